@@ -3,193 +3,85 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <random>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-// ---------------------------------------------------------------------------
-// Stand-ins for base and string-table routines that have not landed yet.
+#include "SprResGlobal.h"
+#include "ZelBasic.h"
+
 namespace {
+
+// ---------------------------------------------------------------------------
+// Stand-ins for character-class and splitting routines of the base library that
+// have not landed yet; they follow the base library's definitions.
 namespace standin {
-
-std::mt19937_64& Generator() {
-  static std::mt19937_64 gen(5489u);
-  return gen;
-}
-// A uniformly distributed integer in 0..bound-1 (bound >= 1).
-int64_t RandomBelow(int64_t bound) {
-  std::uniform_int_distribution<int64_t> d(0, bound - 1);
-  return d(Generator());
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) < 33) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) < 33) --e;
-  return s.substr(b, e - b);
-}
-
-bool IsIntegerText(const std::string& s, int32_t& value) {
-  if (s.empty() || s.size() >= 256) return false;
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) { neg = s[i] == '-'; ++i; }
-  int base = 10;
-  if (i < s.size()) {
-    if (s[i] == '$' || s[i] == 'x' || s[i] == 'X') { base = 16; ++i; }
-    else if (s[i] == '%') { base = 2; ++i; }
-    else if (s[i] == '&') { base = 8; ++i; }
-    else if (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) { base = 16; i += 2; }
-  }
-  if (i >= s.size()) return false;
-  uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    if (d >= base) return false;
-    v = v * base + d;
-    if (v > 0xFFFFFFFFull) return false;
-  }
-  if (base == 10) {
-    if (neg ? v > 2147483648ull : v > 2147483647ull) return false;
-    value = static_cast<int32_t>(neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
-  } else {
-    uint32_t u = static_cast<uint32_t>(v);
-    if (neg) u = 0u - u;
-    value = static_cast<int32_t>(u);
-  }
-  return true;
-}
 
 void Explode(std::vector<std::string>& list, const std::string& sep, const std::string& text) {
   size_t start = 0;
   for (;;) {
     size_t p = text.find(sep, start);
-    if (p == std::string::npos) { list.push_back(text.substr(start)); return; }
+    if (p == std::string::npos) {
+      list.push_back(text.substr(start));
+      return;
+    }
     list.push_back(text.substr(start, p - start));
     start = p + sep.size();
   }
 }
 
-void ExplodeAtLineBreak(std::vector<std::string>& list, const std::string& text) {
-  if (text.find("\r\n") != std::string::npos) Explode(list, "\r\n", text);
-  else if (text.find('\n') != std::string::npos) Explode(list, "\n", text);
-  else if (text.find('\r') != std::string::npos) Explode(list, "\r", text);
-  else list.push_back(text);
+bool IsLetterCp(uint32_t c) { return UnicodeToUpper(c) != UnicodeToLower(c) || c == 0xDF; }
+
+std::string CapitalizeWords(const std::string& s) {
+  std::string r;
+  bool flag = true;
+  size_t i = 0, len = 0;
+  while (i < s.size()) {
+    uint32_t c = UTF8DecodeChar(s, i, len);
+    if (c == 0) break;
+    UTF8AppendChar(r, flag ? UnicodeToUpper(c) : UnicodeToLower(c));
+    flag = !IsLetterCp(c);
+    i += len;
+  }
+  return r;
 }
 
-// Minimal case mapping for ASCII, Latin-1, Greek and Cyrillic capitals/smalls.
-uint32_t Decode(const std::string& s, size_t& i) {
-  unsigned char c = s[i];
-  size_t n = 0;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4;
-  if (n == 0 || i + n > s.size()) { ++i; return c; }
-  uint32_t cp = c & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) {
-    unsigned char cc = s[i + k];
-    if ((cc & 0xC0) != 0x80) { ++i; return c; }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += n;
-  return cp;
-}
-void Encode(uint32_t cp, std::string& out) {
-  if (cp < 0x80) out += char(cp);
-  else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
-  else if (cp < 0x10000) { out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
-  else { out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
-}
-uint32_t Up(uint32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
-  if (c >= 0x430 && c <= 0x44F) return c - 32;
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
-  return c;
-}
-uint32_t Low(uint32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  return c;
-}
-std::string UpperCase(const std::string& s) {
-  std::string r; size_t i = 0;
-  while (i < s.size()) Encode(Up(Decode(s, i)), r);
-  return r;
-}
-std::string LowerCase(const std::string& s) {
-  std::string r; size_t i = 0;
-  while (i < s.size()) Encode(Low(Decode(s, i)), r);
-  return r;
-}
-bool IsLetterCp(uint32_t c) { return Up(c) != Low(c) || c == 0xDF; }
-std::string CapitalizeWords(const std::string& s) {
-  std::string r; size_t i = 0; bool flag = true;
-  while (i < s.size()) {
-    uint32_t c = Decode(s, i);
-    if (c == 0) break;
-    Encode(flag ? Up(c) : Low(c), r);
-    flag = !IsLetterCp(c);
-  }
-  return r;
-}
 std::string RandomizeCase(const std::string& s) {
-  std::string r; size_t i = 0;
+  std::string r;
+  size_t i = 0, len = 0;
   while (i < s.size()) {
-    uint32_t c = Decode(s, i);
+    uint32_t c = UTF8DecodeChar(s, i, len);
     if (c == 0) break;
-    Encode(RandomBelow(2) == 1 ? Low(c) : Up(c), r);
+    UTF8AppendChar(r, RandomInt(2) == 1 ? UnicodeToLower(c) : UnicodeToUpper(c));
+    i += len;
   }
   return r;
 }
+
 bool IsVowel(const std::string& ch) {
   static const std::string v = "AEIOUÄÖÜΑАЕЁИОУЫЭΕΗΙΟΥΩ";
   if (ch.empty()) return false;
-  return v.find(UpperCase(ch)) != std::string::npos;
+  return v.find(UTF8UpperCase(ch)) != std::string::npos;
 }
+
 bool IsConsonant(const std::string& ch) {
   static const std::string v = "BCDFGHJKLMNPQRSTVWXYZßБВГДЖЗЙКЛМНПРСТФХЦЧШЩЮЯΒΓΔΖΘΚΛΜΝΞΠΡΣΤΦΧΨ";
   if (ch.empty()) return false;
   if (ch == "ß") return true;
-  return v.find(UpperCase(ch)) != std::string::npos;
-}
-
-std::string EntryText(int32_t entry) {
-  switch (entry) {
-    case 1007: return "Using your current syllable list, it is not possible to create readable words.\r\n\r\nAdd further syllables to your syllable list or disable creating only readable words from \"Settings > Creator\".";
-    case 1008: return "Using your current syllable list and your current settings, it is not possible to create words.\r\n\r\nAdd further syllables to your syllable list, change possible syllable positions or disable creating only readable words from \"Settings > Creator\".";
-    case 1009: return "Your current syllable list does not contain a syllable for each position within the word.\r\n\r\nAdd syllables with other or without any positions to your syllable list or reduce your desired word length.\r\n\r\nMissing Positions: ";
-    case 1010: return "Your current syllable list does not contain any frequencies.";
-    case 1011: return "Your current syllable list contains syllables without a frequency.";
-    case 1012: return "For creating words, only syllables with a frequency will be used from your syllable list.";
-    case 1013: return "You can right click the syllable list in order to assign frequencies to your syllables.";
-    case 1014: return "Please enter a number into the field \"Number of created words\".";
-    case 1015: return "Please enter a number or a range in the form \"1-3\" into the field \"Length of created words\".";
-    case 1017: return "Please load or create a syllable list to be able to create words.";
-    case 1097: return "More information on: www.example.com/syllable-lists";
-    default: return std::string();
-  }
+  return v.find(UTF8UpperCase(ch)) != std::string::npos;
 }
 
 }  // namespace standin
 
-using standin::Trim;
-using standin::IsVowel;
-using standin::IsConsonant;
+uint64_t g_versionCounter = 0;
 
-bool IsInteger(const std::string& s, int32_t& value) { return standin::IsIntegerText(s, value); }
-int64_t RandomBelow(int64_t bound) { return standin::RandomBelow(bound); }
+using standin::IsConsonant;
+using standin::IsVowel;
+
+std::string Trim(const std::string& s) { return TrimStr(s); }
+// The creator's integer test: an integer text shorter than 256 bytes.
+bool IsInteger(const std::string& s, int32_t& value) { return s.size() < 256 && TryStrToInt(s, value); }
+int64_t RandomBelow(int64_t bound) { return RandomInt64(bound); }
 
 const char kCRLF[] = "\r\n";
 const char kParagraph[] = "\r\n\r\n";
@@ -331,49 +223,6 @@ std::vector<std::string> SplitMemoLines(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Rule table
 
-namespace {
-uint64_t g_versionCounter = 0;
-}
-
-void TLesbarRegelnTable::Clear() {
-  FItems.clear();
-  FVersion = ++g_versionCounter;
-}
-
-int32_t TLesbarRegelnTable::IndexOfKey(const std::string& key) const {
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].Key == key) return static_cast<int32_t>(i);
-  return -1;
-}
-
-int32_t TLesbarRegelnTable::AddValues(const std::string& key, const std::vector<std::string>& values) {
-  FVersion = ++g_versionCounter;
-  int32_t i = IndexOfKey(key);
-  if (i < 0) {
-    FItems.push_back({key, {}});
-    i = static_cast<int32_t>(FItems.size() - 1);
-  }
-  auto& v = FItems[i].Values;
-  v.insert(v.end(), values.begin(), values.end());
-  return i;
-}
-
-const std::string& TLesbarRegelnTable::GetKey(int32_t index) const {
-  static const std::string empty;
-  return index >= 0 && index < Count() ? FItems[index].Key : empty;
-}
-
-int32_t TLesbarRegelnTable::ValueCount(int32_t index) const {
-  return index >= 0 && index < Count() ? static_cast<int32_t>(FItems[index].Values.size()) : 0;
-}
-
-const std::string& TLesbarRegelnTable::GetValue(int32_t index, int32_t valueIndex) const {
-  static const std::string empty;
-  if (index < 0 || index >= Count()) return empty;
-  const auto& v = FItems[index].Values;
-  return valueIndex >= 0 && valueIndex < static_cast<int32_t>(v.size()) ? v[valueIndex] : empty;
-}
-
 const std::string& DefaultReadabilityRules() {
   static const std::string vowels =
       "A|E|I|O|U|Ä|Ö|Ü|Α|А|Е|Ё|И|О|У|Ы|Э|Ε|Η|Ι|Ο|Υ|Ω|À|Á|Â|Ã|Ä|Å|Æ|Ǻ|Ā|Ă|Ą|È|É|Ê|Ë|Ȩ|Ð|Ē|Ĕ|Ė|Ę|Ě|"
@@ -407,7 +256,7 @@ bool ParseWordLength(const std::string& text, TWordLengthSpec& result) {
   return true;
 }
 
-std::string CreatorMessageEntryText(int32_t entry) { return standin::EntryText(entry); }
+std::string CreatorMessageEntryText(int32_t entry) { return SprResString(entry); }
 
 // ---------------------------------------------------------------------------
 // Indexes kept beside the public arrays
@@ -420,7 +269,7 @@ struct TWordCreator::TIndex {
   // Readability index over GlobalLesbarRegeln and the syllables of GlobalSFA.
   bool ReadBuilt = false;
   uint64_t SfaVersion = 0;
-  uint64_t BuiltRulesVersion = 0, BuiltSfaVersion = 0;
+  uint64_t BuiltRulesPrint = 0, BuiltSfaVersion = 0;
   size_t BuiltSfaSize = 0;
   TStringIndexMap KeyToEntry;             // non-empty keys
   std::vector<size_t> KeyLengthsDesc;     // distinct lengths of the non-empty keys
@@ -617,7 +466,7 @@ void TWordCreator::CreateGlobalLesbarRegeln(const std::string& ruleText) {
 bool TWordCreator::ReadabilityCheck(const std::string& word, const std::string& candidate,
                                     bool allowIfNoRule) const {
   if (word.empty()) return true;
-  const auto& entries = GlobalLesbarRegeln.Items();
+  const auto& entries = GlobalLesbarRegeln.Entries;
   for (const auto& e : entries) {
     if (!EndsWith(word, e.Key)) continue;
     for (const auto& item : e.Values)
@@ -638,17 +487,33 @@ bool TWordCreator::ReadabilityCheck(const std::string& word, const std::string& 
 // that end the longest key ending it, plus the empty key; so whether a syllable of the
 // array may follow depends only on that longest key and the syllable's index.
 
+namespace {
+// Changes whenever entries, keys or values are added or removed.
+uint64_t RulesFingerprint(const TKeyStrArrayArrayObj& rules) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(rules.Entries.size());
+  for (const auto& e : rules.Entries) {
+    mix(e.Key.size());
+    mix(e.Values.size());
+    for (const auto& v : e.Values) mix(v.size());
+  }
+  return h;
+}
+}  // namespace
+
 void TWordCreator::SyncReadIndex() {
   TIndex& x = *FIndex;
-  if (x.ReadBuilt && x.BuiltRulesVersion == GlobalLesbarRegeln.Version() &&
-      x.BuiltSfaVersion == x.SfaVersion && x.BuiltSfaSize == GlobalSFA.size())
+  const uint64_t rulesPrint = RulesFingerprint(GlobalLesbarRegeln);
+  if (x.ReadBuilt && x.BuiltRulesPrint == rulesPrint && x.BuiltSfaVersion == x.SfaVersion &&
+      x.BuiltSfaSize == GlobalSFA.size())
     return;
   x.ReadBuilt = true;
-  x.BuiltRulesVersion = GlobalLesbarRegeln.Version();
+  x.BuiltRulesPrint = rulesPrint;
   x.BuiltSfaVersion = x.SfaVersion;
   x.BuiltSfaSize = GlobalSFA.size();
 
-  const auto& entries = GlobalLesbarRegeln.Items();
+  const auto& entries = GlobalLesbarRegeln.Entries;
   const size_t n = entries.size();
   x.KeyToEntry.clear();
   x.KeyLengthsDesc.clear();
@@ -720,7 +585,7 @@ bool TWordCreator::FastReadabilityCheck(int32_t keyEntry, int32_t candidate, boo
   if (!x.ChainBuilt[keyEntry]) {
     x.ChainBuilt[keyEntry] = 1;
     auto& chain = x.Chains[keyEntry];
-    std::string_view key = GlobalLesbarRegeln.Items()[keyEntry].Key;
+    std::string_view key = GlobalLesbarRegeln.Entries[keyEntry].Key;
     for (size_t len : x.KeyLengthsDesc) {
       if (len > key.size()) continue;
       auto it = x.KeyToEntry.find(key.substr(key.size() - len));
@@ -809,7 +674,6 @@ bool TWordCreator::BuildWord(int32_t length, bool readable, bool allowIfNoRule, 
   if (oncePerWord)
     for (auto& e : GlobalSFA) e.Used = false;
   if (length <= 0) return true;
-  if (readable) SyncReadIndex();
   for (int32_t pos = 1; pos <= length; ++pos) {
     bool feasible = false;
     int32_t i;
@@ -842,6 +706,7 @@ bool TWordCreator::BuildWord(int32_t length, bool readable, bool allowIfNoRule, 
 
 void TWordCreator::CreateWord(int32_t length, bool readable, bool allowIfNoRule, bool oncePerWord,
                               std::string& word) {
+  if (readable) SyncReadIndex();
   if (!BuildWord(length, readable, allowIfNoRule, oncePerWord, word)) word.assign(1, '\0');
 }
 
@@ -864,10 +729,10 @@ TCreatorMessage MakeMessage(bool isError, std::initializer_list<int32_t> entries
 
 std::string ApplyWriting(const std::string& word, int32_t writing) {
   switch (writing) {
-    case 1: return standin::UpperCase(word);
+    case 1: return UTF8UpperCase(word);
     case 2: return standin::RandomizeCase(word);
     case 3: return standin::CapitalizeWords(word);
-    case 4: return standin::LowerCase(word);
+    case 4: return UTF8LowerCase(word);
     default: return word;
   }
 }
@@ -934,6 +799,7 @@ TCreateResult TWordCreator::CreateWords(const std::string& syllableListText,
   if (options.InsertLineBreakBetweenCreations && !res.OutputText.empty())
     AddMemoLine(res.OutputText, std::string());
 
+  if (options.ReadableWords) SyncReadIndex();
   std::string line;  // side by side: the words of this run
   std::string word;
   for (int32_t n = 0; n < number; ++n) {

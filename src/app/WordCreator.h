@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ZelArrayObjects.h"
+
 // ---------------------------------------------------------------------------
 // Syllable frequency array
 
@@ -50,29 +52,6 @@ std::vector<std::string> SplitMemoLines(const std::string& text);
 
 // ---------------------------------------------------------------------------
 // Readability rules: an ordered list of keys, each with its list of allowed beginnings.
-
-class TLesbarRegelnTable {
- public:
-  struct TEntry {
-    std::string Key;
-    std::vector<std::string> Values;
-  };
-  void Clear();
-  // Finds the entry with exactly this key or appends one; appends the values in order.
-  int32_t AddValues(const std::string& key, const std::vector<std::string>& values);
-  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-  const std::string& GetKey(int32_t index) const;
-  int32_t ValueCount(int32_t index) const;
-  const std::string& GetValue(int32_t index, int32_t valueIndex) const;
-  const std::vector<TEntry>& Items() const { return FItems; }
-  int32_t IndexOfKey(const std::string& key) const;
-  // Changes with every Clear and AddValues, so that indexes built over the table notice.
-  uint64_t Version() const { return FVersion; }
-
- private:
-  std::vector<TEntry> FItems;
-  uint64_t FVersion = 0;
-};
 
 // The rule text the settings start with: vowels may be followed by consonants,
 // consonants by vowels.
@@ -162,7 +141,7 @@ class TWordCreator {
 
   TSilbenFrequencyArray GlobalSFA;
   int64_t GlobalSFATotal = 0;
-  TLesbarRegelnTable GlobalLesbarRegeln;
+  TKeyStrArrayArrayObj GlobalLesbarRegeln;
 
   // Syllable frequency array
   void CreateSilbenFrequencyArray(const std::string& memoText, bool useLineBreakChar,

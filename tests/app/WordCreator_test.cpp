@@ -1,5 +1,9 @@
 #include "WordCreator.h"
 
+#include "SprResGlobal.h"
+#include "SprResProg.h"
+#include "ZelBasic.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,6 +32,19 @@ std::vector<std::string> Lines(const std::string& text) { return SplitMemoLines(
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The messages read the UI string table in English; draws are seeded so that a
+// failing run can be repeated.
+class CreatorEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    InitSprResProg();
+    LoadLanguageStrings(0);
+    RandomSeed(20261214);
+  }
+};
+const auto* const kCreatorEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CreatorEnvironment);
 
 }  // namespace
 
@@ -298,18 +315,18 @@ TEST(WordCreatorRules, TableFromRuleText) {
   wc.CreateGlobalLesbarRegeln("A|E>B|C|D\r\n# comment\r\nA>X\n>B\rA | E > B| C\nno rule\nK>");
   const auto& t = wc.GlobalLesbarRegeln;
   ASSERT_EQ(t.Count(), 6);
-  EXPECT_EQ(t.GetKey(0), "A");
+  EXPECT_EQ(t.Entries[0].Key, "A");
   ASSERT_EQ(t.ValueCount(0), 4);
   EXPECT_EQ(t.GetValue(0, 3), "X");
-  EXPECT_EQ(t.GetKey(1), "E");
+  EXPECT_EQ(t.Entries[1].Key, "E");
   EXPECT_EQ(t.ValueCount(1), 3);
-  EXPECT_EQ(t.GetKey(2), "");
-  EXPECT_EQ(t.GetKey(3), "A ");
-  EXPECT_EQ(t.GetKey(4), " E");
+  EXPECT_EQ(t.Entries[2].Key, "");
+  EXPECT_EQ(t.Entries[3].Key, "A ");
+  EXPECT_EQ(t.Entries[4].Key, " E");
   ASSERT_EQ(t.ValueCount(3), 2);
   EXPECT_EQ(t.GetValue(3, 0), "B");
   EXPECT_EQ(t.GetValue(3, 1), " C");
-  EXPECT_EQ(t.GetKey(5), "K");
+  EXPECT_EQ(t.Entries[5].Key, "K");
   ASSERT_EQ(t.ValueCount(5), 1);
   EXPECT_EQ(t.GetValue(5, 0), "");
 }
@@ -361,7 +378,7 @@ TEST(WordCreatorRules, DefaultRuleText) {
   const auto& t = wc.GlobalLesbarRegeln;
   // 76 vowels (Ä, Ö, Ü twice) and 108 consonants: 73 + 108 distinct keys.
   EXPECT_EQ(t.Count(), 73 + 108);
-  EXPECT_EQ(t.GetKey(0), "A");
+  EXPECT_EQ(t.Entries[0].Key, "A");
   EXPECT_EQ(t.ValueCount(0), 108);
   EXPECT_EQ(t.ValueCount(t.IndexOfKey("Ä")), 216);  // named twice in the vowel list
   EXPECT_EQ(t.ValueCount(t.IndexOfKey("B")), 76);
@@ -659,7 +676,7 @@ TEST(WordCreatorCommand, WritingModes) {
   const std::vector<Case> cases = {
       {0, "5 mIsTeR", "mIsTeR"}, {1, "5 mIsTeR", "MISTER"}, {3, "5 mIsTeR", "Mister"},
       {4, "5 mIsTeR", "mister"}, {3, "5 aB-cD", "Ab-Cd"},   {7, "5 mIsTeR", "mIsTeR"},
-      {1, "5 straße", "STRAßE"}, {4, "5 ПРИВЕТ", "привет"},
+      {1, "5 straße", "STRA\u1E9EE"}, {4, "5 ПРИВЕТ", "привет"},
   };
   for (const auto& c : cases) {
     TWordCreator wc;
@@ -692,4 +709,139 @@ TEST(WordCreatorCommand, LineBreakMarkerInWords) {
   o.UseLineBreakChar = true;
   auto res = wc.CreateWords("5 one/nltwo", "", "1", "1", o);
   EXPECT_EQ(res.OutputText, "one\r\ntwo");
+}
+
+// ---------------------------------------------------------------------------
+// Same random sequence, same words: the Create command against a plain rendering of
+// the draw (linear scan), the readability loop and the word loop.
+
+namespace {
+
+struct RefOutcome {
+  bool Skipped = false;  // a bound would have been reached: not comparable cheaply
+  bool Failed = false;
+  std::vector<std::string> Words;
+};
+
+RefOutcome ReferenceRun(TWordCreator& plain, int32_t lo, int32_t hi, int32_t number,
+                        bool readable, bool allow, bool once) {
+  RefOutcome out;
+  auto& sfa = plain.GlobalSFA;
+  const int64_t total = plain.GlobalSFATotal;
+  const int budget = 5000;
+  auto draw = [&](int32_t pos, int32_t len, bool& skip) -> int32_t {
+    if (total < 1) return -1;
+    for (int attempt = 0; attempt < budget; ++attempt) {
+      int64_t r = 1 + RandomInt64(total);
+      int32_t i = -1;
+      for (size_t k = 0; k < sfa.size(); ++k)
+        if (sfa[k].CumulativeFrequency >= r) { i = static_cast<int32_t>(k); break; }
+      if (i < 0) continue;
+      if (once && sfa[i].Used) continue;
+      if (SyllablePositionAllowed(sfa[i].PositionKind, sfa[i].PositionParam, pos, len)) return i;
+    }
+    skip = true;
+    return -1;
+  };
+  for (int32_t n = 0; n < number; ++n) {
+    int32_t len = lo;
+    if (lo != 0 || hi != 0) len = lo + static_cast<int32_t>(RandomInt64(int64_t(hi) - lo + 1));
+    std::string word;
+    if (once)
+      for (auto& e : sfa) e.Used = false;
+    for (int32_t pos = 1; pos <= len; ++pos) {
+      bool skip = false;
+      int32_t i = -1;
+      int tests = 0;
+      for (;;) {
+        i = draw(pos, len, skip);
+        if (skip) { out.Skipped = true; return out; }
+        if (i < 0) break;
+        if (!readable || word.empty()) break;
+        if (tests >= budget) { out.Skipped = true; return out; }
+        ++tests;
+        if (plain.ReadabilityCheck(word, sfa[i].Syllable, allow)) break;
+      }
+      if (i < 0) { out.Failed = true; return out; }
+      word += sfa[i].Syllable;
+      sfa[i].Used = true;
+    }
+    out.Words.push_back(word);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(WordCreatorCommand, SameSequenceSameWordsAsPlainAlgorithm) {
+  std::mt19937 gen(7);
+  const std::vector<std::string> syllables = {"A", "E", "B", "K", "a", "1", "ß", "Ä", "AB",
+                                              "BA", "KE", "EK", "ÄB", "x y", "BAK", "-"};
+  const std::vector<std::string> ruleKeys = {"A", "E", "B", "K", "BA", "AK", "", "ß", "a", "Ä"};
+  const std::vector<std::string> specs = {"", "", "", "", "B", "E", "M", "L2", "R2", "P2", "P1"};
+  int compared = 0, failures = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string list;
+    const int n = 2 + gen() % 10;
+    for (int i = 0; i < n; ++i) {
+      int f = static_cast<int>(gen() % 12) - (gen() % 6 == 0 ? 4 : 0);
+      std::string spec = specs[gen() % specs.size()];
+      std::string line = std::to_string(f) + spec;
+      list += line + " " + syllables[gen() % syllables.size()] + "\n";
+    }
+    std::string rules;
+    if (round % 3 == 0) {
+      rules = DefaultReadabilityRules();
+    } else {
+      const int lines = gen() % 5;
+      for (int l = 0; l < lines; ++l) {
+        std::string keys, items;
+        for (int k = 0; k < 1 + static_cast<int>(gen() % 3); ++k)
+          keys += (k ? "|" : "") + ruleKeys[gen() % ruleKeys.size()];
+        for (int k = 0; k < 1 + static_cast<int>(gen() % 3); ++k)
+          items += (k ? "|" : "") + ruleKeys[gen() % ruleKeys.size()];
+        rules += keys + ">" + items + "\r\n";
+      }
+    }
+    TCreatorOptions o;
+    o.ReadableWords = gen() % 4 != 0;
+    o.ReadableIfNoRule = gen() % 3 != 0;
+    o.SyllableOncePerWord = gen() % 4 == 0;
+    o.ReadabilityRules = rules;
+    const int32_t lo = 1 + gen() % 2, hi = lo + gen() % 3;
+    const std::string lengthText = std::to_string(lo) + "-" + std::to_string(hi);
+    const int32_t number = 25;
+
+    TWordCreator plain;
+    plain.CreateSilbenFrequencyArray(list, false, "");
+    plain.CreateGlobalLesbarRegeln(rules);
+    const uint64_t seed = 1000 + round;
+    RandomSeed(seed);
+    RefOutcome ref = ReferenceRun(plain, lo, hi, number, o.ReadableWords, o.ReadableIfNoRule,
+                                  o.SyllableOncePerWord);
+    if (ref.Skipped) continue;
+
+    TWordCreator wc;
+    RandomSeed(seed);
+    auto res = wc.CreateWords(list, "", lengthText, std::to_string(number), o);
+    bool precheckStop = false;
+    for (const auto& m : res.Messages)
+      if (m.IsError && m.Entries.front() != 1008) precheckStop = true;
+    if (precheckStop) continue;
+    ++compared;
+    std::vector<std::string> got;
+    if (!res.OutputText.empty() || res.WordsCreated > 0) got = Lines(res.OutputText + "\r\n");
+    // Lines() drops nothing but the final empty tail; empty first words vanish in an empty
+    // memo, which cannot happen here (lengths start at 1).
+    if (ref.Failed) {
+      ++failures;
+      ASSERT_FALSE(res.Completed) << list << "\n" << rules;
+      ASSERT_EQ(res.Messages.back().Entries, (std::vector<int32_t>{1008, 1097}));
+    } else {
+      ASSERT_TRUE(res.Completed) << list << "\n" << rules;
+    }
+    ASSERT_EQ(got, ref.Words) << "round " << round << "\n" << list << "\n" << rules;
+  }
+  EXPECT_GT(compared, 150);
+  std::printf("compared %d configurations, %d ending in a failed word\n", compared, failures);
 }
