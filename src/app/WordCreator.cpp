@@ -727,13 +727,13 @@ TCreatorMessage MakeMessage(bool isError, std::initializer_list<int32_t> entries
   return m;
 }
 
-std::string ApplyWriting(const std::string& word, int32_t writing) {
+void ApplyWriting(std::string& word, int32_t writing) {
   switch (writing) {
-    case 1: return UTF8UpperCase(word);
-    case 2: return standin::RandomizeCase(word);
-    case 3: return standin::CapitalizeWords(word);
-    case 4: return UTF8LowerCase(word);
-    default: return word;
+    case 1: word = UTF8UpperCase(word); break;
+    case 2: word = standin::RandomizeCase(word); break;
+    case 3: word = standin::CapitalizeWords(word); break;
+    case 4: word = UTF8LowerCase(word); break;
+    default: break;  // as in the list
   }
 }
 
@@ -810,7 +810,7 @@ TCreateResult TWordCreator::CreateWords(const std::string& syllableListText,
       res.Messages.push_back(MakeMessage(true, {1008, 1097}));
       return res;
     }
-    word = ApplyWriting(word, options.Writing);
+    ApplyWriting(word, options.Writing);
     ++res.WordsCreated;
     if (!options.WordsBeside) {
       AddMemoLine(res.OutputText, word);
