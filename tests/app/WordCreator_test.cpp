@@ -598,8 +598,9 @@ TEST(WordCreatorCommand, LengthsAndNumbers) {
       EXPECT_EQ(res.OutputText, "");
       continue;
     }
-    // Empty words make empty lines; the memo starts empty, so the first one is lost.
+    // Empty words make empty lines.
     auto lines = Lines(res.OutputText + "\r\n");
+    EXPECT_EQ(static_cast<int>(lines.size()), c.Words) << c.Length;
     std::set<int> seen;
     for (const auto& l : lines) {
       ASSERT_GE(static_cast<int>(l.size()), c.MinLen) << c.Length;
@@ -607,7 +608,6 @@ TEST(WordCreatorCommand, LengthsAndNumbers) {
       seen.insert(static_cast<int>(l.size()));
     }
     if (c.MinLen > 0) {
-      EXPECT_EQ(static_cast<int>(lines.size()), c.Words) << c.Length;
       EXPECT_EQ(static_cast<int>(seen.size()), c.MaxLen - c.MinLen + 1) << c.Length;
     }
   }
