@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "PlatformFiles.h"
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
 #include "ZelTextFiles.h"

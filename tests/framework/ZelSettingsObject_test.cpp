@@ -142,6 +142,7 @@ TEST(SettingsItems, TypedGetters) {
         EXPECT_EQ(so.GetSettingInt(id, -99), c.expected) << c.text;
     }
     so.Item(id)->ValueText = "inf";
+    so.Item(id)->ValueInt = 7;
     const int32_t inf = so.GetSettingInt(id, -99);
     EXPECT_TRUE(inf == INT32_MAX || inf == 7) << inf;  // either clamped or not a number: never undefined
 
@@ -249,9 +250,11 @@ TEST(SettingsFiles, MessagesOnSaveAndLoad) {
     Schema s;
     std::vector<std::tuple<int32_t, int32_t, bool>> shown;
     s.so.OnShowMessage = [&](int32_t c, int32_t t, bool e) { shown.emplace_back(c, t, e); };
+    s.so.OnSaveSettings = [](TConfigSaver& doc) { doc.WriteString("windowsize", "top", "0"); };
     EXPECT_FALSE(s.so.LoadSettings("start.lxs", true));
     EXPECT_FALSE(s.so.LoadSettings("other", true));
     EXPECT_TRUE(s.so.SaveSettings(1, "p.lxs", true));
+    EXPECT_TRUE(fs::exists(folders.User() / "p.lxs"));
     EXPECT_TRUE(s.so.LoadSettings("p", true));
     WriteAll(folders.root / "blocker", "file");
     EXPECT_FALSE(s.so.SaveSettings(2, (folders.root / "blocker" / "x.lxs").string(), true));
