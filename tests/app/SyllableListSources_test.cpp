@@ -1,4 +1,5 @@
 #include "SyllableListSources.h"
+#include "ZelArrayObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -535,4 +536,16 @@ TEST(SyllableListSources, LanguageMenuNamesAndTags)
         ASSERT_NE(row, table.end());
         EXPECT_EQ(item.Caption.rfind((*row)[2], 0), 0u) << item.Caption;
     }
+}
+
+// The counter's own result list feeds the conversion directly.
+TEST(SyllableListSources, CounterResultFromCountedList)
+{
+    TIntStrArrayObj erg;
+    erg.AddOrIncrement("AB_2", 2);
+    erg.AddOrIncrement("C_1", 247);
+    erg.AddOrIncrement("AB_2", 1);
+    TStrArray list;
+    ASSERT_TRUE(CounterItemsAsList(CounterItemsOf(erg), true, list));
+    EXPECT_EQ(list, (TStrArray{"00120P2 AB", "09880P1 C"}));
 }
