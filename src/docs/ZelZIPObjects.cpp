@@ -1,0 +1,277 @@
+#include "ZelZIPObjects.h"
+
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "PlatformFiles.h"
+
+namespace {
+
+// An archive of no entries: just the end-of-central-directory record.
+std::string EmptyZipArchive() {
+  std::string A = "PK\x05\x06";
+  A.append(18, '\0');
+  return A;
+}
+
+void SetError(std::string* ErrorText, const std::string& Text) {
+  if (ErrorText) *ErrorText = Text;
+}
+
+bool PathExists(const std::string& Path) {
+  struct stat St;
+  return ::lstat(Path.c_str(), &St) == 0;
+}
+
+bool IsSep(char C) { return C == '/' || C == '\\'; }
+
+}  // namespace
+
+bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& Archive,
+                      std::string* ErrorText) {
+  Archive.clear();
+  if (Entries.empty()) {
+    Archive = EmptyZipArchive();
+    return true;
+  }
+  zip_error_t Err;
+  zip_error_init(&Err);
+  zip_source_t* Out = zip_source_buffer_create(nullptr, 0, 0, &Err);
+  if (!Out) {
+    SetError(ErrorText, zip_error_strerror(&Err));
+    zip_error_fini(&Err);
+    return false;
+  }
+  zip_t* Za = zip_open_from_source(Out, ZIP_TRUNCATE, &Err);
+  if (!Za) {
+    SetError(ErrorText, zip_error_strerror(&Err));
+    zip_error_fini(&Err);
+    zip_source_free(Out);
+    return false;
+  }
+  zip_error_fini(&Err);
+  zip_source_keep(Out);  // the archive's bytes stay readable after zip_close
+
+  auto Fail = [&](const std::string& Text) {
+    SetError(ErrorText, Text);
+    zip_discard(Za);
+    zip_source_free(Out);
+    Archive.clear();
+    return false;
+  };
+
+  for (const auto& E : Entries) {
+    if (E.Name.empty()) return Fail("empty entry name");
+    zip_source_t* S = zip_source_buffer(Za, E.Content.data(), E.Content.size(), 0);
+    if (!S) return Fail(zip_strerror(Za));
+    zip_int64_t Idx = zip_file_add(Za, E.Name.c_str(), S, ZIP_FL_ENC_UTF_8);
+    if (Idx < 0) {
+      zip_source_free(S);
+      return Fail("cannot add \"" + E.Name + "\": " + zip_strerror(Za));
+    }
+    int Rc = E.Store ? zip_set_file_compression(Za, static_cast<zip_uint64_t>(Idx), ZIP_CM_STORE, 0)
+                     : zip_set_file_compression(Za, static_cast<zip_uint64_t>(Idx), ZIP_CM_DEFLATE,
+                                                ZipDeflateLevel);
+    if (Rc < 0) return Fail(zip_strerror(Za));
+  }
+  if (zip_close(Za) < 0) return Fail(zip_strerror(Za));
+
+  // Read the finished archive back out of the memory source.
+  bool Ok = false;
+  if (zip_source_open(Out) == 0) {
+    zip_stat_t St;
+    zip_stat_init(&St);
+    if (zip_source_stat(Out, &St) == 0 && (St.valid & ZIP_STAT_SIZE)) {
+      Archive.resize(St.size);
+      zip_int64_t Got = St.size ? zip_source_read(Out, Archive.data(), St.size) : 0;
+      Ok = Got == static_cast<zip_int64_t>(St.size);
+    }
+    zip_source_close(Out);
+  }
+  zip_source_free(Out);
+  if (!Ok) {
+    Archive.clear();
+    SetError(ErrorText, "cannot read the built archive");
+  }
+  return Ok;
+}
+
+bool WriteZipFileAtomic(const std::string& FileName, const std::vector<TZipMemoryEntry>& Entries,
+                        std::string* ErrorText) {
+  std::string Archive;
+  if (!ZipMemoryEntries(Entries, Archive, ErrorText)) return false;
+  return WriteFileAtomic(FileName, Archive, ErrorText);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TZipperFilelist::TZipperFilelist(const std::string& ArchivePath, const TStrArray& AFiles)
+    : Files(AFiles), ZipFileName(ArchivePath) {
+  if (!Files.empty()) {
+    const std::string& First = Files.front();
+    size_t P = First.find_last_of("/\\");
+    if (P != std::string::npos) SetBaseFolder(First.substr(0, P + 1));
+  }
+}
+
+TZipperFilelist::~TZipperFilelist() { Files.clear(); }
+
+void TZipperFilelist::SetBaseFolder(const std::string& Folder) {
+  if (Folder == BaseFolder) return;
+  BaseFolder = Folder;
+  if (BaseFolder.empty() || !IsSep(BaseFolder.back())) BaseFolder += '/';
+}
+
+bool TZipperFilelist::ZipFileList() {
+  ErrorText.clear();
+  if (!ReplaceExisting && PathExists(ZipFileName)) {
+    ErrorText = "the archive already exists";
+    return false;
+  }
+  std::vector<std::string> Contents;
+  std::vector<TZipMemoryEntry> Entries;
+  Contents.reserve(Files.size());
+  for (const auto& Path : Files) {
+    if (!PathExists(Path)) continue;  // vanished files are left out
+    std::string Data;
+    std::string Err;
+    if (!ReadWholeFile(Path, Data, &Err)) {
+      ErrorText = "cannot read \"" + Path + "\": " + Err;
+      return false;
+    }
+    std::string Name = Path;
+    if (!BaseFolder.empty()) {
+      size_t P = Name.find(BaseFolder);
+      if (P != std::string::npos) Name.erase(P, BaseFolder.size());
+    }
+    std::replace(Name.begin(), Name.end(), '\\', '/');
+    size_t Lead = 0;
+    while (Lead < Name.size() && Name[Lead] == '/') ++Lead;
+    Name.erase(0, Lead);
+    Contents.push_back(std::move(Data));
+    TZipMemoryEntry E;
+    E.Name = std::move(Name);
+    E.Store = StoreFirstEntry && Entries.empty();
+    Entries.push_back(std::move(E));
+  }
+  for (size_t I = 0; I < Entries.size(); ++I) Entries[I].Content = Contents[I];
+  return WriteZipFileAtomic(ZipFileName, Entries, &ErrorText);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TZipFileExtractor::TZipFileExtractor(const std::string& ArchivePath)
+    : ArchiveFileName(ArchivePath) {}
+
+TZipFileExtractor::~TZipFileExtractor() { ArchiveFileName.clear(); }
+
+void TZipFileExtractor::ExtractFile(const std::string& EntryName, std::string& Content) {
+  Content.clear();
+  ExtractBuffer.clear();
+  std::string Err;
+  int Fd = OpenRegularFileForReading(ArchiveFileName, &Err);
+  if (Fd < 0) throw EZipError("cannot open \"" + ArchiveFileName + "\": " + Err);
+  int ErrCode = 0;
+  zip_t* Za = zip_fdopen(Fd, ZIP_RDONLY, &ErrCode);
+  if (!Za) {
+    ::close(Fd);
+    zip_error_t Ze;
+    zip_error_init_with_code(&Ze, ErrCode);
+    std::string Msg = zip_error_strerror(&Ze);
+    zip_error_fini(&Ze);
+    throw EZipError("\"" + ArchiveFileName + "\" is no readable ZIP archive: " + Msg);
+  }
+  std::unique_ptr<zip_t, void (*)(zip_t*)> Guard(Za, [](zip_t* Z) { zip_discard(Z); });
+
+  zip_int64_t Idx = zip_name_locate(Za, EntryName.c_str(), 0);
+  if (Idx < 0) return;  // no such entry
+  zip_stat_t St;
+  zip_stat_init(&St);
+  if (zip_stat_index(Za, static_cast<zip_uint64_t>(Idx), 0, &St) != 0)
+    throw EZipError(std::string("cannot read entry \"") + EntryName + "\": " + zip_strerror(Za));
+  if ((St.valid & ZIP_STAT_SIZE) && St.size > MaxEntrySize)
+    throw EZipError("entry \"" + EntryName + "\" is larger than " +
+                    std::to_string(MaxEntrySize) + " bytes");
+  zip_file_t* Zf = zip_fopen_index(Za, static_cast<zip_uint64_t>(Idx), 0);
+  if (!Zf)
+    throw EZipError(std::string("cannot open entry \"") + EntryName + "\": " + zip_strerror(Za));
+  std::unique_ptr<zip_file_t, void (*)(zip_file_t*)> FGuard(Zf, [](zip_file_t* F) { zip_fclose(F); });
+
+  // Read in chunks that start at 1 KiB (or the stated size) and double, never past the
+  // bound: the size in the directory may lie.
+  uint64_t Chunk = 1024;
+  if ((St.valid & ZIP_STAT_SIZE) && St.size > 0) Chunk = St.size + 1;
+  for (;;) {
+    size_t Old = ExtractBuffer.size();
+    uint64_t Room = MaxEntrySize + 1 - std::min<uint64_t>(Old, MaxEntrySize + 1);
+    uint64_t Want = std::min<uint64_t>(Chunk, Room);
+    if (Want == 0) {
+      ExtractBuffer.clear();
+      throw EZipError("entry \"" + EntryName + "\" is larger than " +
+                      std::to_string(MaxEntrySize) + " bytes");
+    }
+    ExtractBuffer.resize(Old + Want);
+    zip_int64_t Got = zip_fread(Zf, ExtractBuffer.data() + Old, Want);
+    if (Got < 0) {
+      std::string Msg = zip_file_strerror(Zf);
+      ExtractBuffer.clear();
+      throw EZipError("entry \"" + EntryName + "\" is damaged: " + Msg);
+    }
+    ExtractBuffer.resize(Old + static_cast<size_t>(Got));
+    // Read on to the end: libzip checks the entry's CRC only there.
+    if (Got == 0) break;
+    Chunk = std::min<uint64_t>(Chunk * 2, 64ull * 1024 * 1024);
+  }
+  if (ExtractBuffer.size() > MaxEntrySize) {
+    ExtractBuffer.clear();
+    throw EZipError("entry \"" + EntryName + "\" is larger than " +
+                    std::to_string(MaxEntrySize) + " bytes");
+  }
+  Content.swap(ExtractBuffer);
+  ExtractBuffer.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void StripMarkupTags(const std::string& Text, std::string& Result) {
+  Result.clear();
+  Result.reserve(Text.size());
+  size_t I = 0;
+  const size_t N = Text.size();
+  while (I < N) {
+    char C = Text[I];
+    if (C == '<') {
+      size_t Close = Text.find('>', I + 1);
+      if (Close == std::string::npos) break;  // the rest is dropped
+      I = Close + 1;
+      continue;
+    }
+    Result += C;
+    ++I;
+  }
+}
+
+int32_t MaxColumnTextLength(int32_t ColumnIndex, const TStrArray2D& Table) {
+  if (ColumnIndex < 0) return 0;
+  int64_t Max = 0;
+  std::string Stripped;
+  for (const auto& Row : Table) {
+    if (static_cast<size_t>(ColumnIndex) >= Row.size()) continue;
+    const std::string* T = &Row[static_cast<size_t>(ColumnIndex)];
+    if (T->find('<') != std::string::npos && T->find('>') != std::string::npos) {
+      StripMarkupTags(*T, Stripped);
+      T = &Stripped;
+    }
+    int64_t Len = 0;
+    for (unsigned char C : *T)
+      if ((C & 0xC0) != 0x80) ++Len;
+    Max = std::max(Max, Len);
+  }
+  return static_cast<int32_t>(std::min<int64_t>(Max, INT32_MAX));
+}

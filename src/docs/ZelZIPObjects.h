@@ -1,0 +1,92 @@
+// ZIP packaging of the document writers (over libzip) and two small helpers of the
+// spreadsheet writers.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using TStrArray = std::vector<std::string>;
+using TStrArray2D = std::vector<TStrArray>;
+
+// Raised by the archive reader for archives it cannot read (missing file, no ZIP archive,
+// damaged entry, an entry above the size bound).
+class EZipError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// One entry of an archive built in memory. Content must stay valid until the archive
+// has been built.
+struct TZipMemoryEntry {
+  std::string Name;          // archive name, "/" separated
+  std::string_view Content;  // the entry's bytes
+  bool Store = false;        // true: stored uncompressed, false: deflated
+};
+
+// Deflate level used for the entries of every package.
+inline constexpr int ZipDeflateLevel = 6;
+
+// Builds a ZIP archive of the entries, in their order, into Archive. False (with
+// ErrorText when given) when libzip fails or two entries share a name.
+bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& Archive,
+                      std::string* ErrorText = nullptr);
+
+// Builds the archive in memory and writes it to FileName through the atomic file write:
+// an existing file is replaced only by a complete archive, and kept on any failure.
+bool WriteZipFileAtomic(const std::string& FileName, const std::vector<TZipMemoryEntry>& Entries,
+                        std::string* ErrorText = nullptr);
+
+// Packs a list of files from disk into a new archive; each entry is named by the file's
+// path relative to BaseFolder.
+class TZipperFilelist {
+public:
+  TZipperFilelist(const std::string& ArchivePath, const TStrArray& AFiles);
+  ~TZipperFilelist();
+
+  // Sets BaseFolder to Folder with a trailing separator, when it differs.
+  void SetBaseFolder(const std::string& Folder);
+  // Writes the archive. False when the target exists (unless ReplaceExisting), when a
+  // listed file exists but cannot be read, or when the archive cannot be written
+  // completely; the target is then left as it was. Files that no longer exist are
+  // skipped.
+  bool ZipFileList();
+
+  std::string BaseFolder;
+  TStrArray Files;
+  std::string ZipFileName;
+  bool StoreFirstEntry = false;
+  // When set, an existing target is replaced atomically instead of refused.
+  bool ReplaceExisting = false;
+  // Why the last ZipFileList failed.
+  std::string ErrorText;
+};
+
+// Reads single entries of an archive into memory.
+class TZipFileExtractor {
+public:
+  // Entries above this size are refused (EZipError) instead of filling memory.
+  static constexpr uint64_t DefaultMaxEntrySize = 512ull * 1024 * 1024;
+
+  explicit TZipFileExtractor(const std::string& ArchivePath);
+  ~TZipFileExtractor();
+
+  // The whole content of the entry, bytes unchanged; empty when the archive has no entry
+  // of that name (names match exactly as stored, "/" separated). Raises EZipError when
+  // the archive cannot be read or the entry is damaged or larger than MaxEntrySize.
+  void ExtractFile(const std::string& EntryName, std::string& Content);
+
+  std::string ArchiveFileName;
+  std::string ExtractBuffer;
+  uint64_t MaxEntrySize = DefaultMaxEntrySize;
+};
+
+// The text without markup tags: a "<" starts a tag that runs to the next ">" (both
+// dropped); a "<" without a following ">" drops the rest of the text.
+void StripMarkupTags(const std::string& Text, std::string& Result);
+
+// The number of UTF-8 code points of the longest text of the column (markup removed
+// from texts holding both "<" and ">"); 0 when no row has the column.
+int32_t MaxColumnTextLength(int32_t ColumnIndex, const TStrArray2D& Table);

@@ -1,0 +1,447 @@
+#include "PlatformFiles.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t WriteBufferSize = 256 * 1024;
+
+std::string ErrnoText(int Err) {
+  return std::string(std::strerror(Err));
+}
+
+std::string WithSlash(std::string Folder) {
+  if (Folder.empty() || Folder.back() != '/') Folder += '/';
+  return Folder;
+}
+
+// Folder part of a path including the trailing "/"; "./" for a bare name.
+std::string FolderOf(const std::string& FileName) {
+  auto p = FileName.rfind('/');
+  if (p == std::string::npos) return "./";
+  return FileName.substr(0, p + 1);
+}
+
+std::string NameOf(const std::string& FileName) {
+  auto p = FileName.rfind('/');
+  return p == std::string::npos ? FileName : FileName.substr(p + 1);
+}
+
+// A name fragment unlikely to repeat: process id, a counter and the clock.
+std::string UniqueSuffix() {
+  static std::atomic<uint64_t> Counter{0};
+  uint64_t n = Counter.fetch_add(1);
+  uint64_t t = static_cast<uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  uint64_t mix = (t * 0x9E3779B97F4A7C15ull) ^ (n << 20) ^ static_cast<uint64_t>(getpid());
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d.%llu.%06llx", static_cast<int>(getpid()),
+                static_cast<unsigned long long>(n),
+                static_cast<unsigned long long>(mix & 0xFFFFFF));
+  return buf;
+}
+
+// Hidden name beside the target that stays within the 255-byte name limit.
+std::string TempNameBeside(const std::string& FileName, const char* Tag) {
+  std::string name = NameOf(FileName);
+  if (name.size() > 150) name.resize(150);
+  return FolderOf(FileName) + "." + name + "." + Tag + "." + UniqueSuffix();
+}
+
+bool WriteAll(int Fd, const char* Data, std::size_t Size, int& Err) {
+  while (Size > 0) {
+    ssize_t w = ::write(Fd, Data, Size);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      Err = errno;
+      return false;
+    }
+    if (w == 0) {
+      Err = ENOSPC;
+      return false;
+    }
+    Data += w;
+    Size -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+void SyncFolder(const std::string& Folder) {
+  int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);  // best effort: some file systems refuse syncing folders
+    ::close(fd);
+  }
+}
+
+bool RemoveTreeAt(int ParentFd, const char* Name) {
+  struct stat st;
+  if (::fstatat(ParentFd, Name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlinkat(ParentFd, Name, 0) == 0 || errno == ENOENT;
+  int fd = ::openat(ParentFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
+  bool ok = true;
+  while (struct dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (!RemoveTreeAt(::dirfd(d), e->d_name)) ok = false;
+  }
+  ::closedir(d);
+  if (::unlinkat(ParentFd, Name, AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
+  return ok;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// TAtomicFileWriter
+
+TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName) : FTarget(FileName) {
+  if (FileName.empty() || FileName.back() == '/') {
+    Fail("No file name given", EINVAL);
+    return;
+  }
+  struct stat st;
+  if (::lstat(FTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Replace the file the link points to, not the link itself.
+    char* real = ::realpath(FTarget.c_str(), nullptr);
+    if (real) {
+      FTarget = real;
+      std::free(real);
+    }
+  }
+  if (::stat(FTarget.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      Fail("Cannot replace \"" + FTarget + "\"", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+      return;
+    }
+    FHadOldFile = true;
+    FOldMode = st.st_mode & 07777;
+    FOldUid = st.st_uid;
+    FOldGid = st.st_gid;
+  } else if (errno != ENOENT) {
+    Fail("Cannot write \"" + FTarget + "\"", errno);
+    return;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tmp = TempNameBeside(FTarget, "tmp");
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      FFd = fd;
+      FTempName = tmp;
+      break;
+    }
+    if (errno != EEXIST) {
+      Fail("Cannot create a file in \"" + FolderOf(FTarget) + "\"", errno);
+      return;
+    }
+  }
+  if (FFd < 0) {
+    Fail("Cannot create a file in \"" + FolderOf(FTarget) + "\"", EEXIST);
+    return;
+  }
+  if (FHadOldFile) {
+    ::fchmod(FFd, FOldMode);
+    if (::geteuid() == 0) {
+      if (::fchown(FFd, FOldUid, FOldGid) != 0) {
+        // keeping the owner is a courtesy; the data matters
+      }
+    }
+  }
+  FBuffer.reserve(WriteBufferSize);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+  if (!FCommitted) Discard();
+}
+
+void TAtomicFileWriter::Fail(const std::string& What, int Err) {
+  if (!FFailed) FErrorText = What + ": " + ErrnoText(Err);
+  FFailed = true;
+}
+
+bool TAtomicFileWriter::FlushBuffer() {
+  if (FBuffer.empty()) return true;
+  int err = 0;
+  bool ok = WriteAll(FFd, FBuffer.data(), FBuffer.size(), err);
+  FBuffer.clear();
+  if (!ok) Fail("Cannot write \"" + FTarget + "\"", err);
+  return ok;
+}
+
+bool TAtomicFileWriter::Write(const void* Data, std::size_t Size) {
+  if (!IsOk() || FCommitted) return false;
+  const char* p = static_cast<const char*>(Data);
+  if (FBuffer.size() + Size <= WriteBufferSize) {
+    FBuffer.append(p, Size);
+    return true;
+  }
+  if (!FlushBuffer()) return false;
+  if (Size >= WriteBufferSize) {
+    int err = 0;
+    if (!WriteAll(FFd, p, Size, err)) {
+      Fail("Cannot write \"" + FTarget + "\"", err);
+      return false;
+    }
+    return true;
+  }
+  FBuffer.append(p, Size);
+  return true;
+}
+
+bool TAtomicFileWriter::Commit() {
+  if (FCommitted) return true;
+  if (!IsOk()) {
+    Discard();
+    return false;
+  }
+  if (!FlushBuffer()) {
+    Discard();
+    return false;
+  }
+  if (::fsync(FFd) != 0) {
+    Fail("Cannot write \"" + FTarget + "\"", errno);
+    Discard();
+    return false;
+  }
+  int fd = FFd;
+  FFd = -1;
+  if (::close(fd) != 0) {
+    Fail("Cannot write \"" + FTarget + "\"", errno);
+    FFd = -1;
+    Discard();
+    return false;
+  }
+  // The target may have become a folder or something else meanwhile: rename would
+  // replace an empty folder, so check once more.
+  struct stat st;
+  if (::lstat(FTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    Fail("Cannot replace \"" + FTarget + "\"", EISDIR);
+    Discard();
+    return false;
+  }
+  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) {
+    Fail("Cannot replace \"" + FTarget + "\"", errno);
+    Discard();
+    return false;
+  }
+  FCommitted = true;
+  SyncFolder(FolderOf(FTarget));
+  return true;
+}
+
+void TAtomicFileWriter::Discard() {
+  if (FFd >= 0) {
+    ::close(FFd);
+    FFd = -1;
+  }
+  if (!FTempName.empty() && !FCommitted) {
+    ::unlink(FTempName.c_str());
+  }
+  FBuffer.clear();
+  if (!FFailed) {
+    FFailed = true;
+    if (FErrorText.empty()) FErrorText = "Writing \"" + FTarget + "\" was abandoned";
+  }
+}
+
+bool WriteFileAtomic(const std::string& FileName, std::string_view Data,
+                     std::string* ErrorText) {
+  TAtomicFileWriter w(FileName);
+  bool ok = w.Write(Data) && w.Commit();
+  if (!ok) {
+    if (w.IsOk()) w.Discard();
+    if (ErrorText) *ErrorText = w.ErrorText();
+  }
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// TPrivateTempFolder
+
+TPrivateTempFolder::TPrivateTempFolder(const std::string& BesideFileName) {
+  std::string base = TempNameBeside(BesideFileName.empty() ? "./x" : BesideFileName, "parts");
+  std::string tmpl = base + ".XXXXXX";
+  std::string buf = tmpl;
+  if (::mkdtemp(buf.data()) == nullptr) {
+    FErrorText = "Cannot create a folder in \"" + FolderOf(BesideFileName) + "\": " +
+                 ErrnoText(errno);
+    return;
+  }
+  FPath = WithSlash(buf);
+}
+
+TPrivateTempFolder::~TPrivateTempFolder() { Remove(); }
+
+bool TPrivateTempFolder::Remove() {
+  if (FPath.empty()) return true;
+  bool ok = RemoveFolderTree(FPath);
+  if (ok) FPath.clear();
+  return ok;
+}
+
+bool RemoveFolderTree(const std::string& Folder) {
+  std::string f = Folder;
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  if (f.empty()) return false;
+  return RemoveTreeAt(AT_FDCWD, f.c_str());
+}
+
+bool MakeFolderPath(const std::string& Folder) {
+  if (Folder.empty()) return false;
+  std::string path;
+  std::size_t i = 0;
+  while (i <= Folder.size()) {
+    std::size_t j = Folder.find('/', i);
+    if (j == std::string::npos) j = Folder.size();
+    path = Folder.substr(0, j);
+    if (!path.empty() && path != "." && path != "..") {
+      if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    i = j + 1;
+  }
+  return FolderExists(Folder);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+int OpenRegularFileForReading(const std::string& FileName, std::string* ErrorText) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for files.
+  int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (ErrorText) *ErrorText = "Cannot open \"" + FileName + "\": " + ErrnoText(errno);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (ErrorText) *ErrorText = "\"" + FileName + "\" is not a regular file";
+    return -1;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool ReadWholeFile(const std::string& FileName, std::string& Data, std::string* ErrorText) {
+  Data.clear();
+  int fd = OpenRegularFileForReading(FileName, ErrorText);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    try {
+      Data.reserve(static_cast<std::size_t>(st.st_size));
+    } catch (...) {
+      ::close(fd);
+      if (ErrorText) *ErrorText = "\"" + FileName + "\" is too large";
+      return false;
+    }
+  }
+  constexpr std::size_t Chunk = 1 << 20;
+  for (;;) {
+    std::size_t old = Data.size();
+    try {
+      if (Data.capacity() < old + Chunk) Data.reserve(old + Chunk);
+      Data.resize(old + Chunk);
+    } catch (...) {
+      ::close(fd);
+      Data.clear();
+      if (ErrorText) *ErrorText = "\"" + FileName + "\" is too large";
+      return false;
+    }
+    ssize_t r = ::read(fd, Data.data() + old, Chunk);
+    if (r < 0) {
+      if (errno == EINTR) {
+        Data.resize(old);
+        continue;
+      }
+      int err = errno;
+      ::close(fd);
+      Data.clear();
+      if (ErrorText) *ErrorText = "Cannot read \"" + FileName + "\": " + ErrnoText(err);
+      return false;
+    }
+    Data.resize(old + static_cast<std::size_t>(r));
+    if (r == 0) break;
+  }
+  ::close(fd);
+  return true;
+}
+
+bool FileExistsRegular(const std::string& FileName) {
+  struct stat st;
+  return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& Folder) {
+  struct stat st;
+  return !Folder.empty() && ::stat(Folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ---------------------------------------------------------------------------------------
+// Folders
+
+std::string GetProgramFile() {
+  std::string buf(PATH_MAX, '\0');
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return std::string();
+    if (static_cast<std::size_t>(n) < buf.size()) {
+      buf.resize(static_cast<std::size_t>(n));
+      return buf;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string GetProgramFolder() {
+  std::string exe = GetProgramFile();
+  if (exe.empty()) return std::string("./");
+  return FolderOf(exe);
+}
+
+std::string GetUserHomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return WithSlash(home);
+  struct passwd pw;
+  struct passwd* res = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(::geteuid(), &pw, buf, sizeof buf, &res) == 0 && res && res->pw_dir &&
+      res->pw_dir[0] == '/')
+    return WithSlash(res->pw_dir);
+  return GetTempFolder();
+}
+
+std::string GetUserConfigFolder() {
+  const char* x = std::getenv("XDG_CONFIG_HOME");
+  if (x && x[0] == '/') return WithSlash(x);
+  return GetUserHomeFolder() + ".config/";
+}
+
+std::string GetUserRuntimeFolder() {
+  const char* x = std::getenv("XDG_RUNTIME_DIR");
+  if (x && x[0] == '/') return WithSlash(x);
+  return GetTempFolder();
+}
+
+std::string GetTempFolder() {
+  const char* x = std::getenv("TMPDIR");
+  if (x && x[0] == '/') return WithSlash(x);
+  return "/tmp/";
+}

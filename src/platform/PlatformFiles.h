@@ -1,0 +1,112 @@
+// Safe file writing, reading of regular files and the program's standard folders.
+//
+// Every user file the program writes goes through WriteFileAtomic or TAtomicFileWriter:
+// the data goes to a new file in the target's folder, is flushed to disk and then renamed
+// over the target. A write that fails for any reason leaves the old file as it was,
+// removes the half-written file and returns false.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Writes Data to FileName atomically. Returns false (and fills ErrorText when given) when
+// the file could not be written completely; the old file is then left untouched.
+bool WriteFileAtomic(const std::string& FileName, std::string_view Data,
+                     std::string* ErrorText = nullptr);
+
+// Streaming form of WriteFileAtomic: data is written to a new file beside the target,
+// Commit flushes, syncs and renames it over the target. Destroying the writer without a
+// successful Commit removes the new file and leaves the target as it was.
+class TAtomicFileWriter {
+public:
+  explicit TAtomicFileWriter(const std::string& FileName);
+  ~TAtomicFileWriter();
+  TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+  TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+  // True when the new file could be created and no write has failed so far.
+  bool IsOk() const { return FFd >= 0 && !FFailed; }
+  bool Write(const void* Data, std::size_t Size);
+  bool Write(std::string_view Data) { return Write(Data.data(), Data.size()); }
+  // Flushes, syncs and renames; false when anything failed (then nothing was replaced).
+  bool Commit();
+  // Gives up: removes the new file, the target stays as it was.
+  void Discard();
+
+  const std::string& ErrorText() const { return FErrorText; }
+  // The file name actually replaced (a symbolic link is followed to its file).
+  const std::string& TargetFileName() const { return FTarget; }
+  const std::string& TempFileName() const { return FTempName; }
+
+private:
+  bool FlushBuffer();
+  void Fail(const std::string& What, int Err);
+
+  std::string FTarget;
+  std::string FTempName;
+  std::string FErrorText;
+  std::string FBuffer;
+  int FFd = -1;
+  bool FFailed = false;
+  bool FCommitted = false;
+  bool FHadOldFile = false;
+  uint32_t FOldMode = 0;
+  uint32_t FOldUid = 0;
+  uint32_t FOldGid = 0;
+};
+
+// A fresh private folder (mode 0700, unique name) in the folder of BesideFileName, for
+// writers that build several parts before packing them. The folder and everything in it
+// is removed when the object is destroyed (or by Remove).
+class TPrivateTempFolder {
+public:
+  explicit TPrivateTempFolder(const std::string& BesideFileName);
+  ~TPrivateTempFolder();
+  TPrivateTempFolder(const TPrivateTempFolder&) = delete;
+  TPrivateTempFolder& operator=(const TPrivateTempFolder&) = delete;
+
+  bool IsValid() const { return !FPath.empty(); }
+  // The folder with a trailing "/", empty when it could not be created.
+  const std::string& Path() const { return FPath; }
+  const std::string& ErrorText() const { return FErrorText; }
+  bool Remove();
+
+private:
+  std::string FPath;
+  std::string FErrorText;
+};
+
+// Removes a folder and everything below it without following symbolic links.
+// True when nothing of it is left.
+bool RemoveFolderTree(const std::string& Folder);
+
+// Creates a folder and any missing parents (mode 0777 less the umask). True when the
+// folder exists afterwards.
+bool MakeFolderPath(const std::string& Folder);
+
+// Opens FileName for reading only when it is a regular file (never a FIFO, a device or a
+// folder). Returns the descriptor, or -1 (with ErrorText) on failure.
+int OpenRegularFileForReading(const std::string& FileName, std::string* ErrorText = nullptr);
+
+// Reads a whole regular file into Data. False when it cannot be opened or read.
+bool ReadWholeFile(const std::string& FileName, std::string& Data,
+                   std::string* ErrorText = nullptr);
+
+bool FileExistsRegular(const std::string& FileName);
+bool FolderExists(const std::string& Folder);
+
+// The running program's file (/proc/self/exe) and its folder with a trailing "/".
+std::string GetProgramFile();
+std::string GetProgramFolder();
+
+// The per-user configuration folder: $XDG_CONFIG_HOME when set to an absolute path,
+// otherwise ~/.config; with a trailing "/". Not created here.
+std::string GetUserConfigFolder();
+// The user's home folder with a trailing "/" ($HOME, or the password database).
+std::string GetUserHomeFolder();
+// $XDG_RUNTIME_DIR when set to an absolute path, otherwise the temporary folder; trailing "/".
+std::string GetUserRuntimeFolder();
+// $TMPDIR when set to an absolute path, otherwise /tmp/; trailing "/".
+std::string GetTempFolder();

@@ -1,0 +1,90 @@
+// Small helpers shared by the document writer tests.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "PlatformFiles.h"
+
+namespace docstest {
+
+// A fresh folder under the temporary folder, removed at the end of the test.
+class TTempDir {
+public:
+  TTempDir() : FFolder(GetTempFolder() + "lexavo-docs-test") {}
+  std::string Path(const std::string& Name = "") const { return FFolder.Path() + Name; }
+  bool IsValid() const { return FFolder.IsValid(); }
+
+private:
+  TPrivateTempFolder FFolder;
+};
+
+inline std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+inline bool WriteFile(const std::string& Path, const std::string& Data) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out << Data;
+  return static_cast<bool>(Out);
+}
+
+inline bool IsFolder(const std::string& Path) {
+  struct stat St;
+  return ::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+inline bool Exists(const std::string& Path) {
+  struct stat St;
+  return ::lstat(Path.c_str(), &St) == 0;
+}
+
+// Runs a shell command, returns its exit status and fills Output with its stdout.
+inline int RunCommand(const std::string& Cmd, std::string* Output = nullptr) {
+  FILE* P = ::popen(Cmd.c_str(), "r");
+  if (!P) return -1;
+  std::string Out;
+  char Buf[4096];
+  size_t N;
+  while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
+  int Rc = ::pclose(P);
+  if (Output) *Output = Out;
+  return WIFEXITED(Rc) ? WEXITSTATUS(Rc) : -1;
+}
+
+inline bool HaveProgram(const std::string& Name) {
+  return RunCommand("command -v " + Name + " >/dev/null 2>&1") == 0;
+}
+
+// The system's python3 (Debian's packages such as python3-openpyxl live there), or the
+// first python3 on the path.
+inline std::string Python() {
+  if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
+  if (HaveProgram("python3")) return "python3";
+  return "";
+}
+
+inline bool PythonHasModule(const std::string& Module) {
+  std::string Py = Python();
+  return !Py.empty() && RunCommand(Py + " -c 'import " + Module + "' >/dev/null 2>&1") == 0;
+}
+
+inline std::string ShellQuote(const std::string& S) {
+  std::string R = "'";
+  for (char C : S) {
+    if (C == '\'') R += "'\\''";
+    else R += C;
+  }
+  return R + "'";
+}
+
+}  // namespace docstest

@@ -1,0 +1,218 @@
+#include "PlatformFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A scratch folder per test, removed afterwards.
+class PlatformFilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string tmpl = GetTempFolder() + "lexavo_platform_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    Dir = tmpl + "/";
+  }
+  void TearDown() override { RemoveFolderTree(Dir); }
+
+  static std::string Slurp(const std::string& f) {
+    std::string s;
+    EXPECT_TRUE(ReadWholeFile(f, s));
+    return s;
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> r;
+    DIR* d = ::opendir(Dir.c_str());
+    while (struct dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") r.push_back(n);
+    }
+    ::closedir(d);
+    return r;
+  }
+  std::string Dir;
+};
+
+TEST_F(PlatformFilesTest, WritesNewAndReplacesExistingFile) {
+  const std::string f = Dir + "a.txt";
+  ASSERT_TRUE(WriteFileAtomic(f, "first"));
+  EXPECT_EQ(Slurp(f), "first");
+  std::string big(3 * 1024 * 1024 + 7, 'x');
+  big[12345] = '\0';
+  ASSERT_TRUE(WriteFileAtomic(f, big));
+  EXPECT_EQ(Slurp(f), big);
+  ASSERT_TRUE(WriteFileAtomic(f, ""));
+  EXPECT_EQ(Slurp(f), "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"a.txt"});  // no leftovers
+}
+
+TEST_F(PlatformFilesTest, KeepsModeOfReplacedFile) {
+  const std::string f = Dir + "m.txt";
+  ASSERT_TRUE(WriteFileAtomic(f, "x"));
+  ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileAtomic(f, "y"));
+  struct stat st;
+  ASSERT_EQ(::stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(PlatformFilesTest, WritesThroughSymbolicLinkToItsFile) {
+  const std::string real = Dir + "real.txt", link = Dir + "link.txt";
+  ASSERT_TRUE(WriteFileAtomic(real, "old"));
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomic(link, "new"));
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Slurp(real), "new");
+}
+
+TEST_F(PlatformFilesTest, FailsHonestlyAndLeavesNothingBehind) {
+  ASSERT_TRUE(WriteFileAtomic(Dir + "plain", "p"));
+  ASSERT_EQ(::mkdir((Dir + "folder").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((Dir + "full").c_str(), 0777), 0);
+  ASSERT_TRUE(WriteFileAtomic(Dir + "full/inner", "keep me"));
+  const struct {
+    std::string Target;
+  } cases[] = {
+      {Dir + "plain/sub.txt"},       // folder path runs through an existing file
+      {Dir + "folder"},              // target is a folder
+      {Dir + "full"},                // target is a folder that holds a file
+      {Dir + "missing/dir/x.txt"},   // folder does not exist
+      {Dir},                         // no file name
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomic(c.Target, "data", &err)) << c.Target;
+    EXPECT_FALSE(err.empty()) << c.Target;
+  }
+  EXPECT_EQ(Slurp(Dir + "plain"), "p");
+  EXPECT_TRUE(FolderExists(Dir + "folder"));
+  EXPECT_EQ(Slurp(Dir + "full/inner"), "keep me");
+  auto e = Entries();
+  EXPECT_EQ(e.size(), 3u);
+}
+
+// A full disk: the file size limit makes the write fail part-way, as ENOSPC would.
+TEST_F(PlatformFilesTest, FailedWriteKeepsOldFileByteForByte) {
+  const std::string f = Dir + "keep.bin";
+  std::string old = "old contents\r\n\0with zero";
+  ASSERT_TRUE(WriteFileAtomic(f, old));
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string err;
+  bool ok = WriteFileAtomic(f, std::string(1024 * 1024, 'z'), &err);
+  TAtomicFileWriter w(f);
+  bool streamOk = true;
+  for (int i = 0; i < 40 && streamOk; ++i) streamOk = w.Write(std::string(4096, 'q'));
+  bool commitOk = w.Commit();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(commitOk);
+  EXPECT_EQ(Slurp(f), old);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"keep.bin"});
+}
+
+TEST_F(PlatformFilesTest, StreamingWriterCommitsOrDiscards) {
+  const std::string f = Dir + "s.txt";
+  ASSERT_TRUE(WriteFileAtomic(f, "before"));
+  {
+    TAtomicFileWriter w(f);
+    ASSERT_TRUE(w.IsOk());
+    for (int i = 0; i < 100000; ++i) ASSERT_TRUE(w.Write("line\n"));
+    // destroyed without Commit
+  }
+  EXPECT_EQ(Slurp(f), "before");
+  {
+    TAtomicFileWriter w(f);
+    w.Write("a");
+    w.Write(std::string(600000, 'b'));
+    w.Write("c");
+    ASSERT_TRUE(w.Commit());
+    EXPECT_TRUE(w.Commit());  // a second commit changes nothing
+  }
+  std::string s = Slurp(f);
+  EXPECT_EQ(s.size(), 600002u);
+  EXPECT_EQ(s.front(), 'a');
+  EXPECT_EQ(s.back(), 'c');
+  EXPECT_EQ(Entries(), std::vector<std::string>{"s.txt"});
+}
+
+TEST_F(PlatformFilesTest, PrivateTempFolderIsFreshAndRemoved) {
+  std::string p1, p2;
+  {
+    TPrivateTempFolder a(Dir + "doc.xlsx"), b(Dir + "doc.xlsx");
+    ASSERT_TRUE(a.IsValid());
+    ASSERT_TRUE(b.IsValid());
+    EXPECT_NE(a.Path(), b.Path());
+    EXPECT_EQ(a.Path().rfind(Dir, 0), 0u);
+    struct stat st;
+    ASSERT_EQ(::stat(a.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_TRUE(MakeFolderPath(a.Path() + "xl/worksheets"));
+    ASSERT_TRUE(WriteFileAtomic(a.Path() + "xl/worksheets/sheet1.xml", "<x/>"));
+    // a link out of the folder must not be followed when removing
+    ASSERT_TRUE(WriteFileAtomic(Dir + "outside.txt", "stay"));
+    ASSERT_EQ(::symlink(Dir.c_str(), (a.Path() + "up").c_str()), 0);
+    p1 = a.Path();
+    p2 = b.Path();
+  }
+  EXPECT_FALSE(FolderExists(p1));
+  EXPECT_FALSE(FolderExists(p2));
+  EXPECT_EQ(Slurp(Dir + "outside.txt"), "stay");
+  TPrivateTempFolder bad(Dir + "outside.txt/x");
+  EXPECT_FALSE(bad.IsValid());
+  EXPECT_FALSE(bad.ErrorText().empty());
+}
+
+TEST_F(PlatformFilesTest, ReadsRegularFilesOnly) {
+  std::string data, err;
+  EXPECT_FALSE(ReadWholeFile(Dir, data, &err));
+  EXPECT_FALSE(ReadWholeFile(Dir + "none", data, &err));
+  const std::string fifo = Dir + "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(OpenRegularFileForReading(fifo, &err), -1);  // must not block
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(FileExistsRegular(Dir));
+}
+
+TEST(PlatformFolders, ProgramFolderHoldsTheRunningProgram) {
+  std::string folder = GetProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.front(), '/');
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_EQ(GetProgramFile().rfind(folder, 0), 0u);
+  EXPECT_TRUE(FileExistsRegular(GetProgramFile()));
+}
+
+TEST(PlatformFolders, ConfigFolderFollowsXdg) {
+  const char* oldX = std::getenv("XDG_CONFIG_HOME");
+  const char* oldH = std::getenv("HOME");
+  std::string saveX = oldX ? oldX : "", saveH = oldH ? oldH : "";
+  ::setenv("XDG_CONFIG_HOME", "/some/where", 1);
+  EXPECT_EQ(GetUserConfigFolder(), "/some/where/");
+  ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  ::setenv("HOME", "/home/tester", 1);
+  EXPECT_EQ(GetUserConfigFolder(), "/home/tester/.config/");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(GetUserConfigFolder(), "/home/tester/.config/");
+  if (oldX) ::setenv("XDG_CONFIG_HOME", saveX.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  if (oldH) ::setenv("HOME", saveH.c_str(), 1); else ::unsetenv("HOME");
+}
+
+}  // namespace
