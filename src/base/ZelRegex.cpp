@@ -2,33 +2,11 @@
 
 #include <string_view>
 
+#include "ZelBasic.h"
 #include "ZelRegExprA.h"
 #include "ZelRegExprW.h"
 
 namespace {
-
-// Length of the valid UTF-8 sequence at S[I], 0 when none starts there.
-size_t ValidSeqLen(std::string_view S, size_t I) {
-  const auto b = [&](size_t k) -> unsigned { return k < S.size() ? uint8_t(S[k]) : 0u; };
-  const unsigned b0 = b(I);
-  auto cont = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
-  if (b0 < 0x80) return 1;
-  if (b0 < 0xC2) return 0;
-  if (b0 < 0xE0) return cont(I + 1) ? 2 : 0;
-  if (b0 < 0xF0) {
-    if (!cont(I + 1) || !cont(I + 2)) return 0;
-    if (b0 == 0xE0 && b(I + 1) < 0xA0) return 0;
-    if (b0 == 0xED && b(I + 1) > 0x9F) return 0;
-    return 3;
-  }
-  if (b0 < 0xF5) {
-    if (!cont(I + 1) || !cont(I + 2) || !cont(I + 3)) return 0;
-    if (b0 == 0xF0 && b(I + 1) < 0x90) return 0;
-    if (b0 == 0xF4 && b(I + 1) > 0x8F) return 0;
-    return 4;
-  }
-  return 0;
-}
 
 bool HasHighBytes(std::string_view S) {
   for (char c : S)
@@ -48,21 +26,12 @@ std::u16string ToWide(std::string_view S, std::vector<int32_t>* ByteOfUnit = nul
   }
   size_t i = 0;
   while (i < S.size()) {
-    const size_t n = ValidSeqLen(S, i);
-    const auto at = [&](size_t k) { return uint32_t(uint8_t(S[i + k])); };
-    uint32_t cp;
-    size_t used = n;
-    switch (n) {
-      case 1: cp = at(0); break;
-      case 2: cp = ((at(0) & 0x1F) << 6) | (at(1) & 0x3F); break;
-      case 3: cp = ((at(0) & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F); break;
-      case 4:
-        cp = ((at(0) & 0x07) << 18) | ((at(1) & 0x3F) << 12) | ((at(2) & 0x3F) << 6) | (at(3) & 0x3F);
-        break;
-      default:
-        cp = 0xDC00 + at(0);
-        used = 1;
-        break;
+    size_t used = 0;
+    uint32_t cp = UTF8DecodeChar(S, i, used);
+    const bool invalid = used == 0 || (used == 1 && uint8_t(S[i]) >= 0x80) || (used > 1 && cp == 0);
+    if (invalid) {
+      cp = 0xDC00 + uint8_t(S[i]);
+      used = 1;
     }
     if (cp >= 0x10000) {
       cp -= 0x10000;
