@@ -8,16 +8,17 @@
 #include "ZelArrayObjects_Utf8.h"
 #include "ZelHashTables.h"
 
+#if __has_include("ZelRegex.h")
+#include "ZelRegex.h"
+#define LEXAVO_HAVE_REGEX_OPERATIONS 1
+#endif
+
+
 namespace {
 
 // Lists without index build their (first-occurrence) index once they hold
 // this many items; below it a linear scan is as fast.
 constexpr size_t kLazyIndexMin = 24;
-
-#if __has_include("ZelRegex.h")
-#include "ZelRegex.h"
-#define LEXAVO_HAVE_REGEX_OPERATIONS 1
-#endif
 
 #ifdef LEXAVO_HAVE_REGEX_OPERATIONS
 // A filter pattern run through the regular-expression operations, in the
