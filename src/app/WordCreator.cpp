@@ -120,9 +120,12 @@ int64_t CountCharacters(const std::string& s) {
   return n;
 }
 
-void AddMemoLine(std::string& memo, const std::string& line) {
-  if (memo.empty()) {
+// The output memo as lines joined by CR LF. An empty text holds no line yet, but after
+// an empty line has been added it holds one, so hasLines is kept beside the text.
+void AddMemoLine(std::string& memo, bool& hasLines, const std::string& line) {
+  if (!hasLines) {
     memo = line;
+    hasLines = true;
   } else {
     memo += kCRLF;
     memo += line;
@@ -727,13 +730,13 @@ TCreatorMessage MakeMessage(bool isError, std::initializer_list<int32_t> entries
   return m;
 }
 
-std::string ApplyWriting(const std::string& word, int32_t writing) {
+void ApplyWriting(std::string& word, int32_t writing) {
   switch (writing) {
-    case 1: return UTF8UpperCase(word);
-    case 2: return standin::RandomizeCase(word);
-    case 3: return standin::CapitalizeWords(word);
-    case 4: return UTF8LowerCase(word);
-    default: return word;
+    case 1: word = UTF8UpperCase(word); break;
+    case 2: word = standin::RandomizeCase(word); break;
+    case 3: word = standin::CapitalizeWords(word); break;
+    case 4: word = UTF8LowerCase(word); break;
+    default: break;  // as in the list
   }
 }
 
@@ -796,8 +799,9 @@ TCreateResult TWordCreator::CreateWords(const std::string& syllableListText,
     return res;
   }
 
+  bool hasLines = !res.OutputText.empty();
   if (options.InsertLineBreakBetweenCreations && !res.OutputText.empty())
-    AddMemoLine(res.OutputText, std::string());
+    AddMemoLine(res.OutputText, hasLines, std::string());
 
   if (options.ReadableWords) SyncReadIndex();
   std::string line;  // side by side: the words of this run
@@ -810,10 +814,10 @@ TCreateResult TWordCreator::CreateWords(const std::string& syllableListText,
       res.Messages.push_back(MakeMessage(true, {1008, 1097}));
       return res;
     }
-    word = ApplyWriting(word, options.Writing);
+    ApplyWriting(word, options.Writing);
     ++res.WordsCreated;
     if (!options.WordsBeside) {
-      AddMemoLine(res.OutputText, word);
+      AddMemoLine(res.OutputText, hasLines, word);
     } else {
       if (n > 0) line += options.WordsBesideBetweenChar;
       line += word;
@@ -824,7 +828,7 @@ TCreateResult TWordCreator::CreateWords(const std::string& syllableListText,
     if (res.OutputText.empty()) {
       res.OutputText = line;
     } else if (options.InsertLineBreakBetweenCreations || EndsWith(res.OutputText, kCRLF)) {
-      AddMemoLine(res.OutputText, line);
+      AddMemoLine(res.OutputText, hasLines, line);
     } else {
       res.OutputText += options.WordsBesideBetweenChar;
       res.OutputText += line;

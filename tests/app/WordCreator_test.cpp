@@ -193,6 +193,17 @@ TEST(WordCreatorSFA, CumulativeFrequenciesDoNotWrap) {
   EXPECT_EQ(wc.GlobalSFATotal, 3LL * 2147483647LL);
   EXPECT_EQ(wc.GetSyllablePositionFromGlobalSFA(3LL * 2147483647LL), 2);
   EXPECT_EQ(wc.GetSyllablePositionFromGlobalSFA(2147483648LL), 1);
+  // Draws over a total above 32 bits still reach every entry evenly.
+  int counts[3] = {0, 0, 0};
+  const int draws = 30000;
+  for (int i = 0; i < draws; ++i) {
+    int32_t k = wc.FindSyllablePosInGlobalSFA(1, 1, false);
+    ASSERT_GE(k, 0);
+    counts[k]++;
+  }
+  double chi = 0;
+  for (int c : counts) chi += (c - draws / 3.0) * (c - draws / 3.0) / (draws / 3.0);
+  EXPECT_LT(chi, 18.42);  // 2 degrees of freedom, p = 0.0001
 }
 
 TEST(WordCreatorSFA, FrequencyCheckClassifiesLists) {
@@ -527,6 +538,8 @@ TEST(WordCreatorCommand, MessageChains) {
       {"range absurd", kList, "1-2000000000", "5", plain, {{1015}}, {true}},
       {"number x", kList, "3", "x", plain, {{1014}}, {true}},
       {"number absurd", kList, "3", "2000000000", plain, {{1014}}, {true}},
+      {"run absurd", kList, "10000", "20000", plain, {{1014}}, {true}},
+      {"run at the bounds", kList, "2-10000", "0", plain, {}, {}},
       {"comments only", "# a\n\n# b", "3", "5", plain, {{1017, 1097}}, {true}},
       {"no frequencies", "A\nB", "3", "5", plain, {{1010, 1012, 1013, 1097}}, {true}},
       {"mixed", kList + "\nQ", "3", "5", plain, {{1011, 1012, 1013, 1097}}, {false}},
@@ -598,8 +611,9 @@ TEST(WordCreatorCommand, LengthsAndNumbers) {
       EXPECT_EQ(res.OutputText, "");
       continue;
     }
-    // Empty words make empty lines; the memo starts empty, so the first one is lost.
+    // Empty words make empty lines.
     auto lines = Lines(res.OutputText + "\r\n");
+    EXPECT_EQ(static_cast<int>(lines.size()), c.Words) << c.Length;
     std::set<int> seen;
     for (const auto& l : lines) {
       ASSERT_GE(static_cast<int>(l.size()), c.MinLen) << c.Length;
@@ -607,7 +621,6 @@ TEST(WordCreatorCommand, LengthsAndNumbers) {
       seen.insert(static_cast<int>(l.size()));
     }
     if (c.MinLen > 0) {
-      EXPECT_EQ(static_cast<int>(lines.size()), c.Words) << c.Length;
       EXPECT_EQ(static_cast<int>(seen.size()), c.MaxLen - c.MinLen + 1) << c.Length;
     }
   }
@@ -844,4 +857,37 @@ TEST(WordCreatorCommand, SameSequenceSameWordsAsPlainAlgorithm) {
   }
   EXPECT_GT(compared, 150);
   std::printf("compared %d configurations, %d ending in a failed word\n", compared, failures);
+}
+
+// Arbitrary bytes as syllable list and rules never crash or hang the command.
+TEST(WordCreatorCommand, ArbitraryBytesAreHarmless) {
+  std::mt19937 gen(99);
+  const std::string alphabet = std::string("0123456789 BEMLRP$x-|>#AEKa\r\n\t\xC3\xA4\xFF\x80", 38) +
+                               std::string(1, '\0');
+  auto start = std::chrono::steady_clock::now();
+  int completed = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string list, rules;
+    const std::vector<std::string> specs = {"5", "12B", "3E", "7M", "2L2", "4R1", "9P2", "0", "-2"};
+    for (int line = 0; line < 12; ++line) {
+      list += gen() % 4 ? specs[gen() % specs.size()] + " " : std::string();
+      for (int i = 0; i < 1 + static_cast<int>(gen() % 4); ++i) list += alphabet[gen() % alphabet.size()];
+      list += "\n";
+    }
+    for (int i = 0; i < 60; ++i) rules += alphabet[gen() % alphabet.size()];
+    TCreatorOptions o;
+    o.ReadabilityRules = rules;
+    o.ReadableWords = round % 2;
+    o.SyllableOncePerWord = round % 3 == 0;
+    o.Writing = round % 5;
+    o.UseLineBreakChar = true;
+    o.LineBreakChar = std::string(1, alphabet[gen() % alphabet.size()]);
+    TWordCreator wc;
+    auto res = wc.CreateWords(list, "", "1-5", "20", o);
+    for (const auto& m : res.Messages) EXPECT_FALSE(m.Entries.empty());
+    EXPECT_TRUE(res.Completed || !res.Messages.empty());
+    completed += res.Completed;
+  }
+  EXPECT_GT(completed, 30);
+  EXPECT_LT(Seconds(start), 10.0);
 }
