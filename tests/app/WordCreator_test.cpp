@@ -313,7 +313,9 @@ TEST(WordCreatorSFA, DrawFollowsFrequenciesChiSquare) {
     EXPECT_EQ(counts.count(2), 0u) << "frequency 0 drawn";
     EXPECT_EQ(counts.count(7), 0u) << "frequency 0 drawn";
     EXPECT_EQ(counts.count(-1), 0u);
-    if (c.Pos != c.Len) EXPECT_EQ(counts.count(6), 0u) << "end entry drawn inside the word";
+    if (c.Pos != c.Len) {
+      EXPECT_EQ(counts.count(6), 0u) << "end entry drawn inside the word";
+    }
   }
 }
 
@@ -560,12 +562,15 @@ TEST(WordCreatorCommand, MessageChains) {
       EXPECT_EQ(res.Messages[i].Entries, c.Messages[i]) << c.Name;
       EXPECT_EQ(res.Messages[i].IsError, c.Errors[i]) << c.Name;
       EXPECT_EQ(res.Messages[i].CaptionEntry, c.Errors[i] ? 8 : 1) << c.Name;
-      if (c.Messages[i].front() != 1009)
+      if (c.Messages[i].front() != 1009) {
         EXPECT_EQ(res.Messages[i].Text, Join(c.Messages[i])) << c.Name;
+      }
     }
     const bool stopped = !c.Messages.empty() && c.Errors.back();
     EXPECT_EQ(res.Completed, !stopped) << c.Name;
-    if (stopped && c.Messages.back().front() != 1008) EXPECT_EQ(res.OutputText, "old") << c.Name;
+    if (stopped && c.Messages.back().front() != 1008) {
+      EXPECT_EQ(res.OutputText, "old") << c.Name;
+    }
   }
 }
 
