@@ -195,6 +195,24 @@ bool ParseWordLength(const std::string& text, TWordLengthSpec& result) {
   return true;
 }
 
+TCreatorOptions CreatorOptionsFromSettings(const std::function<bool(int32_t)>& getBool,
+                                           const std::function<std::string(int32_t)>& getStr,
+                                           const std::function<int32_t(int32_t)>& getInt) {
+  TCreatorOptions o;
+  o.ClearListBeforeCreation = getBool(csClearListBeforeCreation);
+  o.ReadableWords = getBool(csReadableWords);
+  o.WordsBeside = getBool(csWordsBeside);
+  o.InsertLineBreakBetweenCreations = getBool(csInsertLineBreakBetweenCreations);
+  o.WordsBesideBetweenChar = getStr(csWordsBesideBetweenChar);
+  o.ReadableIfNoRule = getBool(csReadableIfNoRule);
+  o.SyllableOncePerWord = getBool(csSyllableOncePerWord);
+  o.Writing = getInt(csWriting);
+  o.UseLineBreakChar = getBool(csUseLineBreakChar);
+  o.LineBreakChar = getStr(csLineBreakChar);
+  o.ReadabilityRules = getStr(csReadabilityRules);
+  return o;
+}
+
 std::string CreatorMessageEntryText(int32_t entry) { return SprResString(entry); }
 
 // ---------------------------------------------------------------------------

@@ -896,3 +896,28 @@ TEST(WordCreatorCommand, ArbitraryBytesAreHarmless) {
   EXPECT_GT(completed, 30);
   EXPECT_LT(Seconds(start), 10.0);
 }
+
+TEST(WordCreatorCommand, OptionsFromSettingsReadTheCreatorItems) {
+  std::vector<int32_t> read;
+  auto getBool = [&](int32_t id) { read.push_back(id); return id == 11 || id == 20; };
+  auto getStr = [&](int32_t id) { read.push_back(id); return "s" + std::to_string(id); };
+  auto getInt = [&](int32_t id) { read.push_back(id); return id == 4 ? 3 : -1; };
+  TCreatorOptions o = CreatorOptionsFromSettings(getBool, getStr, getInt);
+  EXPECT_EQ(read, (std::vector<int32_t>{16, 18, 11, 13, 12, 19, 20, 4, 14, 15, 21}));
+  EXPECT_TRUE(o.WordsBeside);
+  EXPECT_TRUE(o.SyllableOncePerWord);
+  EXPECT_FALSE(o.ReadableWords);
+  EXPECT_EQ(o.WordsBesideBetweenChar, "s12");
+  EXPECT_EQ(o.LineBreakChar, "s15");
+  EXPECT_EQ(o.ReadabilityRules, "s21");
+  EXPECT_EQ(o.Writing, 3);
+  // The defaults of a fresh options record are the schema's defaults.
+  TCreatorOptions d;
+  EXPECT_FALSE(d.ClearListBeforeCreation || d.WordsBeside || d.InsertLineBreakBetweenCreations ||
+               d.SyllableOncePerWord || d.UseLineBreakChar);
+  EXPECT_TRUE(d.ReadableWords && d.ReadableIfNoRule);
+  EXPECT_EQ(d.WordsBesideBetweenChar, " ");
+  EXPECT_EQ(d.LineBreakChar, "/nl");
+  EXPECT_EQ(d.Writing, 0);
+  EXPECT_EQ(d.ReadabilityRules, DefaultReadabilityRules());
+}
