@@ -1,0 +1,431 @@
+#include "WordCounter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <locale.h>
+#include <regex>
+#include <wctype.h>
+
+#include "SprResGlobal.h"
+#include "ZelDocTXT.h"
+
+const char* const CounterDefaultExcludeChars =
+    ".?!:,;-_―\"'’‘“”„§€$£%&—/\\⁄()[]{}+*~#´`^°•…=<>«»–|0123456789";
+
+namespace {
+
+// ---------------------------------------------------------------- text helpers
+
+std::string ReplaceAllStr(const std::string& Text, const std::string& Old, const std::string& New) {
+  if (Old.empty()) return Text;
+  std::string out;
+  out.reserve(Text.size());
+  size_t from = 0;
+  for (;;) {
+    size_t p = Text.find(Old, from);
+    if (p == std::string::npos) break;
+    out.append(Text, from, p - from);
+    out += New;
+    from = p + Old.size();
+  }
+  out.append(Text, from, std::string::npos);
+  return out;
+}
+
+int DecodeAt(const unsigned char* P, const unsigned char* End, uint32_t& Cp) {
+  unsigned char b = *P;
+  if (b < 0x80) {
+    Cp = b;
+    return 1;
+  }
+  int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  if (len == 1 || End - P < len) {
+    Cp = b;
+    return 1;
+  }
+  uint32_t c = b & (0x7F >> len);
+  for (int i = 1; i < len; ++i) {
+    if ((P[i] & 0xC0) != 0x80) {
+      Cp = b;
+      return 1;
+    }
+    c = (c << 6) | (P[i] & 0x3F);
+  }
+  Cp = c;
+  return len;
+}
+
+void PutUTF8(std::string& Out, uint32_t Cp) {
+  if (Cp < 0x80) {
+    Out.push_back(static_cast<char>(Cp));
+  } else if (Cp < 0x800) {
+    Out.push_back(static_cast<char>(0xC0 | (Cp >> 6)));
+    Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
+  } else if (Cp < 0x10000) {
+    Out.push_back(static_cast<char>(0xE0 | (Cp >> 12)));
+    Out.push_back(static_cast<char>(0x80 | ((Cp >> 6) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
+  } else {
+    Out.push_back(static_cast<char>(0xF0 | (Cp >> 18)));
+    Out.push_back(static_cast<char>(0x80 | ((Cp >> 12) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | ((Cp >> 6) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
+  }
+}
+
+uint32_t UpperCpApp(uint32_t Cp) {
+  if (Cp < 0x80) return (Cp >= 'a' && Cp <= 'z') ? Cp - 32 : Cp;
+  if (Cp == 0xDF) return 0x1E9E;
+  static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return loc ? static_cast<uint32_t>(towupper_l(static_cast<wint_t>(Cp), loc)) : Cp;
+}
+
+std::string UpperText(const std::string& S) {
+  std::string out;
+  out.reserve(S.size());
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(S.data());
+  const unsigned char* e = p + S.size();
+  while (p < e) {
+    if (*p < 0x80) {
+      unsigned char c = *p++;
+      out.push_back(static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c));
+      continue;
+    }
+    uint32_t cp;
+    int len = DecodeAt(p, e, cp);
+    if (len == 1)
+      out.push_back(static_cast<char>(*p));
+    else
+      PutUTF8(out, UpperCpApp(cp));
+    p += len;
+  }
+  return out;
+}
+
+bool IsLowerLetterFirst(const std::string& S, size_t At) {
+  if (At >= S.size()) return false;
+  uint32_t cp;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(S.data()) + At;
+  DecodeAt(p, reinterpret_cast<const unsigned char*>(S.data()) + S.size(), cp);
+  return UpperCpApp(cp) != cp;
+}
+
+// Umlauts and the sharp s as two letters; capitals by the case of the next character.
+std::string ReplaceUmlautsByContext(const std::string& Text) {
+  std::string t = ReplaceAllStr(Text, "ä", "ae");
+  t = ReplaceAllStr(t, "ö", "oe");
+  t = ReplaceAllStr(t, "ü", "ue");
+  t = ReplaceAllStr(t, "ß", "ss");
+  std::string out;
+  out.reserve(t.size());
+  for (size_t i = 0; i < t.size();) {
+    const char* rep = nullptr;
+    if (t.compare(i, 2, "Ä") == 0) rep = "A";
+    else if (t.compare(i, 2, "Ö") == 0) rep = "O";
+    else if (t.compare(i, 2, "Ü") == 0) rep = "U";
+    if (rep) {
+      out += rep;
+      out += IsLowerLetterFirst(t, i + 2) ? "e" : "E";
+      i += 2;
+    } else {
+      out.push_back(t[i++]);
+    }
+  }
+  return out;
+}
+
+// Accented Latin letters folded to their base letters.
+std::string FoldAccentsText(const std::string& Text) {
+  static const std::pair<const char*, const char*> groups[] = {
+      {"ÀÁÂÃÄÅÆǺĀĂĄ", "A"}, {"ÇĆĈĊČ", "C"}, {"ĐĎ", "D"}, {"ÈÉÊËȨÐĒĔĖĘĚ", "E"},
+      {"ĜĞĠĢǦ", "G"},       {"ĤĦ", "H"},    {"ÌÍÎÏĨĪĬĮİ", "I"}, {"Ĵ", "J"},
+      {"ĶǨ", "K"},          {"ĹĻĽĿŁ", "L"}, {"ŃŅŇŊÑ", "N"}, {"ŌŎŐŒÒÓÔÕÖØƠ", "O"},
+      {"ŔŖŘ", "R"},         {"ŚŜŞŠȘ", "S"}, {"ŢŤŦȚ", "T"},  {"ŨŪŬŮŰŲƯÙÚÛÜ", "U"},
+      {"Ŵ", "W"},           {"ŶŸÝ", "Y"},   {"ŹŻŽ", "Z"},
+      {"àáâãäåæǻāăą", "a"}, {"çćĉċč", "c"}, {"đď", "d"}, {"èéêëȩðēĕėęě", "e"},
+      {"ĝğġģǧ", "g"},       {"ĥħ", "h"},    {"ìíîïĩīĭįi", "i"}, {"ĵ", "j"},
+      {"ķǩ", "k"},          {"ĺļľŀł", "l"}, {"ńņňŋñ", "n"}, {"ōŏőœòóôõöøơ", "o"},
+      {"ŕŗř", "r"},         {"śŝşšș", "s"}, {"ţťŧț", "t"},  {"ũūŭůűųưùúûü", "u"},
+      {"ŵ", "w"},           {"ŷÿý", "y"},   {"źżž", "z"},
+  };
+  std::string out;
+  out.reserve(Text.size());
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  const unsigned char* e = p + Text.size();
+  std::string ch;
+  while (p < e) {
+    if (*p < 0x80) {
+      out.push_back(static_cast<char>(*p++));
+      continue;
+    }
+    uint32_t cp;
+    int len = DecodeAt(p, e, cp);
+    ch.clear();
+    PutUTF8(ch, cp);
+    p += len;
+    const char* letter = nullptr;
+    for (const auto& g : groups)
+      if (std::string_view(g.first).find(ch) != std::string_view::npos) {
+        letter = g.second;
+        break;
+      }
+    out += letter ? std::string(letter) : ch;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- regular expressions
+
+struct TRegexRun {
+  bool Ok = true;
+  std::string Error;
+  TStrArray Items;
+};
+
+TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups) {
+  TRegexRun r;
+  std::regex re;
+  try {
+    re = std::regex(Pattern, std::regex::ECMAScript);
+  } catch (const std::regex_error& e) {
+    r.Ok = false;
+    r.Error = e.what();
+    return r;
+  }
+  try {
+    for (auto it = std::sregex_iterator(Text.begin(), Text.end(), re); it != std::sregex_iterator();
+         ++it) {
+      const auto& m = *it;
+      if (!Groups) {
+        r.Items.push_back(m.str(0));
+        continue;
+      }
+      for (size_t g = 1; g < m.size() && g <= 14; ++g) {
+        if (!m[g].matched || m[g].length() == 0) break;
+        r.Items.push_back(m.str(g));
+      }
+    }
+  } catch (const std::regex_error& e) {
+    r.Ok = false;
+    r.Error = e.what();
+    r.Items.clear();
+  }
+  return r;
+}
+
+// Checks a filter pattern by running it on a one-item list.
+bool CheckFilterPattern(const std::string& Pattern, bool CaseSensitive, std::string& Error) {
+  if (Pattern.empty()) return true;
+  TIntStrArrayObj probe;
+  probe.Add(1, "x");
+  return probe.KeepContaining(Pattern, CaseSensitive, true, &Error);
+}
+
+std::string JoinCRLF(const TStrArray& Items) {
+  std::string out;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (i) out += "\r\n";
+    out += Items[i];
+  }
+  return out;
+}
+
+TCountResult ErrorResult(const std::string& Text) {
+  TCountResult r;
+  r.MessageCaption = SprResString(8);
+  r.Message = Text;
+  r.MessageIsError = true;
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TWordCounter
+
+TWordCounter::TWordCounter() : GlobalErg(TIntStrArrayObj::Create()) {}
+
+std::string FormatCounterPercent(int64_t Count, int64_t Base, int32_t Decimals,
+                                 const std::string& DecimalSeparator) {
+  Decimals = std::clamp<int32_t>(Decimals, 0, 18);
+  double v = Base > 0 ? static_cast<double>(Count) / static_cast<double>(Base) * 100.0 : 0.0;
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed, Decimals);
+  std::string s(buf, res.ptr);
+  size_t dot = s.find('.');
+  if (dot != std::string::npos) s.replace(dot, 1, DecimalSeparator);
+  return s + "%";
+}
+
+TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions& Opt) {
+  // 1. Nothing to count.
+  if (Input.empty()) {
+    TCountResult r;
+    r.MessageCaption = SprResString(1);
+    r.Message = SprResString(1018);
+    return r;
+  }
+  const int32_t n = Opt.CountType;
+  const int32_t sorting = Opt.Sorting;
+  const bool addAll = sorting == 5;
+
+  // Patterns are checked before anything changes, so that an invalid one is
+  // reported instead of silently emptying the result.
+  std::string err;
+  for (const std::string* f : {&Opt.OnlyStartingWith, &Opt.OnlyEndingWith, &Opt.OnlyContaining})
+    if (Opt.OnlyRegex && !CheckFilterPattern(*f, Opt.OnlyCaseSensitive, err))
+      return ErrorResult(err);
+
+  // Letter-group lists that would grow beyond any sane size are refused.
+  auto tooLarge = [&](const std::string& Chars) -> bool {
+    if (n < 2 || n > 3) return false;
+    TStrArrayObj chars;
+    chars.AddCharacters(Chars);
+    return CombinedLetterGroupCount(chars.Count(), n) > MaxLetterGroupList;
+  };
+  auto tooLargeMessage = [&](const std::string& Chars) {
+    TStrArrayObj chars;
+    chars.AddCharacters(Chars);
+    return ErrorResult(SprResString(422) + ": " + std::to_string(chars.Count()) + " (" +
+                       std::to_string(CombinedLetterGroupCount(chars.Count(), n)) + " > " +
+                       std::to_string(MaxLetterGroupList) + ")");
+  };
+  if (addAll && Opt.UseOnly && n != 0 && n != 7 && !Opt.CountPositions && tooLarge(Opt.OnlyChars))
+    return tooLargeMessage(Opt.OnlyChars);
+  if (!addAll && Opt.AddAllCountedChars && tooLarge(Opt.OnlyChars))
+    return tooLargeMessage(Opt.OnlyChars);
+
+  // 2. Extraction.
+  std::string text = Input;
+  if (Opt.UseRegex && !Opt.RegexExpr.empty()) {
+    TRegexRun run = RegexCollect(text, Opt.RegexExpr, Opt.RegexBrackets);
+    if (!run.Ok) return ErrorResult(run.Error);
+    text = JoinCRLF(run.Items);
+    if (Opt.RegexShowMatches && OnShowMatches) OnShowMatches(text);
+  }
+
+  // 4. Character lists.
+  std::string only = Opt.UseOnly ? Opt.OnlyChars : std::string();
+  std::string exclude = Opt.UseExclude ? Opt.ExcludeChars : std::string();
+
+  // 5.-7. Folding.
+  if (Opt.ReplaceUmlauts) text = ReplaceUmlautsByContext(text);
+  if (Opt.ReplaceAccents) text = FoldAccentsText(text);
+  if (Opt.CombineLowUp) {
+    bool toCapitalSharpS = false;
+    if (text.find("ß") != std::string::npos) {
+      if (Opt.ReplaceCapitalSharpS) {
+        text = ReplaceAllStr(text, "ß", "SS");
+      } else {
+        text = ReplaceAllStr(text, "ß", "ẞ");
+        toCapitalSharpS = true;
+      }
+    }
+    text = UpperText(text);
+    only = UpperText(only);
+    exclude = UpperText(exclude);
+    if (toCapitalSharpS && Opt.AlwaysCountSmallSharpS) text = ReplaceAllStr(text, "ẞ", "ß");
+  }
+
+  // 8. Count, then replace or merge.
+  std::unique_ptr<TIntStrArrayObj> fresh;
+  if (n == 7)
+    fresh = CountSyllables(text);
+  else if (n == 0)
+    fresh = CountWords(text, exclude, only);
+  else if (Opt.CountPositions)
+    fresh = CountLetterGroupsAtPositions(text, n, exclude, only, Opt.CountBlanks);
+  else
+    fresh = CountLetterGroups(text, n, exclude, only, Opt.CountBlanks, addAll);
+  if (Opt.ResetCounter) {
+    GlobalErg = std::move(fresh);
+  } else {
+    if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
+    GlobalErg->Merge(*fresh);
+  }
+
+  // 9. Total right after counting.
+  GlobalErgTotal = GlobalErg->Sum();
+
+  // 10. Listed characters that did not occur.
+  if (sorting != 5 && Opt.AddAllCountedChars) {
+    TStrArrayObj chars;
+    chars.AddCharacters(Opt.OnlyChars);
+    if (n == 1)
+      GlobalErg->AddMissing(0, chars);
+    else
+      GlobalErg->AddMissing(0, *CombineLetterGroups(chars, n));
+  }
+
+  // 11. Sorting.
+  switch (sorting) {
+    case 0: GlobalErg->SortByStrAsc(); break;
+    case 1: GlobalErg->SortByStrDesc(); break;
+    case 2: GlobalErg->SortByIntAsc(); break;
+    case 3: GlobalErg->SortByIntDesc(); break;
+    default: break;
+  }
+
+  // 12. Zero-count groups of the only list.
+  if (sorting == 5 && !Opt.AddAllCountedChars) GlobalErg->DeleteBelow(1);
+
+  // 13. Minimum frequency.
+  if (Opt.MinIsPercent) {
+    double p = Opt.MinFrequencyPercent;
+    if (p > 0) {
+      double m = std::ceil(static_cast<double>(GlobalErg->Sum()) * p / 100.0);
+      int32_t mi = m >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(m);
+      GlobalErg->DeleteBelow(mi);
+    }
+  } else if (Opt.MinFrequencyAbsolute > 0) {
+    GlobalErg->DeleteBelow(Opt.MinFrequencyAbsolute);
+  }
+
+  // 14. Filters (patterns already checked).
+  if (!Opt.OnlyStartingWith.empty())
+    GlobalErg->KeepStartingWith(Opt.OnlyStartingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err);
+  if (!Opt.OnlyEndingWith.empty())
+    GlobalErg->KeepEndingWith(Opt.OnlyEndingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err);
+  if (!Opt.OnlyContaining.empty())
+    GlobalErg->KeepContaining(Opt.OnlyContaining, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err);
+
+  // 15. Minimum length.
+  if (Opt.MinLength > 1) GlobalErg->DeleteShorterThan(Opt.MinLength);
+
+  // 16. The table.
+  TCountResult r;
+  r.Counted = true;
+  r.OutputText = CountAusgabe(Opt);
+  return r;
+}
+
+void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D& Rows) const {
+  Rows.clear();
+  if (!GlobalErg) return;
+  const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
+  Rows.reserve(static_cast<size_t>(GlobalErg->Count()));
+  for (const auto& it : GlobalErg->Items()) {
+    TStrArray row;
+    row.push_back(it.Str);
+    if (Opt.ShowNumber) row.push_back(std::to_string(it.Int));
+    if (Opt.ShowFrequency)
+      row.push_back(FormatCounterPercent(it.Int, base, Opt.PercentDecimalPlaces, Opt.DecimalSeparator));
+    Rows.push_back(std::move(row));
+  }
+}
+
+std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
+  TStrArray2D rows;
+  GlobalErgAsStrArray2D(Opt, rows);
+  if (!rows.empty() && Opt.ShowTotal)
+    rows.push_back({SprResString(390), std::to_string(GlobalErg->Sum()), ""});
+  TDocTXT doc;
+  doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
+  doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
+  doc.AddTable(rows);
+  return doc.AsText;
+}
+
+void TWordCounter::ResetCounter() {
+  if (GlobalErg) GlobalErg->Clear();
+}

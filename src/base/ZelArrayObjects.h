@@ -1,0 +1,259 @@
+// Container objects of the base library: integer and string lists, key/value
+// lists, keyed string lists, string tables, the counted string list that holds
+// the counter's results, and the counting engine that fills it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The shared array types (declared identically in ZelBasic.h).
+using TStrArray = std::vector<std::string>;
+using TStrArray2D = std::vector<TStrArray>;
+using TIntArray = std::vector<int32_t>;
+
+// ---------------------------------------------------------------- TIntArrayObj
+
+class TIntArrayObj {
+ public:
+  TIntArray Items;
+
+  // Keeps column maxima in which 0 means "not yet set": a stored 0 is
+  // overwritten by any value, a stored non-zero value only by a larger one.
+  void SetMaxValue(int32_t Position, int32_t Value);
+  int32_t Add(int32_t Value);
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  // Sum of the items, computed in 64 bits so that it never overflows.
+  int64_t Sum() const;
+};
+
+// ---------------------------------------------------------------- TStrArrayObj
+
+class TStrArrayObj {
+ public:
+  TStrArray Items;
+
+  // Appends the characters of Text, one item each; a combining mark is
+  // appended to the last item of the list when there is one.
+  void AddCharacters(std::string_view Text);
+  int32_t Add(const std::string& Text);
+  int32_t IndexOf(const std::string& Text, bool IgnoreCase) const;
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+};
+
+// ---------------------------------------------------------------- TKeyValueArrayObj
+
+struct TKeyValueArrayObjItem {
+  std::string Key;
+  std::string Value;
+};
+using TKeyValueArrayObjItems = std::vector<TKeyValueArrayObjItem>;
+
+class TKeyValueArrayObj {
+ public:
+  TKeyValueArrayObjItems Items;
+
+  int32_t Add(const std::string& Key, const std::string& Value);
+  int32_t AddInt(const std::string& Key, int32_t Value);
+  void AddAll(const TKeyValueArrayObj& Other);
+  int32_t AddOrSet(const std::string& Key, const std::string& Value);
+  int32_t AddOrSetIgnoreCase(const std::string& Key, const std::string& Value);
+  int32_t AppendToValue(const std::string& Key, const std::string& Text);
+  int32_t SetValue(const std::string& Key, const std::string& Value);
+  std::string GetValue(const std::string& Key, const std::string& Default) const;
+  bool TryGetValue(const std::string& Key, std::string& Value, const std::string& Default) const;
+  bool TryGetValueIgnoreCase(const std::string& Key, std::string& Value,
+                             const std::string& Default) const;
+  std::string GetValueAt(int32_t Position) const;
+  std::string GetKey(int32_t Position) const;
+  std::string GetKeyOfValue(const std::string& Value, const std::string& Default) const;
+  int32_t IndexOfKey(const std::string& Key) const;
+  int32_t IndexOfKeyIgnoreCase(const std::string& Key) const;
+  bool ContainsKey(const std::string& Key) const;
+  bool ContainsPair(const std::string& Key, const std::string& Value) const;
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  void LoadFromAttributeText(std::string_view Text);
+  std::string GetAttributeText() const;
+};
+
+// ---------------------------------------------------------------- TKeyStrArrayArrayObj
+
+struct TKeyStrArrayArrayObjEntry {
+  std::string Key;
+  TStrArray Values;
+};
+
+class TKeyStrArrayArrayObj {
+ public:
+  std::vector<TKeyStrArrayArrayObjEntry> Entries;
+
+  int32_t AddKey(const std::string& Key);
+  int32_t AddValues(const std::string& Key, const TStrArray& Values);
+  int32_t IndexOfKey(const std::string& Key) const;
+  int32_t Count() const { return static_cast<int32_t>(Entries.size()); }
+  int32_t ValueCount(int32_t Position) const;
+  // Both positions must be valid (callers loop over Count and ValueCount).
+  const std::string& GetValue(int32_t Position, int32_t ValuePosition) const;
+  void Clear() { Entries.clear(); }
+};
+
+// ---------------------------------------------------------------- TStrArray2DObj
+
+class TStrArray2DObj {
+ public:
+  TStrArray2D Rows;
+  bool ExpandLinesToSameLength = true;
+
+  // Makes the cell (Row, Column) exist; callers then write Rows[Row][Column].
+  void EnsureCell(int32_t Row, int32_t Column);
+  int32_t CountNonEmpty() const;
+  void Clear() { Rows.clear(); }
+  int32_t LineCount() const { return static_cast<int32_t>(Rows.size()); }
+};
+
+// ---------------------------------------------------------------- TArrayObjHashTable
+
+// String-to-integer map of the counted string list's kind: keys compared byte
+// for byte. The bucket count given at creation is the starting size; the table
+// grows with its contents so that lookups stay constant-time.
+class TArrayObjHashTable {
+ public:
+  explicit TArrayObjHashTable(int32_t BucketCount);
+  void Put(std::string_view Key, int32_t Value);
+  int32_t Get(std::string_view Key, int32_t Default) const;
+  void Clear();
+  int32_t Count() const { return static_cast<int32_t>(FKeys.size()); }
+
+ private:
+  struct TSlot {
+    uint32_t Hash;
+    int32_t Entry;  // index into FKeys/FValues, -1 = empty
+  };
+  int64_t Find(std::string_view Key, uint32_t Hash) const;
+  void Grow();
+  std::vector<TSlot> FSlots;
+  std::vector<std::string> FKeys;
+  std::vector<int32_t> FValues;
+};
+
+// ---------------------------------------------------------------- TIntStrArrayObj
+
+struct TIntStrArrayObjItem {
+  int32_t Int = 0;
+  std::string Str;
+};
+
+// Ordered list of counted texts {number, text}. A hashed list (created with a
+// positive bucket count) answers IndexOf with the LAST item holding a text; a
+// list without index answers with the FIRST one. Both keep an internal index
+// (the list without index builds one once it is long enough), so lookups,
+// AddOrIncrement and Merge are constant-time per item whatever the list's
+// length, and the index stays valid through every removal, move and sort.
+class TIntStrArrayObj {
+ public:
+  TIntStrArrayObj();                               // Create
+  explicit TIntStrArrayObj(int32_t BucketCount);  // CreateHashed
+  static std::unique_ptr<TIntStrArrayObj> Create();
+  static std::unique_ptr<TIntStrArrayObj> CreateHashed(int32_t BucketCount);
+
+  TIntStrArrayObj(const TIntStrArrayObj&) = default;
+  TIntStrArrayObj& operator=(const TIntStrArrayObj&) = default;
+  TIntStrArrayObj(TIntStrArrayObj&&) noexcept = default;
+  TIntStrArrayObj& operator=(TIntStrArrayObj&&) noexcept = default;
+
+  bool Hashed() const { return FHashed; }
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  // Sum of all numbers in 64 bits (never wraps).
+  int64_t Sum() const;
+  int32_t GetInt(int32_t Position) const;
+  std::string GetStr(int32_t Position) const;
+  std::string GetIntAsStr(int32_t Position) const;
+  int32_t GetIntByStr(std::string_view Text, int32_t Default) const;
+  const std::vector<TIntStrArrayObjItem>& Items() const { return FItems; }
+
+  int32_t Add(int32_t Number, std::string_view Text);
+  void AddStrArrayObj(int32_t Number, const TStrArrayObj& List);
+  void AddIfNew(int32_t Number, std::string_view Text);
+  void AddMissing(int32_t Number, const TStrArrayObj& List);
+  int32_t IndexOf(std::string_view Text) const;
+  // Counts are kept in 32 bits and saturate instead of wrapping.
+  void IncrementAt(int32_t Position, int32_t Amount);
+  void AddOrIncrement(std::string_view Text, int32_t Amount);
+  void Merge(const TIntStrArrayObj& Other);
+  void Clear();
+  void InsertAt(int32_t Position, int32_t Number, std::string_view Text);
+  void Delete(int32_t Position);
+  void DeleteBelow(int32_t Minimum);
+  void DeleteShorterThan(int32_t MinimumLength);
+
+  // The Keep filters: plain text or, with IsRegex, a regular expression. A
+  // case-insensitive regular expression runs in the engine's own
+  // case-insensitive mode. An invalid pattern leaves the list unchanged,
+  // returns false and puts the engine's error text into ErrorText.
+  bool KeepStartingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
+                        std::string* ErrorText = nullptr);
+  bool KeepEndingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
+                      std::string* ErrorText = nullptr);
+  bool KeepContaining(const std::string& Text, bool CaseSensitive, bool IsRegex,
+                      std::string* ErrorText = nullptr);
+
+  void Swap(int32_t I, int32_t J);
+  void SortByIntAsc();
+  void SortByIntDesc();
+  void SortByStrAsc();
+  void SortByStrDesc();
+
+ private:
+  enum class TKeepKind { StartingWith, EndingWith, Containing };
+  bool Keep(TKeepKind Kind, const std::string& Text, bool CaseSensitive, bool IsRegex,
+            std::string* ErrorText);
+  template <class Pred>
+  void RemoveIf(Pred P);
+  void SortByStr(bool Descending);
+
+  // Index upkeep.
+  bool UsesIndex() const;
+  void EnsureIndex() const;
+  void RebuildIndex() const;
+  void InvalidateIndex() { FIndexValid = false; }
+  void IndexAppended(int32_t Position);  // item at Position was just appended
+  // Slot of Text (found: Pos >= 0), or the empty slot where it would go.
+  size_t FindSlot(std::string_view Text, uint32_t Hash) const;
+  void GrowIndex(size_t MinSlots) const;
+
+  struct TSlot {
+    uint32_t Hash = 0;
+    int32_t Pos = -1;  // -1 = empty
+  };
+
+  std::vector<TIntStrArrayObjItem> FItems;
+  bool FHashed = false;
+  int32_t FBucketHint = 0;
+  mutable std::vector<TSlot> FSlots;
+  mutable size_t FSlotsUsed = 0;
+  mutable bool FIndexValid = false;
+};
+
+// ---------------------------------------------------------------- counting engine
+
+// Letter groups of N characters (single letters for N = 1) in the order of
+// first occurrence. Exclude and Only are lists of characters ("" = none).
+std::unique_ptr<TIntStrArrayObj> CountLetterGroups(std::string_view Text, int32_t N,
+                                                   const std::string& Exclude,
+                                                   const std::string& Only, bool CountBlanks,
+                                                   bool AddAll);
+// As CountLetterGroups, each group carrying its position in its run of valid
+// characters ("A_1").
+std::unique_ptr<TIntStrArrayObj> CountLetterGroupsAtPositions(std::string_view Text, int32_t N,
+                                                              const std::string& Exclude,
+                                                              const std::string& Only,
+                                                              bool CountBlanks);
+std::unique_ptr<TIntStrArrayObj> CountWords(std::string_view Text, const std::string& Exclude,
+                                            const std::string& Only);
+std::unique_ptr<TIntStrArrayObj> CountSyllables(std::string_view Text);
+std::unique_ptr<TStrArrayObj> LetterGroupsOfText(std::string_view Text, int32_t N);
+std::unique_ptr<TStrArrayObj> CombineLetterGroups(const TStrArrayObj& List, int32_t N);
+// Number of groups CombineLetterGroups would produce (refuse absurd sizes first).
+int64_t CombinedLetterGroupCount(int64_t ListCount, int32_t N);

@@ -1,0 +1,414 @@
+// The counting engine: letter groups, words and syllables of a text.
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+#include "ZelArrayObjects.h"
+#include "ZelArrayObjects_Utf8.h"
+
+namespace {
+
+// Largest number of letter groups CombineLetterGroups produces.
+constexpr int64_t kMaxCombinedLetterGroups = 5'000'000;
+
+// The text as the character walk sees it: cut at the first code point 0,
+// bytes that begin no well-formed sequence written as the UTF-8 form of their
+// own value. Valid UTF-8 without NUL (the usual case) is returned as it is.
+std::string_view PrepareText(std::string_view In, std::string& Storage) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(In.data());
+  const unsigned char* e = b + In.size();
+  const unsigned char* p = b;
+  while (p < e) {
+    if (*p >= 0x01 && *p < 0x80) {
+      ++p;
+      continue;
+    }
+    if (*p == 0) return In.substr(0, static_cast<size_t>(p - b));
+    uint32_t cp;
+    int len = DecodeUTF8At(p, e, cp);
+    if (cp == 0) return In.substr(0, static_cast<size_t>(p - b));
+    if (len == 1) break;  // stray byte: slow path
+    p += len;
+  }
+  if (p >= e) return In;
+  Storage.assign(In.data(), static_cast<size_t>(p - b));
+  while (p < e) {
+    uint32_t cp;
+    int len = DecodeUTF8At(p, e, cp);
+    if (cp == 0) break;
+    if (len == 1 && cp >= 0x80)
+      AppendUTF8(Storage, cp);
+    else
+      Storage.append(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
+    p += len;
+  }
+  return Storage;
+}
+
+// Walks a prepared text one character at a time: a code point with the
+// combining marks that follow it.
+class TCharWalker {
+ public:
+  explicit TCharWalker(std::string_view Text)
+      : FBase(reinterpret_cast<const unsigned char*>(Text.data())),
+        FP(FBase),
+        FEnd(FBase + Text.size()) {}
+  // Next character [Start, End) with its first code point; false at the end.
+  bool Next(size_t& Start, size_t& End, uint32_t& FirstCp) {
+    if (FP >= FEnd) return false;
+    Start = static_cast<size_t>(FP - FBase);
+    if (*FP < 0x80) {
+      FirstCp = *FP++;
+    } else {
+      FP += DecodeUTF8At(FP, FEnd, FirstCp);
+    }
+    // Following combining marks (all of them from U+0300 up, so lead byte >= 0xCC).
+    while (FP < FEnd && *FP >= 0xCC) {
+      uint32_t cp;
+      int len = DecodeUTF8At(FP, FEnd, cp);
+      if (!IsCombiningMarkCp(cp)) break;
+      FP += len;
+    }
+    End = static_cast<size_t>(FP - FBase);
+    return true;
+  }
+
+ private:
+  const unsigned char* FBase;
+  const unsigned char* FP;
+  const unsigned char* FEnd;
+};
+
+// Validity of a character for the letter-group counts, cached per code point
+// for characters of one code point in the Basic Multilingual Plane.
+class TCharValidity {
+ public:
+  TCharValidity(const std::string& Exclude, const std::string& Only, bool CountBlanks)
+      : FExclude(Exclude), FOnly(Only), FCountBlanks(CountBlanks), FCache(0x10000, 0) {}
+
+  bool Valid(std::string_view Ch, uint32_t FirstCp) {
+    bool single = Ch.size() <= 3 && FirstCp < 0x10000 && Ch.size() == CpLen(FirstCp);
+    if (single) {
+      int8_t& c = FCache[FirstCp];
+      if (c == 0) c = Compute(Ch, FirstCp) ? 1 : 2;
+      return c == 1;
+    }
+    return Compute(Ch, FirstCp);
+  }
+
+ private:
+  static size_t CpLen(uint32_t Cp) { return Cp < 0x80 ? 1 : Cp < 0x800 ? 2 : Cp < 0x10000 ? 3 : 4; }
+  bool Compute(std::string_view Ch, uint32_t FirstCp) const {
+    if (!(FirstCp >= 33 || (Ch == " " && FCountBlanks))) return false;
+    if (!FExclude.empty() && FExclude.find(Ch) != std::string::npos) return false;
+    if (!FOnly.empty() && FOnly.find(Ch) == std::string::npos) return false;
+    return true;
+  }
+  const std::string& FExclude;
+  const std::string& FOnly;
+  bool FCountBlanks;
+  std::vector<int8_t> FCache;
+};
+
+int32_t LetterGroupBuckets(size_t TextBytes, int32_t N) {
+  if (TextBytes < 1000 || N <= 0) return 0;
+  switch (N) {
+    case 1:
+      return 521;
+    case 2:
+      return 4027;
+    case 3:
+      return 8039;
+    default:
+      return 16097;
+  }
+}
+
+int32_t WordBuckets(size_t TextBytes) { return TextBytes <= 5000 ? 0 : 32971; }
+
+// Shared walk of both letter-group counts.
+void CountGroups(std::string_view Text, int32_t N, const std::string& Exclude,
+                 const std::string& Only, bool CountBlanks, bool WithPositions,
+                 TIntStrArrayObj& Result) {
+  if (N <= 0) return;
+  std::string storage;
+  std::string_view t = PrepareText(Text, storage);
+  TCharValidity validity(Exclude, Only, CountBlanks);
+  TCharWalker walker(t);
+  std::vector<size_t> ring(static_cast<size_t>(N), 0);  // starts of the last N valid characters
+  int64_t run = 0;                                      // valid characters in the current run
+  std::string key;
+  size_t s, e;
+  uint32_t cp;
+  while (walker.Next(s, e, cp)) {
+    if (!validity.Valid(t.substr(s, e - s), cp)) {
+      run = 0;
+      continue;
+    }
+    ring[static_cast<size_t>(run % N)] = s;
+    ++run;
+    if (run < N) continue;
+    size_t gs = ring[static_cast<size_t>((run - N) % N)];
+    std::string_view group = t.substr(gs, e - gs);
+    if (!WithPositions) {
+      Result.AddOrIncrement(group, 1);
+    } else {
+      key.assign(group);
+      key += '_';
+      key += std::to_string(run - N + 1);
+      Result.AddOrIncrement(key, 1);
+    }
+  }
+}
+
+// Vowels of the syllable cutter, cut into characters (three decomposed
+// letters with a combining accent are single members).
+const char* const kSyllableVowels = "AEIOUÄÅÆÁÀÂĀÃĄĂẢẰẦẨẲẤẬẶẪẮẴËÈÊÉĒĚĘẸẺỀỄẾỂẼĖƏỆẸ́Ẹ̀Ẹ̄ÏÎÍÌĪİỊĨỈĮĲÖÔØÓŐÕŒÒƠỌỎỞỔŌỘỜỢỠỚỐỒỖỌ́Ọ̀Ọ̄ÜÛÚŰŬÙŪŮỦỤŨỬƯŲỰỮỪỨÝŶИУЫЭЮЯΩაეიოუ";
+
+const std::unordered_set<std::string_view>& SyllableVowels() {
+  static const std::unordered_set<std::string_view> set = [] {
+    std::unordered_set<std::string_view> s;
+    std::string_view v(kSyllableVowels);
+    TCharWalker w(v);
+    size_t a, b;
+    uint32_t cp;
+    while (w.Next(a, b, cp)) s.insert(v.substr(a, b - a));
+    return s;
+  }();
+  return set;
+}
+
+bool IsSyllableCluster(std::string_view P) {
+  static const std::array<std::string_view, 12> clusters = {"TH", "SCH", "CH", "PH", "CK", "PF",
+                                                            "BR", "PL", "TR", "ST", "GR", "SP"};
+  return std::find(clusters.begin(), clusters.end(), P) != clusters.end();
+}
+
+bool IsSyllableSeparatorCp(uint32_t Cp) {
+  switch (Cp) {
+    case '.': case ',': case ';': case ':': case '-': case '_': case '#': case '*': case '+':
+    case '~': case '\'': case 0xB4: case '`': case '!': case '"': case 0xA7: case '$': case '%':
+    case '&': case '/': case '(': case ')': case '=': case '?': case '\\': case '}': case ']':
+    case '[': case '{': case 0xB3: case 0xB2: case 0xB0: case '^': case '>': case '<': case '|':
+    case '\r': case '\n': case '\t':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view TrimBelow33(std::string_view S) {
+  size_t b = 0, e = S.size();
+  while (b < e && static_cast<unsigned char>(S[b]) < 33) ++b;
+  while (e > b && static_cast<unsigned char>(S[e - 1]) < 33) --e;
+  return S.substr(b, e - b);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- letter groups
+
+int64_t CombinedLetterGroupCount(int64_t ListCount, int32_t N) {
+  if (N <= 1) return ListCount;
+  if (N == 2) return ListCount * ListCount;
+  if (N == 3) {
+    if (ListCount > 2'000'000) return INT64_MAX;
+    return ListCount * ListCount * ListCount;
+  }
+  return 0;
+}
+
+std::unique_ptr<TStrArrayObj> CombineLetterGroups(const TStrArrayObj& List, int32_t N) {
+  auto out = std::make_unique<TStrArrayObj>();
+  const auto& l = List.Items;
+  if (N <= 1) {
+    out->Items = l;
+    return out;
+  }
+  if (N >= 4 || CombinedLetterGroupCount(static_cast<int64_t>(l.size()), N) > kMaxCombinedLetterGroups)
+    return out;
+  out->Items.reserve(static_cast<size_t>(CombinedLetterGroupCount(static_cast<int64_t>(l.size()), N)));
+  for (const auto& a : l)
+    for (const auto& b : l) {
+      if (N == 2) {
+        out->Items.push_back(a + b);
+      } else {
+        for (const auto& c : l) out->Items.push_back(a + b + c);
+      }
+    }
+  return out;
+}
+
+std::unique_ptr<TStrArrayObj> LetterGroupsOfText(std::string_view Text, int32_t N) {
+  auto chars = std::make_unique<TStrArrayObj>();
+  chars->AddCharacters(Text);
+  if (N == 1) return chars;
+  return CombineLetterGroups(*chars, N);
+}
+
+std::unique_ptr<TIntStrArrayObj> CountLetterGroups(std::string_view Text, int32_t N,
+                                                   const std::string& Exclude,
+                                                   const std::string& Only, bool CountBlanks,
+                                                   bool AddAll) {
+  auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(Text.size(), N));
+  if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
+  CountGroups(Text, N, Exclude, Only, CountBlanks, false, *result);
+  return result;
+}
+
+std::unique_ptr<TIntStrArrayObj> CountLetterGroupsAtPositions(std::string_view Text, int32_t N,
+                                                              const std::string& Exclude,
+                                                              const std::string& Only,
+                                                              bool CountBlanks) {
+  auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(Text.size(), N));
+  CountGroups(Text, N, Exclude, Only, CountBlanks, true, *result);
+  return result;
+}
+
+// ---------------------------------------------------------------- words
+
+std::unique_ptr<TIntStrArrayObj> CountWords(std::string_view Text, const std::string& Exclude,
+                                            const std::string& Only) {
+  auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(Text.size()));
+  if (Text.empty()) return result;
+  std::string storage;
+  std::string_view t = PrepareText(Text, storage);
+  // Per code point: bit 1 = belongs to a word, bit 2 = makes the word bad; 0 = not yet known.
+  std::vector<uint8_t> cache(0x10000, 0);
+  std::string chbuf;
+  auto classify = [&](uint32_t cp) -> uint8_t {
+    uint8_t v = 4;
+    if (IsLetterCp(cp) || IsCombiningMarkCp(cp)) {
+      v |= 1;
+      chbuf.clear();
+      AppendUTF8(chbuf, cp);
+      if ((!Exclude.empty() && Exclude.find(chbuf) != std::string::npos) ||
+          (!Only.empty() && Only.find(chbuf) == std::string::npos))
+        v |= 2;
+    }
+    return v;
+  };
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(t.data());
+  const unsigned char* e = b + t.size();
+  const unsigned char* p = b;
+  const unsigned char* wordStart = nullptr;
+  bool bad = false;
+  auto endWord = [&](const unsigned char* at) {
+    if (wordStart && !bad)
+      result->AddOrIncrement(std::string_view(reinterpret_cast<const char*>(wordStart),
+                                              static_cast<size_t>(at - wordStart)),
+                             1);
+    wordStart = nullptr;
+    bad = false;
+  };
+  while (p < e) {
+    const unsigned char* here = p;
+    uint32_t cp;
+    if (*p < 0x80) {
+      cp = *p++;
+    } else {
+      p += DecodeUTF8At(p, e, cp);
+    }
+    uint8_t v;
+    if (cp < 0x10000) {
+      v = cache[cp];
+      if (v == 0) v = cache[cp] = classify(cp);
+    } else {
+      v = classify(cp);
+    }
+    if (v & 1) {
+      if (!wordStart) wordStart = here;
+      if (v & 2) bad = true;
+    } else {
+      endWord(here);
+    }
+  }
+  endWord(e);
+  return result;
+}
+
+// ---------------------------------------------------------------- syllables
+
+std::unique_ptr<TIntStrArrayObj> CountSyllables(std::string_view Text) {
+  auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(Text.size()));
+  if (Text.empty()) return result;
+  std::string storage;
+  std::string_view prepared = PrepareText(Text, storage);
+  // Separators become blanks.
+  std::string blanked;
+  blanked.reserve(prepared.size());
+  {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(prepared.data());
+    const unsigned char* e = p + prepared.size();
+    while (p < e) {
+      uint32_t cp;
+      int len = (*p < 0x80) ? (cp = *p, 1) : DecodeUTF8At(p, e, cp);
+      if (IsSyllableSeparatorCp(cp))
+        blanked.push_back(' ');
+      else
+        blanked.append(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
+      p += len;
+    }
+  }
+  const std::string upper = UpperUTF8(blanked);
+  std::string_view t(upper);
+  const auto& vowels = SyllableVowels();
+  auto isV = [&](std::string_view c) { return !c.empty() && vowels.count(c) > 0; };
+
+  // Characters are streamed; c[k-2] .. c[k+1] are kept in a ring of four.
+  std::array<std::pair<size_t, size_t>, 4> ring{};
+  auto ch = [&](int64_t idx) -> std::string_view {
+    const auto& r = ring[static_cast<size_t>(idx & 3)];
+    return t.substr(r.first, r.second - r.first);
+  };
+  auto startOf = [&](int64_t idx) -> size_t { return ring[static_cast<size_t>(idx & 3)].first; };
+
+  size_t pieceStart = 0;
+  int64_t lastCut = 0;
+  auto emit = [&](size_t from, size_t to) {
+    std::string_view piece = TrimBelow33(t.substr(from, to - from));
+    if (!piece.empty()) result->AddOrIncrement(piece, 1);
+  };
+  auto cutAt = [&](int64_t k) {  // cut after the first k characters
+    if (k <= lastCut) return;
+    size_t at = startOf(k);
+    emit(pieceStart, at);
+    pieceStart = at;
+    lastCut = k;
+  };
+
+  bool latch = false;
+  // Step for cut candidate k, with c[k+1] possibly absent.
+  auto step = [&](int64_t k, bool hasAfter) {
+    std::string_view cur = ch(k - 1), next = ch(k);
+    std::string_view after = hasAfter ? ch(k + 1) : std::string_view();
+    if (!latch && isV(cur)) latch = true;
+    if (!latch) return;
+    if (!(next == " " || (isV(after) && !isV(next)))) return;
+    std::string pair;
+    pair.reserve(cur.size() + next.size());
+    pair.append(cur).append(next);
+    bool sch = pair == "CH" && k > 2 && ch(k - 2) == "S";
+    if (sch)
+      cutAt(k - 2);
+    else if (IsSyllableCluster(pair))
+      cutAt(k - 1);
+    else
+      cutAt(k);
+  };
+
+  TCharWalker walker(t);
+  int64_t n = 0;  // characters read so far
+  size_t s, e;
+  uint32_t cp;
+  while (walker.Next(s, e, cp)) {
+    ring[static_cast<size_t>(n & 3)] = {s, e};
+    ++n;
+    // With c[0..n-1] known, candidate k = n - 2 has its "after" (c[n-1]).
+    int64_t k = n - 2;
+    if (k >= 2) step(k, true);
+  }
+  if (n > 2) step(n - 1, false);  // last candidate, no "after"
+  emit(pieceStart, t.size());
+  return result;
+}

@@ -1,0 +1,430 @@
+// TIntStrArrayObj: the counted string list with its position index.
+#include <algorithm>
+#include <climits>
+#include <numeric>
+#include <regex>
+
+#include "ZelArrayObjects.h"
+#include "ZelArrayObjects_Utf8.h"
+#include "ZelHashTables.h"
+
+namespace {
+
+// Lists without index build their (first-occurrence) index once they hold
+// this many items; below it a linear scan is as fast.
+constexpr size_t kLazyIndexMin = 24;
+
+// A compiled filter pattern: RegexPos / RegexMatchesAtEnd semantics with the
+// pattern compiled once for the whole walk.
+class TFilterPattern {
+ public:
+  bool Compile(const std::string& Pattern, bool CaseInsensitive, std::string& Error) {
+    if (Pattern.empty()) {
+      FEmpty = true;
+      return true;
+    }
+    try {
+      auto flags = std::regex::ECMAScript;
+      if (CaseInsensitive) flags |= std::regex::icase;
+      FRe = std::regex(Pattern, flags);
+    } catch (const std::regex_error& e) {
+      Error = e.what();
+      return false;
+    }
+    return true;
+  }
+  // 1-based byte position of the first match, 0 when there is none.
+  int32_t Pos(const std::string& Subject) const {
+    if (FEmpty) return 0;
+    std::smatch m;
+    try {
+      if (!std::regex_search(Subject, m, FRe)) return 0;
+    } catch (const std::regex_error&) {
+      return 0;
+    }
+    return static_cast<int32_t>(m.position(0)) + 1;
+  }
+  bool MatchesAtEnd(const std::string& Subject) const {
+    if (FEmpty || Subject.empty()) return false;
+    try {
+      for (auto it = std::sregex_iterator(Subject.begin(), Subject.end(), FRe);
+           it != std::sregex_iterator(); ++it) {
+        if (static_cast<size_t>(it->position(0) + it->length(0)) == Subject.size()) return true;
+      }
+    } catch (const std::regex_error&) {
+    }
+    return false;
+  }
+
+ private:
+  bool FEmpty = false;
+  std::regex FRe;
+};
+
+inline int32_t SaturatingAdd(int32_t A, int32_t B) {
+  int32_t r;
+  if (__builtin_add_overflow(A, B, &r)) return B > 0 ? INT32_MAX : INT32_MIN;
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+TIntStrArrayObj::TIntStrArrayObj() = default;
+
+TIntStrArrayObj::TIntStrArrayObj(int32_t BucketCount)
+    : FHashed(BucketCount > 0), FBucketHint(std::max(BucketCount, 0)) {
+  if (FHashed) {
+    GrowIndex(static_cast<size_t>(FBucketHint));
+    FIndexValid = true;
+  }
+}
+
+std::unique_ptr<TIntStrArrayObj> TIntStrArrayObj::Create() {
+  return std::make_unique<TIntStrArrayObj>();
+}
+
+std::unique_ptr<TIntStrArrayObj> TIntStrArrayObj::CreateHashed(int32_t BucketCount) {
+  return std::make_unique<TIntStrArrayObj>(BucketCount);
+}
+
+// ---------------------------------------------------------------- index
+
+bool TIntStrArrayObj::UsesIndex() const { return FHashed || FItems.size() >= kLazyIndexMin; }
+
+void TIntStrArrayObj::GrowIndex(size_t MinSlots) const {
+  size_t n = 16;
+  while (n < MinSlots * 2) n <<= 1;
+  if (n <= FSlots.size()) n = FSlots.size();
+  FSlots.assign(n, TSlot{});
+  FSlotsUsed = 0;
+}
+
+size_t TIntStrArrayObj::FindSlot(std::string_view Text, uint32_t Hash) const {
+  size_t mask = FSlots.size() - 1;
+  size_t i = Hash & mask;
+  for (;;) {
+    const TSlot& s = FSlots[i];
+    if (s.Pos < 0) return i;
+    if (s.Hash == Hash && FItems[static_cast<size_t>(s.Pos)].Str == Text) return i;
+    i = (i + 1) & mask;
+  }
+}
+
+void TIntStrArrayObj::RebuildIndex() const {
+  size_t want = std::max(FItems.size(), static_cast<size_t>(FBucketHint));
+  if (FSlots.size() < want * 2 || FSlots.empty()) {
+    GrowIndex(want);
+  } else {
+    std::fill(FSlots.begin(), FSlots.end(), TSlot{});
+    FSlotsUsed = 0;
+  }
+  for (size_t p = 0; p < FItems.size(); ++p) {
+    uint32_t h = MurmurHash2(FItems[p].Str);
+    size_t s = FindSlot(FItems[p].Str, h);
+    if (FSlots[s].Pos < 0) {
+      FSlots[s] = TSlot{h, static_cast<int32_t>(p)};
+      ++FSlotsUsed;
+    } else if (FHashed) {
+      FSlots[s].Pos = static_cast<int32_t>(p);  // the last item wins
+    }
+  }
+  FIndexValid = true;
+}
+
+void TIntStrArrayObj::EnsureIndex() const {
+  if (!FIndexValid) RebuildIndex();
+}
+
+void TIntStrArrayObj::IndexAppended(int32_t Position) {
+  if (!FIndexValid) return;  // rebuilt on the next lookup
+  const std::string& t = FItems[static_cast<size_t>(Position)].Str;
+  uint32_t h = MurmurHash2(t);
+  if ((FSlotsUsed + 1) * 2 > FSlots.size()) {
+    // Grow and re-insert everything (amortised constant per append).
+    GrowIndex(FSlots.size());
+    FIndexValid = false;
+    RebuildIndex();
+    return;
+  }
+  size_t s = FindSlot(t, h);
+  if (FSlots[s].Pos < 0) {
+    FSlots[s] = TSlot{h, Position};
+    ++FSlotsUsed;
+  } else if (FHashed) {
+    FSlots[s].Pos = Position;
+  }
+}
+
+// ---------------------------------------------------------------- reading
+
+int64_t TIntStrArrayObj::Sum() const {
+  int64_t s = 0;
+  for (const auto& it : FItems) s += it.Int;
+  return s;
+}
+
+int32_t TIntStrArrayObj::GetInt(int32_t Position) const {
+  if (Position < 0 || Position >= Count()) return 0;
+  return FItems[static_cast<size_t>(Position)].Int;
+}
+
+std::string TIntStrArrayObj::GetStr(int32_t Position) const {
+  if (Position < 0 || Position >= Count()) return {};
+  return FItems[static_cast<size_t>(Position)].Str;
+}
+
+std::string TIntStrArrayObj::GetIntAsStr(int32_t Position) const {
+  if (Position < 0 || Position >= Count()) return {};
+  return std::to_string(FItems[static_cast<size_t>(Position)].Int);
+}
+
+int32_t TIntStrArrayObj::GetIntByStr(std::string_view Text, int32_t Default) const {
+  int32_t i = IndexOf(Text);
+  return i < 0 ? Default : FItems[static_cast<size_t>(i)].Int;
+}
+
+int32_t TIntStrArrayObj::IndexOf(std::string_view Text) const {
+  if (FItems.empty()) return -1;
+  if (!UsesIndex()) {
+    for (size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i].Str == Text) return static_cast<int32_t>(i);
+    return -1;
+  }
+  EnsureIndex();
+  const TSlot& s = FSlots[FindSlot(Text, MurmurHash2(Text))];
+  return (s.Pos >= 0 && s.Pos < Count()) ? s.Pos : -1;
+}
+
+// ---------------------------------------------------------------- adding
+
+int32_t TIntStrArrayObj::Add(int32_t Number, std::string_view Text) {
+  FItems.push_back(TIntStrArrayObjItem{Number, std::string(Text)});
+  int32_t pos = Count() - 1;
+  if (UsesIndex()) IndexAppended(pos);
+  return pos;
+}
+
+void TIntStrArrayObj::AddStrArrayObj(int32_t Number, const TStrArrayObj& List) {
+  FItems.reserve(FItems.size() + List.Items.size());
+  for (const auto& s : List.Items) Add(Number, s);
+}
+
+void TIntStrArrayObj::AddIfNew(int32_t Number, std::string_view Text) {
+  if (IndexOf(Text) < 0) Add(Number, Text);
+}
+
+void TIntStrArrayObj::AddMissing(int32_t Number, const TStrArrayObj& List) {
+  for (const auto& s : List.Items) AddIfNew(Number, s);
+}
+
+void TIntStrArrayObj::IncrementAt(int32_t Position, int32_t Amount) {
+  if (Position < 0) return;
+  if (Position >= Count()) {
+    InsertAt(Position, Amount, std::string_view());
+    return;
+  }
+  auto& v = FItems[static_cast<size_t>(Position)].Int;
+  v = SaturatingAdd(v, Amount);
+}
+
+void TIntStrArrayObj::AddOrIncrement(std::string_view Text, int32_t Amount) {
+  if (!UsesIndex()) {
+    for (auto& it : FItems) {
+      if (it.Str == Text) {
+        it.Int = SaturatingAdd(it.Int, Amount);
+        return;
+      }
+    }
+    Add(Amount, Text);
+    return;
+  }
+  EnsureIndex();
+  uint32_t h = MurmurHash2(Text);
+  size_t s = FindSlot(Text, h);
+  if (FSlots[s].Pos >= 0) {
+    auto& v = FItems[static_cast<size_t>(FSlots[s].Pos)].Int;
+    v = SaturatingAdd(v, Amount);
+    return;
+  }
+  FItems.push_back(TIntStrArrayObjItem{Amount, std::string(Text)});
+  if ((FSlotsUsed + 1) * 2 > FSlots.size()) {
+    IndexAppended(Count() - 1);  // grows
+    return;
+  }
+  FSlots[s] = TSlot{h, Count() - 1};
+  ++FSlotsUsed;
+}
+
+void TIntStrArrayObj::Merge(const TIntStrArrayObj& Other) {
+  if (&Other == this) {
+    TIntStrArrayObj copy(Other);
+    Merge(copy);
+    return;
+  }
+  for (const auto& it : Other.FItems) AddOrIncrement(it.Str, it.Int);
+}
+
+void TIntStrArrayObj::Clear() {
+  FItems.clear();
+  if (!FSlots.empty()) std::fill(FSlots.begin(), FSlots.end(), TSlot{});
+  FSlotsUsed = 0;
+  FIndexValid = FHashed;
+  if (FHashed && FSlots.empty()) GrowIndex(static_cast<size_t>(FBucketHint));
+}
+
+// ---------------------------------------------------------------- inserting and removing
+
+void TIntStrArrayObj::InsertAt(int32_t Position, int32_t Number, std::string_view Text) {
+  if (Position < 0) return;
+  if (Position < Count()) {
+    FItems.insert(FItems.begin() + Position, TIntStrArrayObjItem{Number, std::string(Text)});
+    InvalidateIndex();
+    return;
+  }
+  while (Count() < Position) Add(0, std::string_view());
+  Add(Number, Text);
+}
+
+void TIntStrArrayObj::Delete(int32_t Position) {
+  if (Position < 0 || Position >= Count()) return;
+  FItems.erase(FItems.begin() + Position);
+  InvalidateIndex();
+}
+
+template <class Pred>
+void TIntStrArrayObj::RemoveIf(Pred P) {
+  auto it = std::remove_if(FItems.begin(), FItems.end(), P);
+  if (it != FItems.end()) {
+    FItems.erase(it, FItems.end());
+    InvalidateIndex();
+  }
+}
+
+void TIntStrArrayObj::DeleteBelow(int32_t Minimum) {
+  RemoveIf([Minimum](const TIntStrArrayObjItem& it) { return it.Int < Minimum; });
+}
+
+void TIntStrArrayObj::DeleteShorterThan(int32_t MinimumLength) {
+  RemoveIf([MinimumLength](const TIntStrArrayObjItem& it) {
+    return CharCountUTF8(it.Str) < MinimumLength;
+  });
+}
+
+bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSensitive,
+                           bool IsRegex, std::string* ErrorText) {
+  if (Text.empty()) {  // an empty filter text finds nothing
+    if (!FItems.empty()) {
+      FItems.clear();
+      InvalidateIndex();
+    }
+    return true;
+  }
+  if (IsRegex) {
+    TFilterPattern re;
+    std::string err;
+    if (!re.Compile(Text, !CaseSensitive, err)) {
+      if (ErrorText) *ErrorText = err;
+      return false;
+    }
+    RemoveIf([&](const TIntStrArrayObjItem& it) {
+      switch (Kind) {
+        case TKeepKind::StartingWith:
+          return re.Pos(it.Str) != 1;
+        case TKeepKind::EndingWith:
+          return !re.MatchesAtEnd(it.Str);
+        case TKeepKind::Containing:
+          return re.Pos(it.Str) <= 0;
+      }
+      return true;
+    });
+    return true;
+  }
+  const std::string key = CaseSensitive ? Text : UpperUTF8(Text);
+  RemoveIf([&](const TIntStrArrayObjItem& it) {
+    std::string upper;
+    const std::string* s = &it.Str;
+    if (!CaseSensitive) {
+      upper = UpperUTF8(it.Str);
+      s = &upper;
+    }
+    switch (Kind) {
+      case TKeepKind::StartingWith:
+        return s->compare(0, key.size(), key) != 0;
+      case TKeepKind::EndingWith:
+        return s->size() < key.size() || s->compare(s->size() - key.size(), key.size(), key) != 0;
+      case TKeepKind::Containing:
+        return s->find(key) == std::string::npos;
+    }
+    return true;
+  });
+  return true;
+}
+
+bool TIntStrArrayObj::KeepStartingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
+                                       std::string* ErrorText) {
+  return Keep(TKeepKind::StartingWith, Text, CaseSensitive, IsRegex, ErrorText);
+}
+
+bool TIntStrArrayObj::KeepEndingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
+                                     std::string* ErrorText) {
+  return Keep(TKeepKind::EndingWith, Text, CaseSensitive, IsRegex, ErrorText);
+}
+
+bool TIntStrArrayObj::KeepContaining(const std::string& Text, bool CaseSensitive, bool IsRegex,
+                                     std::string* ErrorText) {
+  return Keep(TKeepKind::Containing, Text, CaseSensitive, IsRegex, ErrorText);
+}
+
+// ---------------------------------------------------------------- moving and sorting
+
+void TIntStrArrayObj::Swap(int32_t I, int32_t J) {
+  if (I < 0 || J < 0 || I >= Count() || J >= Count() || I == J) return;
+  std::swap(FItems[static_cast<size_t>(I)], FItems[static_cast<size_t>(J)]);
+  InvalidateIndex();
+}
+
+void TIntStrArrayObj::SortByIntAsc() {
+  if (FItems.size() < 2) return;
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [](const TIntStrArrayObjItem& a, const TIntStrArrayObjItem& b) {
+                     return a.Int < b.Int;
+                   });
+  InvalidateIndex();
+}
+
+void TIntStrArrayObj::SortByIntDesc() {
+  if (FItems.size() < 2) return;
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [](const TIntStrArrayObjItem& a, const TIntStrArrayObjItem& b) {
+                     return a.Int > b.Int;
+                   });
+  InvalidateIndex();
+}
+
+void TIntStrArrayObj::SortByStr(bool Descending) {
+  if (FItems.size() < 2) return;
+  // Upper-case keys are made once per item, not once per comparison.
+  std::vector<std::string> keys;
+  keys.reserve(FItems.size());
+  for (const auto& it : FItems) keys.push_back(UpperUTF8(it.Str));
+  std::vector<uint32_t> order(FItems.size());
+  std::iota(order.begin(), order.end(), 0u);
+  // Byte-wise unsigned comparison (std::string compares char_traits<char>,
+  // which compares as unsigned char).
+  if (Descending)
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
+  else
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<TIntStrArrayObjItem> sorted;
+  sorted.reserve(FItems.size());
+  for (uint32_t i : order) sorted.push_back(std::move(FItems[i]));
+  FItems.swap(sorted);
+  InvalidateIndex();
+}
+
+void TIntStrArrayObj::SortByStrAsc() { SortByStr(false); }
+void TIntStrArrayObj::SortByStrDesc() { SortByStr(true); }

@@ -1,0 +1,308 @@
+// ZelBasic: the shared array types of the whole program and the plain routines
+// on texts and arrays that every other unit builds on.
+//
+// Texts are std::string holding UTF-8. Positions inside texts count from 1,
+// positions inside arrays and tables from 0. None of these routines keeps
+// state, except the number format and the pseudo-random generator below, which
+// are process-wide on purpose.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Shared array types
+// ---------------------------------------------------------------------------
+
+using TStrArray = std::vector<std::string>;
+using TStrArray2D = std::vector<TStrArray>;
+using TIntArray = std::vector<int32_t>;
+using TIntArray2D = std::vector<TIntArray>;
+using TBooleanArray = std::vector<bool>;
+using TBooleanArray2D = std::vector<TBooleanArray>;
+using TInt64Array = std::vector<int64_t>;
+
+struct TIntStrRec {
+  int32_t Int = 0;
+  std::string Str;
+  bool operator==(const TIntStrRec&) const = default;
+};
+using TIntStrArray = std::vector<TIntStrRec>;
+
+struct TIntIntRec {
+  int32_t Int1 = 0;
+  int32_t Int2 = 0;
+  bool operator==(const TIntIntRec&) const = default;
+};
+using TIntIntArray = std::vector<TIntIntRec>;
+
+struct TStrStrRec {
+  std::string Str1;
+  std::string Str2;
+  bool operator==(const TStrStrRec&) const = default;
+};
+using TStrStrArray = std::vector<TStrStrRec>;
+
+// A set of byte values 0..255.
+class TByteSet {
+ public:
+  TByteSet() = default;
+  TByteSet(std::initializer_list<int> bytes) {
+    for (int b : bytes) bits_.set(static_cast<uint8_t>(b));
+  }
+  // Every byte of the text is a member.
+  static TByteSet FromChars(std::string_view chars) {
+    TByteSet s;
+    for (char c : chars) s.bits_.set(static_cast<uint8_t>(c));
+    return s;
+  }
+  // The bytes lo..hi (both included).
+  static TByteSet Range(int lo, int hi) {
+    TByteSet s;
+    for (int b = lo; b <= hi && b <= 255; ++b)
+      if (b >= 0) s.bits_.set(static_cast<size_t>(b));
+    return s;
+  }
+  bool Contains(uint8_t b) const { return bits_.test(b); }
+  bool Contains(char c) const { return bits_.test(static_cast<uint8_t>(c)); }
+  TByteSet& Include(uint8_t b) { bits_.set(b); return *this; }
+  TByteSet& Exclude(uint8_t b) { bits_.reset(b); return *this; }
+  bool Empty() const { return bits_.none(); }
+  TByteSet operator+(const TByteSet& o) const { TByteSet r; r.bits_ = bits_ | o.bits_; return r; }
+  bool operator==(const TByteSet&) const = default;
+
+ private:
+  std::bitset<256> bits_;
+};
+
+// ---------------------------------------------------------------------------
+// Enumerations
+// ---------------------------------------------------------------------------
+
+enum TSizeType : int32_t {
+  sizeTypeBestUnit = 0,
+  sizeTypeByte = 1,
+  sizeTypeKB = 2,
+  sizeTypeMB = 3,
+  sizeTypeGB = 4,
+  sizeTypeTB = 5
+};
+
+enum TResolutionUnit : int32_t {
+  resolutionUnitUnknown = 0,
+  resolutionUnitInch = 1,
+  resolutionUnitCentimeter = 2
+};
+
+enum TAlwaysNeverAskOption : int32_t { anaOptAlways = 0, anaOptNever = 1, anaOptAsk = 2 };
+
+enum TAlignmentVertical : int32_t { tavTop = 0, tavCenter = 1, tavBottom = 2 };
+
+// ---------------------------------------------------------------------------
+// The shared terms: trimming, integer texts, case mapping
+// ---------------------------------------------------------------------------
+
+// Trimming removes every byte 0..32 (space and all control bytes) at both ends.
+std::string TrimStr(std::string_view s);
+std::string TrimLeftStr(std::string_view s);
+std::string TrimRightStr(std::string_view s);
+
+// An integer text: optional leading spaces or tabs, optional sign, optional base
+// prefix ("$", "x"/"X" or "0x"/"0X" hexadecimal, "%" binary, "&" octal), then
+// digits of that base and nothing after them; the value must fit a 32-bit signed
+// integer (hexadecimal, binary and octal values up to 0xFFFFFFFF wrap, as the
+// run-time conversion does). A one-character text is an integer text only when it
+// is a digit 0..9.
+bool TryStrToInt(std::string_view s, int32_t& value);
+bool IsIntegerText(std::string_view s);
+int32_t StrToIntDef(std::string_view s, int32_t def);
+// The same rules for 64-bit values.
+bool TryStrToInt64(std::string_view s, int64_t& value);
+int64_t StrToInt64Def(std::string_view s, int64_t def);
+
+// Simple, locale-free Unicode case mapping of one code point (one-to-one only:
+// no character turns into several). The small sharp s U+00DF upper-cases to the
+// capital sharp s U+1E9E; Georgian letters have no capital form.
+uint32_t UnicodeToUpper(uint32_t cp);
+uint32_t UnicodeToLower(uint32_t cp);
+// The upper- and lower-case forms of a UTF-8 text. Bytes that begin no valid
+// UTF-8 sequence are copied unchanged; NUL bytes are copied too.
+std::string UTF8UpperCase(std::string_view s);
+std::string UTF8LowerCase(std::string_view s);
+
+// ---------------------------------------------------------------------------
+// UTF-8
+// ---------------------------------------------------------------------------
+
+// Decodes the sequence at byte offset pos (0-based) of s. Returns the code point
+// and sets len to the number of bytes used (at least 1 when pos < s.size()).
+// A byte that begins no well-formed sequence gives its own value and length 1;
+// an overlong form gives code point 0 with its full length. Encoded surrogates
+// and values above U+10FFFF are not well-formed. pos >= s.size() gives 0, len 0.
+uint32_t UTF8DecodeChar(std::string_view s, size_t pos, size_t& len);
+// Appends the UTF-8 form of a code point (U+10FFFF at most; surrogates and larger
+// values append U+FFFD).
+void UTF8AppendChar(std::string& out, uint32_t cp);
+std::string UTF8EncodeChar(uint32_t cp);
+
+// Combining marks: U+0300..U+036F, U+1AB0..U+1AFF, U+1DC0..U+1DFF, U+20D0..U+20FF,
+// U+2DE0..U+2DFF, U+FE20..U+FE2F, U+3099 and U+309A.
+bool IsCombiningMark(uint32_t cp);
+// Number of characters: a combining mark after a counted character adds nothing;
+// the count stops at the first code point 0.
+int64_t UTF8CharCount(std::string_view s);
+
+// ---------------------------------------------------------------------------
+// Number format (decimal and thousands separators)
+// ---------------------------------------------------------------------------
+
+// The separators every locale-dependent number conversion of the program uses.
+// They are filled from the environment's LC_NUMERIC on first use and can be set
+// (tests pin them).
+struct TNumberFormat {
+  char DecimalSeparator = '.';
+  std::string ThousandSeparator = ",";
+  bool operator==(const TNumberFormat&) const = default;
+};
+TNumberFormat GetNumberFormat();
+void SetNumberFormat(const TNumberFormat& fmt);
+// The separators of the environment's locale (LC_ALL / LC_NUMERIC / LANG),
+// without touching the process locale. "." and "," when the locale gives none.
+TNumberFormat NumberFormatFromLocale();
+char GetDecimalSeparator();
+std::string GetThousandSeparator();
+
+// Text to floating point with the current decimal separator: optional leading
+// spaces or tabs, optional sign, digits with at most one decimal separator (at
+// least one digit), optional exponent "e"/"E" with optional sign and digits.
+// Nothing may follow. Locale-independent apart from the separator.
+bool TryTextToFloat(std::string_view s, double& value);
+// Fixed-point text with the given number of decimals and the current separators
+// (thousands separators only when asked).
+std::string FormatFloatFixed(double value, int32_t decimals, bool thousandSeparators);
+// General format with 15 significant digits and the current decimal separator;
+// exponent form "1.5E20" / "1E-7" where needed.
+std::string FloatToStrGeneral(double value);
+// Integer with the current thousands separator every three digits.
+std::string IntToStrThousands(int64_t value);
+
+// ---------------------------------------------------------------------------
+// Pseudo-random generator (one for the whole program)
+// ---------------------------------------------------------------------------
+
+// Seeds the generator; the same seed gives the same sequence on every machine.
+void RandomSeed(uint64_t seed);
+// Seeds the generator from the clock and the system's entropy source.
+void Randomize();
+// A uniformly drawn integer 0..bound-1; 0 when bound is 1 or less.
+int32_t RandomInt(int32_t bound);
+// 64-bit variant: 0..bound-1; 0 when bound is 1 or less.
+int64_t RandomInt64(int64_t bound);
+// A uniformly drawn value in [0, 1).
+double RandomFloat();
+
+// ---------------------------------------------------------------------------
+// Building and appending arrays
+// ---------------------------------------------------------------------------
+
+TStrArray StrArrayOfList(std::initializer_list<std::string_view> texts);
+// The non-empty texts among the arguments, in order.
+template <class... T>
+TStrArray StrArrayOf(const T&... texts) {
+  return StrArrayOfList({std::string_view(texts)...});
+}
+TIntArray IntArrayOf(int32_t value);
+void FillIntArray(int32_t count, int32_t value, TIntArray& arr);
+void FillIntArray2D(int32_t rows, int32_t columns, int32_t value, TIntArray2D& arr);
+void FillBoolArray(int32_t count, bool value, TBooleanArray& arr);
+int32_t AppendStr(TStrArray& arr, std::string_view s);
+int32_t AppendInt(TIntArray& arr, int32_t value);
+int32_t AppendRowOfOne(TStrArray2D& table, std::string_view s);
+int32_t AppendStrN(TStrArray& arr, std::string_view s, int32_t n);
+void AppendRow(TStrArray2D& table, const TStrArray& row);
+
+// ---------------------------------------------------------------------------
+// Changing, summing, searching
+// ---------------------------------------------------------------------------
+
+void AddToPositives(TIntArray& arr, int32_t delta);
+void AddToNegatives(TIntArray& arr, int32_t delta);
+void TrimAll(TStrArray& arr);
+// 32-bit sum that wraps on overflow.
+int32_t SumIntArray(const TIntArray& arr);
+
+int32_t IndexOfStr(std::string_view s, bool exact, bool ignoreCase, const TStrArray& arr,
+                   bool reverse = false);
+// Wildcard test on bytes: "*" any run (also none), "?" one byte.
+bool MatchesWildcard(std::string_view text, std::string_view mask, bool ignoreCase);
+int32_t IndexOfWildMatch(std::string_view s, bool ignoreCase, bool itemsAreMasks,
+                         const TStrArray& arr);
+TIntArray UniqueInts(const TIntArray& arr);
+
+// ---------------------------------------------------------------------------
+// Sorting (in place, ascending, quicksort; not stable)
+// ---------------------------------------------------------------------------
+
+void SortStrArray(TStrArray& arr, bool ignoreCase);
+void SortIntArray(TIntArray& arr);
+void SortIntStrArrayByStr(TIntStrArray& arr);
+// Rows without a cell at the column sort as if that cell were empty.
+void SortTableByColumn(TStrArray2D& table, int32_t column);
+void SwapRows(TStrArray2D& table, int32_t i, int32_t j);
+
+void FillDownTable(TStrArray2D& table, bool expand);
+
+// ---------------------------------------------------------------------------
+// Conversions
+// ---------------------------------------------------------------------------
+
+int32_t BoolToInt(bool b);
+std::string BoolToStr01(bool b);
+std::string SizeTypeToStr(TSizeType t);
+TSizeType StrToSizeType(std::string_view s, TSizeType def);
+
+// ---------------------------------------------------------------------------
+// String routines
+// ---------------------------------------------------------------------------
+
+std::string FirstChar(std::string_view s);
+std::string LastChar(std::string_view s);
+std::string PadLeftToWidth(std::string_view s, char fill, int64_t width);
+std::string ReplaceCharsAbove(std::string_view s, uint32_t maxCodePoint,
+                              std::string_view replacement);
+std::string ParseCodePointNotation(std::string_view s);
+
+double StrToFloatTolerant(std::string_view s, bool allowFraction, double def);
+bool TryStrToFloatTolerant(std::string_view s, double& value);
+bool SplitIntPair(std::string_view s, std::string_view separator, int32_t& a, int32_t& b);
+std::string FirstDigitRun(std::string_view s);
+int32_t CountTerminatedWords(std::string_view s);
+
+std::string TrimCharSet(std::string_view s, const TByteSet& set);
+std::string TrimRightCharSet(std::string_view s, const TByteSet& set);
+std::string CollapseWhitespace(std::string_view s);
+std::string RemoveDoubleSpaces(std::string_view s);
+std::string CollapseCharRuns(std::string_view s, char c);
+std::string NormalizeWhitespace(std::string_view s, bool lineBreaks, bool spaces, bool tabs);
+std::string RemoveDigits(std::string_view s);
+std::string FilterChars(std::string_view s, bool keepDigits, bool keepUpper, bool keepLower,
+                        bool toLower);
+bool ContainsBinaryBytes(std::string_view s);
+
+// Every occurrence of oldPattern (from the left, never overlapping, never in
+// replaced text) replaced by newPattern; an empty oldPattern changes nothing.
+std::string ReplaceAll(std::string_view s, std::string_view oldPattern,
+                       std::string_view newPattern);
+void ReplaceAllInArray(TStrArray& arr, std::string_view oldPattern, std::string_view newPattern);
+std::string EscapeLineBreaks(std::string_view s);
+
+bool SplitAround(std::string_view s, std::string_view opening, std::string_view closing,
+                 bool trim, std::string& before, std::string& inside, std::string& after);
+// Spreadsheet column name of a column counted from 1; empty below 1.
+std::string ColumnLetters(int32_t column);
+std::string CellReference(int32_t column, int32_t row);

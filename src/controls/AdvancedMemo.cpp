@@ -1,0 +1,160 @@
+#include "AdvancedMemo.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+// Number of code points in the first Units UTF-16 units of S.
+int CodePointsIn(const QString& S, int Units) {
+    int n = 0;
+    for (int i = 0; i < Units && i < S.size(); ++i) {
+        if (S.at(i).isLowSurrogate() && i > 0 && S.at(i - 1).isHighSurrogate()) continue;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent) {}
+
+int TAdvancedMemo::GetFirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+std::string TAdvancedMemo::Text() const {
+    QString t = toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t.toStdString();
+}
+
+void TAdvancedMemo::SetText(const std::string& AText) {
+    // Line ends become paragraph breaks of the document, whichever convention the text uses.
+    QString t = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setPlainText(t);
+}
+
+std::vector<std::string> TAdvancedMemo::Lines() const {
+    std::vector<std::string> lines;
+    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
+    if (lines.size() == 1 && lines[0].empty()) lines.clear();
+    return lines;
+}
+
+int TAdvancedMemo::SelStart() const {
+    QTextCursor c = textCursor();
+    QTextBlock caretBlock = c.block();
+    int chars = 0;
+    for (QTextBlock b = document()->firstBlock(); b.isValid() && b != caretBlock; b = b.next())
+        chars += CodePointsIn(b.text(), int(b.text().size())) + 1;
+    return chars + CodePointsIn(caretBlock.text(), c.positionInBlock());
+}
+
+void TAdvancedMemo::NotifyCaretChange() {
+    if (!OnCaretChange) return;
+    QTextCursor c = textCursor();
+    if (c.position() == 0) {
+        OnCaretChange(this, 0, 0);
+        return;
+    }
+    // Paragraph breaks stand for CR LF, LF or CR alike, so the block number is the line.
+    OnCaretChange(this, c.blockNumber(), CodePointsIn(c.block().text(), c.positionInBlock()));
+}
+
+void TAdvancedMemo::CheckFirstVisibleLineChange() {
+    if (!OnFirstVisibleLineChange) return;
+    int n = GetFirstVisibleLine();
+    if (n != FLastFirstVisibleLine) {
+        FLastFirstVisibleLine = n;
+        OnFirstVisibleLineChange(this, n);
+    }
+}
+
+void TAdvancedMemo::wheelEvent(QWheelEvent* E) {
+    if (!AllowFontSizeChangeWithMouseWheel || !(E->modifiers() & Qt::ControlModifier)) {
+        QPlainTextEdit::wheelEvent(E);
+        return;
+    }
+    E->accept();
+    int delta = E->angleDelta().y();
+    if (delta == 0) return;  // a horizontal or empty wheel message is no zoom step
+    QFont f = font();
+    int size = f.pointSize();
+    if (size <= 0) size = int(std::lround(QFontInfo(f).pixelSize() * 72.0 / 96.0));
+    size += delta > 0 ? 1 : -1;
+    if (size <= 0) return;
+    f.setPointSize(size);
+    setFont(f);
+    if (OnZoom) OnZoom(this, size);
+}
+
+bool TAdvancedMemo::RunCopyHook() {
+    if (!OnCopyToClipboard) return true;
+    std::string text;
+    bool can = true;
+    OnCopyToClipboard(this, text, can);
+    if (!can) return false;
+    if (!text.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    return true;
+}
+
+void TAdvancedMemo::CopyToClipboard() {
+    if (RunCopyHook()) copy();
+}
+
+void TAdvancedMemo::CutToClipboard() {
+    if (RunCopyHook()) cut();
+}
+
+void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {
+    if (E == QKeySequence::Copy) {
+        CopyToClipboard();
+        E->accept();
+        return;
+    }
+    if (E == QKeySequence::Cut) {
+        CutToClipboard();
+        E->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(E);
+}
+
+void TAdvancedMemo::keyReleaseEvent(QKeyEvent* E) {
+    NotifyCaretChange();
+    if (DoFirstVisibleLineChangeNotificationOnKeyUp) CheckFirstVisibleLineChange();
+    QPlainTextEdit::keyReleaseEvent(E);
+    if (OnKeyUp) OnKeyUp(this, E->key(), E->modifiers());
+}
+
+void TAdvancedMemo::mousePressEvent(QMouseEvent* E) {
+    if (DoFirstVisibleLineChangeNotificationOnMouseDown) CheckFirstVisibleLineChange();
+    // The caret moves with the press itself, so report after the editor placed it.
+    QPlainTextEdit::mousePressEvent(E);
+    NotifyCaretChange();
+    if (OnMouseDown) OnMouseDown(this, E->button(), int(E->position().x()), int(E->position().y()));
+}
+
+void TAdvancedMemo::contextMenuEvent(QContextMenuEvent* E) {
+    QMenu* menu = createStandardContextMenu(E->pos());
+    // Route the menu's copy and cut through the hook as well.
+    for (QAction* a : menu->actions()) {
+        const QString name = a->objectName();
+        if (name == QLatin1String("edit-copy") || name == QLatin1String("edit-cut")) {
+            const bool isCut = name == QLatin1String("edit-cut");
+            a->disconnect();
+            connect(a, &QAction::triggered, this, [this, isCut] { isCut ? CutToClipboard() : CopyToClipboard(); });
+        }
+    }
+    menu->exec(E->globalPos());
+    delete menu;
+}

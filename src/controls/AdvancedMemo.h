@@ -1,0 +1,67 @@
+// The multi-line text control of the program: a plain-text editor that changes its font
+// size with Ctrl and the wheel, reports the caret's line and column and the topmost
+// visible line, and runs a hook before it copies or cuts.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QPlainTextEdit>
+
+class QMouseEvent;
+
+class TAdvancedMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using TAdvancedMemoCaretChangeNotification = std::function<void(QObject* Sender, int ALine, int APos)>;
+    using TAdvancedMemoFirstVisibleLineChangeNotification =
+        std::function<void(QObject* Sender, int AFirstVisibleLine)>;
+    using TAdvancedMemoCopyToClipboardProc =
+        std::function<void(QObject* Sender, std::string& AClipboardText, bool& ACanCopy)>;
+    using TAdvancedMemoZoomNotification = std::function<void(QObject* Sender, int ANewFontSize)>;
+    using TKeyEvent = std::function<void(QObject* Sender, int Key, Qt::KeyboardModifiers Shift)>;
+    using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button, int X, int Y)>;
+
+    explicit TAdvancedMemo(QWidget* Parent = nullptr);
+
+    TAdvancedMemoCaretChangeNotification OnCaretChange;
+    TAdvancedMemoFirstVisibleLineChangeNotification OnFirstVisibleLineChange;
+    TAdvancedMemoCopyToClipboardProc OnCopyToClipboard;
+    TAdvancedMemoZoomNotification OnZoom;
+    // The class library's own key-up and mouse-down events, raised after the notifications.
+    TKeyEvent OnKeyUp;
+    TMouseEvent OnMouseDown;
+
+    bool DoFirstVisibleLineChangeNotificationOnKeyUp = true;
+    bool DoFirstVisibleLineChangeNotificationOnMouseDown = true;
+    bool AllowFontSizeChangeWithMouseWheel = true;
+
+    int GetFirstVisibleLine() const;
+
+    // The whole text with CR LF line ends, and writing it in one call.
+    std::string Text() const;
+    void SetText(const std::string& AText);
+    std::vector<std::string> Lines() const;
+    void Clear() { clear(); }
+    // Caret position in characters from the start of the text.
+    int SelStart() const;
+
+    // Copy and cut as the menu commands and shortcuts do, with the hook first.
+    void CopyToClipboard();
+    void CutToClipboard();
+
+protected:
+    void wheelEvent(QWheelEvent* E) override;
+    void keyPressEvent(QKeyEvent* E) override;
+    void keyReleaseEvent(QKeyEvent* E) override;
+    void mousePressEvent(QMouseEvent* E) override;
+    void contextMenuEvent(QContextMenuEvent* E) override;
+
+private:
+    int FLastFirstVisibleLine = -1;
+    void NotifyCaretChange();
+    void CheckFirstVisibleLineChange();
+    // Runs the copy hook; false when the hook forbids the copy or cut.
+    bool RunCopyHook();
+};

@@ -1,0 +1,110 @@
+#include "CodePages.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+TSingleByteCodePage::TSingleByteCodePage(uint32_t Id, const char16_t* High)
+    : FId(Id), FHigh(High) {
+  int pages = 0;
+  for (int b = 0x80; b < 0x100; ++b) {
+    char32_t cp = High[b - 0x80];
+    // UTF-8 form
+    char* u = FUtf8[b - 0x80];
+    if (cp < 0x800) {
+      u[0] = static_cast<char>(0xC0 | (cp >> 6));
+      u[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      FUtf8Len[b - 0x80] = 2;
+    } else {
+      u[0] = static_cast<char>(0xE0 | (cp >> 12));
+      u[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      u[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      FUtf8Len[b - 0x80] = 3;
+    }
+    if (cp == 0xFFFD) continue;  // stands for no character: nothing writes it
+    uint8_t hi = static_cast<uint8_t>(cp >> 8);
+    if (FPageIndex[hi] == 0) {
+      if (pages == 8) throw std::logic_error("code page table spans too many pages");
+      FPageIndex[hi] = static_cast<uint8_t>(++pages);
+    }
+    uint16_t& slot = FPages[FPageIndex[hi] - 1][cp & 0xFF];
+    if (slot == 0) slot = static_cast<uint16_t>(b + 1);  // first byte wins
+  }
+}
+
+const TSingleByteCodePage* FindSingleByteCodePage(uint32_t Id) {
+  using namespace CodePageData;
+  static const TSingleByteCodePage P437(437, CP437High), P1250(1250, CP1250High),
+      P1251(1251, CP1251High), P1252(1252, CP1252High), P1253(1253, CP1253High),
+      P88591(88591, CP88591High), P88592(88592, CP88592High);
+  switch (Id) {
+    case 437: return &P437;
+    case 1250: return &P1250;
+    case 1251: return &P1251;
+    case 1252: return &P1252;
+    case 1253: return &P1253;
+    case 88591: return &P88591;
+    case 88592: return &P88592;
+    default: return nullptr;
+  }
+}
+
+bool IconvConvert(const char* ToCode, const char* FromCode, std::string_view In,
+                  std::string& Out, bool SkipInvalid) {
+  Out.clear();
+  iconv_t cd = iconv_open(ToCode, FromCode);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  bool ok = true;
+  char* inp = const_cast<char*>(In.data());
+  size_t inLeft = In.size();
+  std::string buf(4096 + In.size() * 2, '\0');
+  size_t used = 0;
+  auto step = [&](char** ip, size_t* il) -> bool {
+    for (;;) {
+      char* outp = buf.data() + used;
+      size_t outLeft = buf.size() - used;
+      size_t r = iconv(cd, ip, il, &outp, &outLeft);
+      used = buf.size() - outLeft;
+      if (r != static_cast<size_t>(-1)) return true;
+      if (errno == E2BIG) {
+        buf.resize(buf.size() * 2);
+        continue;
+      }
+      if ((errno == EILSEQ || errno == EINVAL) && SkipInvalid && ip && *il > 0) {
+        // Skip one input byte (for UTF-8 input: the whole sequence) and go on.
+        size_t skip = 1;
+        unsigned char c = static_cast<unsigned char>(**ip);
+        bool utf8In = std::string_view(FromCode).find("UTF-8") != std::string_view::npos;
+        if (utf8In && c >= 0xC2 && c <= 0xF4) {
+          size_t need = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+          size_t k = 1;
+          while (k < need && k < *il && (static_cast<unsigned char>((*ip)[k]) & 0xC0) == 0x80) ++k;
+          skip = k;
+        }
+        *ip += skip;
+        *il -= skip;
+        continue;
+      }
+      return false;
+    }
+  };
+  ok = step(&inp, &inLeft);
+  if (ok) ok = step(nullptr, nullptr);  // flush shift state
+  iconv_close(cd);
+  if (!ok) return false;
+  buf.resize(used);
+  Out = std::move(buf);
+  return true;
+}
+
+std::string UTF8ToCodePage936(std::string_view Text) {
+  std::string out;
+  if (!IconvConvert("CP936", "UTF-8", Text, out, true)) out.clear();
+  return out;
+}
+
+std::string CodePage936ToUTF8(std::string_view Bytes) {
+  std::string out;
+  if (!IconvConvert("UTF-8", "CP936", Bytes, out, true)) out.clear();
+  return out;
+}

@@ -1,0 +1,425 @@
+#include "WordCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "SprResGlobal.h"
+#include "SprResProg.h"
+
+namespace {
+
+using Items = std::vector<std::pair<int32_t, std::string>>;
+
+Items ItemsOf(const TIntStrArrayObj& l) {
+  Items out;
+  for (const auto& it : l.Items()) out.emplace_back(it.Int, it.Str);
+  return out;
+}
+
+class WordCounterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitSprResProg();
+    LoadLanguageStrings(0);
+  }
+};
+
+TEST_F(WordCounterTest, DefaultExcludeListHas59Characters) {
+  TStrArrayObj chars;
+  chars.AddCharacters(CounterDefaultExcludeChars);
+  EXPECT_EQ(chars.Count(), 59);
+  EXPECT_EQ(std::string(CounterDefaultExcludeChars).size(), 89u);
+}
+
+// The Count command's edge cases, each one run on a fresh counter.
+TEST_F(WordCounterTest, CountCommandEdgeCases) {
+  struct Case {
+    const char* Name;
+    std::string Input;
+    std::function<void(TCounterOptions&)> Set;
+    Items Want;
+  };
+  auto letters = [](TCounterOptions&) {};
+  const Case cases[] = {
+      {"Hallo hallo", "Hallo hallo", letters, {{2, "A"}, {2, "H"}, {4, "L"}, {2, "O"}}},
+      {"Hallo hallo without case merging", "Hallo hallo",
+       [](TCounterOptions& o) {
+         o.CombineLowUp = false;
+         o.Sorting = 4;
+       },
+       {{1, "H"}, {2, "a"}, {4, "l"}, {2, "o"}, {1, "h"}}},
+      {"Straße counts capital sharp s", "Straße", letters,
+       {{1, "A"}, {1, "E"}, {1, "R"}, {1, "S"}, {1, "T"}, {1, "ẞ"}}},
+      {"Straße with double S", "Straße", [](TCounterOptions& o) { o.ReplaceCapitalSharpS = true; },
+       {{1, "A"}, {1, "E"}, {1, "R"}, {3, "S"}, {1, "T"}}},
+      {"Straße keeps small sharp s", "Straße",
+       [](TCounterOptions& o) { o.AlwaysCountSmallSharpS = true; },
+       {{1, "A"}, {1, "E"}, {1, "R"}, {1, "S"}, {1, "T"}, {1, "ß"}}},
+      {"Der der DER", "Der der DER", [](TCounterOptions& o) { o.CountType = 0; }, {{3, "DER"}}},
+      {"regex [aeiou] whole matches", "Hallo Anna",
+       [](TCounterOptions& o) {
+         o.UseRegex = true;
+         o.RegexExpr = "[aeiou]";
+         o.RegexBrackets = false;
+       },
+       {{2, "A"}, {1, "O"}}},
+      {"regex groups (a)(b)?", "ab a xb",
+       [](TCounterOptions& o) {
+         o.UseRegex = true;
+         o.RegexExpr = "(a)(b)?";
+       },
+       {{2, "A"}, {1, "B"}}},
+      {"add all counted chars", "Hi",
+       [](TCounterOptions& o) { o.AddAllCountedChars = true; },
+       [] {
+         Items v;
+         for (char c = 'A'; c <= 'Z'; ++c) v.emplace_back(c == 'H' || c == 'I' ? 1 : 0, std::string(1, c));
+         return v;
+       }()},
+      {"sorting by character list", "XXYZ",
+       [](TCounterOptions& o) {
+         o.Sorting = 5;
+         o.UseOnly = true;
+         o.OnlyChars = "ZYX";
+       },
+       {{1, "Z"}, {1, "Y"}, {2, "X"}}},
+      {"sorting by character list drops missing", "XXZ",
+       [](TCounterOptions& o) {
+         o.Sorting = 5;
+         o.UseOnly = true;
+         o.OnlyChars = "ZYX";
+       },
+       {{1, "Z"}, {2, "X"}}},
+      {"10 percent of 25", "AAAAAAAAAA BBBBBBBB CCCC DD E",  // 10+8+4+2+1 = 25
+       [](TCounterOptions& o) { o.MinFrequencyPercent = 10; },
+       {{10, "A"}, {8, "B"}, {4, "C"}}},
+      {"absolute minimum", "AAB", [](TCounterOptions& o) {
+         o.MinIsPercent = false;
+         o.MinFrequencyAbsolute = 2;
+       },
+       {{2, "A"}}},
+      {"^A case-sensitive", "Anton aber Berta",
+       [](TCounterOptions& o) {
+         o.CountType = 0;
+         o.CombineLowUp = false;
+         o.OnlyStartingWith = "^A";
+         o.OnlyRegex = true;
+       },
+       {{1, "Anton"}}},
+      {"^A case-insensitive", "Anton aber Berta",
+       [](TCounterOptions& o) {
+         o.CountType = 0;
+         o.CombineLowUp = false;
+         o.OnlyStartingWith = "^A";
+         o.OnlyRegex = true;
+         o.OnlyCaseSensitive = false;
+       },
+       {{1, "aber"}, {1, "Anton"}}},
+      {"plain filters in order", "Anton Anna Berta Annette",
+       [](TCounterOptions& o) {
+         o.CountType = 0;
+         o.OnlyStartingWith = "AN";
+         o.OnlyEndingWith = "A";
+         o.OnlyContaining = "NN";
+       },
+       {{1, "ANNA"}}},
+      {"minimum length 2", "a bc d ef", [](TCounterOptions& o) {
+         o.CountType = 0;
+         o.MinLength = 2;
+       },
+       {{1, "BC"}, {1, "EF"}}},
+      {"digrams with positions", "ABC AB",
+       [](TCounterOptions& o) {
+         o.CountType = 2;
+         o.CountPositions = true;
+         o.Sorting = 4;
+       },
+       {{2, "AB_1"}, {1, "BC_2"}}},
+      {"syllables", "Wasser Kasten", [](TCounterOptions& o) {
+         o.CountType = 7;
+         o.Sorting = 4;
+       },
+       {{1, "WAS"}, {1, "SER"}, {1, "KA"}, {1, "STEN"}}},
+      {"umlauts by context", "Äpfel ÖL", [](TCounterOptions& o) {
+         o.CountType = 0;
+         o.CombineLowUp = false;
+         o.ReplaceUmlauts = true;
+         o.Sorting = 4;
+       },
+       {{1, "Aepfel"}, {1, "OEL"}}},
+      {"accents folded", "Café", [](TCounterOptions& o) {
+         o.CountType = 0;
+         o.ReplaceAccents = true;
+       },
+       {{1, "CAFE"}}},
+  };
+  for (const auto& c : cases) {
+    TWordCounter wc;
+    TCounterOptions o;
+    c.Set(o);
+    TCountResult r = wc.Count(c.Input, o);
+    EXPECT_TRUE(r.Counted) << c.Name << ": " << r.Message;
+    EXPECT_EQ(ItemsOf(*wc.GlobalErg), c.Want) << c.Name;
+  }
+}
+
+TEST_F(WordCounterTest, CumulativeCountingAndReset) {
+  TWordCounter wc;
+  TCounterOptions o;
+  o.ResetCounter = false;
+  wc.Count("AB", o);
+  wc.Count("AB", o);
+  EXPECT_EQ(ItemsOf(*wc.GlobalErg), (Items{{2, "A"}, {2, "B"}}));
+  EXPECT_EQ(wc.GlobalErgTotal, 4);
+  wc.ResetCounter();
+  EXPECT_EQ(wc.GlobalErg->Count(), 0);
+  EXPECT_EQ(wc.GlobalErgTotal, 4);  // kept until the next count
+  TStrArray2D rows;
+  wc.GlobalErgAsStrArray2D(o, rows);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(wc.CountAusgabe(o), "");
+  // A replacing count discards the accumulated items.
+  wc.Count("AB", o);
+  o.ResetCounter = true;
+  wc.Count("C", o);
+  EXPECT_EQ(ItemsOf(*wc.GlobalErg), (Items{{1, "C"}}));
+}
+
+TEST_F(WordCounterTest, CumulativeLargeCountsEqualOneCount) {
+  std::string chunk;
+  for (int i = 0; i < 300; ++i) chunk += "wort" + std::to_string(i % 97) + " Haus Maus ";
+  TCounterOptions o;
+  o.CountType = 0;
+  o.UseExclude = false;
+  o.ResetCounter = false;
+  o.Sorting = 4;
+  TWordCounter steps;
+  std::string whole;
+  for (int i = 0; i < 10; ++i) {
+    steps.Count(chunk, o);
+    whole += chunk + " ";
+  }
+  TWordCounter once;
+  o.ResetCounter = true;
+  once.Count(whole, o);
+  EXPECT_EQ(ItemsOf(*steps.GlobalErg), ItemsOf(*once.GlobalErg));
+}
+
+TEST_F(WordCounterTest, MessagesInsteadOfResults) {
+  TWordCounter wc;
+  TCounterOptions o;
+  wc.Count("AB", o);
+  Items before = ItemsOf(*wc.GlobalErg);
+
+  TCountResult empty = wc.Count("", o);
+  EXPECT_FALSE(empty.Counted);
+  EXPECT_EQ(empty.MessageCaption, "Information");
+  EXPECT_EQ(empty.Message, SprResString(1018));
+  EXPECT_NE(empty.Message.find("Input"), std::string::npos);
+
+  TCounterOptions bad = o;
+  bad.UseRegex = true;
+  bad.RegexExpr = "(ab";
+  TCountResult r1 = wc.Count("ab", bad);
+  EXPECT_FALSE(r1.Counted);
+  EXPECT_TRUE(r1.MessageIsError);
+  EXPECT_EQ(r1.MessageCaption, "Error");
+  EXPECT_FALSE(r1.Message.empty());
+
+  TCounterOptions badFilter = o;
+  badFilter.OnlyRegex = true;
+  badFilter.OnlyContaining = "[";
+  TCountResult r2 = wc.Count("ab", badFilter);
+  EXPECT_FALSE(r2.Counted);
+  EXPECT_FALSE(r2.Message.empty());
+
+  TCounterOptions huge = o;
+  huge.CountType = 3;
+  huge.AddAllCountedChars = true;
+  {
+    std::string cjk;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + 1000; ++cp) {
+      cjk += static_cast<char>(0xE0 | (cp >> 12));
+      cjk += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      cjk += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    huge.OnlyChars = cjk;
+  }
+  TCountResult r3 = wc.Count("ab", huge);
+  EXPECT_FALSE(r3.Counted);
+  EXPECT_TRUE(r3.MessageIsError);
+
+  EXPECT_EQ(ItemsOf(*wc.GlobalErg), before);  // nothing changed by the refused commands
+}
+
+TEST_F(WordCounterTest, ShowMatchesHandsOverExtractedText) {
+  TWordCounter wc;
+  std::string shown;
+  wc.OnShowMatches = [&](const std::string& t) { shown = t; };
+  TCounterOptions o;
+  o.UseRegex = true;
+  o.RegexExpr = "[0-9]+";
+  o.RegexBrackets = false;
+  o.RegexShowMatches = true;
+  o.UseExclude = false;
+  wc.Count("a12b3", o);
+  EXPECT_EQ(shown, "12\r\n3");
+  EXPECT_EQ(wc.GlobalErg->GetIntByStr("1", 0), 1);
+}
+
+TEST_F(WordCounterTest, ResultTable) {
+  TWordCounter wc;
+  TCounterOptions o;
+  wc.Count("AAAB", o);
+  EXPECT_EQ(wc.CountAusgabe(o),
+            "A      3  75.00%\r\n"
+            "B      1  25.00%\r\n"
+            "Total  4        \r\n");
+  TStrArray2D rows;
+  wc.GlobalErgAsStrArray2D(o, rows);
+  EXPECT_EQ(rows, (TStrArray2D{{"A", "3", "75.00%"}, {"B", "1", "25.00%"}}));
+
+  TCounterOptions noNumber = o;
+  noNumber.ShowNumber = false;
+  EXPECT_EQ(wc.CountAusgabe(noNumber),
+            "A      75.00%\r\n"
+            "B      25.00%\r\n"
+            "Total       4  \r\n");
+
+  TCounterOptions comma = o;
+  comma.DecimalSeparator = ",";
+  comma.PercentDecimalPlaces = 0;
+  comma.ShowTotal = false;
+  EXPECT_EQ(wc.CountAusgabe(comma), "A  3  75%\r\nB  1  25%\r\n");
+}
+
+TEST_F(WordCounterTest, PercentageBases) {
+  // A filter keeps one item of count 2 out of a total of 8.
+  TWordCounter wc;
+  TCounterOptions o;
+  o.OnlyContaining = "A";
+  wc.Count("AABBBCCC", o);
+  TStrArray2D rows;
+  wc.GlobalErgAsStrArray2D(o, rows);
+  EXPECT_EQ(rows, (TStrArray2D{{"A", "2", "25.00%"}}));
+  o.OldBasis = false;
+  wc.GlobalErgAsStrArray2D(o, rows);
+  EXPECT_EQ(rows, (TStrArray2D{{"A", "2", "100.00%"}}));
+  // Without the percentage column, the total row shows the current sum.
+  TCounterOptions p;
+  p.ShowFrequency = false;
+  p.MinIsPercent = false;
+  p.MinFrequencyAbsolute = 3;
+  wc.Count("AABBBCCC", p);
+  EXPECT_EQ(wc.CountAusgabe(p), "B      3\r\nC      3\r\nTotal  6  \r\n");
+}
+
+TEST(CounterPercentTest, FormatAndClamp) {
+  EXPECT_EQ(FormatCounterPercent(3, 4, 2, "."), "75.00%");
+  EXPECT_EQ(FormatCounterPercent(3, 4, 0, ","), "75%");
+  EXPECT_EQ(FormatCounterPercent(1, 3, 3, ","), "33,333%");
+  EXPECT_EQ(FormatCounterPercent(3, 0, 2, "."), "0.00%");
+  EXPECT_EQ(FormatCounterPercent(3, 4, -5, "."), "75%");
+  EXPECT_EQ(FormatCounterPercent(1, 4, 99, ".").size(), std::string("25.").size() + 18 + 1);
+}
+
+// ---------------------------------------------------------------- independent count
+
+std::string MixedText(size_t Words, unsigned Seed) {
+  static const char* vocab[] = {
+      "Haus", "Straße", "über", "Äpfel", "Öl", "café", "élève", "garçon", "naïve", "København",
+      "Москва", "привет", "мир", "Ελλάδα", "λόγος", "the", "quick", "brown", "fox", "jumps",
+      "Łódź", "żółw", "niño", "año", "don't", "it's", "e-mail", "x2", "2024", "日本語", "ĳssel",
+  };
+  static const char* seps[] = {" ", " ", " ", ", ", ". ", "\n", "\r\n", " - ", "; ", "! ", "\t", " (", ") "};
+  std::mt19937 rng(Seed);
+  std::string out;
+  for (size_t i = 0; i < Words; ++i) {
+    out += vocab[rng() % (sizeof(vocab) / sizeof(*vocab))];
+    out += seps[rng() % (sizeof(seps) / sizeof(*seps))];
+  }
+  return out;
+}
+
+TEST_F(WordCounterTest, AgreesWithIndependentPythonCount) {
+  if (std::system("python3 -c 'import collections' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 not available";
+  const std::string text = MixedText(60000, 7);
+  auto dir = std::filesystem::temp_directory_path() / ("lexavo_counter_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream(dir / "text.txt", std::ios::binary) << text;
+    std::ofstream(dir / "exclude.txt", std::ios::binary) << CounterDefaultExcludeChars;
+  }
+  // Python rules: a word is a run of characters whose lower and upper forms
+  // differ (or the sharp s), combining marks included; letters and trigrams
+  // are runs of characters from code 33 on that are not in the exclude list.
+  const char* script = R"PY(
+import sys, collections, unicodedata
+d = sys.argv[1]
+text = open(d + '/text.txt', encoding='utf-8', newline='').read()
+excl = set(open(d + '/exclude.txt', encoding='utf-8').read())
+def isletter(c): return c.lower() != c.upper() or c == '\u00df'
+words = collections.Counter()
+cur = []
+for c in text + ' ':
+    if isletter(c): cur.append(c)
+    else:
+        if cur: words[''.join(cur)] += 1
+        cur = []
+valid = lambda c: ord(c) >= 33 and c not in excl
+letters = collections.Counter(c for c in text if valid(c))
+tri = collections.Counter()
+run = []
+for c in text:
+    if valid(c):
+        run.append(c)
+        if len(run) >= 3: tri[''.join(run[-3:])] += 1
+    else: run = []
+for name, cnt in (('words', words), ('letters', letters), ('trigrams', tri)):
+    with open(d + '/' + name + '.tsv', 'w', encoding='utf-8', newline='') as f:
+        for k, v in cnt.items(): f.write('%d\t%s\n' % (v, k))
+)PY";
+  {
+    std::ofstream(dir / "count.py") << script;
+  }
+  std::string cmd = "python3 '" + (dir / "count.py").string() + "' '" + dir.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+  auto readTsv = [&](const char* name) {
+    std::map<std::string, int32_t> m;
+    std::ifstream f(dir / name, std::ios::binary);
+    std::string line;
+    while (std::getline(f, line)) {
+      size_t tab = line.find('\t');
+      m[line.substr(tab + 1)] = std::stoi(line.substr(0, tab));
+    }
+    return m;
+  };
+  struct Kind {
+    const char* File;
+    int32_t CountType;
+  };
+  for (const Kind k : {Kind{"words.tsv", 0}, Kind{"letters.tsv", 1}, Kind{"trigrams.tsv", 3}}) {
+    TWordCounter wc;
+    TCounterOptions o;
+    o.CountType = k.CountType;
+    o.CombineLowUp = false;
+    o.Sorting = 4;
+    ASSERT_TRUE(wc.Count(text, o).Counted);
+    std::map<std::string, int32_t> ours;
+    for (const auto& it : wc.GlobalErg->Items()) ours[it.Str] = it.Int;
+    auto theirs = readTsv(k.File);
+    EXPECT_GT(theirs.size(), 10u) << k.File;
+    EXPECT_EQ(ours, theirs) << k.File;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,505 @@
+#include "ZelArrayObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::vector<std::pair<int32_t, std::string>> ItemsOf(const TIntStrArrayObj& l) {
+  std::vector<std::pair<int32_t, std::string>> out;
+  for (int32_t i = 0; i < l.Count(); ++i) out.emplace_back(l.GetInt(i), l.GetStr(i));
+  return out;
+}
+
+using Items = std::vector<std::pair<int32_t, std::string>>;
+
+// ---------------------------------------------------------------- small containers
+
+TEST(IntArrayObjTest, SetMaxValueKeepsColumnMaxima) {
+  TIntArrayObj a;
+  a.SetMaxValue(3, 5);
+  EXPECT_EQ(a.Items, (TIntArray{0, 0, 0, 5}));
+  a.SetMaxValue(3, 2);
+  EXPECT_EQ(a.Items[3], 5);
+  a.SetMaxValue(0, -4);
+  EXPECT_EQ(a.Items[0], -4);
+  a.SetMaxValue(-1, 9);
+  EXPECT_EQ(a.Count(), 4);
+}
+
+TEST(IntArrayObjTest, SumDoesNotWrap) {
+  TIntArrayObj a;
+  a.Add(2147483647);
+  a.Add(1);
+  EXPECT_EQ(a.Sum(), 2147483648LL);
+}
+
+TEST(StrArrayObjTest, AddCharactersJoinsCombiningMarks) {
+  TStrArrayObj l;
+  l.AddCharacters("e\xCC\x81x");
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(l.Items[0].size(), 3u);
+  EXPECT_EQ(l.Items[1], "x");
+
+  TStrArrayObj empty;
+  empty.AddCharacters("\xCC\x81" "a");
+  EXPECT_EQ(empty.Items, (TStrArray{"\xCC\x81", "a"}));
+
+  TStrArrayObj filled;
+  filled.Items = {"q"};
+  filled.AddCharacters("\xCC\x81" "a");
+  EXPECT_EQ(filled.Items, (TStrArray{"q\xCC\x81", "a"}));
+}
+
+TEST(StrArrayObjTest, AddCharactersStrayBytesAndNul) {
+  TStrArrayObj l;
+  l.AddCharacters(std::string("\xE9" "a\0b", 4));
+  EXPECT_EQ(l.Items, (TStrArray{"\xC3\xA9", "a"}));
+}
+
+TEST(StrArrayObjTest, IndexOfWithAndWithoutCase) {
+  TStrArrayObj l;
+  l.Items = {"abc", "Äpfel"};
+  EXPECT_EQ(l.IndexOf("äpfel", false), -1);
+  EXPECT_EQ(l.IndexOf("äpfel", true), 1);
+  EXPECT_EQ(l.IndexOf("ABC", true), 0);
+}
+
+TEST(KeyValueArrayObjTest, AttributeTextEdgeCases) {
+  struct Case {
+    const char* Text;
+    std::vector<std::pair<std::string, std::string>> Pairs;
+  };
+  const Case cases[] = {
+      {"a='1' b = 'x y'", {{"a", "1"}, {"b", "x y"}}},
+      {"a='say \"hi\"' b=\"it's\"", {{"a", "say \"hi\""}, {"b", "it's"}}},
+      {"a='1' '2'", {{"a", "1"}, {"a", "2"}}},
+      {"'2'", {{"", "2"}}},
+      {"a=1 b='2'", {{"a", "2"}}},
+      {"a='xyz", {{"a", "xyz"}}},
+  };
+  for (const auto& c : cases) {
+    TKeyValueArrayObj kv;
+    kv.LoadFromAttributeText(c.Text);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& it : kv.Items) got.emplace_back(it.Key, it.Value);
+    EXPECT_EQ(got, c.Pairs) << c.Text;
+  }
+}
+
+TEST(KeyValueArrayObjTest, GetAttributeTextAndLookups) {
+  TKeyValueArrayObj kv;
+  EXPECT_EQ(kv.GetAttributeText(), "");
+  EXPECT_FALSE(kv.ContainsPair("a", "1"));
+  kv.Add("a", "1");
+  kv.Add("b", "2");
+  EXPECT_EQ(kv.GetAttributeText(), "a=\"1\" b=\"2\"");
+  EXPECT_EQ(kv.GetAttributeText().size(), 11u);
+  kv.Add("c", "1");
+  EXPECT_EQ(kv.GetKeyOfValue("1", "none"), "a");
+  EXPECT_EQ(kv.GetKeyOfValue("9", "none"), "none");
+  EXPECT_EQ(kv.SetValue("zz", "x"), -1);
+  EXPECT_EQ(kv.Count(), 3);
+  EXPECT_EQ(kv.AppendToValue("a", "x"), 0);
+  EXPECT_EQ(kv.GetValue("a", ""), "1x");
+  EXPECT_EQ(kv.AppendToValue("d", "y"), 3);
+  std::string v = "untouched";
+  EXPECT_FALSE(kv.TryGetValue("q", v, "def"));
+  EXPECT_EQ(v, "def");
+  EXPECT_EQ(kv.GetKey(7), "");
+  EXPECT_EQ(kv.GetValueAt(-1), "");
+}
+
+TEST(KeyValueArrayObjTest, AddOrSetIgnoreCaseKeepsKey) {
+  TKeyValueArrayObj kv;
+  kv.Add("NAME", "old");
+  EXPECT_EQ(kv.AddOrSetIgnoreCase("Name", "new"), 0);
+  EXPECT_EQ(kv.Items[0].Key, "NAME");
+  EXPECT_EQ(kv.Items[0].Value, "new");
+  EXPECT_EQ(kv.AddOrSet("Name", "x"), 1);  // case-sensitive: appended
+  std::string v;
+  EXPECT_TRUE(kv.TryGetValueIgnoreCase("name", v, ""));
+  EXPECT_EQ(v, "new");
+}
+
+TEST(KeyStrArrayArrayObjTest, KeysAndValues) {
+  TKeyStrArrayArrayObj k;
+  EXPECT_EQ(k.AddValues("A", {"B", "C"}), 0);
+  EXPECT_EQ(k.AddValues("E", {"B"}), 1);
+  EXPECT_EQ(k.AddValues("A", {"B"}), 0);
+  EXPECT_EQ(k.ValueCount(0), 3);
+  EXPECT_EQ(k.GetValue(0, 2), "B");
+  EXPECT_EQ(k.ValueCount(5), 0);
+  EXPECT_EQ(k.IndexOfKey("E"), 1);
+  EXPECT_EQ(k.IndexOfKey("e"), -1);
+  k.Clear();
+  EXPECT_EQ(k.Count(), 0);
+}
+
+TEST(StrArray2DObjTest, EnsureCellExpandsAsConfigured) {
+  TStrArray2DObj t;
+  t.EnsureCell(2, 3);
+  ASSERT_EQ(t.LineCount(), 3);
+  for (const auto& r : t.Rows) EXPECT_EQ(r.size(), 4u);
+
+  TStrArray2DObj u;
+  u.ExpandLinesToSameLength = false;
+  u.EnsureCell(2, 3);
+  EXPECT_EQ(u.Rows[0].size(), 0u);
+  EXPECT_EQ(u.Rows[1].size(), 0u);
+  EXPECT_EQ(u.Rows[2].size(), 4u);
+  u.Rows[2][1] = "x";
+  EXPECT_EQ(u.CountNonEmpty(), 1);
+  u.EnsureCell(-1, 0);
+  EXPECT_EQ(u.LineCount(), 3);
+}
+
+TEST(ArrayObjHashTableTest, PutGetClear) {
+  TArrayObjHashTable h(3);
+  for (int i = 0; i < 1000; ++i) h.Put("w" + std::to_string(i), i);
+  h.Put("w7", 70);
+  EXPECT_EQ(h.Count(), 1000);
+  EXPECT_EQ(h.Get("w7", -1), 70);
+  EXPECT_EQ(h.Get("w999", -1), 999);
+  EXPECT_EQ(h.Get("nope", -1), -1);
+  h.Clear();
+  EXPECT_EQ(h.Get("w7", -1), -1);
+  h.Put("a", 1);
+  EXPECT_EQ(h.Get("a", 0), 1);
+}
+
+// ---------------------------------------------------------------- counted string list
+
+TEST(IntStrArrayObjTest, EmptyListLookups) {
+  for (int buckets : {0, 521}) {
+    TIntStrArrayObj l(buckets);
+    EXPECT_EQ(l.IndexOf("x"), -1);
+    EXPECT_EQ(l.GetIntByStr("x", 77), 77);
+    EXPECT_EQ(l.GetInt(0), 0);
+    EXPECT_EQ(l.GetStr(-1), "");
+    EXPECT_EQ(l.GetIntAsStr(3), "");
+    EXPECT_EQ(l.Sum(), 0);
+  }
+}
+
+TEST(IntStrArrayObjTest, DuplicateTextFirstOrLastByKind) {
+  TIntStrArrayObj plain, hashed(7);
+  for (TIntStrArrayObj* l : {&plain, &hashed}) {
+    l->Add(1, "a");
+    l->Add(2, "b");
+    l->Add(3, "a");
+  }
+  EXPECT_EQ(plain.IndexOf("a"), 0);
+  EXPECT_EQ(hashed.IndexOf("a"), 2);
+  // The same holds when the list without index is long enough to build one.
+  TIntStrArrayObj longPlain, longHashed(7);
+  for (int i = 0; i < 100; ++i) {
+    longPlain.Add(i, "t" + std::to_string(i % 40));
+    longHashed.Add(i, "t" + std::to_string(i % 40));
+  }
+  EXPECT_EQ(longPlain.IndexOf("t3"), 3);
+  EXPECT_EQ(longHashed.IndexOf("t3"), 83);
+}
+
+TEST(IntStrArrayObjTest, AddOrIncrementAfterSortUsesNewPosition) {
+  TIntStrArrayObj l(521);
+  l.AddOrIncrement("a", 1);
+  l.AddOrIncrement("b", 5);
+  l.AddOrIncrement("c", 3);
+  l.SortByIntDesc();
+  EXPECT_EQ(ItemsOf(l), (Items{{5, "b"}, {3, "c"}, {1, "a"}}));
+  l.AddOrIncrement("a", 10);
+  EXPECT_EQ(l.Count(), 3);
+  EXPECT_EQ(ItemsOf(l), (Items{{5, "b"}, {3, "c"}, {11, "a"}}));
+}
+
+TEST(IntStrArrayObjTest, KeepContainingKeepsIndexValid) {
+  TIntStrArrayObj l(521);
+  for (const char* s : {"apple", "pear", "grape", "plum"}) l.Add(1, s);
+  ASSERT_TRUE(l.KeepContaining("ap", true, false));
+  EXPECT_EQ(ItemsOf(l), (Items{{1, "apple"}, {1, "grape"}}));
+  EXPECT_EQ(l.IndexOf("pear"), -1);
+  EXPECT_EQ(l.IndexOf("grape"), 1);
+}
+
+TEST(IntStrArrayObjTest, IncrementAndInsertBeyondEnd) {
+  TIntStrArrayObj l;
+  l.Add(1, "a");
+  l.IncrementAt(l.Count() + 2, 5);
+  EXPECT_EQ(ItemsOf(l), (Items{{1, "a"}, {0, ""}, {0, ""}, {5, ""}}));
+  l.IncrementAt(-1, 5);
+  l.InsertAt(-1, 5, "z");
+  l.Delete(-1);
+  l.Delete(99);
+  EXPECT_EQ(l.Count(), 4);
+
+  TIntStrArrayObj m(5);
+  m.Add(1, "a");
+  m.Add(2, "b");
+  m.Add(3, "c");
+  m.InsertAt(0, 7, "x");
+  EXPECT_EQ(ItemsOf(m), (Items{{7, "x"}, {1, "a"}, {2, "b"}, {3, "c"}}));
+  EXPECT_EQ(m.IndexOf("c"), 3);
+}
+
+TEST(IntStrArrayObjTest, CountsSaturateAndSumIs64Bit) {
+  TIntStrArrayObj l;
+  l.Add(2147483647, "a");
+  l.Add(1, "b");
+  EXPECT_EQ(l.Sum(), 2147483648LL);
+  l.AddOrIncrement("a", 5);
+  EXPECT_EQ(l.GetInt(0), 2147483647);
+}
+
+TEST(IntStrArrayObjTest, DeleteShorterThanCountsCharacters) {
+  TIntStrArrayObj l;
+  l.Add(1, "e\xCC\x81");
+  l.Add(1, "ab");
+  l.Add(1, "x");
+  l.DeleteShorterThan(2);
+  EXPECT_EQ(ItemsOf(l), (Items{{1, "ab"}}));
+}
+
+TEST(IntStrArrayObjTest, DeleteBelowKeepsOrder) {
+  TIntStrArrayObj l(3);
+  l.Add(3, "a");
+  l.Add(0, "b");
+  l.Add(5, "c");
+  l.Add(1, "d");
+  l.DeleteBelow(2);
+  EXPECT_EQ(ItemsOf(l), (Items{{3, "a"}, {5, "c"}}));
+  EXPECT_EQ(l.IndexOf("c"), 1);
+}
+
+TEST(IntStrArrayObjTest, PlainFilters) {
+  struct Case {
+    const char* Name;
+    int Kind;  // 0 starting, 1 ending, 2 containing
+    const char* Text;
+    bool CaseSensitive;
+    std::vector<std::string> Input, Kept;
+  };
+  const Case cases[] = {
+      {"ending ing", 1, "ing", true, {"sing", "in", "ingot"}, {"sing"}},
+      {"starting ci", 0, "ap", false, {"Apple", "grape", "ap"}, {"Apple", "ap"}},
+      {"starting cs", 0, "ap", true, {"Apple", "grape", "ap"}, {"ap"}},
+      {"containing ci umlaut", 2, "ä", false, {"ÄRGER", "haar", "bär"}, {"ÄRGER", "bär"}},
+      {"empty removes all", 2, "", true, {"a", "b"}, {}},
+  };
+  for (const auto& c : cases) {
+    TIntStrArrayObj l(11);
+    for (const auto& s : c.Input) l.Add(1, s);
+    bool ok = c.Kind == 0   ? l.KeepStartingWith(c.Text, c.CaseSensitive, false)
+              : c.Kind == 1 ? l.KeepEndingWith(c.Text, c.CaseSensitive, false)
+                            : l.KeepContaining(c.Text, c.CaseSensitive, false);
+    EXPECT_TRUE(ok) << c.Name;
+    std::vector<std::string> got;
+    for (const auto& it : l.Items()) got.push_back(it.Str);
+    EXPECT_EQ(got, c.Kept) << c.Name;
+  }
+}
+
+TEST(IntStrArrayObjTest, RegexFilters) {
+  auto make = [] {
+    TIntStrArrayObj l(11);
+    for (const char* s : {"Apfel", "apfel", "Banane", "Kirsche", "ab1"}) l.Add(1, s);
+    return l;
+  };
+  auto strs = [](const TIntStrArrayObj& l) {
+    std::vector<std::string> v;
+    for (const auto& it : l.Items()) v.push_back(it.Str);
+    return v;
+  };
+  TIntStrArrayObj a = make();
+  ASSERT_TRUE(a.KeepStartingWith("^A", true, true));
+  EXPECT_EQ(strs(a), (std::vector<std::string>{"Apfel"}));
+  TIntStrArrayObj b = make();
+  ASSERT_TRUE(b.KeepStartingWith("^A", false, true));
+  EXPECT_EQ(strs(b), (std::vector<std::string>{"Apfel", "apfel", "ab1"}));
+  // \d keeps its meaning in case-insensitive mode (no upper-casing of the pattern).
+  TIntStrArrayObj c = make();
+  ASSERT_TRUE(c.KeepEndingWith("\\d", false, true));
+  EXPECT_EQ(strs(c), (std::vector<std::string>{"ab1"}));
+  TIntStrArrayObj d = make();
+  ASSERT_TRUE(d.KeepContaining("n+e", true, true));
+  EXPECT_EQ(strs(d), (std::vector<std::string>{"Banane"}));
+  // Start means a match that begins at the first byte.
+  TIntStrArrayObj e = make();
+  ASSERT_TRUE(e.KeepStartingWith("p", true, true));
+  EXPECT_TRUE(strs(e).empty());
+}
+
+TEST(IntStrArrayObjTest, InvalidRegexReportsAndKeepsList) {
+  TIntStrArrayObj l(11);
+  l.Add(1, "a");
+  std::string err;
+  EXPECT_FALSE(l.KeepContaining("(", true, true, &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(l.Count(), 1);
+}
+
+TEST(IntStrArrayObjTest, SortsByUpperCaseBytes) {
+  TIntStrArrayObj l(3);
+  for (const char* s : {"ä", "ABC", "z", "AB"}) l.Add(1, s);
+  l.SortByStrAsc();
+  std::vector<std::string> got;
+  for (const auto& it : l.Items()) got.push_back(it.Str);
+  EXPECT_EQ(got, (std::vector<std::string>{"AB", "ABC", "z", "ä"}));
+  l.SortByStrDesc();
+  EXPECT_EQ(l.GetStr(0), "ä");
+  EXPECT_EQ(l.IndexOf("z"), 1);
+  l.SortByIntAsc();
+  EXPECT_EQ(l.Count(), 4);
+
+  TIntStrArrayObj n;
+  n.Add(2, "x");
+  n.Add(9, "y");
+  n.Add(-1, "z");
+  n.SortByIntAsc();
+  EXPECT_EQ(ItemsOf(n), (Items{{-1, "z"}, {2, "x"}, {9, "y"}}));
+  n.SortByIntDesc();
+  EXPECT_EQ(ItemsOf(n), (Items{{9, "y"}, {2, "x"}, {-1, "z"}}));
+}
+
+TEST(IntStrArrayObjTest, MergeAddMissingAndAddStrArrayObj) {
+  TIntStrArrayObj a, b(5);
+  a.Add(1, "x");
+  a.Add(2, "y");
+  b.Add(5, "y");
+  b.Add(7, "z");
+  a.Merge(b);
+  EXPECT_EQ(ItemsOf(a), (Items{{1, "x"}, {7, "y"}, {7, "z"}}));
+  a.Merge(a);
+  EXPECT_EQ(ItemsOf(a), (Items{{2, "x"}, {14, "y"}, {14, "z"}}));
+
+  TStrArrayObj s;
+  s.Items = {"x", "w", "w"};
+  a.AddMissing(0, s);
+  EXPECT_EQ(ItemsOf(a), (Items{{2, "x"}, {14, "y"}, {14, "z"}, {0, "w"}}));
+  a.AddStrArrayObj(3, s);
+  EXPECT_EQ(a.Count(), 7);
+  a.AddIfNew(1, "x");
+  EXPECT_EQ(a.Count(), 7);
+  a.Clear();
+  EXPECT_EQ(a.Count(), 0);
+  EXPECT_EQ(a.IndexOf("x"), -1);
+}
+
+// Random operation sequences: after each step every lookup must agree with a
+// plain scan (last occurrence for a hashed list, first for a list without index).
+TEST(IntStrArrayObjTest, PropertyIndexAgreesWithPlainScan) {
+  std::mt19937 rng(12345);
+  for (int hashed = 0; hashed < 2; ++hashed) {
+    TIntStrArrayObj l(hashed ? 3 : 0);
+    std::vector<std::pair<int32_t, std::string>> model;
+    auto word = [&] { return "w" + std::to_string(rng() % 60); };
+    auto scan = [&](const std::string& s) {
+      int r = -1;
+      for (size_t i = 0; i < model.size(); ++i)
+        if (model[i].second == s) {
+          r = static_cast<int>(i);
+          if (!hashed) break;
+        }
+      return r;
+    };
+    for (int step = 0; step < 4000; ++step) {
+      int op = static_cast<int>(rng() % 12);
+      std::string w = word();
+      switch (op) {
+        case 0:
+        case 1:
+        case 2: {
+          int32_t amt = static_cast<int32_t>(rng() % 5);
+          l.AddOrIncrement(w, amt);
+          int f = scan(w);
+          if (f >= 0) model[static_cast<size_t>(f)].first += amt;
+          else model.emplace_back(amt, w);
+          break;
+        }
+        case 3:
+          l.Add(1, w);
+          model.emplace_back(1, w);
+          break;
+        case 4: {
+          int p = model.empty() ? 0 : static_cast<int>(rng() % model.size());
+          l.Delete(p);
+          if (p < static_cast<int>(model.size())) model.erase(model.begin() + p);
+          break;
+        }
+        case 5: {
+          int p = static_cast<int>(rng() % (model.size() + 3));
+          l.InsertAt(p, 2, w);
+          if (p < static_cast<int>(model.size())) {
+            model.insert(model.begin() + p, {2, w});
+          } else {
+            while (static_cast<int>(model.size()) < p) model.emplace_back(0, "");
+            model.emplace_back(2, w);
+          }
+          break;
+        }
+        case 6:
+          if (model.size() >= 2) {
+            int i = static_cast<int>(rng() % model.size()), j = static_cast<int>(rng() % model.size());
+            l.Swap(i, j);
+            std::swap(model[static_cast<size_t>(i)], model[static_cast<size_t>(j)]);
+          }
+          break;
+        case 7: {
+          l.SortByIntDesc();
+          // Order of equal counts is ours to choose: follow the list, check the multiset.
+          auto sorted = model;
+          std::stable_sort(sorted.begin(), sorted.end(),
+                           [](auto& a, auto& b) { return a.first > b.first; });
+          model = sorted;
+          break;
+        }
+        case 8: {
+          int32_t m = static_cast<int32_t>(rng() % 3);
+          l.DeleteBelow(m);
+          std::erase_if(model, [m](auto& x) { return x.first < m; });
+          break;
+        }
+        case 9: {
+          std::string t = std::to_string(rng() % 10);
+          l.KeepContaining(t, true, false);
+          std::erase_if(model, [&](auto& x) { return x.second.find(t) == std::string::npos; });
+          if (model.size() < 5) {  // refill now and then
+            for (int k = 0; k < 30; ++k) {
+              std::string v = word();
+              l.Add(1, v);
+              model.emplace_back(1, v);
+            }
+          }
+          break;
+        }
+        case 10: {
+          TIntStrArrayObj other;
+          for (int k = 0; k < 5; ++k) other.Add(1, word());
+          l.Merge(other);
+          for (const auto& it : other.Items()) {
+            int f = scan(it.Str);
+            if (f >= 0) model[static_cast<size_t>(f)].first += it.Int;
+            else model.emplace_back(it.Int, it.Str);
+          }
+          break;
+        }
+        case 11:
+          if (rng() % 50 == 0) {
+            l.Clear();
+            model.clear();
+          }
+          break;
+      }
+      ASSERT_EQ(l.Count(), static_cast<int32_t>(model.size())) << "step " << step;
+      ASSERT_EQ(ItemsOf(l), model) << "step " << step << " op " << op;
+      for (int k = 0; k < 60; k += 7) {
+        std::string q = "w" + std::to_string(k);
+        ASSERT_EQ(l.IndexOf(q), scan(q)) << "step " << step << " op " << op << " " << q;
+      }
+      ASSERT_EQ(l.IndexOf(""), scan("")) << "step " << step;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "AdvancedMemo.h"
+
+namespace {
+
+void Wheel(TAdvancedMemo& m, int deltaY, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, deltaY), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m.viewport(), &e);
+}
+
+void KeyUp(TAdvancedMemo& m) {
+    QKeyEvent e(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(&m, &e);
+}
+
+void CaretAt(TAdvancedMemo& m, int utf16Pos) {
+    QTextCursor c = m.textCursor();
+    c.setPosition(utf16Pos);
+    m.setTextCursor(c);
+}
+
+}  // namespace
+
+TEST(AdvancedMemo, CtrlWheelChangesSizeByOnePoint) {
+    TAdvancedMemo m;
+    QFont f = m.font();
+    f.setPointSize(10);
+    m.setFont(f);
+    std::vector<int> zooms;
+    m.OnZoom = [&](QObject*, int size) { zooms.push_back(size); };
+    Wheel(m, 480, Qt::ControlModifier);  // a big delta is still one step
+    EXPECT_EQ(m.font().pointSize(), 11);
+    Wheel(m, -120, Qt::ControlModifier);
+    Wheel(m, -120, Qt::ControlModifier);
+    EXPECT_EQ(m.font().pointSize(), 9);
+    EXPECT_EQ(zooms, (std::vector<int>{11, 10, 9}));
+    Wheel(m, 0, Qt::ControlModifier);  // no vertical delta: nothing happens
+    EXPECT_EQ(m.font().pointSize(), 9);
+    Wheel(m, 120, Qt::NoModifier);  // plain wheel scrolls
+    EXPECT_EQ(m.font().pointSize(), 9);
+    m.AllowFontSizeChangeWithMouseWheel = false;
+    Wheel(m, 120, Qt::ControlModifier);
+    EXPECT_EQ(m.font().pointSize(), 9);
+    EXPECT_EQ(zooms.size(), 3u);
+}
+
+TEST(AdvancedMemo, CtrlWheelDownAtSizeOneChangesNothing) {
+    TAdvancedMemo m;
+    QFont f = m.font();
+    f.setPointSize(1);
+    m.setFont(f);
+    bool zoomed = false;
+    m.OnZoom = [&](QObject*, int) { zoomed = true; };
+    Wheel(m, -120, Qt::ControlModifier);
+    EXPECT_EQ(m.font().pointSize(), 1);
+    EXPECT_FALSE(zoomed);
+}
+
+TEST(AdvancedMemo, CtrlWheelOnPixelSizedFontDerivesPoints) {
+    TAdvancedMemo m;
+    QFont f = m.font();
+    f.setPixelSize(16);  // 12 points at 96 per inch
+    m.setFont(f);
+    Wheel(m, 120, Qt::ControlModifier);
+    EXPECT_EQ(m.font().pointSize(), 13);
+}
+
+TEST(AdvancedMemo, CaretLineAndColumnInCharacters) {
+    TAdvancedMemo m;
+    int line = -1, pos = -1;
+    m.OnCaretChange = [&](QObject*, int l, int p) {
+        line = l;
+        pos = p;
+    };
+    struct Case {
+        std::string text;
+        int caret;  // UTF-16 position in the document
+        int line, pos;
+    } cases[] = {
+        {"ab\r\ncd", 0, 0, 0},
+        {"ab\r\ncd", 5, 1, 2},
+        {"ab\r\ncd", 3, 1, 0},
+        {"ab\ncd", 5, 1, 2},
+        {"ab\rcd", 5, 1, 2},
+        {"xäy", 2, 0, 2},
+        {"a\xF0\x9F\x98\x80" "b", 3, 0, 2},  // an emoji is one character
+    };
+    for (const auto& c : cases) {
+        m.SetText(c.text);
+        CaretAt(m, c.caret);
+        KeyUp(m);
+        EXPECT_EQ(line, c.line) << c.text;
+        EXPECT_EQ(pos, c.pos) << c.text;
+    }
+}
+
+TEST(AdvancedMemo, FirstKeyUpReportsFirstVisibleLineOnce) {
+    TAdvancedMemo m;
+    std::vector<int> reports;
+    m.OnFirstVisibleLineChange = [&](QObject*, int n) { reports.push_back(n); };
+    m.SetText("one\r\ntwo");
+    KeyUp(m);
+    KeyUp(m);
+    EXPECT_EQ(reports, std::vector<int>{0});
+    m.DoFirstVisibleLineChangeNotificationOnKeyUp = false;
+    KeyUp(m);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(AdvancedMemo, TextRoundTripsWithCrLf) {
+    TAdvancedMemo m;
+    m.SetText("a\nb\r\nc");
+    EXPECT_EQ(m.Text(), "a\r\nb\r\nc");
+    EXPECT_EQ(m.Lines(), (std::vector<std::string>{"a", "b", "c"}));
+    m.SetText("");
+    EXPECT_TRUE(m.Lines().empty());
+}
+
+TEST(AdvancedMemo, CopyHookCanForbidOrSupplyText) {
+    TAdvancedMemo m;
+    m.SetText("hello world");
+    QClipboard* cb = QApplication::clipboard();
+    cb->setText("before");
+    bool allow = false;
+    std::string supply;
+    m.OnCopyToClipboard = [&](QObject*, std::string& text, bool& can) {
+        text = supply;
+        can = allow;
+    };
+    m.selectAll();
+    m.CutToClipboard();
+    EXPECT_EQ(m.Text(), "hello world");  // a forbidden cut keeps the text
+    EXPECT_EQ(cb->text().toStdString(), "before");
+    QKeyEvent copyKey(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(&m, &copyKey);
+    EXPECT_EQ(cb->text().toStdString(), "before");
+
+    // Allowed with nothing selected: the hook's text stays on the clipboard.
+    allow = true;
+    supply = "from hook";
+    QTextCursor c = m.textCursor();
+    c.clearSelection();
+    m.setTextCursor(c);
+    m.CopyToClipboard();
+    EXPECT_EQ(cb->text().toStdString(), "from hook");
+    // With a selection the memo's own copy follows and wins.
+    m.selectAll();
+    m.CopyToClipboard();
+    EXPECT_EQ(cb->text().toStdString(), "hello world");
+}
+
+TEST(AdvancedMemo, KeyUpAndMouseDownEventsFollowNotifications) {
+    TAdvancedMemo m;
+    m.resize(200, 100);
+    std::vector<std::string> order;
+    m.OnCaretChange = [&](QObject*, int, int) { order.push_back("caret"); };
+    m.OnFirstVisibleLineChange = [&](QObject*, int) { order.push_back("first"); };
+    m.OnKeyUp = [&](QObject*, int, Qt::KeyboardModifiers) { order.push_back("keyup"); };
+    m.OnMouseDown = [&](QObject*, Qt::MouseButton, int, int) { order.push_back("mousedown"); };
+    KeyUp(m);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(m.viewport(), &press);
+    EXPECT_EQ(order, (std::vector<std::string>{"caret", "first", "keyup", "caret", "mousedown"}));
+}
