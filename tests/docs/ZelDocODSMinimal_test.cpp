@@ -177,3 +177,20 @@ TEST(DocODS, FailedSaveKeepsOldFile) {
   WriteFile(D.Path("plain"), "p");
   EXPECT_FALSE(X.SaveToFile(D.Path("plain/x.ods")));
 }
+
+TEST(DocODS, FailedZipStepKeepsOldFile) {
+  TTempDir D;
+  TDocODSMinimal X;
+  X.SetData({{"new"}});
+  WriteFile(D.Path("t.ods"), "old contents");
+  auto Before = ListFolder(D.Path());
+  SetZipFaultForTesting(1);
+  bool Ok = X.SaveToFile(D.Path("t.ods"));
+  SetZipFaultForTesting(-1);
+  EXPECT_FALSE(Ok);
+  EXPECT_FALSE(X.ErrorText.empty());
+  EXPECT_EQ(ReadFile(D.Path("t.ods")), "old contents");
+  EXPECT_EQ(ListFolder(D.Path()), Before);  // nothing left behind
+  EXPECT_TRUE(X.SaveToFile(D.Path("t.ods")));
+  EXPECT_EQ(ListFolder(D.Path()), Before);
+}

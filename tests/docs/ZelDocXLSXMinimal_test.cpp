@@ -193,3 +193,20 @@ TEST(DocXLSX, EmptySheetWithColumnSection) {
   TTempDir D;
   EXPECT_TRUE(X.SaveToFile(D.Path("e.xlsx")));
 }
+
+TEST(DocXLSX, FailedZipStepKeepsOldFile) {
+  TTempDir D;
+  TDocXLSXMinimal X;
+  X.SetData({{"new"}});
+  WriteFile(D.Path("t.xlsx"), "old contents");
+  auto Before = ListFolder(D.Path());
+  SetZipFaultForTesting(1);
+  bool Ok = X.SaveToFile(D.Path("t.xlsx"));
+  SetZipFaultForTesting(-1);
+  EXPECT_FALSE(Ok);
+  EXPECT_FALSE(X.ErrorText.empty());
+  EXPECT_EQ(ReadFile(D.Path("t.xlsx")), "old contents");
+  EXPECT_EQ(ListFolder(D.Path()), Before);  // nothing left behind
+  EXPECT_TRUE(X.SaveToFile(D.Path("t.xlsx")));
+  EXPECT_EQ(ListFolder(D.Path()), Before);
+}
