@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <locale.h>
 #include <regex>
-#include <wctype.h>
 
 #include "SprResGlobal.h"
+#include "ZelBasic.h"
 #include "ZelDocTXT.h"
 
 const char* const CounterDefaultExcludeChars =
@@ -17,106 +16,19 @@ namespace {
 
 // ---------------------------------------------------------------- text helpers
 
-std::string ReplaceAllStr(const std::string& Text, const std::string& Old, const std::string& New) {
-  if (Old.empty()) return Text;
-  std::string out;
-  out.reserve(Text.size());
-  size_t from = 0;
-  for (;;) {
-    size_t p = Text.find(Old, from);
-    if (p == std::string::npos) break;
-    out.append(Text, from, p - from);
-    out += New;
-    from = p + Old.size();
-  }
-  out.append(Text, from, std::string::npos);
-  return out;
-}
-
-int DecodeAt(const unsigned char* P, const unsigned char* End, uint32_t& Cp) {
-  unsigned char b = *P;
-  if (b < 0x80) {
-    Cp = b;
-    return 1;
-  }
-  int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-  if (len == 1 || End - P < len) {
-    Cp = b;
-    return 1;
-  }
-  uint32_t c = b & (0x7F >> len);
-  for (int i = 1; i < len; ++i) {
-    if ((P[i] & 0xC0) != 0x80) {
-      Cp = b;
-      return 1;
-    }
-    c = (c << 6) | (P[i] & 0x3F);
-  }
-  Cp = c;
-  return len;
-}
-
-void PutUTF8(std::string& Out, uint32_t Cp) {
-  if (Cp < 0x80) {
-    Out.push_back(static_cast<char>(Cp));
-  } else if (Cp < 0x800) {
-    Out.push_back(static_cast<char>(0xC0 | (Cp >> 6)));
-    Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
-  } else if (Cp < 0x10000) {
-    Out.push_back(static_cast<char>(0xE0 | (Cp >> 12)));
-    Out.push_back(static_cast<char>(0x80 | ((Cp >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
-  } else {
-    Out.push_back(static_cast<char>(0xF0 | (Cp >> 18)));
-    Out.push_back(static_cast<char>(0x80 | ((Cp >> 12) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | ((Cp >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (Cp & 0x3F)));
-  }
-}
-
-uint32_t UpperCpApp(uint32_t Cp) {
-  if (Cp < 0x80) return (Cp >= 'a' && Cp <= 'z') ? Cp - 32 : Cp;
-  if (Cp == 0xDF) return 0x1E9E;
-  static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return loc ? static_cast<uint32_t>(towupper_l(static_cast<wint_t>(Cp), loc)) : Cp;
-}
-
-std::string UpperText(const std::string& S) {
-  std::string out;
-  out.reserve(S.size());
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(S.data());
-  const unsigned char* e = p + S.size();
-  while (p < e) {
-    if (*p < 0x80) {
-      unsigned char c = *p++;
-      out.push_back(static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c));
-      continue;
-    }
-    uint32_t cp;
-    int len = DecodeAt(p, e, cp);
-    if (len == 1)
-      out.push_back(static_cast<char>(*p));
-    else
-      PutUTF8(out, UpperCpApp(cp));
-    p += len;
-  }
-  return out;
-}
-
 bool IsLowerLetterFirst(const std::string& S, size_t At) {
   if (At >= S.size()) return false;
-  uint32_t cp;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(S.data()) + At;
-  DecodeAt(p, reinterpret_cast<const unsigned char*>(S.data()) + S.size(), cp);
-  return UpperCpApp(cp) != cp;
+  size_t len = 0;
+  uint32_t cp = UTF8DecodeChar(S, At, len);
+  return UnicodeToUpper(cp) != cp;
 }
 
 // Umlauts and the sharp s as two letters; capitals by the case of the next character.
 std::string ReplaceUmlautsByContext(const std::string& Text) {
-  std::string t = ReplaceAllStr(Text, "ä", "ae");
-  t = ReplaceAllStr(t, "ö", "oe");
-  t = ReplaceAllStr(t, "ü", "ue");
-  t = ReplaceAllStr(t, "ß", "ss");
+  std::string t = ReplaceAll(Text, "ä", "ae");
+  t = ReplaceAll(t, "ö", "oe");
+  t = ReplaceAll(t, "ü", "ue");
+  t = ReplaceAll(t, "ß", "ss");
   std::string out;
   out.reserve(t.size());
   for (size_t i = 0; i < t.size();) {
@@ -151,19 +63,18 @@ std::string FoldAccentsText(const std::string& Text) {
   };
   std::string out;
   out.reserve(Text.size());
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-  const unsigned char* e = p + Text.size();
   std::string ch;
-  while (p < e) {
-    if (*p < 0x80) {
-      out.push_back(static_cast<char>(*p++));
+  for (size_t i = 0; i < Text.size();) {
+    if (static_cast<unsigned char>(Text[i]) < 0x80) {
+      out.push_back(Text[i++]);
       continue;
     }
-    uint32_t cp;
-    int len = DecodeAt(p, e, cp);
+    size_t len = 0;
+    uint32_t cp = UTF8DecodeChar(Text, i, len);
+    if (cp == 0) break;
     ch.clear();
-    PutUTF8(ch, cp);
-    p += len;
+    UTF8AppendChar(ch, cp);
+    i += len;
     const char* letter = nullptr;
     for (const auto& g : groups)
       if (std::string_view(g.first).find(ch) != std::string_view::npos) {
@@ -315,16 +226,16 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
     bool toCapitalSharpS = false;
     if (text.find("ß") != std::string::npos) {
       if (Opt.ReplaceCapitalSharpS) {
-        text = ReplaceAllStr(text, "ß", "SS");
+        text = ReplaceAll(text, "ß", "SS");
       } else {
-        text = ReplaceAllStr(text, "ß", "ẞ");
+        text = ReplaceAll(text, "ß", "ẞ");
         toCapitalSharpS = true;
       }
     }
-    text = UpperText(text);
-    only = UpperText(only);
-    exclude = UpperText(exclude);
-    if (toCapitalSharpS && Opt.AlwaysCountSmallSharpS) text = ReplaceAllStr(text, "ẞ", "ß");
+    text = UTF8UpperCase(text);
+    only = UTF8UpperCase(only);
+    exclude = UTF8UpperCase(exclude);
+    if (toCapitalSharpS && Opt.AlwaysCountSmallSharpS) text = ReplaceAll(text, "ẞ", "ß");
   }
 
   // 8. Count, then replace or merge.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZelArrayObjects.h"
+#include "ZelBasic.h"
 
 // Default of the exclude list: punctuation, quotes, symbols and the digits.
 extern const char* const CounterDefaultExcludeChars;
@@ -50,7 +51,7 @@ struct TCounterOptions {
   bool OnlyRegex = false;        // [92]
   bool OldBasis = true;          // [94] percentages of all counted items
   int32_t PercentDecimalPlaces = 2;  // [95] clamped to 0..18
-  std::string DecimalSeparator = ".";  // the system's decimal separator
+  std::string DecimalSeparator = std::string(1, GetDecimalSeparator());  // the system's
 };
 
 // What the Count command asks the window to show.

@@ -9,10 +9,7 @@
 #include <string_view>
 #include <vector>
 
-// The shared array types (declared identically in ZelBasic.h).
-using TStrArray = std::vector<std::string>;
-using TStrArray2D = std::vector<TStrArray>;
-using TIntArray = std::vector<int32_t>;
+#include "ZelBasic.h"
 
 // ---------------------------------------------------------------- TIntArrayObj
 

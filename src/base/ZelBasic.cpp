@@ -354,27 +354,37 @@ uint32_t UnicodeToLower(uint32_t cp) {
 }
 
 namespace {
+// Writes into a buffer sized for the worst growth (a two-byte character whose
+// mapping takes three bytes), then cuts it to the length written.
 template <class F>
 std::string MapCase(std::string_view s, F map, char asciiLo, char asciiHi, int asciiDelta) {
   std::string out;
-  out.reserve(s.size() + 8);
+  out.resize(s.size() + s.size() / 2 + 4);
+  char* w = out.data();
+  const char* src = s.data();
+  const size_t n = s.size();
   size_t i = 0;
-  while (i < s.size()) {
-    const char c = s[i];
+  while (i < n) {
+    const char c = src[i];
     if (static_cast<uint8_t>(c) < 0x80) {
-      out += (c >= asciiLo && c <= asciiHi) ? static_cast<char>(c + asciiDelta) : c;
+      *w++ = (c >= asciiLo && c <= asciiHi) ? static_cast<char>(c + asciiDelta) : c;
       ++i;
       continue;
     }
     size_t len;
-    uint32_t cp = UTF8DecodeChar(s, i, len);
-    uint32_t m = (len == 1 || cp == 0) ? cp : map(cp);
-    if (len == 1 || cp == 0 || m == cp)
-      out.append(s.substr(i, len));  // invalid bytes and unmapped characters stay as they are
-    else
-      UTF8AppendChar(out, m);
+    const uint32_t cp = UTF8DecodeChar(s, i, len);
+    const uint32_t m = (len == 1 || cp == 0) ? cp : map(cp);
+    if (len == 1 || cp == 0 || m == cp) {
+      // Invalid bytes and unmapped characters stay as they are.
+      for (size_t k = 0; k < len; ++k) *w++ = src[i + k];
+    } else {
+      std::string enc;
+      UTF8AppendChar(enc, m);
+      for (char e : enc) *w++ = e;
+    }
     i += len;
   }
+  out.resize(static_cast<size_t>(w - out.data()));
   return out;
 }
 }  // namespace

@@ -306,3 +306,88 @@ bool SplitAround(std::string_view s, std::string_view opening, std::string_view 
 // Spreadsheet column name of a column counted from 1; empty below 1.
 std::string ColumnLetters(int32_t column);
 std::string CellReference(int32_t column, int32_t row);
+
+// ---------------------------------------------------------------------------
+// Splitting and joining
+// ---------------------------------------------------------------------------
+// The splitters named Explode... append to the array they are given.
+
+// Cuts text at every occurrence of separator (from the left, never overlapping).
+// Returns the new length, or, for an empty text or separator (text appended
+// whole), the position of the one item appended.
+int32_t Explode(TStrArray& arr, std::string_view separator, std::string_view text);
+// Cuts at CR LF when the text holds one, else at LF, else at CR.
+int32_t ExplodeLines(TStrArray& arr, std::string_view text);
+int32_t ExplodeByCharSet(TStrArray& arr, const TByteSet& set, std::string_view text);
+TStrArray ExplodeByCharSetEx(std::string_view text, bool trimText, bool trimItems,
+                             bool skipEmpty, const TByteSet& set);
+// Appends the pieces that are integer texts (after trimming); returns how many.
+int32_t ExplodeToIntArray(TIntArray& arr, std::string_view separator, std::string_view text);
+// Ranges spanning more values than this are ignored like unreadable items, and a
+// list stops growing at ParseIntListMaxValues entries.
+constexpr int64_t ParseIntListMaxRange = 1000000;
+constexpr int64_t ParseIntListMaxValues = 2000000;
+// "1,3;5-7" -> 1,3,5,6,7 (see the notes on sorting, uniqueness and offsets).
+TIntArray ParseIntList(std::string_view text, bool sort, bool unique,
+                       int32_t offsetForPositives, int32_t offsetForNegatives);
+// One item per character, a combining mark joined to the character before it.
+int32_t ExplodeUTF8Chars(TStrArray& arr, std::string_view text);
+int32_t ExplodeFixedLength(std::string_view text, TStrArray& arr, int32_t n);
+int32_t ExplodeFixedTable(std::string_view text, TStrArray2D& table, int32_t lineLength,
+                          int32_t fieldLength);
+int32_t ExplodeTable(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,
+                     std::string_view fieldSeparator);
+std::string WrapLine(std::string_view line, int32_t maxBytes, const TByteSet& breakBytes,
+                     std::string_view joiner);
+TStrArray WrapLines(int32_t maxLength, const TByteSet& breakBytes, const TStrArray& lines);
+// The items joined with the separator between them.
+std::string Implode(const TStrArray& arr, std::string_view separator);
+
+// ---------------------------------------------------------------------------
+// Quoted delimited text
+// ---------------------------------------------------------------------------
+// An empty quote, separator or line break switches that feature off. The readers
+// append; one-line readers return the position of their last item, table
+// readers the position of the table's last row.
+
+int32_t ExplodeQuoted(TStrArray& arr, std::string_view text, std::string_view separator,
+                      std::string_view quote);
+int32_t ExplodeQuotedMulti(TStrArray& arr, std::string_view text, std::string_view quote,
+                           const TStrArray& separators);
+// Fields appended raw (quotes kept); foundSeparators is emptied first and gets
+// the separator that ended each field.
+int32_t ExplodeQuotedMultiStore(TStrArray& arr, std::string_view text, std::string_view quote,
+                                const TStrArray& separators, TStrArray& foundSeparators);
+int32_t ExplodeCSVTable(TStrArray2D& table, std::string_view text, std::string_view lineBreak,
+                        std::string_view fieldSeparator, std::string_view quote);
+int32_t ExplodeCSVTableMulti(TStrArray2D& table, std::string_view text, std::string_view quote,
+                             const TStrArray& lineBreaks, const TStrArray& fieldSeparators);
+// rowBreaks and fieldSeparatorsPerRow are emptied first.
+int32_t ExplodeCSVTableMultiStore(TStrArray2D& table, std::string_view text,
+                                  std::string_view quote, const TStrArray& lineBreaks,
+                                  const TStrArray& fieldSeparators, TStrArray& rowBreaks,
+                                  TStrArray2D& fieldSeparatorsPerRow);
+std::string ImplodeCSVLine(char separator, char quote, bool quoteEmpty, const TStrArray& fields);
+std::string ImplodeCSVTable(std::string_view lineBreak, std::string_view fieldSeparator,
+                            char quote, const TStrArray2D& table, bool quoteEmpty);
+
+// ---------------------------------------------------------------------------
+// Character classes and letter transforms
+// ---------------------------------------------------------------------------
+// A character argument is a text holding one character.
+
+bool IsLetter(std::string_view ch);
+bool IsVowel(std::string_view ch);
+bool IsConsonant(std::string_view ch);
+// Accented Latin letters folded to their base letter (Æ to A, Œ to O, Ð to E).
+std::string FoldAccents(std::string_view text);
+std::string ReplaceUmlauts(std::string_view text, bool capitalsByContext);
+std::string ReplaceCapitalUmlauts(std::string_view text);
+std::string CapitalizeWords(std::string_view text);
+// Draws from the program's random generator (RandomInt).
+std::string RandomizeCase(std::string_view text);
+std::string JoinWordForms(std::string_view a, std::string_view b);
+std::string AppendMissingChars(std::string_view text, std::string_view chars);
+std::string RemoveCharsInSet(std::string_view text, std::string_view chars);
+bool ContainsOnlyCharsOf(std::string_view allowed, std::string_view text);
+TStrArray SplitIntoCharacters(std::string_view text);

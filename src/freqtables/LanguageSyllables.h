@@ -8,12 +8,12 @@
 // UTF-8 text and are returned byte for byte in their stored order.
 #pragma once
 
+#include "ZelBasic.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
-
-using TStrArray = std::vector<std::string>;
 
 // Appends the chosen sections to List after emptying it; shared by all
 // table routines.

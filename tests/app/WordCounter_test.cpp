@@ -276,6 +276,7 @@ TEST_F(WordCounterTest, ShowMatchesHandsOverExtractedText) {
 TEST_F(WordCounterTest, ResultTable) {
   TWordCounter wc;
   TCounterOptions o;
+  o.DecimalSeparator = ".";
   wc.Count("AAAB", o);
   EXPECT_EQ(wc.CountAusgabe(o),
             "A      3  75.00%\r\n"
@@ -303,6 +304,7 @@ TEST_F(WordCounterTest, PercentageBases) {
   // A filter keeps one item of count 2 out of a total of 8.
   TWordCounter wc;
   TCounterOptions o;
+  o.DecimalSeparator = ".";
   o.OnlyContaining = "A";
   wc.Count("AABBBCCC", o);
   TStrArray2D rows;

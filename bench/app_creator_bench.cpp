@@ -1,0 +1,97 @@
+// The word creator: one Create run of 10^6 words of 3-6 syllables from a 120-entry
+// list with the default readability rules, against Python's random.choices building
+// the same number of words from the same weighted list.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "WordCreator.h"
+
+namespace {
+
+constexpr int kWords = 1000000;
+
+// 120 entries: consonant-vowel and vowel-consonant syllables and single letters,
+// with frequencies of four digits as the program writes them.
+const std::string& SyllableList() {
+  static const std::string list = [] {
+    const char* cons[] = {"B", "D", "F", "G", "K", "L", "M", "N", "P", "R", "S", "T"};
+    const char* vows[] = {"A", "E", "I", "O", "U"};
+    std::string s;
+    int k = 0;
+    auto add = [&](const std::string& syl) {
+      char spec[16];
+      std::snprintf(spec, sizeof spec, "%04d ", 10 + (k * 37) % 900);
+      s += spec;
+      s += syl;
+      s += "\r\n";
+      ++k;
+    };
+    for (const char* c : cons)
+      for (const char* v : vows)
+        if (k < 50) add(std::string(c) + v);
+    for (const char* v : vows)
+      for (const char* c : cons)
+        if (k < 100) add(std::string(v) + c);
+    for (const char* c : cons) add(c);
+    for (const char* v : vows) add(v);
+    add("STR");
+    add("ÄU");
+    add("SCH");
+    return s;
+  }();
+  return list;
+}
+
+void BM_WordCreator_CreateWords(benchmark::State& state) {
+  TWordCreator wc;
+  TCreatorOptions o;
+  o.ReadableWords = state.range(0) != 0;
+  for (auto _ : state) {
+    auto res = wc.CreateWords(SyllableList(), "", "3-6", std::to_string(kWords), o);
+    if (!res.Completed) state.SkipWithError("the run did not complete");
+    benchmark::DoNotOptimize(res.OutputText.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+  state.SetLabel(o.ReadableWords ? "readable" : "no rules");
+}
+BENCHMARK(BM_WordCreator_CreateWords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Python_RandomChoices(benchmark::State& state) {
+  char path[] = "/tmp/lexavo_creator_bench_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  close(fd);
+  std::ofstream(path, std::ios::binary) << SyllableList();
+  const std::string cmd = std::string("python3 ") + LEXAVO_SOURCE_DIR +
+                          "/bench/peers/creator_choices.py " + path + " " +
+                          std::to_string(kWords) + " 3 6";
+  for (auto _ : state) {
+    FILE* p = popen(cmd.c_str(), "r");
+    double seconds = -1;
+    long size = 0;
+    if (p) {
+      if (std::fscanf(p, "%lf %ld", &seconds, &size) != 2) seconds = -1;
+      pclose(p);
+    }
+    if (seconds < 0) {
+      state.SkipWithError("python3 peer failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  std::remove(path);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+}
+BENCHMARK(BM_Python_RandomChoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

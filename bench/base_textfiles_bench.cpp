@@ -1,0 +1,204 @@
+// Text file reading and writing against iconv(3) on the same data, and the CSV format
+// guesser on one long line.
+//
+// Sizes: LEXAVO_BENCH_MB (default 100) for the text files, LEXAVO_BENCH_GUESS_MB (default
+// 1024) for the single-line guesser input.
+#include <benchmark/benchmark.h>
+
+#include "CodePages.h"
+#include "PlatformFiles.h"
+#include "ZelTextFiles.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <iconv.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+size_t EnvMB(const char* Name, size_t Default) {
+  const char* v = std::getenv(Name);
+  if (v && std::atoi(v) > 0) return static_cast<size_t>(std::atoi(v));
+  return Default;
+}
+
+// Western European prose: mostly ASCII with accented letters and the euro sign, all of
+// which code page 1252 holds (so iconv converts it without errors).
+const std::string& Text() {
+  static const std::string t = [] {
+    const std::string line =
+        "Der Bäcker verkauft Brötchen für 2,50 \xE2\x82\xAC; la señora prefiere café crème "
+        "et pâtisserie, über alles gesehen \xC2\xAB" "fa\xC3\xA7ile\xC2\xBB" " 1234567890.\r\n";
+    std::string s;
+    size_t want = EnvMB("LEXAVO_BENCH_MB", 100) << 20;
+    s.reserve(want + line.size());
+    while (s.size() < want) s += line;
+    return s;
+  }();
+  return t;
+}
+
+const std::string& Folder() {
+  static const std::string f = [] {
+    std::string tmpl = GetTempFolder() + "lexavo_bench_XXXXXX";
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    return tmpl + "/";
+  }();
+  return f;
+}
+
+const std::string& Utf8File() {
+  static const std::string f = [] {
+    std::string name = Folder() + "in_utf8.txt";
+    if (!WriteFileAtomic(name, Text())) std::abort();
+    return name;
+  }();
+  return f;
+}
+
+std::string IconvAll(const char* To, const char* From, const std::string& In) {
+  std::string out;
+  if (!IconvConvert(To, From, In, out, false)) std::abort();
+  return out;
+}
+
+// Plain write and sync, as the atomic routine does (without the rename).
+void WriteAndSync(const std::string& Name, const std::string& Data) {
+  int fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  size_t done = 0;
+  while (done < Data.size()) {
+    ssize_t w = ::write(fd, Data.data() + done, Data.size() - done);
+    if (w <= 0) std::abort();
+    done += static_cast<size_t>(w);
+  }
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// ---- reading with detection
+
+void BM_ReadTextFile_UTF8(benchmark::State& state) {
+  const std::string& f = Utf8File();
+  for (auto _ : state) {
+    std::string t = ReadTextFile(f);
+    benchmark::DoNotOptimize(t.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_ReadTextFile_UTF8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Peer: read the bytes and let iconv check them as UTF-8 (UTF-8 to UTF-8).
+void BM_Peer_Iconv_ReadUTF8(benchmark::State& state) {
+  const std::string& f = Utf8File();
+  for (auto _ : state) {
+    std::string bytes;
+    ReadWholeFile(f, bytes);
+    std::string t = IconvAll("UTF-8", "UTF-8", bytes);
+    benchmark::DoNotOptimize(t.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_Peer_Iconv_ReadUTF8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- writing UTF-16 and Windows-1252 (conversion plus a synced file)
+
+void BM_WriteTextFile_UTF16(benchmark::State& state) {
+  std::string out = Folder() + "out16.txt";
+  for (auto _ : state) {
+    if (!WriteTextFile(Text(), out, encUTF16LE, true, false, NoReplacement)) std::abort();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_WriteTextFile_UTF16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Peer_Iconv_WriteUTF16(benchmark::State& state) {
+  std::string out = Folder() + "peer16.txt";
+  for (auto _ : state) WriteAndSync(out, "\xFF\xFE" + IconvAll("UTF-16LE", "UTF-8", Text()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_Peer_Iconv_WriteUTF16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WriteTextFile_Win1252(benchmark::State& state) {
+  std::string out = Folder() + "out1252.txt";
+  for (auto _ : state) {
+    if (!WriteTextFile(Text(), out, encWin1252, false, false, NoReplacement)) std::abort();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_WriteTextFile_Win1252)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Peer_Iconv_Write1252(benchmark::State& state) {
+  std::string out = Folder() + "peer1252.txt";
+  for (auto _ : state) WriteAndSync(out, IconvAll("CP1252", "UTF-8", Text()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_Peer_Iconv_Write1252)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- the conversions alone, in memory
+
+void BM_Encode_UTF16(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string b = EncodeTextBytes(Text(), encUTF16LE, true);
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_Encode_UTF16)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Peer_Iconv_UTF16(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string b = IconvAll("UTF-16LE", "UTF-8", Text());
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_Peer_Iconv_UTF16)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Encode_Win1252(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string b = EncodeTextBytes(Text(), encWin1252, false);
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_Encode_Win1252)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Peer_Iconv_1252(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string b = IconvAll("CP1252", "UTF-8", Text());
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_Peer_Iconv_1252)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Decode_UTF16(benchmark::State& state) {
+  static const std::string bytes = IconvAll("UTF-16LE", "UTF-8", Text());
+  for (auto _ : state) {
+    std::string t = DecodeTextBytes(bytes, encUTF16LE);
+    benchmark::DoNotOptimize(t.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_Decode_UTF16)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Peer_Iconv_FromUTF16(benchmark::State& state) {
+  static const std::string bytes = IconvAll("UTF-16LE", "UTF-8", Text());
+  for (auto _ : state) {
+    std::string t = IconvAll("UTF-8", "UTF-16LE", bytes);
+    benchmark::DoNotOptimize(t.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_Peer_Iconv_FromUTF16)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  RemoveFolderTree(Folder());
+  return 0;
+}

@@ -1,0 +1,1242 @@
+// Encoding identifiers and detection, text file reading and writing, UTF-7 and UTF-16.
+#include "ZelTextFiles.h"
+
+#include "CodePages.h"
+#include "PlatformFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace {
+
+// ------------------------------------------------------------------------------------------
+// The encoding table
+
+struct TEncodingRec {
+  TEncodingID ID;
+  const char* Key;
+  const char* ShortName;
+  const char* LongName;
+  const char* Charset;
+};
+
+const TEncodingRec EncodingTable[] = {
+    {0, "ascii", "ASCII", "ASCII (7 BIT)", "US-ASCII"},
+    {1, "win-ansi", "WINDOWS ANSI", "WINDOWS-ANSI", "WIN-ANSI"},
+    {2, "auto", "AUTO", "Auto Detect", "AUTO"},
+    {3, "keep", "KEEP", "Keep", "KEEP"},
+    {5, "binary", "BINARY", "BINARY", "BINARY"},
+    {100, "utf1", "UTF-1", "UTF-1", "UTF-1"},
+    {101, "scsu", "SCSU", "SCSU", "SCSU"},
+    {102, "bocu1", "BOCU-1", "BOCU-1", "BOCU-1"},
+    {103, "utf-ebcdic", "UTF-EBCDIC", "UTF-EBCDIC", "UTF-EBCDIC"},
+    {437, "cp437", "CP437", "CP437", "CP437"},
+    {1200, "utf16le", "UTF-16 LE", "UTF-16 Little Endian", "UTF-16LE"},
+    {1201, "utf16be", "UTF-16 BE", "UTF-16 Big Endian", "UTF-16BE"},
+    {1250, "win1250", "WINDOWS-1250", "WINDOWS-1250 (Central European)", "WIN-1250"},
+    {1251, "win1251", "WINDOWS-1251", "WINDOWS-1251 (Cyrillic)", "WIN-1251"},
+    {1252, "win1252", "WINDOWS-1252", "WINDOWS-1252 (Western European)", "WIN-1252"},
+    {1253, "win1253", "WINDOWS-1253", "WINDOWS-1253 (Greek)", "WIN-1253"},
+    {12000, "utf32le", "UTF-32 LE", "UTF-32 Little Endian", "UTF-32LE"},
+    {12001, "utf32be", "UTF-32 BE", "UTF-32 Big Endian", "UTF-32BE"},
+    {54936, "gb18030", "GB-18030", "GB-18030", "GB-18030"},
+    {64999, "utf7", "UTF-7 ANSI", "UTF-7 ANSI", "UTF-7"},
+    {65000, "utf7", "UTF-7", "UTF-7", "UTF-7"},
+    {65001, "utf8", "UTF-8", "UTF-8", "UTF-8"},
+    {65002, "utf8", "UTF-8 BOM", "UTF-8 BOM", "UTF-8"},
+    {88591, "latin1", "LATIN-1", "LATIN-1 (ISO 8859-1)", "ISO-8859-1"},
+    {88592, "latin2", "LATIN-2", "LATIN-2 (ISO 8859-2)", "ISO-8859-2"},
+};
+
+const TEncodingRec* FindEncoding(TEncodingID ID) {
+  for (const auto& r : EncodingTable)
+    if (r.ID == ID) return &r;
+  return nullptr;
+}
+
+struct TSpelling {
+  const char* Name;
+  TEncodingID ID;
+};
+
+const TSpelling EncodingSpellings[] = {
+    {"WINDOWSCODEPAGEANSI", 1}, {"WINDOWSCODEPAGE", 1}, {"WINDOWSANSI", 1},
+    {"WINCODEPAGEANSI", 1}, {"WINCODEPAGE", 1}, {"WINANSI", 1},
+    {"WINDOWS1250CENTRALEUROPEAN", 1250}, {"WINDOWS1250", 1250}, {"WIN1250", 1250},
+    {"WINDOWS1251CYRILLIC", 1251}, {"WINDOWS1251", 1251}, {"WIN1251", 1251},
+    {"WINDOWS1252WESTERNEUROPEAN", 1252}, {"WINDOWS1252", 1252}, {"WIN1252", 1252},
+    {"WINDOWS1253GREEK", 1253}, {"WINDOWS1253", 1253}, {"WIN1253", 1253},
+    {"UTFEBCDIC", 103},
+    {"UTF8BOM", 65002},
+    {"UTF8", 65001},
+    {"UTF7ANSI", 64999},
+    {"UTF7", 65000},
+    {"UTF32LITTLEENDIAN", 12000}, {"UTF32LE", 12000},
+    {"UTF32BIGENDIAN", 12001}, {"UTF32BE", 12001},
+    {"UTF16LITTLEENDIAN", 1200}, {"UTF16LE", 1200},
+    {"UTF16BIGENDIAN", 1201}, {"UTF16BE", 1201},
+    {"UTF1", 100},
+    {"USASCII", 0}, {"ASCII7BIT", 0}, {"ASCII", 0},
+    {"SCSU", 101},
+    {"LATIN2ISO88592", 88592}, {"LATIN2", 88592}, {"ISO88592", 88592},
+    {"LATIN1ISO88591", 88591}, {"LATIN1", 88591}, {"ISO88591", 88591},
+    {"KEEP", 3},
+    {"GB18030", 54936},
+    {"CP437", 437},
+    {"BOCU1", 102},
+    {"BINARY", 5},
+    {"AUTODETECT", 2}, {"AUTO", 2},
+};
+
+// ------------------------------------------------------------------------------------------
+// UTF-8 walking. Only well-formed sequences are decoded; any other byte (a stray
+// continuation byte, an over-long form, an encoded surrogate, a cut sequence) stands for
+// the code point of its own value, one byte long.
+
+inline uint32_t DecodeUtf8(const unsigned char* p, size_t n, size_t i, size_t& len) {
+  unsigned c = p[i];
+  len = 1;
+  if (c < 0x80) return c;
+  if (c < 0xC2) return c;
+  if (c < 0xE0) {
+    if (i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+      len = 2;
+      return ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+    }
+    return c;
+  }
+  if (c < 0xF0) {
+    if (i + 2 >= n) return c;
+    unsigned c1 = p[i + 1], c2 = p[i + 2];
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+    if (c1 < lo || c1 > hi || (c2 & 0xC0) != 0x80) return c;
+    len = 3;
+    return ((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F);
+  }
+  if (c < 0xF5) {
+    if (i + 3 >= n) return c;
+    unsigned c1 = p[i + 1], c2 = p[i + 2], c3 = p[i + 3];
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+    if (c1 < lo || c1 > hi || (c2 & 0xC0) != 0x80 || (c3 & 0xC0) != 0x80) return c;
+    len = 4;
+    return ((c & 0x07) << 18) | ((c1 & 0x3F) << 12) | ((c2 & 0x3F) << 6) | (c3 & 0x3F);
+  }
+  return c;
+}
+
+inline void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Writes the UTF-8 form of cp at q; returns the number of bytes.
+inline size_t PutUtf8(char* q, uint32_t cp) {
+  if (cp < 0x80) {
+    q[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    q[0] = static_cast<char>(0xC0 | (cp >> 6));
+    q[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    q[0] = static_cast<char>(0xE0 | (cp >> 12));
+    q[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    q[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  q[0] = static_cast<char>(0xF0 | (cp >> 18));
+  q[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  q[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  q[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+inline uint64_t Load8(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+constexpr uint64_t HighBits = 0x8080808080808080ull;
+
+// Length of the run of ASCII bytes starting at i.
+inline size_t AsciiRun(const unsigned char* p, size_t n, size_t i) {
+  size_t s = i;
+  while (i + 8 <= n && (Load8(p + i) & HighBits) == 0) i += 8;
+  while (i < n && p[i] < 0x80) ++i;
+  return i - s;
+}
+
+// ------------------------------------------------------------------------------------------
+// Detection
+
+TEncodingID BOMEncoding(const unsigned char h[5], uint64_t Size) {
+  if (h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF) return encUTF8;
+  if (h[0] == 0x2B && h[1] == 0x2F && h[2] == 0x76 &&
+      (h[3] == 0x38 || h[3] == 0x39 || h[3] == 0x2B || h[3] == 0x2F))
+    return encUTF7;
+  if (h[0] == 0xFF && h[1] == 0xFE && h[2] == 0 && h[3] == 0 && Size >= 4) return encUTF32LE;
+  if (h[0] == 0 && h[1] == 0 && h[2] == 0xFE && h[3] == 0xFF) return encUTF32BE;
+  if (h[0] == 0xFF && h[1] == 0xFE) return encUTF16LE;
+  if (h[0] == 0xFE && h[1] == 0xFF) return encUTF16BE;
+  if (h[0] == 0xF7 && h[1] == 0x64 && h[2] == 0x4C) return encUTF1;
+  if (h[0] == 0x0E && h[1] == 0xFE && h[2] == 0xFF) return encSCSU;
+  if (h[0] == 0xFB && h[1] == 0xEE && h[2] == 0x28) return encBOCU1;
+  if (h[0] == 0xDD && h[1] == 0x73 && h[2] == 0x66 && h[3] == 0x73) return encUTFEBCDIC;
+  if (h[0] == 0x84 && h[1] == 0x31 && h[2] == 0x95 && h[3] == 0x33) return encGB18030;
+  return 0xFFFFFFFFu;
+}
+
+// Judges the first N bytes of a content of Size bytes that has no byte-order mark.
+TEncodingID JudgeBytes(const unsigned char* p, size_t N, uint64_t Size) {
+  bool z[4] = {false, false, false, false};
+  bool high = false;
+  size_t i = 0;
+  // Words without zero bytes and without high bits are skipped quickly.
+  while (i + 8 <= N) {
+    uint64_t v = Load8(p + i);
+    bool hasZero = ((v - 0x0101010101010101ull) & ~v & HighBits) != 0;
+    if (v & HighBits) high = true;
+    if (hasZero) {
+      for (int k = 0; k < 8; ++k)
+        if (p[i + k] == 0) z[(i + k) & 3] = true;
+    }
+    i += 8;
+  }
+  for (; i < N; ++i) {
+    if (p[i] == 0) z[i & 3] = true;
+    if (p[i] >= 0x80) high = true;
+  }
+  if (!z[0] && z[1] && !z[2] && z[3]) return encUTF16LE;
+  if (z[0] && !z[1] && z[2] && !z[3]) return encUTF16BE;
+  if (!z[0] && z[1] && z[2] && z[3]) return encUTF32LE;
+  if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
+  if (!high) return encASCII;
+  // Shape test of UTF-8 sequences.
+  const bool limited = N < Size;
+  i = 0;
+  while (i < N) {
+    i += AsciiRun(p, N, i);
+    if (i >= N) break;
+    unsigned c = p[i];
+    size_t need;
+    if (c >= 0xC0 && c <= 0xDF) need = 1;
+    else if (c >= 0xE0 && c <= 0xEF) need = 2;
+    else if (c >= 0xF0 && c <= 0xF7) need = 3;
+    else return encWinANSI;
+    size_t have = std::min(need, N - i - 1);
+    for (size_t k = 1; k <= have; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return encWinANSI;
+    if (have < need) {
+      // The sequence runs past the examined bytes: when only the limit cut it, the bytes
+      // seen so far are valid UTF-8.
+      return limited ? encUTF8 : encWinANSI;
+    }
+    i += need + 1;
+  }
+  return encUTF8;
+}
+
+TEncodingID DetectInMemory(const unsigned char* p, size_t Avail, uint64_t Size, bool AddBOMFlag,
+                           int64_t MaxBytes) {
+  if (Size <= 1) return encASCII;
+  unsigned char h[5] = {0, 0, 0, 0, 0};
+  std::memcpy(h, p, std::min<size_t>(5, Avail));
+  TEncodingID bom = BOMEncoding(h, Size);
+  if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
+  size_t n = Avail;
+  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<size_t>(MaxBytes);
+  return JudgeBytes(p, n, Size);
+}
+
+// ------------------------------------------------------------------------------------------
+// Files
+
+std::string SysError(const std::string& What, const std::string& FileName, int Err) {
+  return What + " \"" + FileName + "\": " + std::strerror(Err);
+}
+
+// An open regular file for reading. Open gives false for a missing file (or one that is
+// no regular file: a folder, a FIFO, a device) and raises for one that exists but
+// cannot be opened.
+class TReadFile {
+public:
+  ~TReadFile() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  bool Open(const std::string& FileName) {
+    FName = FileName;
+    struct stat st;
+    if (FileName.empty() || ::stat(FileName.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || FileName.empty())
+        return false;
+      throw ETextFileError(SysError("Cannot open", FileName, errno));
+    }
+    if (!S_ISREG(st.st_mode)) return false;
+    std::string err;
+    FFd = OpenRegularFileForReading(FileName, &err);
+    if (FFd < 0) throw ETextFileError(err);
+    if (::fstat(FFd, &st) != 0) throw ETextFileError(SysError("Cannot read", FileName, errno));
+    FSize = static_cast<uint64_t>(st.st_size);
+    return true;
+  }
+  uint64_t Size() const { return FSize; }
+  // Reads up to Count bytes at Pos into Out (appending); fewer at the end of the file.
+  void ReadAt(uint64_t Pos, uint64_t Count, std::string& Out) {
+    if (Count == 0) return;
+    size_t old = Out.size();
+    try {
+      Out.resize(old + static_cast<size_t>(Count));
+    } catch (const std::exception&) {
+      throw ETextFileError("\"" + FName + "\" is too large to be read");
+    }
+    size_t got = 0;
+    while (got < Count) {
+      ssize_t r = ::pread(FFd, Out.data() + old + got, static_cast<size_t>(Count) - got,
+                          static_cast<off_t>(Pos + got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        int e = errno;
+        Out.resize(old);
+        throw ETextFileError(SysError("Cannot read", FName, e));
+      }
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
+    Out.resize(old + got);
+  }
+
+private:
+  std::string FName;
+  int FFd = -1;
+  uint64_t FSize = 0;
+};
+
+// ------------------------------------------------------------------------------------------
+// Decoding to UTF-8
+
+std::string DecodeUTF16(const unsigned char* p, size_t n, bool BigEndian) {
+  size_t units = n / 2;
+  std::string out;
+  out.resize(units * 3);
+  char* q = out.data();
+  size_t w = 0;
+  const int hiOff = BigEndian ? 0 : 1, loOff = BigEndian ? 1 : 0;
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t u = (static_cast<uint32_t>(p[2 * i + hiOff]) << 8) | p[2 * i + loOff];
+    if (u < 0x80) {
+      q[w++] = static_cast<char>(u);
+      continue;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+      uint32_t u2 = (static_cast<uint32_t>(p[2 * i + 2 + hiOff]) << 8) | p[2 * i + 2 + loOff];
+      if (u2 >= 0xDC00 && u2 <= 0xDFFF) {
+        w += PutUtf8(q + w, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+    w += PutUtf8(q + w, u);
+  }
+  out.resize(w);
+  return out;
+}
+
+std::string DecodeUTF32(const unsigned char* p, size_t n, bool BigEndian) {
+  size_t units = n / 4;
+  std::string out;
+  out.resize(units * 4);
+  char* q = out.data();
+  size_t w = 0;
+  for (size_t i = 0; i < units; ++i) {
+    const unsigned char* b = p + 4 * i;
+    uint32_t cp = BigEndian ? (uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3])
+                            : (uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0]);
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = '?';
+    w += PutUtf8(q + w, cp);
+  }
+  out.resize(w);
+  return out;
+}
+
+std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByteCodePage& cp) {
+  std::string out;
+  out.resize(n * 3);
+  char* q = out.data();
+  size_t w = 0, i = 0;
+  while (i < n) {
+    size_t run = AsciiRun(p, n, i);
+    if (run) {
+      std::memcpy(q + w, p + i, run);
+      w += run;
+      i += run;
+      if (i >= n) break;
+    }
+    int len;
+    const char* u = cp.Utf8Of(p[i], len);
+    std::memcpy(q + w, u, static_cast<size_t>(len));
+    w += static_cast<size_t>(len);
+    ++i;
+  }
+  out.resize(w);
+  return out;
+}
+
+// ------------------------------------------------------------------------------------------
+// Encoding from UTF-8
+
+// What a writer does with a character the code page cannot hold.
+enum class TMissing { Drop, Question };
+
+std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& cp, TMissing Missing) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  size_t n = Text.size();
+  std::string out;
+  out.resize(n);
+  char* q = out.data();
+  size_t w = 0, i = 0;
+  while (i < n) {
+    size_t run = AsciiRun(p, n, i);
+    if (run) {
+      std::memcpy(q + w, p + i, run);
+      w += run;
+      i += run;
+      if (i >= n) break;
+    }
+    size_t len;
+    uint32_t c = DecodeUtf8(p, n, i, len);
+    i += len;
+    int b = cp.CodePointToByte(c);
+    if (b >= 0) q[w++] = static_cast<char>(b);
+    else if (Missing == TMissing::Question) q[w++] = '?';
+  }
+  out.resize(w);
+  return out;
+}
+
+void EncodeUTF16Into(std::string& out, std::string_view Text, bool BigEndian) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  size_t n = Text.size();
+  size_t base = out.size();
+  out.resize(base + n * 2 + 4);  // every byte gives at most one unit; 4 bytes give two
+  unsigned char* q = reinterpret_cast<unsigned char*>(out.data()) + base;
+  size_t w = 0, i = 0;
+  auto put = [&](uint32_t u) {
+    if (BigEndian) {
+      q[w] = static_cast<unsigned char>(u >> 8);
+      q[w + 1] = static_cast<unsigned char>(u);
+    } else {
+      q[w] = static_cast<unsigned char>(u);
+      q[w + 1] = static_cast<unsigned char>(u >> 8);
+    }
+    w += 2;
+  };
+  while (i < n) {
+    if (p[i] < 0x80) {
+      if (!BigEndian) {
+        while (i + 8 <= n && (Load8(p + i) & HighBits) == 0) {
+          for (int k = 0; k < 8; ++k) {
+            q[w + 2 * k] = p[i + k];
+            q[w + 2 * k + 1] = 0;
+          }
+          w += 16;
+          i += 8;
+        }
+        if (i >= n || p[i] >= 0x80) continue;
+      }
+      put(p[i++]);
+      continue;
+    }
+    size_t len;
+    uint32_t c = DecodeUtf8(p, n, i, len);
+    i += len;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      put(0xD800 + (c >> 10));
+      put(0xDC00 + (c & 0x3FF));
+    } else {
+      put(c);
+    }
+  }
+  out.resize(base + w);
+}
+
+void EncodeUTF32Into(std::string& out, std::string_view Text, bool BigEndian) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  size_t n = Text.size();
+  size_t i = 0;
+  out.reserve(out.size() + n * 4);
+  while (i < n) {
+    size_t len;
+    uint32_t c = DecodeUtf8(p, n, i, len);
+    i += len;
+    char b[4];
+    if (BigEndian) {
+      b[0] = static_cast<char>(c >> 24); b[1] = static_cast<char>(c >> 16);
+      b[2] = static_cast<char>(c >> 8); b[3] = static_cast<char>(c);
+    } else {
+      b[0] = static_cast<char>(c); b[1] = static_cast<char>(c >> 8);
+      b[2] = static_cast<char>(c >> 16); b[3] = static_cast<char>(c >> 24);
+    }
+    out.append(b, 4);
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+// Which characters an encoding cannot hold
+
+enum class TCheckKind { AllHeld, Examined, NotExamined };
+
+struct TEncodingCheck {
+  TCheckKind Kind = TCheckKind::NotExamined;
+  uint32_t Above = 0xFFFFFFFFu;               // every code point above this is unencodable
+  const TSingleByteCodePage* Page = nullptr;  // or: what the page cannot hold
+  bool Iconv936 = false;
+};
+
+TEncodingCheck CheckFor(TEncodingID Encoding) {
+  TEncodingCheck c;
+  switch (Encoding) {
+    case encUTF16LE: case encUTF16BE: case encUTF32LE: case encUTF32BE:
+    case encUTF8: case encUTF8BOM:
+      c.Kind = TCheckKind::AllHeld;
+      return c;
+    case encASCII: c.Kind = TCheckKind::Examined; c.Above = 0x7F; return c;
+    case encLatin1: c.Kind = TCheckKind::Examined; c.Above = 0xFF; return c;
+    case encUTF7: c.Kind = TCheckKind::Examined; c.Above = 0xFFFF; return c;
+    case encWinANSI:
+      c.Kind = TCheckKind::Examined;
+      c.Page = FindSingleByteCodePage(1252);
+      return c;
+    case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
+    case encLatin2:
+      c.Kind = TCheckKind::Examined;
+      c.Page = FindSingleByteCodePage(Encoding);
+      return c;
+    case encCP936:
+      c.Kind = TCheckKind::Examined;
+      c.Iconv936 = true;
+      return c;
+    default:
+      return c;
+  }
+}
+
+bool Cp936Holds(uint32_t cp) {
+  if (cp < 0x80) return true;
+  std::string u, out;
+  AppendUtf8(u, cp);
+  return IconvConvert("CP936", "UTF-8", u, out, false) && !out.empty();
+}
+
+class TUnencodableTest {
+public:
+  explicit TUnencodableTest(const TEncodingCheck& C) : FC(C) {}
+  bool Unencodable(uint32_t cp) {
+    if (cp > FC.Above) return true;
+    if (FC.Page) return !FC.Page->CanEncode(cp);
+    if (FC.Iconv936) {
+      if (cp < 0x80) return false;
+      if (FBad.count(cp)) return true;
+      if (FGood.count(cp)) return false;
+      bool held = Cp936Holds(cp);
+      (held ? FGood : FBad).insert(cp);
+      return !held;
+    }
+    return false;
+  }
+
+private:
+  TEncodingCheck FC;
+  std::unordered_set<uint32_t> FGood, FBad;
+};
+
+std::string ReplaceUnencodable(std::string_view Text, TEncodingID Encoding,
+                               std::string_view Replacement) {
+  TEncodingCheck check = CheckFor(Encoding);
+  if (check.Kind != TCheckKind::Examined) return std::string(Text);
+  TUnencodableTest test(check);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  size_t n = Text.size(), i = 0;
+  std::string out;
+  out.reserve(n);
+  while (i < n) {
+    size_t run = AsciiRun(p, n, i);
+    out.append(Text.data() + i, run);
+    i += run;
+    if (i >= n) break;
+    size_t len;
+    uint32_t c = DecodeUtf8(p, n, i, len);
+    if (test.Unencodable(c)) out.append(Replacement);
+    else out.append(Text.data() + i, len);
+    i += len;
+  }
+  return out;
+}
+
+// True for the encodings whose bytes are converted when read (the others are taken as
+// they are).
+bool ConvertsBytes(TEncodingID Encoding) {
+  switch (Encoding) {
+    case encUTF16LE: case encUTF16BE: case encUTF32LE: case encUTF32BE:
+    case encUTF7: case encUTF7ANSI: case encASCII: case encWinANSI:
+    case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
+    case encLatin1: case encLatin2: case encCP936:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ===========================================================================================
+// Names
+
+std::string EncodingName(TEncodingID ID, bool Long) {
+  const TEncodingRec* r = FindEncoding(ID);
+  if (!r) return Long ? "Unknown" : "UNKOWN";
+  return Long ? r->LongName : r->ShortName;
+}
+
+std::string EncodingKey(TEncodingID ID) {
+  const TEncodingRec* r = FindEncoding(ID);
+  return r ? r->Key : "unknown";
+}
+
+std::string EncodingCharsetName(TEncodingID ID, bool UpperCase, bool WithHyphen) {
+  const TEncodingRec* r = FindEncoding(ID);
+  std::string s = r ? r->Charset : "UNKOWN";
+  std::string out;
+  for (char c : s) {
+    if (!WithHyphen && c == '-') continue;
+    if (!UpperCase && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    out += c;
+  }
+  return out;
+}
+
+TEncodingID EncodingFromName(std::string_view Name) {
+  size_t b = 0, e = Name.size();
+  while (b < e && static_cast<unsigned char>(Name[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(Name[e - 1]) <= 32) --e;
+  std::string n;
+  for (size_t i = b; i < e; ++i) {
+    char c = Name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c == ' ' || c == '-' || c == '_' || c == '(' || c == ')') continue;
+    n += c;
+  }
+  for (const auto& s : EncodingSpellings)
+    if (n == s.Name) return s.ID;
+  return encUTF8;
+}
+
+void EncodingIDList(TIntArray& List) {
+  List = {0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 437, 65000, 65001, 1200, 1201, 12000, 12001};
+}
+
+bool IsUnicodeEncoding(TEncodingID ID, bool ExcludeUTF7) {
+  switch (ID) {
+    case encUTF16LE: case encUTF16BE: case encUTF32LE: case encUTF32BE:
+    case encUTF8: case encUTF8BOM:
+      return true;
+    case encUTF7:
+      return !ExcludeUTF7;
+    default:
+      return false;
+  }
+}
+
+// ===========================================================================================
+// Detection
+
+TEncodingID DetectBytesEncoding(std::string_view Data, bool AddBOMFlag, int64_t MaxBytes) {
+  return DetectInMemory(reinterpret_cast<const unsigned char*>(Data.data()), Data.size(),
+                        Data.size(), AddBOMFlag, MaxBytes);
+}
+
+TEncodingID DetectStreamEncoding(std::istream& Stream, bool AddBOMFlag, int64_t MaxBytes) {
+  Stream.clear();
+  Stream.seekg(0, std::ios::end);
+  std::streamoff size = Stream.tellg();
+  Stream.seekg(0, std::ios::beg);
+  if (size <= 1) return encASCII;
+  unsigned char h[5] = {0, 0, 0, 0, 0};
+  Stream.read(reinterpret_cast<char*>(h), 5);
+  Stream.clear();
+  TEncodingID bom = BOMEncoding(h, static_cast<uint64_t>(size));
+  if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
+  uint64_t n = static_cast<uint64_t>(size);
+  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<uint64_t>(MaxBytes);
+  std::string buf;
+  try {
+    buf.resize(static_cast<size_t>(n));
+  } catch (const std::exception&) {
+    throw ETextFileError("Stream too large to examine");
+  }
+  Stream.seekg(0, std::ios::beg);
+  Stream.read(buf.data(), static_cast<std::streamsize>(n));
+  buf.resize(static_cast<size_t>(Stream.gcount()));
+  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()), buf.size(),
+                    static_cast<uint64_t>(size));
+}
+
+TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t MaxBytes) {
+  TReadFile f;
+  if (!f.Open(FileName)) return encASCII;
+  uint64_t size = f.Size();
+  if (size <= 1) return encASCII;
+  std::string head;
+  f.ReadAt(0, 5, head);
+  unsigned char h[5] = {0, 0, 0, 0, 0};
+  std::memcpy(h, head.data(), head.size());
+  TEncodingID bom = BOMEncoding(h, size);
+  if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
+  uint64_t n = size;
+  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<uint64_t>(MaxBytes);
+  std::string buf;
+  f.ReadAt(0, n, buf);
+  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()), buf.size(), size);
+}
+
+bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bool& HasBOM) {
+  TEncodingID r = DetectEncoding(FileName, true, 0);
+  if (r > encBOMFlag) {
+    Encoding = r - encBOMFlag;
+    HasBOM = true;
+  } else {
+    Encoding = r;
+    HasBOM = false;
+  }
+  return true;
+}
+
+// ===========================================================================================
+// Conversions
+
+std::string DecodeTextBytes(std::string_view Bytes, TEncodingID Encoding) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Bytes.data());
+  size_t n = Bytes.size();
+  switch (Encoding) {
+    case encUTF16LE: return DecodeUTF16(p, n, false);
+    case encUTF16BE: return DecodeUTF16(p, n, true);
+    case encUTF32LE: return DecodeUTF32(p, n, false);
+    case encUTF32BE: return DecodeUTF32(p, n, true);
+    case encUTF7:
+    case encUTF7ANSI:
+      return UTF16ToUTF8(UTF7Decode(Bytes));
+    case encASCII: {
+      std::string out(Bytes);
+      for (char& c : out)
+        if (static_cast<unsigned char>(c) >= 0x80) c = ' ';
+      return out;
+    }
+    case encWinANSI:
+      return DecodeSingleByte(p, n, *FindSingleByteCodePage(1252));
+    case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
+    case encLatin1: case encLatin2:
+      return DecodeSingleByte(p, n, *FindSingleByteCodePage(Encoding));
+    case encCP936:
+      return CodePage936ToUTF8(Bytes);
+    default:
+      return std::string(Bytes);
+  }
+}
+
+std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM) {
+  std::string out;
+  switch (Encoding) {
+    case encASCII: {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+      size_t n = Text.size(), i = 0;
+      out.reserve(n);
+      while (i < n) {
+        size_t run = AsciiRun(p, n, i);
+        out.append(Text.data() + i, run);
+        i += run;
+        if (i >= n) break;
+        size_t len;
+        DecodeUtf8(p, n, i, len);
+        out += '?';
+        i += len;
+      }
+      return out;
+    }
+    case encWinANSI:
+      return EncodeSingleByte(Text, *FindSingleByteCodePage(1252), TMissing::Question);
+    case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
+      return EncodeSingleByte(Text, *FindSingleByteCodePage(Encoding), TMissing::Drop);
+    case encLatin1: case encLatin2:
+      return EncodeSingleByte(Text, *FindSingleByteCodePage(Encoding), TMissing::Question);
+    case encCP936:
+      return UTF8ToCodePage936(Text);
+    case encUTF16LE:
+      if (WriteBOM) out = "\xFF\xFE";
+      EncodeUTF16Into(out, Text, false);
+      return out;
+    case encUTF16BE:
+      if (WriteBOM) out = "\xFE\xFF";
+      EncodeUTF16Into(out, Text, true);
+      return out;
+    case encUTF32LE:
+      if (WriteBOM) out.assign("\xFF\xFE\x00\x00", 4);
+      EncodeUTF32Into(out, Text, false);
+      return out;
+    case encUTF32BE:
+      if (WriteBOM) out.assign("\x00\x00\xFE\xFF", 4);
+      EncodeUTF32Into(out, Text, true);
+      return out;
+    case encUTF7: {
+      std::u16string u;
+      if (WriteBOM) u += u'\xFEFF';
+      std::u16string body = UTF8ToUTF16(Text);
+      u.reserve(u.size() + body.size());
+      for (size_t i = 0; i < body.size(); ++i) {
+        char16_t c = body[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < body.size() && body[i + 1] >= 0xDC00 &&
+            body[i + 1] <= 0xDFFF) {
+          u += u'?';
+          ++i;
+        } else {
+          u += c;
+        }
+      }
+      return UTF7Encode(u);
+    }
+    case encUTF7ANSI:
+      return UTF7Encode(UTF8ToUTF16(Text));
+    case encUTF8:
+    case encUTF8BOM:
+      if (WriteBOM) out = "\xEF\xBB\xBF";
+      out.append(Text);
+      return out;
+    default:
+      return std::string(Text);
+  }
+}
+
+// ===========================================================================================
+// Reading
+
+void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::string& Text,
+                    int64_t Start, int64_t ReadLimit) {
+  Text.clear();
+  TReadFile f;
+  if (!f.Open(FileName)) return;
+  uint64_t size = f.Size();
+  uint64_t pos = Start > 0 ? static_cast<uint64_t>(Start) : 0;
+  uint64_t end = size;
+  if (ReadLimit > 0 && static_cast<uint64_t>(ReadLimit) < end) end = static_cast<uint64_t>(ReadLimit);
+  std::string headBytes;
+  if (pos < size) f.ReadAt(pos, 5, headBytes);
+  unsigned char h[5] = {0, 0, 0, 0, 0};
+  std::memcpy(h, headBytes.data(), headBytes.size());
+  switch (Encoding) {
+    case encUTF16LE:
+      if (h[0] == 0xFF && h[1] == 0xFE) pos += 2;
+      break;
+    case encUTF16BE:
+      if (h[0] == 0xFE && h[1] == 0xFF) pos += 2;
+      break;
+    case encUTF32LE:
+      if (h[0] == 0xFF && h[1] == 0xFE && h[2] == 0 && h[3] == 0 && headBytes.size() >= 4) pos += 4;
+      break;
+    case encUTF32BE:
+      if (h[0] == 0 && h[1] == 0 && h[2] == 0xFE && h[3] == 0xFF) pos += 4;
+      break;
+    case encUTF7:
+    case encUTF7ANSI:
+      if (std::memcmp(h, "+/v8-", 5) == 0) pos += 5;
+      break;
+    case encUTF8:
+    case encUTF8BOM:
+      if (h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF) pos += 3;
+      break;
+    default:
+      break;
+  }
+  if (pos >= end) return;
+  std::string bytes;
+  f.ReadAt(pos, end - pos, bytes);
+  if (!ConvertsBytes(Encoding)) {
+    Text = std::move(bytes);
+    return;
+  }
+  if (Encoding == encASCII) {
+    for (char& c : bytes)
+      if (static_cast<unsigned char>(c) >= 0x80) c = ' ';
+    Text = std::move(bytes);
+    return;
+  }
+  Text = DecodeTextBytes(bytes, Encoding);
+}
+
+std::string ReadTextFile(const std::string& FileName) {
+  TReadFile f;
+  if (!f.Open(FileName)) return std::string();
+  std::string bytes;
+  f.ReadAt(0, f.Size(), bytes);
+  TEncodingID enc = DetectBytesEncoding(bytes, false, 0);
+  const unsigned char* h = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t skip = 0;
+  switch (enc) {
+    case encUTF8:
+      if (bytes.size() >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF) skip = 3;
+      break;
+    case encUTF16LE:
+      if (bytes.size() >= 2 && h[0] == 0xFF && h[1] == 0xFE) skip = 2;
+      break;
+    case encUTF16BE:
+      if (bytes.size() >= 2 && h[0] == 0xFE && h[1] == 0xFF) skip = 2;
+      break;
+    case encUTF32LE:
+      if (bytes.size() >= 4 && h[0] == 0xFF && h[1] == 0xFE && h[2] == 0 && h[3] == 0) skip = 4;
+      break;
+    case encUTF32BE:
+      if (bytes.size() >= 4 && h[0] == 0 && h[1] == 0 && h[2] == 0xFE && h[3] == 0xFF) skip = 4;
+      break;
+    case encUTF7:
+      if (bytes.size() >= 5 && std::memcmp(h, "+/v8-", 5) == 0) skip = 5;
+      break;
+    default:
+      break;
+  }
+  switch (enc) {
+    case encUTF8:
+    case encUTF1: case encSCSU: case encBOCU1: case encUTFEBCDIC: case encGB18030:
+      if (skip) bytes.erase(0, skip);
+      return bytes;
+    case encASCII:
+      for (char& c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) c = ' ';
+      return bytes;
+    default:
+      return DecodeTextBytes(std::string_view(bytes).substr(skip), enc);
+  }
+}
+
+void ReadTextFileRange(const std::string& FileName, std::string& Text, int64_t Start,
+                       int64_t ReadLimit, int64_t DetectLimit) {
+  Text.clear();
+  if (!FileExistsRegular(FileName)) return;
+  TEncodingID enc = DetectEncoding(FileName, false, DetectLimit);
+  ReadTextFileAs(FileName, enc, Text, Start, ReadLimit);
+}
+
+bool IsBinaryFile(const std::string& FileName, int64_t ReadLimit, int64_t DetectLimit) {
+  std::string text;
+  if (ReadLimit == 0) text = ReadTextFile(FileName);
+  else ReadTextFileRange(FileName, text, 0, ReadLimit, DetectLimit);
+  size_t n = text.size();
+  if (ReadLimit > 0 && n > 1000) n -= 10;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0B && c != 0x0C && c != 0x0D &&
+        c != 0x15 && c != 0x1A)
+      return true;
+  }
+  return false;
+}
+
+// ===========================================================================================
+// Writing
+
+bool FindUnencodableChars(TEncodingID Encoding, std::string_view Text, TStrArray& Chars,
+                          int32_t MaxCount) {
+  Chars.clear();
+  TEncodingCheck check = CheckFor(Encoding);
+  if (check.Kind == TCheckKind::AllHeld) return true;
+  if (check.Kind == TCheckKind::NotExamined) return false;
+  TUnencodableTest test(check);
+  std::unordered_set<uint64_t> seen;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  size_t n = Text.size(), i = 0;
+  while (i < n) {
+    i += AsciiRun(p, n, i);
+    if (i >= n) break;
+    size_t len;
+    uint32_t c = DecodeUtf8(p, n, i, len);
+    if (test.Unencodable(c)) {
+      // A byte that begins no valid sequence is a character of its own, distinct from the
+      // well-formed character of the same value.
+      uint64_t key = len == 1 ? (0x100000000ull | c) : c;
+      if (seen.insert(key).second) {
+        Chars.emplace_back(Text.substr(i, len));
+        if (MaxCount >= 0 && static_cast<int64_t>(Chars.size()) >= std::max<int32_t>(MaxCount, 1))
+          break;
+      }
+    }
+    i += len;
+  }
+  return Chars.empty();
+}
+
+bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncodingID Encoding,
+                   bool WriteBOM, bool Append, std::string_view Replacement) {
+  try {
+    if (FileName.empty()) return false;
+    std::string replaced;
+    if (Replacement != NoReplacement && !IsUnicodeEncoding(Encoding, true)) {
+      replaced = ReplaceUnencodable(Text, Encoding, Replacement);
+      Text = replaced;
+    }
+    std::string bytes = EncodeTextBytes(Text, Encoding, WriteBOM);
+    replaced.clear();
+    replaced.shrink_to_fit();
+
+    struct stat st;
+    bool exists = ::stat(FileName.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return false;
+    if (!exists) {
+      auto slash = FileName.rfind('/');
+      if (slash != std::string::npos && slash > 0) {
+        std::string folder = FileName.substr(0, slash);
+        if (!FolderExists(folder) && !MakeFolderPath(folder)) return false;
+      }
+    }
+    if (!(exists && Append)) return WriteFileAtomic(FileName, bytes);
+
+    // Appending: the old content and the new text go to a new file together.
+    TAtomicFileWriter w(FileName);
+    if (!w.IsOk()) return false;
+    int fd = OpenRegularFileForReading(FileName);
+    if (fd < 0) return false;
+    std::string chunk(1 << 20, '\0');
+    bool ok = true;
+    for (;;) {
+      ssize_t r = ::read(fd, chunk.data(), chunk.size());
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        ok = false;
+        break;
+      }
+      if (r == 0) break;
+      if (!w.Write(chunk.data(), static_cast<size_t>(r))) {
+        ok = false;
+        break;
+      }
+    }
+    ::close(fd);
+    if (!ok || !w.Write(bytes)) return false;
+    return w.Commit();
+  } catch (const std::exception&) {
+    return false;  // out of memory while converting: nothing was replaced
+  }
+}
+
+// ===========================================================================================
+// UTF-7 and UTF-16
+
+namespace {
+
+const char Base64Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+struct TUtf7Tables {
+  bool Direct[128] = {};   // written as it is (Set D, Set O, white space)
+  int8_t B64Value[256];    // -1 for no base64 character
+  TUtf7Tables() {
+    std::memset(B64Value, -1, sizeof B64Value);
+    for (int i = 0; i < 64; ++i) B64Value[static_cast<unsigned char>(Base64Chars[i])] = static_cast<int8_t>(i);
+    const char* setD = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789'(),-./:?";
+    for (const char* c = setD; *c; ++c) Direct[static_cast<unsigned char>(*c)] = true;
+    const unsigned char setO[] = {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x2A, 0x3B, 0x3C, 0x3D,
+                                  0x3E, 0x40, 0x5B, 0x5D, 0x5E, 0x5F, 0x60, 0x7B, 0x7C, 0x7D};
+    for (unsigned char c : setO) Direct[c] = true;
+    Direct[0x09] = Direct[0x0D] = Direct[0x0A] = Direct[0x20] = true;
+  }
+};
+
+const TUtf7Tables& Utf7() {
+  static const TUtf7Tables t;
+  return t;
+}
+
+}  // namespace
+
+std::string UTF7Encode(std::u16string_view Text) {
+  const TUtf7Tables& t = Utf7();
+  std::string out;
+  out.reserve(Text.size() * 3);
+  bool inRun = false;
+  uint32_t buf = 0;
+  int bits = 0;
+  const size_t n = Text.size();
+  for (size_t i = 0; i <= n; ++i) {
+    const bool last = i == n;
+    char16_t u = last ? 0 : Text[i];
+    bool shift = !last && (u > 0x7F || !t.Direct[u]);
+    if (shift && !inRun) {
+      out += '+';
+      if (u == u'+') {
+        out += '-';
+        continue;
+      }
+      inRun = true;
+    }
+    if (inRun) {
+      if (shift) {
+        buf = (buf << 16) | u;
+        bits += 16;
+      } else {
+        int pad = (6 - bits % 6) % 6;
+        buf <<= pad;
+        bits += pad;
+      }
+      while (bits >= 6) {
+        out += Base64Chars[(buf >> (bits - 6)) & 0x3F];
+        bits -= 6;
+      }
+      buf &= (1u << bits) - 1;
+      if (!shift) {
+        if (!last && u < 0x80 && (t.B64Value[u] >= 0 || u == u'-')) out += '-';
+        inRun = false;
+        buf = 0;
+        bits = 0;
+      }
+    }
+    if (!last && !shift) out += static_cast<char>(u);
+  }
+  return out;
+}
+
+std::u16string UTF7Decode(std::string_view Bytes) {
+  const TUtf7Tables& t = Utf7();
+  std::u16string out;
+  out.reserve(Bytes.size());
+  bool inRun = false, sawB64 = false;
+  uint32_t buf = 0;
+  int bits = 0;
+  size_t i = 0;
+  const size_t n = Bytes.size();
+  auto push = [&](uint32_t u) {
+    out += (u >= 0xD800 && u <= 0xDFFF) ? char16_t(0xFFFD) : static_cast<char16_t>(u);
+  };
+  while (i <= n) {
+    if (!inRun) {
+      if (i == n) break;
+      unsigned char c = static_cast<unsigned char>(Bytes[i]);
+      if (c == '+') {
+        inRun = true;
+        sawB64 = false;
+        buf = 0;
+        bits = 0;
+      } else {
+        push(c);
+      }
+      ++i;
+      continue;
+    }
+    if (i < n) {
+      unsigned char c = static_cast<unsigned char>(Bytes[i]);
+      if (t.B64Value[c] >= 0) {
+        buf = (buf << 6) | static_cast<uint32_t>(t.B64Value[c]);
+        bits += 6;
+        sawB64 = true;
+        if (bits >= 16) {
+          push((buf >> (bits - 16)) & 0xFFFF);
+          bits -= 16;
+        }
+        buf &= (1u << bits) - 1;
+        ++i;
+        continue;
+      }
+    }
+    // the run ends
+    inRun = false;
+    buf = 0;
+    bits = 0;
+    if (i == n) break;
+    unsigned char c = static_cast<unsigned char>(Bytes[i]);
+    if (c == '-' || c == '+') {
+      if (c == '-' && !sawB64) push('+');
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::u16string CodePointToUTF16(uint32_t CodePoint) {
+  if (CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF)) return u"?";
+  if (CodePoint < 0x10000) return std::u16string(1, static_cast<char16_t>(CodePoint));
+  uint32_t v = CodePoint - 0x10000;
+  std::u16string r;
+  r += static_cast<char16_t>(0xD800 + (v >> 10));
+  r += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+  return r;
+}
+
+void SwapUTF16ByteOrder(std::u16string& Text) {
+  for (char16_t& u : Text) u = static_cast<char16_t>((u >> 8) | (u << 8));
+}
+
+std::string Win1252ToUTF8(const TByteArr& Bytes) {
+  const TSingleByteCodePage& cp = *FindSingleByteCodePage(1252);
+  std::string out;
+  out.reserve(Bytes.size());
+  for (uint8_t b : Bytes) {
+    if (b == 0) continue;
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if (b < 0xA0) {
+      int len;
+      const char* u = cp.Utf8Of(b, len);
+      out.append(u, static_cast<size_t>(len));
+    } else {
+      AppendUtf8(out, b);
+    }
+  }
+  return out;
+}
+
+std::u16string UTF8ToUTF16(std::string_view Text) {
+  std::string bytes;
+  EncodeUTF16Into(bytes, Text, false);
+  std::u16string out(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  return out;
+}
+
+std::string UTF16ToUTF8(std::u16string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (size_t i = 0; i < Text.size(); ++i) {
+    uint32_t u = Text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
+        Text[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
+      ++i;
+      continue;
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+    AppendUtf8(out, u);
+  }
+  return out;
+}

@@ -1,0 +1,546 @@
+#include "ZelTextFiles.h"
+
+#include "CodePages.h"
+#include "PlatformFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class TextFilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string tmpl = GetTempFolder() + "lexavo_textfiles_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    Dir = tmpl + "/";
+  }
+  void TearDown() override { RemoveFolderTree(Dir); }
+  std::string Put(const std::string& Name, std::string_view Bytes) {
+    std::string f = Dir + Name;
+    EXPECT_TRUE(WriteFileAtomic(f, Bytes));
+    return f;
+  }
+  static std::string Bytes(const std::string& f) {
+    std::string s;
+    ReadWholeFile(f, s);
+    return s;
+  }
+  std::string Dir;
+};
+
+// A text with Latin, Central European, Cyrillic, Greek, CJK, symbols and a character
+// outside the BMP.
+const std::string Multilingual =
+    "Hello, w\xC3\xB6rld! \xC5\xBD\xC4\x8F\xC3\xA1r \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5"
+    "\xD1\x82 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xE6\x97\xA5"
+    "\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC\xE2\x80\x94\xE2\x94\x82 \xF0\x9F\x98\x80 +x-y\r\n"
+    "tab\there \xC2\xA9 \xC3\x9F\xC3\xA7";
+
+std::string Utf8(uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) s += static_cast<char>(cp);
+  else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// Names
+
+TEST(EncodingNames, TableTexts) {
+  EXPECT_EQ(EncodingName(1, false), "WINDOWS ANSI");
+  EXPECT_EQ(EncodingName(1, true), "WINDOWS-ANSI");
+  EXPECT_EQ(EncodingName(999, false), "UNKOWN");
+  EXPECT_EQ(EncodingName(999, true), "Unknown");
+  EXPECT_EQ(EncodingKey(999), "unknown");
+  EXPECT_EQ(EncodingKey(1), "win-ansi");
+  EXPECT_EQ(EncodingName(1200, true), "UTF-16 Little Endian");
+  EXPECT_EQ(EncodingCharsetName(1252, false, false), "win1252");
+  EXPECT_EQ(EncodingCharsetName(88591, true, false), "ISO88591");
+  EXPECT_EQ(EncodingCharsetName(65002, true, true), "UTF-8");
+  EXPECT_EQ(EncodingCharsetName(999, true, true), "UNKOWN");
+  TIntArray l = {7, 7};
+  EncodingIDList(l);
+  EXPECT_EQ(l, (TIntArray{0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 437, 65000, 65001, 1200,
+                          1201, 12000, 12001}));
+}
+
+TEST(EncodingNames, EveryNameComesBack) {
+  const TEncodingID ids[] = {0, 1, 2, 3, 5, 100, 101, 102, 103, 437, 1200, 1201, 1250, 1251, 1252,
+                             1253, 12000, 12001, 54936, 64999, 65000, 65001, 65002, 88591, 88592};
+  for (TEncodingID id : ids) {
+    EXPECT_EQ(EncodingFromName(EncodingName(id, true)), id) << id;
+    EXPECT_EQ(EncodingFromName(EncodingName(id, false)), id) << id;
+    TEncodingID viaKey = id == 64999 ? 65000 : id == 65002 ? 65001 : id;
+    EXPECT_EQ(EncodingFromName(EncodingKey(id)), viaKey) << id;
+    EXPECT_EQ(EncodingFromName(EncodingCharsetName(id, false, true)), viaKey) << id;
+  }
+  const struct {
+    const char* Name;
+    TEncodingID ID;
+  } spellings[] = {{" utf-16 (le) ", 1200}, {"windows_1252", 1252}, {"Auto Detect", 2},
+                   {"UTF-7 ANSI", 64999},    {"", 65001},           {"Unknown", 65001},
+                   {"UNKOWN", 65001},        {"\tlatin-1\n", 88591}, {"Win Code Page", 1}};
+  for (const auto& s : spellings) EXPECT_EQ(EncodingFromName(s.Name), s.ID) << s.Name;
+}
+
+TEST(EncodingNames, UnicodeEncodings) {
+  EXPECT_FALSE(IsUnicodeEncoding(65000, true));
+  EXPECT_TRUE(IsUnicodeEncoding(65000, false));
+  EXPECT_FALSE(IsUnicodeEncoding(64999, false));
+  for (TEncodingID id : {1200u, 1201u, 12000u, 12001u, 65001u, 65002u}) EXPECT_TRUE(IsUnicodeEncoding(id, true));
+  EXPECT_FALSE(IsUnicodeEncoding(1252, false));
+}
+
+// ---------------------------------------------------------------------------------------
+// Detection
+
+struct TDetectCase {
+  const char* What;
+  std::string Data;
+  int64_t MaxBytes;
+  TEncodingID Plain;      // without the BOM mark
+  bool BOM;
+};
+
+std::vector<TDetectCase> DetectCases() {
+  using S = std::string;
+  return {
+      {"empty", S(), 0, 0, false},
+      {"one byte", S("\xFF"), 0, 0, false},
+      {"utf8 bom", S("\xEF\xBB\xBFx"), 0, 65001, true},
+      {"utf7 bom", S("+/v8abc"), 0, 65000, true},
+      {"utf7 no bom", S("+/vAbc\xC3\xA9"), 0, 65001, false},
+      {"utf32le bom", S("\xFF\xFE\x00\x00", 4), 0, 12000, true},
+      {"utf32be bom", S("\x00\x00\xFE\xFF", 4), 0, 12001, true},
+      {"utf16le bom only", S("\xFF\xFE"), 0, 1200, true},
+      {"utf16le bom 3 bytes", S("\xFF\xFE\x00", 3), 0, 1200, true},
+      {"utf16be bom", S("\xFE\xFF\x00x", 4), 0, 1201, true},
+      {"utf1", S("\xF7\x64\x4Cxx"), 0, 100, true},
+      {"scsu", S("\x0E\xFE\xFFxx"), 0, 101, true},
+      {"bocu1", S("\xFB\xEE\x28xx"), 0, 102, true},
+      {"utf-ebcdic", S("\xDD\x73\x66\x73x"), 0, 103, true},
+      {"gb18030", S("\x84\x31\x95\x33x"), 0, 54936, true},
+      {"utf16le no bom", S("a\0b\0c\0", 6), 0, 1200, false},
+      {"utf16be no bom", S("\0a\0b\0c", 6), 0, 1201, false},
+      {"utf32le no bom", S("a\0\0\0b\0\0\0", 8), 0, 12000, false},
+      {"utf32be no bom", S("\0\0\0a\0\0\0b", 8), 0, 12001, false},
+      {"ascii with stray zeros", S("a\0\0bcdefg", 9), 0, 0, false},
+      {"utf8", S("caf\xC3\xA9"), 0, 65001, false},
+      {"overlong zero passes the shape test", S("a\xC0\x80"), 0, 65001, false},
+      {"f8 lead", S("ab\xF8"), 0, 1, false},
+      {"latin1 e-acute", S("caf\xE9!"), 0, 1, false},
+      {"stray continuation", S("a\x80z"), 0, 1, false},
+      {"limit cuts a sequence", S("abc\xE2\x82\xAC"), 5, 65001, false},
+      {"limit cuts after the lead", S("abc\xF0\x9F\x98\x80"), 4, 65001, false},
+      {"file ends inside a sequence", S("abc\xE2\x82"), 0, 1, false},
+      {"limit cut with a wrong byte", S("abc\xE2Z\xAC"), 5, 1, false},
+  };
+}
+
+TEST_F(TextFilesTest, DetectsByteFixtures) {
+  for (const auto& c : DetectCases()) {
+    TEncodingID withMark = c.BOM ? c.Plain + encBOMFlag : c.Plain;
+    EXPECT_EQ(DetectBytesEncoding(c.Data, false, c.MaxBytes), c.Plain) << c.What;
+    EXPECT_EQ(DetectBytesEncoding(c.Data, true, c.MaxBytes), withMark) << c.What;
+    std::string f = Put("d.bin", c.Data);
+    EXPECT_EQ(DetectEncoding(f, true, c.MaxBytes), withMark) << c.What;
+    std::istringstream in(c.Data);
+    EXPECT_EQ(DetectStreamEncoding(in, false, c.MaxBytes), c.Plain) << c.What;
+    TEncodingID e = 77;
+    bool bom = !c.BOM;
+    if (c.MaxBytes == 0) {
+      EXPECT_TRUE(DetectEncodingAndBOM(f, e, bom));
+      EXPECT_EQ(e, c.Plain) << c.What;
+      EXPECT_EQ(bom, c.BOM) << c.What;
+    }
+  }
+}
+
+TEST_F(TextFilesTest, MissingAndOddFilesGiveDocumentedResults) {
+  EXPECT_EQ(DetectEncoding(Dir + "missing", true, 0), 0u);
+  EXPECT_EQ(ReadTextFile(Dir + "missing"), "");
+  EXPECT_EQ(ReadTextFile(Dir), "");  // a folder is no file
+  std::string fifo = Dir + "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadTextFile(fifo), "");  // must not block
+  EXPECT_FALSE(IsBinaryFile(Dir + "missing", 0, 0));
+  std::string t = "x";
+  ReadTextFileAs(Dir + "missing", 65001, t, 0, 0);
+  EXPECT_EQ(t, "");
+  Put("plain", "abc");
+  EXPECT_EQ(ReadTextFile(Dir + "plain/below"), "");  // path through a file
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+TEST_F(TextFilesTest, ReadsEachEncodingWithAndWithoutMark) {
+  const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80";
+  for (TEncodingID enc : {1200u, 1201u, 12000u, 12001u, 65001u}) {
+    for (bool bom : {true, false}) {
+      std::string f = Dir + "r.txt";
+      ASSERT_TRUE(WriteTextFile(text, f, enc, bom, false, NoReplacement));
+      std::string got;
+      ReadTextFileAs(f, enc, got, 0, 0);
+      EXPECT_EQ(got, text) << enc << " bom " << bom;
+      if (bom || enc == 65001) {
+        EXPECT_EQ(ReadTextFile(f), text) << enc;
+      }
+    }
+  }
+}
+
+TEST_F(TextFilesTest, ReadEdgeCases) {
+  std::string t;
+  ReadTextFileAs(Put("a", "\xC3\xA9x\xFFy"), 65001, t, 0, 0);
+  EXPECT_EQ(t, "\xC3\xA9x\xFFy");  // bytes unchanged, invalid ones included
+  ReadTextFileAs(Put("b", "\xC3\xA9"), 0, t, 0, 0);
+  EXPECT_EQ(t, "  ");
+  ReadTextFileAs(Put("c", std::string("\xFF\xFE\x00\x00\x00\xF6\x01\x00", 8)), 12000, t, 0, 0);
+  EXPECT_EQ(t, "\xF0\x9F\x98\x80");
+  ReadTextFileAs(Put("d", std::string("\xFF\xFE" "a\0b\0c", 7)), 1200, t, 0, 0);
+  EXPECT_EQ(t, "ab");  // the odd last byte is ignored
+  ReadTextFileAs(Put("e", "+/v8-Hi"), 65000, t, 0, 0);
+  EXPECT_EQ(t, "Hi");
+  ReadTextFileAs(Put("f", "+/v8 Hi"), 65000, t, 0, 0);
+  EXPECT_EQ(t, "\xEF\xBB\xBF Hi");
+  std::string g = Put("g", "0123456789");
+  ReadTextFileAs(g, 65001, t, 6, 3);
+  EXPECT_EQ(t, "");  // limit below start
+  ReadTextFileAs(g, 65001, t, 2, 1000);
+  EXPECT_EQ(t, "23456789");
+  ReadTextFileAs(g, 65001, t, 2, 5);
+  EXPECT_EQ(t, "234");  // the limit is an offset from the beginning
+  ReadTextFileRange(Put("h", "\xEF\xBB\xBF" "abc\xC3\xA9"), t, 0, 0, 2);
+  EXPECT_EQ(t, "abc\xC3\xA9");
+  ReadTextFileRange(Put("i", "abc\xE2\x82\xAC"), t, 0, 0, 5);  // limit cuts the euro sign
+  EXPECT_EQ(t, "abc\xE2\x82\xAC");
+  ReadTextFileAs(Put("j", "\x80\x81\xE9"), 1252, t, 0, 0);
+  EXPECT_EQ(t, "\xE2\x82\xAC\xC2\x81\xC3\xA9");  // undefined 81 passes as U+0081
+}
+
+// A zero unit inside UTF-16 BE text is a character like any other.
+TEST_F(TextFilesTest, BigEndianAndUtf32KeepZeroCharacters) {
+  const std::string text("a\0b\xC3\xA9", 5);
+  for (TEncodingID enc : {1201u, 12000u, 12001u}) {
+    std::string f = Dir + "z.txt";
+    ASSERT_TRUE(WriteTextFile(text, f, enc, true, false, NoReplacement));
+    std::string t;
+    ReadTextFileAs(f, enc, t, 0, 0);
+    EXPECT_EQ(t, text) << enc;
+  }
+  EXPECT_EQ(Bytes(Dir + "z.txt"), std::string("\0\0\xFE\xFF\0\0\0a\0\0\0\0\0\0\0b\0\0\0\xE9", 20));
+  std::u16string u = {0x0041, 0x0000, 0x0042};
+  SwapUTF16ByteOrder(u);
+  EXPECT_EQ(u, (std::u16string{0x4100, 0x0000, 0x4200}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Every encoding against iconv
+
+struct TIconvCase {
+  TEncodingID ID;
+  const char* Iconv;
+};
+const TIconvCase IconvCases[] = {
+    {0, "ASCII"},        {1, "CP1252"},        {437, "CP437"},      {1250, "CP1250"},
+    {1251, "CP1251"},    {1252, "CP1252"},     {1253, "CP1253"},    {88591, "ISO-8859-1"},
+    {88592, "ISO-8859-2"}, {1200, "UTF-16LE"}, {1201, "UTF-16BE"},  {12000, "UTF-32LE"},
+    {12001, "UTF-32BE"}, {65001, "UTF-8"},     {65000, "UTF-7"},    {936, "CP936"},
+};
+
+// The multilingual text reduced to the characters iconv can put into the encoding.
+std::string HeldBy(const char* IconvName, const std::string& Text) {
+  std::string r, out;
+  size_t i = 0;
+  std::u16string u = UTF8ToUTF16(Text);
+  std::string full = UTF16ToUTF8(u);
+  while (i < full.size()) {
+    size_t len = 1;
+    unsigned char c = static_cast<unsigned char>(full[i]);
+    if (c >= 0xF0) len = 4;
+    else if (c >= 0xE0) len = 3;
+    else if (c >= 0xC0) len = 2;
+    std::string ch = full.substr(i, len);
+    if (IconvConvert(IconvName, "UTF-8", ch, out, false) && !out.empty()) r += ch;
+    i += len;
+  }
+  return r;
+}
+
+TEST_F(TextFilesTest, EveryEncodingRoundTripsAndAgreesWithIconv) {
+  for (const auto& c : IconvCases) {
+    std::string text = HeldBy(c.Iconv, Multilingual);
+    if (c.ID == 65000) {
+      // UTF-7 writes characters above U+FFFF as "?"
+      text = HeldBy("UCS-2LE", Multilingual);
+    }
+    ASSERT_FALSE(text.empty()) << c.ID;
+    std::string f = Dir + "m.txt";
+    ASSERT_TRUE(WriteTextFile(text, f, c.ID, false, false, NoReplacement)) << c.ID;
+    std::string back;
+    ReadTextFileAs(f, c.ID, back, 0, 0);
+    EXPECT_EQ(back, text) << c.ID;
+    TStrArray chars;
+    EXPECT_TRUE(FindUnencodableChars(c.ID, text, chars, -1)) << c.ID;
+    std::string viaIconv;
+    ASSERT_TRUE(IconvConvert(c.Iconv, "UTF-8", text, viaIconv, false));
+    if (c.ID == 65000) {
+      // UTF-7 has several valid forms: iconv must read ours back unchanged.
+      std::string decoded;
+      ASSERT_TRUE(IconvConvert("UTF-8", "UTF-7", Bytes(f), decoded, false));
+      EXPECT_EQ(decoded, text);
+    } else {
+      EXPECT_EQ(Bytes(f), viaIconv) << c.ID;
+    }
+  }
+}
+
+// For every character of the BMP, the writer holds exactly what FindUnencodableChars accepts,
+// and reading gives it back.
+TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
+  struct {
+    TEncodingID ID;
+    bool Drops;  // the writer leaves unencodable characters out (else writes "?")
+  } encs[] = {{0, false},    {1, false},     {437, true},    {1250, true}, {1251, true},
+              {1252, true},  {1253, true},   {88591, false}, {88592, false}};
+  for (const auto& e : encs) {
+    int held = 0;
+    for (uint32_t cp = 1; cp < 0x10000; ++cp) {
+      if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+      std::string ch = Utf8(cp);
+      TStrArray chars;
+      bool encodable = FindUnencodableChars(e.ID, ch, chars, -1);
+      std::string bytes = EncodeTextBytes(ch, e.ID, false);
+      bool written = e.Drops ? !bytes.empty() : (bytes != "?" || cp == '?');
+      ASSERT_EQ(encodable, written) << e.ID << " U+" << std::hex << cp;
+      if (encodable) {
+        ++held;
+        ASSERT_EQ(bytes.size(), 1u);
+        ASSERT_EQ(DecodeTextBytes(bytes, e.ID), ch) << e.ID << " U+" << std::hex << cp;
+      } else {
+        ASSERT_EQ(chars, TStrArray{ch});
+      }
+    }
+    EXPECT_EQ(held, e.ID == 0 ? 127 : e.ID == 1253 ? 255 - 1 : 255) << e.ID;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+TEST_F(TextFilesTest, WriterCases) {
+  std::string f = Dir + "w.txt";
+  ASSERT_TRUE(WriteTextFile("caf\xC3\xA9", f, 0, true, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "caf?");
+  const std::string euroText = "1 \xE2\x82\xAC \xE2\x82\xB9 \xD0\x96 x";  // euro, rupee, Zhe
+  ASSERT_TRUE(WriteTextFile(euroText, f, 1252, false, false, "_"));
+  EXPECT_EQ(Bytes(f), "1 \x80 _ _ x");
+  ASSERT_TRUE(WriteTextFile(euroText, f, 1252, false, false, ""));
+  EXPECT_EQ(Bytes(f), "1 \x80   x");
+  ASSERT_TRUE(WriteTextFile(euroText, f, 1252, false, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "1 \x80   x");  // left out by the conversion
+  ASSERT_TRUE(WriteTextFile(euroText, f, 1, false, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "1 \x80 ? ? x");
+  ASSERT_TRUE(WriteTextFile("A", f, 65000, true, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "+/v8-A");
+  ASSERT_TRUE(WriteTextFile("A", f, 64999, true, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "A");
+  ASSERT_TRUE(WriteTextFile("\xF0\x9F\x98\x80", f, 65000, false, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "?");
+  ASSERT_TRUE(WriteTextFile("\xF0\x9F\x98\x80", f, 64999, false, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "+2D3eAA");
+  ASSERT_TRUE(WriteTextFile("x", f, 65001, true, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "\xEF\xBB\xBFx");
+  ASSERT_TRUE(WriteTextFile("x", f, 5, true, false, NoReplacement));
+  EXPECT_EQ(Bytes(f), "x");
+}
+
+TEST_F(TextFilesTest, AppendAndFolders) {
+  std::string f = Dir + "new/sub/a.txt";
+  ASSERT_TRUE(WriteTextFile("one", f, 1200, true, true, NoReplacement));  // append to missing
+  EXPECT_EQ(Bytes(f), std::string("\xFF\xFEo\0n\0e\0", 8));
+  ASSERT_TRUE(WriteTextFile("2", f, 1200, false, true, NoReplacement));
+  EXPECT_EQ(ReadTextFile(f), "one2");
+  ASSERT_TRUE(WriteTextFile("3", f, 1200, true, true, NoReplacement));
+  EXPECT_EQ(Bytes(f), std::string("\xFF\xFEo\0n\0e\0" "2\0\xFF\xFE" "3\0", 14));
+}
+
+TEST_F(TextFilesTest, FailedWritesKeepTheOldFile) {
+  std::string keep = Put("keep.txt", "old \xC3\xA9 content");
+  Put("file", "x");
+  ASSERT_EQ(::mkdir((Dir + "folder").c_str(), 0777), 0);
+  EXPECT_FALSE(WriteTextFile("t", Dir + "file/sub/x.txt", 65001, false, false, NoReplacement));
+  EXPECT_FALSE(WriteTextFile("t", Dir + "file/x.txt", 65001, false, true, NoReplacement));
+  EXPECT_FALSE(WriteTextFile("t", Dir + "folder", 65001, false, false, NoReplacement));
+  EXPECT_FALSE(WriteTextFile("t", Dir + "folder", 65001, false, true, NoReplacement));
+  EXPECT_FALSE(WriteTextFile("t", "", 65001, false, false, NoReplacement));
+  EXPECT_TRUE(FolderExists(Dir + "folder"));
+  EXPECT_EQ(Bytes(Dir + "file"), "x");
+  // A full disk, imitated by the file size limit: neither a new write nor an append may
+  // harm the old file.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string big(2 * 1024 * 1024, 'z');
+  bool w1 = WriteTextFile(big, keep, 1200, true, false, NoReplacement);
+  bool w2 = WriteTextFile(big, keep, 65001, false, true, NoReplacement);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(w1);
+  EXPECT_FALSE(w2);
+  EXPECT_EQ(Bytes(keep), "old \xC3\xA9 content");
+}
+
+TEST_F(TextFilesTest, BinaryTest) {
+  EXPECT_FALSE(IsBinaryFile(Put("ff", "a\x0C" "b\x1A" "c\t\r\n"), 0, 0));
+  EXPECT_TRUE(IsBinaryFile(Put("nul", std::string("a\0b", 3)), 0, 0));
+  EXPECT_TRUE(IsBinaryFile(Put("bel", "a\x07"), 0, 0));
+  std::string longText(2000, 'a');
+  longText[1995] = '\x01';
+  EXPECT_TRUE(IsBinaryFile(Put("l1", longText), 0, 0));
+  EXPECT_FALSE(IsBinaryFile(Put("l2", longText), 1996, 0));  // last 10 bytes not examined
+}
+
+TEST(TextConversions, FindUnencodableCharsCases) {
+  TStrArray chars;
+  EXPECT_TRUE(FindUnencodableChars(1252, "a \xE2\x82\xAC", chars, -1));
+  EXPECT_FALSE(FindUnencodableChars(1253, "x\xC2\xAAy", chars, -1));
+  EXPECT_EQ(chars, TStrArray{"\xC2\xAA"});
+  const std::string three = "\xD0\x96 \xE2\x82\xB9 \xD0\x96 \xD0\x96 \xE6\x97\xA5";
+  EXPECT_FALSE(FindUnencodableChars(1252, three, chars, -1));
+  EXPECT_EQ(chars, (TStrArray{"\xD0\x96", "\xE2\x82\xB9", "\xE6\x97\xA5"}));
+  EXPECT_FALSE(FindUnencodableChars(1252, three, chars, 1));
+  EXPECT_EQ(chars.size(), 1u);
+  EXPECT_FALSE(FindUnencodableChars(1252, three, chars, 0));
+  EXPECT_EQ(chars.size(), 1u);
+  // A character after a zero character is still found.
+  EXPECT_FALSE(FindUnencodableChars(0, std::string("a\0\xC3\xA9", 4), chars, -1));
+  EXPECT_TRUE(FindUnencodableChars(65001, "\xFF", chars, -1));
+  EXPECT_FALSE(FindUnencodableChars(5, "abc", chars, -1));
+  EXPECT_TRUE(chars.empty());
+  EXPECT_FALSE(FindUnencodableChars(65000, "\xF0\x9F\x98\x80", chars, -1));
+  EXPECT_TRUE(FindUnencodableChars(88591, "\xC3\xBF", chars, -1));
+  EXPECT_FALSE(FindUnencodableChars(88591, "\xC4\x80", chars, -1));
+  EXPECT_FALSE(FindUnencodableChars(936, "\xE4\xB8\xAD\xF0\x9F\x98\x80", chars, -1));
+  EXPECT_EQ(chars, TStrArray{"\xF0\x9F\x98\x80"});
+}
+
+// ---------------------------------------------------------------------------------------
+// UTF-7 and friends
+
+std::u16string U16(const std::string& utf8) { return UTF8ToUTF16(utf8); }
+
+TEST(Utf7, EncoderCases) {
+  EXPECT_EQ(UTF7Encode(u"A+B"), "A+-B");
+  EXPECT_EQ(UTF7Encode(U16("Hi Mom -\xE2\x98\xBA-!")), "Hi Mom -+Jjo--!");
+  EXPECT_EQ(UTF7Encode(U16("A\xE2\x89\xA2\xCE\x91.")), "A+ImIDkQ.");
+  EXPECT_EQ(UTF7Encode(U16("Item 3 is \xC2\xA3" "1.")), "Item 3 is +AKM-1.");
+  EXPECT_EQ(UTF7Encode(U16("\xC3\xA9")), "+AOk");  // run left open at the end
+  EXPECT_EQ(UTF7Encode(u"!#$%&*;<=>@[]^_`{|}"), "!#$%&*;<=>@[]^_`{|}");
+  EXPECT_EQ(UTF7Encode(u"\\~"), "+AFwAfg");
+  EXPECT_EQ(UTF7Encode(u""), "");
+}
+
+TEST(Utf7, DecoderCases) {
+  EXPECT_EQ(UTF7Decode("+-"), u"+");
+  EXPECT_EQ(UTF7Decode("+AGE-a"), u"aa");
+  EXPECT_EQ(UTF7Decode("+AGE a"), u"a a");
+  EXPECT_EQ(UTF16ToUTF8(UTF7Decode("Hi Mom -+Jjo--!")), "Hi Mom -\xE2\x98\xBA-!");
+  EXPECT_EQ(UTF16ToUTF8(UTF7Decode("+ZeVnLIqe-")), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+  EXPECT_EQ(UTF16ToUTF8(UTF7Decode("Item 3 is +AKM-1.")), "Item 3 is \xC2\xA3" "1.");
+  EXPECT_EQ(UTF7Decode("+2D3eAA-"), (std::u16string{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(UTF7Decode(""), u"");
+  EXPECT_EQ(UTF7Decode("\xE9"), std::u16string(1, 0xE9));
+}
+
+TEST(Utf7, PythonReadsWhatWeWrite) {
+  const std::string py = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  if (std::system((py + " -c 'import codecs' >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no python3";
+  const std::string text = "A+B \xE2\x98\xBA-x \\~ \xE6\x97\xA5\xE6\x9C\xAC-\xC3\xA9. end+";
+  std::string enc = UTF7Encode(U16(text));
+  std::string tmpl = GetTempFolder() + "lexavo_utf7_XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  ASSERT_TRUE(WriteFileAtomic(tmpl, enc));
+  std::string cmd = py + " -c \"import sys; sys.stdout.buffer.write(open(sys.argv[1],'rb').read().decode('utf-7').encode('utf-8'))\" " + tmpl;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  ::unlink(tmpl.c_str());
+  EXPECT_EQ(out, text) << enc;
+}
+
+TEST(TextConversions, SmallHelpers) {
+  EXPECT_EQ(CodePointToUTF16(0x1F600), (std::u16string{0xD83D, 0xDE00}));
+  EXPECT_EQ(CodePointToUTF16(0xD800), u"?");
+  EXPECT_EQ(CodePointToUTF16(0x110000), u"?");
+  EXPECT_EQ(CodePointToUTF16(0x41), u"A");
+  EXPECT_EQ(Win1252ToUTF8({0x80, 0x81, 0x00, 0xE9, 0x41}), "\xE2\x82\xAC\xC2\x81\xC3\xA9" "A");
+  EXPECT_EQ(UTF16ToUTF8(std::u16string{0xD800, 0x41}), "\xEF\xBF\xBD" "A");
+}
+
+TEST(ByteArrays, Conversions) {
+  EXPECT_EQ(HexToByteArr("0A1", ""), TByteArr{0x0A});
+  EXPECT_EQ(HexToByteArr("1FF;G", ";"), (TByteArr{0xFF, 0x00}));
+  EXPECT_EQ(HexToByteArr("zz41", ""), (TByteArr{0x00, 0x41}));
+  EXPECT_EQ(ByteArrToUTF8({0xFE, 0xFF, 0x00, 0x41}), "\xEF\xBB\xBF" "A");
+  EXPECT_EQ(ByteArrToUTF8({0xFF, 0xFE, 0x41, 0x00}), "\xEF\xBB\xBF" "A");
+  EXPECT_EQ(ByteArrToUTF8({0xFF, 0xFE}), "");
+  EXPECT_EQ(ByteArrToUTF8({0xEF, 0xBB, 0xBF, 0x41}), "\xEF\xBB\xBF" "A");
+  EXPECT_EQ(ByteArrBOMCodePage({0xEF, 0xBB}), 0);
+  EXPECT_EQ(ByteArrToStr(StrToByteArr(std::string("a\0b", 3))), std::string("a\0b", 3));
+  std::istringstream in("hello");
+  in.seekg(3);
+  EXPECT_EQ(ByteArrToStr(StreamToByteArr(in)), "hello");
+  EXPECT_EQ(in.tellg(), 0);
+}
+
+// Random bytes never crash the detector or the decoders.
+TEST(TextConversions, FuzzedBytes) {
+  uint32_t seed = 12345;
+  auto next = [&] { seed = seed * 1664525u + 1013904223u; return seed >> 24; };
+  const TEncodingID encs[] = {0, 1, 437, 1200, 1201, 12000, 12001, 65000, 65001, 88592, 936};
+  for (int round = 0; round < 300; ++round) {
+    std::string s(next() % 64, '\0');
+    for (char& c : s) c = static_cast<char>(next());
+    DetectBytesEncoding(s, true, next() % 8);
+    for (TEncodingID e : encs) {
+      std::string d = DecodeTextBytes(s, e);
+      std::string b = EncodeTextBytes(s, e, true);
+      TStrArray chars;
+      FindUnencodableChars(e, s, chars, -1);
+    }
+  }
+  SUCCEED();
+}
+
+}  // namespace
