@@ -256,4 +256,8 @@ class TRegExprT {
   std::vector<uint64_t> memo_;
   bool memoTried_ = false;
   std::vector<int32_t> repLo_, repHi_;
+  // position at which each loop-back node was last passed (patterns with
+  // back-references only, where an iteration can match empty)
+  int32_t backSlots_ = 0;
+  std::vector<int32_t> backPos_;
 };

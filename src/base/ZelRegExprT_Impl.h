@@ -30,6 +30,7 @@ enum : int32_t {
   F_REPEAT,
   F_LOOP_EXIT,
   F_LOOP_MORE,
+  F_UNDO_BACK,
 };
 
 // Most frames the backtrack stack may hold (about 80 MB); beyond that the search
@@ -1077,6 +1078,7 @@ void TRegExprT<Ch>::StudyProgram() {
   slotOf_.assign(size_t(size), -1);
   branchSlots_ = 0;
   repeatSlots_ = 0;
+  backSlots_ = 0;
   for (int32_t i = 1; i < size;) {
     uint8_t op = uint8_t(prog_[i]);
     if (op == RX_BRANCH) {
@@ -1085,11 +1087,14 @@ void TRegExprT<Ch>::StudyProgram() {
     } else if (op == RX_STAR || op == RX_PLUS || op == RX_BRACES || op == RX_STAR_LAZY ||
                op == RX_PLUS_LAZY || op == RX_BRACES_LAZY) {
       slotOf_[i] = repeatSlots_++;
+    } else if (op == RX_BACK) {
+      slotOf_[i] = backSlots_++;
     }
     i += NodeSize(i);
   }
   repLo_.assign(size_t(repeatSlots_), INT32_MAX);
   repHi_.assign(size_t(repeatSlots_), -1);
+  backPos_.assign(size_t(backSlots_), -1);
   useFirstSet_ = false;
   if constexpr (!kWide) {
     firstSet_.assign(256, 0);
@@ -1601,6 +1606,7 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
   using namespace zelregexpr_detail;
   stack_.clear();
   level_ = 0;
+  if (hasBackrefs_) std::fill(backPos_.begin(), backPos_.end(), -1);
   const UCh* prog = prog_.data();
   const UCh* s = s_;
   const bool memoOK = !hasBackrefs_;
@@ -1706,6 +1712,15 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           continue;
         }
         case RX_BACK:
+          if (hasBackrefs_) {
+            // an iteration that matched empty (through a copy of an empty group)
+            // is not repeated
+            const int32_t slot = slotOf_[size_t(node)];
+            if (backPos_[size_t(slot)] == pos) goto fail;
+            if (!Push(F_UNDO_BACK, slot, backPos_[size_t(slot)])) return StopForBudget();
+            backPos_[size_t(slot)] = pos;
+          }
+          break;
         case RX_EMPTY:
         case RX_NOOP:
           break;
@@ -1867,6 +1882,7 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
         case F_UNDO_COUNTER: counters_[f.Node] = f.Pos; continue;
         case F_UNDO_LEVEL: level_ = f.Pos; continue;
         case F_UNDO_ITER: iterStart_[f.Node] = f.Pos; continue;
+        case F_UNDO_BACK: backPos_[size_t(f.Node)] = f.Pos; continue;
         case F_MEMO_BRANCH: {
           const uint64_t bit = uint64_t(slotOf_[size_t(f.Node)]) * uint64_t(len_ + 1) + uint64_t(f.Pos);
           memo_[bit >> 6] |= uint64_t(1) << (bit & 63);
