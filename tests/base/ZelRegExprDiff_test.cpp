@@ -56,7 +56,11 @@ class TGen {
   }
   std::string Piece(int depth) {
     bool canRepeat = true;
+    const int refsBefore = refs_;
     std::string a = Atom(depth, canRepeat);
+    // a repeated group holding a back-reference may repeat an empty pass, where
+    // PCRE2 has rules of its own
+    if (refs_ != refsBefore && a[0] == '(') canRepeat = false;
     if (!canRepeat || Pick(3) != 0) return a;
     static const char* const kQ[] = {"*", "+", "?", "{2}", "{1,2}", "{0,3}", "{2,}"};
     std::string q = kQ[Pick(7)];
@@ -79,7 +83,10 @@ class TGen {
       case 6:
         // only to a group that is already closed: a reference from inside its own
         // group reads the group half updated here, while PCRE2 reads the last pass
-        if (!closed_.empty() && Pick(2) == 0) return "\\" + std::to_string(closed_[size_t(Pick(int(closed_.size())))]);
+        if (!closed_.empty() && Pick(2) == 0) {
+          ++refs_;
+          return "\\" + std::to_string(closed_[size_t(Pick(int(closed_.size())))]);
+        }
         return "b";
       case 7:
         canRepeat = false;
@@ -99,6 +106,7 @@ class TGen {
   std::mt19937 rng_;
   int groups_ = 0;
   std::vector<int> closed_;
+  int refs_ = 0;
 };
 
 std::vector<TMatch> PcreAll(pcre2_code* Re, const std::string& S) {
@@ -177,6 +185,10 @@ TEST(ZelRegExprDiff, AgreesWithPcre2) {
     uint32_t captures = 0;
     pcre2_pattern_info(re, PCRE2_INFO_CAPTURECOUNT, &captures);
     ++patterns;
+    TRegExprA memo;  // remembers failed states from the first step on
+    memo.Modifiers = mods;
+    memo.MemoAfterSteps = 0;
+    memo.SetExpression(pat);
     TRegExprW w;
     w.Modifiers = mods;
     w.SetExpression(std::u16string(pat.begin(), pat.end()));
@@ -187,6 +199,8 @@ TEST(ZelRegExprDiff, AgreesWithPcre2) {
       const auto want = PcreAll(re, s);
       const auto gotA = OursAll(a, s, int(captures));
       const auto gotW = OursAll(w, std::u16string(s.begin(), s.end()), int(captures));
+      const auto gotM = OursAll(memo, s, int(captures));
+      ASSERT_EQ(Describe(gotM), Describe(want)) << "memo, mods '" << kMods[mode] << "' pattern '" << pat << "' subject '" << s << "'";
       ASSERT_EQ(Describe(gotA), Describe(want)) << "byte engine, mods '" << kMods[mode] << "' pattern '" << pat << "' subject '" << s << "'";
       ASSERT_EQ(Describe(gotW), Describe(want)) << "wide engine, mods '" << kMods[mode] << "' pattern '" << pat << "' subject '" << s << "'";
       ++compared;
