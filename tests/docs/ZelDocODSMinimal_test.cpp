@@ -194,3 +194,14 @@ TEST(DocODS, FailedZipStepKeepsOldFile) {
   EXPECT_TRUE(X.SaveToFile(D.Path("t.ods")));
   EXPECT_EQ(ListFolder(D.Path()), Before);
 }
+
+TEST(DocODS, OpensInLibreOffice) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  TDocODSMinimal X;
+  CounterTable(X);
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("t.ods")));
+  std::string Csv = ConvertWithSoffice(D.Path(), "t.ods", "csv");
+  EXPECT_NE(Csv.find("the,12,12.34%"), std::string::npos) << Csv;
+  EXPECT_NE(Csv.find("a<b&c,7,7.50%"), std::string::npos) << Csv;
+}

@@ -210,3 +210,14 @@ TEST(DocXLSX, FailedZipStepKeepsOldFile) {
   EXPECT_TRUE(X.SaveToFile(D.Path("t.xlsx")));
   EXPECT_EQ(ListFolder(D.Path()), Before);
 }
+
+TEST(DocXLSX, OpensInLibreOffice) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  TDocXLSXMinimal X;
+  CounterTable(X);
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("t.xlsx")));
+  std::string Csv = ConvertWithSoffice(D.Path(), "t.xlsx", "csv");
+  EXPECT_NE(Csv.find("the,12,12.34%"), std::string::npos) << Csv;
+  EXPECT_NE(Csv.find("a<b&c,7,7.50%"), std::string::npos) << Csv;
+}
