@@ -5,6 +5,11 @@
 #include <cmath>
 #include <regex>
 
+#if __has_include("ZelRegex.h")
+#include "ZelRegex.h"
+#define LEXAVO_HAVE_REGEX_OPERATIONS 1
+#endif
+
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
 #include "ZelDocTXT.h"
@@ -94,6 +99,28 @@ struct TRegexRun {
   TStrArray Items;
 };
 
+#ifdef LEXAVO_HAVE_REGEX_OPERATIONS
+TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups) {
+  TRegexRun r;
+  TRegexStatus st;
+  r.Items = Groups ? RegexSubMatches(Text, Pattern, false, st) : RegexFindAll(Text, Pattern, st);
+  if (st.Failed) {
+    r.Ok = false;
+    r.Error = st.ErrorText.empty() ? std::string("invalid regular expression") : st.ErrorText;
+    r.Items.clear();
+  }
+  return r;
+}
+
+bool CheckFilterPattern(const std::string& Pattern, bool CaseSensitive, std::string& Error) {
+  if (Pattern.empty()) return true;
+  std::string err;
+  if (RegexCheck(Pattern, err, CaseSensitive)) return true;
+  Error = err.empty() ? std::string("invalid regular expression") : err;
+  return false;
+}
+#else
+// Stand-in until the regular-expression operations are available.
 TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups) {
   TRegexRun r;
   std::regex re;
@@ -125,13 +152,13 @@ TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool
   return r;
 }
 
-// Checks a filter pattern by running it on a one-item list.
 bool CheckFilterPattern(const std::string& Pattern, bool CaseSensitive, std::string& Error) {
   if (Pattern.empty()) return true;
   TIntStrArrayObj probe;
   probe.Add(1, "x");
   return probe.KeepContaining(Pattern, CaseSensitive, true, &Error);
 }
+#endif
 
 std::string JoinCRLF(const TStrArray& Items) {
   std::string out;
@@ -292,13 +319,18 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
     GlobalErg->DeleteBelow(Opt.MinFrequencyAbsolute);
   }
 
-  // 14. Filters (patterns already checked).
+  // 14. Filters (patterns already checked; a search that ran out of its step
+  // budget is reported together with the result).
+  std::string filterError;
+  auto noteFilter = [&](bool Ok) {
+    if (!Ok && filterError.empty()) filterError = err.empty() ? std::string("?") : err;
+  };
   if (!Opt.OnlyStartingWith.empty())
-    GlobalErg->KeepStartingWith(Opt.OnlyStartingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err);
+    noteFilter(GlobalErg->KeepStartingWith(Opt.OnlyStartingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
   if (!Opt.OnlyEndingWith.empty())
-    GlobalErg->KeepEndingWith(Opt.OnlyEndingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err);
+    noteFilter(GlobalErg->KeepEndingWith(Opt.OnlyEndingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
   if (!Opt.OnlyContaining.empty())
-    GlobalErg->KeepContaining(Opt.OnlyContaining, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err);
+    noteFilter(GlobalErg->KeepContaining(Opt.OnlyContaining, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
 
   // 15. Minimum length.
   if (Opt.MinLength > 1) GlobalErg->DeleteShorterThan(Opt.MinLength);
@@ -307,6 +339,11 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   TCountResult r;
   r.Counted = true;
   r.OutputText = CountAusgabe(Opt);
+  if (!filterError.empty()) {
+    r.MessageCaption = SprResString(8);
+    r.Message = filterError;
+    r.MessageIsError = true;
+  }
   return r;
 }
 

@@ -12,71 +12,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Stand-ins for character-class and splitting routines of the base library that
-// have not landed yet; they follow the base library's definitions.
-namespace standin {
-
-void Explode(std::vector<std::string>& list, const std::string& sep, const std::string& text) {
-  size_t start = 0;
-  for (;;) {
-    size_t p = text.find(sep, start);
-    if (p == std::string::npos) {
-      list.push_back(text.substr(start));
-      return;
-    }
-    list.push_back(text.substr(start, p - start));
-    start = p + sep.size();
-  }
-}
-
-bool IsLetterCp(uint32_t c) { return UnicodeToUpper(c) != UnicodeToLower(c) || c == 0xDF; }
-
-std::string CapitalizeWords(const std::string& s) {
-  std::string r;
-  bool flag = true;
-  size_t i = 0, len = 0;
-  while (i < s.size()) {
-    uint32_t c = UTF8DecodeChar(s, i, len);
-    if (c == 0) break;
-    UTF8AppendChar(r, flag ? UnicodeToUpper(c) : UnicodeToLower(c));
-    flag = !IsLetterCp(c);
-    i += len;
-  }
-  return r;
-}
-
-std::string RandomizeCase(const std::string& s) {
-  std::string r;
-  size_t i = 0, len = 0;
-  while (i < s.size()) {
-    uint32_t c = UTF8DecodeChar(s, i, len);
-    if (c == 0) break;
-    UTF8AppendChar(r, RandomInt(2) == 1 ? UnicodeToLower(c) : UnicodeToUpper(c));
-    i += len;
-  }
-  return r;
-}
-
-bool IsVowel(const std::string& ch) {
-  static const std::string v = "AEIOUÄÖÜΑАЕЁИОУЫЭΕΗΙΟΥΩ";
-  if (ch.empty()) return false;
-  return v.find(UTF8UpperCase(ch)) != std::string::npos;
-}
-
-bool IsConsonant(const std::string& ch) {
-  static const std::string v = "BCDFGHJKLMNPQRSTVWXYZßБВГДЖЗЙКЛМНПРСТФХЦЧШЩЮЯΒΓΔΖΘΚΛΜΝΞΠΡΣΤΦΧΨ";
-  if (ch.empty()) return false;
-  if (ch == "ß") return true;
-  return v.find(UTF8UpperCase(ch)) != std::string::npos;
-}
-
-}  // namespace standin
-
 uint64_t g_versionCounter = 0;
-
-using standin::IsConsonant;
-using standin::IsVowel;
 
 std::string Trim(const std::string& s) { return TrimStr(s); }
 // The creator's integer test: an integer text shorter than 256 bytes.
@@ -257,6 +193,24 @@ bool ParseWordLength(const std::string& text, TWordLengthSpec& result) {
   if (r.L > MaxCreatorWordLength || r.B > MaxCreatorWordLength) return false;
   result = r;
   return true;
+}
+
+TCreatorOptions CreatorOptionsFromSettings(const std::function<bool(int32_t)>& getBool,
+                                           const std::function<std::string(int32_t)>& getStr,
+                                           const std::function<int32_t(int32_t)>& getInt) {
+  TCreatorOptions o;
+  o.ClearListBeforeCreation = getBool(csClearListBeforeCreation);
+  o.ReadableWords = getBool(csReadableWords);
+  o.WordsBeside = getBool(csWordsBeside);
+  o.InsertLineBreakBetweenCreations = getBool(csInsertLineBreakBetweenCreations);
+  o.WordsBesideBetweenChar = getStr(csWordsBesideBetweenChar);
+  o.ReadableIfNoRule = getBool(csReadableIfNoRule);
+  o.SyllableOncePerWord = getBool(csSyllableOncePerWord);
+  o.Writing = getInt(csWriting);
+  o.UseLineBreakChar = getBool(csUseLineBreakChar);
+  o.LineBreakChar = getStr(csLineBreakChar);
+  o.ReadabilityRules = getStr(csReadabilityRules);
+  return o;
 }
 
 std::string CreatorMessageEntryText(int32_t entry) { return SprResString(entry); }
@@ -460,8 +414,8 @@ void TWordCreator::CreateGlobalLesbarRegeln(const std::string& ruleText) {
     if (gt == std::string::npos) continue;
     keys.clear();
     items.clear();
-    standin::Explode(keys, "|", Trim(line.substr(0, gt)));
-    standin::Explode(items, "|", Trim(line.substr(gt + 1)));
+    Explode(keys, "|", Trim(line.substr(0, gt)));
+    Explode(items, "|", Trim(line.substr(gt + 1)));
     for (const std::string& key : keys) GlobalLesbarRegeln.AddValues(key, items);
   }
 }
@@ -733,8 +687,8 @@ TCreatorMessage MakeMessage(bool isError, std::initializer_list<int32_t> entries
 void ApplyWriting(std::string& word, int32_t writing) {
   switch (writing) {
     case 1: word = UTF8UpperCase(word); break;
-    case 2: word = standin::RandomizeCase(word); break;
-    case 3: word = standin::CapitalizeWords(word); break;
+    case 2: word = RandomizeCase(word); break;
+    case 3: word = CapitalizeWords(word); break;
     case 4: word = UTF8LowerCase(word); break;
     default: break;  // as in the list
   }

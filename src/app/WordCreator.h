@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,12 @@ enum TCreatorSettingID : int32_t {
   csSyllableOncePerWord = 20,
   csReadabilityRules = 21,
 };
+
+// Fills the options from the settings store's typed getters (by item ID), in the order
+// the Create command reads them: 16, 18, 11, 13, 12, 19, 20, 4, then 14, 15 and 21.
+TCreatorOptions CreatorOptionsFromSettings(const std::function<bool(int32_t)>& getBool,
+                                           const std::function<std::string(int32_t)>& getStr,
+                                           const std::function<int32_t(int32_t)>& getInt);
 
 // One message box: its parts (UI string table entries) and the joined text.
 struct TCreatorMessage {

@@ -8,14 +8,68 @@
 #include "ZelArrayObjects_Utf8.h"
 #include "ZelHashTables.h"
 
+#if __has_include("ZelRegex.h")
+#include "ZelRegex.h"
+#define LEXAVO_HAVE_REGEX_OPERATIONS 1
+#endif
+
+
 namespace {
 
 // Lists without index build their (first-occurrence) index once they hold
 // this many items; below it a linear scan is as fast.
 constexpr size_t kLazyIndexMin = 24;
 
-// A compiled filter pattern: RegexPos / RegexMatchesAtEnd semantics with the
-// pattern compiled once for the whole walk.
+#ifdef LEXAVO_HAVE_REGEX_OPERATIONS
+// A filter pattern run through the regular-expression operations, in the
+// engine's own case-insensitive mode when asked. A search that runs out of its
+// step budget counts as no match and is remembered.
+class TFilterPattern {
+ public:
+  bool Compile(const std::string& Pattern, bool CaseInsensitive, std::string& Error) {
+    FPattern = Pattern;
+    FCaseSensitive = !CaseInsensitive;
+    std::string err;
+    if (!RegexCheck(Pattern, err, FCaseSensitive)) {
+      Error = err.empty() ? std::string("invalid regular expression") : err;
+      return false;
+    }
+    return true;
+  }
+  int32_t Pos(const std::string& Subject) {
+    TRegexStatus st = Status();
+    int32_t p = RegexPos(Subject, FPattern, st);
+    Note(st);
+    return p;
+  }
+  bool MatchesAtEnd(const std::string& Subject) {
+    TRegexStatus st = Status();
+    bool r = RegexMatchesAtEnd(Subject, FPattern, st);
+    Note(st);
+    return r;
+  }
+  bool BudgetExceeded() const { return FBudgetExceeded; }
+  const std::string& BudgetErrorText() const { return FBudgetText; }
+
+ private:
+  TRegexStatus Status() const {
+    TRegexStatus st;
+    st.CaseSensitive = FCaseSensitive;
+    return st;
+  }
+  void Note(const TRegexStatus& St) {
+    if (St.BudgetExceeded && !FBudgetExceeded) {
+      FBudgetExceeded = true;
+      FBudgetText = St.ErrorText;
+    }
+  }
+  std::string FPattern;
+  bool FCaseSensitive = true;
+  bool FBudgetExceeded = false;
+  std::string FBudgetText;
+};
+#else
+// Stand-in until the regular-expression operations are available.
 class TFilterPattern {
  public:
   bool Compile(const std::string& Pattern, bool CaseInsensitive, std::string& Error) {
@@ -33,7 +87,6 @@ class TFilterPattern {
     }
     return true;
   }
-  // 1-based byte position of the first match, 0 when there is none.
   int32_t Pos(const std::string& Subject) const {
     if (FEmpty) return 0;
     std::smatch m;
@@ -55,11 +108,14 @@ class TFilterPattern {
     }
     return false;
   }
+  bool BudgetExceeded() const { return false; }
+  std::string BudgetErrorText() const { return {}; }
 
  private:
   bool FEmpty = false;
   std::regex FRe;
 };
+#endif
 
 inline int32_t SaturatingAdd(int32_t A, int32_t B) {
   int32_t r;
@@ -339,6 +395,10 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
       }
       return true;
     });
+    if (re.BudgetExceeded()) {  // the items it gave up on are gone: say so
+      if (ErrorText) *ErrorText = re.BudgetErrorText();
+      return false;
+    }
     return true;
   }
   const std::string key = CaseSensitive ? Text : UpperUTF8(Text);

@@ -313,7 +313,9 @@ TEST(WordCreatorSFA, DrawFollowsFrequenciesChiSquare) {
     EXPECT_EQ(counts.count(2), 0u) << "frequency 0 drawn";
     EXPECT_EQ(counts.count(7), 0u) << "frequency 0 drawn";
     EXPECT_EQ(counts.count(-1), 0u);
-    if (c.Pos != c.Len) EXPECT_EQ(counts.count(6), 0u) << "end entry drawn inside the word";
+    if (c.Pos != c.Len) {
+      EXPECT_EQ(counts.count(6), 0u) << "end entry drawn inside the word";
+    }
   }
 }
 
@@ -560,12 +562,15 @@ TEST(WordCreatorCommand, MessageChains) {
       EXPECT_EQ(res.Messages[i].Entries, c.Messages[i]) << c.Name;
       EXPECT_EQ(res.Messages[i].IsError, c.Errors[i]) << c.Name;
       EXPECT_EQ(res.Messages[i].CaptionEntry, c.Errors[i] ? 8 : 1) << c.Name;
-      if (c.Messages[i].front() != 1009)
+      if (c.Messages[i].front() != 1009) {
         EXPECT_EQ(res.Messages[i].Text, Join(c.Messages[i])) << c.Name;
+      }
     }
     const bool stopped = !c.Messages.empty() && c.Errors.back();
     EXPECT_EQ(res.Completed, !stopped) << c.Name;
-    if (stopped && c.Messages.back().front() != 1008) EXPECT_EQ(res.OutputText, "old") << c.Name;
+    if (stopped && c.Messages.back().front() != 1008) {
+      EXPECT_EQ(res.OutputText, "old") << c.Name;
+    }
   }
 }
 
@@ -890,4 +895,29 @@ TEST(WordCreatorCommand, ArbitraryBytesAreHarmless) {
   }
   EXPECT_GT(completed, 30);
   EXPECT_LT(Seconds(start), 10.0);
+}
+
+TEST(WordCreatorCommand, OptionsFromSettingsReadTheCreatorItems) {
+  std::vector<int32_t> read;
+  auto getBool = [&](int32_t id) { read.push_back(id); return id == 11 || id == 20; };
+  auto getStr = [&](int32_t id) { read.push_back(id); return "s" + std::to_string(id); };
+  auto getInt = [&](int32_t id) { read.push_back(id); return id == 4 ? 3 : -1; };
+  TCreatorOptions o = CreatorOptionsFromSettings(getBool, getStr, getInt);
+  EXPECT_EQ(read, (std::vector<int32_t>{16, 18, 11, 13, 12, 19, 20, 4, 14, 15, 21}));
+  EXPECT_TRUE(o.WordsBeside);
+  EXPECT_TRUE(o.SyllableOncePerWord);
+  EXPECT_FALSE(o.ReadableWords);
+  EXPECT_EQ(o.WordsBesideBetweenChar, "s12");
+  EXPECT_EQ(o.LineBreakChar, "s15");
+  EXPECT_EQ(o.ReadabilityRules, "s21");
+  EXPECT_EQ(o.Writing, 3);
+  // The defaults of a fresh options record are the schema's defaults.
+  TCreatorOptions d;
+  EXPECT_FALSE(d.ClearListBeforeCreation || d.WordsBeside || d.InsertLineBreakBetweenCreations ||
+               d.SyllableOncePerWord || d.UseLineBreakChar);
+  EXPECT_TRUE(d.ReadableWords && d.ReadableIfNoRule);
+  EXPECT_EQ(d.WordsBesideBetweenChar, " ");
+  EXPECT_EQ(d.LineBreakChar, "/nl");
+  EXPECT_EQ(d.Writing, 0);
+  EXPECT_EQ(d.ReadabilityRules, DefaultReadabilityRules());
 }

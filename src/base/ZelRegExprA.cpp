@@ -1,0 +1,5 @@
+#include "ZelRegExprA.h"
+
+#include "ZelRegExprT_Impl.h"
+
+template class TRegExprT<char>;

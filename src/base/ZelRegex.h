@@ -1,0 +1,58 @@
+// Regular-expression operations on UTF-8 texts. Each call picks the engine by its
+// pattern: TRegExprA (bytes) for plain ASCII patterns, TRegExprW (UTF-16) otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using TStrArray = std::vector<std::string>;
+
+// Options and outcome of one operation, for callers that must tell the user about
+// a pattern that does not compile or a search that ran out of its step budget.
+struct TRegexStatus {
+  // in: match case-sensitively (the engine's own case-insensitive mode otherwise)
+  bool CaseSensitive = true;
+  // in: language of the error text (1 = German, else English)
+  int32_t Language = 0;
+  // in: step budget of the search, 0 = the engine's default
+  int64_t StepBudget = 0;
+  // out: the pattern did not compile, or the search was stopped; the result is then
+  // that of "no match"
+  bool Failed = false;
+  // out: the search ran out of its step budget
+  bool BudgetExceeded = false;
+  // out: the engine recorded an error (also one that still let the pattern run)
+  int32_t ErrorCode = 0;
+  std::string ErrorText;
+};
+
+// True when the pattern needs the UTF-16 engine: some byte is neither TAB, LF, CR,
+// SUB nor in 0x20-0x7F.
+bool NeedsWideRegex(const std::string& Pattern);
+
+std::string RegexReplace(const std::string& Text, const std::string& Pattern, const std::string& Replacement);
+TStrArray RegexFindAll(const std::string& Text, const std::string& Pattern);
+TStrArray RegexSubMatches(const std::string& Text, const std::string& Pattern, bool FirstGroupOnly);
+// 1-based byte position of the first match, 0 when there is none.
+int32_t RegexPos(const std::string& Text, const std::string& Pattern);
+bool RegexMatchesWhole(const std::string& Text, const std::string& Pattern, bool CaseSensitive);
+bool RegexMatchesAtEnd(const std::string& Text, const std::string& Pattern);
+
+// The same operations with options and an outcome report.
+std::string RegexReplace(const std::string& Text, const std::string& Pattern, const std::string& Replacement,
+                         TRegexStatus& Status);
+TStrArray RegexFindAll(const std::string& Text, const std::string& Pattern, TRegexStatus& Status);
+TStrArray RegexSubMatches(const std::string& Text, const std::string& Pattern, bool FirstGroupOnly,
+                          TRegexStatus& Status);
+int32_t RegexPos(const std::string& Text, const std::string& Pattern, TRegexStatus& Status);
+// Status.CaseSensitive is ignored here: the argument decides.
+bool RegexMatchesWhole(const std::string& Text, const std::string& Pattern, bool CaseSensitive,
+                       TRegexStatus& Status);
+bool RegexMatchesAtEnd(const std::string& Text, const std::string& Pattern, TRegexStatus& Status);
+
+// Compiles Pattern in the engine the operations would choose. False when it does not
+// compile; ErrorText then holds the engine's text (it is also set for errors that
+// still let the pattern run, while the result is true).
+bool RegexCheck(const std::string& Pattern, std::string& ErrorText, bool CaseSensitive = true,
+                int32_t Language = 0);
