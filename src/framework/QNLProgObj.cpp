@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <cmath>
@@ -198,8 +200,10 @@ void TQNLProgObj::SetInfoDialogObj(std::unique_ptr<TInfoDialogLink> AObj)
 void TQNLProgObj::InstallSettingsRelays()
 {
     TSettingsObj& S = *SettingsObj;
-    S.OnLanguageChange = [this](int32_t L) { DoSettingsLanguageChange(L); };
-    S.OnCodePageChange = [this](int32_t C, bool B) { DoSettingsCodePageChange(C, B); };
+    S.OnLanguageChange = [this]() { DoSettingsLanguageChange(SettingsObj->Language); };
+    S.OnCodePageChange = [this]() {
+        DoSettingsCodePageChange(SettingsObj->CodePage, SettingsObj->CodePageWriteBOM);
+    };
     S.OnSaveSettingsChange = [this]() { DoSaveSettingsChange(); };
     S.OnProfilesChange = [this]() { DoProfilesChange(); };
     S.OnCustomControlChange = [this](int32_t ID, const std::string& V, int32_t VI) {
@@ -232,7 +236,7 @@ void TQNLProgObj::SetLanguages(TLanguageSet AValue)
 {
     if (AValue == FLanguages) return;
     FLanguages = AValue;
-    SettingsObj->Languages = AValue;
+    SettingsObj->Languages = LanguageSetToList(AValue);
 }
 
 void TQNLProgObj::SetSettingsTabCodePage(bool AValue)
@@ -414,6 +418,47 @@ void TQNLProgObj::DoFetchHeaderImage(int32_t ALanguage, QImage& AHeaderImage)
 }
 
 // ---------------------------------------------------------------- settings facade
+
+std::vector<int32_t> LanguageSetToList(TLanguageSet ASet)
+{
+    std::vector<int32_t> R;
+    for (int32_t L = 0; L < LanguageCount; ++L)
+        if (ASet.Contains(static_cast<TLanguages>(L))) R.push_back(L);
+    return R;
+}
+
+std::function<void(TSettingsObj& ASettings, int32_t APage)> SettingsWindowBuilder;
+
+namespace {
+// A combo box of the main window whose text is stored with the settings.
+class TComboBoxSettingsComponent : public TSettingsComponent {
+public:
+    explicit TComboBoxSettingsComponent(QComboBox* ABox) : FBox(ABox) {}
+    std::string GetText() const override { return FBox ? FBox->currentText().toStdString() : std::string(); }
+    void SetText(const std::string& AText) override
+    {
+        if (!FBox) return;
+        const QString T = QString::fromStdString(AText);
+        if (FBox->isEditable()) {
+            FBox->setEditText(T);
+        } else {
+            const int I = FBox->findText(T);
+            if (I >= 0) FBox->setCurrentIndex(I);
+        }
+    }
+
+private:
+    QPointer<QComboBox> FBox;
+};
+} // namespace
+
+int32_t TQNLProgObj::AddStoredComboBox(QComboBox* AComboBox, const std::string& ASection, const std::string& AKey,
+                                       const std::string& ADefault)
+{
+    if (!AComboBox) return -1;
+    FStoredComponents.push_back(std::make_unique<TComboBoxSettingsComponent>(AComboBox));
+    return SettingsObj->RegisterComboBox(FStoredComponents.back().get(), ASection, AKey, ADefault);
+}
 
 namespace {
 // Caption number of a program text, or -1 when the value is not a number.

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QMenuBar>
 #include <QPointer>
 
 #include <cstdint>
@@ -29,7 +30,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QMenuBar;
+
 class QSystemTrayIcon;
 class QWidget;
 class QPoint;
@@ -183,7 +184,6 @@ public:
     std::string SystemLocaleName;        // e.g. "de_DE"; empty: QLocale::system()
     TStrArray CommandLineOverride;       // parameters 1..n; used when UseCommandLineOverride
     bool UseCommandLineOverride = false;
-    std::string ProgramFolderOverride;   // with trailing "/"; empty: the executable's folder
     std::function<TProgScreenInfo()> ScreenInfoProvider;
     std::function<bool(const std::string& AURL)> URLOpener;   // default QDesktopServices
     // Records the start-up steps in their order (for diagnostics and tests).
@@ -358,7 +358,17 @@ private:
     // Results of the start-up's loads of settings files named on the command line, so that
     // the command-line processor does not load them a second time.
     std::vector<std::pair<std::string, bool>> FStartupLoadedFiles;
+    // Adapters of the registered controls (the settings object refers to them).
+    std::vector<std::unique_ptr<TSettingsComponent>> FStoredComponents;
 };
+
+// The languages of a set as the settings object lists them: TLanguages ordinals, in order.
+std::vector<int32_t> LanguageSetToList(TLanguageSet ASet);
+
+// Builds (or brings up) the settings window on a page: a custom page index, or 7000 text
+// files, 7001 language, 7002 save, 7003 system integration. Installed by the settings window
+// unit; while empty, ShowSettings does nothing.
+extern std::function<void(TSettingsObj& ASettings, int32_t APage)> SettingsWindowBuilder;
 
 // Derived values of a compilation date (YYYY/MM/DD or DD.MM.YYYY).
 std::string CompilationYearOf(const std::string& ADate);

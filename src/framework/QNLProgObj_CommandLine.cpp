@@ -94,7 +94,9 @@ void TQNLProgObj::ParseBatchParameters(bool ABatchMode, const TStrArray& AParams
 
     if (ABatchMode) {
         // The file list view and the batch output panel are not part of this program; their
-        // references stay empty, so only the event is raised.
+        // references stay empty, so only the event is raised. (SettingsLoaded decides there
+        // which output keys a settings file given on the command line keeps.)
+        (void)SettingsLoaded;
         if (OnBatchProcess &&
             (!Files.empty() || !Folders.empty() || !Parameters.empty() || KeyValues.Count() > 0))
             OnBatchProcess(Files, Folders, Parameters, KeyValues);

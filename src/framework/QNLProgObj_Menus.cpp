@@ -490,7 +490,10 @@ std::string CaptionOf(QObject* O)
 }
 } // namespace
 
-void TQNLProgObj::ShowSettings(int32_t APage) { SettingsObj->BuildWindow(APage); }
+void TQNLProgObj::ShowSettings(int32_t APage)
+{
+    if (SettingsWindowBuilder) SettingsWindowBuilder(*SettingsObj, APage);
+}
 
 void TQNLProgObj::SettingsMenuClick(QObject* ASender) { ShowSettings(TagOf(ASender)); }
 

@@ -60,25 +60,6 @@ bool SetContainsID(TLanguageSet ALanguages, int32_t AID)
     return false;
 }
 
-// The value of the first line beginning with "lang=" of a lang.cfg file ("" when none).
-std::string ReadLangValue(const std::string& AFileName)
-{
-    std::string Data;
-    if (!ReadWholeFile(AFileName, Data)) return std::string();
-    if (Data.size() > (1u << 20)) Data.resize(1u << 20);   // a language file is one short line
-    size_t Pos = 0;
-    while (Pos <= Data.size()) {
-        size_t End = Data.find_first_of("\r\n", Pos);
-        if (End == std::string::npos) End = Data.size();
-        std::string_view Line(Data.data() + Pos, End - Pos);
-        if (Pos == 0 && Line.substr(0, 3) == "\xEF\xBB\xBF") Line.remove_prefix(3);
-        if (Line.substr(0, 5) == "lang=") return std::string(Line.substr(5));
-        if (End >= Data.size()) break;
-        Pos = End + 1;
-    }
-    return std::string();
-}
-
 } // namespace
 
 int32_t LanguageFromCodes(const std::string& AFirst, const std::string& ASecond, TLanguageSet ALanguages)
@@ -96,16 +77,12 @@ int32_t LanguageFromCodes(const std::string& AFirst, const std::string& ASecond,
     return Result;
 }
 
-std::string TQNLProgObj::GetProgramFolder() const
-{
-    if (!ProgramFolderOverride.empty()) return ProgramFolderOverride;
-    return ::GetProgramFolder();
-}
+std::string TQNLProgObj::GetProgramFolder() const { return ProgramFolder(); }
 
 void TQNLProgObj::DetectLanguage()
 {
-    std::string Value = ReadLangValue(GetProgramFolder() + "lang.cfg");
-    if (Value.empty()) Value = ReadLangValue(GetUserSettingsFolder(FProgName) + "lang.cfg");
+    // lang.cfg in the program folder, then in the per-user settings folder.
+    const std::string Value = ReadConfigFileValue(FProgName, "lang.cfg", "lang", true);
     std::string First, Second;
     if (Value.empty()) {
         const std::string Name = SystemLocaleName.empty() ? QLocale::system().name().toStdString()
@@ -204,7 +181,7 @@ bool TQNLProgObj::ProgObjStartup()
     // 8. configuration of the settings object
     StartupTrace.push_back("configure");
     S.SetLanguage(FLanguage);
-    S.Languages = FLanguages;
+    S.Languages = LanguageSetToList(FLanguages);
     S.TabCodePage = FSettingsTabCodePage;
     S.TabLanguage = FSettingsTabLanguage;
     S.TabSaveSettings = FSettingsTabSaveSettings;
@@ -301,18 +278,18 @@ void TQNLProgObj::LoadStartSettingsAndParams(const TStrArray& AParams)
     // The settings object loads the start file and then each command-line parameter with
     // the settings extension; each result is kept so that the command-line processor does
     // not read the same file again.
-    FStartupLoadedFiles.clear();
+    SettingsObj->CommandLineParams = AParams;
     SettingsObj->LoadStartSettings();
-    for (const std::string& P : AParams)
-        if (HasSettingsExtension(P))
-            FStartupLoadedFiles.emplace_back(P, SettingsObj->LoadSettings(P, false));
+    FStartupLoadedFiles = SettingsObj->CommandLineLoadResults;
 }
 
 bool TQNLProgObj::HasSettingsExtension(const std::string& AFileName) const
 {
-    const size_t Slash = AFileName.find_last_of('/');
-    const size_t Dot = AFileName.find_last_of('.');
-    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return false;
+    // The same rule as the settings object's: the text after the last dot of the name, where
+    // a leading dot (a hidden file) starts no extension.
+    const size_t Dot = AFileName.find_last_of("./");
+    if (Dot == std::string::npos || AFileName[Dot] != '.' || Dot == 0 || AFileName[Dot - 1] == '/')
+        return false;
     std::string Ext = AFileName.substr(Dot + 1);
     for (char& C : Ext)
         if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
@@ -395,29 +372,24 @@ void TQNLProgObj::LoadWindowSize(TConfigSaver& ASettings)
         int32_t V = 0;
         QPoint Pos = MainForm->pos();
         bool Moved = false;
-        if (ASettings.TryReadInteger(Sec, "top", V) &&
-            (Scr.MonitorCount > 1 || static_cast<int64_t>(V) + 50 < Scr.Height)) {
-            // A position that would put the window above every screen is never applied.
-            if (Scr.MonitorCount > 1 || V >= 0 || static_cast<int64_t>(V) + 50 > 0) {
-                Pos.setY(V);
-                Moved = true;
-            }
+        // One monitor: a coordinate counts when the window's first 50 pixels stay on the
+        // screen (the stored rule judges only the far edge; a position far above or left of
+        // the screen would hide the window as well, so that is refused too). Several
+        // monitors: the stored corner must lie on one of them.
+        auto OnSingleScreen = [](int32_t AValue, int32_t AExtent) {
+            return static_cast<int64_t>(AValue) + 50 < AExtent && static_cast<int64_t>(AValue) + 50 > 0;
+        };
+        if (ASettings.TryReadInteger(Sec, "top", V) && (Scr.MonitorCount > 1 || OnSingleScreen(V, Scr.Height))) {
+            Pos.setY(V);
+            Moved = true;
         }
-        if (ASettings.TryReadInteger(Sec, "left", V) &&
-            (Scr.MonitorCount > 1 || static_cast<int64_t>(V) + 50 < Scr.Width)) {
-            if (Scr.MonitorCount > 1 || static_cast<int64_t>(V) + 50 > 0) {
-                Pos.setX(V);
-                Moved = true;
-            }
+        if (ASettings.TryReadInteger(Sec, "left", V) && (Scr.MonitorCount > 1 || OnSingleScreen(V, Scr.Width))) {
+            Pos.setX(V);
+            Moved = true;
         }
-        if (Moved) {
-            // With several monitors the stored point must still lie on one of them.
-            if (Scr.MonitorCount > 1 && !PointOnSomeScreen(Pos)) {
-                Moved = false;
-            } else {
-                MainForm->move(Pos);
-                WindowSizeRestored = true;
-            }
+        if (Moved && (Scr.MonitorCount <= 1 || PointOnSomeScreen(Pos))) {
+            MainForm->move(Pos);
+            WindowSizeRestored = true;
         }
         QSize Size = MainForm->size();
         if (ASettings.TryReadInteger(Sec, "width", V) && V > 0) {
