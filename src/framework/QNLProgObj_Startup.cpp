@@ -122,7 +122,9 @@ std::string TQNLProgObj::GetWindowTitle()
 void TQNLProgObj::ApplyWindowTitle()
 {
     const QString T = QString::fromStdString(GetWindowTitle());
-    QGuiApplication::setApplicationDisplayName(QString());
+    // The application's title: kept as a property of the application object (Qt would append
+    // a display name to every window title).
+    if (QCoreApplication::instance()) QCoreApplication::instance()->setProperty("ApplicationTitle", T);
     if (MainForm) MainForm->setWindowTitle(T);
 }
 

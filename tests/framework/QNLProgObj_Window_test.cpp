@@ -502,4 +502,20 @@ TEST_F(ProgObjWindowTest, CodePageAndCustomControlRelays)
     EXPECT_TRUE(O.CodePageWriteBOM());
 }
 
+TEST_F(ProgObjWindowTest, TrayIconTakesTheClosedWindow)
+{
+    TQNLProgObj& O = Make();
+    O.TrayCloseToTrayIcon = true;
+    ASSERT_TRUE(O.ProgObjStartup());
+    W.show();
+    // Closing hides the window instead; the tray's "Exit" closes it for real.
+    EXPECT_FALSE(W.close());
+    EXPECT_FALSE(W.isVisible());
+    O.TrayShowClick();
+    EXPECT_TRUE(W.isVisible());
+    O.TrayExitClick();
+    EXPECT_TRUE(O.ExitRequested);
+    EXPECT_FALSE(W.isVisible());
+}
+
 } // namespace
