@@ -315,9 +315,8 @@ void TQNLProgObj::ShowSplashScreen()
 {
     int32_t CY = 0, CX = 0;
     if (WindowSizeRestored && MainForm) {
-        const QRect G = MainForm->frameGeometry();
-        CY = G.top() + G.height() / 2;
-        CX = G.left() + G.width() / 2;
+        CY = MainForm->y() + MainForm->height() / 2;
+        CX = MainForm->x() + MainForm->width() / 2;
     }
     const QImage* Pic = nullptr;
     if (FLanguage == 1 && !FImgSplashScreenDE.isNull())
