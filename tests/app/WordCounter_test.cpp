@@ -425,3 +425,20 @@ for name, cnt in (('words', words), ('letters', letters), ('trigrams', tri)):
 }
 
 }  // namespace
+
+#if __has_include("ZelRegex.h")
+namespace {
+TEST(WordCounterRegexTest, ExtractionReportsStepBudget) {
+  InitSprResProg();
+  LoadLanguageStrings(0);
+  TWordCounter wc;
+  TCounterOptions o;
+  o.UseRegex = true;
+  o.RegexExpr = "(a*)*b";
+  TCountResult r = wc.Count(std::string(40, 'a'), o);
+  EXPECT_FALSE(r.Counted);
+  EXPECT_TRUE(r.MessageIsError);
+  EXPECT_FALSE(r.Message.empty());
+}
+}  // namespace
+#endif

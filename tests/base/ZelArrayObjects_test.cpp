@@ -503,3 +503,19 @@ TEST(IntStrArrayObjTest, PropertyIndexAgreesWithPlainScan) {
 }
 
 }  // namespace
+
+#if __has_include("ZelRegex.h")
+namespace {
+// A pattern that backtracks without end runs out of the engine's step budget:
+// the filter says so instead of silently dropping the item.
+TEST(IntStrArrayObjTest, RegexFilterReportsStepBudget) {
+  TIntStrArrayObj l(11);
+  l.Add(1, std::string(40, 'a'));
+  l.Add(1, "ab");
+  std::string err;
+  EXPECT_FALSE(l.KeepContaining("(a*)*b", true, true, &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(l.IndexOf("ab"), l.Count() - 1);
+}
+}  // namespace
+#endif
