@@ -6,8 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-enum TOrientationHorizontal { ohLeft, ohCenter, ohRight };
-enum TOrientationVertical { ovTop, ovMiddle, ovBottom };
+#include "ZelTypes.h"
 
 class TStretchImage : public QWidget {
     Q_OBJECT

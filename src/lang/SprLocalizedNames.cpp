@@ -1,6 +1,7 @@
 #include "SprLocalizedNames.h"
 
 #include "SprResGlobal.h"
+#include "ZelTextFiles.h"
 
 namespace {
 
@@ -9,47 +10,12 @@ const std::string& T(int32_t AEntry)
     return SprResString(AEntry);
 }
 
-// The base library's English names of the encodings (short and long form).
-struct TEncodingNames {
-    int32_t ID;
-    const char* Short;
-    const char* Long;
-};
-
-constexpr TEncodingNames kEncodingNames[] = {
-    {0, "ASCII", "ASCII (7 BIT)"},
-    {1, "WINDOWS ANSI", "WINDOWS-ANSI"},
-    {2, "AUTO", "Auto Detect"},
-    {3, "KEEP", "Keep"},
-    {5, "BINARY", "BINARY"},
-    {100, "UTF-1", "UTF-1"},
-    {101, "SCSU", "SCSU"},
-    {102, "BOCU-1", "BOCU-1"},
-    {103, "UTF-EBCDIC", "UTF-EBCDIC"},
-    {437, "CP437", "CP437"},
-    {1200, "UTF-16 LE", "UTF-16 Little Endian"},
-    {1201, "UTF-16 BE", "UTF-16 Big Endian"},
-    {1250, "WINDOWS-1250", "WINDOWS-1250 (Central European)"},
-    {1251, "WINDOWS-1251", "WINDOWS-1251 (Cyrillic)"},
-    {1252, "WINDOWS-1252", "WINDOWS-1252 (Western European)"},
-    {1253, "WINDOWS-1253", "WINDOWS-1253 (Greek)"},
-    {12000, "UTF-32 LE", "UTF-32 Little Endian"},
-    {12001, "UTF-32 BE", "UTF-32 Big Endian"},
-    {54936, "GB-18030", "GB-18030"},
-    {64999, "UTF-7 ANSI", "UTF-7 ANSI"},
-    {65000, "UTF-7", "UTF-7"},
-    {65001, "UTF-8", "UTF-8"},
-    {65002, "UTF-8 BOM", "UTF-8 BOM"},
-    {88591, "LATIN-1", "LATIN-1 (ISO 8859-1)"},
-    {88592, "LATIN-2", "LATIN-2 (ISO 8859-2)"},
-};
-
+// The base library's English name; negative numbers name no encoding.
 std::string BaseEncodingName(int32_t ID, bool Long)
 {
-    for (const TEncodingNames& E : kEncodingNames)
-        if (E.ID == ID)
-            return Long ? E.Long : E.Short;
-    return Long ? "Unknown" : "UNKOWN";
+    if (ID < 0)
+        return Long ? "Unknown" : "UNKOWN";
+    return EncodingName(static_cast<TEncodingID>(ID), Long);
 }
 
 // Fixed descriptions of the line-break characters (both forms).
