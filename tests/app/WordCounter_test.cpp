@@ -426,7 +426,6 @@ for name, cnt in (('words', words), ('letters', letters), ('trigrams', tri)):
 
 }  // namespace
 
-#if __has_include("ZelRegex.h")
 namespace {
 TEST(WordCounterRegexTest, ExtractionReportsStepBudget) {
   InitSprResProg();
@@ -434,11 +433,10 @@ TEST(WordCounterRegexTest, ExtractionReportsStepBudget) {
   TWordCounter wc;
   TCounterOptions o;
   o.UseRegex = true;
-  o.RegexExpr = "(a*)*b";
-  TCountResult r = wc.Count(std::string(40, 'a'), o);
+  o.RegexExpr = "(.*a){20}b";
+  TCountResult r = wc.Count(std::string(30, 'a') + "cb", o);
   EXPECT_FALSE(r.Counted);
   EXPECT_TRUE(r.MessageIsError);
   EXPECT_FALSE(r.Message.empty());
 }
 }  // namespace
-#endif
