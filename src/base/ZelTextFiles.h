@@ -76,7 +76,9 @@ bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bo
 // Reading and writing text files
 // ===========================================================================================
 
-// Raised by the readers when a file exists but cannot be read (a missing file is no error).
+// Raised by the readers (and DetectEncoding) when a file exists but cannot be opened or read;
+// a missing file is no error, and neither is a path that names no regular file (a folder, a
+// FIFO, a device), which reads as a missing file.
 class ETextFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;

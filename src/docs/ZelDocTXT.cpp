@@ -4,69 +4,16 @@
 
 namespace {
 
-bool IsCombiningMarkCP(uint32_t C) {
-  return (C >= 0x0300 && C <= 0x036F) || (C >= 0x1AB0 && C <= 0x1AFF) ||
-         (C >= 0x1DC0 && C <= 0x1DFF) || (C >= 0x20D0 && C <= 0x20FF) ||
-         (C >= 0x2DE0 && C <= 0x2DFF) || (C >= 0xFE20 && C <= 0xFE2F) || C == 0x3099 ||
-         C == 0x309A;
-}
-
-// Decodes one UTF-8 sequence at S[I]; a byte that starts no valid sequence stands for
-// itself with length 1.
-uint32_t DecodeAt(const std::string& S, size_t I, size_t& Len) {
-  const unsigned char* P = reinterpret_cast<const unsigned char*>(S.data()) + I;
-  size_t Rest = S.size() - I;
-  unsigned char B = P[0];
-  Len = 1;
-  if (B < 0x80) return B;
-  int N;
-  uint32_t C;
-  if (B >= 0xC2 && B <= 0xDF) { N = 1; C = B & 0x1F; }
-  else if (B >= 0xE0 && B <= 0xEF) { N = 2; C = B & 0x0F; }
-  else if (B >= 0xF0 && B <= 0xF4) { N = 3; C = B & 0x07; }
-  else return B;
-  if (Rest <= static_cast<size_t>(N)) return B;
-  for (int K = 1; K <= N; ++K) {
-    if ((P[K] & 0xC0) != 0x80) return B;
-    C = (C << 6) | (P[K] & 0x3F);
-  }
-  if ((N == 2 && C < 0x800) || (N == 3 && (C < 0x10000 || C > 0x10FFFF)) ||
-      (C >= 0xD800 && C <= 0xDFFF))
-    return B;
-  Len = static_cast<size_t>(N) + 1;
-  return C;
-}
-
-// Width of a cell in characters: code points, combining marks after a counted character
-// count nothing, counting stops at a NUL.
-int64_t TextWidth(const std::string& S) {
-  size_t I = 0;
-  const size_t N = S.size();
-  // Fast path for plain ASCII.
-  while (I < N) {
-    unsigned char B = static_cast<unsigned char>(S[I]);
-    if (B == 0) return static_cast<int64_t>(I);
-    if (B >= 0x80) break;
-    ++I;
-  }
-  int64_t Count = static_cast<int64_t>(I);
-  while (I < N) {
-    size_t Len;
-    uint32_t C = DecodeAt(S, I, Len);
-    if (C == 0) break;
-    if (!(Count > 0 && IsCombiningMarkCP(C))) ++Count;
-    I += Len;
-  }
-  return Count;
-}
+// Width of a cell in characters (combining marks after a character add nothing).
+inline int64_t TextWidth(const std::string& S) { return UTF8CharCount(S); }
 
 // The first N code points of S (a byte that starts no valid sequence counts as one).
 std::string CopyCodePoints(const std::string& S, int64_t N) {
   size_t I = 0;
   while (I < S.size() && N > 0) {
     size_t Len;
-    DecodeAt(S, I, Len);
-    I += Len;
+    UTF8DecodeChar(S, I, Len);
+    I += Len ? Len : 1;
     --N;
   }
   return S.substr(0, I);
