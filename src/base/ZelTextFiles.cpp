@@ -341,11 +341,18 @@ private:
 
 std::string DecodeUTF16(const unsigned char* p, size_t n, bool BigEndian) {
   size_t units = n / 2;
+  const int hiOff = BigEndian ? 0 : 1, loOff = BigEndian ? 1 : 0;
+  // The size first, so that no more memory is touched than the result needs (exact but for
+  // surrogate pairs, which count 6 bytes for the 4 they give).
+  size_t size = 0;
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t u = (static_cast<uint32_t>(p[2 * i + hiOff]) << 8) | p[2 * i + loOff];
+    size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+  }
   std::string out;
-  out.resize(units * 3);
+  out.resize(size);
   char* q = out.data();
   size_t w = 0;
-  const int hiOff = BigEndian ? 0 : 1, loOff = BigEndian ? 1 : 0;
   for (size_t i = 0; i < units; ++i) {
     uint32_t u = (static_cast<uint32_t>(p[2 * i + hiOff]) << 8) | p[2 * i + loOff];
     if (u < 0x80) {
@@ -385,8 +392,18 @@ std::string DecodeUTF32(const unsigned char* p, size_t n, bool BigEndian) {
 }
 
 std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByteCodePage& cp) {
+  size_t size = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] < 0x80) {
+      ++size;
+    } else {
+      int len;
+      cp.Utf8Of(p[i], len);
+      size += static_cast<size_t>(len);
+    }
+  }
   std::string out;
-  out.resize(n * 3);
+  out.resize(size);
   char* q = out.data();
   size_t w = 0, i = 0;
   while (i < n) {

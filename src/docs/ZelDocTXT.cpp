@@ -1,6 +1,7 @@
 #include "ZelDocTXT.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,8 +54,21 @@ void TDocTXT::CalcColumnWidths(const TStrArray2D& Table) {
 }
 
 void TDocTXT::AddTable(const TStrArray2D& Table) {
-  CalcColumnWidths(Table);
   if (Table.empty()) return;
+  // The widths of the cells, counted once; the columns grow to them (as CalcColumnWidths).
+  std::vector<int32_t> CellWidths;
+  size_t Cells = 0, Bytes = 0;
+  for (const auto& Row : Table) Cells += Row.size();
+  CellWidths.reserve(Cells);
+  for (const auto& Row : Table) {
+    if (Row.size() > FColumnWidths.size()) FColumnWidths.resize(Row.size(), 0);
+    for (size_t C = 0; C < Row.size(); ++C) {
+      int32_t W = static_cast<int32_t>(std::min<int64_t>(TextWidth(Row[C]), INT32_MAX));
+      CellWidths.push_back(W);
+      if (W > FColumnWidths[C]) FColumnWidths[C] = W;
+      Bytes += Row[C].size();
+    }
+  }
 
   size_t DividerPos = 0;
   bool HaveDivider = !FDividerRows.empty();
@@ -71,12 +85,16 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
     }
   }
 
-  // Rough size of the output to avoid repeated growth.
-  size_t LineWidth = LineEndingChar.size();
-  for (int32_t Cw : FColumnWidths) LineWidth += static_cast<size_t>(Cw) + 2;
-  AsText.reserve(AsText.size() + Table.size() * LineWidth);
+  // Widest the rows can get: every cell padded to its column plus the separators.
+  size_t Padded = 0;
+  for (const auto& Row : Table) {
+    for (size_t C = 0; C < Row.size(); ++C) Padded += static_cast<size_t>(FColumnWidths[C]) + 2;
+    Padded += LineEndingChar.size();
+  }
+  AsText.reserve(AsText.size() + Padded + Bytes / 4 +
+                 (HaveDivider ? FDividerRows.size() * (DividerLine.size() + LineEndingChar.size()) : 0));
 
-  std::string Line;
+  size_t K = 0;
   for (size_t R = 0; R < Table.size(); ++R) {
     if (HaveDivider && static_cast<int64_t>(FDividerRows[DividerPos]) == static_cast<int64_t>(R)) {
       AsText += DividerLine;
@@ -85,31 +103,29 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
       if (DividerPos >= FDividerRows.size()) HaveDivider = false;
     }
     const auto& Row = Table[R];
-    Line.clear();
     for (size_t C = 0; C < Row.size(); ++C) {
       const std::string& Cell = Row[C];
-      int64_t D = static_cast<int64_t>(FColumnWidths[C]) - TextWidth(Cell);
+      int64_t D = static_cast<int64_t>(FColumnWidths[C]) - CellWidths[K++];
       if (D <= 0) {
-        Line += Cell;
+        AsText += Cell;
       } else {
         switch (GetColumnAlignment(static_cast<int32_t>(C))) {
           case 1:
-            Line.append(static_cast<size_t>(D), ' ');
-            Line += Cell;
+            AsText.append(static_cast<size_t>(D), ' ');
+            AsText += Cell;
             break;
           case 2:
-            Line.append(static_cast<size_t>(D / 2), ' ');
-            Line += Cell;
-            Line.append(static_cast<size_t>(D - D / 2), ' ');
+            AsText.append(static_cast<size_t>(D / 2), ' ');
+            AsText += Cell;
+            AsText.append(static_cast<size_t>(D - D / 2), ' ');
             break;
           default:
-            Line += Cell;
-            Line.append(static_cast<size_t>(D), ' ');
+            AsText += Cell;
+            AsText.append(static_cast<size_t>(D), ' ');
         }
       }
-      if (C + 1 < Row.size()) Line += "  ";
+      if (C + 1 < Row.size()) AsText += "  ";
     }
-    AsText += Line;
     AsText += LineEndingChar;
   }
 }
