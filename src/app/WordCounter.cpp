@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <regex>
-
-#if __has_include("ZelRegex.h")
-#include "ZelRegex.h"
-#define LEXAVO_HAVE_REGEX_OPERATIONS 1
-#endif
 
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
+#include "ZelRegex.h"
 #include "ZelDocTXT.h"
 
 const char* const CounterDefaultExcludeChars =
@@ -99,7 +94,6 @@ struct TRegexRun {
   TStrArray Items;
 };
 
-#ifdef LEXAVO_HAVE_REGEX_OPERATIONS
 TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups) {
   TRegexRun r;
   TRegexStatus st;
@@ -119,46 +113,6 @@ bool CheckFilterPattern(const std::string& Pattern, bool CaseSensitive, std::str
   Error = err.empty() ? std::string("invalid regular expression") : err;
   return false;
 }
-#else
-// Stand-in until the regular-expression operations are available.
-TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups) {
-  TRegexRun r;
-  std::regex re;
-  try {
-    re = std::regex(Pattern, std::regex::ECMAScript);
-  } catch (const std::regex_error& e) {
-    r.Ok = false;
-    r.Error = e.what();
-    return r;
-  }
-  try {
-    for (auto it = std::sregex_iterator(Text.begin(), Text.end(), re); it != std::sregex_iterator();
-         ++it) {
-      const auto& m = *it;
-      if (!Groups) {
-        r.Items.push_back(m.str(0));
-        continue;
-      }
-      for (size_t g = 1; g < m.size() && g <= 14; ++g) {
-        if (!m[g].matched || m[g].length() == 0) break;
-        r.Items.push_back(m.str(g));
-      }
-    }
-  } catch (const std::regex_error& e) {
-    r.Ok = false;
-    r.Error = e.what();
-    r.Items.clear();
-  }
-  return r;
-}
-
-bool CheckFilterPattern(const std::string& Pattern, bool CaseSensitive, std::string& Error) {
-  if (Pattern.empty()) return true;
-  TIntStrArrayObj probe;
-  probe.Add(1, "x");
-  return probe.KeepContaining(Pattern, CaseSensitive, true, &Error);
-}
-#endif
 
 std::string JoinCRLF(const TStrArray& Items) {
   std::string out;
