@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kEN = 0, kDE = 1;
+constexpr int32_t kEN = 0, kDE = 1, kDA = 2, kPTBR = 3, kES = 4, kFR = 6, kNL = 8, kIT = 9;
 
 struct TRow {
     int32_t Entry;
@@ -51,6 +51,19 @@ const std::vector<TLanguageRows>& FixedRows()
           {318, "Trailing Path Delimiter"},
           {439, "Worte großschreiben (Abc)"}, {550, "Spalten konfigurieren..."},
           {956, "Deutsch"}}},
+        {kES, "Spanish",
+         {{1, "Información"}, {2, "Confirmación"}, {3, "Advertencia"}, {7, "Precaución"},
+          {8, "Error"}, {198, "Sí"}, {205, "Cancelar"}, {390, "Total"}, {407, "Frecuencia"},
+          {594, "Archivo de Texto"}, {657, "Página <X> de <Y>"}, {686, "Entrada"},
+          {687, "Salida"}, {688, "Resultado"},
+          {804, "No fue posible cambiar la configuración de inicio automático. ¿Tiene los "
+                "derechos requeridos?"},
+          {163, "El Archivo no pudo ser creado"},
+          {84, "Búsqueda"}, {85, "Buscar"}, {96, "Filtro"}, {97, "Filtrar"}, {641, "Fondo"},
+          {685, "Fondo"}, {89, "Resultado"},
+          {128, "Customized"}, {318, "Trailing Path Delimiter"}, {328, "Drive"},
+          {366, "Executables"},
+          {489, "Español"}, {959, "Español"}, {956, "Deutsch (Alemán)"}}},
     };
     return Rows;
 }
@@ -78,6 +91,7 @@ TEST_F(TranslationsTest, TrailingBlanksFollowTheLanguage)
     };
     const TCase Cases[] = {
         {kDE, {829, 878}, {165, 709, 741, 742, 825}},
+        {kES, {53, 279, 280, 824, 829, 968, 973}, {165, 709, 741, 742, 825}},
     };
     for (const TCase& C : Cases) {
         LoadLanguageStrings(C.Language);
@@ -98,6 +112,31 @@ TEST_F(TranslationsTest, GermanNamesTheFileBeforeTheCharacters)
         EXPECT_LT(E, F) << N;
         EXPECT_LT(F, C) << N;
     }
+}
+
+TEST_F(TranslationsTest, SwitchingLeavesNothingOfTheLanguageBefore)
+{
+    // A language loaded after others must give the same table as loaded alone.
+    LoadLanguageStrings(kEN);
+    const std::vector<std::string> English = SprResStrings;
+    std::vector<std::vector<std::string>> Alone;
+    const int32_t Order[] = {kDE, kES, kDA, kFR, kDA, kDE};
+    for (int32_t L : Order) {
+        LoadLanguageStrings(L);
+        Alone.push_back(SprResStrings);
+    }
+    // Load each again after a different language: the table must be identical
+    // to the one the language gives when loaded after English.
+    for (size_t I = 0; I < std::size(Order); ++I) {
+        LoadLanguageStrings(kEN);
+        LoadLanguageStrings(Order[I]);
+        const std::vector<std::string> Fresh = SprResStrings;
+        EXPECT_EQ(Alone[I], Fresh) << "language " << Order[I];
+    }
+    LoadLanguageStrings(kDE);
+    LoadLanguageStrings(kES);
+    EXPECT_EQ(SprResString(128), "Customized");
+    EXPECT_EQ(SprResString(128), English[128]);
 }
 
 }  // namespace
