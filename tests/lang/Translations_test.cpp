@@ -64,6 +64,15 @@ const std::vector<TLanguageRows>& FixedRows()
           {128, "Customized"}, {318, "Trailing Path Delimiter"}, {328, "Drive"},
           {366, "Executables"},
           {489, "Español"}, {959, "Español"}, {956, "Deutsch (Alemán)"}}},
+        {kFR, "French",
+         {{1, "Information"}, {3, "Avertissement"}, {7, "Attention"}, {8, "Erreur"},
+          {198, "Oui"}, {205, "Annuler"}, {390, "Total"}, {407, "Fréquence"},
+          {594, "Fichier Texte"}, {657, "Page <X> de <Y>"}, {686, "Entrée"}, {687, "Sortie"},
+          {688, "Résultat"}, {225, "Exportation <X>"}, {78, "Tourner"}, {79, "Ne pas tourner"},
+          {128, "Customized"}, {318, "Trailing Path Delimiter"}, {328, "Drive"},
+          {366, "Executables"}, {437, "Remplacer les Diacritiques (ä → ae)"},
+          {625, "Style de Police "}, {973, " Supprimer les soulignements doubles"},
+          {488, "Française"}, {960, "Français (Française)"}}},
     };
     return Rows;
 }
@@ -92,6 +101,7 @@ TEST_F(TranslationsTest, TrailingBlanksFollowTheLanguage)
     const TCase Cases[] = {
         {kDE, {829, 878}, {165, 709, 741, 742, 825}},
         {kES, {53, 279, 280, 824, 829, 968, 973}, {165, 709, 741, 742, 825}},
+        {kFR, {625}, {165, 709, 741, 742, 825}},
     };
     for (const TCase& C : Cases) {
         LoadLanguageStrings(C.Language);
