@@ -39,6 +39,8 @@ enum : int32_t {
 inline constexpr size_t kMaxFrames = size_t(4) << 20;
 // Largest memo of failed (node, position) states, in bits.
 inline constexpr uint64_t kMaxMemoBits = uint64_t(512) << 20;
+// Largest program in characters; a pattern that needs more is refused (error 101).
+inline constexpr size_t kMaxProgram = size_t(4) << 20;
 
 inline int HexVal(uint32_t C) {
   if (C >= '0' && C <= '9') return int(C - '0');
@@ -398,13 +400,15 @@ int32_t TRegExprT<Ch>::ParseReg(bool Paren, int& Flags) {
     Tail(ret, br);
   else
     ret = br;
+  int32_t lastBranch = br;
   if (!(f & FLAG_HASWIDTH)) Flags &= ~FLAG_HASWIDTH;
   Flags |= f & FLAG_SPSTART;
   while (pat_[pi_] == '|') {
     ++pi_;
     br = ParseBranch(f);
     if (br < 0) return -1;
-    Tail(ret, br);
+    Tail(lastBranch, br);  // the chain of alternatives ends at the last one
+    lastBranch = br;
     if (!(f & FLAG_HASWIDTH)) Flags &= ~FLAG_HASWIDTH;
     Flags |= f & FLAG_SPSTART;
   }
@@ -504,6 +508,10 @@ int32_t TRegExprT<Ch>::ParsePiece(int& Flags) {
   int f = 0;
   int32_t ret = ParseAtom(f);
   if (ret < 0) return -1;
+  if (prog_.size() > kMaxProgram) {
+    Error(101);
+    return -1;
+  }
   const UCh op = pat_[pi_];
   if (!QuantifierAt(pi_)) {
     Flags = f;

@@ -336,6 +336,33 @@ TEST(ZelRegExpr, ErrorsAndSettings) {
   CheckErrorsAndSettings<TRegExprW>();
 }
 
+template <class E>
+void CheckHugePatterns() {
+  // a long alternation compiles in linear time
+  std::string alt = "x0";
+  for (int i = 1; i < 30000; ++i) alt += "|x" + std::to_string(i);
+  E e;
+  e.SetExpression(Conv<E>(alt));
+  ASSERT_TRUE(e.Exec(Conv<E>("ab x29999")));
+  EXPECT_EQ(e.MatchPos(0), 4);
+  // a program beyond its size limit is refused
+  std::string big;
+  if constexpr (sizeof(typename E::TChar) == 2)
+    for (int i = 0; i < 100; ++i) big += "[\\x{1}-\\x{ffff}]";
+  else
+    for (int i = 0; i < 200000; ++i) big += "abcdefghijklmnopqrstuvwxyz";
+  E f;
+  f.SetExpression(Conv<E>(big));
+  EXPECT_FALSE(f.Compile());
+  EXPECT_EQ(f.LastErrorCode, 101);
+  EXPECT_EQ(f.LastErrorText, "Regular Expression Too Big");
+}
+
+TEST(ZelRegExpr, HugePatterns) {
+  CheckHugePatterns<TRegExprA>();
+  CheckHugePatterns<TRegExprW>();
+}
+
 TEST(ZelRegExpr, ByteEngineModifierQuery) {
   TRegExprA e;
   EXPECT_FALSE(e.GetModifier(1));
