@@ -1911,11 +1911,15 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           const int32_t mn = ReadInt(o), mx = ReadInt(o + IntUnits());
           const int32_t body = node - ReadInt(o + 2 * IntUnits());
           const int32_t c = counters_[level_];
-          const bool emptyIter = c > 0 && c >= mn && pos == iterStart_[level_];
+          const bool emptyIter = hasBackrefs_ && c > 0 && c >= mn && pos == iterStart_[level_];
           auto enterBody = [&]() -> bool {
-            if (!Push(F_UNDO_COUNTER, level_, c) || !Push(F_UNDO_ITER, level_, iterStart_[level_])) return false;
+            if (!Push(F_UNDO_COUNTER, level_, c)) return false;
             counters_[level_] = c + 1;
-            iterStart_[level_] = pos;
+            if (hasBackrefs_) {
+              // only a copy of an empty group lets a pass match empty
+              if (!Push(F_UNDO_ITER, level_, iterStart_[level_])) return false;
+              iterStart_[level_] = pos;
+            }
             return true;
           };
           if (c < mn) {
@@ -2053,10 +2057,12 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           pos = f.Pos;
           const int32_t o = Operand(f.Node);
           const int32_t body = f.Node - ReadInt(o + 2 * IntUnits());
-          if (!Push(F_UNDO_COUNTER, level_, counters_[level_]) || !Push(F_UNDO_ITER, level_, iterStart_[level_]))
-            return StopForBudget();
+          if (!Push(F_UNDO_COUNTER, level_, counters_[level_])) return StopForBudget();
           counters_[level_] += 1;
-          iterStart_[level_] = pos;
+          if (hasBackrefs_) {
+            if (!Push(F_UNDO_ITER, level_, iterStart_[level_])) return StopForBudget();
+            iterStart_[level_] = pos;
+          }
           node = body;
           break;
         }
