@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "PlatformFiles.h"
+#include "ZelDocCSV.h"
 #include "ZelDocODSMinimal.h"
 #include "ZelDocTXT.h"
 #include "ZelDocXLSXMinimal.h"
@@ -98,6 +99,37 @@ void BM_DocTXT_AddTable(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * kTextRows);
 }
 BENCHMARK(BM_DocTXT_AddTable)->Unit(benchmark::kMillisecond);
+
+// CSV text of the table (";" separator, quotes where needed), and the same written to a
+// file in UTF-8, UTF-16 LE with BOM and Windows-1252.
+void BM_DocCSV_GetText(benchmark::State& State) {
+  TDocCSV D;
+  D.SeparatorFields().Write().SetFromChar(";");
+  D.QuoteCharacter().Write().SetFromChar("\"");
+  D.AddTable(TextTable());
+  for (auto _ : State) {
+    std::string T;
+    D.GetText(T);
+    benchmark::DoNotOptimize(T.data());
+  }
+  State.SetItemsProcessed(State.iterations() * kTextRows);
+}
+BENCHMARK(BM_DocCSV_GetText)->Unit(benchmark::kMillisecond);
+
+void BM_DocCSV_SaveToFile(benchmark::State& State) {
+  const int32_t Enc = State.range(0) == 0 ? 65001 : State.range(0) == 1 ? 1200 : 1252;
+  TDocCSV D;
+  D.SeparatorFields().Write().SetFromChar(";");
+  D.QuoteCharacter().Write().SetFromChar("\"");
+  D.Encoding = Enc;
+  D.WriteBOM = Enc == 1200;
+  D.AddTable(TextTable());
+  for (auto _ : State)
+    if (!D.SaveToFile(WorkFolder() + "bench.csv")) State.SkipWithError("save failed");
+  State.SetItemsProcessed(State.iterations() * kTextRows);
+  State.SetLabel(Enc == 65001 ? "utf-8" : Enc == 1200 ? "utf-16" : "cp1252");
+}
+BENCHMARK(BM_DocCSV_SaveToFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_Peer_PythonCsvWriter(benchmark::State& State) {
   const char* Enc = State.range(0) == 0 ? "utf-8" : State.range(0) == 1 ? "utf-16" : "cp1252";

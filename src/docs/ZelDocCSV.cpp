@@ -7,6 +7,89 @@
 #include "ZelDocXLSXMinimal.h"
 #include "ZelQuoteObj.h"
 
+namespace {
+
+// The plain form of TQuoteObj::TableToText (one line separator, one field separator) in a
+// single pass over the table with the output reserved up front: the counter's tables can
+// have millions of cells. A differential test keeps the two equal.
+std::string PlainTableToText(const TStrArray2D& Table, const std::string& LineSep,
+                             const std::string& FieldSep, const std::string& Quote,
+                             bool QuoteAll, bool Shorten) {
+  // Bytes that may start something that forces quotes.
+  bool Special[256] = {};
+  Special[static_cast<unsigned char>('\r')] = Special[static_cast<unsigned char>('\n')] = true;
+  for (const std::string* S : {&LineSep, &FieldSep, &Quote})
+    if (!S->empty()) Special[static_cast<unsigned char>((*S)[0])] = true;
+
+  size_t Size = 0;
+  for (const auto& Row : Table) {
+    Size += LineSep.size();
+    for (const auto& Cell : Row) Size += Cell.size() + FieldSep.size() + 2 * Quote.size();
+  }
+  std::string Out;
+  Out.reserve(Size + Size / 64);
+
+  static const std::string EmptyValue;
+  auto Contains = [](const std::string& V, const std::string& Part) {
+    return !Part.empty() && V.find(Part) != std::string::npos;
+  };
+  auto AppendCell = [&](const std::string& V) {
+    if (Quote.empty()) {
+      Out += V;
+      return;
+    }
+    bool Hit = false;
+    for (unsigned char B : V)
+      if (Special[B]) {
+        Hit = true;
+        break;
+      }
+    bool HasQuote = false;
+    bool Needs = QuoteAll;
+    if (Hit) {
+      HasQuote = Contains(V, Quote);
+      Needs = Needs || V.find_first_of("\r\n") != std::string::npos || Contains(V, LineSep) ||
+              Contains(V, FieldSep);
+    }
+    if (!Needs && !HasQuote) {
+      Out += V;
+      return;
+    }
+    Out += Quote;
+    if (HasQuote) {
+      size_t Start = 0, P;
+      while ((P = V.find(Quote, Start)) != std::string::npos) {
+        Out.append(V, Start, P - Start);
+        Out += Quote;
+        Out += Quote;
+        Start = P + Quote.size();
+      }
+      Out.append(V, Start, std::string::npos);
+    } else {
+      Out += V;
+    }
+    Out += Quote;
+  };
+
+  for (size_t R = 0; R < Table.size(); ++R) {
+    const TStrArray& Row = Table[R];
+    if (Row.empty()) {
+      Out += LineSep;
+      continue;
+    }
+    const TStrArray* Prev = (Shorten && R > 0) ? &Table[R - 1] : nullptr;
+    for (size_t C = 0; C < Row.size(); ++C) {
+      const bool Same = Prev && C < Prev->size() && (*Prev)[C] == Row[C];
+      AppendCell(Same ? EmptyValue : Row[C]);
+      if (C + 1 < Row.size()) Out += FieldSep;
+    }
+    if (R + 1 < Table.size()) Out += LineSep;
+  }
+  return Out;
+}
+
+}  // namespace
+
 TDocCSV::TDocCSV()
     : FSeparatorLines(std::make_unique<TLineBreakManagerObj>(lbAutoDetect, lbKeep)),
       FSeparatorFields(std::make_unique<TCSVParamSetObj>(csvAutoDetect, csvKeep, csvRoleSeparator)),
@@ -73,10 +156,15 @@ void TDocCSV::GetText(std::string& Text) const {
       return;
     }
   }
-  TQuoteObj Q(FSeparatorLines->GetWriteLineBreak(), FSeparatorFields->GetWriteSeparator(), Quote,
-              QuoteAllFields);
-  Q.ShortenDataSets = ShortenedDataSetWrite;
-  Text = Q.TableToText(Data);
+  Text = PlainTableToText(Data, FSeparatorLines->GetWriteLineBreak(),
+                          FSeparatorFields->GetWriteSeparator(), Quote, QuoteAllFields,
+                          ShortenedDataSetWrite);
+}
+
+std::string CSVPlainTableToText(const TStrArray2D& Table, const std::string& LineSep,
+                                const std::string& FieldSep, const std::string& Quote,
+                                bool QuoteAll, bool Shorten) {
+  return PlainTableToText(Table, LineSep, FieldSep, Quote, QuoteAll, Shorten);
 }
 
 bool TDocCSV::SaveToFile(const std::string& FileName) const {

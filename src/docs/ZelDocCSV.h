@@ -10,6 +10,13 @@
 #include "ZelColumnSpecificationObj.h"
 #include "ZelTextFiles.h"
 
+// The delimited text of a table with one line and one field separator, exactly as
+// TQuoteObj::TableToText writes it (cells holding a separator, a line break or the quote
+// are quoted, quotes doubled), made in one pass for large tables.
+std::string CSVPlainTableToText(const TStrArray2D& Table, const std::string& LineSep,
+                                const std::string& FieldSep, const std::string& Quote,
+                                bool QuoteAll, bool Shorten);
+
 class TDocCSV {
 public:
   TDocCSV();

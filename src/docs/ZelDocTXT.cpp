@@ -5,8 +5,15 @@
 
 namespace {
 
-// Width of a cell in characters (combining marks after a character add nothing).
-inline int64_t TextWidth(const std::string& S) { return UTF8CharCount(S); }
+// Width of a cell in characters (combining marks after a character add nothing); plain
+// ASCII without NUL, the common case, is its length.
+inline int64_t TextWidth(const std::string& S) {
+  const unsigned char* P = reinterpret_cast<const unsigned char*>(S.data());
+  const size_t N = S.size();
+  for (size_t I = 0; I < N; ++I)
+    if (P[I] - 1u >= 0x7Fu) return UTF8CharCount(S);
+  return static_cast<int64_t>(N);
+}
 
 // The first N code points of S (a byte that starts no valid sequence counts as one).
 std::string CopyCodePoints(const std::string& S, int64_t N) {

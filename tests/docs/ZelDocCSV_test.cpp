@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocsTestUtil.h"
+#include "ZelQuoteObj.h"
 #include "ZelZIPObjects.h"
 
 using namespace docstest;
@@ -196,4 +197,34 @@ TEST(DocCSV, SpreadsheetRoutes) {
   EXPECT_FALSE(D.SaveAsDIF(Dir.Path("d.xlsx")));
   EXPECT_FALSE(D.SaveToFile(Dir.Path("d.xlsx")));
   EXPECT_TRUE(IsFolder(Dir.Path("d.xlsx")));
+}
+
+TEST(DocCSV, PlainWriterAgreesWithQuoteObj) {
+  // Random tables over an alphabet full of separator and quote pieces.
+  const std::string Alphabet[] = {"a", "b", ";", ",", "\"", "'", "\r", "\n", "\r\n", "ab", "::", "\t", "",
+                                  "\xc3\xa9", std::string(1, '\0')};
+  const std::string Seps[] = {";", ",", "\t", "::", "ab", "", "\r\n"};
+  const std::string Lines[] = {"\r\n", "\n", "\r", "", "::"};
+  const std::string Quotes[] = {"\"", "'", "", "ab", "\"\""};
+  uint32_t Seed = 12345;
+  auto Next = [&](uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  };
+  for (int Round = 0; Round < 3000; ++Round) {
+    TStrArray2D T(Next(5));
+    for (auto& Row : T) {
+      Row.resize(Next(4));
+      for (auto& Cell : Row)
+        for (uint32_t K = Next(5); K > 0; --K) Cell += Alphabet[Next(std::size(Alphabet))];
+    }
+    if (!T.empty() && Next(3) == 0) T.push_back(T.back());  // equal rows for shortening
+    const std::string& L = Lines[Next(std::size(Lines))];
+    const std::string& F = Seps[Next(std::size(Seps))];
+    const std::string& Q = Quotes[Next(std::size(Quotes))];
+    const bool All = Next(2), Shorten = Next(2);
+    TQuoteObj Obj(L, F, Q, All);
+    Obj.ShortenDataSets = Shorten;
+    ASSERT_EQ(CSVPlainTableToText(T, L, F, Q, All, Shorten), Obj.TableToText(T)) << "round " << Round;
+  }
 }
