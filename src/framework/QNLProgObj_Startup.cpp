@@ -454,7 +454,7 @@ void TQNLProgObj::FormCloseQueryHook(QObject* ASender, bool& ACanClose)
 void TQNLProgObj::FormShowHook(QObject* ASender)
 {
     (void)ASender;
-    SettingsObj->ApplyPendingComponentStates();
+    SettingsObj->ApplyPanelStates();
 }
 
 bool TQNLProgObj::eventFilter(QObject* AObject, QEvent* AEvent)
