@@ -492,3 +492,20 @@ TEST_F(SettingsWindowTest, WindowGrowsForATallPageAndDoesNotShrink) {
     Open(0);
     EXPECT_EQ(w->height(), tall);
 }
+
+TEST_F(SettingsWindowTest, UnknownEncodingTextIsKeptUntilTheUserPicks) {
+    S.Item(idEncoding)->ValueText = "klingon-8";
+    Open(3);
+    auto* cp = Get<TCodePageComboBox>("cp" + QString::number(idEncoding));
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->CodePage(), 65001);
+    EXPECT_TRUE(changes.empty());
+    S.ResetToDefaults();
+    S.Item(idEncoding)->ValueText = "klingon-8";
+    SettingsWindowOf(S)->RefreshWindow();
+    EXPECT_EQ(S.Item(idEncoding)->ValueText, "klingon-8");
+    ASSERT_TRUE(S.SaveSettings(2, (root / "x.lxs").string(), false));
+    TConfigSaver doc;
+    ASSERT_TRUE(doc.LoadFromFile((root / "x.lxs").string()));
+    EXPECT_EQ(doc.ReadString("storageformat", "encoding", ""), "klingon-8");
+}
