@@ -79,6 +79,12 @@ const std::vector<TLanguageRows>& FixedRows()
           {657, "Página <X> de <Y>"}, {686, "Entrada"}, {687, "Saída"}, {688, "Resultado"},
           {112, "Maiúsc./Minúsc."}, {113, "Maiúsc./Minúsc."}, {486, "English"},
           {958, "English"}, {4, "Show Warning"}, {18, "Refresh Preview"}}},
+        {kNL, "Dutch",
+         {{1, "Informatie"}, {3, "Waarschuwing"}, {7, "Opgelet"}, {8, "Fout"}, {198, "Ja"},
+          {205, "Annuleer"}, {390, "Totaal"}, {407, "Frequentie"}, {594, "Tekstbestand"},
+          {657, "Pagina <X> van <Y>"}, {686, "Invoer"}, {687, "Uitvoer"}, {688, "Resultaat"},
+          {768, "<X> Uitlezen"}, {436, "Splits CamelCase (AbcDe -> Abc De)"},
+          {4, "Show Warning"}, {751, "Scope"}}},
         {kIT, "Italian",
          {{1, "Info"}, {3, "Attenzione"}, {7, "Attenzione"}, {8, "Errore"}, {198, "Sì"},
           {205, "Annulla"}, {390, "Totale"}, {407, "Frequenza"}, {594, "File testo"},
@@ -118,6 +124,7 @@ TEST_F(TranslationsTest, TrailingBlanksFollowTheLanguage)
         {kFR, {625}, {165, 709, 741, 742, 825}},
         {kIT, {}, {709, 825}},
         {kPTBR, {829}, {709, 825}},
+        {kNL, {}, {709, 825}},
     };
     for (const TCase& C : Cases) {
         LoadLanguageStrings(C.Language);
