@@ -193,6 +193,39 @@ void BM_Peer_Iconv_FromUTF16(benchmark::State& state) {
 }
 BENCHMARK(BM_Peer_Iconv_FromUTF16)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---- the CSV format guesser on one long line (no line break at all)
+
+std::string OneLine(const std::string& Piece) {
+  size_t want = EnvMB("LEXAVO_BENCH_GUESS_MB", 1024) << 20;
+  std::string s;
+  s.reserve(want + Piece.size());
+  while (s.size() < want) s += Piece;
+  return s;
+}
+
+void GuessOnce(benchmark::State& state, const std::string& Text) {
+  for (auto _ : state) {
+    std::string lb, sep, quote;
+    GuessCSVFormat(Text, true, true, true, lb, sep, quote, {}, {});
+    benchmark::DoNotOptimize(sep.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text.size()));
+}
+
+// Fields with separators and quotes: the quote pass stops early, the other two walk it all.
+void BM_GuessCSVFormat_OneLine_Fields(benchmark::State& state) {
+  static const std::string t = OneLine("field,'quoted; text'|more\tstuff \"x\";");
+  GuessOnce(state, t);
+}
+BENCHMARK(BM_GuessCSVFormat_OneLine_Fields)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Prose with apostrophes but hardly any separator: every pass walks the whole line.
+void BM_GuessCSVFormat_OneLine_Prose(benchmark::State& state) {
+  static const std::string t = OneLine("it's a long sentence that doesn't end and won't stop ");
+  GuessOnce(state, t);
+}
+BENCHMARK(BM_GuessCSVFormat_OneLine_Prose)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
 
 int main(int argc, char** argv) {

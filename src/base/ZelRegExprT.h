@@ -103,6 +103,9 @@ class TRegExprT {
   // sequence for TRegExprA, a surrogate pair for TRegExprW) is matched as one
   // character, and no match starts or ends inside it.
   bool KeepCharsWhole = false;
+  // Steps after which a search starts to remember failed (node, position) states;
+  // -1 selects 4 per subject character plus 20,000.
+  int64_t MemoAfterSteps = -1;
 
   // Maps a character to its other case.
   UCh (*CaseInvert)(UCh) = nullptr;
@@ -196,6 +199,7 @@ class TRegExprT {
   bool Push(int32_t Kind, int32_t Node, int32_t Pos, int32_t K = 0, int32_t N = 0);
   void ClearGroups();
   bool StopForBudget();
+  bool MemoContext() const;
 
   // pattern and compiler state
   TString pattern_;
@@ -242,6 +246,7 @@ class TRegExprT {
   int32_t gEnd_[kGroupCount];
   int32_t counters_[kMaxLoops + 1];
   int32_t iterStart_[kMaxLoops + 1];
+  int32_t loopNode_[kMaxLoops + 1];
   int32_t level_ = 0;
   int32_t cursor_ = 0;
   std::vector<TFrame> stack_;
@@ -256,4 +261,8 @@ class TRegExprT {
   std::vector<uint64_t> memo_;
   bool memoTried_ = false;
   std::vector<int32_t> repLo_, repHi_;
+  // position at which each loop-back node was last passed (patterns with
+  // back-references only, where an iteration can match empty)
+  int32_t backSlots_ = 0;
+  std::vector<int32_t> backPos_;
 };

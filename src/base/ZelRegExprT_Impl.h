@@ -30,6 +30,8 @@ enum : int32_t {
   F_REPEAT,
   F_LOOP_EXIT,
   F_LOOP_MORE,
+  F_UNDO_BACK,
+  F_UNDO_LOOPNODE,
 };
 
 // Most frames the backtrack stack may hold (about 80 MB); beyond that the search
@@ -71,7 +73,7 @@ TRegExprT<Ch>::TRegExprT() {
     LineSeparators = TString{Ch(13), Ch(10)};
   }
   for (int i = 0; i < kGroupCount; ++i) gStart_[i] = gEnd_[i] = -1;
-  for (int i = 0; i <= kMaxLoops; ++i) counters_[i] = iterStart_[i] = 0;
+  for (int i = 0; i <= kMaxLoops; ++i) counters_[i] = iterStart_[i] = loopNode_[i] = 0;
 }
 
 template <typename Ch>
@@ -1077,6 +1079,7 @@ void TRegExprT<Ch>::StudyProgram() {
   slotOf_.assign(size_t(size), -1);
   branchSlots_ = 0;
   repeatSlots_ = 0;
+  backSlots_ = 0;
   for (int32_t i = 1; i < size;) {
     uint8_t op = uint8_t(prog_[i]);
     if (op == RX_BRANCH) {
@@ -1085,11 +1088,14 @@ void TRegExprT<Ch>::StudyProgram() {
     } else if (op == RX_STAR || op == RX_PLUS || op == RX_BRACES || op == RX_STAR_LAZY ||
                op == RX_PLUS_LAZY || op == RX_BRACES_LAZY) {
       slotOf_[i] = repeatSlots_++;
+    } else if (op == RX_BACK) {
+      slotOf_[i] = backSlots_++;
     }
     i += NodeSize(i);
   }
   repLo_.assign(size_t(repeatSlots_), INT32_MAX);
   repHi_.assign(size_t(repeatSlots_), -1);
+  backPos_.assign(size_t(backSlots_), -1);
   useFirstSet_ = false;
   if constexpr (!kWide) {
     firstSet_.assign(256, 0);
@@ -1324,6 +1330,19 @@ bool TRegExprT<Ch>::StopForBudget() {
   ClearGroups();
   Error(REERR_BUDGET);
   return false;
+}
+
+// True when the outcome of running on from a node depends on the position alone:
+// no back-references, and every enclosing counted loop has reached its minimum and
+// has no upper limit, so that its counter decides nothing any more.
+template <typename Ch>
+bool TRegExprT<Ch>::MemoContext() const {
+  if (hasBackrefs_) return false;
+  for (int32_t l = 1; l <= level_; ++l) {
+    const int32_t o = Operand(loopNode_[l]);
+    if (ReadInt(o + IntUnits()) != kMaxCount || counters_[l] < ReadInt(o)) return false;
+  }
+  return true;
 }
 
 template <typename Ch>
@@ -1601,9 +1620,9 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
   using namespace zelregexpr_detail;
   stack_.clear();
   level_ = 0;
+  if (hasBackrefs_) std::fill(backPos_.begin(), backPos_.end(), -1);
   const UCh* prog = prog_.data();
   const UCh* s = s_;
-  const bool memoOK = !hasBackrefs_;
   int32_t node = Node;
   int32_t pos = Pos;
   for (;;) {
@@ -1689,8 +1708,9 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
             node = Operand(node);
             continue;
           }
-          if (memoOK && level_ == 0) {
-            if (memo_.empty() && !memoTried_ && steps_ > int64_t(4) * len_ + 20000) {
+          if (MemoContext()) {
+            if (memo_.empty() && !memoTried_ &&
+                steps_ > (MemoAfterSteps >= 0 ? MemoAfterSteps : int64_t(4) * len_ + 20000)) {
               memoTried_ = true;
               const uint64_t bits = uint64_t(branchSlots_) * uint64_t(len_ + 1);
               if (bits <= kMaxMemoBits) memo_.assign(size_t((bits + 63) / 64), 0);
@@ -1706,6 +1726,15 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           continue;
         }
         case RX_BACK:
+          if (hasBackrefs_) {
+            // an iteration that matched empty (through a copy of an empty group)
+            // is not repeated
+            const int32_t slot = slotOf_[size_t(node)];
+            if (backPos_[size_t(slot)] == pos) goto fail;
+            if (!Push(F_UNDO_BACK, slot, backPos_[size_t(slot)])) return StopForBudget();
+            backPos_[size_t(slot)] = pos;
+          }
+          break;
         case RX_EMPTY:
         case RX_NOOP:
           break;
@@ -1737,7 +1766,7 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
             operand += 2 * IntUnits();
           }
           const int32_t slot = slotOf_[size_t(node)];
-          const bool useMemo = memoOK && level_ == 0 && slot >= 0;
+          const bool useMemo = slot >= 0 && MemoContext();
           if (useMemo && pos >= repLo_[size_t(slot)] && pos <= repHi_[size_t(slot)]) goto fail;
           int32_t endPos = pos;
           const uint8_t oop = uint8_t(prog[operand]);
@@ -1789,10 +1818,12 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           if (!Push(F_UNDO_LEVEL, 0, level_)) return StopForBudget();
           ++level_;
           if (!Push(F_UNDO_COUNTER, level_, counters_[level_]) ||
-              !Push(F_UNDO_ITER, level_, iterStart_[level_]))
+              !Push(F_UNDO_ITER, level_, iterStart_[level_]) ||
+              !Push(F_UNDO_LOOPNODE, level_, loopNode_[level_]))
             return StopForBudget();
           counters_[level_] = 0;
           iterStart_[level_] = pos;
+          loopNode_[level_] = next;
           break;
         }
         case RX_LOOP:
@@ -1867,6 +1898,8 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
         case F_UNDO_COUNTER: counters_[f.Node] = f.Pos; continue;
         case F_UNDO_LEVEL: level_ = f.Pos; continue;
         case F_UNDO_ITER: iterStart_[f.Node] = f.Pos; continue;
+        case F_UNDO_BACK: backPos_[size_t(f.Node)] = f.Pos; continue;
+        case F_UNDO_LOOPNODE: loopNode_[f.Node] = f.Pos; continue;
         case F_MEMO_BRANCH: {
           const uint64_t bit = uint64_t(slotOf_[size_t(f.Node)]) * uint64_t(len_ + 1) + uint64_t(f.Pos);
           memo_[bit >> 6] |= uint64_t(1) << (bit & 63);

@@ -341,11 +341,18 @@ private:
 
 std::string DecodeUTF16(const unsigned char* p, size_t n, bool BigEndian) {
   size_t units = n / 2;
+  const int hiOff = BigEndian ? 0 : 1, loOff = BigEndian ? 1 : 0;
+  // The size first, so that no more memory is touched than the result needs (exact but for
+  // surrogate pairs, which count 6 bytes for the 4 they give).
+  size_t size = 0;
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t u = (static_cast<uint32_t>(p[2 * i + hiOff]) << 8) | p[2 * i + loOff];
+    size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+  }
   std::string out;
-  out.resize(units * 3);
+  out.resize(size);
   char* q = out.data();
   size_t w = 0;
-  const int hiOff = BigEndian ? 0 : 1, loOff = BigEndian ? 1 : 0;
   for (size_t i = 0; i < units; ++i) {
     uint32_t u = (static_cast<uint32_t>(p[2 * i + hiOff]) << 8) | p[2 * i + loOff];
     if (u < 0x80) {
@@ -385,8 +392,18 @@ std::string DecodeUTF32(const unsigned char* p, size_t n, bool BigEndian) {
 }
 
 std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByteCodePage& cp) {
+  size_t size = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] < 0x80) {
+      ++size;
+    } else {
+      int len;
+      cp.Utf8Of(p[i], len);
+      size += static_cast<size_t>(len);
+    }
+  }
   std::string out;
-  out.resize(n * 3);
+  out.resize(size);
   char* q = out.data();
   size_t w = 0, i = 0;
   while (i < n) {
@@ -997,19 +1014,53 @@ bool FindUnencodableChars(TEncodingID Encoding, std::string_view Text, TStrArray
   return Chars.empty();
 }
 
+namespace {
+
+// Encodings whose text can be converted piece by piece (cut before a byte that begins a
+// character); UTF-7 runs and the iconv conversion need the whole text.
+bool EncodesInPieces(TEncodingID Encoding) {
+  return Encoding != encUTF7 && Encoding != encUTF7ANSI && Encoding != encCP936;
+}
+
+// End of the next piece of about Size bytes from Pos, never inside a well-formed sequence.
+size_t PieceEnd(std::string_view Text, size_t Pos, size_t Size) {
+  size_t end = Pos + Size;
+  if (end >= Text.size()) return Text.size();
+  for (int k = 0; k < 3 && end > Pos + 1; ++k) {
+    if ((static_cast<unsigned char>(Text[end]) & 0xC0) != 0x80) break;
+    --end;
+  }
+  return end;
+}
+
+bool CopyFileInto(const std::string& FileName, TAtomicFileWriter& W) {
+  int fd = OpenRegularFileForReading(FileName);
+  if (fd < 0) return false;
+  std::string chunk(1 << 20, '\0');
+  bool ok = true;
+  for (;;) {
+    ssize_t r = ::read(fd, chunk.data(), chunk.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ok = false;
+      break;
+    }
+    if (r == 0) break;
+    if (!W.Write(chunk.data(), static_cast<size_t>(r))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
 bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncodingID Encoding,
                    bool WriteBOM, bool Append, std::string_view Replacement) {
   try {
     if (FileName.empty()) return false;
-    std::string replaced;
-    if (Replacement != NoReplacement && !IsUnicodeEncoding(Encoding, true)) {
-      replaced = ReplaceUnencodable(Text, Encoding, Replacement);
-      Text = replaced;
-    }
-    std::string bytes = EncodeTextBytes(Text, Encoding, WriteBOM);
-    replaced.clear();
-    replaced.shrink_to_fit();
-
     struct stat st;
     bool exists = ::stat(FileName.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return false;
@@ -1020,30 +1071,38 @@ bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncoding
         if (!FolderExists(folder) && !MakeFolderPath(folder)) return false;
       }
     }
-    if (!(exists && Append)) return WriteFileAtomic(FileName, bytes);
-
-    // Appending: the old content and the new text go to a new file together.
+    // Everything goes to a new file beside the target, which replaces it only when complete.
     TAtomicFileWriter w(FileName);
     if (!w.IsOk()) return false;
-    int fd = OpenRegularFileForReading(FileName);
-    if (fd < 0) return false;
-    std::string chunk(1 << 20, '\0');
-    bool ok = true;
-    for (;;) {
-      ssize_t r = ::read(fd, chunk.data(), chunk.size());
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        ok = false;
-        break;
+    if (exists && Append && !CopyFileInto(FileName, w)) return false;
+    const bool replace = Replacement != NoReplacement && !IsUnicodeEncoding(Encoding, true);
+    if (!EncodesInPieces(Encoding)) {
+      std::string replaced;
+      if (replace) {
+        replaced = ReplaceUnencodable(Text, Encoding, Replacement);
+        Text = replaced;
       }
-      if (r == 0) break;
-      if (!w.Write(chunk.data(), static_cast<size_t>(r))) {
-        ok = false;
-        break;
-      }
+      if (!w.Write(EncodeTextBytes(Text, Encoding, WriteBOM))) return false;
+      return w.Commit();
     }
-    ::close(fd);
-    if (!ok || !w.Write(bytes)) return false;
+    if (!w.Write(EncodeTextBytes(std::string_view(), Encoding, WriteBOM))) return false;  // the BOM
+    constexpr size_t PieceSize = 1 << 20;
+    std::string replaced, bytes;
+    for (size_t pos = 0; pos < Text.size();) {
+      size_t end = PieceEnd(Text, pos, PieceSize);
+      std::string_view piece = Text.substr(pos, end - pos);
+      if (replace) {
+        replaced = ReplaceUnencodable(piece, Encoding, Replacement);
+        piece = replaced;
+      }
+      if (Encoding == encUTF8 || Encoding == encUTF8BOM || !ConvertsBytes(Encoding)) {
+        if (!w.Write(piece)) return false;
+      } else {
+        bytes = EncodeTextBytes(piece, Encoding, false);
+        if (!w.Write(bytes)) return false;
+      }
+      pos = end;
+    }
     return w.Commit();
   } catch (const std::exception&) {
     return false;  // out of memory while converting: nothing was replaced

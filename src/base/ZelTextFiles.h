@@ -76,7 +76,9 @@ bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bo
 // Reading and writing text files
 // ===========================================================================================
 
-// Raised by the readers when a file exists but cannot be read (a missing file is no error).
+// Raised by the readers (and DetectEncoding) when a file exists but cannot be opened or read;
+// a missing file is no error, and neither is a path that names no regular file (a folder, a
+// FIFO, a device), which reads as a missing file.
 class ETextFileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -126,3 +128,277 @@ std::string Win1252ToUTF8(const TByteArr& Bytes);
 // (a lone surrogate becomes U+FFFD).
 std::u16string UTF8ToUTF16(std::string_view Text);
 std::string UTF16ToUTF8(std::u16string_view Text);
+
+// ===========================================================================================
+// Line-break identifiers and parameters
+// ===========================================================================================
+
+using TLineBreakID = uint32_t;
+
+constexpr TLineBreakID lbCRLF = 1310;
+constexpr TLineBreakID lbLF = 10;
+constexpr TLineBreakID lbCR = 13;
+constexpr TLineBreakID lbNL = 21;
+constexpr TLineBreakID lbRNL = 6;
+constexpr TLineBreakID lbLFEBCDIC = 37;
+constexpr TLineBreakID lbEOL = 155;
+constexpr TLineBreakID lbGS = 29;
+constexpr TLineBreakID lbRS = 30;
+constexpr TLineBreakID lbUS = 31;
+constexpr TLineBreakID lbFF = 12;
+constexpr TLineBreakID lbNEL = 85;
+constexpr TLineBreakID lbLS = 2028;
+constexpr TLineBreakID lbPS = 2029;
+constexpr TLineBreakID lbVT = 11;
+constexpr TLineBreakID lbTab = 9;
+constexpr TLineBreakID lbNoChar = 7;
+constexpr TLineBreakID lbAutoDetect = 1;
+constexpr TLineBreakID lbKeep = 2;
+constexpr TLineBreakID lbSystem = 3;
+constexpr TLineBreakID lbBinary = 4;
+constexpr TLineBreakID lbCustomStr = 110;
+constexpr TLineBreakID lbCustomStrs = 111;
+constexpr TLineBreakID lbCustomCP = 120;
+constexpr TLineBreakID lbCustomCPs = 121;
+constexpr TLineBreakID lbFixedLength = 130;
+
+struct TLineBreakParamRec {
+  uint32_t ParamID = 0;
+  std::string Key;
+  std::string Caption;
+  bool HasValue = false;
+};
+using TLineBreakParamArray = std::vector<TLineBreakParamRec>;
+
+void LineBreakIDList(bool All, TIntArray& List);
+// The first of CR LF, LF, CR, the byte 15, FF, NEL, LS, PS, VT that occurs; 0 for none.
+TLineBreakID DetectLineBreak(std::string_view Text);
+std::string LineBreakIDToStr(TLineBreakID ID);
+TLineBreakID LineBreakStrToID(std::string_view S, TLineBreakID Default);
+std::string LineBreakOfText(std::string_view Text);
+std::string LineBreakName(TLineBreakID ID, bool Long);
+TLineBreakID LineBreakKeyToID(std::string_view Key);
+int32_t ExplodeAtLineBreak(TStrArray& Arr, std::string_view Text);
+int32_t CountLineBreaks(std::string_view Text, TLineBreakID ID);
+void LineBreakParamList(bool Auto, bool Keep, bool System, bool Basic, bool Extended, bool Tab,
+                        bool CustomStr, bool CustomStrs, bool CustomCP, bool CustomCPs,
+                        bool FixedLength, bool NoChar, TLineBreakParamArray& List);
+bool ParseLineBreakParamStr(std::string_view S, TLineBreakID& ID, std::string& CustomStr,
+                            int32_t& CustomInt);
+bool LineBreakParamToStr(TLineBreakID ID, std::string_view CustomStr, int32_t CustomInt,
+                         std::string& S);
+
+// Quote settings that the users of the line-break manager keep with it.
+class TLBMQuoteObj {
+public:
+  bool Active = false;
+  std::string QuoteChar = "\"";
+  bool AutoDetect = false;
+  std::string SepFieldsForGuess;
+};
+
+class TStoredMixedLineBreaksObj {
+public:
+  ~TStoredMixedLineBreaksObj() { Clear(); }
+  TStrArray LineBreaks;
+  int32_t Count() const { return static_cast<int32_t>(LineBreaks.size()); }
+  void Clear() { LineBreaks.clear(); }
+};
+
+class TLineBreakParamObj {
+public:
+  TLineBreakParamObj(TLineBreakID LineBreakType, std::string CustomStr, int32_t CustomInt);
+  ~TLineBreakParamObj() { CustomStrings.clear(); }
+
+  TLineBreakID LineBreakType;
+  const std::string& CustomStr() const { return FCustomStr; }
+  int32_t CustomInt() const { return FCustomInt; }
+  std::string GetParamStr() const;
+  void SetParamStr(std::string_view S);
+  bool AutoDetect() const { return LineBreakType == lbAutoDetect; }
+  bool Keep() const { return LineBreakType == lbKeep; }
+
+  // The alternatives of a 111 or 121 parameter (those of 121 as characters).
+  TStrArray CustomStrings;
+  // Whether every alternative is one byte long, and which bytes they are.
+  bool SingleChars[256] = {};
+  bool AllSingleChars = false;
+  void UpdateSingleChars();
+
+  TLineBreakID ResolveID(TLineBreakID DetectedID) const;
+  std::string GetLineBreakStr(TLineBreakID DetectedID) const;
+
+private:
+  std::string FCustomStr;
+  int32_t FCustomInt;
+};
+
+// A read and a write parameter for one load-and-save cycle of a table file.
+class TLineBreakManagerObj {
+public:
+  TLineBreakManagerObj(TLineBreakID ReadType, TLineBreakID WriteType);
+  ~TLineBreakManagerObj();
+
+  TLineBreakParamObj& Read() { return *FRead; }
+  TLineBreakParamObj& Write() { return *FWrite; }
+  const TLineBreakParamObj& Read() const { return *FRead; }
+  const TLineBreakParamObj& Write() const { return *FWrite; }
+  TLineBreakID LineBreakOldFile = 0;
+  bool FirstReadDone = false;
+  bool LastResultExplode = false;
+  bool LastResultImplode = false;
+  TLBMQuoteObj& ExplodeWithQuotes() { return *FExplodeWithQuotes; }
+  bool HasStoredMixedLineBreaks() const { return FHasStoredMixedLineBreaks; }
+  TStoredMixedLineBreaksObj& StoredMixedLineBreaks() { return *FStoredMixedLineBreaks; }
+
+  TLineBreakID CurrentLineBreakID() const;
+  TLineBreakID WriteLineBreakID() const;
+  std::string GetCurrentLineBreak(bool MarkRead);
+  std::string GetWriteLineBreak() const;
+  void GetExplodeLineBreaks(bool MarkRead, TStrArray& Arr);
+  bool IsSingleLineBreak() const;
+  bool HasMultipleLineBreaks() const;
+
+private:
+  const TLineBreakParamObj& WriteSource() const;
+  std::unique_ptr<TLineBreakParamObj> FRead, FWrite;
+  std::unique_ptr<TLBMQuoteObj> FExplodeWithQuotes;
+  bool FHasStoredMixedLineBreaks = false;
+  std::unique_ptr<TStoredMixedLineBreaksObj> FStoredMixedLineBreaks;
+};
+
+// ===========================================================================================
+// CSV parameters
+// ===========================================================================================
+
+using TCSVParamID = uint32_t;
+
+constexpr int32_t csvRoleSeparator = 0;
+constexpr int32_t csvRoleQuote = 1;
+
+constexpr TCSVParamID csvAutoDetect = 1;
+constexpr TCSVParamID csvKeep = 2;
+constexpr TCSVParamID csvSystem = 10;
+constexpr TCSVParamID csvComma = 11;
+constexpr TCSVParamID csvSemicolon = 12;
+constexpr TCSVParamID csvPipe = 13;
+constexpr TCSVParamID csvHyphen = 14;
+constexpr TCSVParamID csvSpace = 15;
+constexpr TCSVParamID csvTab = 16;
+constexpr TCSVParamID csvNoChar = 17;
+constexpr TCSVParamID csvSingleQuote = 20;
+constexpr TCSVParamID csvDoubleQuote = 21;
+constexpr TCSVParamID csvCustomStr = 30;
+constexpr TCSVParamID csvCustomStrs = 31;
+constexpr TCSVParamID csvCustomCP = 32;
+constexpr TCSVParamID csvCustomCPs = 33;
+constexpr TCSVParamID csvFixedLength = 40;
+
+struct TCSVParamRec {
+  uint32_t ParamID = 0;
+  std::string Key;
+  std::string Caption;
+  std::string Value;
+  bool HasValue = false;
+};
+using TCSVParamArray = std::vector<TCSVParamRec>;
+
+// ";" when the decimal separator of the current number format is ",", otherwise ",".
+std::string CSVSystemSeparator();
+void CSVParamList(bool Auto, bool Keep, bool System, bool Separators, bool Quotes,
+                  bool CustomStr, bool CustomStrs, bool CustomCP, bool CustomCPs,
+                  bool FixedLength, bool NoChar, TCSVParamArray& List);
+void CSVParamIDToChar(TCSVParamID ID, int32_t Role, std::string& S);
+bool CSVCharToParamID(std::string_view S, TCSVParamID& ID, std::string& CustomStr);
+bool ParseCSVParamStr(std::string_view S, TCSVParamID& ID, std::string& CustomStr,
+                      int32_t& CustomInt);
+bool CSVParamToStr(TCSVParamID ID, std::string_view CustomStr, int32_t CustomInt, std::string& S);
+
+class TCSVParamObj {
+public:
+  TCSVParamObj(TCSVParamID ParamType, int32_t Role, std::string CustomStr, int32_t CustomInt);
+  ~TCSVParamObj() { CustomStrings.clear(); }
+
+  TCSVParamID ParamType() const { return FParamType; }
+  int32_t CustomInt;
+  const std::string& OldFileChar() const { return FOldFileChar; }
+  std::string GetParamStr() const;
+  void SetParamStr(std::string_view S);
+  bool AutoDetect() const { return FParamType == csvAutoDetect; }
+  bool Keep() const { return FParamType == csvKeep; }
+
+  int32_t Role() const { return FRole; }
+  const std::string& CustomStr() const { return FCustomStr; }
+  TStrArray CustomStrings;
+
+  std::string GetSeparator() const;
+  void SetFromChar(std::string_view S);
+
+private:
+  friend class TCSVParamSetObj;
+  TCSVParamID FParamType;
+  int32_t FRole;
+  std::string FCustomStr;
+  std::string FOldFileChar;
+};
+
+class TCSVParamSetObj {
+public:
+  TCSVParamSetObj(TCSVParamID ReadType, TCSVParamID WriteType, int32_t Role);
+  ~TCSVParamSetObj();
+
+  const std::string& OldFileChar() const { return FOldFileChar; }
+  void SetOldFileChar(std::string_view S);
+  TCSVParamObj& Read() { return *FRead; }
+  TCSVParamObj& Write() { return *FWrite; }
+  const TCSVParamObj& Read() const { return *FRead; }
+  const TCSVParamObj& Write() const { return *FWrite; }
+  bool FirstReadDone = false;
+
+  std::string GetCurrentSeparator(bool MarkRead);
+  std::string GetWriteSeparator() const;
+  void GetExplodeSeparators(bool MarkRead, TStrArray& Arr);
+  TCSVParamID CurrentParamType() const;
+  TCSVParamID WriteParamType() const;
+  bool IsSingleSeparator() const;
+  bool IsSingleWriteSeparator() const;
+  bool HasMultipleSeparators() const;
+
+private:
+  const TCSVParamObj& WriteSource() const;
+  std::string FOldFileChar;
+  std::unique_ptr<TCSVParamObj> FRead, FWrite;
+};
+
+// Splits a table or a line at several alternative separators and records which one it met.
+class TStoredMixedCSVSeparatorsObj {
+public:
+  ~TStoredMixedCSVSeparatorsObj() { Clear(); }
+  const TStrArray& LineBreaks() const { return FLineBreaks; }
+  const TStrArray2D& FieldSeparators() const { return FFieldSeparators; }
+  bool HasSeparators() const { return !FLineBreaks.empty() || !FFieldSeparators.empty(); }
+  void Clear();
+  // Return the number of rows (fields, lines) of the result.
+  int32_t ExplodeTable(TStrArray2D& Table, std::string_view Text, const TStrArray& LineBreaks,
+                       const TStrArray& FieldSeps, std::string_view Quote);
+  int32_t ExplodeLine(TStrArray& Row, std::string_view Text, const TStrArray& FieldSeps,
+                      std::string_view Quote);
+  int32_t ExplodeFixedLines(TStrArray2D& Table, std::string_view Text, int32_t LineLength,
+                            const TStrArray& FieldSeps, std::string_view Quote);
+
+private:
+  TStrArray FLineBreaks;
+  TStrArray2D FFieldSeparators;
+};
+
+// ===========================================================================================
+// Guessing the format of a delimited text
+// ===========================================================================================
+
+bool LooksLikeQuotedFields(std::string_view Text, char Quote, std::string_view Separator);
+// Guesses the asked parts; LineBreak, Separator and Quote carry the current values in and the
+// guessed ones out. LineBreaks and FieldSeps are alternatives of a custom parameter. False
+// only for an empty text.
+bool GuessCSVFormat(std::string_view Text, bool GuessLineBreak, bool GuessSeparator,
+                    bool GuessQuote, std::string& LineBreak, std::string& Separator,
+                    std::string& Quote, const TStrArray& LineBreaks, const TStrArray& FieldSeps);

@@ -1,63 +1,18 @@
 #include "ZelDocTXT.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-bool IsCombiningMarkCP(uint32_t C) {
-  return (C >= 0x0300 && C <= 0x036F) || (C >= 0x1AB0 && C <= 0x1AFF) ||
-         (C >= 0x1DC0 && C <= 0x1DFF) || (C >= 0x20D0 && C <= 0x20FF) ||
-         (C >= 0x2DE0 && C <= 0x2DFF) || (C >= 0xFE20 && C <= 0xFE2F) || C == 0x3099 ||
-         C == 0x309A;
-}
-
-// Decodes one UTF-8 sequence at S[I]; a byte that starts no valid sequence stands for
-// itself with length 1.
-uint32_t DecodeAt(const std::string& S, size_t I, size_t& Len) {
-  const unsigned char* P = reinterpret_cast<const unsigned char*>(S.data()) + I;
-  size_t Rest = S.size() - I;
-  unsigned char B = P[0];
-  Len = 1;
-  if (B < 0x80) return B;
-  int N;
-  uint32_t C;
-  if (B >= 0xC2 && B <= 0xDF) { N = 1; C = B & 0x1F; }
-  else if (B >= 0xE0 && B <= 0xEF) { N = 2; C = B & 0x0F; }
-  else if (B >= 0xF0 && B <= 0xF4) { N = 3; C = B & 0x07; }
-  else return B;
-  if (Rest <= static_cast<size_t>(N)) return B;
-  for (int K = 1; K <= N; ++K) {
-    if ((P[K] & 0xC0) != 0x80) return B;
-    C = (C << 6) | (P[K] & 0x3F);
-  }
-  if ((N == 2 && C < 0x800) || (N == 3 && (C < 0x10000 || C > 0x10FFFF)) ||
-      (C >= 0xD800 && C <= 0xDFFF))
-    return B;
-  Len = static_cast<size_t>(N) + 1;
-  return C;
-}
-
-// Width of a cell in characters: code points, combining marks after a counted character
-// count nothing, counting stops at a NUL.
-int64_t TextWidth(const std::string& S) {
-  size_t I = 0;
+// Width of a cell in characters (combining marks after a character add nothing); plain
+// ASCII without NUL, the common case, is its length.
+inline int64_t TextWidth(const std::string& S) {
+  const unsigned char* P = reinterpret_cast<const unsigned char*>(S.data());
   const size_t N = S.size();
-  // Fast path for plain ASCII.
-  while (I < N) {
-    unsigned char B = static_cast<unsigned char>(S[I]);
-    if (B == 0) return static_cast<int64_t>(I);
-    if (B >= 0x80) break;
-    ++I;
-  }
-  int64_t Count = static_cast<int64_t>(I);
-  while (I < N) {
-    size_t Len;
-    uint32_t C = DecodeAt(S, I, Len);
-    if (C == 0) break;
-    if (!(Count > 0 && IsCombiningMarkCP(C))) ++Count;
-    I += Len;
-  }
-  return Count;
+  for (size_t I = 0; I < N; ++I)
+    if (P[I] - 1u >= 0x7Fu) return UTF8CharCount(S);
+  return static_cast<int64_t>(N);
 }
 
 // The first N code points of S (a byte that starts no valid sequence counts as one).
@@ -65,8 +20,8 @@ std::string CopyCodePoints(const std::string& S, int64_t N) {
   size_t I = 0;
   while (I < S.size() && N > 0) {
     size_t Len;
-    DecodeAt(S, I, Len);
-    I += Len;
+    UTF8DecodeChar(S, I, Len);
+    I += Len ? Len : 1;
     --N;
   }
   return S.substr(0, I);
@@ -106,8 +61,21 @@ void TDocTXT::CalcColumnWidths(const TStrArray2D& Table) {
 }
 
 void TDocTXT::AddTable(const TStrArray2D& Table) {
-  CalcColumnWidths(Table);
   if (Table.empty()) return;
+  // The widths of the cells, counted once; the columns grow to them (as CalcColumnWidths).
+  std::vector<int32_t> CellWidths;
+  size_t Cells = 0, Bytes = 0;
+  for (const auto& Row : Table) Cells += Row.size();
+  CellWidths.reserve(Cells);
+  for (const auto& Row : Table) {
+    if (Row.size() > FColumnWidths.size()) FColumnWidths.resize(Row.size(), 0);
+    for (size_t C = 0; C < Row.size(); ++C) {
+      int32_t W = static_cast<int32_t>(std::min<int64_t>(TextWidth(Row[C]), INT32_MAX));
+      CellWidths.push_back(W);
+      if (W > FColumnWidths[C]) FColumnWidths[C] = W;
+      Bytes += Row[C].size();
+    }
+  }
 
   size_t DividerPos = 0;
   bool HaveDivider = !FDividerRows.empty();
@@ -124,12 +92,16 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
     }
   }
 
-  // Rough size of the output to avoid repeated growth.
-  size_t LineWidth = LineEndingChar.size();
-  for (int32_t Cw : FColumnWidths) LineWidth += static_cast<size_t>(Cw) + 2;
-  AsText.reserve(AsText.size() + Table.size() * LineWidth);
+  // Widest the rows can get: every cell padded to its column plus the separators.
+  size_t Padded = 0;
+  for (const auto& Row : Table) {
+    for (size_t C = 0; C < Row.size(); ++C) Padded += static_cast<size_t>(FColumnWidths[C]) + 2;
+    Padded += LineEndingChar.size();
+  }
+  AsText.reserve(AsText.size() + Padded + Bytes / 4 +
+                 (HaveDivider ? FDividerRows.size() * (DividerLine.size() + LineEndingChar.size()) : 0));
 
-  std::string Line;
+  size_t K = 0;
   for (size_t R = 0; R < Table.size(); ++R) {
     if (HaveDivider && static_cast<int64_t>(FDividerRows[DividerPos]) == static_cast<int64_t>(R)) {
       AsText += DividerLine;
@@ -138,31 +110,29 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
       if (DividerPos >= FDividerRows.size()) HaveDivider = false;
     }
     const auto& Row = Table[R];
-    Line.clear();
     for (size_t C = 0; C < Row.size(); ++C) {
       const std::string& Cell = Row[C];
-      int64_t D = static_cast<int64_t>(FColumnWidths[C]) - TextWidth(Cell);
+      int64_t D = static_cast<int64_t>(FColumnWidths[C]) - CellWidths[K++];
       if (D <= 0) {
-        Line += Cell;
+        AsText += Cell;
       } else {
         switch (GetColumnAlignment(static_cast<int32_t>(C))) {
           case 1:
-            Line.append(static_cast<size_t>(D), ' ');
-            Line += Cell;
+            AsText.append(static_cast<size_t>(D), ' ');
+            AsText += Cell;
             break;
           case 2:
-            Line.append(static_cast<size_t>(D / 2), ' ');
-            Line += Cell;
-            Line.append(static_cast<size_t>(D - D / 2), ' ');
+            AsText.append(static_cast<size_t>(D / 2), ' ');
+            AsText += Cell;
+            AsText.append(static_cast<size_t>(D - D / 2), ' ');
             break;
           default:
-            Line += Cell;
-            Line.append(static_cast<size_t>(D), ' ');
+            AsText += Cell;
+            AsText.append(static_cast<size_t>(D), ' ');
         }
       }
-      if (C + 1 < Row.size()) Line += "  ";
+      if (C + 1 < Row.size()) AsText += "  ";
     }
-    AsText += Line;
     AsText += LineEndingChar;
   }
 }

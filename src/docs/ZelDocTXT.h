@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-using TStrArray = std::vector<std::string>;
-using TStrArray2D = std::vector<TStrArray>;
-using TIntArray = std::vector<int32_t>;
+#include "ZelBasic.h"
 
 class TDocTXT {
 public:

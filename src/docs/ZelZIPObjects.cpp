@@ -13,6 +13,8 @@
 
 namespace {
 
+int ZipFaultAtEntry = -1;
+
 // An archive of no entries: just the end-of-central-directory record.
 std::string EmptyZipArchive() {
   std::string A = "PK\x05\x06";
@@ -32,6 +34,8 @@ bool PathExists(const std::string& Path) {
 bool IsSep(char C) { return C == '/' || C == '\\'; }
 
 }  // namespace
+
+void SetZipFaultForTesting(int FailAtEntry) { ZipFaultAtEntry = FailAtEntry; }
 
 bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& Archive,
                       std::string* ErrorText) {
@@ -66,7 +70,9 @@ bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& 
     return false;
   };
 
-  for (const auto& E : Entries) {
+  for (size_t I = 0; I < Entries.size(); ++I) {
+    const auto& E = Entries[I];
+    if (static_cast<int>(I) == ZipFaultAtEntry) return Fail("the archive could not be built");
     if (E.Name.empty()) return Fail("empty entry name");
     zip_source_t* S = zip_source_buffer(Za, E.Content.data(), E.Content.size(), 0);
     if (!S) return Fail(zip_strerror(Za));

@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-using TStrArray = std::vector<std::string>;
-using TStrArray2D = std::vector<TStrArray>;
+#include "ZelBasic.h"
 
 // Raised by the archive reader for archives it cannot read (missing file, no ZIP archive,
 // damaged entry, an entry above the size bound).
@@ -33,6 +32,10 @@ inline constexpr int ZipDeflateLevel = 6;
 // ErrorText when given) when libzip fails or two entries share a name.
 bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& Archive,
                       std::string* ErrorText = nullptr);
+
+// For tests: makes the archive building fail at the entry of this index (-1: never), so
+// that the callers' handling of a failed ZIP step can be checked.
+void SetZipFaultForTesting(int FailAtEntry);
 
 // Builds the archive in memory and writes it to FileName through the atomic file write:
 // an existing file is replaced only by a complete archive, and kept on any failure.

@@ -376,6 +376,28 @@ TEST_F(TextFilesTest, WriterCases) {
   EXPECT_EQ(Bytes(f), "x");
 }
 
+// Large texts are converted piece by piece: no character may be cut at a piece boundary.
+TEST_F(TextFilesTest, LargeTextsSurvivePieceBoundaries) {
+  std::string text;
+  // 13-byte units: the first piece boundary (1 MiB) falls on a continuation byte.
+  while (text.size() < 2 * 1024 * 1024 + 100) text += "abc\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF";
+  std::string f = Dir + "big.txt";
+  for (TEncodingID enc : {1200u, 1201u, 12000u, 65001u}) {
+    ASSERT_TRUE(WriteTextFile(text, f, enc, true, false, NoReplacement));
+    std::string back;
+    ReadTextFileAs(f, enc, back, 0, 0);
+    // The stray FF byte stands for U+00FF in the Unicode encodings.
+    std::string want = enc == 65001 ? text : ReplaceAll(text, "\xFF", "\xC3\xBF");
+    ASSERT_EQ(back.size(), want.size()) << enc;
+    EXPECT_TRUE(back == want) << enc;
+  }
+  ASSERT_TRUE(WriteTextFile(text, f, 1252, false, false, "_"));
+  std::string bytes = Bytes(f);
+  std::string unit = "abc\xE9\x80_\xFF";
+  ASSERT_EQ(bytes.size() % unit.size(), 0u);
+  for (size_t i = 0; i < bytes.size(); i += unit.size()) ASSERT_EQ(bytes.substr(i, unit.size()), unit) << i;
+}
+
 TEST_F(TextFilesTest, AppendAndFolders) {
   std::string f = Dir + "new/sub/a.txt";
   ASSERT_TRUE(WriteTextFile("one", f, 1200, true, true, NoReplacement));  // append to missing

@@ -1,6 +1,7 @@
 // Small helpers shared by the document writer tests.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PlatformFiles.h"
 
@@ -36,6 +39,20 @@ inline bool WriteFile(const std::string& Path, const std::string& Data) {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   Out << Data;
   return static_cast<bool>(Out);
+}
+
+// The names in a folder, sorted, without "." and "..".
+inline std::vector<std::string> ListFolder(const std::string& Path) {
+  std::vector<std::string> R;
+  if (DIR* D = ::opendir(Path.c_str())) {
+    while (dirent* E = ::readdir(D)) {
+      std::string N = E->d_name;
+      if (N != "." && N != "..") R.push_back(N);
+    }
+    ::closedir(D);
+  }
+  std::sort(R.begin(), R.end());
+  return R;
 }
 
 inline bool IsFolder(const std::string& Path) {

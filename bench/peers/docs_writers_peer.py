@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Peers of the document writer benchmarks.
+
+usage: docs_writers_peer.py csv ROWS OUT ENCODING
+       docs_writers_peer.py openpyxl ROWS OUT
+Builds the same table as bench/docs_writers_bench.cpp and prints the seconds spent
+writing it (table building excluded).
+"""
+import csv
+import io
+import sys
+import time
+
+
+def table(rows):
+    return [["item%d" % i, str((i * 7919) % 100000), "%d,%02d%%" % (i % 100, i % 37)]
+            for i in range(rows)]
+
+
+def write_csv(rows, out, encoding):
+    t = table(rows)
+    start = time.perf_counter()
+    with open(out, "w", newline="", encoding=encoding) as f:
+        w = csv.writer(f, delimiter=";", quotechar='"', lineterminator="\r\n")
+        w.writerows(t)
+    return time.perf_counter() - start
+
+
+def write_openpyxl(rows, out):
+    import openpyxl
+    from openpyxl.cell import WriteOnlyCell
+    t = table(rows)
+    start = time.perf_counter()
+    wb = openpyxl.Workbook(write_only=True)
+    ws = wb.create_sheet("Sheet")
+    for item, count, pct in t:
+        p = WriteOnlyCell(ws, value=float(pct.rstrip("%").replace(",", ".")) / 100)
+        p.number_format = "0.00%"
+        ws.append([item, int(count), p])
+    wb.save(out)
+    return time.perf_counter() - start
+
+
+def main():
+    kind = sys.argv[1]
+    rows = int(sys.argv[2])
+    out = sys.argv[3]
+    if kind == "csv":
+        print("%.6f" % write_csv(rows, out, sys.argv[4] if len(sys.argv) > 4 else "utf-8"))
+    elif kind == "openpyxl":
+        print("%.6f" % write_openpyxl(rows, out))
+    else:
+        sys.exit("unknown peer " + kind)
+
+
+if __name__ == "__main__":
+    main()

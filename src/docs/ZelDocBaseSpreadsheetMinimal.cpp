@@ -1,0 +1,141 @@
+#include "ZelDocBaseSpreadsheetMinimal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "ZelZIPObjects.h"
+
+namespace {
+
+// General decimal form, up to 15 significant digits, "." as separator, no locale.
+std::string SheetNumberText(double V) {
+  if (V == 0) return "0";  // also for -0
+  char Buf[64];
+  auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, 15);
+  return std::string(Buf, R.ptr);
+}
+
+bool ReadNumber(std::string_view Text, double& V) {
+  std::string T = TrimStr(Text);
+  if (T.empty()) return false;
+  if (!TryStrToFloatTolerant(T, V)) return false;
+  return std::isfinite(V);
+}
+
+}  // namespace
+
+TDocBaseSpreadsheetMinimal::TDocBaseSpreadsheetMinimal()
+    : FColumnSpecifications(std::make_unique<TColumnSpecificationObj>()) {}
+
+TDocBaseSpreadsheetMinimal::~TDocBaseSpreadsheetMinimal() { Data.clear(); }
+
+void TDocBaseSpreadsheetMinimal::SetData(const TStrArray2D& Table) {
+  Data.clear();
+  AddData(Table);
+}
+
+void TDocBaseSpreadsheetMinimal::SetData(TStrArray2D&& Table) {
+  Data = std::move(Table);
+  AddData({});
+}
+
+void TDocBaseSpreadsheetMinimal::AddData(const TStrArray2D& Table) {
+  Data.insert(Data.end(), Table.begin(), Table.end());
+  size_t Longest = 0;
+  for (const auto& Row : Data) Longest = std::max(Longest, Row.size());
+  for (auto& Row : Data)
+    if (Row.size() < Longest) Row.resize(Longest);
+}
+
+void TDocBaseSpreadsheetMinimal::GetColumnDataTypes(TCSDataTypeArr& Types) const {
+  Types.clear();
+  if (Data.empty()) return;
+  Types.assign(Data[0].size(), DynamicCellFormat ? csDataDynamic : csDataDefault);
+  const auto& Cols = FColumnSpecifications->Columns();
+  for (size_t C = 0; C < Types.size() && C < Cols.size(); ++C)
+    if (Cols[C].DataType != csDataDefault) Types[C] = Cols[C].DataType;
+}
+
+void TDocBaseSpreadsheetMinimal::GetColumnAlignments(TCSAlignmentArr& Alignments) const {
+  Alignments.clear();
+  if (Data.empty()) return;
+  Alignments.assign(Data[0].size(), csAlignDefault);
+  const auto& Cols = FColumnSpecifications->Columns();
+  for (size_t C = 0; C < Alignments.size() && C < Cols.size(); ++C)
+    if (Cols[C].Alignment != csAlignDefault) Alignments[C] = Cols[C].Alignment;
+}
+
+bool TDocBaseSpreadsheetMinimal::TextToSheetNumber(std::string_view Text, std::string& NumberText) {
+  NumberText.clear();
+  double V;
+  if (Text.find('%') != std::string_view::npos) {
+    std::string T;
+    T.reserve(Text.size());
+    for (char C : Text)
+      if (C != '%') T += C;
+    if (!ReadNumber(T, V)) return false;
+    V /= 100;
+  } else if (!ReadNumber(Text, V)) {
+    return false;
+  }
+  NumberText = SheetNumberText(V);
+  return true;
+}
+
+bool TDocBaseSpreadsheetMinimal::DecimalIntegerText(std::string_view Text, std::string& Value) {
+  Value.clear();
+  int32_t N;
+  if (Text.empty() || !TryStrToInt(Text, N)) return false;
+  // Only the plain decimal form: hexadecimal, binary and octal prefixes stay text.
+  size_t I = 0;
+  while (I < Text.size() && (Text[I] == ' ' || Text[I] == '\t')) ++I;
+  if (I < Text.size() && (Text[I] == '+' || Text[I] == '-')) ++I;
+  if (I >= Text.size()) return false;
+  for (; I < Text.size(); ++I)
+    if (Text[I] < '0' || Text[I] > '9') return false;
+  Value = std::to_string(N);
+  return true;
+}
+
+bool TDocBaseSpreadsheetMinimal::PlainNumberText(std::string_view Text, std::string& Value) {
+  Value.clear();
+  double V;
+  if (!ReadNumber(Text, V)) return false;
+  Value = SheetNumberText(V);
+  return true;
+}
+
+bool TDocBaseSpreadsheetMinimal::IsLinkCandidate(const std::string& Text) {
+  return Text.find("<a href=\"") != std::string::npos && Text.find("\">") != std::string::npos &&
+         Text.find("</a>") != std::string::npos;
+}
+
+bool TDocBaseSpreadsheetMinimal::ParseLinkCell(const std::string& Text, TLinkCell& Link) {
+  std::string After;
+  if (!SplitAround(Text, "<a href=\"", "\">", false, Link.Before, Link.Address, After))
+    return false;
+  size_t P = After.find("</a>");
+  if (P == std::string::npos) return false;
+  Link.Label = After.substr(0, P);
+  Link.Rest = After.substr(P + 4);
+  return true;
+}
+
+int32_t TDocBaseSpreadsheetMinimal::DynamicTextLength(int32_t Column) const {
+  if (CreateLinks) return MaxColumnTextLength(Column, Data);
+  int64_t Max = 0;
+  for (const auto& Row : Data) {
+    if (static_cast<size_t>(Column) >= Row.size()) continue;
+    int64_t Len = 0;
+    for (unsigned char C : Row[static_cast<size_t>(Column)])
+      if ((C & 0xC0) != 0x80) ++Len;
+    Max = std::max(Max, Len);
+  }
+  return static_cast<int32_t>(std::min<int64_t>(Max, INT32_MAX));
+}
+
+bool TDocBaseSpreadsheetMinimal::NeedsColumnSection() const {
+  return DynamicColumnWidth || FColumnSpecifications->HasWidthSpec() ||
+         FColumnSpecifications->HasAlignment();
+}

@@ -1,0 +1,76 @@
+// Common base of the one-sheet XLSX and ODS documents: the table, the sheet's settings and
+// the steps both formats share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ZelBasic.h"
+#include "ZelColumnSpecificationObj.h"
+
+class TDocBaseSpreadsheetMinimal {
+public:
+  TDocBaseSpreadsheetMinimal();
+  virtual ~TDocBaseSpreadsheetMinimal();
+  TDocBaseSpreadsheetMinimal(const TDocBaseSpreadsheetMinimal&) = delete;
+  TDocBaseSpreadsheetMinimal& operator=(const TDocBaseSpreadsheetMinimal&) = delete;
+
+  // Empties the sheet, then AddData.
+  void SetData(const TStrArray2D& Table);
+  void SetData(TStrArray2D&& Table);
+  // Appends a copy of the rows and pads every row to the length of the longest row.
+  void AddData(const TStrArray2D& Table);
+  // The sheet's table itself.
+  TStrArray2D& GetData() { return Data; }
+  const TStrArray2D& GetData() const { return Data; }
+  void GetData(TStrArray2D*& Table) { Table = &Data; }
+
+  // One entry per cell of the first row (empty without rows).
+  void GetColumnDataTypes(TCSDataTypeArr& Types) const;
+  void GetColumnAlignments(TCSAlignmentArr& Alignments) const;
+  // The cell text as the number text of a spreadsheet cell ("." decimal separator, up to
+  // 15 significant digits); a text with "%" is divided by 100. False when it is no
+  // (finite) number.
+  static bool TextToSheetNumber(std::string_view Text, std::string& NumberText);
+
+  TColumnSpecificationObj* ColumnSpecifications() { return FColumnSpecifications.get(); }
+  const TColumnSpecificationObj* ColumnSpecifications() const {
+    return FColumnSpecifications.get();
+  }
+
+  TStrArray2D Data;
+  bool DynamicCellFormat = false;
+  bool DynamicColumnWidth = false;
+  int32_t FreezePositionHorizontal = 0;
+  int32_t FreezePositionVertical = 0;
+  int32_t Zoom = 100;
+  bool CreateLinks = false;
+  std::string SheetName = "Sheet";
+
+protected:
+  // The parts of a cell holding link markup.
+  struct TLinkCell {
+    std::string Before, Address, Label, Rest;
+  };
+  // A cell holding each of <a href=", "> and </a> somewhere.
+  static bool IsLinkCandidate(const std::string& Text);
+  // True when the candidate splits into before, address, label and rest.
+  static bool ParseLinkCell(const std::string& Text, TLinkCell& Link);
+  // The column count of the sheet (cells of the first row).
+  int32_t ColumnCount() const { return Data.empty() ? 0 : static_cast<int32_t>(Data[0].size()); }
+  // The longest text of the column in code points, markup removed when links are made.
+  int32_t DynamicTextLength(int32_t Column) const;
+  // Whether the column section (widths, alignments) is due.
+  bool NeedsColumnSection() const;
+
+  // Reading a cell by its data type, shared by both formats.
+  // A plain decimal integer that fits 32 bits: its decimal form.
+  static bool DecimalIntegerText(std::string_view Text, std::string& Value);
+  // A number in "." or "," notation: its number text.
+  static bool PlainNumberText(std::string_view Text, std::string& Value);
+
+private:
+  std::unique_ptr<TColumnSpecificationObj> FColumnSpecifications;
+};

@@ -1,0 +1,104 @@
+#include "ZelDocBaseSpreadsheetMinimal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Opens the protected helpers for the tests.
+class TSheet : public TDocBaseSpreadsheetMinimal {
+public:
+  using TDocBaseSpreadsheetMinimal::DecimalIntegerText;
+  using TDocBaseSpreadsheetMinimal::IsLinkCandidate;
+  using TDocBaseSpreadsheetMinimal::ParseLinkCell;
+  using TDocBaseSpreadsheetMinimal::PlainNumberText;
+  using TDocBaseSpreadsheetMinimal::TLinkCell;
+};
+
+}  // namespace
+
+TEST(SpreadsheetBase, DefaultsAndData) {
+  TSheet S;
+  EXPECT_EQ(S.SheetName, "Sheet");
+  EXPECT_EQ(S.Zoom, 100);
+  EXPECT_FALSE(S.DynamicCellFormat);
+  S.SetData({{"a", "b", "c"}, {"d"}});
+  ASSERT_EQ(S.Data.size(), 2u);
+  EXPECT_EQ(S.Data[1], (TStrArray{"d", "", ""}));
+  S.AddData({{"1", "2", "3", "4"}});
+  for (const auto& Row : S.GetData()) EXPECT_EQ(Row.size(), 4u);
+  S.SetData(TStrArray2D{{"x"}});
+  EXPECT_EQ(S.GetData().size(), 1u);
+}
+
+TEST(SpreadsheetBase, ColumnDataTypesAndAlignments) {
+  TSheet S;
+  TCSDataTypeArr T;
+  S.ColumnSpecifications()->Add(csDataStr, csWidthDefault, 0, csAlignRight);
+  S.ColumnSpecifications()->Add(csDataNumber, csWidthDefault, 0, csAlignDefault);
+  S.GetColumnDataTypes(T);
+  EXPECT_TRUE(T.empty());  // no rows
+  S.SetData({{"a", "b", "c"}});
+  S.GetColumnDataTypes(T);
+  EXPECT_EQ(T, (TCSDataTypeArr{csDataStr, csDataNumber, csDataDefault}));
+  S.DynamicCellFormat = true;
+  S.GetColumnDataTypes(T);
+  EXPECT_EQ(T, (TCSDataTypeArr{csDataStr, csDataNumber, csDataDynamic}));
+  TCSAlignmentArr A;
+  S.GetColumnAlignments(A);
+  EXPECT_EQ(A, (TCSAlignmentArr{csAlignRight, csAlignDefault, csAlignDefault}));
+}
+
+TEST(SpreadsheetBase, TextToSheetNumber) {
+  struct {
+    const char* In;
+    bool Ok;
+    const char* Out;
+  } Cases[] = {
+      {"12,34%", true, "0.1234"}, {"12.5", true, "12.5"},   {"word", false, ""},
+      {"%", false, ""},           {" 50 %", true, "0.5"},   {"1.234,5", false, ""},
+      {"100%", true, "1"},        {"-3", true, "-3"},       {"0.1", true, "0.1"},
+      {"1e400", false, ""},       {"", false, ""},          {"33.333333333333333%", true, "0.333333333333333"},
+      {"nan", false, ""},         {"inf", false, ""},
+  };
+  for (const auto& C : Cases) {
+    std::string N = "junk";
+    EXPECT_EQ(TDocBaseSpreadsheetMinimal::TextToSheetNumber(C.In, N), C.Ok) << C.In;
+    EXPECT_EQ(N, C.Out) << C.In;
+  }
+}
+
+TEST(SpreadsheetBase, NumberForms) {
+  struct {
+    const char* In;
+    bool Int;
+    const char* IntOut;
+  } Ints[] = {{"42", true, "42"},     {"-7", true, "-7"},    {"+5", true, "5"},
+              {"007", true, "7"},     {"$1F", false, ""},    {"0x10", false, ""},
+              {"", false, ""},        {"1.5", false, ""},    {"99999999999", false, ""},
+              {"12 ", false, ""},     {"-", false, ""}};
+  for (const auto& C : Ints) {
+    std::string V;
+    EXPECT_EQ(TSheet::DecimalIntegerText(C.In, V), C.Int) << C.In;
+    EXPECT_EQ(V, C.IntOut) << C.In;
+  }
+  std::string V;
+  EXPECT_TRUE(TSheet::PlainNumberText("3,5", V));
+  EXPECT_EQ(V, "3.5");
+  EXPECT_FALSE(TSheet::PlainNumberText("abc", V));
+  EXPECT_FALSE(TSheet::PlainNumberText("12%", V));
+}
+
+TEST(SpreadsheetBase, LinkCells) {
+  TSheet::TLinkCell L;
+  const std::string Cell = "see <a href=\"x y\">Home</a> now <a href=\"z\">Z</a>";
+  EXPECT_TRUE(TSheet::IsLinkCandidate(Cell));
+  ASSERT_TRUE(TSheet::ParseLinkCell(Cell, L));
+  EXPECT_EQ(L.Before, "see ");
+  EXPECT_EQ(L.Address, "x y");
+  EXPECT_EQ(L.Label, "Home");
+  EXPECT_EQ(L.Rest, " now <a href=\"z\">Z</a>");
+  EXPECT_FALSE(TSheet::IsLinkCandidate("<a href=\"x\">no end"));
+  // The closing of the address occurs before the opening: no link cell.
+  EXPECT_TRUE(TSheet::IsLinkCandidate("\"></a><a href=\"x"));
+  EXPECT_FALSE(TSheet::ParseLinkCell("\"></a><a href=\"x", L));
+}

@@ -1,0 +1,230 @@
+#include "ZelDocCSV.h"
+
+#include <gtest/gtest.h>
+
+#include "DocsTestUtil.h"
+#include "ZelQuoteObj.h"
+#include "ZelZIPObjects.h"
+
+using namespace docstest;
+
+namespace {
+
+std::string Text(const TDocCSV& D) {
+  std::string T;
+  D.GetText(T);
+  return T;
+}
+
+// A writer with explicit separators, as the save command sets them.
+void SetWrite(TDocCSV& D, const std::string& Sep, const std::string& Quote = "\"") {
+  D.SeparatorFields().Write().SetFromChar(Sep);
+  D.QuoteCharacter().Write().SetFromChar(Quote);
+}
+
+std::string Hex(const std::string& S) {
+  static const char* H = "0123456789abcdef";
+  std::string R;
+  for (unsigned char C : S) {
+    R += H[C >> 4];
+    R += H[C & 15];
+  }
+  return R.empty() ? "-" : R;
+}
+
+}  // namespace
+
+TEST(DocCSV, AddTableWidensRows) {
+  TDocCSV D;
+  D.AddTable({{"a", "b"}, {"d"}});
+  EXPECT_EQ(D.Data, (TStrArray2D{{"a", "b"}, {"d", ""}}));
+  D.AddTable({{"x"}});
+  EXPECT_EQ(D.Data.back(), (TStrArray{"x", ""}));
+  D.AddTable({{"x", "y", "z"}});
+  for (const auto& Row : D.Data) EXPECT_EQ(Row.size(), 3u);
+  EXPECT_EQ(D.ColumnCount(), 3);
+  EXPECT_EQ(D.LineCount(), 4);
+  D.SetColumnCount(1);
+  EXPECT_EQ(D.Data[0], (TStrArray{"a"}));
+  D.Clear();
+  EXPECT_EQ(D.LineCount(), 0);
+  EXPECT_EQ(D.StoredColumnCount, 1);
+}
+
+TEST(DocCSV, SetLineCountUsesStoredColumnCount) {
+  TDocCSV D;
+  D.SetColumnCount(2);
+  D.SetLineCount(3);
+  EXPECT_EQ(D.Data, (TStrArray2D{{"", ""}, {"", ""}, {"", ""}}));
+  EXPECT_EQ(D.StoredLineCount, 3);
+  D.SetLineCount(1);
+  EXPECT_EQ(D.LineCount(), 1);
+}
+
+TEST(DocCSV, ShortenedDataSetRead) {
+  TDocCSV D;
+  D.ShortenedDataSetRead = true;
+  D.AddTable({{"a", "b"}, {"", ""}, {"", "c"}});
+  EXPECT_EQ(D.Data, (TStrArray2D{{"a", "b"}, {"a", "b"}, {"a", "c"}}));
+}
+
+TEST(DocCSV, QuoteFlags) {
+  TDocCSV D;
+  EXPECT_TRUE(D.QuoteOnlyIfNecessary());
+  D.SetQuoteOnlyIfNecessary(false);
+  EXPECT_TRUE(D.QuoteAllFields);
+  D.QuoteAllFields = false;
+  EXPECT_TRUE(D.QuoteOnlyIfNecessary());
+}
+
+TEST(DocCSV, WrittenText) {
+  struct {
+    const char* What;
+    TStrArray2D Table;
+    std::string Sep;
+    bool QuoteAll, Shorten;
+    std::string Expected;
+  } Cases[] = {
+      {"separator inside a cell", {{"a;b", "plain"}}, ";", false, false, "\"a;b\";plain"},
+      {"quote doubled", {{"x\"y"}}, ";", false, false, "\"x\"\"y\""},
+      {"quote all, empty cell", {{"", "a"}}, ",", true, false, "\"\",\"a\""},
+      {"shortened set", {{"A"}, {"A"}, {"B"}}, ",", false, true, "A\r\n\r\nB"},
+      {"two rows, one separator", {{"a"}, {"b"}}, ",", false, false, "a\r\nb"},
+      {"markup and entities stay", {{"<b>&amp;</b>", "'"}}, ",", false, false, "<b>&amp;</b>,'"},
+      {"tab separator", {{"a", "b\tc"}}, "\t", false, false, "a\t\"b\tc\""},
+  };
+  for (const auto& C : Cases) {
+    TDocCSV D;
+    SetWrite(D, C.Sep);
+    D.QuoteAllFields = C.QuoteAll;
+    D.ShortenedDataSetWrite = C.Shorten;
+    D.AddTable(C.Table);
+    EXPECT_EQ(Text(D), C.Expected) << C.What;
+  }
+}
+
+TEST(DocCSV, LastEmptyRowEndsWithLineBreak) {
+  TDocCSV D;
+  SetWrite(D, ",");
+  D.Data = {{"a"}, {}};
+  EXPECT_EQ(Text(D), "a\r\n\r\n");
+}
+
+TEST(DocCSV, KeepResolvesToDefaults) {
+  TDocCSV D;  // never read a file: CR LF, the locale's separator, the double quote
+  D.AddTable({{"a", "b\"c"}, {"d", "e"}});
+  const std::string Sep = CSVSystemSeparator();
+  EXPECT_EQ(Text(D), "a" + Sep + "\"b\"\"c\"\r\nd" + Sep + "e");
+}
+
+TEST(DocCSV, ReadBackWithPythonCsv) {
+  if (Python().empty()) GTEST_SKIP() << "python3 not installed";
+  TStrArray2D Table = {
+      {"item", "count", "percent"},
+      {"a;b", "12", "12,34%"},
+      {"quote \"inside\"", "<&>", "line\r\nbreak"},
+      {"lone\nLF", "lone\rCR", ""},
+      {"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac", std::string("nul\0byte", 8)},
+  };
+  struct {
+    int32_t Encoding;
+    bool BOM;
+    const char* PyEncoding;
+  } Encodings[] = {{65001, false, "utf-8"}, {1200, true, "utf-16"}, {1252, false, "cp1252"}};
+  TTempDir Dir;
+  WriteFile(Dir.Path("r.py"),
+            "import csv,sys\n"
+            "with open(sys.argv[1], newline='', encoding=sys.argv[2], errors='surrogateescape') as f:\n"
+            "  for row in csv.reader(f, delimiter=';', quotechar='\"'):\n"
+            "    print(' '.join(c.encode('utf-8','surrogateescape').hex() or '-' for c in row))\n");
+  for (const auto& E : Encodings) {
+    for (bool Invalid : {false, true}) {
+      if (Invalid && E.Encoding != 65001) continue;
+      TStrArray2D T = Table;
+      if (Invalid) T.push_back({"bad \xff\xfe utf-8", "\xc3(", "x"});
+      TDocCSV D;
+      SetWrite(D, ";");
+      D.Encoding = E.Encoding;
+      D.WriteBOM = E.BOM;
+      D.AddTable(T);
+      const std::string File = Dir.Path("t.csv");
+      ASSERT_TRUE(D.SaveToFile(File));
+      std::string Bytes = ReadFile(File);
+      if (E.Encoding == 1200) {
+        EXPECT_EQ(Bytes.substr(0, 2), "\xff\xfe");
+      }
+      std::string Out;
+      ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("r.py")) + " " + ShellQuote(File) + " " +
+                               E.PyEncoding,
+                           &Out),
+                0)
+          << E.PyEncoding;
+      std::string Expected;
+      for (const auto& Row : T) {
+        for (size_t C = 0; C < Row.size(); ++C) Expected += (C ? " " : "") + Hex(Row[C]);
+        Expected += "\n";
+      }
+      EXPECT_EQ(Out, Expected) << E.PyEncoding;
+    }
+  }
+}
+
+TEST(DocCSV, SpreadsheetRoutes) {
+  TTempDir Dir;
+  TDocCSV D;
+  D.AddTable({{"the", "12", "12,34%"}, {"a", "7", "50%"}});
+  D.SpreadSheetExportDynamicCellFormat = true;
+  D.SpreadSheetColumnSpecifications().Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+  D.SpreadSheetColumnSpecifications().Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+  D.SpreadSheetColumnSpecifications().Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+  ASSERT_TRUE(D.SaveAsXLSX(Dir.Path("t.xlsx")));
+  std::string Sheet;
+  TZipFileExtractor(Dir.Path("t.xlsx")).ExtractFile("xl/worksheets/sheet1.xml", Sheet);
+  EXPECT_NE(Sheet.find("<c r=\"C1\" t=\"n\" s=\"5\"><v>0.1234</v></c>"), std::string::npos);
+  EXPECT_NE(Sheet.find("<cols><col min=\"1\" max=\"1\" width=\"12\" customWidth=\"1\"/>"), std::string::npos);
+  ASSERT_TRUE(D.SaveAsODS(Dir.Path("t.ods")));
+  std::string Content;
+  TZipFileExtractor(Dir.Path("t.ods")).ExtractFile("content.xml", Content);
+  EXPECT_NE(Content.find("office:value-type=\"percentage\" table:style-name=\"cepct\" office:value=\"0.5\""),
+            std::string::npos);
+  D.WriteBOM = true;
+  ASSERT_TRUE(D.SaveAsDIF(Dir.Path("t.dif")));
+  EXPECT_EQ(ReadFile(Dir.Path("t.dif")).substr(0, 5), "TABLE");  // no BOM
+  // Failures are reported and leave what was there.
+  ASSERT_TRUE(MakeFolderPath(Dir.Path("d.xlsx")));
+  EXPECT_FALSE(D.SaveAsXLSX(Dir.Path("d.xlsx")));
+  EXPECT_FALSE(D.SaveAsODS(Dir.Path("d.xlsx")));
+  EXPECT_FALSE(D.SaveAsDIF(Dir.Path("d.xlsx")));
+  EXPECT_FALSE(D.SaveToFile(Dir.Path("d.xlsx")));
+  EXPECT_TRUE(IsFolder(Dir.Path("d.xlsx")));
+}
+
+TEST(DocCSV, PlainWriterAgreesWithQuoteObj) {
+  // Random tables over an alphabet full of separator and quote pieces.
+  const std::string Alphabet[] = {"a", "b", ";", ",", "\"", "'", "\r", "\n", "\r\n", "ab", "::", "\t", "",
+                                  "\xc3\xa9", std::string(1, '\0')};
+  const std::string Seps[] = {";", ",", "\t", "::", "ab", "", "\r\n"};
+  const std::string Lines[] = {"\r\n", "\n", "\r", "", "::"};
+  const std::string Quotes[] = {"\"", "'", "", "ab", "\"\""};
+  uint32_t Seed = 12345;
+  auto Next = [&](uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  };
+  for (int Round = 0; Round < 3000; ++Round) {
+    TStrArray2D T(Next(5));
+    for (auto& Row : T) {
+      Row.resize(Next(4));
+      for (auto& Cell : Row)
+        for (uint32_t K = Next(5); K > 0; --K) Cell += Alphabet[Next(std::size(Alphabet))];
+    }
+    if (!T.empty() && Next(3) == 0) T.push_back(T.back());  // equal rows for shortening
+    const std::string& L = Lines[Next(std::size(Lines))];
+    const std::string& F = Seps[Next(std::size(Seps))];
+    const std::string& Q = Quotes[Next(std::size(Quotes))];
+    const bool All = Next(2), Shorten = Next(2);
+    TQuoteObj Obj(L, F, Q, All);
+    Obj.ShortenDataSets = Shorten;
+    ASSERT_EQ(CSVPlainTableToText(T, L, F, Q, All, Shorten), Obj.TableToText(T)) << "round " << Round;
+  }
+}

@@ -1,0 +1,196 @@
+#include "ZelDocODSMinimal.h"
+
+#include <gtest/gtest.h>
+
+#include "DocsTestUtil.h"
+#include "ZelZIPObjects.h"
+
+using namespace docstest;
+
+namespace {
+
+std::string Part(const std::string& Archive, const std::string& Name) {
+  std::string C;
+  TZipFileExtractor(Archive).ExtractFile(Name, C);
+  return C;
+}
+
+bool Has(const std::string& Text, const std::string& Piece) {
+  return Text.find(Piece) != std::string::npos;
+}
+
+void CounterTable(TDocODSMinimal& X) {
+  X.SetData({{"the", "12", "12,34%"}, {"a<b&c", "7", "7.5%"}, {"Total", "19", "100%"}});
+  X.DynamicCellFormat = true;
+  X.ColumnSpecifications()->Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+  X.ColumnSpecifications()->Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+  X.ColumnSpecifications()->Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+}
+
+std::string ZipNames(const std::string& Archive) {
+  std::string Out;
+  RunCommand("zipinfo -1 " + ShellQuote(Archive), &Out);
+  return Out;
+}
+
+}  // namespace
+
+TEST(DocODS, CounterTableCells) {
+  TDocODSMinimal X;
+  CounterTable(X);
+  std::string S;
+  X.GetContentXML(S);
+  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"string\" office:string-value=\"the\"/>"));
+  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"float\" office:value=\"12\"/>"));
+  EXPECT_TRUE(Has(S, "office:value-type=\"percentage\" table:style-name=\"cepct\" office:value=\"0.1234\"/>"));
+  EXPECT_TRUE(Has(S, "office:string-value=\"a&lt;b&amp;c\""));
+  EXPECT_TRUE(Has(S, "<table:table table:name=\"Sheet\"><table:table-column table:style-name=\"col1\"/>"));
+}
+
+TEST(DocODS, PackageLayout) {
+  TDocODSMinimal X;
+  X.SetData({{"a"}});
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("t.ods"))) << X.ErrorText;
+  std::string Bytes = ReadFile(D.Path("t.ods"));
+  EXPECT_EQ(Bytes.substr(30, 8), "mimetype");
+  EXPECT_EQ(Bytes.substr(38, 46), "application/vnd.oasis.opendocument.spreadsheet");
+  if (HaveProgram("zipinfo")) {
+    EXPECT_EQ(ZipNames(D.Path("t.ods")), "mimetype\ncontent.xml\nMETA-INF/manifest.xml\nsettings.xml\n");
+    std::string Verbose;
+    RunCommand("zipinfo " + ShellQuote(D.Path("t.ods")), &Verbose);
+    size_t At = Verbose.find(" mimetype\n");
+    ASSERT_NE(At, std::string::npos);
+    size_t LineStart = Verbose.rfind('\n', At) + 1;
+    EXPECT_TRUE(Has(Verbose.substr(LineStart, At - LineStart), " stor "));
+  }
+  EXPECT_TRUE(Has(Part(D.Path("t.ods"), "META-INF/manifest.xml"), "manifest:full-path=\"settings.xml\""));
+  std::string Settings = Part(D.Path("t.ods"), "settings.xml");
+  EXPECT_TRUE(Has(Settings, "<config:config-item config:name=\"ZoomValue\" config:type=\"int\">100</config:config-item>"));
+  EXPECT_TRUE(Has(Settings, "config:name=\"HorizontalSplitMode\" config:type=\"short\">0<"));
+  EXPECT_TRUE(Has(Settings, "config:name=\"VerticalSplitMode\" config:type=\"short\">0<"));
+
+  X.Zoom = 0;
+  ASSERT_TRUE(X.SaveToFile(D.Path("t.ods")));
+  EXPECT_EQ(Part(D.Path("t.ods"), "settings.xml"), "");
+  EXPECT_FALSE(Has(Part(D.Path("t.ods"), "META-INF/manifest.xml"), "settings.xml"));
+  X.FreezePositionHorizontal = 2;
+  std::string S;
+  X.GetSettingsXML(S);
+  EXPECT_TRUE(Has(S, "\"HorizontalSplitMode\" config:type=\"short\">2<"));
+  EXPECT_TRUE(Has(S, "\"HorizontalSplitPosition\" config:type=\"int\">2<"));
+  EXPECT_TRUE(Has(S, "\"PositionRight\" config:type=\"int\">2<"));
+}
+
+TEST(DocODS, WidthsTypesAndLinks) {
+  TDocODSMinimal X;
+  X.CreateLinks = true;
+  X.SetData({{"abcdefghijklm", "2024-02-30", "1", "x", "<a href=\"C:\\dir\\f&g.txt\">F</a> after"},
+             {"abcde", "2024-02-29", "0", "y", "<a href=\"u\">broken"},
+             {"", "", "yes", "", ""}});
+  X.ColumnSpecifications()->Add(csDataStr, csWidthDynamic, 0, csAlignCenter);
+  X.ColumnSpecifications()->Add(csDataDate, csWidthFixed, 3, csAlignDefault);
+  X.ColumnSpecifications()->Add(csDataBoolean, csWidthDefault, 0, csAlignDefault);
+  std::string S;
+  X.GetContentXML(S);
+  EXPECT_TRUE(Has(S, "<style:table-column-properties style:column-width=\"2.6cm\" style:use-optimal-column-width=\"true\"/>"));
+  EXPECT_TRUE(Has(S, "<style:table-column-properties style:column-width=\"3cm\"/>"));
+  EXPECT_TRUE(Has(S, "<table:table-column table:style-name=\"col1\" table:default-cell-style-name=\"cellalcenter\"/>"));
+  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"string\" office:string-value=\"2024-02-30\"/>"));
+  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-02-29\"/>"));
+  EXPECT_TRUE(Has(S, "office:value-type=\"boolean\" office:boolean-value=\"true\""));
+  EXPECT_TRUE(Has(S, "office:value-type=\"boolean\" office:boolean-value=\"false\""));
+  EXPECT_TRUE(Has(S, "office:value-type=\"string\" office:string-value=\"yes\""));
+  EXPECT_TRUE(Has(S, "<text:p><text:a xlink:href=\"C:/dir/f&amp;g.txt\">F</text:a> after</text:p>"));
+  EXPECT_TRUE(Has(S, "office:string-value=\"&lt;a href=&quot;u&quot;&gt;broken\"/>"));
+  EXPECT_TRUE(Has(S, "xmlns:xlink="));
+  X.Data = {{"abcde"}};
+  X.GetContentXML(S);
+  EXPECT_TRUE(Has(S, "style:column-width=\"2.5cm\""));
+}
+
+TEST(DocODS, WellFormedForHostileContent) {
+  TDocODSMinimal X;
+  CounterTable(X);
+  X.CreateLinks = true;
+  std::string Hostile = "<&'\"";
+  Hostile += std::string("\x01\x02\x0b\x1f\0", 5);
+  Hostile += "\xff\xc3(\xed\xa0\x80 end";
+  X.AddData({{Hostile, Hostile, Hostile}, {"<a href=\"" + Hostile + "\">" + Hostile + "</a>", "1", "2%"}});
+  X.SheetName = Hostile;
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("h.ods")));
+  if (!HaveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
+  for (const char* N : {"content.xml", "META-INF/manifest.xml", "settings.xml"}) {
+    std::string P = Part(D.Path("h.ods"), N);
+    ASSERT_FALSE(P.empty()) << N;
+    WriteFile(D.Path("part.xml"), P);
+    EXPECT_EQ(RunCommand("xmllint --noout " + ShellQuote(D.Path("part.xml")) + " 2>&1"), 0) << N;
+  }
+}
+
+TEST(DocODS, ReadBackWithOdfpy) {
+  if (!PythonHasModule("odf")) GTEST_SKIP() << "python3-odf not installed";
+  TDocODSMinimal X;
+  CounterTable(X);
+  X.AddData({{"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "x", "n/a"}});
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("r.ods")));
+  std::string Script =
+      "import sys\n"
+      "from odf.opendocument import load\n"
+      "from odf.table import Table, TableRow, TableCell\n"
+      "doc=load(sys.argv[1])\n"
+      "t=doc.spreadsheet.getElementsByType(Table)[0]\n"
+      "print(t.getAttribute('name'))\n"
+      "for r in t.getElementsByType(TableRow):\n"
+      "  out=[]\n"
+      "  for c in r.getElementsByType(TableCell):\n"
+      "    vt=c.getAttribute('valuetype')\n"
+      "    v=c.getAttribute('stringvalue') if vt=='string' else c.getAttribute('value')\n"
+      "    out.append('%s:%s:%s' % (vt, v, c.getAttribute('stylename')))\n"
+      "  print('|'.join(out))\n";
+  WriteFile(D.Path("r.py"), Script);
+  std::string Out;
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("r.py")) + " " + ShellQuote(D.Path("r.ods")), &Out), 0);
+  EXPECT_EQ(Out,
+            "Sheet\n"
+            "string:the:None|float:12:None|percentage:0.1234:cepct\n"
+            "string:a<b&c:None|float:7:None|percentage:0.075:cepct\n"
+            "string:Total:None|float:19:None|percentage:1:cepct\n"
+            "string:\xc3\xa9t\xc3\xa9 \xe2\x82\xac:None|string:x:None|string:n/a:None\n");
+}
+
+TEST(DocODS, FailedSaveKeepsOldFile) {
+  TTempDir D;
+  TDocODSMinimal X;
+  X.SetData({{"new"}});
+  WriteFile(D.Path("old.ods"), "old contents");
+  ASSERT_TRUE(MakeFolderPath(D.Path("old.ods.temp")));
+  WriteFile(D.Path("old.ods.temp/mine"), "mine");
+  ASSERT_TRUE(X.SaveToFile(D.Path("old.ods")));
+  EXPECT_EQ(ReadFile(D.Path("old.ods.temp/mine")), "mine");
+  EXPECT_NE(ReadFile(D.Path("old.ods")), "old contents");
+  ASSERT_TRUE(MakeFolderPath(D.Path("dir.ods/inner")));
+  EXPECT_FALSE(X.SaveToFile(D.Path("dir.ods")));
+  EXPECT_TRUE(IsFolder(D.Path("dir.ods/inner")));
+  WriteFile(D.Path("plain"), "p");
+  EXPECT_FALSE(X.SaveToFile(D.Path("plain/x.ods")));
+}
+
+TEST(DocODS, FailedZipStepKeepsOldFile) {
+  TTempDir D;
+  TDocODSMinimal X;
+  X.SetData({{"new"}});
+  WriteFile(D.Path("t.ods"), "old contents");
+  auto Before = ListFolder(D.Path());
+  SetZipFaultForTesting(1);
+  bool Ok = X.SaveToFile(D.Path("t.ods"));
+  SetZipFaultForTesting(-1);
+  EXPECT_FALSE(Ok);
+  EXPECT_FALSE(X.ErrorText.empty());
+  EXPECT_EQ(ReadFile(D.Path("t.ods")), "old contents");
+  EXPECT_EQ(ListFolder(D.Path()), Before);  // nothing left behind
+  EXPECT_TRUE(X.SaveToFile(D.Path("t.ods")));
+  EXPECT_EQ(ListFolder(D.Path()), Before);
+}
