@@ -550,8 +550,12 @@ bool TSettingsObj::LoadSettings(const std::string& FileName, bool ShowMessages) 
 bool TSettingsObj::LoadStartSettings() {
     bool result = false;
     if (!BatchMode || BatchLoadStartSettingsInBatchMode) result = LoadSettings(FStartFileName, false);
+    CommandLineLoadResults.clear();
     for (const std::string& p : CommandLineParams)
-        if (SameExtension(p, FProgFileExtSettings)) result = LoadSettings(p, false);
+        if (SameExtension(p, FProgFileExtSettings)) {
+            result = LoadSettings(p, false);
+            CommandLineLoadResults.emplace_back(p, result);
+        }
     FStartSettingsLoaded = result;
     return result;
 }
@@ -649,4 +653,30 @@ std::vector<std::string> TSettingsObj::ListProfileNames(bool IncludeProgramFolde
               [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+// ---------------------------------------------------------------- language
+// (added for the program object)
+
+void TSettingsObj::SetLanguage(int32_t NewLanguage) {
+    if (NewLanguage == Language) return;
+    Language = NewLanguage;
+    LoadLanguageStrings(NewLanguage);
+    if (Window) Window->SetTexts();
+}
+
+void TSettingsObj::SetComponentsLanguage(int32_t NewLanguage) {
+    for (auto& rc : FComponents) {
+        if (!rc.Component) continue;
+        switch (rc.Kind) {
+            case 0: case 1: case 2: rc.Component->SetLanguage(NewLanguage); break;
+            case 6: rc.Component->SetPlaceholderLanguage(NewLanguage); break;
+            default: break;
+        }
+    }
+}
+
+void TSettingsObj::SetContainersURLAppendix(const std::string& Appendix, const std::string& URLPart) {
+    for (auto& rc : FComponents)
+        if (rc.Component && rc.Kind == 0) rc.Component->SetURLAppendix(Appendix, URLPart);
 }

@@ -87,6 +87,10 @@ public:
     virtual void SaveOwnSettings(TConfigSaver&) {}
     virtual void LoadOwnSettings(TConfigSaver&, bool /*LoadDefaultValueIfNoKey*/, bool /*FirstLoad*/) {}
     virtual void InitItemCallbacks() {}
+    // Components with texts of their own (kinds 0-2) take the UI language.
+    virtual void SetLanguage(int32_t) {}
+    // Settings containers (kind 0) keep a URL appendix for links that contain a URL part.
+    virtual void SetURLAppendix(const std::string& /*Appendix*/, const std::string& /*URLPart*/) {}
 };
 
 // The open settings window, as the settings object sees it.
@@ -95,6 +99,8 @@ public:
     virtual ~TSettingsWindowLink() = default;
     // Shows the current values of every item (after a load or a reset).
     virtual void ShowValues() = 0;
+    // Captions the open window anew after a change of the UI language.
+    virtual void SetTexts() {}
 };
 
 struct TSettingsTab {
@@ -201,6 +207,17 @@ public:
     bool AlwaysOnTop() const { return FAlwaysOnTop; }
     void SetAlwaysOnTop(bool Value);
     bool StartSettingsLoaded() const { return FStartSettingsLoaded; }
+
+    // UI language (the language setter): when the language differs from the current one,
+    // the shared UI string table is refilled and an open window is captioned anew.
+    void SetLanguage(int32_t NewLanguage);
+    // Hands the language to the registered components by their kind.
+    void SetComponentsLanguage(int32_t NewLanguage);
+    // Stores the link appendix in every registered settings container.
+    void SetContainersURLAppendix(const std::string& Appendix, const std::string& URLPart);
+    // Results of LoadStartSettings' loads of the settings files named on the command line,
+    // in command-line order (file name, loaded).
+    std::vector<std::pair<std::string, bool>> CommandLineLoadResults;
 
     // Events.
     std::function<void()> OnLanguageChange;

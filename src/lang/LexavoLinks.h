@@ -27,6 +27,10 @@
 #define LEXAVO_URL_CUSTOM_SOFTWARE_DE "lexavo.example/de/custom-software"
 #define LEXAVO_URL_CUSTOM_SOFTWARE_ES "lexavo.example/es/custom-software"
 #define LEXAVO_URL_CUSTOM_SOFTWARE_FR "lexavo.example/fr/custom-software"
+#define LEXAVO_URL_ADAPT_SOFTWARE "lexavo.example/software-adaptation"
+#define LEXAVO_URL_ADAPT_SOFTWARE_DE "lexavo.example/de/software-adaptation"
+#define LEXAVO_URL_ADAPT_SOFTWARE_ES "lexavo.example/es/software-adaptation"
+#define LEXAVO_URL_ADAPT_SOFTWARE_FR "lexavo.example/fr/software-adaptation"
 // Shown as plain text in a message, therefore with its scheme.
 #define LEXAVO_URL_ZIP_HELP "https://lexavo.example/help/zip-folder"
 #define LEXAVO_URL_ZIP_HELP_DE "https://lexavo.example/de/help/zip-folder"
