@@ -1,6 +1,7 @@
 // Entry point of Lexavo.
 #include <QApplication>
 
+#include "QNLProgObj.h"
 #include "SprResProg.h"
 #include "ZelBasic.h"
 #include "u_prog.h"

@@ -21,6 +21,7 @@
 
 #include "AdvancedMemo.h"
 #include "LanguageSyllables.h"
+#include "LexavoLinks.h"
 #include "QNLProgObj.h"
 #include "StyleSplitter.h"
 #include "ZelControlHelpers.h"
@@ -88,6 +89,10 @@ Tprog::Tprog(QWidget* Parent) : QMainWindow(Parent) {
     SP->BatchLoadStartSettingsInBatchMode = false;
     SP->InstanceWillBeClosed = false;
     SP->ProgYear = "2002";
+    SP->ProgWebsiteEN = std::string(LexavoLinks::ProductPage(0));
+    SP->ProgWebsiteDE = std::string(LexavoLinks::ProductPage(1));
+    SP->ProgWebsiteES = std::string(LexavoLinks::ProductPage(4));
+    SP->ProgWebsiteFR = std::string(LexavoLinks::ProductPage(6));
     SP->SetInfoThanks({"Translations: the Lexavo translators"});
     SP->OnLanguageChange = [this](int32_t L) { SPLanguageChange(L); };
     SP->OnSettingsCustomInputChange = [this](int32_t ID, const std::string& T, int32_t N) {
@@ -222,10 +227,14 @@ void Tprog::BuildComponents() {
     connect(splitter_creator, &QSplitter::splitterMoved, this, [this] { splitter_creatorMoved(); });
     connect(splitter_counter, &QSplitter::splitterMoved, this, [this] { splitter_counterMoved(); });
     pc->installEventFilter(this);
+    // The splitters know their own width only after the page control was laid out.
+    splitter_creator->installEventFilter(this);
+    splitter_counter->installEventFilter(this);
 }
 
 bool Tprog::eventFilter(QObject* Watched, QEvent* E) {
-    if (Watched == pc && E->type() == QEvent::Resize) pcResize();
+    if (E->type() == QEvent::Resize && (Watched == pc || Watched == splitter_creator || Watched == splitter_counter))
+        pcResize();
     return QMainWindow::eventFilter(Watched, E);
 }
 

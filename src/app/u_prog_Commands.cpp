@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "AdvancedMemo.h"
+#include "PlatformFiles.h"
 #include "QNLProgObj.h"
 #include "SprLocalizedNames.h"
 #include "StyleSplitter.h"

@@ -1,18 +1,68 @@
 // Export routes of the main window: the creator's output as a document, the counter's
 // result as a table.
 #include "QNLProgObj.h"
+#include "ZelDocCSV.h"
 #include "u_prog.h"
 
+
 bool Tprog::SaveCreatorDocument(const std::string& Ext, const std::string& FileName) {
+#ifdef LEXAVO_HAVE_RICH_WRITERS
+    TStrArray lines;
+    ExplodeAtLineBreak(lines, m_creator_out->Text());
+    auto fill = [&lines](TBaseDocument& Doc) {
+        for (const std::string& line : lines) Doc.Page->AddParagraph(line, -1);
+    };
+    if (Ext == "docx") {
+        TDocDOCX doc;
+        fill(doc);
+        return doc.SaveToFile(FileName);
+    }
+    if (Ext == "odt") {
+        TDocODT doc;
+        fill(doc);
+        return doc.SaveToFile(FileName);
+    }
+    TDocRTF doc;
+    fill(doc);
+    return doc.SaveToFile(FileName);
+#else
     (void)Ext;
     (void)FileName;
     return false;
+#endif
 }
 
 bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName, int32_t Encoding, bool WriteBOM) {
-    (void)Ext;
-    (void)FileName;
-    (void)Encoding;
-    (void)WriteBOM;
-    return false;
+    TStrArray2D rows;
+    const TCounterOptions options = CounterOptionsFromSettings();
+    Counter.GlobalErgAsStrArray2D(options, rows);
+    if (Ext == "html") {
+#ifdef LEXAVO_HAVE_RICH_WRITERS
+        TDocHTML doc;
+        doc.DocumentTitle = "Lexavo";
+        doc.Page->Tables->AddTable(rows);
+        doc.Encoding = Encoding;
+        doc.WriteBOM = WriteBOM;
+        return doc.SaveToFile(FileName);
+#else
+        return false;
+#endif
+    }
+    TDocCSV csv;
+    csv.Encoding = Encoding;
+    csv.WriteBOM = WriteBOM;
+    const std::string defaultSeparator = GetDecimalSeparator() == ',' ? ";" : ",";
+    csv.SeparatorFields().Write().SetFromChar(SP->GetSettingStr(100, defaultSeparator));
+    csv.QuoteCharacter().Write().SetFromChar(SP->GetSettingStr(101, "\""));
+    csv.QuoteAllFields = !SP->GetSettingBool(103, true);
+    csv.AddTable(rows);
+    TColumnSpecificationObj& spec = csv.SpreadSheetColumnSpecifications();
+    spec.Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+    if (SP->GetSettingBool(80, true)) spec.Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+    if (SP->GetSettingBool(81, true)) spec.Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+    if (Ext == "csv") return csv.SaveToFile(FileName);
+    csv.SpreadSheetExportDynamicCellFormat = true;
+    if (Ext == "xlsx") return csv.SaveAsXLSX(FileName);
+    if (Ext == "ods") return csv.SaveAsODS(FileName);
+    return csv.SaveAsDIF(FileName);
 }
