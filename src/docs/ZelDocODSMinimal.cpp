@@ -75,7 +75,7 @@ void TDocODSMinimal::GetManifestXML(std::string& Text) const {
 void TDocODSMinimal::GetSettingsXML(std::string& Text) const {
   const int32_t H = std::max(FreezePositionHorizontal, 0);
   const int32_t V = std::max(FreezePositionVertical, 0);
-  const std::string Name = XMLEscape(SheetName);
+  const std::string Name = XMLEscape(SheetName, true);
   std::string& S = Text;
   S = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   S += std::string("<office:document-settings") + NsOffice + NsXlink + NsConfig + NsOoo +
@@ -173,7 +173,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
   }
 
   S += "<office:body><office:spreadsheet><table:table table:name=\"";
-  AppendXMLEscaped(S, SheetName);
+  AppendXMLEscaped(S, SheetName, true);
   S += "\">";
   S += ColumnList;
 
@@ -189,7 +189,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
           S += "<table:table-cell office:value-type=\"string\"><text:p>";
           AppendXMLEscaped(S, Link.Before);
           S += "<text:a xlink:href=\"";
-          AppendXMLEscaped(S, Link.Address);
+          AppendXMLEscaped(S, Link.Address, true);
           S += "\">";
           AppendXMLEscaped(S, Link.Label);
           S += "</text:a>";
@@ -197,7 +197,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
           S += "</text:p></table:table-cell>";
         } else {
           S += "<table:table-cell office:value-type=\"string\" office:string-value=\"";
-          AppendXMLEscaped(S, Cell);
+          AppendXMLEscaped(S, Cell, true);
           S += "\"/>";
         }
         continue;
@@ -252,7 +252,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
           break;
         default: S += "\" office:value=\""; break;
       }
-      AppendXMLEscaped(S, *Val);
+      AppendXMLEscaped(S, *Val, true);
       S += "\"/>";
     }
     S += "</table:table-row>";

@@ -116,7 +116,7 @@ std::string WorkbookXML(const std::string& SheetName) {
   std::string S = DeclUtf8;
   S += std::string("<workbook xmlns=\"") + NsMain + "\" xmlns:r=\"" + NsRel + "\">" +
        "<bookViews><workbookView/></bookViews><sheets><sheet name=\"";
-  AppendXMLEscaped(S, SheetName);
+  AppendXMLEscaped(S, SheetName, true);
   S += "\" sheetId=\"1\" r:id=\"rId1\" /></sheets></workbook>";
   return S;
 }
@@ -128,7 +128,7 @@ std::string SheetRelsXML(const TStrStrArray& Links) {
     S += "<Relationship Id=\"rId";
     AppendInt(S, static_cast<int64_t>(I) + 1);
     S += std::string("\" Type=\"") + RelHyperlink + "\" Target=\"";
-    AppendXMLEscaped(S, ReplaceAll(Links[I].Str2, " ", "%20"));
+    AppendXMLEscaped(S, ReplaceAll(Links[I].Str2, " ", "%20"), true);
     S += "\" TargetMode=\"External\"/>";
   }
   S += "</Relationships>";

@@ -2,7 +2,7 @@
 
 #include "ZelTextFiles.h"
 
-void AppendXMLEscaped(std::string& Out, std::string_view Text) {
+void AppendXMLEscaped(std::string& Out, std::string_view Text, bool Attribute) {
   const unsigned char* P = reinterpret_cast<const unsigned char*>(Text.data());
   const size_t N = Text.size();
   size_t I = 0;
@@ -31,8 +31,13 @@ void AppendXMLEscaped(std::string& Out, std::string_view Text) {
       continue;
     }
     if (B < 0x20) {
-      if (B != '\t' && B != '\n' && B != '\r') {  // XML cannot hold it: dropped
+      const char* Ref = nullptr;
+      if (B == '\r') Ref = "&#13;";
+      else if (Attribute && B == '\n') Ref = "&#10;";
+      else if (Attribute && B == '\t') Ref = "&#9;";
+      if (Ref || (B != '\t' && B != '\n')) {  // a reference, or dropped: XML cannot hold it
         Flush(I);
+        if (Ref) Out += Ref;
         Run = I + 1;
       }
       ++I;
@@ -70,10 +75,10 @@ void AppendXMLEscaped(std::string& Out, std::string_view Text) {
   Flush(N);
 }
 
-std::string XMLEscape(std::string_view Text) {
+std::string XMLEscape(std::string_view Text, bool Attribute) {
   std::string R;
   R.reserve(Text.size() + Text.size() / 8);
-  AppendXMLEscaped(R, Text);
+  AppendXMLEscaped(R, Text, Attribute);
   return R;
 }
 

@@ -12,9 +12,11 @@
 // Appends Text escaped for XML element content or attribute values: "&", "<", ">", the
 // apostrophe and the double quote become entities, bytes that are no valid UTF-8 become
 // blanks, and characters XML cannot hold at all (control characters other than TAB, LF
-// and CR, U+FFFE and U+FFFF) are dropped, so the result is always well-formed.
-void AppendXMLEscaped(std::string& Out, std::string_view Text);
-std::string XMLEscape(std::string_view Text);
+// and CR, U+FFFE and U+FFFF) are dropped, so the result is always well-formed. A CR is
+// written as a character reference (parsers would turn it into LF), and so are TAB and LF
+// in attribute values (parsers would turn them into blanks).
+void AppendXMLEscaped(std::string& Out, std::string_view Text, bool Attribute = false);
+std::string XMLEscape(std::string_view Text, bool Attribute = false);
 
 // The attribute name that AddChildWithAttributes skips: one character, code 0.
 inline const std::string XMLNoAttribute(1, '\0');

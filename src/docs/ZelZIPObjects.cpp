@@ -1,13 +1,17 @@
 #include "ZelZIPObjects.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <thread>
 
 #include "PlatformFiles.h"
 
@@ -32,6 +36,140 @@ bool PathExists(const std::string& Path) {
 }
 
 bool IsSep(char C) { return C == '/' || C == '\\'; }
+
+// ---- Deflating large entries on several cores -----------------------------------------
+
+// Entries from this size on are deflated in parallel pieces.
+constexpr size_t ParallelDeflateMinSize = 4u << 20;
+constexpr size_t DeflatePieceSize = 1u << 20;
+constexpr size_t DeflateWindow = 32768;
+
+// A raw deflate stream with the size and CRC-32 of the data it holds.
+struct TDeflated {
+  std::string Data;
+  uint64_t Size = 0;
+  uint32_t Crc = 0;
+};
+
+// Deflates In as one raw deflate stream made of independently compressed pieces (each
+// primed with the 32 KiB before it, each but the last ending on a byte boundary), the
+// way parallel gzip tools do. False when zlib fails.
+bool DeflateInPieces(std::string_view In, int Level, TDeflated& Out) {
+  const size_t N = (In.size() + DeflatePieceSize - 1) / DeflatePieceSize;
+  std::vector<std::string> Pieces(N);
+  std::vector<uint32_t> Crcs(N);
+  std::atomic<size_t> NextPiece{0};
+  std::atomic<bool> Failed{false};
+  auto Work = [&] {
+    for (;;) {
+      size_t I = NextPiece.fetch_add(1);
+      if (I >= N || Failed) return;
+      const size_t Start = I * DeflatePieceSize;
+      const size_t Len = std::min(DeflatePieceSize, In.size() - Start);
+      const Bytef* Src = reinterpret_cast<const Bytef*>(In.data() + Start);
+      Crcs[I] = static_cast<uint32_t>(crc32(0L, Src, static_cast<uInt>(Len)));
+      z_stream Z{};
+      if (deflateInit2(&Z, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        Failed = true;
+        return;
+      }
+      if (I > 0) {
+        const size_t Dict = std::min(DeflateWindow, Start);
+        deflateSetDictionary(&Z, reinterpret_cast<const Bytef*>(In.data() + Start - Dict),
+                             static_cast<uInt>(Dict));
+      }
+      std::string& P = Pieces[I];
+      P.resize(deflateBound(&Z, static_cast<uLong>(Len)) + 64);
+      Z.next_in = const_cast<Bytef*>(Src);
+      Z.avail_in = static_cast<uInt>(Len);
+      Z.next_out = reinterpret_cast<Bytef*>(P.data());
+      Z.avail_out = static_cast<uInt>(P.size());
+      const bool Last = I + 1 == N;
+      int Rc = deflate(&Z, Last ? Z_FINISH : Z_SYNC_FLUSH);
+      const bool Ok = Last ? Rc == Z_STREAM_END : (Rc == Z_OK && Z.avail_in == 0 && Z.avail_out > 0);
+      P.resize(P.size() - Z.avail_out);
+      deflateEnd(&Z);
+      if (!Ok) {
+        Failed = true;
+        return;
+      }
+    }
+  };
+  unsigned Threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 8));
+  Threads = static_cast<unsigned>(std::min<size_t>(Threads, N));
+  try {
+    std::vector<std::thread> Pool;
+    for (unsigned T = 1; T < Threads; ++T) Pool.emplace_back(Work);
+    Work();
+    for (auto& T : Pool) T.join();
+  } catch (...) {  // no thread could be started: do the rest here
+    Work();
+  }
+  if (Failed || NextPiece < N) return false;
+  size_t Total = 0;
+  for (const auto& P : Pieces) Total += P.size();
+  Out.Data.clear();
+  Out.Data.reserve(Total);
+  uint32_t Crc = 0;
+  for (size_t I = 0; I < N; ++I) {
+    Out.Data += Pieces[I];
+    const size_t Len = std::min(DeflatePieceSize, In.size() - I * DeflatePieceSize);
+    Crc = I == 0 ? Crcs[0] : static_cast<uint32_t>(crc32_combine(Crc, Crcs[I], static_cast<z_off_t>(Len)));
+  }
+  Out.Size = In.size();
+  Out.Crc = Crc;
+  return true;
+}
+
+// A libzip source handing out already deflated data, so that libzip copies it as it is.
+struct TDeflatedSource {
+  const TDeflated* Deflated;
+  uint64_t Pos = 0;
+  time_t MTime = 0;
+  zip_error_t Error;
+};
+
+zip_int64_t DeflatedSourceCallback(void* UserData, void* Data, zip_uint64_t Len, zip_source_cmd_t Cmd) {
+  auto* S = static_cast<TDeflatedSource*>(UserData);
+  switch (Cmd) {
+    case ZIP_SOURCE_OPEN:
+      S->Pos = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const std::string& D = S->Deflated->Data;
+      zip_uint64_t N = std::min<zip_uint64_t>(Len, D.size() - S->Pos);
+      if (N) std::memcpy(Data, D.data() + S->Pos, N);
+      S->Pos += N;
+      return static_cast<zip_int64_t>(N);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* St = ZIP_SOURCE_GET_ARGS(zip_stat_t, Data, Len, &S->Error);
+      if (!St) return -1;
+      zip_stat_init(St);
+      St->size = S->Deflated->Size;
+      St->comp_size = S->Deflated->Data.size();
+      St->comp_method = ZIP_CM_DEFLATE;
+      St->crc = S->Deflated->Crc;
+      St->mtime = S->MTime;
+      St->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                  ZIP_STAT_MTIME;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&S->Error, Data, Len);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&S->Error);
+      delete S;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_READABLE;
+    default:
+      zip_error_set(&S->Error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
 
 }  // namespace
 
@@ -70,10 +208,33 @@ bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& 
     return false;
   };
 
+  // Large entries are deflated beforehand on several cores; libzip then copies them.
+  std::vector<TDeflated> Deflated(Entries.size());
+  std::vector<bool> Predeflated(Entries.size(), false);
+  for (size_t I = 0; I < Entries.size(); ++I)
+    if (!Entries[I].Store && Entries[I].Content.size() >= ParallelDeflateMinSize)
+      Predeflated[I] = DeflateInPieces(Entries[I].Content, ZipDeflateLevel, Deflated[I]);
+  const time_t Now = std::time(nullptr);
+
   for (size_t I = 0; I < Entries.size(); ++I) {
     const auto& E = Entries[I];
     if (static_cast<int>(I) == ZipFaultAtEntry) return Fail("the archive could not be built");
     if (E.Name.empty()) return Fail("empty entry name");
+    if (Predeflated[I]) {
+      auto* D = new TDeflatedSource{&Deflated[I], 0, Now, {}};
+      zip_error_init(&D->Error);
+      zip_source_t* S = zip_source_function(Za, DeflatedSourceCallback, D);
+      if (!S) {
+        zip_error_fini(&D->Error);
+        delete D;
+        return Fail(zip_strerror(Za));
+      }
+      if (zip_file_add(Za, E.Name.c_str(), S, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(S);
+        return Fail("cannot add \"" + E.Name + "\": " + zip_strerror(Za));
+      }
+      continue;
+    }
     zip_source_t* S = zip_source_buffer(Za, E.Content.data(), E.Content.size(), 0);
     if (!S) return Fail(zip_strerror(Za));
     zip_int64_t Idx = zip_file_add(Za, E.Name.c_str(), S, ZIP_FL_ENC_UTF_8);

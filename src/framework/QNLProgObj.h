@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,7 @@ struct TProgScreenInfo {
     int32_t Width = 0;       // full size of the primary screen in pixels
     int32_t Height = 0;
     int32_t PixelsPerInch = 96;
+    std::vector<QRect> Geometries;   // every monitor's geometry (virtual desktop coordinates)
 };
 
 class TQNLProgObj : public QObject {
@@ -378,6 +380,9 @@ std::string VersionAsYYMMDDOf(const std::string& ADate);
 // The UI language that the codes of lang.cfg or of the system locale select among
 // ALanguages (0 English when none matches). AFirst/ASecond as the start-up forms them.
 int32_t LanguageFromCodes(const std::string& AFirst, const std::string& ASecond, TLanguageSet ALanguages);
+
+// True when the program runs from inside a ZIP folder (never on this platform).
+bool RunsFromZipFolder();
 
 // Shows a message of the framework (caption and text). Routed through the dialogs unit once
 // it exists; tests may replace it.

@@ -62,6 +62,14 @@ bool SetContainsID(TLanguageSet ALanguages, int32_t AID)
 
 } // namespace
 
+bool RunsFromZipFolder()
+{
+    // Desktop environments here never start a program from inside an archive: an archive
+    // is unpacked (or mounted as a real folder) before anything in it can run, so a program
+    // folder is always a real folder.
+    return false;
+}
+
 int32_t LanguageFromCodes(const std::string& AFirst, const std::string& ASecond, TLanguageSet ALanguages)
 {
     const std::string Test = " " + LowerAscii(NormaliseCode(AFirst)) + " " + LowerAscii(NormaliseCode(ASecond)) + " ";
@@ -166,9 +174,9 @@ bool TQNLProgObj::ProgObjStartup()
     StartupTrace.push_back("title");
     ApplyWindowTitle();
 
-    // 6. running from inside a ZIP folder cannot happen on this platform (archives are
-    //    never presented as folders to programs), so there is nothing to warn about.
+    // 6. warning when the program runs from inside a ZIP folder
     StartupTrace.push_back("zipwarning");
+    if (ShowWarningIfAppIsNotExtracted && RunsFromZipFolder()) ShowProgObjMessage(SprResString(3), SprResString(883), false);
 
     // 7. hidden start
     StartupTrace.push_back("hide");
@@ -325,6 +333,7 @@ TProgScreenInfo TQNLProgObj::GetScreenInfo() const
     if (ScreenInfoProvider) return ScreenInfoProvider();
     TProgScreenInfo R;
     R.MonitorCount = static_cast<int32_t>(QGuiApplication::screens().size());
+    for (QScreen* Scr : QGuiApplication::screens()) R.Geometries.push_back(Scr->geometry());
     if (QScreen* Scr = QGuiApplication::primaryScreen()) {
         R.Width = Scr->geometry().width();
         R.Height = Scr->geometry().height();
@@ -409,10 +418,9 @@ void TQNLProgObj::LoadWindowSize(TConfigSaver& ASettings)
 
 bool TQNLProgObj::PointOnSomeScreen(const QPoint& APoint) const
 {
-    if (ScreenInfoProvider) return true;   // injected screens: the count check alone
     // The window's top-left corner plus a grip area of 50 pixels must be on a screen.
-    for (QScreen* Scr : QGuiApplication::screens())
-        if (Scr->geometry().intersects(QRect(APoint, QSize(50, 50)))) return true;
+    for (const QRect& G : GetScreenInfo().Geometries)
+        if (G.intersects(QRect(APoint, QSize(50, 50)))) return true;
     return false;
 }
 

@@ -95,6 +95,24 @@ inline bool PythonHasModule(const std::string& Module) {
   return !Py.empty() && RunCommand(Py + " -c 'import " + Module + "' >/dev/null 2>&1") == 0;
 }
 
+inline std::string ShellQuote(const std::string& S);
+
+// Converts File with LibreOffice (headless) to the format Ext in its folder; returns the
+// converted file's contents, or "" when the conversion failed. Only for tests that first
+// checked HaveProgram("soffice").
+inline std::string ConvertWithSoffice(const std::string& Folder, const std::string& File,
+                                      const std::string& Ext) {
+  std::string Cmd = "cd " + ShellQuote(Folder) + " && HOME=" + ShellQuote(Folder) +
+                    " timeout 180 soffice --headless --convert-to " + Ext + " " + ShellQuote(File) +
+                    " >/dev/null 2>&1";
+  if (RunCommand(Cmd) != 0) return "";
+  std::string Base = File.substr(0, File.rfind('.'));
+  std::ifstream In(Folder + "/" + Base + "." + Ext, std::ios::binary);
+  std::ostringstream O;
+  O << In.rdbuf();
+  return O.str();
+}
+
 inline std::string ShellQuote(const std::string& S) {
   std::string R = "'";
   for (char C : S) {

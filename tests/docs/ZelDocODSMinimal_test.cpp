@@ -133,7 +133,7 @@ TEST(DocODS, ReadBackWithOdfpy) {
   if (!PythonHasModule("odf")) GTEST_SKIP() << "python3-odf not installed";
   TDocODSMinimal X;
   CounterTable(X);
-  X.AddData({{"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "x", "n/a"}});
+  X.AddData({{"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "x", "n/a"}, {"tab\tand\nline\r\nend", "1", "2%"}});
   TTempDir D;
   ASSERT_TRUE(X.SaveToFile(D.Path("r.ods")));
   std::string Script =
@@ -148,17 +148,18 @@ TEST(DocODS, ReadBackWithOdfpy) {
       "  for c in r.getElementsByType(TableCell):\n"
       "    vt=c.getAttribute('valuetype')\n"
       "    v=c.getAttribute('stringvalue') if vt=='string' else c.getAttribute('value')\n"
-      "    out.append('%s:%s:%s' % (vt, v, c.getAttribute('stylename')))\n"
+      "    out.append('%s:%r:%s' % (vt, v, c.getAttribute('stylename')))\n"
       "  print('|'.join(out))\n";
   WriteFile(D.Path("r.py"), Script);
   std::string Out;
   ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("r.py")) + " " + ShellQuote(D.Path("r.ods")), &Out), 0);
   EXPECT_EQ(Out,
             "Sheet\n"
-            "string:the:None|float:12:None|percentage:0.1234:cepct\n"
-            "string:a<b&c:None|float:7:None|percentage:0.075:cepct\n"
-            "string:Total:None|float:19:None|percentage:1:cepct\n"
-            "string:\xc3\xa9t\xc3\xa9 \xe2\x82\xac:None|string:x:None|string:n/a:None\n");
+            "string:'the':None|float:'12':None|percentage:'0.1234':cepct\n"
+            "string:'a<b&c':None|float:'7':None|percentage:'0.075':cepct\n"
+            "string:'Total':None|float:'19':None|percentage:'1':cepct\n"
+            "string:'\xc3\xa9t\xc3\xa9 \xe2\x82\xac':None|string:'x':None|string:'n/a':None\n"
+            "string:'tab\\tand\\nline\\r\\nend':None|float:'1':None|percentage:'0.02':cepct\n");
 }
 
 TEST(DocODS, FailedSaveKeepsOldFile) {
@@ -193,4 +194,15 @@ TEST(DocODS, FailedZipStepKeepsOldFile) {
   EXPECT_EQ(ListFolder(D.Path()), Before);  // nothing left behind
   EXPECT_TRUE(X.SaveToFile(D.Path("t.ods")));
   EXPECT_EQ(ListFolder(D.Path()), Before);
+}
+
+TEST(DocODS, OpensInLibreOffice) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  TDocODSMinimal X;
+  CounterTable(X);
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("t.ods")));
+  std::string Csv = ConvertWithSoffice(D.Path(), "t.ods", "csv");
+  EXPECT_NE(Csv.find("the,12,12.34%"), std::string::npos) << Csv;
+  EXPECT_NE(Csv.find("a<b&c,7,7.50%"), std::string::npos) << Csv;
 }

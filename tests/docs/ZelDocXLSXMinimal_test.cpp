@@ -142,7 +142,7 @@ TEST(DocXLSX, ReadBackWithOpenpyxl) {
   if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
   TDocXLSXMinimal X;
   CounterTable(X);
-  X.AddData({{"tab\tand\nline", "-3", "0,5%"}, {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "x", "n/a"}});
+  X.AddData({{"tab\tand\nline\r\nend", "-3", "0,5%"}, {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "x", "n/a"}});
   TTempDir D;
   ASSERT_TRUE(X.SaveToFile(D.Path("r.xlsx")));
   std::string Script =
@@ -159,7 +159,7 @@ TEST(DocXLSX, ReadBackWithOpenpyxl) {
             "A1:s:'the':General|B1:n:12:General|C1:n:0.1234:0.00%\n"
             "A2:s:'a<b&c':General|B2:n:7:General|C2:n:0.075:0.00%\n"
             "A3:s:'Total':General|B3:n:19:General|C3:n:1:0.00%\n"
-            "A4:s:'tab\\tand\\nline':General|B4:n:-3:General|C4:n:0.005:0.00%\n"
+            "A4:s:'tab\\tand\\nline\\r\\nend':General|B4:n:-3:General|C4:n:0.005:0.00%\n"
             "A5:s:'\xc3\xa9t\xc3\xa9 \xe2\x82\xac':General|B5:s:'x':General|C5:s:'n/a':General\n");
 }
 
@@ -209,4 +209,15 @@ TEST(DocXLSX, FailedZipStepKeepsOldFile) {
   EXPECT_EQ(ListFolder(D.Path()), Before);  // nothing left behind
   EXPECT_TRUE(X.SaveToFile(D.Path("t.xlsx")));
   EXPECT_EQ(ListFolder(D.Path()), Before);
+}
+
+TEST(DocXLSX, OpensInLibreOffice) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  TDocXLSXMinimal X;
+  CounterTable(X);
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("t.xlsx")));
+  std::string Csv = ConvertWithSoffice(D.Path(), "t.xlsx", "csv");
+  EXPECT_NE(Csv.find("the,12,12.34%"), std::string::npos) << Csv;
+  EXPECT_NE(Csv.find("a<b&c,7,7.50%"), std::string::npos) << Csv;
 }

@@ -38,13 +38,15 @@ TEST(DocXML, ContentEscaping) {
       {"x\xffy", false, "<p>x\xffy</p>"},
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true, "<p>\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80</p>"},
       {"\xc0\x80|\xe2\x82|\xed\xa0\x80", true, "<p>  |  |   </p>"},  // overlong, cut, surrogate
-      {std::string("a\0b\x01\x1f\tc\r\n\x0b", 10), true, "<p>ab\tc\r\n</p>"},
+      {std::string("a\0b\x01\x1f\tc\r\n\x0b", 10), true, "<p>ab\tc&#13;\n</p>"},
       {"x\xef\xbf\xbey\xef\xbf\xbf", true, "<p>xy</p>"},
   };
   for (const auto& C : Cases) {
     TXMLNode N("p", C.Content, C.Escape);
     EXPECT_EQ(N.GetXML(), C.Expected) << C.Content;
   }
+  EXPECT_EQ(XMLEscape("a\tb\nc\rd\"", true), "a&#9;b&#10;c&#13;d&quot;");
+  EXPECT_EQ(XMLEscape("a\tb\nc", false), "a\tb\nc");
 }
 
 TEST(DocXML, TreeBuilding) {

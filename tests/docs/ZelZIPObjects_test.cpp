@@ -212,3 +212,42 @@ TEST(MarkupHelpers, MaxColumnTextLength) {
   EXPECT_EQ(MaxColumnTextLength(-1, T), 0);
   EXPECT_EQ(MaxColumnTextLength(0, {{"e\xcc\x81"}}), 2);  // combining marks count here
 }
+
+TEST(ZipMemoryEntries, LargeEntriesDeflatedInPiecesReadBack) {
+  // Large enough to be deflated in pieces, with text that repeats across piece borders.
+  std::string Big;
+  uint32_t Seed = 7;
+  while (Big.size() < 5 * 1024 * 1024 + 12345) {
+    Seed = Seed * 1664525u + 1013904223u;
+    Big += "<c r=\"A" + std::to_string(Seed % 100000) + "\" t=\"n\"><v>" + std::to_string(Seed >> 12) + "</v></c>";
+  }
+  std::string Incompressible(5 * 1024 * 1024, '\0');
+  for (auto& C : Incompressible) {
+    Seed = Seed * 1664525u + 1013904223u;
+    C = static_cast<char>(Seed >> 24);
+  }
+  TTempDir D;
+  ASSERT_TRUE(WriteZipFileAtomic(D.Path("big.zip"), {{"mimetype", "x", true},
+                                                     {"big.xml", Big, false},
+                                                     {"random.bin", Incompressible, false},
+                                                     {"small.xml", "<a/>", false}}));
+  auto E = ListEntries(D.Path("big.zip"));  // opened with consistency checks
+  ASSERT_EQ(E.size(), 4u);
+  EXPECT_EQ(E[1].Name, "big.xml");
+  EXPECT_EQ(E[1].Method, ZIP_CM_DEFLATE);
+  TZipFileExtractor X(D.Path("big.zip"));
+  std::string C;
+  X.ExtractFile("big.xml", C);
+  EXPECT_TRUE(C == Big);
+  X.ExtractFile("random.bin", C);
+  EXPECT_TRUE(C == Incompressible);
+  EXPECT_LT(ReadFile(D.Path("big.zip")).size(), Big.size() / 3 + Incompressible.size() + 100000);
+  if (HaveProgram("unzip")) {
+    EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(D.Path("big.zip")) + " >/dev/null 2>&1"), 0);
+  }
+  if (PythonHasModule("zipfile")) {
+    EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' " +
+                         ShellQuote(D.Path("big.zip"))),
+              0);
+  }
+}
