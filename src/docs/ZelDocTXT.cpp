@@ -1,12 +1,12 @@
 #include "ZelDocTXT.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
 // Width of a cell in characters (combining marks after a character add nothing); plain
-// ASCII without NUL, the common case, is its length.
+// ASCII without NUL, the common case, is its length (checked inline: the counter's
+// tables have millions of short cells).
 inline int64_t TextWidth(const std::string& S) {
   const unsigned char* P = reinterpret_cast<const unsigned char*>(S.data());
   const size_t N = S.size();
@@ -62,20 +62,10 @@ void TDocTXT::CalcColumnWidths(const TStrArray2D& Table) {
 
 void TDocTXT::AddTable(const TStrArray2D& Table) {
   if (Table.empty()) return;
-  // The widths of the cells, counted once; the columns grow to them (as CalcColumnWidths).
-  std::vector<int32_t> CellWidths;
-  size_t Cells = 0, Bytes = 0;
-  for (const auto& Row : Table) Cells += Row.size();
-  CellWidths.reserve(Cells);
-  for (const auto& Row : Table) {
-    if (Row.size() > FColumnWidths.size()) FColumnWidths.resize(Row.size(), 0);
-    for (size_t C = 0; C < Row.size(); ++C) {
-      int32_t W = static_cast<int32_t>(std::min<int64_t>(TextWidth(Row[C]), INT32_MAX));
-      CellWidths.push_back(W);
-      if (W > FColumnWidths[C]) FColumnWidths[C] = W;
-      Bytes += Row[C].size();
-    }
-  }
+  CalcColumnWidths(Table);
+  size_t Bytes = 0;
+  for (const auto& Row : Table)
+    for (const auto& Cell : Row) Bytes += Cell.size();
 
   size_t DividerPos = 0;
   bool HaveDivider = !FDividerRows.empty();
@@ -101,7 +91,6 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
   AsText.reserve(AsText.size() + Padded + Bytes / 4 +
                  (HaveDivider ? FDividerRows.size() * (DividerLine.size() + LineEndingChar.size()) : 0));
 
-  size_t K = 0;
   for (size_t R = 0; R < Table.size(); ++R) {
     if (HaveDivider && static_cast<int64_t>(FDividerRows[DividerPos]) == static_cast<int64_t>(R)) {
       AsText += DividerLine;
@@ -112,7 +101,7 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
     const auto& Row = Table[R];
     for (size_t C = 0; C < Row.size(); ++C) {
       const std::string& Cell = Row[C];
-      int64_t D = static_cast<int64_t>(FColumnWidths[C]) - CellWidths[K++];
+      int64_t D = static_cast<int64_t>(FColumnWidths[C]) - TextWidth(Cell);
       if (D <= 0) {
         AsText += Cell;
       } else {

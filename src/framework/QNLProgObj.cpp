@@ -9,6 +9,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "LexavoLinks.h"
@@ -51,6 +53,12 @@ bool TVarNumber::ToInt(int32_t& AResult) const
 // ---------------------------------------------------------------- derived date values
 
 namespace {
+
+// UI-table entry of program text n (975 + n), kept within 32 bits.
+int32_t ProgTextEntry(int32_t N)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(SprResFrameworkCount) + N, INT32_MIN, INT32_MAX));
+}
 
 bool IsNumberPiece(const std::string& S)
 {
@@ -337,7 +345,7 @@ void TQNLProgObj::SetInfoHelpTexts(const TVarNumber& A1, const TVarNumber& A2, c
     TIntArray Texts;
     for (const TVarNumber* A : {&A1, &A2, &A3, &A4, &A5}) {
         int32_t N = 0;
-        if (A->ToInt(N)) Texts.push_back(SprResFrameworkCount + N);
+        if (A->ToInt(N)) Texts.push_back(ProgTextEntry(N));
     }
     if (InfoDialogObj) InfoDialogObj->SetHelpTexts(Texts);
 }
@@ -466,7 +474,7 @@ int32_t ProgCaption(const TVarNumber& A)
 {
     int32_t N = 0;
     if (!A.ToInt(N)) return -1;
-    return SprResFrameworkCount + N;
+    return ProgTextEntry(N);
 }
 } // namespace
 

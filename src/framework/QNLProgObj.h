@@ -37,10 +37,11 @@ class QWidget;
 class QPoint;
 
 // A program text number given as a dynamically typed value: whole and floating-point
-// numbers count (converted to an integer), text and "empty" do not.
+// numbers count (converted to an integer), text, Booleans and "empty" do not.
 struct TVarNumber {
-    std::variant<std::monostate, int64_t, double, std::string> Value;
+    std::variant<std::monostate, int64_t, double, std::string, bool> Value;
     TVarNumber() = default;
+    TVarNumber(bool V) : Value(V) {}
     TVarNumber(int V) : Value(int64_t(V)) {}
     TVarNumber(long V) : Value(int64_t(V)) {}
     TVarNumber(long long V) : Value(int64_t(V)) {}

@@ -122,7 +122,9 @@ std::string TQNLProgObj::GetWindowTitle()
 void TQNLProgObj::ApplyWindowTitle()
 {
     const QString T = QString::fromStdString(GetWindowTitle());
-    QGuiApplication::setApplicationDisplayName(QString());
+    // The application's title: kept as a property of the application object (Qt would append
+    // a display name to every window title).
+    if (QCoreApplication::instance()) QCoreApplication::instance()->setProperty("ApplicationTitle", T);
     if (MainForm) MainForm->setWindowTitle(T);
 }
 
@@ -313,9 +315,8 @@ void TQNLProgObj::ShowSplashScreen()
 {
     int32_t CY = 0, CX = 0;
     if (WindowSizeRestored && MainForm) {
-        const QRect G = MainForm->frameGeometry();
-        CY = G.top() + G.height() / 2;
-        CX = G.left() + G.width() / 2;
+        CY = MainForm->y() + MainForm->height() / 2;
+        CX = MainForm->x() + MainForm->width() / 2;
     }
     const QImage* Pic = nullptr;
     if (FLanguage == 1 && !FImgSplashScreenDE.isNull())
@@ -453,7 +454,7 @@ void TQNLProgObj::FormCloseQueryHook(QObject* ASender, bool& ACanClose)
 void TQNLProgObj::FormShowHook(QObject* ASender)
 {
     (void)ASender;
-    SettingsObj->ApplyPendingComponentStates();
+    SettingsObj->ApplyPanelStates();
 }
 
 bool TQNLProgObj::eventFilter(QObject* AObject, QEvent* AEvent)

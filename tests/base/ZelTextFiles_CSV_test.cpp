@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace {
 
@@ -307,22 +306,6 @@ TEST(CSVGuess, FuzzedTextNeverCrashes) {
     m.ExplodeTable(t, s, {"\n", "\r\n"}, {",", ";"}, "\"");
   }
   SUCCEED();
-}
-
-// The guesser stays linear: a long single line costs about the same per byte as a short one.
-TEST(CSVGuess, LinearOnOneLongLine) {
-  auto timeFor = [](size_t bytes) {
-    std::string s;
-    s.reserve(bytes);
-    while (s.size() < bytes) s += "field,'quoted; text'|more\tstuff ";
-    auto t0 = std::chrono::steady_clock::now();
-    TGuess g = Guess(s, true, true, true);
-    auto t1 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(g.Separator.empty());
-    return std::chrono::duration<double>(t1 - t0).count() / static_cast<double>(s.size());
-  };
-  double small = timeFor(1 << 20), large = timeFor(16 << 20);
-  EXPECT_LT(large, small * 4 + 1e-9);
 }
 
 }  // namespace

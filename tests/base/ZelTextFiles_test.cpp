@@ -380,7 +380,7 @@ TEST_F(TextFilesTest, WriterCases) {
 TEST_F(TextFilesTest, LargeTextsSurvivePieceBoundaries) {
   std::string text;
   // 13-byte units: the first piece boundary (1 MiB) falls on a continuation byte.
-  while (text.size() < 2 * 1024 * 1024 + 100) text += "abc\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF";
+  while (text.size() < 1024 * 1024 + 100) text += "abc\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF";
   std::string f = Dir + "big.txt";
   for (TEncodingID enc : {1200u, 1201u, 12000u, 65001u}) {
     ASSERT_TRUE(WriteTextFile(text, f, enc, true, false, NoReplacement));

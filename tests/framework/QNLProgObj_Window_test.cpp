@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        if (SplashScreenForm) SplashScreenForm->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         P.reset();
         SetProgramFolderOverride("");
         qputenv("XDG_CONFIG_HOME", OldXdg);
@@ -139,7 +143,29 @@ TEST_F(ProgObjWindowTest, MaximizedWindowAndSplashCentre)
     ASSERT_TRUE(O.ProgObjStartup());
     EXPECT_TRUE(W.windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(O.WindowSizeRestored);
+    // No position was applied, so the splash is centred on the screen.
+    ASSERT_NE(SplashScreenForm, nullptr);
+    const QRect G = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(SplashScreenForm->pos(), QPoint(G.x() + (G.width() - 300) / 2, G.y() + (G.height() - 200) / 2));
     EXPECT_NE(W.width(), 300);
+}
+
+TEST_F(ProgObjWindowTest, SplashIsCentredOnARestoredWindow)
+{
+    TQNLProgObj& O = Make();
+    O.SetImgSplashScreenEN(MakeProgramPicture("Lexavo", "", 300, 200));
+    O.SetImgSplashScreenDE(MakeProgramPicture("Lexavoro", "", 200, 100));
+    WriteFile(Prog("start.lxs"), "[windowsize]\ntop=100\nleft=200\nwidth=600\nheight=500\n");
+    ASSERT_TRUE(O.ProgObjStartup());
+    ASSERT_NE(SplashScreenForm, nullptr);
+    EXPECT_EQ(SplashScreenForm->pos(), QPoint(200 + 300 - 150, 100 + 250 - 100));
+    EXPECT_EQ(SplashScreenForm->size(), QSize(300, 200));
+    SplashScreenForm->close();
+    // German uses the German picture.
+    O.SetLanguage(1);
+    O.ShowSplashScreen();
+    ASSERT_NE(SplashScreenForm, nullptr);
+    EXPECT_EQ(SplashScreenForm->size(), QSize(200, 100));
 }
 
 TEST_F(ProgObjWindowTest, MaximizeIfTooBig)
@@ -500,6 +526,22 @@ TEST_F(ProgObjWindowTest, CodePageAndCustomControlRelays)
     EXPECT_EQ(Events, (std::vector<std::string>{"cp1252b", "c3x7", "b9"}));
     EXPECT_EQ(O.CodePage(), 1252);
     EXPECT_TRUE(O.CodePageWriteBOM());
+}
+
+TEST_F(ProgObjWindowTest, TrayIconTakesTheClosedWindow)
+{
+    TQNLProgObj& O = Make();
+    O.TrayCloseToTrayIcon = true;
+    ASSERT_TRUE(O.ProgObjStartup());
+    W.show();
+    // Closing hides the window instead; the tray's "Exit" closes it for real.
+    EXPECT_FALSE(W.close());
+    EXPECT_FALSE(W.isVisible());
+    O.TrayShowClick();
+    EXPECT_TRUE(W.isVisible());
+    O.TrayExitClick();
+    EXPECT_TRUE(O.ExitRequested);
+    EXPECT_FALSE(W.isVisible());
 }
 
 } // namespace

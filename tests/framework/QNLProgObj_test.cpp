@@ -156,6 +156,8 @@ TEST_F(ProgObjTest, SetInfoHelpTextsSkipsNonNumbers)
     TQNLProgObj P(nullptr);
     P.SetInfoHelpTexts(110, TVarNumber(), 112, "113", 114.0);
     EXPECT_EQ(P.InfoDialogObj->HelpTexts, (std::vector<int32_t>{1085, 1087, 1089}));
+    P.SetInfoHelpTexts(true, 2.5, 3.5f, -1, static_cast<long long>(1) << 40);
+    EXPECT_EQ(P.InfoDialogObj->HelpTexts, (std::vector<int32_t>{977, 979, 974, INT32_MAX}));
 }
 
 TEST_F(ProgObjTest, FacadeForwardsAndProgVariantsRejectText)

@@ -32,6 +32,11 @@ bool WaitForClose(int AMilliseconds)
 
 class SplashTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        if (SplashScreenForm) SplashScreenForm->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void TearDown() override
     {
         if (SplashScreenForm) SplashScreenForm->close();

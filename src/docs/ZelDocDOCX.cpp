@@ -1,0 +1,611 @@
+#include "ZelDocDOCX.h"
+
+#include <cstdio>
+#include <set>
+
+#include "PlatformFiles.h"
+#include "ZelDocXML.h"
+#include "ZelZIPObjects.h"
+
+namespace {
+
+const char* const NsContentTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
+const char* const NsPackageRels = "http://schemas.openxmlformats.org/package/2006/relationships";
+const char* const NsOfficeRels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char* const NsExtendedProps =
+    "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
+const char* const NsDocPropsVTypes =
+    "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes";
+const char* const NsCoreProps = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
+const char* const NsWordMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const char* const NsDrawingMain = "http://schemas.openxmlformats.org/drawingml/2006/main";
+const char* const NsDrawingPicture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+
+const char* const RelOfficeDocument =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+const char* const RelCoreProps =
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+const char* const RelExtendedProps =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+
+std::string OfficeRel(const char* Kind) { return std::string(NsOfficeRels) + "/" + Kind; }
+
+// Attribute values are escaped (the writer stores them as given).
+std::string A(std::string_view Value) { return XMLEscape(Value, true); }
+
+void Attr(TXMLNode* Node, const std::string& Name, std::string_view Value) {
+  Node->Attributes()->Add(Name, A(Value));
+}
+
+TXMLNode* Child(TXMLNode* Parent, const std::string& Name) { return Parent->AddChild(Name, "", true); }
+
+TXMLNode* ChildVal(TXMLNode* Parent, const std::string& Name, std::string_view Value) {
+  TXMLNode* N = Child(Parent, Name);
+  Attr(N, "w:val", Value);
+  return N;
+}
+
+void AddContentNamespaces(TXMLNode* Root) {
+  auto* At = Root->Attributes();
+  At->Add("xmlns:ve", "http://schemas.openxmlformats.org/markup-compatibility/2006");
+  At->Add("xmlns:o", "urn:schemas-microsoft-com:office:office");
+  At->Add("xmlns:r", NsOfficeRels);
+  At->Add("xmlns:m", "http://schemas.openxmlformats.org/officeDocument/2006/math");
+  At->Add("xmlns:v", "urn:schemas-microsoft-com:vml");
+  At->Add("xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+  At->Add("xmlns:w10", "urn:schemas-microsoft-com:office:word");
+  At->Add("xmlns:w", NsWordMain);
+  At->Add("xmlns:wne", "http://schemas.microsoft.com/office/word/2006/wordml");
+}
+
+// Appends the text of one line to a run: TABs become "w:tab" elements, the pieces between
+// them "w:t" elements; a piece with leading or trailing blanks (or a run of blanks) keeps
+// them with xml:space="preserve". An empty line gives one empty "w:t".
+void AddRunText(TXMLNode* Run, const std::string& Line) {
+  if (Line.empty()) {
+    Child(Run, "w:t");
+    return;
+  }
+  size_t Start = 0;
+  for (;;) {
+    size_t Tab = Line.find('\t', Start);
+    std::string Piece = Line.substr(Start, Tab == std::string::npos ? std::string::npos : Tab - Start);
+    if (!Piece.empty()) {
+      TXMLNode* T = Run->AddChild("w:t", Piece, true);
+      if (Piece.front() == ' ' || Piece.back() == ' ' || Piece.find("  ") != std::string::npos)
+        T->Attributes()->Add("xml:space", "preserve");
+    }
+    if (Tab == std::string::npos) break;
+    Child(Run, "w:tab");
+    Start = Tab + 1;
+  }
+}
+
+std::string LowerExt(const std::string& FileName) {
+  size_t Slash = FileName.find_last_of('/');
+  size_t Dot = FileName.find_last_of('.');
+  if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return std::string();
+  std::string E = FileName.substr(Dot + 1);
+  for (char& C : E)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
+  if (E == "jpeg") E = "jpg";
+  return E;
+}
+
+uint32_t BE(const std::string& D, size_t P, int N) {
+  uint32_t V = 0;
+  for (int I = 0; I < N; ++I) V = (V << 8) | static_cast<unsigned char>(D[P + static_cast<size_t>(I)]);
+  return V;
+}
+
+// Width and height in pixels of a PNG, GIF or JPEG image; 0 when unknown.
+void ImageSize(const std::string& D, int32_t& W, int32_t& H) {
+  W = H = 0;
+  if (D.size() >= 24 && D.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0) {
+    W = static_cast<int32_t>(BE(D, 16, 4));
+    H = static_cast<int32_t>(BE(D, 20, 4));
+  } else if (D.size() >= 10 && (D.compare(0, 6, "GIF87a") == 0 || D.compare(0, 6, "GIF89a") == 0)) {
+    W = static_cast<unsigned char>(D[6]) | (static_cast<unsigned char>(D[7]) << 8);
+    H = static_cast<unsigned char>(D[8]) | (static_cast<unsigned char>(D[9]) << 8);
+  } else if (D.size() >= 4 && static_cast<unsigned char>(D[0]) == 0xFF &&
+             static_cast<unsigned char>(D[1]) == 0xD8) {
+    size_t P = 2;
+    while (P + 4 <= D.size()) {
+      if (static_cast<unsigned char>(D[P]) != 0xFF) { ++P; continue; }
+      unsigned char M = static_cast<unsigned char>(D[P + 1]);
+      if (M == 0xFF) { ++P; continue; }
+      if (M == 0xD8 || M == 0x01 || (M >= 0xD0 && M <= 0xD7)) { P += 2; continue; }
+      uint32_t Len = BE(D, P + 2, 2);
+      if (M >= 0xC0 && M <= 0xCF && M != 0xC4 && M != 0xC8 && M != 0xCC) {
+        if (P + 9 <= D.size()) {
+          H = static_cast<int32_t>(BE(D, P + 5, 2));
+          W = static_cast<int32_t>(BE(D, P + 7, 2));
+        }
+        return;
+      }
+      if (Len < 2) return;
+      P += 2 + Len;
+    }
+  }
+  if (W < 0 || H < 0) W = H = 0;
+}
+
+std::string ToXML(TDocXML& Doc) { return Doc.PlainText(); }
+
+}  // namespace
+
+std::string DocxDateTime(const TDocDateTime& D) {
+  char Buf[40];
+  std::snprintf(Buf, sizeof Buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", D.Year, D.Month, D.Day, D.Hour,
+                D.Minute, D.Second);
+  return Buf;
+}
+
+TDocDOCX::TDocDOCX() {
+  SetDefaultFont("Calibri");
+  DocumentCreator = "Quennel DOCX Creator - " + DocMakerDomain();
+  DocumentLastModifiedBy = DocumentCreator;
+  for (int L = 1; L <= 6; ++L) Page()->Heading(L)->SetFontName("Calibri");
+  Page()->Style()->SetFontName("Calibri");
+  HeaderRelationID = 0;
+  FooterRelationID = 0;
+}
+
+TDocDOCX::~TDocDOCX() = default;
+
+bool TDocDOCX::SaveToFile(const std::string& FileName) {
+  ErrorText.clear();
+  // Image files are read first: a document that refers to an image it cannot hold is
+  // not written at all.
+  std::vector<std::string> Media;
+  std::string Rels = GetDocumentRels();
+  for (const auto& E : EmbeddedContent) {
+    if (E.Kind != 1) continue;
+    std::string Data, Err;
+    if (!ReadWholeFile(E.Source, Data, &Err)) {
+      ErrorText = "cannot read the image " + E.Source + ": " + Err;
+      return false;
+    }
+    Media.push_back(std::move(Data));
+  }
+  std::string ContentTypes = GetContentTypes();
+  std::string PackageRels = GetPackageRels();
+  std::string App = GetAppProperties();
+  std::string Core = GetCoreProperties();
+  std::string Document = GetDocument();
+  std::string FontTable = GetFontTable();
+  std::string StylesXML = GetStyles();
+  std::string HeaderXML = Header()->HasContent() ? GetHeader() : std::string();
+  std::string FooterXML = Footer()->HasContent() ? GetFooter() : std::string();
+
+  std::vector<TZipMemoryEntry> Entries = {
+      {"[Content_Types].xml", ContentTypes, false}, {"_rels/.rels", PackageRels, false},
+      {"docProps/app.xml", App, false},              {"docProps/core.xml", Core, false},
+      {"word/_rels/document.xml.rels", Rels, false}, {"word/document.xml", Document, false},
+      {"word/fontTable.xml", FontTable, false},      {"word/styles.xml", StylesXML, false},
+  };
+  if (Header()->HasContent()) Entries.push_back({"word/header.xml", HeaderXML, false});
+  if (Footer()->HasContent()) Entries.push_back({"word/footer.xml", FooterXML, false});
+  size_t M = 0;
+  for (const auto& E : EmbeddedContent)
+    if (E.Kind == 1) Entries.push_back({"word/media/" + E.MediaName, Media[M++], false});
+  return WriteZipFileAtomic(FileName, Entries, &ErrorText);
+}
+
+std::string TDocDOCX::GetContentTypes() {
+  bool Png = false, Jpg = false, Gif = false;
+  for (const auto& E : EmbeddedContent) {
+    if (E.Kind != 1) continue;
+    std::string X = LowerExt(E.Source);
+    Png |= X == "png";
+    Jpg |= X == "jpg";
+    Gif |= X == "gif";
+  }
+  TDocXML Doc("Types");
+  TXMLNode* R = Doc.RootNode();
+  R->Attributes()->Add("xmlns", NsContentTypes);
+  auto Default = [R](const char* Ext, const char* Type) {
+    R->AddChildWithAttributes("Default", "Extension", Ext, "ContentType", Type);
+  };
+  auto Override = [R](const char* Part, const char* Type) {
+    R->AddChildWithAttributes("Override", "PartName", Part, "ContentType", Type);
+  };
+  Default("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  Default("xml", "application/xml");
+  if (Png) Default("png", "image/png");
+  if (Jpg) Default("jpg", "image/jpg");
+  if (Gif) Default("gif", "image/gif");
+  Override("/word/document.xml",
+           "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+  Override("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+  Override("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
+  Override("/word/styles.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+  Override("/word/fontTable.xml",
+           "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml");
+  if (Header()->HasContent())
+    Override("/word/header.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");
+  if (Footer()->HasContent())
+    Override("/word/footer.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
+  return ToXML(Doc);
+}
+
+std::string TDocDOCX::GetPackageRels() {
+  TDocXML Doc("Relationships");
+  Doc.XMLDeclarationStandalone = true;
+  TXMLNode* R = Doc.RootNode();
+  R->Attributes()->Add("xmlns", NsPackageRels);
+  R->AddChildWithAttributes("Relationship", "Id", "rId1", "Type", RelOfficeDocument, "Target",
+                            "word/document.xml");
+  R->AddChildWithAttributes("Relationship", "Id", "rId2", "Type", RelCoreProps, "Target",
+                            "docProps/core.xml");
+  R->AddChildWithAttributes("Relationship", "Id", "rId3", "Type", RelExtendedProps, "Target",
+                            "docProps/app.xml");
+  return ToXML(Doc);
+}
+
+std::string TDocDOCX::GetAppProperties() {
+  TDocXML Doc("Properties");
+  Doc.XMLDeclarationStandalone = true;
+  TXMLNode* R = Doc.RootNode();
+  R->Attributes()->Add("xmlns", NsExtendedProps);
+  R->Attributes()->Add("xmlns:vt", NsDocPropsVTypes);
+  R->AddChild("Template", "Normal.dotm", true);
+  R->AddChild("Application", "Quennel DOCXCreator - " + DocMakerDomain(), true);
+  R->AddChild("AppVersion", "1.0", true);
+  R->AddChild("Company", DocumentCompany, true);
+  R->AddChild("TotalTime", std::to_string(DocumentEditingTime), true);
+  R->AddChild("DocSecurity", "0", true);
+  R->AddChild("ScaleCrop", "false", true);
+  R->AddChild("LinksUpToDate", "false", true);
+  R->AddChild("SharedDoc", "false", true);
+  R->AddChild("HyperlinksChanged", "false", true);
+  return ToXML(Doc);
+}
+
+std::string TDocDOCX::GetCoreProperties() {
+  TDocXML Doc("cp:coreProperties");
+  Doc.XMLDeclarationStandalone = true;
+  TXMLNode* R = Doc.RootNode();
+  auto* At = R->Attributes();
+  At->Add("xmlns:cp", NsCoreProps);
+  At->Add("xmlns:dc", "http://purl.org/dc/elements/1.1/");
+  At->Add("xmlns:dcterms", "http://purl.org/dc/terms/");
+  At->Add("xmlns:dcmitype", "http://purl.org/dc/dcmitype/");
+  At->Add("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+  R->AddChild("dc:title", DocumentTitle, true);
+  R->AddChild("dc:subject", DocumentSubject, true);
+  R->AddChild("cp:keywords", DocumentKeywords, true);
+  R->AddChild("dc:description", DocumentDescription, true);
+  R->AddChild("dc:creator", DocumentCreator, true);
+  R->AddChild("dcterms:created", DocxDateTime(DocumentCreationDate), true)
+      ->Attributes()->Add("xsi:type", "dcterms:W3CDTF");
+  R->AddChild("cp:lastModifiedBy", DocumentLastModifiedBy, true);
+  R->AddChild("dcterms:modified", DocxDateTime(DocumentLastModificationDate), true)
+      ->Attributes()->Add("xsi:type", "dcterms:W3CDTF");
+  R->AddChild("cp:revision", std::to_string(DocumentVersion), true);
+  return ToXML(Doc);
+}
+
+std::string TDocDOCX::GetDocumentRels() {
+  TDocXML Doc("Relationships");
+  TXMLNode* R = Doc.RootNode();
+  R->Attributes()->Add("xmlns", NsPackageRels);
+  int32_t N = 0;
+  auto Rel = [&](const std::string& Type, const std::string& Target) {
+    ++N;
+    TXMLNode* E = Child(R, "Relationship");
+    Attr(E, "Id", "rId" + std::to_string(N));
+    Attr(E, "Type", Type);
+    Attr(E, "Target", Target);
+    return E;
+  };
+  Rel(OfficeRel("fontTable"), "fontTable.xml");
+  Rel(OfficeRel("styles"), "styles.xml");
+  HeaderRelationID = 0;
+  FooterRelationID = 0;
+  if (Header()->HasContent()) {
+    Rel(OfficeRel("header"), "header.xml");
+    HeaderRelationID = N;
+  }
+  if (Footer()->HasContent()) {
+    Rel(OfficeRel("footer"), "footer.xml");
+    FooterRelationID = N;
+  }
+  for (auto& E : EmbeddedContent) {
+    if (E.Kind == 0) {
+      TXMLNode* X = Rel(OfficeRel("hyperlink"), E.Source);
+      Attr(X, "TargetMode", "External");
+      E.RelationID = N;
+    } else if (E.Kind == 1) {
+      std::string Media = "image" + std::to_string(N + 1) + "." + LowerExt(E.Source);
+      Rel(OfficeRel("image"), "media/" + Media);
+      E.RelationID = N;
+      E.MediaName = Media;
+      std::string Data;
+      if (ReadWholeFile(E.Source, Data)) ImageSize(Data, E.Width, E.Height);
+      else E.Width = E.Height = 0;
+    }
+  }
+  return ToXML(Doc);
+}
+
+std::string TDocDOCX::GetFontTable() {
+  TDocXML Doc("w:fonts");
+  TXMLNode* R = Doc.RootNode();
+  R->Attributes()->Add("xmlns:r", NsOfficeRels);
+  R->Attributes()->Add("xmlns:w", NsWordMain);
+  for (int32_t I = 0; I < Fonts()->Count(); ++I) Attr(Child(R, "w:font"), "w:name", Fonts()->GetFontName(I));
+  return ToXML(Doc);
+}
+
+std::string TDocDOCX::NamedStyleID(int32_t Index) {
+  std::set<std::string> Used = {"Standard", "StandardFont", "NormalTable", "NoList", "DefaultParagraph",
+                                "Heading1", "Heading2", "Heading3", "Heading4", "Heading5",
+                                "Heading6", "Header", "Footer", "Hyperlink"};
+  std::string Result;
+  for (int32_t I = 0; I <= Index && I < Styles()->Count(); ++I) {
+    std::string Name = Styles()->GetItem(I)->StyleName;
+    std::string ID = Name == "Standard" ? "StandardDef" : Name;
+    if (Used.count(ID)) {
+      std::string Base = ID;
+      for (int K = 2; Used.count(ID); ++K) ID = Base + "_" + std::to_string(K);
+    }
+    Used.insert(ID);
+    Result = ID;
+  }
+  return Result;
+}
+
+std::string TDocDOCX::GetDocument() {
+  TDocXML Doc("w:document");
+  TXMLNode* R = Doc.RootNode();
+  AddContentNamespaces(R);
+  std::string Bg = Page()->Style()->GetBackgroundColorHEX();
+  if (Bg != "FFFFFF") Attr(Child(R, "w:background"), "w:color", Bg);
+  TXMLNode* Body = Child(R, "w:body");
+  for (const TDocContent& E : Page()->Contents) {
+    switch (E.Kind) {
+      case docContentParagraph: {
+        std::string StyleID = "DefaultParagraph";
+        if (const TDocParagraphStyle* S = Styles()->Find(E.Param))
+          StyleID = S->StyleName == "Standard" ? S->StyleName : NamedStyleID(E.Param);
+        TXMLNode* P = Child(Body, "w:p");
+        ChildVal(Child(P, "w:pPr"), "w:pStyle", StyleID);
+        TXMLNode* Run = Child(P, "w:r");
+        TStrArray Lines = DocSplitCRLF(E.Text);
+        for (size_t I = 0; I < Lines.size(); ++I) {
+          if (I > 0) Child(Run, "w:br");
+          AddRunText(Run, Lines[I]);
+        }
+        break;
+      }
+      case 3: case 4: case 5: case 6: case 7: case 8: {
+        TXMLNode* P = Child(Body, "w:p");
+        ChildVal(Child(P, "w:pPr"), "w:pStyle", "Heading" + std::to_string(E.Kind - 2));
+        AddRunText(Child(P, "w:r"), E.Text);
+        break;
+      }
+      case docContentPageBreak:
+      case docContentColumnBreak:
+        Attr(Child(Child(Child(Body, "w:p"), "w:r"), "w:br"), "w:type",
+             E.Kind == docContentPageBreak ? "page" : "column");
+        break;
+      case docContentHyperlink: {
+        int32_t N = GetEmbeddedRelationID(E.Param, 3);
+        TXMLNode* Link = Child(Child(Body, "w:p"), "w:hyperlink");
+        Attr(Link, "r:id", "rId" + std::to_string(N));
+        Attr(Link, "w:history", "1");
+        TXMLNode* Run = Child(Link, "w:r");
+        ChildVal(Child(Run, "w:rPr"), "w:rStyle", "Hyperlink");
+        AddRunText(Run, E.Text);
+        break;
+      }
+      case docContentImage: {
+        int32_t N = GetEmbeddedRelationID(E.Param, -1);
+        if (N == -1) break;
+        const TDocEmbeddedContentRec& Img = EmbeddedContent[static_cast<size_t>(E.Param)];
+        TXMLNode* P = Child(Body, "w:p");
+        if (Styles()->Find(Img.StyleIndex))
+          ChildVal(Child(P, "w:pPr"), "w:pStyle", NamedStyleID(Img.StyleIndex));
+        std::string Cx = std::to_string(DocRoundEven(Img.Width / 72.0 * 361440.0));
+        std::string Cy = std::to_string(DocRoundEven(Img.Height / 72.0 * 361440.0));
+        std::string Nr = std::to_string(N);
+        TXMLNode* Run = Child(P, "w:r");
+        Child(Child(Run, "w:rPr"), "w:noProof");
+        TXMLNode* Inline = Child(Child(Run, "w:drawing"), "wp:inline");
+        Inline->Attributes()->Add("distT", "0");
+        Inline->Attributes()->Add("distB", "0");
+        Inline->Attributes()->Add("distL", "0");
+        Inline->Attributes()->Add("distR", "0");
+        Inline->AddChildWithAttributes("wp:extent", "cx", Cx, "cy", Cy);
+        Inline->AddChildWithAttributes("wp:effectExtent", "l", "19050", "t", "0", "r", "0", "b", "0");
+        Inline->AddChildWithAttributes("wp:docPr", "id", Nr, "name", "Image" + Nr);
+        Child(Inline, "wp:cNvGraphicFramePr")
+            ->AddChildWithAttributes("a:graphicFrameLocks", "xmlns:a", NsDrawingMain, "noChangeAspect", "1");
+        TXMLNode* Graphic = Inline->AddChildWithAttributes("a:graphic", "xmlns:a", NsDrawingMain);
+        TXMLNode* Data = Graphic->AddChildWithAttributes("a:graphicData", "uri", NsDrawingPicture);
+        TXMLNode* Pic = Data->AddChildWithAttributes("pic:pic", "xmlns:pic", NsDrawingPicture);
+        TXMLNode* Nv = Child(Pic, "pic:nvPicPr");
+        Nv->AddChildWithAttributes("pic:cNvPr", "id", "0", "name", "Image" + Nr);
+        Child(Nv, "pic:cNvPicPr")
+            ->AddChildWithAttributes("a:picLocks", "noChangeAspect", "1", "noChangeArrowheads", "1");
+        TXMLNode* Fill = Child(Pic, "pic:blipFill");
+        Fill->AddChildWithAttributes("a:blip", "r:embed", "rId" + Nr, "cstate", "print");
+        Child(Fill, "a:srcRect");
+        Child(Child(Fill, "a:stretch"), "a:fillRect");
+        TXMLNode* Sp = Pic->AddChildWithAttributes("pic:spPr", "bwMode", "auto");
+        TXMLNode* Xfrm = Child(Sp, "a:xfrm");
+        Xfrm->AddChildWithAttributes("a:off", "x", "0", "y", "0");
+        Xfrm->AddChildWithAttributes("a:ext", "cx", Cx, "cy", Cy);
+        Child(Sp->AddChildWithAttributes("a:prstGeom", "prst", "rect"), "a:avLst");
+        Child(Sp, "a:noFill");
+        TXMLNode* Ln = Sp->AddChildWithAttributes("a:ln", "w", "9525");
+        Child(Ln, "a:noFill");
+        Ln->AddChildWithAttributes("a:miter", "lim", "800000");
+        Child(Ln, "a:headEnd");
+        Child(Ln, "a:tailEnd");
+        break;
+      }
+      default: break;
+    }
+  }
+  TXMLNode* Sect = Child(Body, "w:sectPr");
+  Sect->AddChildWithAttributes("w:pgSz", "w:w", CmToTwipsStr(PageWidth()), "w:h", CmToTwipsStr(PageHeight));
+  TXMLNode* Mar = Child(Sect, "w:pgMar");
+  Mar->Attributes()->Add("w:top", CmToTwipsStr(PageMarginTop));
+  Mar->Attributes()->Add("w:right", CmToTwipsStr(PageMarginRight()));
+  Mar->Attributes()->Add("w:bottom", CmToTwipsStr(PageMarginBottom));
+  Mar->Attributes()->Add("w:left", CmToTwipsStr(PageMarginLeft()));
+  Mar->Attributes()->Add("w:header", "708");
+  Mar->Attributes()->Add("w:footer", "708");
+  Mar->Attributes()->Add("w:gutter", "0");
+  Sect->AddChildWithAttributes("w:pgNumType", "w:start", "1");
+  if (PageColumnCount > 1)
+    Sect->AddChildWithAttributes("w:cols", "w:num", std::to_string(PageColumnCount), "w:space", "708");
+  if (Header()->HasContent())
+    Sect->AddChildWithAttributes("w:headerReference", "w:type", "default", "r:id",
+                                 "rId" + std::to_string(HeaderRelationID));
+  if (Footer()->HasContent())
+    Sect->AddChildWithAttributes("w:footerReference", "w:type", "default", "r:id",
+                                 "rId" + std::to_string(FooterRelationID));
+  return ToXML(Doc);
+}
+
+std::string TDocDOCX::GetHeaderFooter(const std::string& RootName) {
+  bool IsHeader = RootName == "w:hdr";
+  const TDocumentSection& S = IsHeader ? *Header() : *Footer();
+  TDocXML Doc(RootName);
+  AddContentNamespaces(Doc.RootNode());
+  TXMLNode* P = Child(Doc.RootNode(), "w:p");
+  ChildVal(Child(P, "w:pPr"), "w:pStyle", IsHeader ? "Header" : "Footer");
+  TXMLNode* Run = Child(P, "w:r");
+  for (const TDocContent& E : S.Contents) {
+    if (E.Kind == docContentText || E.Kind == docContentParagraph) {
+      AddRunText(Run, E.Text);
+    } else if (E.Kind == docContentPageNumber || E.Kind == docContentPageCount) {
+      Run->AddChildWithAttributes("w:fldChar", "w:fldCharType", "begin");
+      Run->AddChild("w:instrText", E.Kind == docContentPageNumber ? "PAGE" : "NUMPAGES", true);
+      Run->AddChildWithAttributes("w:fldChar", "w:fldCharType", "separate");
+      Child(Run, "w:t");
+      Run->AddChildWithAttributes("w:fldChar", "w:fldCharType", "end");
+    }
+  }
+  return ToXML(Doc);
+}
+
+std::string TDocDOCX::GetStyles() {
+  TDocXML Doc("w:styles");
+  TXMLNode* R = Doc.RootNode();
+  R->Attributes()->Add("xmlns:r", NsOfficeRels);
+  R->Attributes()->Add("xmlns:w", NsWordMain);
+  TXMLNode* Defaults = Child(R, "w:docDefaults");
+  ChildVal(Child(Child(Defaults, "w:pPrDefault"), "w:pPr"), "w:jc", "left");
+  TXMLNode* RPr = Child(Child(Defaults, "w:rPrDefault"), "w:rPr");
+  ChildVal(RPr, "w:sz", "24");
+  RPr->AddChildWithAttributes("w:rFonts", "w:ascii", "Calibri", "w:hAnsi", "Calibri", "w:cs", "Calibri");
+  Child(R, "w:latentStyles");
+
+  const TDocParagraphStyle& PS = *Page()->Style();
+  AddParagraphStyle(Child(R, "w:style"), "Standard", "Standard", "", "Standard", PS);
+
+  TXMLNode* Font = R->AddChildWithAttributes("w:style", "w:type", "character", "w:default", "1",
+                                             "w:styleId", "StandardFont");
+  ChildVal(Font, "w:name", "StandardFont");
+  ChildVal(Font, "w:uiPriority", "1");
+  TXMLNode* FR = Child(Font, "w:rPr");
+  std::string FN = A(PS.FontName());
+  FR->AddChildWithAttributes("w:rFonts", "w:ascii", FN, "w:hAnsi", FN, "w:cs", FN);
+  std::string HP = std::to_string(DocRoundEven(PS.FontSize * 2.0));
+  ChildVal(FR, "w:sz", HP);
+  ChildVal(FR, "w:szCs", HP);
+  ChildVal(FR, "w:color", PS.GetTextColorHEX());
+
+  TXMLNode* Table = R->AddChildWithAttributes("w:style", "w:type", "table", "w:default", "1",
+                                              "w:styleId", "NormalTable");
+  ChildVal(Table, "w:name", "Normal Table");
+  ChildVal(Table, "w:uiPriority", "99");
+  TXMLNode* List = R->AddChildWithAttributes("w:style", "w:type", "numbering", "w:default", "1",
+                                             "w:styleId", "NoList");
+  ChildVal(List, "w:name", "No List");
+  ChildVal(List, "w:uiPriority", "99");
+
+  for (int L = 1; L <= 6; ++L) {
+    std::string ID = "Heading" + std::to_string(L);
+    AddParagraphStyle(Child(R, "w:style"), ID, ID, "Standard", "DefaultParagraph", *Page()->Heading(L));
+  }
+  AddParagraphStyle(Child(R, "w:style"), "DefaultParagraph", "DefaultParagraph", "Standard",
+                    "DefaultParagraph", PS);
+  for (int32_t I = 0; I < Styles()->Count(); ++I) {
+    const TDocParagraphStyle& S = *Styles()->GetItem(I);
+    std::string ID = NamedStyleID(I);
+    AddParagraphStyle(Child(R, "w:style"), ID, ID, "Standard", S.StyleName, S);
+  }
+  if (Header()->HasContent())
+    AddParagraphStyle(Child(R, "w:style"), "Header", "Header", "Standard", "", *Header()->Style());
+  if (Footer()->HasContent())
+    AddParagraphStyle(Child(R, "w:style"), "Footer", "Footer", "Standard", "", *Footer()->Style());
+  if (HasEmbeddedContent(0)) {
+    TXMLNode* H = R->AddChildWithAttributes("w:style", "w:type", "character", "w:styleId", "Hyperlink");
+    ChildVal(H, "w:name", "Hyperlink");
+    ChildVal(H, "w:basedOn", "StandardFont");
+    ChildVal(H, "w:uiPriority", "99");
+    Child(H, "w:unhideWhenUsed");
+    TXMLNode* HR = Child(H, "w:rPr");
+    HR->AddChildWithAttributes("w:color", "w:val", "0000FF", "w:themeColor", "hyperlink");
+    ChildVal(HR, "w:u", "single");
+  }
+  return ToXML(Doc);
+}
+
+void TDocDOCX::AddParagraphStyle(TXMLNode* Element, const std::string& StyleID, const std::string& Name,
+                                 const std::string& BasedOn, const std::string& Next,
+                                 const TDocParagraphStyle& S) {
+  Element->Attributes()->Add("w:type", "paragraph");
+  Attr(Element, "w:styleId", StyleID);
+  ChildVal(Element, "w:name", Name);
+  if (!BasedOn.empty()) ChildVal(Element, "w:basedOn", BasedOn);
+  if (!Next.empty()) ChildVal(Element, "w:next", Next);
+  TXMLNode* P = Child(Element, "w:pPr");
+  TXMLNode* Sp = P->AddChildWithAttributes("w:spacing", "w:before", std::to_string(CmToTwips(S.MarginTop)),
+                                           "w:after", std::to_string(CmToTwips(S.MarginBottom)));
+  if (S.LineSpacing != 1.0f) {
+    Sp->Attributes()->Add("w:line", std::to_string(DocRoundEven(S.LineSpacing * 240.0)));
+    Sp->Attributes()->Add("w:lineRule", "auto");
+  }
+  if (S.MarginLeft != 0 || S.MarginRight != 0) {
+    TXMLNode* Ind = Child(P, "w:ind");
+    if (S.MarginLeft != 0) Ind->Attributes()->Add("w:left", std::to_string(CmToTwips(S.MarginLeft)));
+    if (S.MarginRight != 0) Ind->Attributes()->Add("w:right", std::to_string(CmToTwips(S.MarginRight)));
+  }
+  switch (S.TextAlignmentHorz) {
+    case docAlignHorzLeft: ChildVal(P, "w:jc", "left"); break;
+    case docAlignHorzRight: ChildVal(P, "w:jc", "right"); break;
+    case docAlignHorzCenter: ChildVal(P, "w:jc", "center"); break;
+    case docAlignHorzJustify: ChildVal(P, "w:jc", "both"); break;
+    default: break;
+  }
+  if (S.KeepWithNext) ChildVal(P, "w:keepNext", "on");
+  if (S.KeepTogether) ChildVal(P, "w:keepLines", "on");
+  TXMLNode* RP = Child(Element, "w:rPr");
+  std::string HP = std::to_string(DocRoundEven(S.FontSize * 2.0));
+  ChildVal(RP, "w:sz", HP);
+  ChildVal(RP, "w:szCs", HP);
+  std::string FN = A(S.FontName());
+  RP->AddChildWithAttributes("w:rFonts", "w:ascii", FN, "w:hAnsi", FN, "w:cs", FN);
+  ChildVal(RP, "w:color", S.GetTextColorHEX());
+  if (S.FontBold) ChildVal(RP, "w:b", "true");
+  if (S.FontItalic) ChildVal(RP, "w:i", "true");
+  if (S.FontStrikeThrough)
+    ChildVal(RP, S.FontStrikeType == docStrikeTypeDouble ? "w:dstrike" : "w:strike", "true");
+  if (S.FontUnderline) {
+    const char* U = "single";
+    switch (S.FontUnderlineType) {
+      case docUnderlineTypeDouble: U = "double"; break;
+      case docUnderlineTypeDash: U = "dash"; break;
+      case docUnderlineTypeDotted: U = "dotted"; break;
+      case docUnderlineTypeWave: U = "wave"; break;
+      default: break;
+    }
+    ChildVal(RP, "w:u", U);
+  }
+}

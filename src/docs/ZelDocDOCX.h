@@ -1,0 +1,50 @@
+// DOCX writer of the document model: a WordprocessingML package (content types,
+// relationships, document properties, font table, document, styles, header, footer and
+// images) built in memory and written as one ZIP archive through the safe file write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ZelDocBaseDocument.h"
+
+class TXMLNode;
+
+class TDocDOCX : public TBaseDocument {
+public:
+  TDocDOCX();
+  ~TDocDOCX();
+
+  int32_t HeaderRelationID = 0;
+  int32_t FooterRelationID = 0;
+
+  // Writes the package. False when a part cannot be built (an image file that cannot be
+  // read) or the archive cannot be written; the old file then stays as it was.
+  bool SaveToFile(const std::string& FileName);
+  // Why the last SaveToFile failed.
+  std::string ErrorText;
+
+  std::string GetContentTypes();
+  std::string GetPackageRels();
+  std::string GetAppProperties();
+  std::string GetCoreProperties();
+  // Hands out the relationship numbers (header, footer, embedded entries) and reads the
+  // image sizes: call before GetDocument and GetStyles.
+  std::string GetDocumentRels();
+  std::string GetFontTable();
+  std::string GetDocument();
+  std::string GetHeaderFooter(const std::string& RootName);
+  std::string GetHeader() { return GetHeaderFooter("w:hdr"); }
+  std::string GetFooter() { return GetHeaderFooter("w:ftr"); }
+  std::string GetStyles();
+  void AddParagraphStyle(TXMLNode* Element, const std::string& StyleID, const std::string& Name,
+                         const std::string& BasedOn, const std::string& Next,
+                         const TDocParagraphStyle& Style);
+
+  // The style ID written for named style Index: its name, "StandardDef" for "Standard",
+  // and a numbered form where a name would repeat a fixed or earlier ID.
+  std::string NamedStyleID(int32_t Index);
+};
+
+// "2024-03-05T14:07:09Z" (the stored local time, not converted).
+std::string DocxDateTime(const TDocDateTime& DateTime);

@@ -1,0 +1,228 @@
+#include "ZelDocHTML.h"
+
+#include <cstdio>
+
+#include "ZelTextFiles.h"
+
+namespace {
+
+std::string Cm(double V) { return FloatToStrUnit("cm", '.', V); }
+std::string Pt(double V) { return FloatToStrUnit("pt", '.', V); }
+
+// A text inside a double-quoted CSS string: backslash and double quote escaped, and "<"
+// written as a CSS escape so that no "</style>" can end the style block early.
+std::string CSSString(std::string_view Text) {
+  std::string R;
+  for (char C : DocRepairUTF8(Text)) {
+    if (C == '"' || C == '\\') {
+      R.push_back('\\');
+      R.push_back(C);
+    } else if (C == '<') {
+      R += "\\3C ";
+    } else if (C == '\r' || C == '\n' || C == '\f') {
+      R += C == '\n' ? "\\A " : C == '\r' ? "\\D " : "\\C ";
+    } else {
+      R.push_back(C);
+    }
+  }
+  return R;
+}
+
+// A style name as a CSS class selector: letters, digits, "-", "_" and non-ASCII
+// characters stay, every other character is escaped (a leading digit too).
+std::string CSSIdent(std::string_view Text) {
+  std::string In = DocRepairUTF8(Text);
+  std::string R;
+  for (size_t I = 0; I < In.size(); ++I) {
+    unsigned char C = static_cast<unsigned char>(In[I]);
+    bool Plain = C >= 0x80 || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' ||
+                 C == '-' || (C >= '0' && C <= '9' && I > 0);
+    if (Plain) {
+      R.push_back(static_cast<char>(C));
+    } else {
+      char Buf[8];
+      std::snprintf(Buf, sizeof Buf, "\\%X ", C);
+      R += Buf;
+    }
+  }
+  return R;
+}
+
+}  // namespace
+
+std::string HTMLEscapeText(std::string_view Text) { return DocEscapeMarkup(Text); }
+
+TDocHTML::TDocHTML() {
+  DocumentCreator = "Quennel HTML Creator - " + DocMakerDomain();
+  DocumentLastModifiedBy = DocumentCreator;
+  WriteBOM = false;
+  Encoding = 65001;
+  LineEndingHTML.clear();
+  SetPageMargins(0.7, 0.7, 0.7, 0.7);
+}
+
+TDocHTML::~TDocHTML() = default;
+
+bool TDocHTML::SaveToFile(const std::string& FileName) {
+  return WriteTextFile(GetHTML(), FileName, static_cast<TEncodingID>(Encoding), WriteBOM, false,
+                       NoReplacement);
+}
+
+std::string TDocHTML::GetHTML() {
+  const std::string& LE = LineEndingHTML;
+  std::string R;
+  R += "<!DOCTYPE html>";
+  R += LE;
+  R += "<head>";
+  R += LE;
+  R += GetHead();
+  R += LE;
+  R += "</head>";
+  R += LE;
+  R += "<body>";
+  R += LE;
+  AppendSectionHTML(R, *Page());
+  R += LE;
+  R += "</body>";
+  R += LE;
+  R += "</html>";
+  R += LE;
+  return R;
+}
+
+std::string TDocHTML::GetHead() {
+  const std::string& LE = LineEndingHTML;
+  std::string R = "<meta charset=\"";
+  R += HTMLEscapeText(EncodingCharsetName(static_cast<TEncodingID>(Encoding), true, true));
+  R += "\">";
+  R += LE;
+  if (!DocumentTitle.empty()) {
+    R += "<title>";
+    R += HTMLEscapeText(DocumentTitle);
+    R += "</title>";
+    R += LE;
+  }
+  R += "<style type=\"text/css\">";
+  R += GetCSS();
+  R += "</style>";
+  return R;
+}
+
+std::string TDocHTML::GetCSS() {
+  const std::string& LE = LineEndingHTML;
+  const TDocParagraphStyle& S = *Page()->Style();
+  std::string R = "*{margin:0px;padding:0px;border:0px;}";
+  R += "body{padding:" + Cm(PageMarginTop) + " " + Cm(PageMarginRight()) + " " +
+       Cm(PageMarginBottom) + " " + Cm(PageMarginLeft()) + ";" + "color:#" + S.GetTextColorHEX() +
+       ";" + "background-color:#" + S.GetBackgroundColorHEX() + ";" + "}" + LE;
+  R += "p,table{font-family:\"" + CSSString(S.FontName()) + "\";font-size:" + Pt(S.FontSize) +
+       "}" + LE;
+  for (int L = 1; L <= 6; ++L) {
+    const TDocParagraphStyle& H = *Page()->Heading(L);
+    R += "h" + std::to_string(L) + "{font-family:\"" + CSSString(H.FontName()) +
+         "\";font-size:" + Pt(H.FontSize) + "}" + LE;
+  }
+  for (int32_t I = 0; I < Styles()->Count(); ++I) {
+    const TDocParagraphStyle& N = *Styles()->GetItem(I);
+    R += "." + CSSIdent(N.StyleName) + "{" + GetStyleCSS(N) + "}" + LE;
+  }
+  return R;
+}
+
+std::string TDocHTML::GetStyleCSS(const TDocParagraphStyle& Style) {
+  std::string R = "font-family:\"" + CSSString(Style.FontName()) + "\";";
+  R += "font-size:" + Pt(Style.FontSize) + ";";
+  R += "color:#" + Style.GetTextColorHEX() + ";";
+  if (Style.TextBackgroundColorID() != 1)
+    R += "background-color:#" + Style.GetTextBackgroundColorHEX() + ";";
+  if (Style.FontBold) R += "font-weight:bold;";
+  if (Style.FontItalic) R += "font-style:italic;";
+  if (Style.FontUnderline) R += "text-decoration:underline;";
+  if (Style.FontStrikeThrough) R += "text-decoration:line-through;";
+  switch (Style.TextAlignmentHorz) {
+    case docAlignHorzLeft: R += "text-align:left;"; break;
+    case docAlignHorzRight: R += "text-align:right;"; break;
+    case docAlignHorzCenter: R += "text-align:center;"; break;
+    case docAlignHorzJustify: R += "text-align:justify;"; break;
+    default: break;
+  }
+  if (Style.MarginTop != 0) R += "padding-top:" + Cm(Style.MarginTop) + ";";
+  if (Style.MarginBottom != 0) R += "padding-bottom:" + Cm(Style.MarginBottom) + ";";
+  if (Style.MarginLeft != 0) R += "padding-left:" + Cm(Style.MarginLeft) + ";";
+  if (Style.MarginRight != 0) R += "padding-right:" + Cm(Style.MarginRight) + ";";
+  return R;
+}
+
+std::string TDocHTML::GetBody() { return GetSectionHTML(*Page()); }
+
+std::string TDocHTML::GetSectionHTML(const TDocumentSection& Section) {
+  std::string R;
+  AppendSectionHTML(R, Section);
+  return R;
+}
+
+void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Section) {
+  const std::string& LE = LineEndingHTML;
+  for (const TDocContent& E : Section.Contents) {
+    switch (E.Kind) {
+      case docContentText: Out += HTMLEscapeText(E.Text); break;
+      case docContentRaw: Out += E.Text; break;
+      case docContentParagraph: {
+        const TDocParagraphStyle* S = E.Param == -1 ? nullptr : Styles()->Find(E.Param);
+        if (S) {
+          Out += "<p class=\"";
+          Out += HTMLEscapeText(S->StyleName);
+          Out += "\">";
+        } else {
+          Out += "<p>";
+        }
+        Out += HTMLEscapeText(E.Text);
+        Out += "</p>";
+        Out += LE;
+        break;
+      }
+      case 3: case 4: case 5: case 6: case 7: case 8: {
+        std::string L = std::to_string(E.Kind - 2);
+        Out += "<h" + L + ">" + HTMLEscapeText(E.Text) + "</h" + L + ">" + LE;
+        break;
+      }
+      case docContentLineBreak: Out += "<br>"; break;
+      case docContentPageBreak: Out += "<p></p>"; break;
+      case docContentParagraphStart: Out += "<p>"; break;
+      case docContentParagraphEnd: Out += "</p>"; break;
+      case docContentBold: Out += E.Param == 1 ? "<b>" : "</b>"; break;
+      case docContentItalic: Out += E.Param == 1 ? "<i>" : "</i>"; break;
+      case docContentUnderline: Out += E.Param == 1 ? "<u>" : "</u>"; break;
+      case docContentStrikeThrough: Out += E.Param == 1 ? "<strike>" : "</strike>"; break;
+      case docContentTable:
+        if (const TDocTable* T = Section.Tables()->Find(E.Param)) AppendTableHTML(Out, *T);
+        break;
+      default: break;
+    }
+  }
+}
+
+std::string TDocHTML::GetTableHTML(const TDocTable& Table) {
+  std::string R;
+  AppendTableHTML(R, Table);
+  return R;
+}
+
+void TDocHTML::AppendTableHTML(std::string& Out, const TDocTable& Table) {
+  Out += "<table style=\"width:100%\">";
+  for (int32_t R = 0; R < Table.RowCount(); ++R) {
+    Out += "<tr>";
+    for (int32_t C = 0; C < Table.ColumnCount(); ++C) {
+      Out += "<td>";
+      // A cell grid changed directly can be smaller than the column count: such a
+      // position is written as an empty cell.
+      if (const TDocTableCell* Cell = Table.FindCell(R, C)) {
+        if (const TDocumentSection* S = Cell->ContentIfCreated()) AppendSectionHTML(Out, *S);
+        else Out += HTMLEscapeText(Cell->PlainText());
+      }
+      Out += "</td>";
+    }
+    Out += "</tr>";
+  }
+  Out += "</table>";
+}

@@ -1,0 +1,39 @@
+// HTML writer of the document model: one HTML5 page with a CSS block made from the
+// model's styles and a body made from the Page section's content list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ZelDocBaseDocument.h"
+
+class TDocHTML : public TBaseDocument {
+public:
+  TDocHTML();
+  ~TDocHTML();
+
+  // Text appended after each block of the page; empty: the page is one line.
+  std::string LineEndingHTML;
+  bool WriteBOM = false;
+  int32_t Encoding = 65001;
+
+  // Writes the page in Encoding through the safe file write. False when the file could
+  // not be written (the old file then stays as it was).
+  bool SaveToFile(const std::string& FileName);
+
+  std::string GetHTML();
+  std::string GetHead();
+  std::string GetCSS();
+  std::string GetStyleCSS(const TDocParagraphStyle& Style);
+  std::string GetBody();
+  std::string GetSectionHTML(const TDocumentSection& Section);
+  std::string GetTableHTML(const TDocTable& Table);
+
+private:
+  void AppendSectionHTML(std::string& Out, const TDocumentSection& Section);
+  void AppendTableHTML(std::string& Out, const TDocTable& Table);
+};
+
+// Text escaped for HTML element content and attribute values: "&", "<", ">", apostrophe
+// and double quote as entities; bytes that are no valid UTF-8 become blanks.
+std::string HTMLEscapeText(std::string_view Text);

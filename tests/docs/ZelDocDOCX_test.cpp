@@ -1,0 +1,327 @@
+// DOCX writer: package entries, relationships, styles, escaping and read-back.
+#include <gtest/gtest.h>
+
+#include "RichDocsTestUtil.h"
+#include "ZelDocDOCX.h"
+
+using namespace richdocstest;
+
+namespace {
+
+const char* const ReadDocx =
+    "import sys, docx\n"
+    "d = docx.Document(sys.argv[1])\n"
+    "sys.stdout.buffer.write('\\x1e'.join(p.text for p in d.paragraphs).encode('utf-8'))\n";
+
+TEST(DocDOCX, Defaults) {
+  TDocDOCX D;
+  EXPECT_EQ(D.Fonts()->Count(), 1);
+  EXPECT_EQ(D.GetDefaultFont(), "Calibri");
+  EXPECT_EQ(D.Page()->Style()->FontName(), "Calibri");
+  EXPECT_EQ(D.Styles()->GetItem(0)->FontName(), "Times New Roman");
+  EXPECT_EQ(D.DocumentCreator.rfind("Quennel DOCX Creator - ", 0), 0u);
+  EXPECT_EQ(D.DocumentLastModifiedBy, D.DocumentCreator);
+}
+
+TEST(DocDOCX, PackageOfTwoParagraphs) {
+  TTempDir Dir;
+  TDocDOCX D;
+  D.Page()->AddParagraph("abc", -1);
+  D.Page()->AddParagraph("def", -1);
+  std::string Target = Dir.Path("two.docx");
+  ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
+  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  TStrArray Want = {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
+                    "word/_rels/document.xml.rels", "word/document.xml", "word/fontTable.xml",
+                    "word/styles.xml"};
+  EXPECT_EQ(ZipListing(Target), Want);
+  ExpectWellFormedParts(Target, Dir.Path());
+  // Nothing but the target is left beside it.
+  std::string Out;
+  RunCommand("ls -A " + ShellQuote(Dir.Path()) + " | grep -v '^part' | grep -v '^read.py'", &Out);
+  EXPECT_EQ(Out, "two.docx\n");
+
+  std::string CT = ZipEntry(Target, "[Content_Types].xml");
+  EXPECT_EQ(CountOf(CT, "<Default "), 2u);
+  EXPECT_EQ(CountOf(CT, "<Override "), 5u);
+  std::string Rels = ZipEntry(Target, "word/_rels/document.xml.rels");
+  EXPECT_EQ(CountOf(Rels, "<Relationship "), 2u);
+  EXPECT_NE(Rels.find("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable\" Target=\"fontTable.xml\""), std::string::npos);
+  EXPECT_NE(Rels.find("Id=\"rId2\""), std::string::npos);
+  EXPECT_EQ(ZipEntry(Target, "_rels/.rels").rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Relationships", 0), 0u);
+
+  std::string Doc = ZipEntry(Target, "word/document.xml");
+  EXPECT_EQ(Doc.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:document xmlns:ve=", 0), 0u);
+  EXPECT_NE(Doc.find("<w:body><w:p><w:pPr><w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>abc</w:t></w:r></w:p>"
+                     "<w:p><w:pPr><w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>def</w:t></w:r></w:p>"
+                     "<w:sectPr><w:pgSz w:w=\"11905\" w:h=\"16838\"></w:pgSz>"
+                     "<w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"></w:pgMar>"
+                     "<w:pgNumType w:start=\"1\"></w:pgNumType></w:sectPr></w:body></w:document>"),
+            std::string::npos);
+  EXPECT_EQ(Doc.find("w:background"), std::string::npos);
+  EXPECT_NE(ZipEntry(Target, "word/fontTable.xml").find("<w:font w:name=\"Calibri\"></w:font></w:fonts>"), std::string::npos);
+}
+
+TEST(DocDOCX, ParagraphTextForms) {
+  TDocDOCX D;
+  D.Page()->AddParagraph("one\r\ntwo", -1);
+  D.Page()->AddParagraph("end\r\n", 0);
+  D.Page()->AddParagraph("x<&>y", 1);  // the style table's Count: no named style
+  D.Page()->AddParagraph("lone\nLF", -1);
+  D.Page()->SetFontBold(true);
+  D.Page()->AddContentKind(9);
+  D.Page()->Tables()->AddTable({{"cell"}});
+  D.PageColumnCount = 2;
+  D.GetDocumentRels();
+  std::string Doc = D.GetDocument();
+  EXPECT_NE(Doc.find("<w:r><w:t>one</w:t><w:br></w:br><w:t>two</w:t></w:r>"), std::string::npos);
+  EXPECT_NE(Doc.find("<w:pStyle w:val=\"Standard\"></w:pStyle></w:pPr><w:r><w:t>end</w:t><w:br></w:br><w:t></w:t></w:r>"), std::string::npos);
+  EXPECT_NE(Doc.find("<w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>x&lt;&amp;&gt;y</w:t>"), std::string::npos);
+  EXPECT_NE(Doc.find("<w:t>lone\nLF</w:t>"), std::string::npos);
+  EXPECT_EQ(Doc.find("cell"), std::string::npos);
+  EXPECT_EQ(CountOf(Doc, "<w:p>"), 4u);
+  EXPECT_NE(Doc.find("<w:cols w:num=\"2\" w:space=\"708\"></w:cols>"), std::string::npos);
+  D.PageColumnCount = 1;
+  EXPECT_EQ(D.GetDocument().find("w:cols"), std::string::npos);
+  D.Page()->Style()->SetBackgroundColorHEX("D3D3D3");
+  EXPECT_NE(D.GetDocument().find("wne=\"http://schemas.microsoft.com/office/word/2006/wordml\"><w:background w:color=\"D3D3D3\"></w:background><w:body>"),
+            std::string::npos);
+}
+
+TEST(DocDOCX, BlanksAndTabsArePreserved) {
+  TDocDOCX D;
+  D.Page()->AddParagraph("  lead", -1);
+  D.Page()->AddParagraph("a\tb", -1);
+  D.Page()->AddParagraph("no blanks", -1);
+  std::string Doc = D.GetDocument();
+  EXPECT_NE(Doc.find("<w:t xml:space=\"preserve\">  lead</w:t>"), std::string::npos);
+  EXPECT_NE(Doc.find("<w:t>a</w:t><w:tab></w:tab><w:t>b</w:t>"), std::string::npos);
+  EXPECT_NE(Doc.find("<w:t>no blanks</w:t>"), std::string::npos);
+}
+
+TEST(DocDOCX, HeaderAndFooter) {
+  TDocDOCX D;
+  D.Header()->AddText("Page ");
+  D.Header()->AddContentKind(23);
+  D.Header()->AddText(" of ");
+  D.Header()->AddContentKind(24);
+  std::string Rels = D.GetDocumentRels();
+  EXPECT_EQ(D.HeaderRelationID, 3);
+  EXPECT_EQ(D.FooterRelationID, 0);
+  EXPECT_NE(Rels.find("Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header.xml\""), std::string::npos);
+  EXPECT_NE(D.GetContentTypes().find("/word/header.xml"), std::string::npos);
+  EXPECT_EQ(D.GetContentTypes().find("/word/footer.xml"), std::string::npos);
+  EXPECT_NE(D.GetDocument().find("<w:headerReference w:type=\"default\" r:id=\"rId3\"></w:headerReference></w:sectPr>"), std::string::npos);
+  std::string H = D.GetHeader();
+  auto Field = [](const char* Instr) {
+    return std::string("<w:fldChar w:fldCharType=\"begin\"></w:fldChar><w:instrText>") + Instr +
+           "</w:instrText><w:fldChar w:fldCharType=\"separate\"></w:fldChar><w:t></w:t>"
+           "<w:fldChar w:fldCharType=\"end\"></w:fldChar>";
+  };
+  EXPECT_NE(H.find("<w:p><w:pPr><w:pStyle w:val=\"Header\"></w:pStyle></w:pPr><w:r>"
+                   "<w:t xml:space=\"preserve\">Page </w:t>" + Field("PAGE") +
+                   "<w:t xml:space=\"preserve\"> of </w:t>" + Field("NUMPAGES") + "</w:r></w:p></w:hdr>"),
+            std::string::npos);
+  std::string St = D.GetStyles();
+  EXPECT_NE(St.find("w:styleId=\"Header\""), std::string::npos);
+  EXPECT_EQ(St.find("w:styleId=\"Footer\""), std::string::npos);
+
+  TTempDir Dir;
+  ASSERT_TRUE(D.SaveToFile(Dir.Path("h.docx")));
+  if (Python().empty()) GTEST_SKIP();
+  TStrArray L = ZipListing(Dir.Path("h.docx"));
+  ASSERT_FALSE(L.empty());
+  EXPECT_EQ(L.back(), "word/header.xml");
+  ExpectWellFormedParts(Dir.Path("h.docx"), Dir.Path());
+}
+
+TEST(DocDOCX, StylesPart) {
+  TDocDOCX D;
+  std::string St = D.GetStyles();
+  TStrArray Ids;
+  for (size_t P = 0; (P = St.find("w:styleId=\"", P)) != std::string::npos;) {
+    P += 11;
+    Ids.push_back(St.substr(P, St.find('"', P) - P));
+  }
+  TStrArray Want = {"Standard", "StandardFont", "NormalTable", "NoList", "Heading1", "Heading2", "Heading3",
+                    "Heading4", "Heading5", "Heading6", "DefaultParagraph", "StandardDef"};
+  EXPECT_EQ(Ids, Want);
+  EXPECT_NE(St.find("<w:docDefaults><w:pPrDefault><w:pPr><w:jc w:val=\"left\"></w:jc></w:pPr></w:pPrDefault>"
+                    "<w:rPrDefault><w:rPr><w:sz w:val=\"24\"></w:sz><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" w:cs=\"Calibri\"></w:rFonts></w:rPr></w:rPrDefault></w:docDefaults><w:latentStyles></w:latentStyles>"),
+            std::string::npos);
+  const std::string Std =
+      "<w:style w:type=\"paragraph\" w:styleId=\"Standard\"><w:name w:val=\"Standard\"></w:name><w:next w:val=\"Standard\"></w:next>"
+      "<w:pPr><w:spacing w:before=\"0\" w:after=\"0\"></w:spacing><w:jc w:val=\"left\"></w:jc></w:pPr>"
+      "<w:rPr><w:sz w:val=\"24\"></w:sz><w:szCs w:val=\"24\"></w:szCs><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" w:cs=\"Calibri\"></w:rFonts>"
+      "<w:color w:val=\"000000\"></w:color></w:rPr></w:style>";
+  EXPECT_NE(St.find(Std), std::string::npos);
+  EXPECT_NE(St.find("w:styleId=\"Heading1\"><w:name w:val=\"Heading1\"></w:name><w:basedOn w:val=\"Standard\"></w:basedOn><w:next w:val=\"DefaultParagraph\"></w:next>"), std::string::npos);
+  size_t H1 = St.find("w:styleId=\"Heading1\""), H6 = St.find("w:styleId=\"Heading6\"");
+  EXPECT_NE(St.find("<w:sz w:val=\"48\">", H1), std::string::npos);
+  EXPECT_LT(St.find("<w:sz w:val=\"48\">", H1), St.find("w:styleId=\"Heading2\""));
+  EXPECT_EQ(St.find("<w:sz w:val=\"28\">", H6), St.find("<w:sz w:val=\"28\">", H1));
+  size_t Def = St.find("w:styleId=\"StandardDef\"");
+  EXPECT_NE(St.find("<w:next w:val=\"Standard\">", Def), std::string::npos);
+  EXPECT_NE(St.find("w:ascii=\"Times New Roman\"", Def), std::string::npos);
+  EXPECT_EQ(St.find("w:styleId=\"Hyperlink\""), std::string::npos);
+}
+
+TEST(DocDOCX, ParagraphStyleValues) {
+  TDocDOCX D;
+  int32_t I = D.Styles()->AddStyle();
+  TDocParagraphStyle& S = *D.Styles()->GetItem(I);
+  S.StyleName = "Quote";
+  S.LineSpacing = 1.5f;
+  S.MarginLeft = 1;
+  S.FontSize = 11.25f;
+  S.FontStrikeThrough = true;
+  S.FontStrikeType = docStrikeTypeBold;
+  S.FontUnderline = true;
+  S.FontUnderlineType = docUnderlineTypeWave;
+  S.FontBold = true;
+  S.KeepWithNext = true;
+  S.TextAlignmentHorz = docAlignHorzJustify;
+  S.SetFontName("O'Brien & Sons");
+  std::string St = D.GetStyles();
+  size_t Q = St.find("w:styleId=\"Quote\"");
+  ASSERT_NE(Q, std::string::npos);
+  std::string Part = St.substr(Q, St.find("</w:style>", Q) - Q);
+  EXPECT_NE(Part.find("<w:basedOn w:val=\"Standard\"></w:basedOn><w:next w:val=\"Quote\"></w:next>"), std::string::npos);
+  EXPECT_NE(Part.find("<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"360\" w:lineRule=\"auto\"></w:spacing><w:ind w:left=\"567\"></w:ind><w:jc w:val=\"both\"></w:jc><w:keepNext w:val=\"on\"></w:keepNext></w:pPr>"), std::string::npos);
+  EXPECT_NE(Part.find("<w:sz w:val=\"22\"></w:sz>"), std::string::npos);
+  EXPECT_NE(Part.find("w:ascii=\"O&apos;Brien &amp; Sons\" w:hAnsi=\"O&apos;Brien &amp; Sons\" w:cs=\"O&apos;Brien &amp; Sons\""), std::string::npos);
+  EXPECT_NE(Part.find("<w:b w:val=\"true\"></w:b><w:strike w:val=\"true\"></w:strike><w:u w:val=\"wave\"></w:u>"), std::string::npos);
+  S.FontStrikeType = docStrikeTypeDouble;
+  S.FontSize = 10.5f;
+  St = D.GetStyles();
+  EXPECT_NE(St.find("<w:dstrike w:val=\"true\">"), std::string::npos);
+  EXPECT_NE(St.find("<w:sz w:val=\"21\">"), std::string::npos);
+  EXPECT_NE(D.GetFontTable().find("w:name=\"O&apos;Brien &amp; Sons\""), std::string::npos);
+}
+
+TEST(DocDOCX, StyleIdsNeverRepeat) {
+  TDocDOCX D;
+  D.Styles()->GetItem(D.Styles()->AddStyle())->StyleName = "Heading1";
+  D.Styles()->GetItem(D.Styles()->AddStyle())->StyleName = "Quote";
+  D.Styles()->GetItem(D.Styles()->AddStyle())->StyleName = "Quote";
+  std::string St = D.GetStyles();
+  EXPECT_EQ(CountOf(St, "w:styleId=\"Heading1\""), 1u);
+  EXPECT_EQ(CountOf(St, "w:styleId=\"Quote\""), 1u);
+  EXPECT_EQ(D.NamedStyleID(0), "StandardDef");
+  EXPECT_EQ(D.NamedStyleID(1), "Heading1_2");
+  EXPECT_EQ(D.NamedStyleID(3), "Quote_2");
+  D.Page()->AddParagraph("q", 3);
+  EXPECT_NE(D.GetDocument().find("<w:pStyle w:val=\"Quote_2\">"), std::string::npos);
+}
+
+TEST(DocDOCX, EmbeddedContent) {
+  TTempDir Dir;
+  // A 100 x 50 PNG header and a 3 x 2 JPEG frame header are enough for the size reader.
+  std::string Png = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x64\0\0\0\x32\x08\x02\0\0\0", 29);
+  std::string Jpg = std::string("\xFF\xD8\xFF\xC0\0\x11\x08\0\x02\0\x03\x03", 12);
+  ASSERT_TRUE(WriteFile(Dir.Path("a.JPEG"), Jpg));
+  ASSERT_TRUE(WriteFile(Dir.Path("b.png"), Png));
+  TDocDOCX D;
+  D.EmbeddedContent.push_back({1, Dir.Path("a.JPEG"), 0, "", 0, 0, -1});
+  D.EmbeddedContent.push_back({0, "https://example.com/?a=1&b=\"2\"", 0, "", 0, 0, -1});
+  D.EmbeddedContent.push_back({1, Dir.Path("b.png"), 0, "", 0, 0, 0});
+  D.Page()->AddContent(25, 1, "link");
+  D.Page()->AddContent(25, 9, "bad link");
+  D.Page()->AddContent(26, 2, "");
+  D.Page()->AddContent(26, 9, "");
+  std::string Rels = D.GetDocumentRels();
+  EXPECT_EQ(D.EmbeddedContent[0].RelationID, 3);
+  EXPECT_EQ(D.EmbeddedContent[0].MediaName, "image3.jpg");
+  EXPECT_EQ(D.EmbeddedContent[1].RelationID, 4);
+  EXPECT_EQ(D.EmbeddedContent[2].RelationID, 5);
+  EXPECT_EQ(D.EmbeddedContent[2].MediaName, "image5.png");
+  EXPECT_EQ(D.EmbeddedContent[2].Width, 100);
+  EXPECT_EQ(D.EmbeddedContent[2].Height, 50);
+  EXPECT_EQ(D.EmbeddedContent[0].Width, 3);
+  EXPECT_EQ(D.EmbeddedContent[0].Height, 2);
+  EXPECT_NE(Rels.find("Target=\"https://example.com/?a=1&amp;b=&quot;2&quot;\" TargetMode=\"External\""), std::string::npos);
+  std::string CT = D.GetContentTypes();
+  EXPECT_NE(CT.find("Extension=\"png\""), std::string::npos);
+  EXPECT_NE(CT.find("Extension=\"jpg\" ContentType=\"image/jpg\""), std::string::npos);
+  EXPECT_EQ(CT.find("Extension=\"gif\""), std::string::npos);
+  std::string Doc = D.GetDocument();
+  EXPECT_NE(Doc.find("<w:hyperlink r:id=\"rId4\" w:history=\"1\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"></w:rStyle></w:rPr><w:t>link</w:t>"), std::string::npos);
+  EXPECT_NE(Doc.find("<w:hyperlink r:id=\"rId3\""), std::string::npos);  // invalid index
+  EXPECT_EQ(CountOf(Doc, "<w:drawing>"), 1u);
+  EXPECT_EQ(CountOf(Doc, "cx=\"502000\" cy=\"251000\""), 2u);
+  EXPECT_NE(Doc.find("<w:pStyle w:val=\"StandardDef\"></w:pStyle></w:pPr><w:r><w:rPr><w:noProof>"), std::string::npos);
+  EXPECT_NE(D.GetStyles().find("w:styleId=\"Hyperlink\""), std::string::npos);
+
+  std::string Target = Dir.Path("img.docx");
+  ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
+  EXPECT_EQ(ZipEntry(Target, "word/media/image5.png"), Png);
+  ExpectWellFormedParts(Target, Dir.Path());
+
+  // An image that cannot be read: nothing is written, the old file stays.
+  D.EmbeddedContent[2].Source = Dir.Path("missing.png");
+  EXPECT_FALSE(D.SaveToFile(Target));
+  EXPECT_FALSE(D.ErrorText.empty());
+  EXPECT_EQ(ZipEntry(Target, "word/media/image5.png"), Png);
+}
+
+TEST(DocDOCX, CoreProperties) {
+  TDocDOCX D;
+  D.DocumentCreationDate = {2024, 3, 5, 14, 7, 9};
+  D.DocumentLastModificationDate = {2024, 3, 5, 14, 7, 9};
+  D.DocumentTitle = "A & <B>";
+  D.DocumentSubject.clear();
+  std::string C = D.GetCoreProperties();
+  EXPECT_EQ(CountOf(C, ">2024-03-05T14:07:09Z<"), 2u);
+  EXPECT_NE(C.find("<cp:revision>1</cp:revision>"), std::string::npos);
+  EXPECT_NE(C.find("<dc:title>A &amp; &lt;B&gt;</dc:title><dc:subject></dc:subject>"), std::string::npos);
+  EXPECT_NE(C.find("<dcterms:created xsi:type=\"dcterms:W3CDTF\">"), std::string::npos);
+  std::string App = D.GetAppProperties();
+  EXPECT_NE(App.find("<Template>Normal.dotm</Template><Application>Quennel DOCXCreator - "), std::string::npos);
+  EXPECT_NE(App.find("<TotalTime>0</TotalTime><DocSecurity>0</DocSecurity>"), std::string::npos);
+}
+
+TEST(DocDOCX, SaveFailureKeepsOldFile) {
+  TTempDir Dir;
+  ASSERT_TRUE(WriteFile(Dir.Path("plain"), "x"));
+  TDocDOCX D;
+  EXPECT_FALSE(D.SaveToFile(Dir.Path("plain/x.docx")));
+  ASSERT_TRUE(WriteFile(Dir.Path("old.docx"), "old"));
+  ASSERT_TRUE(D.SaveToFile(Dir.Path("old.docx")));
+  EXPECT_NE(ReadFile(Dir.Path("old.docx")), "old");
+}
+
+TEST(DocDOCX, CreatorOutputReadsBackInPythonDocx) {
+  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  TTempDir Dir;
+  TDocDOCX D;
+  TStrArray Lines = CreatorLines();
+  for (const auto& L : Lines) D.Page()->AddParagraph(L, -1);
+  std::string Target = Dir.Path("creator.docx");
+  ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
+  TStrArray Got;
+  ASSERT_TRUE(RunPythonLines(ReadDocx, Dir.Path(), Target, Got));
+  EXPECT_EQ(Got, Lines);
+  ExpectWellFormedParts(Target, Dir.Path());
+}
+
+TEST(DocDOCX, LibreOfficeConvertsToSameLines) {
+  std::string Office = HaveProgram("soffice") ? "soffice" : HaveProgram("libreoffice") ? "libreoffice" : "";
+  if (Office.empty()) GTEST_SKIP() << "LibreOffice not installed";
+  TTempDir Dir;
+  TDocDOCX D;
+  TStrArray Lines = CreatorLines();
+  Lines.pop_back();
+  for (const auto& L : Lines) D.Page()->AddParagraph(L, -1);
+  ASSERT_TRUE(D.SaveToFile(Dir.Path("c.docx")));
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && HOME=" + ShellQuote(Dir.Path()) + " " + Office +
+                       " --headless --convert-to txt:Text c.docx >/dev/null 2>&1"),
+            0);
+  std::string Txt = ReadFile(Dir.Path("c.txt"));
+  if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);
+  TStrArray Got;
+  ExplodeLines(Got, Txt);
+  while (!Got.empty() && Got.back().empty()) Got.pop_back();
+  EXPECT_EQ(Got, Lines);
+}
+
+}  // namespace

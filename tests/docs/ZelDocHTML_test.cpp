@@ -1,0 +1,172 @@
+// HTML writer: the default page, line endings, tables, escaping, encodings and saving.
+#include <gtest/gtest.h>
+
+#include "DocsTestUtil.h"
+#include "ZelDocHTML.h"
+#include "ZelTextFiles.h"
+
+using namespace docstest;
+
+namespace {
+
+const std::string DefaultPage =
+    "<!DOCTYPE html><head><meta charset=\"UTF-8\"><title>Title</title>"
+    "<style type=\"text/css\">*{margin:0px;padding:0px;border:0px;}"
+    "body{padding:0.7cm 0.7cm 0.7cm 0.7cm;color:#000000;background-color:#FFFFFF;}"
+    "p,table{font-family:\"Times New Roman\";font-size:12pt}"
+    "h1{font-family:\"Times New Roman\";font-size:24pt}"
+    "h2{font-family:\"Times New Roman\";font-size:22pt}"
+    "h3{font-family:\"Times New Roman\";font-size:20pt}"
+    "h4{font-family:\"Times New Roman\";font-size:18pt}"
+    "h5{font-family:\"Times New Roman\";font-size:16pt}"
+    "h6{font-family:\"Times New Roman\";font-size:14pt}"
+    ".Standard{font-family:\"Times New Roman\";font-size:12pt;color:#000000;text-align:left;}"
+    "</style></head><body></body></html>";
+
+TEST(DocHTML, DefaultPageByteForByte) {
+  TDocHTML H;
+  EXPECT_EQ(H.GetHTML(), DefaultPage);
+  EXPECT_EQ(H.DocumentCreator.rfind("Quennel HTML Creator - ", 0), 0u);
+  EXPECT_FLOAT_EQ(H.Page()->Tables()->ParentWidth, 19.6f);
+}
+
+TEST(DocHTML, EmptyTitleAndLineEndings) {
+  TDocHTML H;
+  H.DocumentTitle.clear();
+  EXPECT_EQ(H.GetHTML().find("<title>"), std::string::npos);
+  H.DocumentTitle = "T";
+  H.LineEndingHTML = "\r\n";
+  H.Page()->AddParagraph("p", -1);
+  H.Page()->AddContent(3, 0, "h");
+  H.Page()->Tables()->AddTable({{"a", "b"}, {"c"}});
+  std::string Page = H.GetHTML();
+  TStrArray Lines = DocSplitCRLF(Page);
+  TStrArray Want = {"<!DOCTYPE html>", "<head>", "<meta charset=\"UTF-8\">", "<title>T</title>"};
+  ASSERT_GE(Lines.size(), 20u);
+  for (size_t I = 0; I < Want.size(); ++I) EXPECT_EQ(Lines[I], Want[I]);
+  EXPECT_EQ(Lines[4].rfind("<style type=\"text/css\">*{margin:0px;padding:0px;border:0px;}body{", 0), 0u);
+  EXPECT_EQ(Lines[5].rfind("p,table{", 0), 0u);
+  EXPECT_EQ(Lines[12].rfind(".Standard{", 0), 0u);
+  EXPECT_EQ(Lines[13], "</style>");
+  EXPECT_EQ(Lines[14], "</head>");
+  EXPECT_EQ(Lines[15], "<body>");
+  EXPECT_EQ(Lines[16], "<p>p</p>");
+  EXPECT_EQ(Lines[17], "<h1>h</h1>");
+  EXPECT_EQ(Lines[18],
+            "<table style=\"width:100%\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td></td></tr></table>");
+  EXPECT_EQ(Lines[19], "</body>");
+  EXPECT_EQ(Lines[20], "</html>");
+}
+
+TEST(DocHTML, BodyKinds) {
+  TDocHTML H;
+  TDocumentSection& S = *H.Page();
+  S.AddParagraph("zero", 0);
+  S.AddParagraph("five", 5);
+  S.SetFontBold(true);
+  S.AddText("b<&>");
+  S.SetFontBold(false);
+  S.SetFontSize(20);
+  S.SetTextAlignment(docAlignHorzCenter);
+  S.AddContentKind(9);
+  S.AddContentKind(10);
+  S.AddContentText(1, "<raw>");
+  S.SetFontItalic(true);
+  S.SetFontUnderline(true);
+  S.SetFontStrikeThrough(true);
+  S.AddContent(28, 7, "");  // no such table
+  EXPECT_EQ(H.GetBody(),
+            "<p class=\"Standard\">zero</p><p>five</p><b>b&lt;&amp;&gt;</b><br><p></p><raw>"
+            "<i><u><strike>");
+}
+
+TEST(DocHTML, TableCellsAndEscaping) {
+  TDocHTML H;
+  TDocTable* T = H.Page()->Tables()->AddTable({{"a<b", "", "x & y"}, {"1", "2", "3"}});
+  EXPECT_NEAR(T->Width, 19.6, 1e-5);
+  EXPECT_EQ(H.GetTableHTML(*T),
+            "<table style=\"width:100%\"><tr><td>a&lt;b</td><td></td><td>x &amp; y</td></tr>"
+            "<tr><td>1</td><td>2</td><td>3</td></tr></table>");
+  // A cell whose section exists (styles, switches) renders its content list.
+  TDocumentSection* C = T->GetCell(1, 0)->Content();
+  C->SetFontBold(true);
+  C->AddText("more");
+  EXPECT_NE(H.GetTableHTML(*T).find("<td>1<b>more</td>"), std::string::npos);
+}
+
+TEST(DocHTML, TitleClassAndFontNamesAreEscaped) {
+  TDocHTML H;
+  H.DocumentTitle = "</title><script>x</script>";
+  H.Styles()->GetItem(0)->StyleName = "a\"b><i>";
+  H.Page()->Style()->SetFontName("Evil\";}</style><b>");
+  H.Page()->AddParagraph("p", 0);
+  std::string Page = H.GetHTML();
+  EXPECT_NE(Page.find("<title>&lt;/title&gt;&lt;script&gt;x&lt;/script&gt;</title>"), std::string::npos);
+  EXPECT_NE(Page.find("<p class=\"a&quot;b&gt;&lt;i&gt;\">p</p>"), std::string::npos);
+  EXPECT_EQ(Page.find("<script>"), std::string::npos);
+  EXPECT_EQ(Page.find("</style><b>"), std::string::npos);
+  EXPECT_EQ(Page.find("</style>"), Page.rfind("</style>"));  // only the real end tag
+}
+
+TEST(DocHTML, EncodingAndBOM) {
+  TTempDir Dir;
+  ASSERT_TRUE(Dir.IsValid());
+  TDocHTML H;
+  H.Encoding = 1252;
+  H.Page()->AddParagraph("caf\xC3\xA9", -1);
+  ASSERT_TRUE(H.SaveToFile(Dir.Path("a.html")));
+  std::string Bytes = ReadFile(Dir.Path("a.html"));
+  EXPECT_NE(Bytes.find("<meta charset=\"" + EncodingCharsetName(1252, true, true) + "\">"),
+            std::string::npos);
+  EXPECT_NE(Bytes.find("<p>caf\xE9</p>"), std::string::npos);
+
+  TDocHTML U;
+  U.WriteBOM = true;
+  ASSERT_TRUE(U.SaveToFile(Dir.Path("b.html")));
+  EXPECT_EQ(ReadFile(Dir.Path("b.html")), "\xEF\xBB\xBF" + DefaultPage);
+}
+
+TEST(DocHTML, SaveReportsFailureAndKeepsOldFile) {
+  TTempDir Dir;
+  ASSERT_TRUE(WriteFile(Dir.Path("plain"), "x"));
+  TDocHTML H;
+  EXPECT_FALSE(H.SaveToFile(Dir.Path("plain/sub.html")));  // a file stands where a folder must be
+  ASSERT_TRUE(WriteFile(Dir.Path("old.html"), "old"));
+  EXPECT_TRUE(H.SaveToFile(Dir.Path("old.html")));
+  EXPECT_EQ(ReadFile(Dir.Path("old.html")), DefaultPage);
+}
+
+// The counter's table as the main window exports it, read back by Python's parser.
+TEST(DocHTML, CounterTableParsesWithPythonHTMLParser) {
+  if (!PythonHasModule("html.parser")) GTEST_SKIP() << "python3 not available";
+  TTempDir Dir;
+  TDocHTML H;
+  H.DocumentTitle = "Lexavo";
+  TStrArray2D Grid = {{"a<b", "12", "3.5%"}, {"x&y", "7", ""}, {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "1", "0.1%"}};
+  H.Page()->Tables()->AddTable(Grid);
+  ASSERT_TRUE(H.SaveToFile(Dir.Path("t.html")));
+  std::string Script =
+      "import sys, html.parser\n"
+      "class P(html.parser.HTMLParser):\n"
+      "  def __init__(s):\n"
+      "    super().__init__(); s.rows=[]; s.cell=None; s.title=''; s.intitle=False\n"
+      "  def handle_starttag(s,t,a):\n"
+      "    if t=='tr': s.rows.append([])\n"
+      "    if t=='td': s.cell=''\n"
+      "    if t=='title': s.intitle=True\n"
+      "  def handle_endtag(s,t):\n"
+      "    if t=='td': s.rows[-1].append(s.cell); s.cell=None\n"
+      "    if t=='title': s.intitle=False\n"
+      "  def handle_data(s,d):\n"
+      "    if s.cell is not None: s.cell+=d\n"
+      "    if s.intitle: s.title+=d\n"
+      "p=P(); p.feed(open(sys.argv[1],encoding='utf-8').read()); p.close()\n"
+      "print(p.title)\n"
+      "for r in p.rows: print('|'.join(r))\n";
+  ASSERT_TRUE(WriteFile(Dir.Path("p.py"), Script));
+  std::string Out;
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("p.py")) + " " + ShellQuote(Dir.Path("t.html")), &Out), 0);
+  EXPECT_EQ(Out, "Lexavo\na<b|12|3.5%\nx&y|7|\n\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80|1|0.1%\n");
+}
+
+}  // namespace
