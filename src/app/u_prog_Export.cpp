@@ -1,35 +1,32 @@
 // Export routes of the main window: the creator's output as a document, the counter's
 // result as a table.
+#include "AdvancedMemo.h"
 #include "QNLProgObj.h"
 #include "ZelDocCSV.h"
+#include "ZelDocDOCX.h"
+#include "ZelDocHTML.h"
+#include "ZelDocODT.h"
+#include "ZelDocRTF.h"
 #include "u_prog.h"
 
 
 bool Tprog::SaveCreatorDocument(const std::string& Ext, const std::string& FileName) {
-#ifdef LEXAVO_HAVE_RICH_WRITERS
     TStrArray lines;
     ExplodeAtLineBreak(lines, m_creator_out->Text());
-    auto fill = [&lines](TBaseDocument& Doc) {
-        for (const std::string& line : lines) Doc.Page->AddParagraph(line, -1);
+    auto save = [&](auto& Doc) {
+        for (const std::string& line : lines) Doc.Page()->AddParagraph(line, -1);
+        return Doc.SaveToFile(FileName);
     };
     if (Ext == "docx") {
         TDocDOCX doc;
-        fill(doc);
-        return doc.SaveToFile(FileName);
+        return save(doc);
     }
     if (Ext == "odt") {
         TDocODT doc;
-        fill(doc);
-        return doc.SaveToFile(FileName);
+        return save(doc);
     }
     TDocRTF doc;
-    fill(doc);
-    return doc.SaveToFile(FileName);
-#else
-    (void)Ext;
-    (void)FileName;
-    return false;
-#endif
+    return save(doc);
 }
 
 bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName, int32_t Encoding, bool WriteBOM) {
@@ -37,16 +34,12 @@ bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName
     const TCounterOptions options = CounterOptionsFromSettings();
     Counter.GlobalErgAsStrArray2D(options, rows);
     if (Ext == "html") {
-#ifdef LEXAVO_HAVE_RICH_WRITERS
         TDocHTML doc;
         doc.DocumentTitle = "Lexavo";
-        doc.Page->Tables->AddTable(rows);
+        doc.Page()->Tables()->AddTable(rows);
         doc.Encoding = Encoding;
         doc.WriteBOM = WriteBOM;
         return doc.SaveToFile(FileName);
-#else
-        return false;
-#endif
     }
     TDocCSV csv;
     csv.Encoding = Encoding;

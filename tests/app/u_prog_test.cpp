@@ -267,3 +267,67 @@ TEST_F(MainWindowTest, ScreenshotOfBothTabs) {
     EXPECT_TRUE(creator.save(dir + "/main-creator.png"));
     EXPECT_TRUE(counter.save(dir + "/main-counter.png"));
 }
+
+// Each export route writes a file that an outside reader accepts with the same content.
+TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
+    if (!HavePython()) GTEST_SKIP() << "python3 missing";
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->m_counter_in->SetText("Anna <&> Bob");
+    w->bt_count->click();
+    const std::string rows = w->CounterTableText();
+    ASSERT_FALSE(rows.empty());
+
+    SaveAs(*w, "pm_counter_out_save_csv", root / "t.csv");
+    const std::string csvOut = Python(
+        "import csv,sys\n"
+        "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8',newline=''),delimiter=open(sys.argv[1]).read()[1]))\n"
+        "print('\\r\\n'.join('\\t'.join(r) for r in rows),end='')\n",
+        root / "t.csv");
+    EXPECT_EQ(csvOut, rows);
+
+    SaveAs(*w, "pm_counter_out_save_xlsx", root / "t.xlsx");
+    const std::string xlsxOut = Python(
+        "import sys\n"
+        "try:\n import openpyxl\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
+        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+        "print('|'.join(str(r[0].value) for r in ws.iter_rows()),end='')\n",
+        root / "t.xlsx");
+    if (xlsxOut != "SKIP") EXPECT_EQ(xlsxOut, "A|B|N|O") << xlsxOut;
+
+    SaveAs(*w, "pm_counter_out_save_ods", root / "t.ods");
+    const std::string odsOut = Python(
+        "import sys\n"
+        "try:\n from odf.opendocument import load\n from odf import table, text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
+        "doc=load(sys.argv[1])\n"
+        "rows=doc.spreadsheet.getElementsByType(table.TableRow)\n"
+        "print('|'.join(teletype.extractText(r.getElementsByType(table.TableCell)[0]) for r in rows),end='')\n",
+        root / "t.ods");
+    if (odsOut != "SKIP") EXPECT_EQ(odsOut, "A|B|N|O") << odsOut;
+
+    SaveAs(*w, "pm_counter_out_save_html", root / "t.html");
+    const std::string html = ReadAll(root / "t.html");
+    EXPECT_NE(html.find("<title>Lexavo</title>"), std::string::npos);
+    SaveAs(*w, "pm_counter_out_save_dif", root / "t.dif");
+    EXPECT_EQ(ReadAll(root / "t.dif").substr(0, 5), "TABLE");
+
+    w->pc->setCurrentWidget(w->tab_creator);
+    w->m_creator_out->SetText("first  line\r\n\tsecond <&>\r\nдрузья 世界 \xF0\x9F\x98\x80");
+    SaveAs(*w, "pm_creator_out_save_docx", root / "w.docx");
+    const std::string docxOut = Python(
+        "import sys\n"
+        "try:\n import docx\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
+        "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs),end='')\n",
+        root / "w.docx");
+    if (docxOut != "SKIP") EXPECT_EQ(docxOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    SaveAs(*w, "pm_creator_out_save_odt", root / "w.odt");
+    const std::string odtOut = Python(
+        "import sys\n"
+        "try:\n from odf.opendocument import load\n from odf import text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
+        "print('\\n'.join(teletype.extractText(p) for p in load(sys.argv[1]).text.getElementsByType(text.P)),end='')\n",
+        root / "w.odt");
+    if (odtOut != "SKIP") EXPECT_EQ(odtOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    SaveAs(*w, "pm_creator_out_save_rtf", root / "w.rtf");
+    EXPECT_EQ(ReadAll(root / "w.rtf").substr(0, 5), "{\\rtf");
+    EXPECT_TRUE(messages.empty()) << std::get<1>(messages.front());
+}
