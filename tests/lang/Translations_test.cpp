@@ -73,6 +73,34 @@ const std::vector<TLanguageRows>& FixedRows()
           {366, "Executables"}, {437, "Remplacer les Diacritiques (ä → ae)"},
           {625, "Style de Police "}, {973, " Supprimer les soulignements doubles"},
           {488, "Française"}, {960, "Français (Française)"}}},
+        {kPTBR, "Brazilian Portuguese",
+         {{1, "Informação"}, {3, "Aviso"}, {7, "Atenção"}, {8, "Erro"}, {198, "Sim"},
+          {205, "Cancelar"}, {390, "Total"}, {407, "Freqüência"}, {594, "Arquivo texto"},
+          {657, "Página <X> de <Y>"}, {686, "Entrada"}, {687, "Saída"}, {688, "Resultado"},
+          {112, "Maiúsc./Minúsc."}, {113, "Maiúsc./Minúsc."}, {486, "English"},
+          {958, "English"}, {4, "Show Warning"}, {18, "Refresh Preview"}}},
+        {kNL, "Dutch",
+         {{1, "Informatie"}, {3, "Waarschuwing"}, {7, "Opgelet"}, {8, "Fout"}, {198, "Ja"},
+          {205, "Annuleer"}, {390, "Totaal"}, {407, "Frequentie"}, {594, "Tekstbestand"},
+          {657, "Pagina <X> van <Y>"}, {686, "Invoer"}, {687, "Uitvoer"}, {688, "Resultaat"},
+          {768, "<X> Uitlezen"}, {436, "Splits CamelCase (AbcDe -> Abc De)"},
+          {4, "Show Warning"}, {751, "Scope"}}},
+        {kDA, "Danish",
+         {{1, "Information"}, {3, "Advarsel"}, {7, "OBS"}, {8, "Fejl"}, {198, "Ja"},
+          {205, "Annuller"}, {390, "Total"}, {407, "Frekvens"}, {594, "Tekstfil"},
+          {657, "Side <X> af <Y>"}, {686, "Input"}, {687, "Resultat"}, {688, "Resultat"},
+          {4, "Show Warning"}, {254, "Str."}, {622, "Font str."},
+          {437, "Erstat diakritiske tegn (ä -> ae)"}, {487, "German"},
+          {956, "Deutsch (German)"}, {549, "Configure Columns"},
+          {550, "Configure Columns..."}}},
+        {kIT, "Italian",
+         {{1, "Info"}, {3, "Attenzione"}, {7, "Attenzione"}, {8, "Errore"}, {198, "Sì"},
+          {205, "Annulla"}, {390, "Totale"}, {407, "Frequenza"}, {594, "File testo"},
+          {657, "Pagina <X> di <Y>"}, {686, "Input"}, {687, "Output"}, {688, "Risultato"},
+          {225, "Esporta <X>"}, {427, "Parole Maiuscole"}, {439, "Parole Maiuscole (Abc)"},
+          {804, "Impossibile modificare le impostazioni di avvio automatico.\r\n"
+                "Hai i permessi necessari?"},
+          {4, "Show Warning"}, {741, "Do you want to save the changes on the Action List? "}}},
     };
     return Rows;
 }
@@ -102,6 +130,10 @@ TEST_F(TranslationsTest, TrailingBlanksFollowTheLanguage)
         {kDE, {829, 878}, {165, 709, 741, 742, 825}},
         {kES, {53, 279, 280, 824, 829, 968, 973}, {165, 709, 741, 742, 825}},
         {kFR, {625}, {165, 709, 741, 742, 825}},
+        {kIT, {}, {709, 825}},
+        {kPTBR, {829}, {709, 825}},
+        {kNL, {}, {709, 825}},
+        {kDA, {829}, {825}},
     };
     for (const TCase& C : Cases) {
         LoadLanguageStrings(C.Language);
@@ -147,6 +179,37 @@ TEST_F(TranslationsTest, SwitchingLeavesNothingOfTheLanguageBefore)
     LoadLanguageStrings(kES);
     EXPECT_EQ(SprResString(128), "Customized");
     EXPECT_EQ(SprResString(128), English[128]);
+}
+
+TEST_F(TranslationsTest, ItalianQuotesEveryPlaceholderOfTheEncodingWarnings)
+{
+    LoadLanguageStrings(kIT);
+    const std::map<int32_t, std::vector<const char*>> Quoted = {
+        {334, {"\"<E>\"", "\"<C>\"", "\"<F>\""}},
+        {335, {"\"<E>\"", "\"<C1>\"", "\"<C2>\"", "\"<F>\""}},
+        {336, {"\"<E>\"", "\"<C>\"", "\"<F>\""}}};
+    for (const auto& [N, Parts] : Quoted)
+        for (const char* P : Parts)
+            EXPECT_NE(SprResString(N).find(P), std::string::npos) << N << " lacks " << P;
+}
+
+TEST_F(TranslationsTest, ItalianBreaksTheInfoParagraphs)
+{
+    // Extra CR LF where English runs on: 880 +2, 881 +1, 882 +3, 883 +1.
+    auto Breaks = [](const std::string& T) {
+        size_t Count = 0;
+        for (size_t P = T.find("\r\n"); P != std::string::npos; P = T.find("\r\n", P + 2))
+            ++Count;
+        return Count;
+    };
+    LoadLanguageStrings(kEN);
+    std::map<int32_t, size_t> English;
+    for (int32_t N : {880, 881, 882, 883})
+        English[N] = Breaks(SprResString(N));
+    LoadLanguageStrings(kIT);
+    const std::map<int32_t, size_t> Extra = {{880, 2}, {881, 1}, {882, 3}, {883, 1}};
+    for (const auto& [N, More] : Extra)
+        EXPECT_EQ(Breaks(SprResString(N)), English[N] + More) << N;
 }
 
 }  // namespace
