@@ -3,93 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <regex>
-
-#if __has_include("ZelRegex.h")
-#include "ZelRegex.h"
-#define LEXAVO_HAVE_REGEX_OPERATIONS 1
-#endif
 
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
+#include "ZelRegex.h"
 #include "ZelDocTXT.h"
 
 const char* const CounterDefaultExcludeChars =
     ".?!:,;-_―\"'’‘“”„§€$£%&—/\\⁄()[]{}+*~#´`^°•…=<>«»–|0123456789";
 
 namespace {
-
-// ---------------------------------------------------------------- text helpers
-
-bool IsLowerLetterFirst(const std::string& S, size_t At) {
-  if (At >= S.size()) return false;
-  size_t len = 0;
-  uint32_t cp = UTF8DecodeChar(S, At, len);
-  return UnicodeToUpper(cp) != cp;
-}
-
-// Umlauts and the sharp s as two letters; capitals by the case of the next character.
-std::string ReplaceUmlautsByContext(const std::string& Text) {
-  std::string t = ReplaceAll(Text, "ä", "ae");
-  t = ReplaceAll(t, "ö", "oe");
-  t = ReplaceAll(t, "ü", "ue");
-  t = ReplaceAll(t, "ß", "ss");
-  std::string out;
-  out.reserve(t.size());
-  for (size_t i = 0; i < t.size();) {
-    const char* rep = nullptr;
-    if (t.compare(i, 2, "Ä") == 0) rep = "A";
-    else if (t.compare(i, 2, "Ö") == 0) rep = "O";
-    else if (t.compare(i, 2, "Ü") == 0) rep = "U";
-    if (rep) {
-      out += rep;
-      out += IsLowerLetterFirst(t, i + 2) ? "e" : "E";
-      i += 2;
-    } else {
-      out.push_back(t[i++]);
-    }
-  }
-  return out;
-}
-
-// Accented Latin letters folded to their base letters.
-std::string FoldAccentsText(const std::string& Text) {
-  static const std::pair<const char*, const char*> groups[] = {
-      {"ÀÁÂÃÄÅÆǺĀĂĄ", "A"}, {"ÇĆĈĊČ", "C"}, {"ĐĎ", "D"}, {"ÈÉÊËȨÐĒĔĖĘĚ", "E"},
-      {"ĜĞĠĢǦ", "G"},       {"ĤĦ", "H"},    {"ÌÍÎÏĨĪĬĮİ", "I"}, {"Ĵ", "J"},
-      {"ĶǨ", "K"},          {"ĹĻĽĿŁ", "L"}, {"ŃŅŇŊÑ", "N"}, {"ŌŎŐŒÒÓÔÕÖØƠ", "O"},
-      {"ŔŖŘ", "R"},         {"ŚŜŞŠȘ", "S"}, {"ŢŤŦȚ", "T"},  {"ŨŪŬŮŰŲƯÙÚÛÜ", "U"},
-      {"Ŵ", "W"},           {"ŶŸÝ", "Y"},   {"ŹŻŽ", "Z"},
-      {"àáâãäåæǻāăą", "a"}, {"çćĉċč", "c"}, {"đď", "d"}, {"èéêëȩðēĕėęě", "e"},
-      {"ĝğġģǧ", "g"},       {"ĥħ", "h"},    {"ìíîïĩīĭįi", "i"}, {"ĵ", "j"},
-      {"ķǩ", "k"},          {"ĺļľŀł", "l"}, {"ńņňŋñ", "n"}, {"ōŏőœòóôõöøơ", "o"},
-      {"ŕŗř", "r"},         {"śŝşšș", "s"}, {"ţťŧț", "t"},  {"ũūŭůűųưùúûü", "u"},
-      {"ŵ", "w"},           {"ŷÿý", "y"},   {"źżž", "z"},
-  };
-  std::string out;
-  out.reserve(Text.size());
-  std::string ch;
-  for (size_t i = 0; i < Text.size();) {
-    if (static_cast<unsigned char>(Text[i]) < 0x80) {
-      out.push_back(Text[i++]);
-      continue;
-    }
-    size_t len = 0;
-    uint32_t cp = UTF8DecodeChar(Text, i, len);
-    if (cp == 0) break;
-    ch.clear();
-    UTF8AppendChar(ch, cp);
-    i += len;
-    const char* letter = nullptr;
-    for (const auto& g : groups)
-      if (std::string_view(g.first).find(ch) != std::string_view::npos) {
-        letter = g.second;
-        break;
-      }
-    out += letter ? std::string(letter) : ch;
-  }
-  return out;
-}
 
 // ---------------------------------------------------------------- regular expressions
 
@@ -99,7 +22,6 @@ struct TRegexRun {
   TStrArray Items;
 };
 
-#ifdef LEXAVO_HAVE_REGEX_OPERATIONS
 TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups) {
   TRegexRun r;
   TRegexStatus st;
@@ -119,46 +41,6 @@ bool CheckFilterPattern(const std::string& Pattern, bool CaseSensitive, std::str
   Error = err.empty() ? std::string("invalid regular expression") : err;
   return false;
 }
-#else
-// Stand-in until the regular-expression operations are available.
-TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups) {
-  TRegexRun r;
-  std::regex re;
-  try {
-    re = std::regex(Pattern, std::regex::ECMAScript);
-  } catch (const std::regex_error& e) {
-    r.Ok = false;
-    r.Error = e.what();
-    return r;
-  }
-  try {
-    for (auto it = std::sregex_iterator(Text.begin(), Text.end(), re); it != std::sregex_iterator();
-         ++it) {
-      const auto& m = *it;
-      if (!Groups) {
-        r.Items.push_back(m.str(0));
-        continue;
-      }
-      for (size_t g = 1; g < m.size() && g <= 14; ++g) {
-        if (!m[g].matched || m[g].length() == 0) break;
-        r.Items.push_back(m.str(g));
-      }
-    }
-  } catch (const std::regex_error& e) {
-    r.Ok = false;
-    r.Error = e.what();
-    r.Items.clear();
-  }
-  return r;
-}
-
-bool CheckFilterPattern(const std::string& Pattern, bool CaseSensitive, std::string& Error) {
-  if (Pattern.empty()) return true;
-  TIntStrArrayObj probe;
-  probe.Add(1, "x");
-  return probe.KeepContaining(Pattern, CaseSensitive, true, &Error);
-}
-#endif
 
 std::string JoinCRLF(const TStrArray& Items) {
   std::string out;
@@ -247,8 +129,8 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   std::string exclude = Opt.UseExclude ? Opt.ExcludeChars : std::string();
 
   // 5.-7. Folding.
-  if (Opt.ReplaceUmlauts) text = ReplaceUmlautsByContext(text);
-  if (Opt.ReplaceAccents) text = FoldAccentsText(text);
+  if (Opt.ReplaceUmlauts) text = ReplaceUmlauts(text, true);
+  if (Opt.ReplaceAccents) text = FoldAccents(text);
   if (Opt.CombineLowUp) {
     bool toCapitalSharpS = false;
     if (text.find("ß") != std::string::npos) {

@@ -2,16 +2,12 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
-#include <regex>
 
 #include "ZelArrayObjects.h"
 #include "ZelArrayObjects_Utf8.h"
 #include "ZelHashTables.h"
 
-#if __has_include("ZelRegex.h")
 #include "ZelRegex.h"
-#define LEXAVO_HAVE_REGEX_OPERATIONS 1
-#endif
 
 
 namespace {
@@ -20,7 +16,6 @@ namespace {
 // this many items; below it a linear scan is as fast.
 constexpr size_t kLazyIndexMin = 24;
 
-#ifdef LEXAVO_HAVE_REGEX_OPERATIONS
 // A filter pattern run through the regular-expression operations, in the
 // engine's own case-insensitive mode when asked. A search that runs out of its
 // step budget counts as no match and is remembered.
@@ -68,54 +63,6 @@ class TFilterPattern {
   bool FBudgetExceeded = false;
   std::string FBudgetText;
 };
-#else
-// Stand-in until the regular-expression operations are available.
-class TFilterPattern {
- public:
-  bool Compile(const std::string& Pattern, bool CaseInsensitive, std::string& Error) {
-    if (Pattern.empty()) {
-      FEmpty = true;
-      return true;
-    }
-    try {
-      auto flags = std::regex::ECMAScript;
-      if (CaseInsensitive) flags |= std::regex::icase;
-      FRe = std::regex(Pattern, flags);
-    } catch (const std::regex_error& e) {
-      Error = e.what();
-      return false;
-    }
-    return true;
-  }
-  int32_t Pos(const std::string& Subject) const {
-    if (FEmpty) return 0;
-    std::smatch m;
-    try {
-      if (!std::regex_search(Subject, m, FRe)) return 0;
-    } catch (const std::regex_error&) {
-      return 0;
-    }
-    return static_cast<int32_t>(m.position(0)) + 1;
-  }
-  bool MatchesAtEnd(const std::string& Subject) const {
-    if (FEmpty || Subject.empty()) return false;
-    try {
-      for (auto it = std::sregex_iterator(Subject.begin(), Subject.end(), FRe);
-           it != std::sregex_iterator(); ++it) {
-        if (static_cast<size_t>(it->position(0) + it->length(0)) == Subject.size()) return true;
-      }
-    } catch (const std::regex_error&) {
-    }
-    return false;
-  }
-  bool BudgetExceeded() const { return false; }
-  std::string BudgetErrorText() const { return {}; }
-
- private:
-  bool FEmpty = false;
-  std::regex FRe;
-};
-#endif
 
 inline int32_t SaturatingAdd(int32_t A, int32_t B) {
   int32_t r;

@@ -29,10 +29,6 @@ inline int64_t CharCountUTF8(std::string_view S) { return UTF8CharCount(S); }
 inline std::string UpperUTF8(std::string_view S) { return UTF8UpperCase(S); }
 inline std::string LowerUTF8(std::string_view S) { return UTF8LowerCase(S); }
 
-// A code point is a letter when its lower- and upper-case forms differ, or it
-// is the small sharp s.
-inline bool IsLetterCp(uint32_t Cp) {
-  return Cp == 0xDF || UnicodeToUpper(Cp) != UnicodeToLower(Cp);
-}
+inline bool IsLetterCp(uint32_t Cp) { return IsLetter(UTF8EncodeChar(Cp)); }
 
 }  // namespace

@@ -65,60 +65,80 @@ std::string FloatToStrUnit(std::string_view UnitText, char DecimalSeparator, dou
 
 // ------------------------------------------------------------------------ text helpers
 
-std::string DocRepairUTF8(std::string_view Text) {
-  std::string R;
-  R.reserve(Text.size());
-  size_t I = 0;
+namespace {
+
+// Length of the well-formed (shortest-form) UTF-8 sequence at I, 0 when there is none.
+size_t ValidSequenceLength(std::string_view Text, size_t I) {
+  unsigned char C = static_cast<unsigned char>(Text[I]);
+  size_t Len = 0;
+  uint32_t Min = 0;
+  if (C >= 0xC2 && C <= 0xDF) { Len = 2; Min = 0x80; }
+  else if (C >= 0xE0 && C <= 0xEF) { Len = 3; Min = 0x800; }
+  else if (C >= 0xF0 && C <= 0xF4) { Len = 4; Min = 0x10000; }
+  if (Len == 0 || I + Len > Text.size()) return 0;
+  uint32_t Cp = C & (Len == 2 ? 0x1F : Len == 3 ? 0x0F : 0x07);
+  for (size_t K = 1; K < Len; ++K) {
+    unsigned char D = static_cast<unsigned char>(Text[I + K]);
+    if ((D & 0xC0) != 0x80) return 0;
+    Cp = (Cp << 6) | (D & 0x3F);
+  }
+  if (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return 0;
+  return Len;
+}
+
+void AppendRepaired(std::string& Out, std::string_view Text, bool Escape) {
+  size_t I = 0, Run = 0;
   const size_t N = Text.size();
   while (I < N) {
     unsigned char C = static_cast<unsigned char>(Text[I]);
     if (C < 0x80) {
-      R.push_back(static_cast<char>(C));
+      const char* Ent = nullptr;
+      if (Escape) {
+        switch (C) {
+          case '&': Ent = "&amp;"; break;
+          case '<': Ent = "&lt;"; break;
+          case '>': Ent = "&gt;"; break;
+          case '\'': Ent = "&apos;"; break;
+          case '"': Ent = "&quot;"; break;
+          default: break;
+        }
+      }
+      if (Ent) {
+        Out.append(Text.substr(Run, I - Run));
+        Out += Ent;
+        Run = I + 1;
+      }
       ++I;
       continue;
     }
-    size_t Len = 0;
-    uint32_t Min = 0;
-    if (C >= 0xC2 && C <= 0xDF) { Len = 2; Min = 0x80; }
-    else if (C >= 0xE0 && C <= 0xEF) { Len = 3; Min = 0x800; }
-    else if (C >= 0xF0 && C <= 0xF4) { Len = 4; Min = 0x10000; }
-    bool Ok = Len > 0 && I + Len <= N;
-    uint32_t Cp = 0;
-    if (Ok) {
-      Cp = C & (Len == 2 ? 0x1F : Len == 3 ? 0x0F : 0x07);
-      for (size_t K = 1; K < Len; ++K) {
-        unsigned char D = static_cast<unsigned char>(Text[I + K]);
-        if ((D & 0xC0) != 0x80) { Ok = false; break; }
-        Cp = (Cp << 6) | (D & 0x3F);
-      }
-      if (Ok && (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF))) Ok = false;
-    }
-    if (Ok) {
-      R.append(Text.substr(I, Len));
+    size_t Len = ValidSequenceLength(Text, I);
+    if (Len) {
       I += Len;
     } else {
-      R.push_back(' ');
-      ++I;
+      Out.append(Text.substr(Run, I - Run));
+      Out.push_back(' ');
+      Run = ++I;
     }
   }
+  Out.append(Text.substr(Run));
+}
+
+}  // namespace
+
+std::string DocRepairUTF8(std::string_view Text) {
+  std::string R;
+  R.reserve(Text.size());
+  AppendRepaired(R, Text, false);
   return R;
 }
 
+void DocAppendEscapedMarkup(std::string& Out, std::string_view Text) { AppendRepaired(Out, Text, true); }
+
 std::string DocEscapeMarkup(std::string_view Text) {
-  if (Text.empty()) return std::string();
   std::string R;
   R.reserve(Text.size() + 16);
-  for (char C : Text) {
-    switch (C) {
-      case '&': R += "&amp;"; break;
-      case '<': R += "&lt;"; break;
-      case '>': R += "&gt;"; break;
-      case '\'': R += "&apos;"; break;
-      case '"': R += "&quot;"; break;
-      default: R.push_back(C);
-    }
-  }
-  return DocRepairUTF8(R);
+  AppendRepaired(R, Text, true);
+  return R;
 }
 
 TStrArray DocSplitCRLF(std::string_view Text) {

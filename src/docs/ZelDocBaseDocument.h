@@ -547,5 +547,6 @@ private:
 std::string DocRepairUTF8(std::string_view Text);
 // "&", "<", ">", apostrophe and double quote as entities, then DocRepairUTF8.
 std::string DocEscapeMarkup(std::string_view Text);
+void DocAppendEscapedMarkup(std::string& Out, std::string_view Text);
 // Splits at CR LF only (a lone CR or LF stays in the text); an empty text gives one item.
 TStrArray DocSplitCRLF(std::string_view Text);

@@ -165,7 +165,7 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
   const std::string& LE = LineEndingHTML;
   for (const TDocContent& E : Section.Contents) {
     switch (E.Kind) {
-      case docContentText: Out += HTMLEscapeText(E.Text); break;
+      case docContentText: DocAppendEscapedMarkup(Out, E.Text); break;
       case docContentRaw: Out += E.Text; break;
       case docContentParagraph: {
         const TDocParagraphStyle* S = E.Param == -1 ? nullptr : Styles()->Find(E.Param);
@@ -218,7 +218,7 @@ void TDocHTML::AppendTableHTML(std::string& Out, const TDocTable& Table) {
       // position is written as an empty cell.
       if (const TDocTableCell* Cell = Table.FindCell(R, C)) {
         if (const TDocumentSection* S = Cell->ContentIfCreated()) AppendSectionHTML(Out, *S);
-        else Out += HTMLEscapeText(Cell->PlainText());
+        else DocAppendEscapedMarkup(Out, Cell->PlainText());
       }
       Out += "</td>";
     }

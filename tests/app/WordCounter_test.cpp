@@ -425,3 +425,18 @@ for name, cnt in (('words', words), ('letters', letters), ('trigrams', tri)):
 }
 
 }  // namespace
+
+namespace {
+TEST(WordCounterRegexTest, ExtractionReportsStepBudget) {
+  InitSprResProg();
+  LoadLanguageStrings(0);
+  TWordCounter wc;
+  TCounterOptions o;
+  o.UseRegex = true;
+  o.RegexExpr = "(.*a){20}b";
+  TCountResult r = wc.Count(std::string(30, 'a') + "cb", o);
+  EXPECT_FALSE(r.Counted);
+  EXPECT_TRUE(r.MessageIsError);
+  EXPECT_FALSE(r.Message.empty());
+}
+}  // namespace

@@ -503,3 +503,21 @@ TEST(IntStrArrayObjTest, PropertyIndexAgreesWithPlainScan) {
 }
 
 }  // namespace
+
+namespace {
+// A pattern that backtracks without end runs out of the engine's step budget:
+// the filter says so instead of silently dropping the item.
+TEST(IntStrArrayObjTest, RegexFilterReportsStepBudget) {
+  TIntStrArrayObj l(11);
+  l.Add(1, std::string(30, 'a') + "cb");
+  l.Add(1, "aab");
+  std::string err;
+  EXPECT_FALSE(l.KeepContaining("(.*a){20}b", true, true, &err));
+  EXPECT_FALSE(err.empty());
+  // An invalid pattern is reported the same way, and leaves the list alone.
+  std::string err2;
+  EXPECT_FALSE(l.KeepContaining("(.*)*b", true, true, &err2));
+  EXPECT_FALSE(err2.empty());
+  EXPECT_EQ(l.Count(), 0);  // neither item matched (one gave up)
+}
+}  // namespace
