@@ -41,6 +41,16 @@ const std::vector<TLanguageRows>& FixedRows()
           {4, "Show Warning"}, {206, "Canceled"}, {777, "Associations with Files and Folders"},
           // composed
           {961, "Русский"}, {958, "English (Английский)"}}},
+        {kZH, "Chinese",
+         {{1, "信息"}, {3, "警告"}, {8, "错误"}, {12, "设置"}, {197, "确定"}, {198, "是的"},
+          {199, "没有"}, {205, "取消"}, {209, "保存"}, {315, "自动检测"}, {374, "要删除这些文件吗?"},
+          {390, "总数"}, {407, "次数"}, {608, "文档"}, {688, "结果"}, {692, "计数"},
+          {657, "第 <X> 页，共 <Y> 页"}, {974, "从 <X> 到 <Y> 的字符"},
+          {786, "<EXT> 文件扩展已使用此程序成功关联。"},
+          {712, "您可以使用占位符 %tab% 来输入选项卡。"},
+          // left English
+          {972, "Remove double Hyphens"}, {973, "Remove double Underscores"},
+          {318, "Trailing Path Delimiter"}, {723, "In addition to arbitrary characters and letters, in the field \"<X>\" also [these placeholders] can be used."}}},
     };
     return Rows;
 }
@@ -70,6 +80,19 @@ TEST_F(TranslationsMoreTest, SwitchingBackToEnglishLeavesNothingOfTheLanguage)
         LoadLanguageStrings(kEN);
         EXPECT_EQ(SprResStrings, English) << L.Name;
     }
+}
+
+// The Chinese "file exists" message names the folder before the file.
+TEST_F(TranslationsMoreTest, ChineseNamesTheFolderBeforeTheFile)
+{
+    LoadLanguageStrings(kZH);
+    std::string M = SprResString(170);
+    const auto X = M.find("<X>"), Y = M.find("<Y>");
+    ASSERT_NE(X, std::string::npos);
+    ASSERT_NE(Y, std::string::npos);
+    M.replace(X, 3, "a.txt");
+    M.replace(M.find("<Y>"), 3, "C:\\Data");
+    EXPECT_LT(M.find("C:\\Data"), M.find("a.txt")) << M;
 }
 
 }  // namespace
