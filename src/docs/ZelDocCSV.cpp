@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ZelDocBuffers.h"
 #include "ZelDocDIF.h"
 #include "ZelDocODSMinimal.h"
 #include "ZelDocXLSXMinimal.h"
@@ -27,7 +28,7 @@ std::string PlainTableToText(const TStrArray2D& Table, const std::string& LineSe
     for (const auto& Cell : Row) Size += Cell.size() + FieldSep.size() + 2 * Quote.size();
   }
   std::string Out;
-  Out.reserve(Size + Size / 64);
+  ReserveLargeText(Out, Size + Size / 64);
 
   static const std::string EmptyValue;
   auto Contains = [](const std::string& V, const std::string& Part) {

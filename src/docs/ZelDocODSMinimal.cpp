@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ZelDocBuffers.h"
 #include "ZelDocXML.h"
 #include "ZelZIPObjects.h"
 
@@ -111,7 +112,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
     Cells += Row.size();
     for (const auto& C : Row) Bytes += C.size();
   }
-  S.reserve(1024 + Cells * 64 + 2 * Bytes);
+  ReserveLargeText(S, 1024 + Cells * 88 + 2 * Bytes);
 
   TCSDataTypeArr Types;
   GetColumnDataTypes(Types);

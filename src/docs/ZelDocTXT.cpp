@@ -1,5 +1,7 @@
 #include "ZelDocTXT.h"
 
+#include "ZelDocBuffers.h"
+
 #include <algorithm>
 
 namespace {
@@ -62,10 +64,18 @@ void TDocTXT::CalcColumnWidths(const TStrArray2D& Table) {
 
 void TDocTXT::AddTable(const TStrArray2D& Table) {
   if (Table.empty()) return;
-  CalcColumnWidths(Table);
-  size_t Bytes = 0;
-  for (const auto& Row : Table)
-    for (const auto& Cell : Row) Bytes += Cell.size();
+  // The column widths (as CalcColumnWidths), and what the exact size of the text needs:
+  // the bytes and the widths of all cells.
+  int64_t Bytes = 0, Widths = 0;
+  for (const auto& Row : Table) {
+    if (Row.size() > FColumnWidths.size()) FColumnWidths.resize(Row.size(), 0);
+    for (size_t C = 0; C < Row.size(); ++C) {
+      const int32_t W = static_cast<int32_t>(std::min<int64_t>(TextWidth(Row[C]), INT32_MAX));
+      if (W > FColumnWidths[C]) FColumnWidths[C] = W;
+      Bytes += static_cast<int64_t>(Row[C].size());
+      Widths += W;
+    }
+  }
 
   size_t DividerPos = 0;
   bool HaveDivider = !FDividerRows.empty();
@@ -82,14 +92,17 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
     }
   }
 
-  // Widest the rows can get: every cell padded to its column plus the separators.
-  size_t Padded = 0;
+  // The exact length of the text: every cell padded by its column width less its own
+  // width, two blanks between cells, a line ending per row (and per divider line).
+  int64_t Size = Bytes - Widths;
   for (const auto& Row : Table) {
-    for (size_t C = 0; C < Row.size(); ++C) Padded += static_cast<size_t>(FColumnWidths[C]) + 2;
-    Padded += LineEndingChar.size();
+    for (size_t C = 0; C < Row.size(); ++C) Size += FColumnWidths[C];
+    if (!Row.empty()) Size += 2 * static_cast<int64_t>(Row.size() - 1);
+    Size += static_cast<int64_t>(LineEndingChar.size());
   }
-  AsText.reserve(AsText.size() + Padded + Bytes / 4 +
-                 (HaveDivider ? FDividerRows.size() * (DividerLine.size() + LineEndingChar.size()) : 0));
+  if (HaveDivider)
+    Size += static_cast<int64_t>(FDividerRows.size() * (DividerLine.size() + LineEndingChar.size()));
+  if (Size > 0) ReserveLargeText(AsText, static_cast<size_t>(Size));
 
   for (size_t R = 0; R < Table.size(); ++R) {
     if (HaveDivider && static_cast<int64_t>(FDividerRows[DividerPos]) == static_cast<int64_t>(R)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ZelDocBuffers.h"
 #include "ZelDocXML.h"
 #include "ZelZIPObjects.h"
 
@@ -169,7 +170,7 @@ void TDocXLSXMinimal::GetSheetXML(std::string& Text) {
   size_t Bytes = 0;
   for (const auto& Row : Data)
     for (const auto& C : Row) Bytes += C.size();
-  S.reserve(512 + Cells * 48 + Bytes + Bytes / 8);
+  ReserveLargeText(S, 512 + Cells * 64 + Bytes + Bytes / 8);
 
   S += DeclUtf8;
   S += std::string("<worksheet xmlns=\"") + NsMain + "\" xmlns:r=\"" + NsRel + "\">";

@@ -61,6 +61,7 @@ bool DeflateInPieces(std::string_view In, int Level, TDeflated& Out) {
   std::atomic<size_t> NextPiece{0};
   std::atomic<bool> Failed{false};
   auto Work = [&] {
+    std::string Buf;  // one output buffer per thread, reused for its pieces
     for (;;) {
       size_t I = NextPiece.fetch_add(1);
       if (I >= N || Failed) return;
@@ -78,16 +79,16 @@ bool DeflateInPieces(std::string_view In, int Level, TDeflated& Out) {
         deflateSetDictionary(&Z, reinterpret_cast<const Bytef*>(In.data() + Start - Dict),
                              static_cast<uInt>(Dict));
       }
-      std::string& P = Pieces[I];
-      P.resize(deflateBound(&Z, static_cast<uLong>(Len)) + 64);
+      const size_t Bound = deflateBound(&Z, static_cast<uLong>(Len)) + 64;
+      if (Buf.size() < Bound) Buf.resize(Bound);
       Z.next_in = const_cast<Bytef*>(Src);
       Z.avail_in = static_cast<uInt>(Len);
-      Z.next_out = reinterpret_cast<Bytef*>(P.data());
-      Z.avail_out = static_cast<uInt>(P.size());
+      Z.next_out = reinterpret_cast<Bytef*>(Buf.data());
+      Z.avail_out = static_cast<uInt>(Bound);
       const bool Last = I + 1 == N;
       int Rc = deflate(&Z, Last ? Z_FINISH : Z_SYNC_FLUSH);
       const bool Ok = Last ? Rc == Z_STREAM_END : (Rc == Z_OK && Z.avail_in == 0 && Z.avail_out > 0);
-      P.resize(P.size() - Z.avail_out);
+      Pieces[I].assign(Buf.data(), Bound - Z.avail_out);
       deflateEnd(&Z);
       if (!Ok) {
         Failed = true;
@@ -97,14 +98,13 @@ bool DeflateInPieces(std::string_view In, int Level, TDeflated& Out) {
   };
   unsigned Threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 8));
   Threads = static_cast<unsigned>(std::min<size_t>(Threads, N));
+  std::vector<std::thread> Pool;
   try {
-    std::vector<std::thread> Pool;
     for (unsigned T = 1; T < Threads; ++T) Pool.emplace_back(Work);
-    Work();
-    for (auto& T : Pool) T.join();
-  } catch (...) {  // no thread could be started: do the rest here
-    Work();
+  } catch (...) {  // fewer threads than asked for: the others and this one do the rest
   }
+  Work();
+  for (auto& T : Pool) T.join();
   if (Failed || NextPiece < N) return false;
   size_t Total = 0;
   for (const auto& P : Pieces) Total += P.size();

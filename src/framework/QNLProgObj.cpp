@@ -15,6 +15,7 @@
 
 #include "LexavoLinks.h"
 #include "SprResGlobal.h"
+#include "ZelSettingsWindow.h"
 
 // ---------------------------------------------------------------- messages
 
@@ -435,7 +436,8 @@ std::vector<int32_t> LanguageSetToList(TLanguageSet ASet)
     return R;
 }
 
-std::function<void(TSettingsObj& ASettings, int32_t APage)> SettingsWindowBuilder;
+// The settings window unit builds the window (settings window helper).
+std::function<void(TSettingsObj& ASettings, int32_t APage)> SettingsWindowBuilder = BuildSettingsWindow;
 
 namespace {
 // A combo box of the main window whose text is stored with the settings.

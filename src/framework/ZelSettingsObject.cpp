@@ -69,7 +69,10 @@ bool SettingsWholeNumber(const std::string& Text, int32_t& Value) {
 }
 
 TSettingsObj::TSettingsObj() = default;
-TSettingsObj::~TSettingsObj() = default;
+TSettingsObj::~TSettingsObj() {
+    // An open settings window refers to this object; it closes with it.
+    delete Window;
+}
 
 void TSettingsObj::SetProgFileExtSettings(const std::string& Extension) {
     FProgFileExtSettings = Extension;

@@ -234,7 +234,7 @@ public:
     // Shows a message box: caption entry, text entry, error (else information).
     std::function<void(int32_t CaptionEntry, int32_t TextEntry, bool IsError)> OnShowMessage;
 
-    // The open settings window, or none.
+    // The open settings window, or none. It is owned by this object: the destructor deletes it.
     TSettingsWindowLink* Window = nullptr;
 
     // Schema.

@@ -160,7 +160,8 @@ TEST_F(SprResGlobalTest, EveryLanguageKeepsTheFrameworkSizeWithoutHook)
         LoadLanguageStrings(ID);
         EXPECT_EQ(SprResStrings.size(), 975u) << ID;
         EXPECT_EQ(SprResStrings[0], "") << ID;
-        EXPECT_EQ(SprResStrings[318], "Trailing Path Delimiter") << ID; // English everywhere
+        if (ID != 9) // Italian translates 318, every other language keeps it English
+            EXPECT_EQ(SprResStrings[318], "Trailing Path Delimiter") << ID;
     }
 }
 

@@ -1,0 +1,140 @@
+// The settings window: one page per custom tab of the settings object plus the framework's
+// pages (text files, system integration, language, save), built in code. Modeless, without
+// OK or Cancel: every change goes into the settings object at once and is reported.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QWidget>
+
+#include "ZelSettingsObject.h"
+
+class QTabWidget;
+class QButtonGroup;
+class TControlArranger;
+
+// The dialogs the window asks through. The defaults are the framework's own boxes; tests
+// replace them. A cancelled box returns the NUL text (one character of code 0), a cancelled
+// file dialog the empty text.
+struct TSettingsWindowDialogs {
+    std::function<void(const std::string& Caption, const std::string& Text, bool IsError)> ShowMessage;
+    std::function<bool(const std::string& Caption, const std::string& Text)> AskYesNo;
+    std::function<std::string(const std::string& Caption, const std::string& Prompt, const std::string& Ok,
+                              const std::string& Cancel, const std::string& Default)>
+        ShowInputBox;
+    std::function<std::string(const std::string& Caption, const std::string& Prompt, const std::string& Ok,
+                              const std::string& Cancel, const std::vector<std::string>& Items)>
+        ShowChoiceBox;
+    std::function<std::string(const std::string& Caption, const std::string& Prompt, const std::string& Ok,
+                              const std::string& Cancel, const std::string& Text)>
+        ShowTextDialog;
+    std::function<std::string(const std::string& Title, const std::string& Suggested, const std::string& Extension,
+                              const std::string& Filter)>
+        SaveFileName;
+    std::function<std::string(const std::string& Title, const std::string& Extension, const std::string& Filter)>
+        OpenFileName;
+    std::function<void(const std::string& Text)> ShowString;
+    // System integration dialogs; the buttons do nothing while these are empty.
+    std::function<void(const std::string& ProgName, const std::string& ExePath,
+                       const std::vector<std::pair<std::string, std::string>>& Extensions)>
+        ShowFileAssociationsDialog;
+    std::function<void(const std::string& ProgName, const std::string& ExePath, int32_t Options, int32_t Method)>
+        ShowAutostartDialog;
+    std::function<void(const std::string& DisplayName, const std::string& ProgName, const std::string& ProgNameDE,
+                       const std::string& ExePath)>
+        ShowContextMenuDialog;
+};
+
+// The dialogs every settings window uses.
+TSettingsWindowDialogs& SettingsWindowDialogs();
+// Puts the framework's default dialogs back.
+void ResetSettingsWindowDialogs();
+
+class TSOWindow : public QWidget, public TSettingsWindowLink {
+    Q_OBJECT
+public:
+    explicit TSOWindow(TSettingsObj& Settings);
+    ~TSOWindow() override;
+
+    // TSettingsWindowLink
+    void ShowValues() override { RefreshWindow(); }
+    void SetTexts() override { SetLanguage(FSettings.Language); }
+
+    TSettingsObj& Settings() { return FSettings; }
+    QTabWidget* PageControl() const { return FPageControl; }
+    QWidget* FindControl(const QString& Name) const;
+    QWidget* FindControl(const std::string& Name) const { return FindControl(QString::fromStdString(Name)); }
+    QWidget* FindControl(const char* Name) const { return FindControl(QString::fromUtf8(Name)); }
+
+    // Captions every page, lays out the page shown and grows the window when needed.
+    void SetLanguage(int32_t Language);
+    void SelectPage(int32_t Tab);
+    void RefreshWindow();
+    void RefreshItemControl(int32_t ID, bool Fire);
+    void ResetItemToDefault(int32_t ID);
+
+    // Handlers.
+    void CustomControlChange(QObject* Sender);
+    void MemoButtonClick(QObject* Sender);
+    void CustomButtonClick(QObject* Sender);
+    void ResetButtonClick(QObject* Sender);
+    void CharSetCheckBoxClick(QObject* Sender);
+    void ColumnsButtonClick(QObject* Sender);
+    void LanguageRadioClick(QObject* Sender);
+    void CodePageClick(QObject* Sender);
+    void AlwaysOnTopClick(QObject* Sender);
+    void SaveLanguageClick(QObject* Sender);
+    void SaveLocationClick(QObject* Sender);
+    void AutoSaveClick(QObject* Sender);
+    void SaveWindowSizeClick(QObject* Sender);
+    void SaveButtonClick(QObject* Sender);
+    void LoadButtonClick(QObject* Sender);
+    void DeleteSettingsClick(QObject* Sender);
+    void FileAssociationsClick(QObject* Sender);
+    void AutostartClick(QObject* Sender);
+    void ContextMenuClick(QObject* Sender);
+    void ProgramShortcutClick(QObject* Sender);
+    void PageChange();
+
+protected:
+    void resizeEvent(QResizeEvent* E) override;
+    bool eventFilter(QObject* Watched, QEvent* E) override;
+
+private:
+    void Build();
+    void BuildCustomPage(int32_t TabIndex, TControlArranger& A);
+    void BuildCodePage(TControlArranger& A);
+    void BuildSystemIntegrationPage(TControlArranger& A);
+    void BuildLanguagePage(TControlArranger& A);
+    void BuildSavePage(TControlArranger& A);
+    QWidget* NewPage(const QString& Name, int32_t Tag);
+    QWidget* Add(QWidget* Control, QWidget* Page, const QString& Name, int32_t Tag);
+
+    void LayoutCustomPage(int32_t TabIndex, TControlArranger& A);
+    void LayoutCodePage(TControlArranger& A);
+    void LayoutSystemIntegrationPage(TControlArranger& A);
+    void LayoutLanguagePage(TControlArranger& A);
+    void LayoutSavePage(TControlArranger& A);
+    void Stretch(QWidget* Control, TControlArranger& A, int32_t Left);
+    void ApplyStretch(QWidget* Page);
+    void SetControlFromItem(int32_t ID);
+    void RefreshCharSetBoxesOf(int32_t TargetID);
+    void Message(int32_t Caption, int32_t Text, bool IsError, const std::string& Extra = {});
+    int32_t SaveMode() const;
+
+    TSettingsObj& FSettings;
+    QTabWidget* FPageControl = nullptr;
+    std::map<int32_t, QButtonGroup*> FRadioGroups;
+    bool FBuilding = false;
+};
+
+// Opens the settings window of a settings object, or brings it up, on a page: a custom tab
+// index, or 7000 text files, 7001 language, 7002 save, 7003 system integration.
+void BuildSettingsWindow(TSettingsObj& Settings, int32_t Tab);
+// The open settings window of a settings object, or none.
+TSOWindow* SettingsWindowOf(const TSettingsObj& Settings);

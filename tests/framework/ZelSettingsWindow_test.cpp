@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "CodePageComboBox.h"
+#include "FontNameEditSpr.h"
+#include "SprConsts.h"
+#include "SprResGlobal.h"
+#include "ZelConfig.h"
+#include "ZelSettingsObject.h"
+#include "ZelSettingsWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Change {
+    int32_t ID;
+    std::string Text;
+    int32_t Number;
+};
+
+// IDs of the test schema.
+enum : int32_t {
+    idFont = 1,
+    idFontSize = 2,
+    idGroup = 4,
+    idBeside = 11,
+    idBetween = 12,
+    idMemo = 21,
+    idChars = 50,
+    idEncoding = 97,
+    idBom = 98,
+    idSaveExtra = 120,
+};
+
+// A settings object shaped like the program's: several custom pages with the kinds the
+// main window registers, the framework pages the program switches on, test folders, and
+// dialogs that answer from scripts.
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    fs::path root, prog, config;
+    std::string oldConfig;
+    TSettingsObj S;
+    std::vector<Change> changes;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool answerYes = true;
+    std::string inputAnswer, choiceAnswer, textAnswer;
+    int32_t radio1 = -1, radio2 = -1, resetID = -1, charSetID = -1, header2 = -1;
+
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("lexavo_sowin_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
+        prog = root / "prog";
+        config = root / "config";
+        fs::create_directories(prog);
+        fs::create_directories(config);
+        if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c;
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        SetProgramFolderOverride(prog.string());
+        LoadLanguageStrings(0);
+
+        S.ProgName = "Lexavo";
+        S.SetProgFileExtSettings("lxs");
+        S.TabCodePage = false;
+        S.TabFileAssociations = S.TabAutoStart = S.TabAlwaysOnTop = true;
+        for (int32_t l = 0; l < LanguageCount; ++l)
+            if (l != langSR && l != langKO) S.Languages.push_back(l);
+
+        int32_t t = S.AddTab(15, "general");
+        S.AddCaption(t, 619, true, false, 0, 0, -1);
+        S.AddFontNameEdit(t, 619, true, "font", "Liberation Mono", idFont, false, 0, 120);
+        S.AddEdit(t, 622, true, "fontsize", "10", idFontSize, false, 0, 120);
+
+        t = S.AddTab(975 + 1, "creator");
+        S.AddRadioGroup(t, "writing", 0, idGroup);
+        radio1 = S.AddRadioItem(t, idGroup, 0, "likelist", 975 + 45, false, 0, 0, -1);
+        radio2 = S.AddRadioItem(t, idGroup, 1, "uppercase", 429, true, 225, 0, -1);
+        S.AddRadioItem(t, idGroup, 2, "random", 435, true, 450, 0, -1);
+        header2 = S.AddCaption(t, 687, true, false, 0, 0, -1);
+        S.AddCheckBox(t, 975 + 46, false, "wordsbeside", false, idBeside, false, 0);
+        S.AddEdit(t, 975 + 48, true, "wordsbeside_betweenchar", " ", idBetween, false, 18, 0);
+        S.AddMemoButton(t, 975 + 56, "readabilityrules", "a>b", idMemo, false, 0);
+        S.SetItemHint(idMemo, 975 + 55);
+        resetID = S.AddResetButton(t, 975 + 57, idMemo, true, 0, -1);
+
+        t = S.AddTab(975 + 120, "countercharacters");
+        S.AddPlainEdit(t, "count_only_chars", "abc", idChars, false, 18, -1);
+        charSetID = S.AddCharSetCheckBox(t, 975 + 89, idChars, "bd", false, 18, -1);
+
+        t = S.AddTab(240, "storageformat");
+        S.AddCodePageComboBox(t, 314, true, "encoding", 65001, idEncoding, false, 0, 200);
+        S.AddCheckBox(t, 330, false, "bom", false, idBom, false, 0);
+
+        S.AddCheckBox(SettingsSavePageTab, 826, false, "extra", true, idSaveExtra, false, 0);
+
+        S.OnCustomControlChange = [this](int32_t ID, const std::string& T, int32_t N) {
+            changes.push_back({ID, T, N});
+        };
+        auto& d = SettingsWindowDialogs();
+        d.ShowMessage = [this](const std::string& C, const std::string& T, bool) { messages.push_back(C + "|" + T); };
+        d.AskYesNo = [this](const std::string& C, const std::string& T) {
+            questions.push_back(C + "|" + T);
+            return answerYes;
+        };
+        d.ShowInputBox = [this](auto&&...) { return inputAnswer; };
+        d.ShowChoiceBox = [this](auto&&...) { return choiceAnswer; };
+        d.ShowTextDialog = [this](auto&&...) { return textAnswer; };
+        d.ShowString = [this](const std::string& T) { messages.push_back("notice|" + T); };
+    }
+
+    void TearDown() override {
+        delete S.Window;
+        ResetSettingsWindowDialogs();
+        SetProgramFolderOverride("");
+        if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
+        else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+        fs::remove_all(root);
+        LoadLanguageStrings(0);
+    }
+
+    TSOWindow* Open(int32_t Page) {
+        BuildSettingsWindow(S, Page);
+        return SettingsWindowOf(S);
+    }
+    template <class T>
+    T* Get(const QString& Name) {
+        TSOWindow* w = SettingsWindowOf(S);
+        return w ? qobject_cast<T*>(w->FindControl(Name)) : nullptr;
+    }
+    fs::path User() const { return config / "Quennel Media" / "Lexavo"; }
+};
+
+void Type(QWidget* W, const QString& Text) {
+    for (QChar c : Text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(W, &press);
+    }
+}
+
+}  // namespace
+
+TEST_F(SettingsWindowTest, OpeningTwiceGivesOneWindowAndSwitchesPage) {
+    TSOWindow* w1 = Open(0);
+    ASSERT_NE(w1, nullptr);
+    TSOWindow* w2 = Open(SettingsSavePageTab);
+    EXPECT_EQ(w1, w2);
+    int windows = 0;
+    for (QWidget* tl : QApplication::topLevelWidgets())
+        if (qobject_cast<TSOWindow*>(tl)) ++windows;
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(w1->PageControl()->currentWidget()->objectName(), "tab_save");
+    EXPECT_EQ(w1->findChildren<QLineEdit*>("ed2").size(), 1);
+    // A page whose flag is off leaves the page shown.
+    Open(7000);
+    EXPECT_EQ(w1->PageControl()->currentWidget()->objectName(), "tab_save");
+}
+
+TEST_F(SettingsWindowTest, PageNamesCaptionsAndOrder) {
+    TSOWindow* w = Open(1);
+    QStringList names, captions;
+    for (int i = 0; i < w->PageControl()->count(); ++i) {
+        names << w->PageControl()->widget(i)->objectName();
+        captions << w->PageControl()->tabText(i);
+    }
+    EXPECT_EQ(names, (QStringList{"tab0", "tab1", "tab2", "tab3", "tab_systemintegration", "tab_lang", "tab_save"}));
+    EXPECT_EQ(captions[0].toStdString(), SprResString(15));
+    EXPECT_EQ(captions[1].toStdString(), SprResString(976));
+    EXPECT_EQ(captions[4].toStdString(), SprResString(775));
+    EXPECT_EQ(captions[6].toStdString(), SprResString(209));
+    EXPECT_EQ(w->windowTitle().toStdString(), SprResString(12));
+    EXPECT_EQ(w->PageControl()->currentWidget()->objectName(), "tab1");
+    // The system-integration page holds only the enabled sections.
+    EXPECT_NE(Get<QPushButton>("bt_fileassociations"), nullptr);
+    EXPECT_NE(Get<QPushButton>("bt_autostart"), nullptr);
+    EXPECT_NE(Get<QCheckBox>("cb_alwaysontop"), nullptr);
+    EXPECT_EQ(Get<QPushButton>("bt_contextmenu"), nullptr);
+}
+
+TEST_F(SettingsWindowTest, LanguageColumns) {
+    struct Case {
+        int Count;
+        std::vector<int> Columns;
+    } cases[] = {{4, {4}}, {5, {3, 2}}, {15, {5, 5, 5}}, {16, {6, 6, 4}}};
+    for (const Case& c : cases) {
+        delete S.Window;
+        S.Languages.clear();
+        for (int32_t l = 0; l < c.Count; ++l) S.Languages.push_back(l);
+        Open(7001);
+        std::map<int, int> perLeft;
+        int lastBottom = 0;
+        for (int32_t l = 0; l < c.Count; ++l) {
+            auto* r = Get<QRadioButton>("rb_language_" + QString::number(LanguageToID(TLanguages(l))));
+            ASSERT_NE(r, nullptr);
+            perLeft[r->x()]++;
+            lastBottom = std::max(lastBottom, r->y() + r->height());
+            EXPECT_EQ(r->text().toStdString(), LanguageNativeName(TLanguages(l)));
+        }
+        std::vector<int> columns;
+        for (auto& [left, n] : perLeft) columns.push_back(n);
+        EXPECT_EQ(columns, c.Columns) << c.Count << " languages";
+        if (c.Count == 15) {
+            EXPECT_EQ(perLeft.begin()->first, 12);
+            EXPECT_TRUE(perLeft.count(200) && perLeft.count(400));
+        }
+        // What follows lies below the first column.
+        auto* b = Get<QPushButton>("bt_savelanguage");
+        ASSERT_NE(b, nullptr);
+        EXPECT_GE(b->y(), lastBottom);
+    }
+}
+
+TEST_F(SettingsWindowTest, KeystrokeStoresAndRaises) {
+    Open(0);
+    auto* ed = Get<QLineEdit>("ed2");
+    ASSERT_NE(ed, nullptr);
+    struct Case {
+        QString Text;
+        std::string Stored;
+        int32_t Number;
+    } cases[] = {{"12a", "12a", 10}, {" 12 ", " 12 ", 12}, {"", "", 10}};
+    for (const Case& c : cases) {
+        changes.clear();
+        ed->clear();
+        Type(ed, c.Text);
+        if (c.Text.isEmpty()) ed->setText("");
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back().ID, idFontSize);
+        EXPECT_EQ(changes.back().Text, c.Stored);
+        EXPECT_EQ(changes.back().Number, c.Number);
+        EXPECT_EQ(S.Item(idFontSize)->ValueText, c.Stored);
+        EXPECT_EQ(S.Item(idFontSize)->ValueInt, c.Number);
+    }
+}
+
+TEST_F(SettingsWindowTest, RadioGroupReportsTheGroup) {
+    Open(1);
+    auto* r2 = Get<QRadioButton>("rb" + QString::number(radio2));
+    auto* r1 = Get<QRadioButton>("rb" + QString::number(radio1));
+    ASSERT_TRUE(r1 && r2);
+    EXPECT_TRUE(r1->isChecked());
+    r2->setChecked(true);
+    EXPECT_FALSE(r1->isChecked());
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].ID, idGroup);
+    EXPECT_EQ(changes[0].Text, "uppercase");
+    EXPECT_EQ(changes[0].Number, 1);
+    EXPECT_EQ(S.Item(idGroup)->ValueInt, 1);
+    EXPECT_EQ(S.Item(idGroup)->ValueText, "uppercase");
+}
+
+TEST_F(SettingsWindowTest, CharacterSetCheckBox) {
+    Open(2);
+    auto* cb = Get<QCheckBox>("cb" + QString::number(charSetID));
+    auto* ed = Get<QLineEdit>("ed" + QString::number(idChars));
+    ASSERT_TRUE(cb && ed);
+    EXPECT_FALSE(cb->isChecked());
+    cb->setChecked(true);
+    EXPECT_EQ(S.Item(idChars)->ValueText, "abcd");
+    EXPECT_EQ(ed->text(), "abcd");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().ID, idChars);
+    EXPECT_EQ(changes.back().Text, "abcd");
+    cb->setChecked(false);
+    EXPECT_EQ(S.Item(idChars)->ValueText, "ac");
+    EXPECT_EQ(changes.back().Text, "ac");
+    for (const Change& c : changes) EXPECT_NE(c.ID, charSetID);
+    // Typing the missing letters checks the box again.
+    Type(ed, "bd");
+    EXPECT_TRUE(cb->isChecked());
+}
+
+TEST_F(SettingsWindowTest, ResetOfSeveralItems) {
+    Open(1);
+    Get<QCheckBox>("cb" + QString::number(idBeside))->setChecked(true);
+    Get<QLineEdit>("ed" + QString::number(idBetween))->setText("--");
+    S.Item(idMemo)->ValueText = "x>y";
+    S.Item(resetID)->ValueText = std::to_string(idBeside) + ", x ," + std::to_string(idBetween) + "," +
+                                 std::to_string(idMemo);
+    changes.clear();
+    Get<QPushButton>("bt" + QString::number(resetID))->click();
+    EXPECT_FALSE(Get<QCheckBox>("cb" + QString::number(idBeside))->isChecked());
+    EXPECT_EQ(Get<QLineEdit>("ed" + QString::number(idBetween))->text(), " ");
+    EXPECT_EQ(S.Item(idBeside)->ValueInt, 0);
+    EXPECT_EQ(S.Item(idBetween)->ValueText, " ");
+    EXPECT_EQ(S.Item(idMemo)->ValueText, "a>b");
+    std::vector<int32_t> ids;
+    for (const Change& c : changes) ids.push_back(c.ID);
+    EXPECT_EQ(ids, (std::vector<int32_t>{idBeside, idBetween, idMemo}));
+}
+
+TEST_F(SettingsWindowTest, MemoButtonTakesTheDialogText) {
+    Open(1);
+    textAnswer = "q>r";
+    Get<QPushButton>("bt" + QString::number(idMemo))->click();
+    EXPECT_EQ(S.Item(idMemo)->ValueText, "q>r");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().ID, idMemo);
+    changes.clear();
+    textAnswer = std::string(1, '\0');
+    Get<QPushButton>("bt" + QString::number(idMemo))->click();
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(S.Item(idMemo)->ValueText, "q>r");
+}
+
+TEST_F(SettingsWindowTest, EveryStoredItemIsReachableAndEditable) {
+    TSOWindow* w = Open(0);
+    int reached = 0;
+    for (int32_t id = 0; id < S.SlotCount(); ++id) {
+        const TSettingsItem* it = S.Item(id);
+        if (!it->InUse || !it->Stored) continue;
+        changes.clear();
+        const QString sid = QString::number(id);
+        if (it->Kind == ctRadioGroup) {
+            // The group is edited through its last radio button.
+            const int32_t child = it->ChildIDs.back();
+            auto* r = qobject_cast<QRadioButton*>(w->FindControl("rb" + QString::number(child)));
+            ASSERT_NE(r, nullptr) << id;
+            r->setChecked(true);
+        } else if (auto* c = qobject_cast<QCheckBox*>(w->FindControl("cb" + sid))) {
+            c->setChecked(!c->isChecked());
+        } else if (auto* e = qobject_cast<QLineEdit*>(w->FindControl("ed" + sid))) {
+            e->setText(e->text() + "7");
+        } else if (auto* f = qobject_cast<TFontNameEditSpr*>(w->FindControl("fe" + sid))) {
+            f->SetFontName("DejaVu Sans Mono");
+        } else if (auto* cp = qobject_cast<TCodePageComboBox*>(w->FindControl("cp" + sid))) {
+            cp->setCurrentIndex(0);
+            emit cp->activated(0);
+        } else if (auto* b = qobject_cast<QPushButton*>(w->FindControl("bt" + sid))) {
+            textAnswer = "edited";
+            b->click();
+        } else {
+            ADD_FAILURE() << "no control for item " << id;
+            continue;
+        }
+        ASSERT_FALSE(changes.empty()) << "item " << id;
+        EXPECT_EQ(changes.back().ID, id);
+        EXPECT_EQ(S.Item(id)->ValueText, changes.back().Text) << id;
+        ++reached;
+    }
+    EXPECT_EQ(reached, 10);
+    EXPECT_EQ(S.Item(idEncoding)->ValueText, "ASCII");
+}
+
+TEST_F(SettingsWindowTest, LoadingAProfileRefreshesTheOpenWindow) {
+    Open(3);
+    Get<TCodePageComboBox>("cp" + QString::number(idEncoding))->SetCodePage(1252);
+    S.Item(idEncoding)->ValueText = "WINDOWS-1252";
+    S.Item(idEncoding)->ValueInt = 1252;
+    S.Item(idFontSize)->ValueText = "14";
+    inputAnswer = "mine";
+    Get<QPushButton>("bt_save_save_profile")->click();
+    ASSERT_TRUE(fs::exists(User() / "mine.lxs"));
+    // Change everything back, then load.
+    S.ResetToDefaults();
+    EXPECT_EQ(Get<TCodePageComboBox>("cp" + QString::number(idEncoding))->CodePage(), 65001);
+    choiceAnswer = "mine";
+    Get<QPushButton>("bt_save_load_profile")->click();
+    EXPECT_EQ(Get<TCodePageComboBox>("cp" + QString::number(idEncoding))->CodePage(), 1252);
+    EXPECT_EQ(Get<QLineEdit>("ed2")->text(), "14");
+    EXPECT_EQ(messages.back(), SprResString(1) + "|" + SprResString(191));
+    // Closed and opened again, the values are there too.
+    delete S.Window;
+    Open(0);
+    EXPECT_EQ(Get<QLineEdit>("ed2")->text(), "14");
+}
+
+TEST_F(SettingsWindowTest, ProfileNamesAreCheckedAndOverwriteAsks) {
+    Open(SettingsSavePageTab);
+    auto* save = Get<QPushButton>("bt_save_save_profile");
+    for (const char* bad : {"../evil", "a/b", "..", ""}) {
+        messages.clear();
+        inputAnswer = bad;
+        save->click();
+        if (std::string(bad).empty()) EXPECT_TRUE(messages.empty());
+        else EXPECT_EQ(messages.size(), 1u) << bad;
+    }
+    EXPECT_FALSE(fs::exists(root / "evil.lxs"));
+    EXPECT_FALSE(fs::exists(User().parent_path() / "evil.lxs"));
+    EXPECT_FALSE(fs::exists(User() / "a"));
+
+    inputAnswer = "p1";
+    save->click();
+    EXPECT_TRUE(questions.empty());
+    ASSERT_TRUE(fs::exists(User() / "p1.lxs"));
+    const auto before = fs::file_size(User() / "p1.lxs");
+    S.Item(idFontSize)->ValueText = "99";
+    answerYes = false;
+    save->click();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(fs::file_size(User() / "p1.lxs"), before);
+    answerYes = true;
+    save->click();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_NE(fs::file_size(User() / "p1.lxs"), before);
+}
+
+TEST_F(SettingsWindowTest, DeletingTheSettingsFolderAsksFirst) {
+    Open(SettingsSavePageTab);
+    fs::create_directories(User());
+    std::ofstream(User() / "start.lxs") << "[x]\r\n";
+    int profilesChanged = 0;
+    S.OnProfilesChange = [&] { ++profilesChanged; };
+    answerYes = false;
+    Get<QPushButton>("bt_save_delete")->click();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(fs::exists(User() / "start.lxs"));
+    EXPECT_EQ(profilesChanged, 0);
+    answerYes = true;
+    Get<QPushButton>("bt_save_delete")->click();
+    EXPECT_FALSE(fs::exists(User()));
+    EXPECT_EQ(profilesChanged, 1);
+    EXPECT_EQ(messages.back(), SprResString(1) + "|" + SprResString(187));
+}
+
+TEST_F(SettingsWindowTest, LanguageRadioSwitchesAndRecaptions) {
+    TSOWindow* w = Open(7001);
+    int raised = 0;
+    S.OnLanguageChange = [&] { ++raised; };
+    Get<QRadioButton>("rb_language_1")->setChecked(true);
+    EXPECT_EQ(S.Language, 1);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(w->windowTitle().toStdString(), SprResString(12));
+    EXPECT_EQ(Get<QPushButton>("bt_savelanguage")->text().toStdString(), SprResString(827));
+    Get<QPushButton>("bt_savelanguage")->click();
+    std::ifstream in(User() / "lang.cfg");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "lang=de");
+    Get<QRadioButton>("rb_language_13")->setChecked(true);
+    EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft);
+    Get<QRadioButton>("rb_language_0")->setChecked(true);
+    EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(SettingsWindowTest, SavePageOnASystemInstallation) {
+    S.IsInstalledInSystem = true;
+    S.SetSaveToAppDir(true);
+    Open(SettingsSavePageTab);
+    auto* appdir = Get<QRadioButton>("rb_save_appdir");
+    ASSERT_NE(appdir, nullptr);
+    EXPECT_FALSE(appdir->isEnabled());
+    EXPECT_FALSE(appdir->isChecked());
+    EXPECT_TRUE(Get<QRadioButton>("rb_save_system")->isChecked());
+    EXPECT_EQ(appdir->text().toStdString(), SprResString(834) + " (" + SprResString(836) + ")");
+    auto* extra = Get<QCheckBox>("cb" + QString::number(idSaveExtra));
+    ASSERT_NE(extra, nullptr);
+    extra->setChecked(false);
+    EXPECT_EQ(S.Item(idSaveExtra)->ValueInt, 0);
+    Get<QPushButton>("bt_save_save_start")->click();
+    EXPECT_TRUE(fs::exists(User() / "start.lxs"));
+    EXPECT_FALSE(fs::exists(prog / "start.lxs"));
+}
+
+TEST_F(SettingsWindowTest, ProgramShortcutAndSystemIntegrationWithoutDialogs) {
+    S.TabProgramShortCut = true;
+    Open(7003);
+    Get<QPushButton>("bt_programshortcut")->click();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "notice|ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED");
+    std::vector<std::pair<std::string, std::string>> got;
+    SettingsWindowDialogs().ShowFileAssociationsDialog = [&](const std::string&, const std::string&,
+                                                             const auto& L) { got = L; };
+    S.SetFileExtensions({"txt | Text", "nobar", " csv|Table "});
+    Get<QPushButton>("bt_fileassociations")->click();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].first, "lxs");
+    EXPECT_EQ(got[1], (std::pair<std::string, std::string>{"txt", "Text"}));
+    EXPECT_EQ(got[2], (std::pair<std::string, std::string>{"csv", "Table"}));
+}
+
+TEST_F(SettingsWindowTest, WindowGrowsForATallPageAndDoesNotShrink) {
+    const int32_t t = S.AddTab(15, "tall");
+    for (int i = 0; i < 40; ++i) S.AddCheckBox(t, 826, false, "tall" + std::to_string(i), false, 200 + i, false, 0);
+    TSOWindow* w = Open(t);
+    const int tall = w->height();
+    EXPECT_GT(tall, 480);
+    Open(0);
+    EXPECT_EQ(w->height(), tall);
+}
