@@ -150,7 +150,7 @@ BENCHMARK(BM_WideWords)->Unit(benchmark::kMillisecond);
 const char* const kNoMatch[] = {
     "[a-z]+\\d+[A-Z]{3}@",   // repeats that scan and give back
     "(\\w+\\s?)+;;",        // nested repeat of a group
-    "(a|e|i|o|u)*zq",       // alternation under a star
+    "(a|e|i|o|u)+zq",       // alternation under a repeat
     "x*y*z*\\d{2}#",        // empty repeats at every position
     "(ab|cd)+?x",           // lazy counted loop over a group
     "(ab|cd){2,}x",         // counted loop without upper limit
@@ -174,7 +174,7 @@ void BM_NoMatchGrowth(benchmark::State& State) {
   State.SetComplexityN(State.range(1));
 }
 BENCHMARK(BM_NoMatchGrowth)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1 << 18, 1 << 20, 1 << 22}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1 << 17, 1 << 19, 1 << 21}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

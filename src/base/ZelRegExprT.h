@@ -226,6 +226,13 @@ class TRegExprT {
   int32_t mustLen_ = 0;
   std::vector<uint8_t> firstSet_;  // 256 flags, TRegExprA only
   bool useFirstSet_ = false;
+  // TRegExprW, built on the first search of a long subject: the code units a match
+  // can begin with, and the members of each class list, as 65536-bit sets
+  std::vector<uint64_t> firstBits_;
+  bool wideTablesBuilt_ = false;
+  std::vector<int32_t> listSlot_;
+  std::vector<uint64_t> listBits_;
+  void BuildWideTables();
 
   // separators
   bool pairAssigned_ = true;

@@ -39,6 +39,8 @@ enum : int32_t {
 inline constexpr size_t kMaxFrames = size_t(4) << 20;
 // Largest memo of failed (node, position) states, in bits.
 inline constexpr uint64_t kMaxMemoBits = uint64_t(512) << 20;
+// Largest program in characters; a pattern that needs more is refused (error 101).
+inline constexpr size_t kMaxProgram = size_t(4) << 20;
 
 inline int HexVal(uint32_t C) {
   if (C >= '0' && C <= '9') return int(C - '0');
@@ -398,13 +400,15 @@ int32_t TRegExprT<Ch>::ParseReg(bool Paren, int& Flags) {
     Tail(ret, br);
   else
     ret = br;
+  int32_t lastBranch = br;
   if (!(f & FLAG_HASWIDTH)) Flags &= ~FLAG_HASWIDTH;
   Flags |= f & FLAG_SPSTART;
   while (pat_[pi_] == '|') {
     ++pi_;
     br = ParseBranch(f);
     if (br < 0) return -1;
-    Tail(ret, br);
+    Tail(lastBranch, br);  // the chain of alternatives ends at the last one
+    lastBranch = br;
     if (!(f & FLAG_HASWIDTH)) Flags &= ~FLAG_HASWIDTH;
     Flags |= f & FLAG_SPSTART;
   }
@@ -504,6 +508,10 @@ int32_t TRegExprT<Ch>::ParsePiece(int& Flags) {
   int f = 0;
   int32_t ret = ParseAtom(f);
   if (ret < 0) return -1;
+  if (prog_.size() > kMaxProgram) {
+    Error(101);
+    return -1;
+  }
   const UCh op = pat_[pi_];
   if (!QuantifierAt(pi_)) {
     Flags = f;
@@ -1097,6 +1105,9 @@ void TRegExprT<Ch>::StudyProgram() {
   repHi_.assign(size_t(repeatSlots_), -1);
   backPos_.assign(size_t(backSlots_), -1);
   useFirstSet_ = false;
+  wideTablesBuilt_ = false;
+  listSlot_.clear();
+  listBits_.clear();
   if constexpr (!kWide) {
     firstSet_.assign(256, 0);
     std::vector<uint8_t> visited(size_t(size), 0);
@@ -1109,104 +1120,153 @@ void TRegExprT<Ch>::StudyProgram() {
 
 template <typename Ch>
 void TRegExprT<Ch>::FillFirstSet(int32_t Start, std::vector<uint8_t>& Visited) {
-  if constexpr (!kWide) {
-    std::vector<int32_t> work{Start};
-    auto addAll = [&]() { std::fill(firstSet_.begin(), firstSet_.end(), 1); };
-    auto addNode = [&](int32_t node) {
-      // members of one single-character node
-      const uint8_t op = uint8_t(prog_[node]);
-      const int32_t o = Operand(node);
-      switch (op) {
-        case RX_LITERAL: firstSet_[prog_[o]] = 1; break;
-        case RX_LITERAL_CI:
-          firstSet_[prog_[o]] = 1;
-          firstSet_[Invert(prog_[o])] = 1;
-          break;
-        case RX_DIGIT:
-          for (int b = '0'; b <= '9'; ++b) firstSet_[b] = 1;
-          break;
-        case RX_NOT_DIGIT:
-          for (int b = 0; b < 256; ++b)
-            if (b < '0' || b > '9') firstSet_[b] = 1;
-          break;
-        case RX_IN_TINY_SET:
-          for (int i = 0; i < 3; ++i) firstSet_[prog_[o + i]] = 1;
-          break;
-        case RX_NOT_IN_TINY_SET:
-          for (int b = 0; b < 256; ++b)
-            if (b != prog_[o] && b != prog_[o + 1] && b != prog_[o + 2]) firstSet_[b] = 1;
-          break;
-        case RX_IN_SET:
-          for (int b = 0; b < 256; ++b)
-            if ((prog_[o + b / 8] >> (b % 8)) & 1) firstSet_[b] = 1;
-          break;
-        default: addAll(); break;
-      }
-    };
-    while (!work.empty()) {
-      int32_t node = work.back();
-      work.pop_back();
-      while (node != 0) {
-        if (Visited[size_t(node)]) break;
-        Visited[size_t(node)] = 1;
-        const uint8_t op = uint8_t(prog_[node]);
-        const int32_t next = Next(node);
-        bool goOn = false;
-        switch (op) {
-          case RX_BRANCH:
-            for (int32_t b = node; b != 0 && prog_[b] == RX_BRANCH; b = Next(b)) work.push_back(Operand(b));
-            break;
-          case RX_LINE_START: case RX_LINE_START_ML: case RX_WORD_BOUNDARY: case RX_NOT_WORD_BOUNDARY:
-          case RX_EMPTY: case RX_NOOP: case RX_BACK: case RX_LOOP: case RX_LOOP_LAZY:
-            goOn = true;
-            break;
-          case RX_LINE_END: firstSet_[0] = 1; break;
-          case RX_LINE_END_ML:
-            firstSet_[0] = 1;
-            for (Ch s : LineSeparators) firstSet_[UCh(s)] = 1;
-            if (pairAssigned_) firstSet_[pairHead_] = 1;
-            break;
-          case RX_STAR: case RX_STAR_LAZY:
-            addNode(Operand(node));
-            goOn = true;
-            break;
-          case RX_PLUS: case RX_PLUS_LAZY:
-            addNode(Operand(node));
-            break;
-          case RX_BRACES: case RX_BRACES_LAZY:
-            addNode(Operand(node) + 2 * IntUnits());
-            goOn = ReadInt(Operand(node)) == 0;
-            break;
-          case RX_LOOP_ENTRY: {
-            work.push_back(Operand(node));
-            int32_t loop = next;
-            if (loop != 0 && ReadInt(Operand(loop)) == 0) {
-              node = Next(loop);
-              continue;
-            }
-            break;
-          }
-          case RX_LITERAL: case RX_LITERAL_CI: case RX_DIGIT: case RX_NOT_DIGIT:
-          case RX_IN_TINY_SET: case RX_NOT_IN_TINY_SET: case RX_IN_SET:
-            addNode(node);
-            break;
-          default:
-            if (op > RX_OPEN && op < RX_OPEN + kGroupCount) {
-              goOn = true;
-            } else if (op > RX_CLOSE && op < RX_CLOSE + kGroupCount) {
-              goOn = true;
-            } else {
-              addAll();
-            }
-            break;
+  std::vector<int32_t> work{Start};
+  auto add = [&](uint32_t c) {
+    if constexpr (kWide)
+      firstBits_[c >> 6] |= uint64_t(1) << (c & 63);
+    else
+      firstSet_[c & 0xFF] = 1;
+  };
+  auto addAll = [&]() {
+    if constexpr (kWide)
+      std::fill(firstBits_.begin(), firstBits_.end(), ~uint64_t(0));
+    else
+      std::fill(firstSet_.begin(), firstSet_.end(), 1);
+  };
+  auto addNode = [&](int32_t node) {
+    // members of one single-character node
+    const uint8_t op = uint8_t(prog_[node]);
+    const int32_t o = Operand(node);
+    switch (op) {
+      case RX_LITERAL: add(prog_[o]); break;
+      case RX_LITERAL_CI:
+        add(prog_[o]);
+        add(Invert(prog_[o]));
+        break;
+      case RX_DIGIT:
+        for (uint32_t b = '0'; b <= '9'; ++b) add(b);
+        break;
+      case RX_IN_TINY_SET:
+        for (int i = 0; i < 3; ++i) add(prog_[o + i]);
+        break;
+      case RX_NOT_IN_TINY_SET:
+        for (uint32_t b = 0; b < 256; ++b)
+          if (b != prog_[o] && b != prog_[o + 1] && b != prog_[o + 2]) add(b);
+        break;
+      case RX_IN_SET:
+        for (uint32_t b = 0; b < 256; ++b)
+          if ((prog_[o + b / 8] >> (b % 8)) & 1) add(b);
+        break;
+      case RX_IN_LIST:
+      case RX_IN_LIST_CI:
+        for (int32_t q = o; prog_[q] != 0; ++q) {
+          add(prog_[q]);
+          if (op == RX_IN_LIST_CI) add(Invert(prog_[q]));
         }
-        if (!goOn) break;
-        node = next;
-      }
+        break;
+      case RX_WORD:
+        for (Ch c : WordChars) add(UCh(c));
+        break;
+      case RX_SPACE:
+        for (Ch c : SpaceChars) add(UCh(c));
+        break;
+      default: addAll(); break;
     }
-  } else {
-    (void)Start;
-    (void)Visited;
+  };
+  while (!work.empty()) {
+    int32_t node = work.back();
+    work.pop_back();
+    while (node != 0) {
+      if (Visited[size_t(node)]) break;
+      Visited[size_t(node)] = 1;
+      const uint8_t op = uint8_t(prog_[node]);
+      const int32_t next = Next(node);
+      bool goOn = false;
+      switch (op) {
+        case RX_BRANCH:
+          for (int32_t b = node; b != 0 && prog_[b] == RX_BRANCH; b = Next(b)) work.push_back(Operand(b));
+          break;
+        case RX_LINE_START: case RX_LINE_START_ML: case RX_WORD_BOUNDARY: case RX_NOT_WORD_BOUNDARY:
+        case RX_EMPTY: case RX_NOOP: case RX_BACK: case RX_LOOP: case RX_LOOP_LAZY:
+          goOn = true;
+          break;
+        case RX_LINE_END: add(0); break;
+        case RX_LINE_END_ML:
+          add(0);
+          for (Ch s : LineSeparators) add(UCh(s));
+          if (pairAssigned_) add(pairHead_);
+          break;
+        case RX_STAR: case RX_STAR_LAZY:
+          addNode(Operand(node));
+          goOn = true;
+          break;
+        case RX_PLUS: case RX_PLUS_LAZY:
+          addNode(Operand(node));
+          break;
+        case RX_BRACES: case RX_BRACES_LAZY:
+          addNode(Operand(node) + 2 * IntUnits());
+          goOn = ReadInt(Operand(node)) == 0;
+          break;
+        case RX_LOOP_ENTRY: {
+          work.push_back(Operand(node));
+          const int32_t loop = next;
+          if (loop != 0 && ReadInt(Operand(loop)) == 0) {
+            node = Next(loop);
+            continue;
+          }
+          break;
+        }
+        case RX_LITERAL: case RX_LITERAL_CI: case RX_DIGIT: case RX_IN_TINY_SET: case RX_NOT_IN_TINY_SET:
+        case RX_IN_SET: case RX_IN_LIST: case RX_IN_LIST_CI: case RX_WORD: case RX_SPACE:
+          addNode(node);
+          break;
+        default:
+          if ((op > RX_OPEN && op < RX_OPEN + kGroupCount) || (op > RX_CLOSE && op < RX_CLOSE + kGroupCount))
+            goOn = true;
+          else
+            addAll();
+          break;
+      }
+      if (!goOn) break;
+      node = next;
+    }
+  }
+}
+
+template <typename Ch>
+void TRegExprT<Ch>::BuildWideTables() {
+  wideTablesBuilt_ = true;
+  if constexpr (kWide) {
+    firstBits_.assign(1024, 0);
+    std::vector<uint8_t> visited(prog_.size(), 0);
+    FillFirstSet(1, visited);
+    bool all = true;
+    for (uint64_t w : firstBits_) all = all && w == ~uint64_t(0);
+    useFirstSet_ = !all;
+    listSlot_.assign(prog_.size(), -1);
+    listBits_.clear();
+    int32_t lists = 0;
+    for (int32_t i = 1; i < int32_t(prog_.size()) && lists < 64; i += NodeSize(i)) {
+      const uint8_t op = uint8_t(prog_[i]);
+      if (op != RX_IN_LIST && op != RX_NOT_IN_LIST && op != RX_IN_LIST_CI && op != RX_NOT_IN_LIST_CI) continue;
+      const size_t base = listBits_.size();
+      listBits_.resize(base + 1024, 0);
+      for (int32_t q = Operand(i); prog_[q] != 0; ++q) {
+        UCh c = prog_[q];
+        listBits_[base + (c >> 6)] |= uint64_t(1) << (c & 63);
+      }
+      if (op == RX_IN_LIST_CI || op == RX_NOT_IN_LIST_CI) {
+        // a unit is a member when it or its other case is in the list
+        const std::vector<uint64_t> listed(listBits_.begin() + long(base), listBits_.end());
+        for (uint32_t c = 1; c < 65536; ++c) {
+          const UCh ic = Invert(UCh(c));
+          if (ic != c && ((listed[ic >> 6] >> (ic & 63)) & 1))
+            listBits_[base + (c >> 6)] |= uint64_t(1) << (c & 63);
+        }
+      }
+      listSlot_[size_t(i)] = int32_t(base);
+      ++lists;
+    }
   }
 }
 
@@ -1464,12 +1524,19 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
     }
     return false;
   }
+  if constexpr (kWide) {
+    if (!wideTablesBuilt_ && len_ - Offset >= 256) BuildWideTables();
+  }
   for (int32_t p = Offset; p <= len_; ++p) {
-    if constexpr (!kWide) {
-      if (useFirstSet_) {
+    if (useFirstSet_) {
+      if constexpr (!kWide) {
         const uint8_t* fs = firstSet_.data();
         while (p < len_ && !fs[s_[p]]) ++p;
         if (p == len_ && !fs[0]) break;
+      } else {
+        const uint64_t* fb = firstBits_.data();
+        while (p < len_ && !((fb[s_[p] >> 6] >> (s_[p] & 63)) & 1)) ++p;
+        if (p == len_ && !(fb[0] & 1)) break;
       }
     }
     if (!IsBoundary(p)) continue;
@@ -1505,6 +1572,10 @@ bool TRegExprT<Ch>::MatchOne(int32_t Node, int32_t P) const {
     case RX_NOT_SPACE: return !InSpace(c);
     case RX_IN_LIST:
     case RX_NOT_IN_LIST: {
+      if (!listSlot_.empty() && listSlot_[size_t(Node)] >= 0) {
+        const bool in = (listBits_[size_t(listSlot_[size_t(Node)]) + (c >> 6)] >> (c & 63)) & 1;
+        return in == (prog_[Node] == RX_IN_LIST);
+      }
       bool in = false;
       for (int32_t q = o; prog_[q] != 0; ++q)
         if (prog_[q] == c) {
@@ -1515,6 +1586,10 @@ bool TRegExprT<Ch>::MatchOne(int32_t Node, int32_t P) const {
     }
     case RX_IN_LIST_CI:
     case RX_NOT_IN_LIST_CI: {
+      if (!listSlot_.empty() && listSlot_[size_t(Node)] >= 0) {
+        const bool in = (listBits_[size_t(listSlot_[size_t(Node)]) + (c >> 6)] >> (c & 63)) & 1;
+        return in == (prog_[Node] == RX_IN_LIST_CI);
+      }
       const UCh ic = Invert(c);
       bool in = false;
       for (int32_t q = o; prog_[q] != 0; ++q)
@@ -1836,11 +1911,15 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           const int32_t mn = ReadInt(o), mx = ReadInt(o + IntUnits());
           const int32_t body = node - ReadInt(o + 2 * IntUnits());
           const int32_t c = counters_[level_];
-          const bool emptyIter = c > 0 && c >= mn && pos == iterStart_[level_];
+          const bool emptyIter = hasBackrefs_ && c > 0 && c >= mn && pos == iterStart_[level_];
           auto enterBody = [&]() -> bool {
-            if (!Push(F_UNDO_COUNTER, level_, c) || !Push(F_UNDO_ITER, level_, iterStart_[level_])) return false;
+            if (!Push(F_UNDO_COUNTER, level_, c)) return false;
             counters_[level_] = c + 1;
-            iterStart_[level_] = pos;
+            if (hasBackrefs_) {
+              // only a copy of an empty group lets a pass match empty
+              if (!Push(F_UNDO_ITER, level_, iterStart_[level_])) return false;
+              iterStart_[level_] = pos;
+            }
             return true;
           };
           if (c < mn) {
@@ -1978,10 +2057,12 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           pos = f.Pos;
           const int32_t o = Operand(f.Node);
           const int32_t body = f.Node - ReadInt(o + 2 * IntUnits());
-          if (!Push(F_UNDO_COUNTER, level_, counters_[level_]) || !Push(F_UNDO_ITER, level_, iterStart_[level_]))
-            return StopForBudget();
+          if (!Push(F_UNDO_COUNTER, level_, counters_[level_])) return StopForBudget();
           counters_[level_] += 1;
-          iterStart_[level_] = pos;
+          if (hasBackrefs_) {
+            if (!Push(F_UNDO_ITER, level_, iterStart_[level_])) return StopForBudget();
+            iterStart_[level_] = pos;
+          }
           node = body;
           break;
         }

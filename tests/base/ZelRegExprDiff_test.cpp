@@ -109,13 +109,20 @@ class TGen {
   int refs_ = 0;
 };
 
-std::vector<TMatch> PcreAll(pcre2_code* Re, const std::string& S) {
+// Matches of the whole walk; Limited tells that PCRE2 stopped at one of its limits.
+std::vector<TMatch> PcreAll(pcre2_code* Re, const std::string& S, bool* Limited = nullptr) {
   std::vector<TMatch> out;
+  if (Limited) *Limited = false;
   pcre2_match_data* md = pcre2_match_data_create_from_pattern(Re, nullptr);
+  pcre2_match_context* mc = pcre2_match_context_create(nullptr);
+  pcre2_set_match_limit(mc, 300000);
   size_t off = 0;
   while (off <= S.size() && out.size() < 50) {
-    int rc = pcre2_match(Re, reinterpret_cast<PCRE2_SPTR>(S.data()), S.size(), off, 0, md, nullptr);
-    if (rc < 0) break;
+    int rc = pcre2_match(Re, reinterpret_cast<PCRE2_SPTR>(S.data()), S.size(), off, 0, md, mc);
+    if (rc < 0) {
+      if (rc != PCRE2_ERROR_NOMATCH && Limited) *Limited = true;
+      break;
+    }
     PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
     uint32_t pairs = pcre2_get_ovector_count(md);
     TMatch m{int(ov[0]), int(ov[1]), {}};
@@ -128,6 +135,7 @@ std::vector<TMatch> PcreAll(pcre2_code* Re, const std::string& S) {
     off = ov[1] == ov[0] ? ov[1] + 1 : ov[1];
   }
   pcre2_match_data_free(md);
+  pcre2_match_context_free(mc);
   return out;
 }
 
@@ -164,7 +172,7 @@ TEST(ZelRegExprDiff, AgreesWithPcre2) {
   const char* countEnv = std::getenv("LEXAVO_REGEX_DIFF_COUNT");
   TGen gen(seedEnv ? uint32_t(std::strtoul(seedEnv, nullptr, 10)) : 20261214u);
   const int count = countEnv ? std::atoi(countEnv) : 4000;
-  int compared = 0, patterns = 0;
+  int compared = 0, patterns = 0, comparedLong = 0;
   for (int i = 0; i < count; ++i) {
     const std::string pat = gen.Pattern();
     // modifiers: none, i, m, or s off
@@ -191,6 +199,7 @@ TEST(ZelRegExprDiff, AgreesWithPcre2) {
     memo.SetExpression(pat);
     TRegExprW w;
     w.Modifiers = mods;
+    w.StepBudget = 300000;
     w.SetExpression(std::u16string(pat.begin(), pat.end()));
     for (int k = 0; k < 8; ++k) {
       std::string s = gen.Subject();
@@ -205,10 +214,25 @@ TEST(ZelRegExprDiff, AgreesWithPcre2) {
       ASSERT_EQ(Describe(gotW), Describe(want)) << "wide engine, mods '" << kMods[mode] << "' pattern '" << pat << "' subject '" << s << "'";
       ++compared;
     }
+    // a long subject, where both engines build their search tables
+    std::string longer;
+    while (longer.size() < 400) longer += gen.Subject();
+    if (mode == 2 && longer.back() == '\n') longer.back() = 'a';
+    bool limited = false;
+    const auto wantLong = PcreAll(re, longer, &limited);
+    const auto gotLong = OursAll(w, std::u16string(longer.begin(), longer.end()), int(captures));
+    // where one side stops at its own limit (PCRE2's match limit, our step budget)
+    // there is nothing to compare
+    if (!limited && !w.BudgetExceeded()) {
+      ASSERT_EQ(Describe(gotLong), Describe(wantLong))
+          << "wide engine, long subject, mods '" << kMods[mode] << "' pattern '" << pat << "'";
+      ++comparedLong;
+    }
     pcre2_code_free(re);
   }
   EXPECT_GT(patterns, count / 4);
   EXPECT_GT(compared, 2 * count);
+  EXPECT_GT(comparedLong, count / 8);
 }
 
 #else

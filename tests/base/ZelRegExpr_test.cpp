@@ -336,6 +336,33 @@ TEST(ZelRegExpr, ErrorsAndSettings) {
   CheckErrorsAndSettings<TRegExprW>();
 }
 
+template <class E>
+void CheckHugePatterns() {
+  // a long alternation compiles in linear time
+  std::string alt = "x0";
+  for (int i = 1; i < 30000; ++i) alt += "|x" + std::to_string(i);
+  E e;
+  e.SetExpression(Conv<E>(alt));
+  ASSERT_TRUE(e.Exec(Conv<E>("ab x29999")));
+  EXPECT_EQ(e.MatchPos(0), 4);
+  // a program beyond its size limit is refused
+  std::string big;
+  if constexpr (sizeof(typename E::TChar) == 2)
+    for (int i = 0; i < 100; ++i) big += "[\\x{1}-\\x{ffff}]";
+  else
+    for (int i = 0; i < 200000; ++i) big += "abcdefghijklmnopqrstuvwxyz";
+  E f;
+  f.SetExpression(Conv<E>(big));
+  EXPECT_FALSE(f.Compile());
+  EXPECT_EQ(f.LastErrorCode, 101);
+  EXPECT_EQ(f.LastErrorText, "Regular Expression Too Big");
+}
+
+TEST(ZelRegExpr, HugePatterns) {
+  CheckHugePatterns<TRegExprA>();
+  CheckHugePatterns<TRegExprW>();
+}
+
 TEST(ZelRegExpr, ByteEngineModifierQuery) {
   TRegExprA e;
   EXPECT_FALSE(e.GetModifier(1));
@@ -380,7 +407,8 @@ void CheckBudget() {
     e.SetExpression(Conv<E>("(a|a)*b"));
     auto t0 = Clock::now();
     EXPECT_FALSE(e.Exec(Conv<E>(std::string(40, 'a'))));
-    EXPECT_LT(Seconds(t0), 1.0);
+    EXPECT_EQ(e.StepsTaken(), 0);
+    EXPECT_LT(Seconds(t0), 60.0);
     EXPECT_TRUE(e.IsValid);
   }
   {
@@ -389,18 +417,23 @@ void CheckBudget() {
     e.SetExpression(Conv<E>("(a|a)*\\1b"));
     auto t0 = Clock::now();
     EXPECT_FALSE(e.Exec(Conv<E>(std::string(40, 'a') + "cb")));
-    EXPECT_LT(Seconds(t0), 3.0);
+    // the default budget: 10,000,000 steps plus 100 per character
+    EXPECT_LE(e.StepsTaken(), 10000000 + 100 * 42 + 1);
+    EXPECT_LT(Seconds(t0), 60.0);
     EXPECT_TRUE(e.BudgetExceeded());
     EXPECT_EQ(e.LastErrorCode, REERR_BUDGET);
     EXPECT_FALSE(e.IsValid);
     EXPECT_EQ(e.MatchPos(0), -1);
   }
   {
-    // With a small budget the plain pattern ends with the budget error too.
+    // Inside a counted loop below its minimum nothing is remembered: the search
+    // runs into the budget that the caller set.
     E e;
     e.StepBudget = 50000;
-    e.SetExpression(Conv<E>("((a|a)*){1,2}b"));
-    EXPECT_FALSE(e.Exec(Conv<E>(std::string(40, 'a') + "b" + std::string(1, 'c'))) && false);
+    e.SetExpression(Conv<E>("((a|a)*c){2}b"));
+    EXPECT_FALSE(e.Exec(Conv<E>(std::string(40, 'a') + "cb")));
+    EXPECT_TRUE(e.BudgetExceeded());
+    EXPECT_LE(e.StepsTaken(), 50001);
   }
   {
     // Memo of failed states: the exponential pattern on a subject with a match far
@@ -410,7 +443,8 @@ void CheckBudget() {
     auto t0 = Clock::now();
     ASSERT_TRUE(e.Exec(Conv<E>(std::string(40, 'a') + "cb")));
     EXPECT_EQ(e.MatchPos(0), 42);
-    EXPECT_LT(Seconds(t0), 1.0);
+    EXPECT_LT(e.StepsTaken(), 200000);
+    EXPECT_LT(Seconds(t0), 60.0);
   }
   {
     // Deep nesting over a long subject needs no deep native stack.

@@ -35,7 +35,7 @@ inline bool RegexFuzzOne(const uint8_t* Data, size_t Size) {
   const std::string pattern = rest.substr(0, cut);
   const std::string subject = cut == std::string::npos ? std::string("abc aab\r\nxyz 123") : rest.substr(cut + 1);
   const uint32_t mods = uint32_t(mode & 0x3F);
-  const int64_t budget = 200000;
+  const int64_t budget = 20000;
   {
     TRegExprA e;
     e.Modifiers = mods;

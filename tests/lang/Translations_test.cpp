@@ -73,6 +73,18 @@ const std::vector<TLanguageRows>& FixedRows()
           {366, "Executables"}, {437, "Remplacer les Diacritiques (ä → ae)"},
           {625, "Style de Police "}, {973, " Supprimer les soulignements doubles"},
           {488, "Française"}, {960, "Français (Française)"}}},
+        {kPTBR, "Brazilian Portuguese",
+         {{1, "Informação"}, {3, "Aviso"}, {7, "Atenção"}, {8, "Erro"}, {198, "Sim"},
+          {205, "Cancelar"}, {390, "Total"}, {407, "Freqüência"}, {594, "Arquivo texto"},
+          {657, "Página <X> de <Y>"}, {686, "Entrada"}, {687, "Saída"}, {688, "Resultado"},
+          {112, "Maiúsc./Minúsc."}, {113, "Maiúsc./Minúsc."}, {486, "English"},
+          {958, "English"}, {4, "Show Warning"}, {18, "Refresh Preview"}}},
+        {kNL, "Dutch",
+         {{1, "Informatie"}, {3, "Waarschuwing"}, {7, "Opgelet"}, {8, "Fout"}, {198, "Ja"},
+          {205, "Annuleer"}, {390, "Totaal"}, {407, "Frequentie"}, {594, "Tekstbestand"},
+          {657, "Pagina <X> van <Y>"}, {686, "Invoer"}, {687, "Uitvoer"}, {688, "Resultaat"},
+          {768, "<X> Uitlezen"}, {436, "Splits CamelCase (AbcDe -> Abc De)"},
+          {4, "Show Warning"}, {751, "Scope"}}},
         {kIT, "Italian",
          {{1, "Info"}, {3, "Attenzione"}, {7, "Attenzione"}, {8, "Errore"}, {198, "Sì"},
           {205, "Annulla"}, {390, "Totale"}, {407, "Frequenza"}, {594, "File testo"},
@@ -111,6 +123,8 @@ TEST_F(TranslationsTest, TrailingBlanksFollowTheLanguage)
         {kES, {53, 279, 280, 824, 829, 968, 973}, {165, 709, 741, 742, 825}},
         {kFR, {625}, {165, 709, 741, 742, 825}},
         {kIT, {}, {709, 825}},
+        {kPTBR, {829}, {709, 825}},
+        {kNL, {}, {709, 825}},
     };
     for (const TCase& C : Cases) {
         LoadLanguageStrings(C.Language);
