@@ -242,6 +242,7 @@ class TRegExprT {
   std::vector<uint64_t> wordBits_;  // TRegExprW: 65536 bits
   std::vector<uint64_t> spaceBits_;
   TString preparedWord_, preparedSpace_;
+  TString compiledSeps_;  // LineSeparators when the program's start-up tables were made
   bool wideTablesReady_ = false;
 
   // subject and match state

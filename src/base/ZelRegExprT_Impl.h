@@ -345,6 +345,7 @@ bool TRegExprT<Ch>::CompileProgram() {
     return false;
   }
   progMods_ = Modifiers;
+  compiledSeps_ = LineSeparators;
   // start-up information
   firstChar_ = 0;
   anchored_ = false;
@@ -1407,7 +1408,7 @@ bool TRegExprT<Ch>::MemoContext() const {
 
 template <typename Ch>
 bool TRegExprT<Ch>::Prepare() {
-  if (compiled_ && progMods_ != Modifiers) {
+  if (compiled_ && (progMods_ != Modifiers || compiledSeps_ != LineSeparators)) {
     compiled_ = false;
     prog_.clear();
   }

@@ -407,7 +407,7 @@ constexpr TSprResText kTexts[] = {
     {398, "Mittelwert"},
     {399, "Prozentsatz"},
     {400, "Absolut"},
-    {401, "Mittel"},
+    {401, "Arithmetisches Mittel"},
     {402, "Varianz"},
     {403, "Standardabweichung"},
     {404, "Kovarianz"},

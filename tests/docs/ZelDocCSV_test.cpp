@@ -228,3 +228,20 @@ TEST(DocCSV, PlainWriterAgreesWithQuoteObj) {
     ASSERT_EQ(CSVPlainTableToText(T, L, F, Q, All, Shorten), Obj.TableToText(T)) << "round " << Round;
   }
 }
+
+TEST(DocCSV, MixedFieldSeparatorsWrittenBack) {
+  TDocCSV D;
+  D.SeparatorFields().Read().SetParamStr("customstrs-;,\",\"");
+  ASSERT_EQ(D.SeparatorFields().Read().CustomStrings, (TStrArray{";", ","}));
+  ASSERT_TRUE(D.SeparatorFields().HasMultipleSeparators());
+  const std::string Source = "a;b,c\r\nd,e;f";
+  TStrArray2D Rows;
+  D.StoredMixedCSVSeparatorsObj().ExplodeTable(Rows, Source, {"\r\n"}, D.SeparatorFields().Read().CustomStrings, "\"");
+  ASSERT_TRUE(D.StoredMixedCSVSeparatorsObj().HasSeparators());
+  D.AddTable(Rows);
+  EXPECT_EQ(D.Data, (TStrArray2D{{"a", "b", "c"}, {"d", "e", "f"}}));
+  EXPECT_EQ(Text(D), Source);
+  // An explicit write separator overrides the stored ones.
+  D.SeparatorFields().Write().SetFromChar("|");
+  EXPECT_EQ(Text(D), "a|b|c\r\nd|e|f");
+}

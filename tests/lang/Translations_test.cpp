@@ -85,6 +85,14 @@ const std::vector<TLanguageRows>& FixedRows()
           {657, "Pagina <X> van <Y>"}, {686, "Invoer"}, {687, "Uitvoer"}, {688, "Resultaat"},
           {768, "<X> Uitlezen"}, {436, "Splits CamelCase (AbcDe -> Abc De)"},
           {4, "Show Warning"}, {751, "Scope"}}},
+        {kDA, "Danish",
+         {{1, "Information"}, {3, "Advarsel"}, {7, "OBS"}, {8, "Fejl"}, {198, "Ja"},
+          {205, "Annuller"}, {390, "Total"}, {407, "Frekvens"}, {594, "Tekstfil"},
+          {657, "Side <X> af <Y>"}, {686, "Input"}, {687, "Resultat"}, {688, "Resultat"},
+          {4, "Show Warning"}, {254, "Str."}, {622, "Font str."},
+          {437, "Erstat diakritiske tegn (ä -> ae)"}, {487, "German"},
+          {956, "Deutsch (German)"}, {549, "Configure Columns"},
+          {550, "Configure Columns..."}}},
         {kIT, "Italian",
          {{1, "Info"}, {3, "Attenzione"}, {7, "Attenzione"}, {8, "Errore"}, {198, "Sì"},
           {205, "Annulla"}, {390, "Totale"}, {407, "Frequenza"}, {594, "File testo"},
@@ -125,6 +133,7 @@ TEST_F(TranslationsTest, TrailingBlanksFollowTheLanguage)
         {kIT, {}, {709, 825}},
         {kPTBR, {829}, {709, 825}},
         {kNL, {}, {709, 825}},
+        {kDA, {829}, {825}},
     };
     for (const TCase& C : Cases) {
         LoadLanguageStrings(C.Language);
