@@ -12,20 +12,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "CodePageComboBox.h"
 #include "ColorEdit.h"
@@ -34,6 +29,7 @@
 #include "PaddingButton.h"
 #include "QNLProgObj.h"
 #include "SprConsts.h"
+#include "ZelDialogObjects.h"
 #include "SprLocalizedNames.h"
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
@@ -162,55 +158,24 @@ void ListRemaining(const std::string& Folder, std::vector<std::string>& Out) {
 TSettingsWindowDialogs DefaultDialogs() {
     TSettingsWindowDialogs d;
     d.ShowMessage = [](const std::string& C, const std::string& T, bool E) { ShowProgObjMessage(C, T, E); };
-    d.AskYesNo = [](const std::string& C, const std::string& T) {
-        return QMessageBox::question(QApplication::activeWindow(), Q(C), Q(T), QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
-    };
+    d.AskYesNo = [](const std::string& C, const std::string& T) { return AskYesNo(C, T, UI(198), UI(199)); };
     d.ShowInputBox = [](const std::string& C, const std::string& P, const std::string& Ok, const std::string& Cancel,
                         const std::string& Def) {
-        QInputDialog dlg(QApplication::activeWindow());
-        dlg.setWindowTitle(Q(C));
-        dlg.setLabelText(Q(P));
-        dlg.setOkButtonText(Q(Ok));
-        dlg.setCancelButtonText(Q(Cancel));
-        dlg.setTextValue(Q(Def));
-        return dlg.exec() == QDialog::Accepted ? dlg.textValue().toStdString() : Nul();
+        std::string r;
+        ShowInputBox(C, P, Ok, Cancel, Def, false, r);
+        return r;
     };
     d.ShowChoiceBox = [](const std::string& C, const std::string& P, const std::string& Ok, const std::string& Cancel,
                          const std::vector<std::string>& Items) {
-        QInputDialog dlg(QApplication::activeWindow());
-        dlg.setWindowTitle(Q(C));
-        dlg.setLabelText(Q(P));
-        dlg.setOkButtonText(Q(Ok));
-        dlg.setCancelButtonText(Q(Cancel));
-        QStringList list;
-        for (const auto& i : Items) list << Q(i);
-        dlg.setComboBoxItems(list);
-        dlg.setComboBoxEditable(false);
-        return dlg.exec() == QDialog::Accepted ? dlg.textValue().toStdString() : Nul();
+        std::string r;
+        ShowChoiceBox(C, P, Ok, Cancel, "", Items, r);
+        return r;
     };
     d.ShowTextDialog = [](const std::string& C, const std::string& P, const std::string& Ok, const std::string& Cancel,
                           const std::string& Text) {
-        QDialog dlg(QApplication::activeWindow());
-        dlg.setWindowTitle(Q(C));
-        dlg.resize(500, 400);
-        auto* lay = new QVBoxLayout(&dlg);
-        if (!P.empty()) {
-            auto* l = new QLabel(Q(P), &dlg);
-            l->setWordWrap(true);
-            lay->addWidget(l);
-        }
-        auto* memo = new QPlainTextEdit(&dlg);
-        memo->setPlainText(Q(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        lay->addWidget(memo, 1);
-        auto* box = new QDialogButtonBox(&dlg);
-        box->addButton(Q(Ok), QDialogButtonBox::AcceptRole);
-        box->addButton(Q(Cancel), QDialogButtonBox::RejectRole);
-        QObject::connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-        QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-        lay->addWidget(box);
-        if (dlg.exec() != QDialog::Accepted) return Nul();
-        return memo->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+        std::string r;
+        ShowTextDialog(C, P, Ok, Cancel, Text, r);
+        return r;
     };
     d.SaveFileName = [](const std::string& T, const std::string& Suggested, const std::string& Ext,
                         const std::string& Filter) {
@@ -234,7 +199,7 @@ TSettingsWindowDialogs DefaultDialogs() {
                    ? dlg.selectedFiles().first().toStdString()
                    : std::string();
     };
-    d.ShowString = [](const std::string& T) { QMessageBox::information(QApplication::activeWindow(), QString(), Q(T)); };
+    d.ShowString = [](const std::string& T) { ShowString(T); };
     return d;
 }
 

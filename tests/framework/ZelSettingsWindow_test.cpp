@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 #include "CodePageComboBox.h"
 #include "FontNameEditSpr.h"
@@ -491,4 +493,64 @@ TEST_F(SettingsWindowTest, WindowGrowsForATallPageAndDoesNotShrink) {
     EXPECT_GT(tall, 480);
     Open(0);
     EXPECT_EQ(w->height(), tall);
+}
+
+TEST_F(SettingsWindowTest, UnknownEncodingTextIsKeptUntilTheUserPicks) {
+    S.Item(idEncoding)->ValueText = "klingon-8";
+    Open(3);
+    auto* cp = Get<TCodePageComboBox>("cp" + QString::number(idEncoding));
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->CodePage(), 65001);
+    EXPECT_TRUE(changes.empty());
+    S.ResetToDefaults();
+    S.Item(idEncoding)->ValueText = "klingon-8";
+    SettingsWindowOf(S)->RefreshWindow();
+    EXPECT_EQ(S.Item(idEncoding)->ValueText, "klingon-8");
+    ASSERT_TRUE(S.SaveSettings(2, (root / "x.lxs").string(), false));
+    TConfigSaver doc;
+    ASSERT_TRUE(doc.LoadFromFile((root / "x.lxs").string()));
+    EXPECT_EQ(doc.ReadString("storageformat", "encoding", ""), "klingon-8");
+}
+
+namespace {
+
+void WhenModalOpens(const std::function<void(QWidget*)>& Step) {
+    QTimer::singleShot(10, [Step] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg) {
+            WhenModalOpens(Step);
+            return;
+        }
+        Step(dlg);
+    });
+}
+
+}  // namespace
+
+TEST_F(SettingsWindowTest, FrameworkDialogsDriveTheMemoAndTheProfileName) {
+    ResetSettingsWindowDialogs();
+    SettingsWindowDialogs().ShowMessage = [this](const std::string& C, const std::string& T, bool) {
+        messages.push_back(C + "|" + T);
+    };
+    Open(1);
+    WhenModalOpens([](QWidget* dlg) {
+        auto* memo = dlg->findChild<QPlainTextEdit*>("memo_input");
+        ASSERT_NE(memo, nullptr);
+        memo->setPlainText("x>y\nz>w");
+        dlg->findChild<QPushButton*>("bt_ok")->click();
+    });
+    Get<QPushButton>("bt" + QString::number(idMemo))->click();
+    EXPECT_EQ(S.Item(idMemo)->ValueText.substr(0, 3), "x>y");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().ID, idMemo);
+
+    Open(SettingsSavePageTab);
+    WhenModalOpens([](QWidget* dlg) {
+        auto* ed = dlg->findChild<QLineEdit*>("ed_input");
+        ASSERT_NE(ed, nullptr);
+        ed->setText("viaDialog");
+        dlg->findChild<QPushButton*>("bt_ok")->click();
+    });
+    Get<QPushButton>("bt_save_save_profile")->click();
+    EXPECT_TRUE(fs::exists(User() / "viaDialog.lxs"));
 }
