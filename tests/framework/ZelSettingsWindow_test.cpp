@@ -20,6 +20,7 @@
 #include "CodePageComboBox.h"
 #include "FontNameEditSpr.h"
 #include "SprConsts.h"
+#include "SprLocalizedNames.h"
 #include "SprResGlobal.h"
 #include "ZelConfig.h"
 #include "ZelSettingsObject.h"
@@ -553,4 +554,32 @@ TEST_F(SettingsWindowTest, FrameworkDialogsDriveTheMemoAndTheProfileName) {
     });
     Get<QPushButton>("bt_save_save_profile")->click();
     EXPECT_TRUE(fs::exists(User() / "viaDialog.lxs"));
+}
+
+TEST_F(SettingsWindowTest, TextFilePageAndAlwaysOnTop) {
+    S.TabCodePage = true;
+    int codePageEvents = 0;
+    S.OnCodePageChange = [&] { ++codePageEvents; };
+    bool onTop = false;
+    S.OnAlwaysOnTopChange = [&](bool B) { onTop = B; };
+    TSOWindow* w = Open(7000);
+    EXPECT_EQ(w->PageControl()->currentWidget()->objectName(), "tab_codepage");
+    EXPECT_TRUE(Get<QRadioButton>("rb_codepage_65001")->isChecked());
+    EXPECT_EQ(Get<QRadioButton>("rb_codepage_65002"), nullptr);
+    EXPECT_EQ(Get<QRadioButton>("rb_codepage_1252")->text().toStdString(), LocalizedEncodingName(1252, true));
+    Get<QRadioButton>("rb_codepage_1252")->setChecked(true);
+    EXPECT_EQ(S.CodePage, 1252);
+    EXPECT_EQ(codePageEvents, 1);
+    Get<QCheckBox>("cb_writebom")->setChecked(true);
+    EXPECT_TRUE(S.CodePageWriteBOM);
+    EXPECT_EQ(codePageEvents, 2);
+    S.CodePage = 65001;
+    w->RefreshWindow();
+    EXPECT_TRUE(Get<QRadioButton>("rb_codepage_65001")->isChecked());
+    EXPECT_FALSE(Get<QRadioButton>("rb_codepage_1252")->isChecked());
+    EXPECT_EQ(codePageEvents, 2);
+    Open(7003);
+    Get<QCheckBox>("cb_alwaysontop")->setChecked(true);
+    EXPECT_TRUE(S.AlwaysOnTop());
+    EXPECT_TRUE(onTop);
 }
