@@ -3,6 +3,7 @@
 // entries that stay English, the composed entries built from a language's
 // texts, and switching back to English leaving nothing of the language.
 
+#include "SprLocalizedNames.h"
 #include "SprResGlobal.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,16 @@ const std::vector<TLanguageRows>& FixedRows()
           // left English
           {972, "Remove double Hyphens"}, {973, "Remove double Underscores"},
           {318, "Trailing Path Delimiter"}, {723, "In addition to arbitrary characters and letters, in the field \"<X>\" also [these placeholders] can be used."}}},
+        {kJA, "Japanese",
+         {{1, "インフォメーション"}, {3, "警告"}, {8, "エラー"}, {12, "設定"}, {197, "OK"},
+          {198, "はい"}, {199, "いいえ"}, {205, "キャンセル"}, {209, "保存する"}, {315, "自動検出"},
+          {374, "これらのファイルを削除しますか？"}, {390, "合計"}, {407, "頻度"}, {608, "文書"},
+          {688, "結果"}, {692, "カウント"}, {657, "ページ <X> / <Y>"},
+          {974, "文字列の <X> 番目から <Y> 番目まで"},
+          {786, "ファイル拡張子<EXT>はこのプログラムに正常に関連付けられています。"},
+          {712, "タブを挿入する場合には %tab% という代替文字を使うことができます。"},
+          // left English, among them the name of Japanese itself
+          {4, "Show Warning"}, {491, "Japanese"}, {481, "Georgian"}, {162, "Processing completed successfully"}}},
     };
     return Rows;
 }
@@ -93,6 +104,22 @@ TEST_F(TranslationsMoreTest, ChineseNamesTheFolderBeforeTheFile)
     M.replace(X, 3, "a.txt");
     M.replace(M.find("<Y>"), 3, "C:\\Data");
     EXPECT_LT(M.find("C:\\Data"), M.find("a.txt")) << M;
+}
+
+// The word "Document" of each language joined with a format name in that
+// language's order.
+TEST_F(TranslationsMoreTest, DocumentCaptionsFollowTheLanguageOrder)
+{
+    const struct {
+        int32_t Language;
+        const char* Expected;
+    } Cases[] = {
+        {kJA, "DOCX文書"},
+    };
+    for (const auto& C : Cases) {
+        LoadLanguageStrings(C.Language);
+        EXPECT_EQ(JoinInLanguageOrder(SprResString(608), "DOCX", C.Language), C.Expected) << C.Language;
+    }
 }
 
 }  // namespace
