@@ -62,6 +62,18 @@ const std::vector<TLanguageRows>& FixedRows()
           {712, "タブを挿入する場合には %tab% という代替文字を使うことができます。"},
           // left English, among them the name of Japanese itself
           {4, "Show Warning"}, {491, "Japanese"}, {481, "Georgian"}, {162, "Processing completed successfully"}}},
+        {kPL, "Polish",
+         {{1, "Informacja"}, {3, "Ostrzeżenie"}, {8, "Błąd"}, {12, "Ustawienia"}, {197, "OK"},
+          {198, "Tak"}, {199, "Nie"}, {205, "Anuluj"}, {209, "Zapisz"}, {214, "Import"}, {255, "Status"},
+          {315, "Automatyczne wykrywanie"}, {390, "Razem"}, {407, "Częstotliwość"}, {414, "Cyfry"},
+          {608, "Dokument"}, {688, "Wynik"}, {692, "Licznik"}, {657, "Strona <X> z <Y>"},
+          {974, "Znaki od <X> do <Y>"}, {571, "Skopiuj <X> do schowka."}, {768, "Odczytywanie <X>"},
+          {786, "Rozszerzenie pliku <EXT> zostało pomyślnie skojarzone z tym programem."},
+          {712, "Do wejścia w zakładkę można użyć pola wyboru %tab%."},
+          // left English
+          {18, "Refresh Preview"}, {346, "Save as UTF-8"}, {491, "Japanese"},
+          // composed
+          {512, "Cyfry (0-9)"}}},
     };
     return Rows;
 }
@@ -115,6 +127,7 @@ TEST_F(TranslationsMoreTest, DocumentCaptionsFollowTheLanguageOrder)
         const char* Expected;
     } Cases[] = {
         {kJA, "DOCX文書"},
+        {kPL, "Dokument DOCX"},
     };
     for (const auto& C : Cases) {
         LoadLanguageStrings(C.Language);
