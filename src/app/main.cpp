@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Lexavo");
     Tprog prog;
-    if (prog.SP && prog.SP->InstanceWillBeClosed) return 0;
-    prog.show();
+    if (prog.SP->InstanceWillBeClosed) return 0;
+    if (prog.SP->ShowMainForm) prog.show();
     return app.exec();
 }

@@ -4,22 +4,19 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
 #include "AdvancedMemo.h"
 #include "PlatformFiles.h"
 #include "QNLProgObj.h"
 #include "SprLocalizedNames.h"
+#include "ZelDialogObjects.h"
 #include "StyleSplitter.h"
 #include "SyllableListSources.h"
 #include "ZelTextFiles.h"
@@ -94,25 +91,16 @@ void Tprog::ShowTextDialog(const std::string& Caption, const std::string& Text) 
         OnShowText(Caption, Text);
         return;
     }
-    QDialog dlg(this);
-    dlg.setWindowTitle(Q(Caption));
-    auto* layout = new QVBoxLayout(&dlg);
-    auto* memo = new QPlainTextEdit(&dlg);
-    memo->setPlainText(Q(Text));
-    memo->setReadOnly(true);
-    layout->addWidget(memo);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
-    connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    layout->addWidget(buttons);
-    dlg.resize(500, 400);
-    dlg.exec();
+    // The framework's text dialog; what the user types there is discarded.
+    std::string edited;
+    ::ShowTextDialog(Caption, "", SprResString(197), NulText(), Text, edited);
 }
 
 std::string Tprog::InputQuery(const std::string& Caption, const std::string& Prompt, const std::string& Default) {
     if (OnInputQuery) return OnInputQuery(Caption, Prompt, Default);
-    bool ok = false;
-    QString answer = QInputDialog::getText(this, Q(Caption), Q(Prompt), QLineEdit::Normal, Q(Default), &ok);
-    return ok ? answer.toStdString() : std::string(1, '\0');
+    std::string answer;
+    ShowInputBox(Caption, Prompt, SprResString(197), SprResString(205), Default, false, answer);
+    return answer;
 }
 
 void Tprog::bt_createClick() {
@@ -389,8 +377,12 @@ void Tprog::m_setlist(QObject* Sender) {
     req.NumberRange = NumberRange;
     if (Counter.GlobalErg) req.CounterResult = CounterItemsOf(*Counter.GlobalErg);
     req.Prompt = [this](const TSyllableListPrompt& P) {
-        return InputQuery(SprResString(P.CaptionEntry), P.Prompt.Compose([](int32_t e) { return SprResString(e); }),
-                          P.Default);
+        const std::string caption = SprResString(P.CaptionEntry);
+        const std::string prompt = P.Prompt.Compose([](int32_t e) { return SprResString(e); });
+        if (OnInputQuery) return OnInputQuery(caption, prompt, P.Default);
+        std::string answer;
+        ShowInputBox(caption, prompt, SprResString(P.OkEntry), SprResString(P.CancelEntry), P.Default, false, answer);
+        return answer;
     };
     TSetListResult r = RunSetListCommand(req);
     if (r.NewNumberRange) NumberRange = *r.NewNumberRange;

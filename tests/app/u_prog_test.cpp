@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,8 @@
 #include "QNLProgObj.h"
 #include "StyleSplitter.h"
 #include "ZelConfig.h"
+#include "ZelInfoDialogObj.h"
+#include "ZelSettingsWindow.h"
 #include "u_prog.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +121,8 @@ TEST_F(MainWindowTest, FirstStartState) {
     EXPECT_NEAR(counterTag, 5000, 60);
     EXPECT_EQ(w->bt_create->text().toStdString(), "Create");
     EXPECT_EQ(w->pc->tabText(1).toStdString(), "Counter");
+    // The info dialog is the framework's own, with the program's five help texts.
+    EXPECT_NE(dynamic_cast<TInfoDialogObj*>(w->SP->InfoDialogObj.get()), nullptr);
 }
 
 TEST_F(MainWindowTest, CreateAndCountThroughButtonsAndShortcuts) {
@@ -330,4 +337,43 @@ TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
     SaveAs(*w, "pm_creator_out_save_rtf", root / "w.rtf");
     EXPECT_EQ(ReadAll(root / "w.rtf").substr(0, 5), "{\\rtf");
     EXPECT_TRUE(messages.empty()) << std::get<1>(messages.front());
+}
+
+// Every stored option of the program's schema has its control in the settings window, and a
+// change there is stored at once and reaches the main window (the font items restyle the memos).
+TEST_F(MainWindowTest, EveryOptionIsEditableInTheSettingsWindow) {
+    auto w = MakeWindow();
+    TSettingsObj& S = *w->SP->SettingsObj;
+    w->ShowSettingsClick(w->bt_settings_creator);
+    TSOWindow* sw = SettingsWindowOf(S);
+    ASSERT_NE(sw, nullptr);
+    int stored = 0, edited = 0;
+    for (int32_t id = 0; id < S.SlotCount(); ++id) {
+        const TSettingsItem* it = S.Item(id);
+        ASSERT_TRUE(it->InUse) << id;  // the IDs run from 0 to 103 without a gap
+        if (!it->Stored) continue;
+        ++stored;
+        const QString sid = QString::number(id);
+        if (it->Kind == ctRadioGroup) {
+            auto* r = qobject_cast<QRadioButton*>(sw->FindControl("rb" + QString::number(it->ChildIDs.back())));
+            ASSERT_NE(r, nullptr) << id;
+            r->setChecked(true);
+        } else if (auto* c = qobject_cast<QCheckBox*>(sw->FindControl("cb" + sid))) {
+            c->setChecked(!c->isChecked());
+        } else if (auto* e = qobject_cast<QLineEdit*>(sw->FindControl("ed" + sid))) {
+            e->setText(id == 2 ? "15" : e->text() + "7");
+        } else if (sw->FindControl("fe" + sid) || sw->FindControl("cp" + sid) || sw->FindControl("bt" + sid)) {
+            continue;  // font chooser, encoding list and the rules dialog: present, driven by their own tests
+        } else {
+            ADD_FAILURE() << "no control for item " << id;
+            continue;
+        }
+        EXPECT_NE(S.Item(id)->ValueText, S.Item(id)->DefaultText) << id;
+        ++edited;
+    }
+    EXPECT_EQ(S.SlotCount(), 104);
+    EXPECT_EQ(stored, 56);
+    EXPECT_EQ(edited, 53);  // all but the font name, the rules and the encoding
+    EXPECT_EQ(w->m_silben->font().pointSize(), 15);
+    delete S.Window;
 }
