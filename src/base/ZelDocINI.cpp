@@ -5,6 +5,7 @@
 #include <map>
 
 #include "PlatformFiles.h"
+#include "ZelBasic.h"
 
 namespace {
 
@@ -13,31 +14,12 @@ const std::string CRLF = "\r\n";
 bool Contains(const std::string& S, const std::string& Sub) { return S.find(Sub) != std::string::npos; }
 
 std::string ReplaceEvery(const std::string& S, const std::string& From, const std::string& To) {
-    if (From.empty() || !Contains(S, From)) return S;
-    std::string out;
-    out.reserve(S.size());
-    size_t pos = 0;
-    while (true) {
-        size_t p = S.find(From, pos);
-        if (p == std::string::npos) break;
-        out.append(S, pos, p - pos);
-        out += To;
-        pos = p + From.size();
-    }
-    out.append(S, pos, std::string::npos);
-    return out;
+    return ReplaceAll(S, From, To);
 }
 
-std::vector<std::string> SplitAt(const std::string& S, const std::string& Sep) {
-    std::vector<std::string> parts;
-    size_t pos = 0;
-    while (true) {
-        size_t p = S.find(Sep, pos);
-        if (p == std::string::npos) break;
-        parts.push_back(S.substr(pos, p - pos));
-        pos = p + Sep.size();
-    }
-    parts.push_back(S.substr(pos));
+TStrArray SplitAt(const std::string& S, const std::string& Sep) {
+    TStrArray parts;
+    Explode(parts, Sep, S);
     return parts;
 }
 
@@ -131,12 +113,6 @@ bool StrictInt32(const std::string& S, int32_t& Value) {
     return true;
 }
 
-std::string TrimLow(const std::string& S) {
-    size_t b = 0, e = S.size();
-    while (b < e && static_cast<unsigned char>(S[b]) < 33) ++b;
-    while (e > b && static_cast<unsigned char>(S[e - 1]) < 33) --e;
-    return S.substr(b, e - b);
-}
 
 }  // namespace
 
@@ -392,7 +368,7 @@ bool TDocINI::LoadFromText(const std::string& Text) {
         if (pos < n) pos += (Text[pos] == '\r' && pos + 1 < n && Text[pos + 1] == '\n') ? 2 : 1;
 
         if (line.size() < 2) continue;
-        const std::string t = TrimLow(line);
+        const std::string t = TrimStr(line);
         if (t.empty()) continue;
         if (t.size() > 2 && t.front() == '[' && t.find(']') == t.size() - 1) {
             if (!pending.empty()) store();

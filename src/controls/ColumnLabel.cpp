@@ -1,5 +1,7 @@
 #include "ColumnLabel.h"
 
+#include "ZelBasic.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -9,17 +11,8 @@
 namespace {
 
 std::vector<std::string> SplitAt(const std::string& S, const std::string& Sep) {
-    std::vector<std::string> parts;
-    size_t pos = 0;
-    while (true) {
-        size_t p = S.find(Sep, pos);
-        if (p == std::string::npos) {
-            parts.push_back(S.substr(pos));
-            break;
-        }
-        parts.push_back(S.substr(pos, p - pos));
-        pos = p + Sep.size();
-    }
+    TStrArray parts;
+    Explode(parts, Sep, S);
     return parts;
 }
 

@@ -2,37 +2,25 @@
 
 #include <QFontDatabase>
 
+#include "ZelBasic.h"
+
 namespace {
 
 // Byte offsets of the starts of the UTF-8 characters of Text; a byte that starts no
 // valid sequence counts as a character of its own.
+// Byte offsets of the starts of the UTF-8 characters of Text.
 std::vector<size_t> CharStarts(const std::string& Text) {
     std::vector<size_t> starts;
-    size_t i = 0;
-    while (i < Text.size()) {
+    size_t len = 0;
+    for (size_t i = 0; i < Text.size(); i += len) {
         starts.push_back(i);
-        unsigned char c = static_cast<unsigned char>(Text[i]);
-        size_t len = 1;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4;
-        if (len > 1) {
-            if (i + len > Text.size()) len = 1;
-            else
-                for (size_t k = 1; k < len; ++k)
-                    if ((static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80) { len = 1; break; }
-        }
-        i += len;
+        UTF8DecodeChar(Text, i, len);
+        if (len == 0) len = 1;
     }
     return starts;
 }
 
-std::string TrimBlanks(const std::string& S) {
-    size_t b = 0, e = S.size();
-    while (b < e && static_cast<unsigned char>(S[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(S[e - 1]) <= 32) --e;
-    return S.substr(b, e - b);
-}
+std::string TrimBlanks(const std::string& S) { return TrimStr(S); }
 
 }  // namespace
 
