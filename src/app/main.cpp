@@ -1,13 +1,17 @@
 // Entry point of Lexavo.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "QNLProgObj.h"
+#include "SprResProg.h"
+#include "ZelBasic.h"
+#include "u_prog.h"
 
 int main(int argc, char** argv) {
+    InitSprResProg();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Lexavo");
-    QMainWindow w;
-    w.setWindowTitle("Lexavo");
-    w.resize(800, 600);
-    w.show();
+    Tprog prog;
+    if (prog.SP->InstanceWillBeClosed) return 0;
+    if (prog.SP->ShowMainForm) prog.show();
     return app.exec();
 }

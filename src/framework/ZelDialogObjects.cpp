@@ -157,6 +157,21 @@ QLabel* MakeLabel(QWidget* Parent, const QString& Name, const QString& Text, int
     return l;
 }
 
+constexpr size_t cLongLineNoWrap = 100000;
+
+size_t LongestLineLength(const std::string& S) {
+    size_t longest = 0, current = 0;
+    for (char c : S) {
+        if (c == '\n' || c == '\r') {
+            longest = std::max(longest, current);
+            current = 0;
+        } else {
+            ++current;
+        }
+    }
+    return std::max(longest, current);
+}
+
 // The lines of a text for display in one label (line ends as the label shows them).
 QString DisplayText(const TStrArray& Lines) {
     QStringList l;
@@ -391,6 +406,9 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
     case idmMemo: {
         memo = new TAdvancedMemo(&form);
         memo->setObjectName(QStringLiteral("memo_input"));
+        // Wrapping one line of hundreds of thousands of characters takes the editor minutes;
+        // such texts are shown unwrapped, with a horizontal scroll bar.
+        if (LongestLineLength(AText) > cLongLineNoWrap) memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->SetText(AText);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         memo->setGeometry(cMargin, Y0, contentWidth, 140);

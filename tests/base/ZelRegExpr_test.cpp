@@ -323,6 +323,15 @@ void CheckErrorsAndSettings() {
   EXPECT_FALSE(pos.Compile());
   EXPECT_GT(pos.LastErrorPos, 2);
   EXPECT_EQ(pos.CompilerErrorPos(), 0);
+  // Changed line separators take effect at the next run.
+  E sep;
+  sep.SetModifier(5, true);
+  sep.SetExpression(Conv<E>("$"));
+  ASSERT_TRUE(sep.Exec(Conv<E>("a\x01" "b")));
+  EXPECT_EQ(sep.MatchPos(0), 4);
+  sep.LineSeparators = Conv<E>("\x01");
+  ASSERT_TRUE(sep.Exec(Conv<E>("a\x01" "b")));
+  EXPECT_EQ(sep.MatchPos(0), 2);
   // A changed modifier recompiles at the next run.
   E r;
   r.SetExpression(Conv<E>("abc"));

@@ -257,6 +257,25 @@ TEST(InputDialog, TenMegabyteTextStaysUsable) {
     EXPECT_LT(seconds, 20.0);
 }
 
+TEST(InputDialog, MegabyteSingleLineStaysUsable) {
+    const std::string text(1024 * 1024, 'x');
+    std::string result;
+    const auto start = std::chrono::steady_clock::now();
+    WhenModal([](QWidget* w) {
+        auto* memo = Child<TAdvancedMemo>(w, "memo_input");
+        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(memo, &end);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(memo, &key);
+        Click(w, "bt_ok");
+    });
+    ShowTextDialog("Matches", "", "OK", "", text, result);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result.size(), text.size() + 1);
+    EXPECT_LT(seconds, 20.0);
+}
+
 // ---------------------------------------------------------------- message form, ShowText
 
 TEST(MessageForm, ShowTextChoosesFormByByteLength) {

@@ -160,7 +160,11 @@ TEST_F(SprResGlobalTest, EveryLanguageKeepsTheFrameworkSizeWithoutHook)
         LoadLanguageStrings(ID);
         EXPECT_EQ(SprResStrings.size(), 975u) << ID;
         EXPECT_EQ(SprResStrings[0], "") << ID;
-        if (ID != 9) // Italian translates 318, every other language keeps it English
+        // 318 stays English except where a language translates it (Italian,
+        // Russian, Serbian, Bulgarian, Japanese, Hungarian, Polish, Arabic).
+        const bool Translates318 = ID == 7 || ID == 9 || ID == 10 || ID == 11 || ID == 12 ||
+                                   ID == 13 || ID == 15 || ID == 16;
+        if (!Translates318)
             EXPECT_EQ(SprResStrings[318], "Trailing Path Delimiter") << ID;
     }
 }

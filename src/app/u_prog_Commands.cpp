@@ -1,0 +1,423 @@
+// Commands of the main window: menus, buttons, popup menus, clipboard, files and drops.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextCursor>
+
+#include "AdvancedMemo.h"
+#include "PlatformFiles.h"
+#include "QNLProgObj.h"
+#include "SprLocalizedNames.h"
+#include "ZelDialogObjects.h"
+#include "StyleSplitter.h"
+#include "SyllableListSources.h"
+#include "ZelTextFiles.h"
+#include "u_prog.h"
+
+namespace {
+
+QString Q(const std::string& S) { return QString::fromUtf8(S.data(), qsizetype(S.size())); }
+
+std::string NameOf(QObject* Sender) { return Sender ? Sender->objectName().toStdString() : std::string(); }
+
+// "Name (*.ext)|*.ext|..." as the class library writes filters, as Qt name filters.
+QStringList QtFilters(const std::string& Filter) {
+    QStringList parts = Q(Filter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+    return filters;
+}
+
+// The extension of a Qt name filter such as "Text File (*.txt)": "txt", or empty.
+std::string FilterExtension(const QString& Filter) {
+    int star = Filter.lastIndexOf("*.");
+    if (star < 0) return {};
+    QString ext = Filter.mid(star + 2);
+    ext.remove(')');
+    if (ext == "*") return {};
+    return ext.toStdString();
+}
+
+std::string ExtensionOf(const std::string& FileName) {
+    size_t slash = FileName.find_last_of('/');
+    size_t dot = FileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    if (dot == (slash == std::string::npos ? 0 : slash + 1)) return {};
+    std::string ext = FileName.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return ext;
+}
+
+std::string FolderOf(const std::string& FileName) {
+    size_t slash = FileName.find_last_of('/');
+    return slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
+}
+
+TStrArray SplitLines(const std::string& Text) {
+    TStrArray lines;
+    ExplodeAtLineBreak(lines, Text);
+    return lines;
+}
+
+}  // namespace
+
+std::string FileNameWithFilterExtension(const std::string& FileName, const std::string& SelectedFilter) {
+    if (FileName.empty() || !ExtensionOf(FileName).empty()) return FileName;
+    const std::string ext = FilterExtension(Q(SelectedFilter));
+    return ext.empty() ? FileName : FileName + "." + ext;
+}
+
+void Tprog::ShowMessage(const std::string& Caption, const std::string& Text, bool IsError) {
+    if (OnShowMessage) {
+        OnShowMessage(Caption, Text, IsError);
+        return;
+    }
+    QMessageBox box(IsError ? QMessageBox::Critical : QMessageBox::Information, Q(Caption), Q(Text),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Tprog::ShowTextDialog(const std::string& Caption, const std::string& Text) {
+    if (OnShowText) {
+        OnShowText(Caption, Text);
+        return;
+    }
+    // The framework's text dialog; what the user types there is discarded.
+    std::string edited;
+    ::ShowTextDialog(Caption, "", SprResString(197), NulText(), Text, edited);
+}
+
+std::string Tprog::InputQuery(const std::string& Caption, const std::string& Prompt, const std::string& Default) {
+    if (OnInputQuery) return OnInputQuery(Caption, Prompt, Default);
+    std::string answer;
+    ShowInputBox(Caption, Prompt, SprResString(197), SprResString(205), Default, false, answer);
+    return answer;
+}
+
+void Tprog::bt_createClick() {
+    auto getBool = [this](int32_t ID) { return SP->GetSettingBool(ID, false); };
+    auto getStr = [this](int32_t ID) { return SP->GetSettingStr(ID, ""); };
+    auto getInt = [this](int32_t ID) { return SP->GetSettingInt(ID, 0); };
+    const TCreatorOptions options = CreatorOptionsFromSettings(getBool, getStr, getInt);
+    TCreateResult result = Creator.CreateWords(m_silben->Text(), m_creator_out->Text(),
+                                               cb_laenge->currentText().toStdString(),
+                                               cb_anzahl->currentText().toStdString(), options);
+    if (result.OutputText != m_creator_out->Text()) m_creator_out->SetText(result.OutputText);
+    for (const TCreatorMessage& m : result.Messages)
+        ShowMessage(SprResString(m.CaptionEntry), m.Text, m.IsError);
+    if (result.Completed && result.CaretPosition >= 0) {
+        QTextCursor c = m_creator_out->textCursor();
+        c.movePosition(QTextCursor::End);
+        m_creator_out->setTextCursor(c);
+        m_creator_out->ensureCursorVisible();
+    }
+}
+
+TCounterOptions Tprog::CounterOptionsFromSettings() const {
+    TCounterOptions o;
+    o.CountType = SP->GetSettingInt(33, 1);
+    o.CountBlanks = SP->GetSettingBool(43, false);
+    o.CountPositions = SP->GetSettingBool(44, false);
+    o.ResetCounter = SP->GetSettingBool(45, true);
+    o.UseExclude = SP->GetSettingBool(47, true);
+    o.ExcludeChars = SP->GetSettingStr(48, CounterDefaultExcludeChars);
+    o.UseOnly = SP->GetSettingBool(49, false);
+    o.OnlyChars = SP->GetSettingStr(50, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    o.UseRegex = SP->GetSettingBool(61, false);
+    o.RegexExpr = SP->GetSettingStr(62, "");
+    o.RegexBrackets = SP->GetSettingBool(63, true);
+    o.RegexShowMatches = SP->GetSettingBool(64, false);
+    o.CombineLowUp = SP->GetSettingBool(66, true);
+    o.ReplaceUmlauts = SP->GetSettingBool(67, false);
+    o.ReplaceAccents = SP->GetSettingBool(68, false);
+    o.ReplaceCapitalSharpS = SP->GetSettingBool(69, false);
+    o.AlwaysCountSmallSharpS = SP->GetSettingBool(70, false);
+    o.Sorting = SP->GetSettingInt(72, 0);
+    o.ShowNumber = SP->GetSettingBool(80, true);
+    o.ShowFrequency = SP->GetSettingBool(81, true);
+    o.ShowTotal = SP->GetSettingBool(82, true);
+    o.AddAllCountedChars = SP->GetSettingBool(83, false);
+    o.MinLength = SP->GetSettingInt(85, 1);
+    o.MinFrequencyPercent = SP->GetSettingFloat(86, 0);
+    o.MinFrequencyAbsolute = SP->GetSettingInt(86, 0);
+    o.MinIsPercent = SP->GetSettingBool(87, true);
+    o.OnlyStartingWith = SP->GetSettingStr(88, "");
+    o.OnlyEndingWith = SP->GetSettingStr(89, "");
+    o.OnlyContaining = SP->GetSettingStr(90, "");
+    o.OnlyCaseSensitive = SP->GetSettingBool(91, true);
+    o.OnlyRegex = SP->GetSettingBool(92, false);
+    o.OldBasis = SP->GetSettingBool(94, true);
+    o.PercentDecimalPlaces = SP->GetSettingInt(95, 2);
+    return o;
+}
+
+void Tprog::bt_countClick() {
+    const TCountResult r = Counter.Count(m_counter_in->Text(), CounterOptionsFromSettings());
+    if (r.Counted) m_counter_out->SetText(r.OutputText);
+    if (!r.Message.empty()) ShowMessage(r.MessageCaption, r.Message, r.MessageIsError);
+}
+
+void Tprog::pm_counter_resetcounterClick() {
+    Counter.ResetCounter();
+    m_counter_out->Clear();
+}
+
+void Tprog::m_clear(QObject* Sender) {
+    const std::string n = NameOf(Sender);
+    TAdvancedMemo* memo = nullptr;
+    if (n == "pm_silben_clear") memo = m_silben;
+    else if (n == "pm_creator_out_clear") memo = m_creator_out;
+    else if (n == "pm_counter_out_clear") memo = m_counter_out;
+    else if (n == "pm_counter_in_clear") memo = m_counter_in;
+    else if (n == "m_silbenliste_del") memo = m_silben;
+    else if (n == "m_clear_result") memo = PageIndex() == 0 ? m_creator_out : m_counter_out;
+    else if (n == "m_clear_input") memo = m_counter_in;
+    if (memo) memo->Clear();
+}
+
+void Tprog::m_load(QObject* Sender) {
+    const std::string n = NameOf(Sender);
+    TAdvancedMemo* memo = nullptr;
+    if (n == "pm_silben_load" || n == "m_silbenliste_load") memo = m_silben;
+    else if (n == "pm_counter_in_load") memo = m_counter_in;
+    else if (n == "m_load_general") memo = PageIndex() == 0 ? m_silben : m_counter_in;
+    if (!memo) return;
+    const std::string title = SprResString(529);
+    const std::string filter = SprResString(595) + " (*.txt)|*.txt|" + SprResString(616) + " (*.*)|*.*";
+    std::string fileName;
+    if (OnAskOpenFileName) {
+        fileName = OnAskOpenFileName(title, filter);
+    } else {
+        QFileDialog dlg(this, Q(title), Q(LastFolder));
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setNameFilters(QtFilters(filter));
+        dlg.setDefaultSuffix("txt");
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            fileName = dlg.selectedFiles().first().toStdString();
+    }
+    if (fileName.empty()) return;
+    // A file that is gone by now leaves the memo as it was.
+    if (!FileExistsRegular(fileName)) {
+        ShowMessage(SprResString(8), SprResString(164), true);
+        return;
+    }
+    memo->SetText(ReadTextFile(fileName));
+}
+
+void Tprog::m_save(QObject* Sender) {
+    const std::string n = NameOf(Sender);
+    struct Route {
+        const char* Name;
+        int Target;
+        int Filter;
+    };
+    static const Route routes[] = {
+        {"pm_silben_save", 1, 0},           {"pm_creator_out_save_txt", 2, 1}, {"pm_creator_out_save_rtf", 2, 4},
+        {"pm_creator_out_save_odt", 2, 3},  {"pm_creator_out_save_docx", 2, 2}, {"pm_counter_out_save_xlsx", 3, 3},
+        {"pm_counter_out_save_txt", 3, 1},  {"pm_counter_out_save_ods", 3, 4}, {"pm_counter_out_save_html", 3, 6},
+        {"pm_counter_out_save_dif", 3, 5},  {"pm_counter_out_save_csv", 3, 2}, {"m_silbenliste_save", 1, 0},
+        {"m_save_result_general", 0, 1},    {"m_creator_out_save_rtf", 2, 4},  {"m_creator_out_save_odt", 2, 3},
+        {"m_creator_out_save_docx", 2, 2},  {"m_counter_out_save_xlsx", 3, 3}, {"m_counter_out_save_ods", 3, 4},
+        {"m_counter_out_save_html", 3, 6},  {"m_counter_out_save_dif", 3, 5},  {"m_counter_out_save_csv", 3, 2},
+    };
+    int target = 0, filterIndex = 0;
+    bool found = false;
+    for (const Route& r : routes)
+        if (n == r.Name) {
+            target = r.Target;
+            filterIndex = r.Filter;
+            found = true;
+            break;
+        }
+    if (!found) return;
+    if (target == 0) target = PageIndex() == 0 ? 2 : 3;
+
+    std::string filter, offered;
+    if (target == 1) {
+        filter = SprResString(594) + " (*.txt)|*.txt";
+        offered = SprResString(989);
+    } else if (target == 2) {
+        filter = SprResString(594) +
+                 " (*.txt)|*.txt|Word Document (*.docx)|*.docx|Open Document Text (*.odt)|*.odt|RTF Document "
+                 "(*.rtf)|*.rtf";
+        offered = SprResString(688);
+    } else {
+        filter = SprResString(594) + " (*.txt)|*.txt|CSV " + SprResString(604) + " (*.csv)|*.csv|" +
+                 SprResString(610) + " (*.xlsx)|*.xlsx|" + SprResString(610) +
+                 " (*.ods)|*.ods|Data Interchange Format (*.dif)|*.dif|" + SprResString(598) + " (*.html)|*.html";
+        offered = SprResString(688);
+    }
+    if (target == 1) filterIndex = 0;
+
+    std::string fileName;
+    if (OnAskSaveFileName) {
+        fileName = OnAskSaveFileName(filter, filterIndex, offered, LastFolder);
+    } else {
+        QFileDialog dlg(this, Q(SprResString(528)), Q(LastFolder));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        const QStringList filters = QtFilters(filter);
+        dlg.setNameFilters(filters);
+        if (filterIndex >= 1 && filterIndex <= filters.size()) dlg.selectNameFilter(filters[filterIndex - 1]);
+        dlg.selectFile(Q(offered));
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            fileName = FileNameWithFilterExtension(dlg.selectedFiles().first().toStdString(),
+                                                   dlg.selectedNameFilter().toStdString());
+    }
+    if (fileName.empty()) return;
+    SaveTarget(target, fileName);
+}
+
+bool Tprog::SaveTarget(int Target, const std::string& FileName) {
+    const int32_t encoding = SP->GetSettingInt(97, 65001);
+    const bool bom = SP->GetSettingBool(98, false);
+    const std::string ext = ExtensionOf(FileName);
+    auto writeText = [&](const std::string& Text) { return WriteTextFile(Text, FileName, encoding, bom, false, ""); };
+    bool known = true, ok = true;
+    if (Target == 1) {
+        ok = writeText(m_silben->Text());
+    } else if (Target == 2) {
+        if (ext == "txt") ok = writeText(m_creator_out->Text());
+        else if (ext == "docx" || ext == "odt" || ext == "rtf") ok = SaveCreatorDocument(ext, FileName);
+        else known = false;
+    } else {
+        if (ext == "txt") {
+            ok = writeText(m_counter_out->Text());
+        } else if (ext == "csv" || ext == "xlsx" || ext == "ods" || ext == "dif" || ext == "html") {
+            if (!Counter.GlobalErg) {
+                ShowMessage(SprResString(8), SprResString(1016), true);
+                return false;
+            }
+            ok = SaveCounterTable(ext, FileName, encoding, bom);
+        } else {
+            known = false;
+        }
+    }
+    LastFolder = FolderOf(FileName);
+    // A save that did not happen is reported instead of passing in silence.
+    if (!known) ShowMessage(SprResString(8), SprResString(163), true);
+    else if (!ok) ShowMessage(SprResString(8), SprResString(163), true);
+    return known && ok;
+}
+
+std::string Tprog::CounterTableText() const {
+    TStrArray2D rows;
+    Counter.GlobalErgAsStrArray2D(CounterOptionsFromSettings(), rows);
+    std::string out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t c = 0; c < rows[i].size(); ++c) {
+            if (c) out += '\t';
+            out += rows[i][c];
+        }
+        if (i + 1 < rows.size()) out += "\r\n";
+    }
+    return out;
+}
+
+void Tprog::m_clipboard(QObject* Sender) {
+    const std::string n = NameOf(Sender);
+    std::string text;
+    if (n == "pm_silben_clipboard") text = m_silben->Text();
+    else if (n == "pm_creator_out_clipboard") text = m_creator_out->Text();
+    else if (n == "pm_counter_out_clipboard_text") text = m_counter_out->Text();
+    else if (n == "pm_counter_out_clipboard_table" || n == "m_copy_result_to_clipboard_table") text = CounterTableText();
+    else if (n == "pm_counter_in_clipboard") text = m_counter_in->Text();
+    else return;
+    QApplication::clipboard()->setText(Q(text));
+}
+
+void Tprog::m_copy_result_to_clipboard_textClick() {
+    QApplication::clipboard()->setText(Q(PageIndex() == 0 ? m_creator_out->Text() : m_counter_out->Text()));
+}
+
+void Tprog::m_create_countClick() {
+    if (PageIndex() == 0) bt_createClick();
+    else bt_countClick();
+}
+
+void Tprog::m_closeClick() { close(); }
+
+void Tprog::ShowSettingsClick(QObject* Sender) {
+    if (Sender == bt_settings_counter) SP->ShowSettings(SettingsPageCounter);
+    else if (Sender == bt_settings_creator) SP->ShowSettings(SettingsPageCreator);
+    else if (Sender == Action("m_silbenliste_einst")) SP->ShowSettings(SettingsPageSyllableList);
+}
+
+void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
+    std::string text;
+    if (FileNames.size() == 1) {
+        text = ReadTextFile(FileNames[0]);
+    } else {
+        for (const std::string& f : FileNames) text += TrimStr(ReadTextFile(f)) + "\r\n";
+        text = TrimStr(text);
+    }
+    if (PageIndex() == 0) m_silben->SetText(text);
+    else if (PageIndex() == 1) m_counter_in->SetText(text);
+}
+
+void Tprog::m_setlist(QObject* Sender) {
+    TSetListRequest req;
+    req.SenderName = NameOf(Sender);
+    req.SenderIsMenuItem = qobject_cast<QAction*>(Sender) != nullptr;
+    req.SenderTag = Sender ? Sender->property("Tag").toInt() : 0;
+    req.Letters = SP->GetSettingBool(24, true);
+    req.Pairs = SP->GetSettingBool(25, false);
+    req.Triples = SP->GetSettingBool(26, false);
+    req.Positions = SP->GetSettingBool(44, false);
+    req.CustomAlphabetDefault = SP->GetSettingStr(29, "ABCDEF");
+    req.NumberRange = NumberRange;
+    if (Counter.GlobalErg) req.CounterResult = CounterItemsOf(*Counter.GlobalErg);
+    req.Prompt = [this](const TSyllableListPrompt& P) {
+        const std::string caption = SprResString(P.CaptionEntry);
+        const std::string prompt = P.Prompt.Compose([](int32_t e) { return SprResString(e); });
+        if (OnInputQuery) return OnInputQuery(caption, prompt, P.Default);
+        std::string answer;
+        ShowInputBox(caption, prompt, SprResString(P.OkEntry), SprResString(P.CancelEntry), P.Default, false, answer);
+        return answer;
+    };
+    TSetListResult r = RunSetListCommand(req);
+    if (r.NewNumberRange) NumberRange = *r.NewNumberRange;
+    if (r.Action == TSetListResult::ShowError) {
+        ShowMessage(SprResString(r.MessageCaptionEntry), r.Message.Compose([](int32_t e) { return SprResString(e); }),
+                    r.MessageCaptionEntry == 8);
+        return;
+    }
+    if (r.Action != TSetListResult::FillMemo) return;
+    if (req.SenderName.rfind(LanguageMenuItemPrefix, 0) == 0) {
+        // A built-in list replaces the whole text; the tab stays.
+        if (!r.List.empty()) m_silben->SetText(JoinLines(r.List));
+        return;
+    }
+    TStrArray lines = m_silben->Lines();
+    FillSyllableLines(lines, r.List, SP->GetSettingBool(27, true));
+    m_silben->SetText(JoinLines(lines));
+    pc->setCurrentWidget(tab_creator);
+    RefreshTabDependingCaptions();
+    QTextCursor c = m_silben->textCursor();
+    c.movePosition(QTextCursor::Start);
+    m_silben->setTextCursor(c);
+}
+
+void Tprog::ChangeSilbenlistFrequencies(QObject* Sender) {
+    const int32_t mode = Sender ? Sender->property("Tag").toInt() : 0;
+    TStrArray lines = m_silben->Lines();
+    if (ChangeSyllableListFrequencies(mode, lines)) m_silben->SetText(JoinLines(lines));
+}
+
+std::string Tprog::JoinLines(const TStrArray& Lines) {
+    std::string out;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        if (i) out += "\r\n";
+        out += Lines[i];
+    }
+    return out;
+}

@@ -1,0 +1,61 @@
+// Export routes of the main window: the creator's output as a document, the counter's
+// result as a table.
+#include "AdvancedMemo.h"
+#include "QNLProgObj.h"
+#include "ZelDocCSV.h"
+#include "ZelDocDOCX.h"
+#include "ZelDocHTML.h"
+#include "ZelDocODT.h"
+#include "ZelDocRTF.h"
+#include "u_prog.h"
+
+
+bool Tprog::SaveCreatorDocument(const std::string& Ext, const std::string& FileName) {
+    TStrArray lines;
+    ExplodeAtLineBreak(lines, m_creator_out->Text());
+    auto save = [&](auto& Doc) {
+        for (const std::string& line : lines) Doc.Page()->AddParagraph(line, -1);
+        return Doc.SaveToFile(FileName);
+    };
+    if (Ext == "docx") {
+        TDocDOCX doc;
+        return save(doc);
+    }
+    if (Ext == "odt") {
+        TDocODT doc;
+        return save(doc);
+    }
+    TDocRTF doc;
+    return save(doc);
+}
+
+bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName, int32_t Encoding, bool WriteBOM) {
+    TStrArray2D rows;
+    const TCounterOptions options = CounterOptionsFromSettings();
+    Counter.GlobalErgAsStrArray2D(options, rows);
+    if (Ext == "html") {
+        TDocHTML doc;
+        doc.DocumentTitle = "Lexavo";
+        doc.Page()->Tables()->AddTable(rows);
+        doc.Encoding = Encoding;
+        doc.WriteBOM = WriteBOM;
+        return doc.SaveToFile(FileName);
+    }
+    TDocCSV csv;
+    csv.Encoding = Encoding;
+    csv.WriteBOM = WriteBOM;
+    const std::string defaultSeparator = GetDecimalSeparator() == ',' ? ";" : ",";
+    csv.SeparatorFields().Write().SetFromChar(SP->GetSettingStr(100, defaultSeparator));
+    csv.QuoteCharacter().Write().SetFromChar(SP->GetSettingStr(101, "\""));
+    csv.QuoteAllFields = !SP->GetSettingBool(103, true);
+    csv.AddTable(rows);
+    TColumnSpecificationObj& spec = csv.SpreadSheetColumnSpecifications();
+    spec.Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+    if (SP->GetSettingBool(80, true)) spec.Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+    if (SP->GetSettingBool(81, true)) spec.Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+    if (Ext == "csv") return csv.SaveToFile(FileName);
+    csv.SpreadSheetExportDynamicCellFormat = true;
+    if (Ext == "xlsx") return csv.SaveAsXLSX(FileName);
+    if (Ext == "ods") return csv.SaveAsODS(FileName);
+    return csv.SaveAsDIF(FileName);
+}

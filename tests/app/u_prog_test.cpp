@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "AdvancedMemo.h"
+#include "QNLProgObj.h"
+#include "StyleSplitter.h"
+#include "ZelConfig.h"
+#include "ZelSettingsWindow.h"
+#include "u_prog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void WriteAll(const fs::path& p, const std::string& s) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+bool HavePython() { return std::system("python3 -c 'import sys' >/dev/null 2>&1") == 0; }
+
+// Runs a python snippet with the file as argument; returns its standard output.
+std::string Python(const std::string& Code, const fs::path& File) {
+    const fs::path script = File.parent_path() / "check.py";
+    WriteAll(script, Code);
+    std::string cmd = "python3 '" + script.string() + "' '" + File.string() + "' 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// Fresh program and configuration folders, so no settings of the user are read.
+class MainWindowTest : public ::testing::Test {
+protected:
+    fs::path root;
+    std::string oldConfig;
+    std::vector<std::tuple<std::string, std::string, bool>> messages;
+
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("lexavo_main_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(std::random_device{}()));
+        fs::create_directories(root / "prog");
+        fs::create_directories(root / "config");
+        if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c;
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        SetProgramFolderOverride((root / "prog").string());
+    }
+    void TearDown() override {
+        SetProgramFolderOverride("");
+        if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
+        else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+        fs::remove_all(root);
+    }
+    std::unique_ptr<Tprog> MakeWindow() {
+        auto w = std::make_unique<Tprog>();
+        w->OnShowMessage = [this](const std::string& c, const std::string& t, bool e) { messages.emplace_back(c, t, e); };
+        w->OnShowText = [](const std::string&, const std::string&) {};
+        return w;
+    }
+    void SaveAs(Tprog& w, const char* Item, const fs::path& File) {
+        w.OnAskSaveFileName = [File](const std::string&, int, const std::string&, const std::string&) {
+            return File.string();
+        };
+        w.m_save(w.Action(Item));
+    }
+};
+
+int CountLines(const std::string& Text) {
+    if (Text.empty()) return 0;
+    int n = 1;
+    for (size_t p = 0; (p = Text.find("\r\n", p)) != std::string::npos; p += 2) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, FirstStartState) {
+    auto w = MakeWindow();
+    w->resize(900, 600);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->pc->currentWidget(), w->tab_creator);
+    EXPECT_EQ(w->m_silben->Lines().front().substr(0, 5).size(), 5u);
+    EXPECT_GT(w->m_silben->Lines().size(), 20u);  // the English built-in list
+    EXPECT_TRUE(w->m_creator_out->Text().empty());
+    EXPECT_TRUE(w->m_counter_out->Text().empty());
+    EXPECT_EQ(QApplication::focusWidget(), w->bt_create);
+    EXPECT_EQ(w->cb_laenge->currentText(), "3-6");
+    EXPECT_EQ(w->cb_anzahl->currentText(), "6");
+    // The creator's splitter stands at a third, the counter's at half the width.
+    const int creatorTag = w->splitter_creator->property("Tag").toInt();
+    const int counterTag = w->splitter_counter->property("Tag").toInt();
+    EXPECT_NEAR(creatorTag, 3333, 40);
+    EXPECT_NEAR(counterTag, 5000, 60);
+    EXPECT_EQ(w->bt_create->text().toStdString(), "Create");
+    EXPECT_EQ(w->pc->tabText(1).toStdString(), "Counter");
+}
+
+TEST_F(MainWindowTest, CreateAndCountThroughButtonsAndShortcuts) {
+    auto w = MakeWindow();
+    w->show();
+    w->cb_anzahl->setEditText("10");
+    w->bt_create->click();
+    EXPECT_EQ(CountLines(w->m_creator_out->Text()), 10);
+    w->Action("m_create_count")->trigger();  // Ctrl+N on the creator tab creates again
+    EXPECT_GE(CountLines(w->m_creator_out->Text()), 20);
+
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->m_counter_in->SetText("Anna");
+    w->bt_count->click();
+    const std::string table = w->m_counter_out->Text();
+    EXPECT_NE(table.find("A"), std::string::npos);
+    EXPECT_NE(table.find("50.00%"), std::string::npos) << table;
+    EXPECT_EQ(w->CounterTableText(), "A\t2\t50.00%\r\nN\t2\t50.00%");
+    w->m_counter_in->SetText("abc");
+    w->Action("m_create_count")->trigger();
+    EXPECT_NE(w->m_counter_out->Text(), table);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, InvalidInputShowsTheMessageChain) {
+    auto w = MakeWindow();
+    w->cb_laenge->setEditText("abc");
+    w->bt_create->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(std::get<2>(messages[0]));
+    EXPECT_EQ(std::get<1>(messages[0]), SprResString(1015));
+}
+
+TEST_F(MainWindowTest, ClipboardTableAndTabDependingCaptions) {
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->m_counter_in->SetText("Anna");
+    w->bt_count->click();
+    w->m_clipboard(w->Action("pm_counter_out_clipboard_table"));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "A\t2\t50.00%\r\nN\t2\t50.00%");
+    EXPECT_TRUE(w->Action("m_use_result_as_list")->isVisible());
+    EXPECT_FALSE(w->Action("m_creator_out_save_docx")->isVisible());
+    EXPECT_TRUE(w->Action("m_counter_out_save_xlsx")->isVisible());
+    EXPECT_EQ(w->Action("m_create_count")->text().toStdString(), "Count");
+    w->pc->setCurrentWidget(w->tab_creator);
+    EXPECT_FALSE(w->Action("m_use_result_as_list")->isVisible());
+    EXPECT_TRUE(w->Action("m_creator_out_save_docx")->isVisible());
+    EXPECT_FALSE(w->Action("m_counter_out_save_xlsx")->isVisible());
+    EXPECT_EQ(w->Action("m_create_count")->text().toStdString(), "Create");
+    EXPECT_EQ(w->Action("m_load_general")->text().toStdString(), "Load Syllable List...");
+}
+
+TEST_F(MainWindowTest, DroppedFilesGoToTheActiveTab) {
+    auto w = MakeWindow();
+    WriteAll(root / "one.txt", " a ");
+    WriteAll(root / "two.txt", "b");
+    w->FormDropFiles({(root / "one.txt").string(), (root / "two.txt").string()});
+    EXPECT_EQ(w->m_silben->Text(), "a\r\nb");
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->FormDropFiles({(root / "one.txt").string()});
+    EXPECT_EQ(w->m_counter_in->Text(), " a ");
+}
+
+TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->m_counter_in->SetText("Anna & <Bob>");
+    w->bt_count->click();
+    SaveAs(*w, "pm_counter_out_save_txt", root / "out" / "table.txt");
+    EXPECT_EQ(ReadAll(root / "out" / "table.txt"), w->m_counter_out->Text());
+    EXPECT_EQ(w->LastFolder, (root / "out").string() + "/");
+
+    // The syllable list is text whatever the extension says.
+    w->m_silben->SetText("0010 ab\r\n0020 cd");
+    SaveAs(*w, "m_silbenliste_save", root / "list.csv");
+    EXPECT_EQ(ReadAll(root / "list.csv"), "0010 ab\r\n0020 cd");
+
+    // A creator output under an extension no writer knows writes nothing and says so.
+    w->m_creator_out->SetText("word");
+    messages.clear();
+    SaveAs(*w, "pm_creator_out_save_txt", root / "x" / "out.html");
+    EXPECT_FALSE(fs::exists(root / "x" / "out.html"));
+    EXPECT_EQ(w->LastFolder, (root / "x").string() + "/");
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ExtraKeysRoundTripThroughASettingsFile) {
+    const fs::path file = root / "profile.lxs";
+    {
+        auto w = MakeWindow();
+        w->LastFolder = "/some/folder/";
+        w->NumberRange = "5-9";
+        w->splitter_creator->setProperty("Tag", 4200);
+        w->SP->SettingsObj->Item(31)->ValueText = "1";
+        w->SP->SettingsObj->Item(31)->ValueInt = 1;
+        w->m_silben->SetText("0001 x\r\n0002 y");
+        ASSERT_TRUE(w->SP->SettingsObj->SaveSettings(2, file.string(), false));
+    }
+    const std::string text = ReadAll(file);
+    EXPECT_NE(text.find("ratio_creator=4200"), std::string::npos) << text;
+    EXPECT_NE(text.find("rand_numbers=5-9"), std::string::npos);
+    EXPECT_NE(text.find("syllables=0001 x\\r\\n0002 y"), std::string::npos);
+    auto w = MakeWindow();
+    ASSERT_TRUE(w->SP->SettingsObj->LoadSettings(file.string(), false));
+    EXPECT_EQ(w->LastFolder, "/some/folder/");
+    EXPECT_EQ(w->NumberRange, "5-9");
+    EXPECT_EQ(w->splitter_creator->property("Tag").toInt(), 4200);
+    EXPECT_EQ(w->m_silben->Text(), "0001 x\r\n0002 y");
+}
+
+TEST_F(MainWindowTest, LanguageSwitchKeepsTheListLanguages) {
+    auto w = MakeWindow();
+    QMenu* menu = w->Menu("m_silbenliste_sprachen_neu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 58);
+    w->SetLanguage(1);
+    EXPECT_EQ(menu->actions().size(), 58);
+    bool haveAf = false;
+    for (QAction* a : menu->actions())
+        if (a->property("Tag").toInt() == 97102) haveAf = true;
+    EXPECT_TRUE(haveAf);
+}
+
+TEST_F(MainWindowTest, BuiltInListFromTheLanguageMenu) {
+    auto w = MakeWindow();
+    QAction* german = nullptr;
+    for (QAction* a : w->Menu("m_silbenliste_sprachen_neu")->actions())
+        if (a->property("Tag").toInt() == 'd' * 1000 + 'e') german = a;
+    ASSERT_NE(german, nullptr);
+    german->trigger();
+    EXPECT_NE(w->m_silben->Text().find("ß"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ScreenshotOfBothTabs) {
+    auto w = MakeWindow();
+    w->resize(800, 600);
+    w->show();
+    w->bt_create->click();
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->m_counter_in->SetText("The quick brown fox jumps over the lazy dog");
+    w->bt_count->click();
+    // Kept as artifacts of the test run (in the build folder), not compared pixel by pixel.
+    const QString dir = QDir::currentPath() + "/artifacts";
+    QDir().mkpath(dir);
+    QImage counter = w->grab().toImage();
+    w->pc->setCurrentWidget(w->tab_creator);
+    QImage creator = w->grab().toImage();
+    EXPECT_FALSE(counter.isNull());
+    EXPECT_TRUE(creator.save(dir + "/main-creator.png"));
+    EXPECT_TRUE(counter.save(dir + "/main-counter.png"));
+}
+
+// Each export route writes a file that an outside reader accepts with the same content.
+TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
+    if (!HavePython()) GTEST_SKIP() << "python3 missing";
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->m_counter_in->SetText("Anna <&> Bob");
+    w->bt_count->click();
+    const std::string rows = w->CounterTableText();
+    ASSERT_FALSE(rows.empty());
+
+    SaveAs(*w, "pm_counter_out_save_csv", root / "t.csv");
+    const std::string csvOut = Python(
+        "import csv,sys\n"
+        "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8',newline=''),delimiter=open(sys.argv[1]).read()[1]))\n"
+        "print('\\r\\n'.join('\\t'.join(r) for r in rows),end='')\n",
+        root / "t.csv");
+    EXPECT_EQ(csvOut, rows);
+
+    SaveAs(*w, "pm_counter_out_save_xlsx", root / "t.xlsx");
+    const std::string xlsxOut = Python(
+        "import sys\n"
+        "try:\n import openpyxl\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
+        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+        "print('|'.join(str(r[0].value) for r in ws.iter_rows()),end='')\n",
+        root / "t.xlsx");
+    if (xlsxOut != "SKIP") EXPECT_EQ(xlsxOut, "A|B|N|O") << xlsxOut;
+
+    SaveAs(*w, "pm_counter_out_save_ods", root / "t.ods");
+    const std::string odsOut = Python(
+        "import sys\n"
+        "try:\n from odf.opendocument import load\n from odf import table, text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
+        "doc=load(sys.argv[1])\n"
+        "rows=doc.spreadsheet.getElementsByType(table.TableRow)\n"
+        "print('|'.join(teletype.extractText(r.getElementsByType(table.TableCell)[0]) for r in rows),end='')\n",
+        root / "t.ods");
+    if (odsOut != "SKIP") EXPECT_EQ(odsOut, "A|B|N|O") << odsOut;
+
+    SaveAs(*w, "pm_counter_out_save_html", root / "t.html");
+    const std::string html = ReadAll(root / "t.html");
+    EXPECT_NE(html.find("<title>Lexavo</title>"), std::string::npos);
+    SaveAs(*w, "pm_counter_out_save_dif", root / "t.dif");
+    EXPECT_EQ(ReadAll(root / "t.dif").substr(0, 5), "TABLE");
+
+    w->pc->setCurrentWidget(w->tab_creator);
+    w->m_creator_out->SetText("first  line\r\n\tsecond <&>\r\nдрузья 世界 \xF0\x9F\x98\x80");
+    SaveAs(*w, "pm_creator_out_save_docx", root / "w.docx");
+    const std::string docxOut = Python(
+        "import sys\n"
+        "try:\n import docx\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
+        "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs),end='')\n",
+        root / "w.docx");
+    if (docxOut != "SKIP") EXPECT_EQ(docxOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    SaveAs(*w, "pm_creator_out_save_odt", root / "w.odt");
+    const std::string odtOut = Python(
+        "import sys\n"
+        "try:\n from odf.opendocument import load\n from odf import text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
+        "print('\\n'.join(teletype.extractText(p) for p in load(sys.argv[1]).text.getElementsByType(text.P)),end='')\n",
+        root / "w.odt");
+    if (odtOut != "SKIP") EXPECT_EQ(odtOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    SaveAs(*w, "pm_creator_out_save_rtf", root / "w.rtf");
+    EXPECT_EQ(ReadAll(root / "w.rtf").substr(0, 5), "{\\rtf");
+    EXPECT_TRUE(messages.empty()) << std::get<1>(messages.front());
+}
+
+// Every stored option of the program's schema has its control in the settings window, and a
+// change there is stored at once and reaches the main window (the font items restyle the memos).
+TEST_F(MainWindowTest, EveryOptionIsEditableInTheSettingsWindow) {
+    auto w = MakeWindow();
+    TSettingsObj& S = *w->SP->SettingsObj;
+    w->ShowSettingsClick(w->bt_settings_creator);
+    TSOWindow* sw = SettingsWindowOf(S);
+    ASSERT_NE(sw, nullptr);
+    int stored = 0, edited = 0;
+    for (int32_t id = 0; id < S.SlotCount(); ++id) {
+        const TSettingsItem* it = S.Item(id);
+        ASSERT_TRUE(it->InUse) << id;  // the IDs run from 0 to 103 without a gap
+        if (!it->Stored) continue;
+        ++stored;
+        const QString sid = QString::number(id);
+        if (it->Kind == ctRadioGroup) {
+            auto* r = qobject_cast<QRadioButton*>(sw->FindControl("rb" + QString::number(it->ChildIDs.back())));
+            ASSERT_NE(r, nullptr) << id;
+            r->setChecked(true);
+        } else if (auto* c = qobject_cast<QCheckBox*>(sw->FindControl("cb" + sid))) {
+            c->setChecked(!c->isChecked());
+        } else if (auto* e = qobject_cast<QLineEdit*>(sw->FindControl("ed" + sid))) {
+            e->setText(id == 2 ? "15" : e->text() + "7");
+        } else if (sw->FindControl("fe" + sid) || sw->FindControl("cp" + sid) || sw->FindControl("bt" + sid)) {
+            continue;  // font chooser, encoding list and the rules dialog: present, driven by their own tests
+        } else {
+            ADD_FAILURE() << "no control for item " << id;
+            continue;
+        }
+        EXPECT_NE(S.Item(id)->ValueText, S.Item(id)->DefaultText) << id;
+        ++edited;
+    }
+    EXPECT_EQ(S.SlotCount(), 104);
+    EXPECT_EQ(stored, 56);
+    EXPECT_EQ(edited, 53);  // all but the font name, the rules and the encoding
+    EXPECT_EQ(w->m_silben->font().pointSize(), 15);
+    delete S.Window;
+}
