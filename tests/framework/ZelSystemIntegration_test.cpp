@@ -50,7 +50,7 @@ protected:
         setenv("XDG_CONFIG_DIRS", (Root + "etcxdg").c_str(), 1);
         for (const char* v : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
             unsetenv(v);
-        SetSprResStringsEN();
+        LoadLanguageStrings(0);
         SavedPrompts = SystemIntegrationPrompts();
         SystemIntegrationPrompts().ShowMessage = [this](const std::string& C, const std::string& T, bool E) {
             Messages.push_back({C, T, E});
