@@ -24,6 +24,7 @@
 #include "LexavoLinks.h"
 #include "QNLProgObj.h"
 #include "StyleSplitter.h"
+#include "ZelSplashScreen.h"
 #include "ZelControlHelpers.h"
 
 namespace {
@@ -94,6 +95,11 @@ Tprog::Tprog(QWidget* Parent) : QMainWindow(Parent) {
     SP->ProgWebsiteES = std::string(LexavoLinks::ProductPage(4));
     SP->ProgWebsiteFR = std::string(LexavoLinks::ProductPage(6));
     SP->SetInfoThanks({"Translations: the Lexavo translators"});
+    // Our own pictures for the splash screen and the info dialog's header.
+    SP->SetImgSplashScreenEN(MakeProgramPicture("Lexavo", "New words from syllables", 420, 260));
+    SP->SetImgSplashScreenDE(MakeProgramPicture("Lexavoro", "Neue Wörter aus Silben", 420, 260));
+    SP->SetImgHeaderEN(MakeProgramPicture("Lexavo", "New words from syllables", 520, 90));
+    SP->SetImgHeaderDE(MakeProgramPicture("Lexavoro", "Neue Wörter aus Silben", 520, 90));
     SP->OnLanguageChange = [this](int32_t L) { SPLanguageChange(L); };
     SP->OnSettingsCustomInputChange = [this](int32_t ID, const std::string& T, int32_t N) {
         SPSettingsCustomInputChange(ID, T, N);

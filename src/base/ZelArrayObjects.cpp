@@ -292,7 +292,7 @@ int32_t TStrArray2DObj::CountNonEmpty() const {
 
 TArrayObjHashTable::TArrayObjHashTable(int32_t BucketCount) {
   size_t n = 16;
-  while (n < static_cast<size_t>(std::max(BucketCount, 1)) * 2) n <<= 1;
+  while (n < static_cast<size_t>(std::clamp(BucketCount, 1, 1 << 22)) * 2) n <<= 1;
   FSlots.assign(n, TSlot{0, -1});
 }
 

@@ -77,7 +77,7 @@ inline int32_t SaturatingAdd(int32_t A, int32_t B) {
 TIntStrArrayObj::TIntStrArrayObj() = default;
 
 TIntStrArrayObj::TIntStrArrayObj(int32_t BucketCount)
-    : FHashed(BucketCount > 0), FBucketHint(std::max(BucketCount, 0)) {
+    : FHashed(BucketCount > 0), FBucketHint(std::clamp(BucketCount, 0, 1 << 22)) {
   if (FHashed) {
     GrowIndex(static_cast<size_t>(FBucketHint));
     FIndexValid = true;

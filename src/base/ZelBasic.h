@@ -391,3 +391,96 @@ std::string AppendMissingChars(std::string_view text, std::string_view chars);
 std::string RemoveCharsInSet(std::string_view text, std::string_view chars);
 bool ContainsOnlyCharsOf(std::string_view allowed, std::string_view text);
 TStrArray SplitIntoCharacters(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// File names, sizes and the program folder
+// ---------------------------------------------------------------------------
+// Paths separate folders with "/" as well as "\"; ":" ends a drive.
+
+// The extension compared without any "." and in ASCII lower case: 'txt', '.txt' and
+// '.TXT' all match 'a.Txt'; a name without extension matches the empty extension.
+bool HasExtension(std::string_view fileName, std::string_view extension);
+bool HasExtension2(std::string_view fileName, std::string_view ext1, std::string_view ext2);
+bool HasExtension4(std::string_view fileName, std::string_view ext1, std::string_view ext2,
+                   std::string_view ext3, std::string_view ext4);
+// The text behind the last ".", when no separator or ":" follows it ('a.tar.gz' -> 'gz').
+std::string ExtractExtNoDot(std::string_view fileName);
+// The name part without its last extension; empty for a name part that begins with its
+// last "." ('.htaccess').
+std::string FileNameWithoutExt(std::string_view fileName);
+// The name part up to its first "." ('x/a.tar.gz' -> 'a').
+std::string FileNameWithoutAllExt(std::string_view fileName);
+// The file name without its last extension (folder kept) and that extension; true when the
+// extension is not empty.
+bool SplitNameExt(std::string_view fileName, std::string& pathAndName, std::string& extension);
+// Cut at the last "." first, then the rest at the last separator (see the notes in the
+// implementation); true when both a "." and a separator were found.
+bool SplitPathNameExt(std::string_view path, std::string& folder, std::string& name,
+                      std::string& extension);
+// One folder of a path: 0 is the first (the drive, or the empty root part of '/a/b'), a
+// negative index counts from the end. The empty text for any other index.
+std::string PathFolderPart(std::string_view path, int32_t index);
+// Number of separators in the path minus one; 0 when there is none.
+int32_t PathDepth(std::string_view path);
+// "/", "\", ":", "*", "?", the double quote, ">", "<", "|" in this order.
+TStrArray InvalidFileNameChars();
+std::string InvalidFileNameCharsText(std::string_view separator);
+bool IsValidFileName(std::string_view text);
+// True when the path (one trailing separator ignored) names an existing folder.
+bool IsFolder(std::string_view path);
+
+// The folder of the running program with a trailing "/".
+std::string ProgramFolder();
+std::string ApplicationFolder();
+// Overrides ProgramFolder (tests, or a program whose own folder is not to be used); an
+// empty text goes back to the running program's folder.
+void SetProgramFolderOverride(const std::string& folder);
+// Always false here: programs are never started from inside an archive shown as a folder.
+bool RunsFromZipFolder();
+// True when one of the command-line parameters (not the program itself) equals the text
+// byte for byte.
+bool HasCommandLineParam(std::string_view param);
+
+// A byte count in the unit chosen by its number of digits, with 3 decimals
+// (999 -> '999 Byte', 1000 -> '0.977 KB').
+std::string FormatByteSize(int64_t count);
+std::string FormatSize(TSizeType sizeType, int32_t decimals, bool appendUnit, int64_t count,
+                       bool thousandSeparators);
+// mode 0: reduced ratio, or a decimal for awkward ratios; 1: decimal; 2: reduced ratio.
+std::string FormatAspectRatio(int32_t a, int32_t b, int32_t mode, bool largerFirst,
+                              std::string_view separator);
+// Euclid's algorithm on the magnitudes; 0 only when both are 0.
+int32_t GreatestCommonDivisor(int32_t a, int32_t b);
+
+// ---------------------------------------------------------------------------
+// Dates, times and durations
+// ---------------------------------------------------------------------------
+
+// Days since 30 December 1899; the fraction is the time of day.
+using TDateTime = double;
+
+// Year 1..9999, month 1..12, day within the month (Gregorian calendar).
+bool IsValidDate(int32_t year, int32_t month, int32_t day);
+bool TryEncodeDate(int32_t year, int32_t month, int32_t day, TDateTime& value);
+// Hour 0..23, minute and second 0..59, milliseconds 0..999.
+bool TryEncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t msec, TDateTime& value);
+// Splits a value (rounded to the millisecond) into its parts.
+void DecodeDateTime(TDateTime value, int32_t& year, int32_t& month, int32_t& day, int32_t& hour,
+                    int32_t& minute, int32_t& second, int32_t& msec);
+
+// 14 digits yyyymmddhhnnss.
+std::string DateTimeToStamp(TDateTime value);
+TDateTime StampToDateTime(std::string_view text, TDateTime def);
+// 'yyyy-mm-dd hh:nn:ss' from a stamp, without checking the values; '' for no stamp.
+std::string StampToText(std::string_view text);
+TDateTime ISODateTimeToDateTime(std::string_view text);
+// Field order from the pattern's letters y, m, d, h, n, s; values from the text's digit runs.
+TDateTime ParseDateByPattern(std::string_view text, std::string_view pattern, TDateTime def);
+bool IsValidDateText(std::string_view text, std::string_view separator);
+// 'h:m:s', 'm:s' or 's'; 0 for more than three parts. Clamped to 32 bits.
+int32_t DurationTextToSeconds(std::string_view text, std::string_view separator);
+// A duration in one of the fixed patterns ("hh:mm:ss", "m:ss", "v", ...) or a free pattern
+// of the letters d, h, m, s, v (see the implementation).
+std::string FormatDuration(double seconds, std::string_view pattern);
+std::string SecondsToHMS(int64_t seconds, std::string_view separator);
+std::string SecondsToHMSShort(int64_t seconds, std::string_view separator);

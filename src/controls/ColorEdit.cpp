@@ -9,52 +9,6 @@
 
 #include "FontListBox.h"
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
-std::string ColorToHex(uint32_t Color) {
-    static const char* digits = "0123456789ABCDEF";
-    const uint32_t rgb[3] = {Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF};
-    std::string s;
-    for (uint32_t v : rgb) {
-        s += digits[v >> 4];
-        s += digits[v & 15];
-    }
-    return s;
-}
-
-bool IsHexColor(const std::string& Text) {
-    std::string t = Text;
-    if (!t.empty() && t[0] == '#') t.erase(0, 1);
-    if (t.size() != 6) return false;
-    for (char c : t)
-        if (HexDigit(c) < 0) return false;
-    return true;
-}
-
-uint32_t HexToColorDef(const std::string& Text, uint32_t Default) {
-    if (!IsHexColor(Text)) return Default;
-    std::string t = Text[0] == '#' ? Text.substr(1) : Text;
-    const uint32_t r = uint32_t(HexDigit(t[0]) * 16 + HexDigit(t[1]));
-    const uint32_t g = uint32_t(HexDigit(t[2]) * 16 + HexDigit(t[3]));
-    const uint32_t b = uint32_t(HexDigit(t[4]) * 16 + HexDigit(t[5]));
-    return r | (g << 8) | (b << 16);
-}
-
-uint32_t ContrastColor(uint32_t Color) {
-    const double r = Color & 0xFF, g = (Color >> 8) & 0xFF, b = (Color >> 16) & 0xFF;
-    const double lum = 0.299 * r + 0.587 * g + 0.114 * b;
-    return lum < 128 ? 0xFFFFFFu : 0u;
-}
-
 TColorEdit::TColorEdit(QWidget* Parent) : QWidget(Parent) {
     setFocusPolicy(Qt::NoFocus);
     auto* lay = new QHBoxLayout(this);

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include "ZelNumbers.h"
+
 class QLineEdit;
 class QToolButton;
 
@@ -42,10 +44,4 @@ private:
     uint32_t FColor = 16777215;
 };
 
-// Colour texts: six upper-case digits RRGGBB of a colour 0x00BBGGRR.
-std::string ColorToHex(uint32_t Color);
-// Six hexadecimal digits of either case, with or without one leading "#".
-bool IsHexColor(const std::string& Text);
-uint32_t HexToColorDef(const std::string& Text, uint32_t Default);
-// White on dark colours, black on light ones.
-uint32_t ContrastColor(uint32_t Color);
+// ColorToHex, IsHexColor, HexToColorDef and ContrastColor come from the base library.

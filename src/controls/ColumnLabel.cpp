@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ZelNumbers.h"
+
 namespace {
 
 std::vector<std::string> SplitAt(const std::string& S, const std::string& Sep) {
@@ -19,21 +21,6 @@ std::vector<std::string> SplitAt(const std::string& S, const std::string& Sep) {
         pos = p + Sep.size();
     }
     return parts;
-}
-
-bool HexColor(const std::string& Digits, QColor& Color) {
-    if (Digits.size() != 6) return false;
-    unsigned v = 0;
-    for (char ch : Digits) {
-        int d;
-        if (ch >= '0' && ch <= '9') d = ch - '0';
-        else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-        else return false;
-        v = v * 16 + unsigned(d);
-    }
-    Color = QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    return true;
 }
 
 QString Q(const std::string& S) { return QString::fromUtf8(S.data(), qsizetype(S.size())); }
@@ -108,7 +95,10 @@ TColumnLabel::TCellLook TColumnLabel::CellLook(const std::string& Cell) const {
     look.Text = Cell.substr(space + 1);
     for (const std::string& part : SplitAt(Cell.substr(0, space), "\\")) {
         if (part == "b") look.Bold = true;
-        else if (part.size() == 7 && part[0] == 'c' && !HexColor(part.substr(1), look.Color)) look.Color = Qt::black;
+        else if (part.size() == 7 && part[0] == 'c') {
+            const uint32_t c = HexToColorDef(part.substr(1), 0);  // black when no colour
+            look.Color = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+        }
     }
     return look;
 }

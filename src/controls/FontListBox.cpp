@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "ZelBasic.h"
+#include "ZelNumbers.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ QFont MakeFont(const std::string& Name, int32_t Size, const TFontStyles& Styles)
 }
 
 int HeightOfWg(const QFont& F) { return std::max(1, QFontMetrics(F).height()); }
-
-uint32_t ShiftColor(uint32_t C) {
-    uint32_t r = C & 0xFF, g = (C >> 8) & 0xFF, b = (C >> 16) & 0xFF;
-    auto s = [](uint32_t v) { return v > 50 ? v - 50 : v + 50; };
-    return s(r) | (s(g) << 8) | (s(b) << 16);
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "LexavoLinks.h"
+#include "ZelNumbers.h"
 
 // ------------------------------------------------------------------------- conversions
 
@@ -158,27 +159,10 @@ TStrArray DocSplitCRLF(std::string_view Text) {
 
 // ---------------------------------------------------------------------------- colours
 
-std::string DocColorToHex(TGraphicsColor Color) {
-  char Buf[8];
-  std::snprintf(Buf, sizeof Buf, "%02X%02X%02X", Color & 0xFF, (Color >> 8) & 0xFF,
-                (Color >> 16) & 0xFF);
-  return Buf;
-}
+std::string DocColorToHex(TGraphicsColor Color) { return ColorToHex(Color); }
 
 TGraphicsColor DocHexToColorDef(std::string_view Hex, TGraphicsColor Default) {
-  if (!Hex.empty() && Hex[0] == '#') Hex.remove_prefix(1);
-  if (Hex.size() != 6) return Default;
-  uint32_t V = 0;
-  for (char C : Hex) {
-    int D;
-    if (C >= '0' && C <= '9') D = C - '0';
-    else if (C >= 'a' && C <= 'f') D = C - 'a' + 10;
-    else if (C >= 'A' && C <= 'F') D = C - 'A' + 10;
-    else return Default;
-    V = (V << 4) | static_cast<uint32_t>(D);
-  }
-  uint32_t R = (V >> 16) & 0xFF, G = (V >> 8) & 0xFF, B = V & 0xFF;
-  return R | (G << 8) | (B << 16);
+  return HexToColorDef(Hex, Default);
 }
 
 TDocumentColorTable::TDocumentColorTable() {

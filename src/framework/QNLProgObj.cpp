@@ -1,4 +1,5 @@
 #include "QNLProgObj.h"
+#include "ZelInfoDialogObj.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -142,7 +143,7 @@ TQNLProgObj::TQNLProgObj(QObject* AOwner) : QObject(AOwner)
     SettingsObj->IsInstalledInSystem = FIsInstalledInSystem;
 
     // 3. info dialog object
-    SetInfoDialogObj(std::make_unique<TInfoDialogLink>());
+    SetInfoDialogObj(std::make_unique<TInfoDialogObj>());
 
     // 4. defaults (the member initialisers hold the property table's values)
     ProgWebsiteDE = "lexavo.example/de/progname";

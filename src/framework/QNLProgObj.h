@@ -388,8 +388,7 @@ std::string VersionAsYYMMDDOf(const std::string& ADate);
 // ALanguages (0 English when none matches). AFirst/ASecond as the start-up forms them.
 int32_t LanguageFromCodes(const std::string& AFirst, const std::string& ASecond, TLanguageSet ALanguages);
 
-// True when the program runs from inside a ZIP folder (never on this platform).
-bool RunsFromZipFolder();
+// RunsFromZipFolder comes from ZelBasic.
 
 // Shows a message of the framework (caption and text). Routed through the dialogs unit once
 // it exists; tests may replace it.

@@ -63,14 +63,6 @@ bool SetContainsID(TLanguageSet ALanguages, int32_t AID)
 
 } // namespace
 
-bool RunsFromZipFolder()
-{
-    // Desktop environments here never start a program from inside an archive: an archive
-    // is unpacked (or mounted as a real folder) before anything in it can run, so a program
-    // folder is always a real folder.
-    return false;
-}
-
 int32_t LanguageFromCodes(const std::string& AFirst, const std::string& ASecond, TLanguageSet ALanguages)
 {
     const std::string Test = " " + LowerAscii(NormaliseCode(AFirst)) + " " + LowerAscii(NormaliseCode(ASecond)) + " ";

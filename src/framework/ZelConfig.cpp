@@ -4,8 +4,6 @@
 
 namespace {
 
-std::string GProgramFolderOverride;
-
 std::string FirstLineValue(const std::string& Text, const std::string& Key) {
     const std::string prefix = Key + "=";
     size_t pos = 0;
@@ -34,12 +32,7 @@ bool WritePlain(const std::string& Folder, const std::string& FileName, const st
 
 }  // namespace
 
-void SetProgramFolderOverride(const std::string& Folder) {
-    GProgramFolderOverride = Folder;
-    if (!GProgramFolderOverride.empty() && GProgramFolderOverride.back() != '/') GProgramFolderOverride += '/';
-}
-
-std::string ProgramFolder() { return GProgramFolderOverride.empty() ? GetProgramFolder() : GProgramFolderOverride; }
+// ProgramFolder and SetProgramFolderOverride live in the base library (ZelBasic).
 
 std::string GetUserSettingsFolder(const std::string& ProgName) {
     if (ProgName.empty()) return {};

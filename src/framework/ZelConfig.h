@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ZelBasic.h"
 #include "ZelDocINI.h"
 
 // The settings document of one save or load.
@@ -22,8 +23,7 @@ public:
                                 bool PreferProgramFolder);
 };
 
-// The folder of the running program, with a trailing "/".
-std::string ProgramFolder();
+// ProgramFolder and SetProgramFolderOverride come from ZelBasic.
 // The per-user settings folder of a program, with a trailing "/"; empty for an empty name.
 std::string GetUserSettingsFolder(const std::string& ProgName);
 
@@ -44,6 +44,3 @@ std::string ReadConfigFileValue(const std::string& ProgName, const std::string& 
 // folder is gone afterwards (or never existed); false when anything could not be deleted.
 bool DeleteUserSettingsFolder(const std::string& ProgName);
 
-// Overrides the program folder (tests, and an installed program whose folder is read-only
-// uses the per-user folder anyway). An empty text goes back to the running program's folder.
-void SetProgramFolderOverride(const std::string& Folder);

@@ -36,21 +36,6 @@ int32_t RoundClamp(long double V, int32_t Fallback) {
     return int32_t(r);
 }
 
-// The file name's extension compared without dots and in ASCII lower case.
-bool SameExtension(const std::string& FileName, const std::string& Extension) {
-    size_t dot = FileName.find_last_of("./");
-    std::string ext;
-    if (dot != std::string::npos && FileName[dot] == '.' && dot > 0 && FileName[dot - 1] != '/')
-        ext = FileName.substr(dot + 1);
-    auto norm = [](std::string s) {
-        s.erase(std::remove(s.begin(), s.end(), '.'), s.end());
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return s;
-    };
-    return norm(ext) == norm(Extension);
-}
-
 std::string LowerAscii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -555,7 +540,7 @@ bool TSettingsObj::LoadStartSettings() {
     if (!BatchMode || BatchLoadStartSettingsInBatchMode) result = LoadSettings(FStartFileName, false);
     CommandLineLoadResults.clear();
     for (const std::string& p : CommandLineParams)
-        if (SameExtension(p, FProgFileExtSettings)) {
+        if (HasExtension(p, FProgFileExtSettings)) {
             result = LoadSettings(p, false);
             CommandLineLoadResults.emplace_back(p, result);
         }
@@ -632,7 +617,7 @@ std::vector<std::string> TSettingsObj::ListProfileFiles(bool IncludeProgramFolde
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
             if (name == FStartFileName || name.size() <= FProgFileExtSettings.size() + 1) continue;
-            if (!SameExtension(name, FProgFileExtSettings)) continue;
+            if (!HasExtension(name, FProgFileExtSettings)) continue;
             if (!FileExistsRegular(folder + name)) continue;
             files.push_back(folder + name);
         }

@@ -21,6 +21,7 @@
 #include "QNLProgObj.h"
 #include "StyleSplitter.h"
 #include "ZelConfig.h"
+#include "ZelInfoDialogObj.h"
 #include "ZelSettingsWindow.h"
 #include "u_prog.h"
 
@@ -120,6 +121,8 @@ TEST_F(MainWindowTest, FirstStartState) {
     EXPECT_NEAR(counterTag, 5000, 60);
     EXPECT_EQ(w->bt_create->text().toStdString(), "Create");
     EXPECT_EQ(w->pc->tabText(1).toStdString(), "Counter");
+    // The info dialog is the framework's own, with the program's five help texts.
+    EXPECT_NE(dynamic_cast<TInfoDialogObj*>(w->SP->InfoDialogObj.get()), nullptr);
 }
 
 TEST_F(MainWindowTest, CreateAndCountThroughButtonsAndShortcuts) {

@@ -74,6 +74,17 @@ const std::vector<TLanguageRows>& FixedRows()
           {18, "Refresh Preview"}, {346, "Save as UTF-8"}, {491, "Japanese"},
           // composed
           {512, "Cyfry (0-9)"}}},
+        {kAR, "Arabic",
+         {{1, "التعليمات"}, {3, "تحذير"}, {8, "خطأ"}, {12, "الإعدادات"}, {197, "حسنا"},
+          {198, "نعم"}, {199, "كلا"}, {205, "إلغاء"}, {209, "حفظ"}, {315, "الكشف التلقائي"},
+          {390, "الإجمالي"}, {407, "التردد"}, {608, "مستند"}, {688, "النتيجة"}, {692, "العد"},
+          {657, "<Y> من <X> الصفحة"}, {974, "<Y> إلى <X> الأحرف البديلة"},
+          {571, "إلى الحافظة <X> نسخ"}, {768, "<X> جار قراءة معلومات"},
+          {786, "بهذا البرنامج بنجاح <EXT> تم إقتران إمتداد الملف"},
+          {712, "لإدخال علامة التبويب %tab% يمكنك إستخدام كسور العدد"}, {598, "HTML صفحة ويب"},
+          // left English
+          {4, "Show Warning"}, {170, "A file with the name \"<X>\" already exists in the folder \"<Y>\"."},
+          {971, "Remove double Whitespace"}}},
     };
     return Rows;
 }
@@ -128,6 +139,7 @@ TEST_F(TranslationsMoreTest, DocumentCaptionsFollowTheLanguageOrder)
     } Cases[] = {
         {kJA, "DOCX文書"},
         {kPL, "Dokument DOCX"},
+        {kAR, "DOCX مستند"},
     };
     for (const auto& C : Cases) {
         LoadLanguageStrings(C.Language);
