@@ -87,7 +87,9 @@ TEST_F(SprResProgTest, KoreanHungarianAndUnknownShowEnglish)
         ASSERT_EQ(SprResStrings.size(), 1098u);
         for (int32_t N = 975; N <= 1096; ++N)
             EXPECT_EQ(SprResStrings[N], English[N - 975]) << ID << " entry " << N;
-        EXPECT_EQ(SprResStrings[1097], "More information on: " LEXAVO_URL_SYLLABLE_LISTS_EN);
+        // 1097 is composed from the framework entry 853, which Korean and
+        // Hungarian translate; the address stays the English page.
+        EXPECT_EQ(SprResStrings[1097], SprResStrings[853] + ": " LEXAVO_URL_SYLLABLE_LISTS_EN);
     }
 }
 

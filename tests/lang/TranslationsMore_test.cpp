@@ -85,6 +85,13 @@ const std::vector<TLanguageRows>& FixedRows()
           // left English
           {4, "Show Warning"}, {170, "A file with the name \"<X>\" already exists in the folder \"<Y>\"."},
           {971, "Remove double Whitespace"}}},
+        {kKO, "Korean",
+         {{1, "정보"}, {3, "경고"}, {8, "에러"}, {12, "설정"}, {197, "확인"}, {198, "예"},
+          {199, "아니오"}, {205, "취소"}, {209, "저장"}, {608, "문서"}, {688, "결과"},
+          {786, "<EXT> 확장자가 이 프로그램과 연결 되었습니다."},
+          // left English
+          {4, "Show Warning"}, {315, "Auto Detect"}, {390, "Total"}, {374, "Do you want to remove those files?"},
+          {657, "Page <X> of <Y>"}, {712, "You can use the placeholder %tab% for entering a tab."}}},
     };
     return Rows;
 }
