@@ -1,8 +1,152 @@
 // Readers of TIFF, ICNS, JPEG 2000, JPEG XL and the ISO base media image formats.
+#include <cstring>
+#include <set>
+
 #include "ZelImageInfo.h"
 #include "ZelImageInfo_Stream.h"
 
-bool TImageInfo::ReadTIFF(const std::string&) { return false; }
+using namespace ZelImageInfoStream;
+
+namespace {
+
+// Sub-directories nest at most this deep, so a sub-directory that points back
+// at its parent cannot recurse without end.
+constexpr int kMaxSubIfdDepth = 8;
+constexpr int32_t kMaxTiffImages = 100000;
+
+struct TTiffReader {
+  TImageFile& f;
+  bool big;
+  TImageInfo& info;
+
+  uint32_t U16() { return big ? f.BE16() : f.LE16(); }
+  uint32_t U32() { return big ? f.BE32() : f.LE32(); }
+  uint32_t Get16(const uint8_t* p) const { return big ? GetBE16(p) : GetLE16(p); }
+  uint32_t Get32(const uint8_t* p) const { return big ? GetBE32(p) : GetLE32(p); }
+
+  static int64_t UnitSize(uint32_t type) {
+    switch (type) {
+      case 1: case 2: case 6: case 7: return 1;
+      case 3: case 8: return 2;
+      case 4: case 9: case 11: return 4;
+      case 5: case 10: case 12: return 8;
+      default: return 0;
+    }
+  }
+
+  int64_t SingleValue(uint32_t type, const uint8_t* field) {
+    switch (type) {
+      case 3: return Get16(field);
+      case 4: return Get32(field);
+      case 5: {
+        const int64_t keep = f.Pos();
+        f.Seek(Get32(field));
+        const uint32_t n = U32(), d = U32();
+        f.Seek(keep);
+        return d == 0 ? 0 : ImageRoundClamp(static_cast<double>(n) / static_cast<double>(d));
+      }
+      default: return 0;
+    }
+  }
+
+  void Directory(int64_t offset, int depth) {
+    f.Seek(offset);
+    const uint32_t count = U16();
+    for (uint32_t i = 0; i < count; ++i) {
+      uint8_t e[12];
+      f.Read(e, 12);
+      const uint32_t tag = Get16(e), type = Get16(e + 2), n = Get32(e + 4);
+      const uint8_t* field = e + 8;
+      switch (tag) {
+        case 256: info.Width = ClampU32(static_cast<uint64_t>(SingleValue(type, field))); break;
+        case 257: info.Height = ClampU32(static_cast<uint64_t>(SingleValue(type, field))); break;
+        case 258:
+          if (n == 1) {
+            info.ColorDepth = ClampU32(static_cast<uint64_t>(SingleValue(type, field)));
+          } else if (n > 1) {
+            const int64_t areaSize = static_cast<int64_t>(n) * UnitSize(type);
+            std::string area;
+            if (areaSize <= 4) {
+              area.assign(reinterpret_cast<const char*>(field), 4);
+              area.resize(static_cast<size_t>(areaSize));
+            } else {
+              const int64_t keep = f.Pos();
+              f.Seek(Get32(field));
+              area = f.ReadStr(areaSize);  // bounded by the file
+              f.Seek(keep);
+            }
+            int64_t sum = 0;
+            for (int64_t k = 0; k < n && (k + 1) * 2 <= static_cast<int64_t>(area.size()); ++k)
+              sum += Get16(reinterpret_cast<const uint8_t*>(area.data()) + k * 2) & 0xFF;
+            info.ColorDepth = ClampU32(static_cast<uint64_t>(sum));
+          }
+          break;
+        case 262:
+          switch (SingleValue(type, field)) {
+            case 0: case 1: info.ColorType = 8; break;
+            case 2: info.ColorType = 1; break;
+            case 3: info.ColorType = 9; break;
+            case 4: info.ColorType = 10; break;
+            case 5: info.ColorType = 2; break;
+            case 6: info.ColorType = 5; break;
+            case 8: case 9: case 10: info.ColorType = 4; break;
+            default: break;
+          }
+          break;
+        case 282: info.ResolutionX = ClampU32(static_cast<uint64_t>(SingleValue(type, field))); break;
+        case 283: info.ResolutionY = ClampU32(static_cast<uint64_t>(SingleValue(type, field))); break;
+        case 296: {
+          const int64_t u = SingleValue(type, field);
+          if (u == 2) info.ResolutionUnit = resolutionUnitInch;
+          if (u == 3) info.ResolutionUnit = resolutionUnitCentimeter;
+          break;
+        }
+        case 330:
+          if (n == 1 && depth < kMaxSubIfdDepth) {
+            const int64_t keep = f.Pos();
+            Directory(SingleValue(type, field), depth + 1);
+            f.Seek(keep);
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool TImageInfo::ReadTIFF(const std::string& fileName) {
+  Width = Height = ColorDepth = ResolutionX = ResolutionY = 0;
+  ResolutionUnit = resolutionUnitUnknown;
+  TImageFile f(fileName);
+  uint8_t h[8];
+  f.Read(h, 8);
+  bool big;
+  if (std::memcmp(h, "II*\0", 4) == 0) big = false;
+  else if (std::memcmp(h, "MM\0*", 4) == 0) big = true;
+  else return false;
+  TTiffReader r{f, big, *this};
+  r.Directory(r.Get32(h + 4), 0);
+  uint32_t next = r.U32();
+  ImageCount = 1;
+  std::set<uint32_t> seen{r.Get32(h + 4)};
+  while (next != 0) {
+    // A chain that comes back to a directory it has passed would never end.
+    if (!seen.insert(next).second) return false;
+    f.Seek(next);
+    const uint32_t count = r.U16();
+    f.Skip(static_cast<int64_t>(count) * 12);
+    next = r.U32();
+    if (++ImageCount > kMaxTiffImages) return false;
+  }
+  if (Width >= 1 && Height >= 1) {
+    FFormat = iifTIFF;
+    return true;
+  }
+  return false;
+}
+
 bool TImageInfo::ReadICNS(const std::string&) { return false; }
 bool TImageInfo::ReadJPEG2000(const std::string&) { return false; }
 bool TImageInfo::ReadJXL(const std::string&) { return false; }
