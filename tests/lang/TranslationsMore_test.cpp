@@ -92,6 +92,15 @@ const std::vector<TLanguageRows>& FixedRows()
           // left English
           {4, "Show Warning"}, {315, "Auto Detect"}, {390, "Total"}, {374, "Do you want to remove those files?"},
           {657, "Page <X> of <Y>"}, {712, "You can use the placeholder %tab% for entering a tab."}}},
+        {kHU, "Hungarian",
+         {{1, "Információk"}, {3, "Figyelmeztetés"}, {8, "Hiba"}, {12, "Beállítások"}, {197, "OK"},
+          {198, "Igen"}, {199, "Nem"}, {205, "Mégse"}, {209, "Mentés"}, {390, "Összesen"},
+          {608, "Dokumentum"}, {688, "Eredmények"},
+          {786, "A(z) <EXT> fájlkiterjesztés sikeresen társítva lett ehhez a programhoz."},
+          {712, "Használhatja a %tab% helyőrzőt a lapok megadásához."},
+          // left English
+          {315, "Auto Detect"}, {407, "Frequency"}, {692, "Count"}, {657, "Page <X> of <Y>"},
+          {974, "Characters from <X> to <Y>"}}},
     };
     return Rows;
 }
