@@ -1,6 +1,7 @@
 #include "ZelDocCSV.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "ZelDocBuffers.h"
 #include "ZelDocDIF.h"
@@ -202,4 +203,148 @@ bool TDocCSV::SaveAsDIF(const std::string& FileName) const {
   D.SetData(Data);
   D.Encoding = Encoding;
   return D.SaveToFile(FileName);
+}
+
+bool TDocCSV::LoadFromFile(const std::string& FileName) {
+  std::error_code Ec;
+  if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
+  LoadFromText(ReadTextFile(FileName));
+  return true;
+}
+
+void TDocCSV::AddTextAsCell(const std::string& Text) { AddTable(TStrArray2D{TStrArray{Text}}); }
+
+void TDocCSV::GetTable(TStrArray2D& Table) const {
+  Table = Data;
+  if (!ShortenedDataSetWrite) return;
+  FillDownTable(Table, true);
+  for (size_t R = Table.size(); R-- > 1;) {
+    TStrArray& Row = Table[R];
+    const TStrArray& Above = Table[R - 1];
+    for (size_t C = 0; C < Row.size() && C < Above.size(); ++C)
+      if (Row[C] == Above[C]) Row[C].clear();
+  }
+}
+
+void TDocCSV::LoadFromText(const std::string& Text) {
+  TLineBreakManagerObj& Lines = *FSeparatorLines;
+  TCSVParamSetObj& Fields = *FSeparatorFields;
+  TCSVParamSetObj& Quotes = *FQuoteCharacter;
+
+  std::string LineBreak, Separator, Quote;
+  TStrArray LineBreaks, FieldSeps;
+  auto ReadCurrent = [&]() {
+    LineBreaks.clear();
+    FieldSeps.clear();
+    if (Lines.HasMultipleLineBreaks()) {
+      LineBreak.clear();
+      Lines.GetExplodeLineBreaks(false, LineBreaks);
+    } else {
+      LineBreak = Lines.GetCurrentLineBreak(false);
+    }
+    if (Fields.HasMultipleSeparators()) {
+      Separator.clear();
+      Fields.GetExplodeSeparators(false, FieldSeps);
+    } else {
+      Separator = Fields.GetCurrentSeparator(false);
+    }
+    Quote = Quotes.GetCurrentSeparator(false);
+  };
+
+  const bool GuessLine = Lines.Read().AutoDetect() || Lines.Write().Keep();
+  const bool GuessSep = Fields.Read().AutoDetect();
+  const bool GuessQuote = Quotes.Read().AutoDetect();
+  if (GuessLine || GuessSep || GuessQuote) {
+    ReadCurrent();
+    GuessCSVFormat(Text, GuessLine, GuessSep, GuessQuote, LineBreak, Separator, Quote,
+                   LineBreaks, FieldSeps);
+    Lines.LineBreakOldFile = LineBreakStrToID(LineBreak, lbSystem);
+    Fields.SetOldFileChar(Separator);
+    Quotes.SetOldFileChar(Quote.empty() ? std::string("\"") : Quote);
+  }
+
+  ReadCurrent();
+  const bool LineSingle = Lines.IsSingleLineBreak();
+  const bool LineSeveral = Lines.HasMultipleLineBreaks();
+  const bool LineFixed = Lines.Read().LineBreakType == lbFixedLength;
+  const bool FieldSingle = Fields.IsSingleSeparator();
+  const bool FieldSeveral = Fields.HasMultipleSeparators();
+  const bool FieldFixed = Fields.CurrentParamType() == csvFixedLength;
+  const int32_t FieldLength = Fields.Read().CustomInt;
+  const int32_t LineLength = Lines.Read().CustomInt();
+  const bool KeepFields = Fields.Write().Keep();
+  const bool KeepLines = Lines.Write().Keep();
+  TStoredMixedCSVSeparatorsObj& Stored = *FStoredMixed;
+
+  // Lines cut into fixed-length fields.
+  auto CutFields = [&](const TStrArray& LineList, TStrArray2D& Out) {
+    for (const auto& L : LineList) {
+      Out.emplace_back();
+      ExplodeFixedLength(L, Out.back(), FieldLength);
+    }
+  };
+  auto FixedLines = [&](TStrArray& LineList) {
+    if (LineLength == 0) LineList.push_back(Text);
+    else ExplodeFixedLength(Text, LineList, LineLength);
+  };
+
+  TStrArray2D Rows;
+  if (LineSingle) {
+    if (FieldFixed) {
+      TStrArray LineList;
+      ExplodeQuoted(LineList, Text, LineBreak, Quote);
+      CutFields(LineList, Rows);
+    } else if (FieldSeveral) {
+      TStrArray LB;
+      if (!LineBreak.empty()) LB.push_back(LineBreak);
+      if (KeepFields) Stored.ExplodeTable(Rows, Text, LB, FieldSeps, Quote);
+      else ExplodeCSVTableMulti(Rows, Text, Quote, LB, FieldSeps);
+    } else {
+      ExplodeCSVTable(Rows, Text, LineBreak, Separator, Quote);
+    }
+  } else if (LineFixed) {
+    if (FieldFixed) {
+      if (LineLength == 0) {
+        Rows.emplace_back();
+        ExplodeFixedLength(Text, Rows.back(), FieldLength);
+      } else {
+        ExplodeFixedTable(Text, Rows, LineLength, FieldLength);
+      }
+    } else if (FieldSeveral) {
+      if (KeepFields || KeepLines) {
+        Stored.ExplodeFixedLines(Rows, Text, LineLength, FieldSeps, Quote);
+      } else {
+        TStrArray LineList;
+        FixedLines(LineList);
+        for (const auto& L : LineList) {
+          Rows.emplace_back();
+          ExplodeQuotedMulti(Rows.back(), L, Quote, FieldSeps);
+        }
+      }
+    } else {
+      TStrArray LineList;
+      FixedLines(LineList);
+      for (const auto& L : LineList) {
+        Rows.emplace_back();
+        ExplodeQuoted(Rows.back(), L, Separator, Quote);
+      }
+    }
+  } else if (!LineSeveral) {
+    AddTextAsCell(Text);
+    return;
+  } else if (FieldSeveral) {
+    if (KeepFields || KeepLines) Stored.ExplodeTable(Rows, Text, LineBreaks, FieldSeps, Quote);
+    else ExplodeCSVTableMulti(Rows, Text, Quote, LineBreaks, FieldSeps);
+  } else if (!FieldFixed) {
+    const TStrArray One{Separator};
+    if (KeepLines) Stored.ExplodeTable(Rows, Text, LineBreaks, One, Quote);
+    else ExplodeCSVTableMulti(Rows, Text, Quote, LineBreaks, One);
+  } else {
+    TStrArray LineList;
+    if (KeepFields || KeepLines) Stored.ExplodeLine(LineList, Text, LineBreaks, Quote);
+    else ExplodeQuotedMulti(LineList, Text, Quote, LineBreaks);
+    CutFields(LineList, Rows);
+  }
+  (void)FieldSingle;
+  AddTable(Rows);
 }

@@ -37,6 +37,15 @@ public:
 
   // Appends rows; all rows then have the same number of cells.
   void AddTable(const TStrArray2D& Rows);
+  // Reads the file (encoding detected) and appends its rows; false for a missing file.
+  bool LoadFromFile(const std::string& FileName);
+  // Guesses what the read parameters leave open, splits the text and appends the rows,
+  // remembering the separators the text used.
+  void LoadFromText(const std::string& Text);
+  // A copy of the table; with ShortenedDataSetWrite, cells equal to the one above are empty.
+  void GetTable(TStrArray2D& Table) const;
+  // Appends one row with one cell holding the whole text.
+  void AddTextAsCell(const std::string& Text);
   void GetText(std::string& Text) const;
   // Writes the CSV text in Encoding (with its byte-order mark when WriteBOM); the old
   // file stays when the write fails.

@@ -245,3 +245,138 @@ TEST(DocCSV, MixedFieldSeparatorsWrittenBack) {
   D.SeparatorFields().Write().SetFromChar("|");
   EXPECT_EQ(Text(D), "a|b|c\r\nd|e|f");
 }
+
+// ----------------------------------------------------------------------------- reading
+
+namespace {
+
+TStrArray2D LoadText(TDocCSV& D, const std::string& T) {
+  D.LoadFromText(T);
+  TStrArray2D R;
+  D.GetTable(R);
+  return R;
+}
+
+}  // namespace
+
+TEST(DocCSVRead, SemicolonCrLfReadAndWrittenBack) {
+  TDocCSV D;
+  D.SeparatorFields().Read().SetFromChar(";");
+  D.SeparatorLines().Read().LineBreakType = lbCRLF;
+  D.QuoteCharacter().Read().SetFromChar("\"");
+  TTempDir Dir;
+  const std::string In = "a;b;c\r\nd;e;f\r\n";
+  ASSERT_TRUE(WriteFile(Dir.Path("in.csv"), In));
+  ASSERT_TRUE(D.LoadFromFile(Dir.Path("in.csv")));
+  ASSERT_EQ(D.LineCount(), 3);  // the final line break ends an empty last row
+  EXPECT_EQ(D.Data[0], (TStrArray{"a", "b", "c"}));
+  EXPECT_EQ(D.Data[1], (TStrArray{"d", "e", "f"}));
+  ASSERT_TRUE(D.SaveToFile(Dir.Path("out.csv")));
+  EXPECT_EQ(ReadFile(Dir.Path("out.csv")).substr(0, 12), "a;b;c\r\nd;e;f");
+}
+
+TEST(DocCSVRead, GuessedFormatIsRemembered) {
+  TDocCSV D;  // everything auto-detected, written back as kept
+  auto T = LoadText(D, "x|y|z\ny|\"q|r\"|1\n");
+  ASSERT_GE(T.size(), 2u);
+  EXPECT_EQ(T[0], (TStrArray{"x", "y", "z"}));
+  EXPECT_EQ(T[1], (TStrArray{"y", "q|r", "1"}));
+  EXPECT_EQ(D.SeparatorFields().OldFileChar(), "|");
+  EXPECT_EQ(D.SeparatorLines().LineBreakOldFile, lbLF);
+  std::string Out;
+  D.GetText(Out);
+  EXPECT_EQ(Out.substr(0, 6), "x|y|z\n");
+}
+
+TEST(DocCSVRead, QuotedFieldKeepsSeparatorAndLineBreak) {
+  TDocCSV D;
+  D.SeparatorFields().Read().SetFromChar(",");
+  D.SeparatorLines().Read().LineBreakType = lbLF;
+  D.QuoteCharacter().Read().SetFromChar("\"");
+  auto T = LoadText(D, "a,\"b,\nc\",\"say \"\"hi\"\"\"\nd,e,f");
+  ASSERT_EQ(T.size(), 2u);
+  EXPECT_EQ(T[0], (TStrArray{"a", "b,\nc", "say \"hi\""}));
+  EXPECT_EQ(T[1], (TStrArray{"d", "e", "f"}));
+}
+
+TEST(DocCSVRead, ShortRowsArePaddedAndFilesAppend) {
+  TDocCSV D;
+  D.SeparatorFields().Read().SetFromChar(",");
+  D.SeparatorLines().Read().LineBreakType = lbLF;
+  auto T = LoadText(D, "a,b\nc,d,e");
+  ASSERT_EQ(T.size(), 2u);
+  EXPECT_EQ(T[0], (TStrArray{"a", "b", ""}));
+  TTempDir Dir;
+  ASSERT_TRUE(WriteFile(Dir.Path("two.csv"), "f,g"));
+  ASSERT_TRUE(D.LoadFromFile(Dir.Path("two.csv")));
+  ASSERT_EQ(D.LineCount(), 3);
+  EXPECT_EQ(D.Data[2], (TStrArray{"f", "g", ""}));
+  EXPECT_FALSE(D.LoadFromFile(Dir.Path("missing.csv")));
+  EXPECT_EQ(D.LineCount(), 3);
+}
+
+TEST(DocCSVRead, ShortenedDataSets) {
+  TDocCSV D;
+  D.SeparatorFields().Read().SetFromChar(",");
+  D.SeparatorLines().Read().LineBreakType = lbLF;
+  D.ShortenedDataSetRead = true;
+  D.LoadFromText("A\n\nB");
+  ASSERT_EQ(D.LineCount(), 3);
+  EXPECT_EQ(D.Data[1][0], "A");
+  TDocCSV W;
+  W.AddTable({{"A"}, {"A"}, {"B"}});
+  W.ShortenedDataSetWrite = true;
+  TStrArray2D T;
+  W.GetTable(T);
+  EXPECT_EQ(T, (TStrArray2D{{"A"}, {""}, {"B"}}));
+  EXPECT_EQ(W.Data[1][0], "A");  // the table itself is unchanged
+}
+
+TEST(DocCSVRead, MixedSeparatorsRecordedAndWrittenBack) {
+  TDocCSV D;
+  D.SeparatorFields().Read().SetParamStr("customstrs-;,|");
+  D.SeparatorLines().Read().LineBreakType = lbLF;
+  D.QuoteCharacter().Read().SetFromChar("\"");
+  ASSERT_TRUE(D.SeparatorFields().HasMultipleSeparators());
+  auto T = LoadText(D, "a;b|c\nd|e;f");
+  ASSERT_EQ(T.size(), 2u);
+  EXPECT_EQ(T[0], (TStrArray{"a", "b", "c"}));
+  EXPECT_EQ(T[1], (TStrArray{"d", "e", "f"}));
+  EXPECT_TRUE(D.StoredMixedCSVSeparatorsObj().HasSeparators());
+  std::string Out;
+  D.GetText(Out);
+  EXPECT_EQ(Out, "a;b|c\nd|e;f");
+}
+
+TEST(DocCSVRead, FixedLengthFieldsAndZeroLengthsEnd) {
+  for (int32_t N : {0, 2, -2}) {
+    TDocCSV D;
+    D.SeparatorLines().Read().LineBreakType = lbLF;
+    D.SeparatorFields().Read().SetParamStr("fixedlength-" + std::to_string(N));
+    D.QuoteCharacter().Read().SetFromChar("\"");
+    auto T = LoadText(D, "abcd\nefgh");
+    ASSERT_EQ(T.size(), 2u) << N;
+    if (N == 0) EXPECT_EQ(T[0][0], "abcd");
+    else EXPECT_EQ(T[0], (TStrArray{"ab", "cd"}));
+  }
+}
+
+TEST(DocCSVRead, RandomInputIsBounded) {
+  uint32_t Seed = 12345;
+  auto Next = [&]() { return Seed = Seed * 1103515245u + 12345u, (Seed >> 16) & 0x7fff; };
+  const char Alphabet[] = "ab,;|\t\"'\r\n \xc3\xa9";
+  for (int Round = 0; Round < 300; ++Round) {
+    std::string S;
+    const int Len = static_cast<int>(Next() % 200);
+    for (int I = 0; I < Len; ++I) S += Alphabet[Next() % (sizeof(Alphabet) - 1)];
+    TDocCSV D;
+    if (Round % 3 == 1) D.SeparatorFields().Read().SetParamStr("customstrs-;,|");
+    if (Round % 3 == 2) {
+      D.SeparatorFields().Read().SetParamStr("fixedlength-" + std::to_string(Next() % 5));
+    }
+    D.LoadFromText(S);
+    size_t Cells = 0;
+    for (const auto& Row : D.Data) Cells += Row.size();
+    EXPECT_LE(Cells, (S.size() + 2) * (S.size() + 2));
+  }
+}

@@ -85,6 +85,31 @@ const std::vector<TLanguageRows>& FixedRows()
           // left English
           {4, "Show Warning"}, {170, "A file with the name \"<X>\" already exists in the folder \"<Y>\"."},
           {971, "Remove double Whitespace"}}},
+        {kKO, "Korean",
+         {{1, "정보"}, {3, "경고"}, {8, "에러"}, {12, "설정"}, {197, "확인"}, {198, "예"},
+          {199, "아니오"}, {205, "취소"}, {209, "저장"}, {608, "문서"}, {688, "결과"},
+          {786, "<EXT> 확장자가 이 프로그램과 연결 되었습니다."},
+          // left English
+          {4, "Show Warning"}, {315, "Auto Detect"}, {390, "Total"}, {374, "Do you want to remove those files?"},
+          {657, "Page <X> of <Y>"}, {712, "You can use the placeholder %tab% for entering a tab."}}},
+        {kHU, "Hungarian",
+         {{1, "Információk"}, {3, "Figyelmeztetés"}, {8, "Hiba"}, {12, "Beállítások"}, {197, "OK"},
+          {198, "Igen"}, {199, "Nem"}, {205, "Mégse"}, {209, "Mentés"}, {390, "Összesen"},
+          {608, "Dokumentum"}, {688, "Eredmények"},
+          {786, "A(z) <EXT> fájlkiterjesztés sikeresen társítva lett ehhez a programhoz."},
+          {712, "Használhatja a %tab% helyőrzőt a lapok megadásához."},
+          // left English
+          {315, "Auto Detect"}, {407, "Frequency"}, {692, "Count"}, {657, "Page <X> of <Y>"},
+          {974, "Characters from <X> to <Y>"}}},
+        {kSR, "Serbian",
+         {{1, "Информација"}, {3, "Упозорење"}, {8, "Грешка"}, {12, "Подешавања"}, {197, "Уреду"},
+          {198, "Да"}, {199, "Не"}, {205, "Обустави"}, {209, "Сачувај"}, {390, "Укупно"},
+          {407, "Учесталост"}, {608, "Документ"}, {672, "Дубина боје"}, {688, "Резултат"}, {692, "Број"},
+          {657, "Страница <X> од <Y>"}, {974, "Знакови од <X> до <Y>"},
+          {786, "Екстензија <EXT> датотеке успешно је повезано са овим програмом."},
+          {712, "Можете користити знак %tab% за унос таба."},
+          // left English
+          {315, "Auto Detect"}, {4, "Show Warning"}, {468, "Uppercase Latin Letters"}}},
     };
     return Rows;
 }
