@@ -117,3 +117,30 @@ TEST(ZelImageInfoJp2, HeaderBoxes) {
   TImageInfo t;
   EXPECT_FALSE(t.LoadFromFile(d.Write("m.jp2", many + Zeros(8))));
 }
+
+TEST(ZelImageInfoIcns, ElementsAndToc) {
+  TTempDir d;
+  auto el = [](const std::string& type, const std::string& data) { return type + BE32(uint32_t(8 + data.size())) + data; };
+  std::string body = el("ic08", Png(256, 256, 8, 6) + Zeros(20)) + el("ic07", Png(128, 128, 8, 2) + Zeros(20)) +
+                     el("is32", Zeros(30));
+  std::string icns = "icns" + BE32(uint32_t(8 + body.size())) + body;
+  TImageInfo i;
+  EXPECT_TRUE(i.LoadFromFile(d.Write("a.icns", icns)));
+  EXPECT_EQ(i.Width, 256);
+  EXPECT_EQ(i.Height, 256);
+  EXPECT_EQ(i.ColorDepth, 32);
+  EXPECT_EQ(i.ImageCount, 3);
+  EXPECT_EQ(i.Format(), iifICNS);
+  // A TOC of length 24 lists exactly two elements.
+  std::string e1 = el("is32", Zeros(30)), e2 = el("il32", Zeros(30)), e3 = el("it32", Zeros(30));
+  std::string toc = "TOC " + BE32(24) + "is32" + BE32(38) + "il32" + BE32(38);
+  std::string t = "icns" + BE32(0) + toc + e1 + e2 + e3;
+  TImageInfo j;
+  EXPECT_TRUE(j.LoadFromFile(d.Write("b.icns", t)));
+  EXPECT_EQ(j.ImageCount, 2);
+  EXPECT_EQ(j.Width, 32);
+  // A zero element length ends the walk.
+  TImageInfo k;
+  EXPECT_TRUE(k.LoadFromFile(d.Write("c.icns", "icns" + BE32(0) + "is32" + BE32(0) + Zeros(40))));
+  EXPECT_EQ(k.ImageCount, 1);
+}
