@@ -74,3 +74,73 @@ TEST(ZelImageInfoTiff, LoopsAndBadOffsetsEnd) {
   EXPECT_EQ(c.Height, 11);
   EXPECT_EQ(c.ResolutionX, 0);
 }
+
+TEST(ZelImageInfoJp2, HeaderBoxes) {
+  TTempDir d;
+  const std::string sig = Bytes({0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A});
+  std::string ihdr = Box("ihdr", BE32(768) + BE32(1024) + BE16(3) + Bytes({7, 7, 0, 0}));
+  std::string colr = Box("colr", Bytes({1, 0, 0}) + BE32(16));
+  std::string res = Box("res ", Box("resc", BE16(2835) + BE16(1) + BE16(2835) + BE16(1) + Bytes({0, 0})));
+  std::string jp2 = sig + Box("ftyp", "jp2 " + BE32(0) + "jp2 ") + Box("jp2h", ihdr + colr + res) +
+                    Box("jp2c", Zeros(20));
+  TImageInfo i;
+  EXPECT_TRUE(i.LoadFromFile(d.Write("a.jp2", jp2)));
+  EXPECT_EQ(i.Width, 1024);
+  EXPECT_EQ(i.Height, 768);
+  EXPECT_EQ(i.ColorDepth, 8);
+  EXPECT_EQ(i.ColorType, 1);
+  EXPECT_EQ(i.ImageCount, 1);
+  EXPECT_EQ(i.Quality, 100);
+  EXPECT_EQ(i.ResolutionX, 72);
+  EXPECT_EQ(i.ResolutionY, 72);
+  EXPECT_EQ(i.Format(), iifJ2K);
+  // JPM: page count from mhdr, size from a page header.
+  std::string jpm = sig + Box("ftyp", "jpm " + BE32(0) + "jpm ") + Box("mhdr", BE32(5) + Zeros(8)) +
+                    Box("page", Box("phdr", BE16(0) + BE32(3508) + BE32(2480) + Zeros(4))) + Box("free", Zeros(8));
+  TImageInfo m;
+  EXPECT_TRUE(m.LoadFromFile(d.Write("b.jpm", jpm)));
+  EXPECT_EQ(m.ImageCount, 5);
+  EXPECT_EQ(m.Width, 2480);
+  EXPECT_EQ(m.Height, 3508);
+  // A zero resolution denominator, an unknown brand, a cut box header.
+  std::string zero = sig + Box("ftyp", "jp2 " + BE32(0) + "jp2 ") +
+                     Box("jp2h", ihdr + Box("res ", Box("resc", Zeros(10)))) + Zeros(8);
+  TImageInfo z;
+  EXPECT_TRUE(z.LoadFromFile(d.Write("z.jp2", zero)));
+  EXPECT_EQ(z.ResolutionX, 0);
+  TImageInfo bad;
+  EXPECT_FALSE(bad.LoadFromFile(d.Write("c.jp2", sig + Box("ftyp", "xyz " + BE32(0) + "xyz ") + Zeros(8))));
+  EXPECT_FALSE(bad.LoadFromFile(d.Write("e.jp2", sig + BE32(100) + "jp2h" + BE32(50))));
+  // Many tiny header boxes end within the box budget.
+  std::string many = sig + Box("ftyp", "jp2 " + BE32(0) + "jp2 ");
+  for (int k = 0; k < 3000; ++k) many += Box("jp2h", "");
+  TImageInfo t;
+  EXPECT_FALSE(t.LoadFromFile(d.Write("m.jp2", many + Zeros(8))));
+}
+
+TEST(ZelImageInfoIcns, ElementsAndToc) {
+  TTempDir d;
+  auto el = [](const std::string& type, const std::string& data) { return type + BE32(uint32_t(8 + data.size())) + data; };
+  std::string body = el("ic08", Png(256, 256, 8, 6) + Zeros(20)) + el("ic07", Png(128, 128, 8, 2) + Zeros(20)) +
+                     el("is32", Zeros(30));
+  std::string icns = "icns" + BE32(uint32_t(8 + body.size())) + body;
+  TImageInfo i;
+  EXPECT_TRUE(i.LoadFromFile(d.Write("a.icns", icns)));
+  EXPECT_EQ(i.Width, 256);
+  EXPECT_EQ(i.Height, 256);
+  EXPECT_EQ(i.ColorDepth, 32);
+  EXPECT_EQ(i.ImageCount, 3);
+  EXPECT_EQ(i.Format(), iifICNS);
+  // A TOC of length 24 lists exactly two elements.
+  std::string e1 = el("is32", Zeros(30)), e2 = el("il32", Zeros(30)), e3 = el("it32", Zeros(30));
+  std::string toc = "TOC " + BE32(24) + "is32" + BE32(38) + "il32" + BE32(38);
+  std::string t = "icns" + BE32(0) + toc + e1 + e2 + e3;
+  TImageInfo j;
+  EXPECT_TRUE(j.LoadFromFile(d.Write("b.icns", t)));
+  EXPECT_EQ(j.ImageCount, 2);
+  EXPECT_EQ(j.Width, 32);
+  // A zero element length ends the walk.
+  TImageInfo k;
+  EXPECT_TRUE(k.LoadFromFile(d.Write("c.icns", "icns" + BE32(0) + "is32" + BE32(0) + Zeros(40))));
+  EXPECT_EQ(k.ImageCount, 1);
+}
