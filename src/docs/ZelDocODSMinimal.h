@@ -1,6 +1,7 @@
 // One-table ODS spreadsheet writer (OpenDocument 1.2).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ZelDocBaseSpreadsheetMinimal.h"
@@ -18,6 +19,14 @@ public:
   void GetSettingsXML(std::string& Text) const;
   bool NeedsSettings() const;
 
-  // Why the last SaveToFile failed.
+  // Reads the cell texts of the first table into the table (emptied first). True when the
+  // table exists; false for a missing or damaged file (ErrorText says why when the archive
+  // could not be read) and for a table beyond MaxReadCells cells.
+  bool LoadFromFile(const std::string& FileName);
+  // Bounds of what LoadFromFile builds: a sheet larger than this in cells is refused, and
+  // parts larger than MaxReadEntrySize are not unpacked.
+  static constexpr int64_t MaxReadCells = 4 * 1024 * 1024;
+  static constexpr uint64_t MaxReadEntrySize = 128ull * 1024 * 1024;
+  // Why the last SaveToFile or LoadFromFile failed.
   std::string ErrorText;
 };

@@ -1,6 +1,7 @@
 // One-sheet XLSX workbook writer (Office Open XML, transitional SpreadsheetML).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ZelBasic.h"
@@ -18,7 +19,17 @@ public:
   void GetStylesXML(std::string& Text) const;
   bool NeedsStyles() const;
 
-  // Why the last SaveToFile failed.
+  // Reads the cell texts of the first worksheet into the table (emptied first). True when
+  // the worksheet has its sheet data; false for a missing or damaged file (ErrorText says
+  // why when the archive could not be read) and for a sheet beyond MaxReadCells cells.
+  bool LoadFromFile(const std::string& FileName);
+  // Bounds of what LoadFromFile builds: a sheet larger than this in cells is refused, and
+  // parts larger than MaxReadEntrySize are not unpacked.
+  static constexpr int64_t MaxReadCells = 4 * 1024 * 1024;
+  static constexpr uint64_t MaxReadEntrySize = 128ull * 1024 * 1024;
+  // The 0-based column and row of an "A1"-style reference.
+  static bool ParseCellReference(const std::string& Reference, int32_t& Column, int32_t& Row);
+  // Why the last SaveToFile or LoadFromFile failed.
   std::string ErrorText;
   // (cell reference, link address) of the hyperlinks of the last built worksheet.
   TStrStrArray Links;

@@ -189,6 +189,7 @@ TQNLProgObj::TQNLProgObj(QObject* AOwner) : QObject(AOwner)
 TQNLProgObj::~TQNLProgObj()
 {
     if (MainForm && FHooksInstalled) MainForm->removeEventFilter(this);
+    InstanceManager.reset();  // single instance: stop listening before the form goes
     LinkLabels.clear();
     // The settings object may refer to components of the form; it goes first.
     SettingsObj.reset();

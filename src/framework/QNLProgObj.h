@@ -26,6 +26,7 @@
 #include "ZelArrayObjects.h"
 #include "ZelBasic.h"
 #include "ZelSettingsObject.h"
+#include "ZelInstanceManager.h"
 
 class QAction;
 class QComboBox;
@@ -241,6 +242,11 @@ public:
     void LinkLabelClick(QObject* ASender);
     void TrayShowClick();
     void TrayExitClick();
+
+    // Single instance (created by the start-up only when AllowMultipleInstances is false).
+    std::unique_ptr<TInstanceManager> InstanceManager;
+    void NewInstanceNotification();
+    void NewInstanceParams(const TStrArray& AParams, bool ABatchProcess);
 
     // Command line.
     void ParseBatchParameters(bool ABatchMode, const TStrArray& AParams);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -156,10 +157,26 @@ bool TQNLProgObj::ProgObjStartup()
         FHooksInstalled = true;
     }
 
-    // 3. single instance: this program allows several instances; the manager is not part
-    //    of the framework build yet, so only the documented wait is kept.
+    // 3. single instance (this program allows several instances, so this stays off)
     if (!AllowMultipleInstances) {
         StartupTrace.push_back("singleinstance");
+        if (HasParam("-wait750")) QThread::msleep(750);
+        InstanceManager = std::make_unique<TInstanceManager>(ProgID, MainForm.data());
+        InstanceManager->SendParamsToFistInstanceAutomatically = true;
+        InstanceManager->SetFirstInstanceToForeground = false;
+        InstanceManager->EnableNewInstanceNotifyProc = true;
+        InstanceManager->DisableNewInstanceNotifyProcForBatchVersion = true;
+        InstanceManager->Params = Params;
+        if (InstanceManager->CheckInstance()) {
+            InstanceWillBeClosed = true;
+            ShowMainForm = false;
+            if (MainForm) MainForm->hide();
+            if (QCoreApplication::instance())
+                QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+            return false;
+        }
+        InstanceManager->OnNewInstanceNotification = [this] { NewInstanceNotification(); };
+        InstanceManager->OnNewInstanceParams = [this](const TStrArray& P, bool B) { NewInstanceParams(P, B); };
     }
 
     // 4. language, 5. title
@@ -481,4 +498,24 @@ bool TQNLProgObj::eventFilter(QObject* AObject, QEvent* AEvent)
             }
     }
     return QObject::eventFilter(AObject, AEvent);
+}
+
+// ------------------------------------------------------------------------------------------
+// Single instance: what the first instance does when a later one starts.
+
+void TQNLProgObj::NewInstanceNotification() {
+    if (!MainForm || BatchMode) return;
+    if (MainForm->isVisible()) {
+        BringWindowToForeground(MainForm);
+        MainForm->setFocus();
+        return;
+    }
+    MainForm->setWindowState(MainForm->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    MainForm->show();
+    MainForm->setFocus();
+    if (FTrayIconCreated && !TrayIconAlwaysVisible) ShowTrayIcon(false);
+}
+
+void TQNLProgObj::NewInstanceParams(const TStrArray& AParams, bool ABatchProcess) {
+    if (OnNewInstance) OnNewInstance(AParams, ABatchProcess && EnableBatchProcessor);
 }

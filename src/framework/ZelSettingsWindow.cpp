@@ -30,6 +30,7 @@
 #include "QNLProgObj.h"
 #include "SprConsts.h"
 #include "ZelDialogObjects.h"
+#include "ZelSystemIntegrationDialogsSpr.h"
 #include "SprLocalizedNames.h"
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
@@ -200,6 +201,16 @@ TSettingsWindowDialogs DefaultDialogs() {
                    : std::string();
     };
     d.ShowString = [](const std::string& T) { ShowString(T); };
+    // System integration dialogs.
+    d.ShowFileAssociationsDialog = [](const std::string& P, const std::string& E,
+                                      const std::vector<std::pair<std::string, std::string>>& L) {
+        ShowFileAssociationsDialog(P, E, L);
+    };
+    d.ShowAutostartDialog = [](const std::string& P, const std::string& E, int32_t O, int32_t M) {
+        ShowAutostartDialog(P, E, O, M);
+    };
+    d.ShowContextMenuDialog = [](const std::string& L, const std::string& P, const std::string& PDE,
+                                 const std::string& E) { ShowContextMenuDialog(L, P, PDE, E); };
     return d;
 }
 

@@ -85,11 +85,15 @@ TEST_F(SprResProgTest, KoreanHungarianAndUnknownShowEnglish)
     for (int32_t ID : {14, 16, 17, -1}) {
         LoadLanguageStrings(ID);
         ASSERT_EQ(SprResStrings.size(), 1098u);
-        for (int32_t N = 975; N <= 1096; ++N)
+        for (int32_t N = 975; N <= 1090; ++N)
             EXPECT_EQ(SprResStrings[N], English[N - 975]) << ID << " entry " << N;
-        // 1097 is composed from the framework entry 853, which Korean and
-        // Hungarian translate; the address stays the English page.
-        EXPECT_EQ(SprResStrings[1097], SprResStrings[853] + ": " LEXAVO_URL_SYLLABLE_LISTS_EN);
+        // 1091-1097 are composed from framework entries, which Korean and
+        // Hungarian partly translate; the address stays the English page.
+        const auto& T = SprResStrings;
+        EXPECT_EQ(T[1091], T[418] + ", " + T[408]) << ID;
+        EXPECT_EQ(T[1094], T[407] + ", " + T[409]) << ID;
+        EXPECT_EQ(T[1096], English[0] + " " + T[687]) << ID;
+        EXPECT_EQ(T[1097], T[853] + ": " LEXAVO_URL_SYLLABLE_LISTS_EN) << ID;
     }
 }
 

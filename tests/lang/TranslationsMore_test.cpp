@@ -92,6 +92,34 @@ const std::vector<TLanguageRows>& FixedRows()
           // left English
           {4, "Show Warning"}, {315, "Auto Detect"}, {390, "Total"}, {374, "Do you want to remove those files?"},
           {657, "Page <X> of <Y>"}, {712, "You can use the placeholder %tab% for entering a tab."}}},
+        {kHU, "Hungarian",
+         {{1, "Információk"}, {3, "Figyelmeztetés"}, {8, "Hiba"}, {12, "Beállítások"}, {197, "OK"},
+          {198, "Igen"}, {199, "Nem"}, {205, "Mégse"}, {209, "Mentés"}, {390, "Összesen"},
+          {608, "Dokumentum"}, {688, "Eredmények"},
+          {786, "A(z) <EXT> fájlkiterjesztés sikeresen társítva lett ehhez a programhoz."},
+          {712, "Használhatja a %tab% helyőrzőt a lapok megadásához."},
+          // left English
+          {315, "Auto Detect"}, {407, "Frequency"}, {692, "Count"}, {657, "Page <X> of <Y>"},
+          {974, "Characters from <X> to <Y>"}}},
+        {kSR, "Serbian",
+         {{1, "Информација"}, {3, "Упозорење"}, {8, "Грешка"}, {12, "Подешавања"}, {197, "Уреду"},
+          {198, "Да"}, {199, "Не"}, {205, "Обустави"}, {209, "Сачувај"}, {390, "Укупно"},
+          {407, "Учесталост"}, {608, "Документ"}, {672, "Дубина боје"}, {688, "Резултат"}, {692, "Број"},
+          {657, "Страница <X> од <Y>"}, {974, "Знакови од <X> до <Y>"},
+          {786, "Екстензија <EXT> датотеке успешно је повезано са овим програмом."},
+          {712, "Можете користити знак %tab% за унос таба."},
+          // left English
+          {315, "Auto Detect"}, {4, "Show Warning"}, {468, "Uppercase Latin Letters"}}},
+        {kBG, "Bulgarian",
+         {{1, "Информация"}, {3, "Внимание"}, {8, "Грешка"}, {12, "Настройки"}, {197, "ОК"},
+          {198, "Да"}, {199, "Не"}, {205, "Отказ"}, {209, "Запиши"}, {390, "Общо"},
+          {407, "Честота"}, {608, "Документ"}, {672, "Дълбочина на цвета"}, {688, "Резултат"},
+          {692, "Брой"}, {657, "Страница <X> от <Y>"}, {974, "Знаци от <X> до <Y>"},
+          {786, "Файловото разширение <EXT> е асоциирано успешно с тази програма."},
+          {712, "Може да използвате контейнера %tab% за въвеждане на таб."},
+          {315, "Автооткриване"}, {170, "Файл с име „<X>“ вече съществува в папката „<Y>“."},
+          // left English; the composed 513 too, since 468 stays English
+          {4, "Show Warning"}, {468, "Uppercase Latin Letters"}, {513, "Uppercase Latin Letters (A-Z)"}}},
     };
     return Rows;
 }
@@ -124,6 +152,14 @@ TEST_F(TranslationsMoreTest, SwitchingBackToEnglishLeavesNothingOfTheLanguage)
 }
 
 // The Chinese "file exists" message names the folder before the file.
+// Bulgarian marks the adding of files with a plain "[+]".
+TEST_F(TranslationsMoreTest, BulgarianMarksAddingWithPlus)
+{
+    LoadLanguageStrings(kBG);
+    for (int32_t N : {372, 540, 545, 546, 547})
+        EXPECT_NE(SprResString(N).find("[+]"), std::string::npos) << N;
+}
+
 TEST_F(TranslationsMoreTest, ChineseNamesTheFolderBeforeTheFile)
 {
     LoadLanguageStrings(kZH);

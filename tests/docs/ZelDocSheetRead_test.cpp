@@ -1,0 +1,236 @@
+// Reading XLSX and ODS cell texts back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+#include "DocsTestUtil.h"
+#include "ZelDocODSMinimal.h"
+#include "ZelDocXLSXMinimal.h"
+#include "ZelZIPObjects.h"
+
+using namespace docstest;
+
+namespace {
+
+bool WriteZip(const std::string& Path, const std::vector<std::pair<std::string, std::string>>& Parts) {
+  std::vector<TZipMemoryEntry> E;
+  for (const auto& P : Parts) E.push_back({P.first, P.second, false});
+  std::string Archive;
+  return ZipMemoryEntries(E, Archive) && WriteFile(Path, Archive);
+}
+
+std::string Sheet(const std::string& Rows) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet><sheetData>" + Rows +
+         "</sheetData></worksheet>";
+}
+
+std::string Content(const std::string& Rows) {
+  return "<?xml version=\"1.0\"?><office:document-content><office:body><office:spreadsheet>"
+         "<table:table table:name=\"S\">" + Rows +
+         "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
+// Cell texts with the characters that need escaping, a line break and non-ASCII text.
+const TStrArray2D SampleTable = {
+    {"name", "a & b", "<tag>"},
+    {"\"quoted\" 'x'", "two\nlines", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
+};
+
+}  // namespace
+
+TEST(DocSheetRead, CellReferences) {
+  struct {
+    const char* Ref;
+    bool Ok;
+    int32_t Col, Row;
+  } Cases[] = {{"B3", true, 1, 2},   {"AA10", true, 26, 9}, {"A0", false, 0, 0},
+               {"3A", false, 0, 0},  {"A", false, 0, 0},    {"AAA1", true, 702, 0},
+               {"AAAA1", false, 0, 0}, {"A99999999999", false, 0, 0}, {"", false, 0, 0},
+               {"A1B", false, 0, 0}, {"A-1", true, 6, 0}};
+  for (const auto& C : Cases) {
+    int32_t Col = -5, Row = -5;
+    EXPECT_EQ(TDocXLSXMinimal::ParseCellReference(C.Ref, Col, Row), C.Ok) << C.Ref;
+    if (C.Ok) {
+      EXPECT_EQ(Col, C.Col) << C.Ref;
+      EXPECT_EQ(Row, C.Row) << C.Ref;
+    }
+  }
+}
+
+TEST(DocSheetRead, XLSXCellsSharedStringsAndSkips) {
+  TTempDir D;
+  const std::string File = D.Path("t.xlsx");
+  ASSERT_TRUE(WriteZip(
+      File, {{"xl/worksheets/sheet1.xml",
+              Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"inlineStr\"><is><t>C&amp;1</t></is></c></row>"
+                    "<row r=\"2\"><c r=\"B2\"><v>7</v></c><c r=\"C2\" t=\"n\"><v>5</v></c>"
+                    "<c r=\"A2\" t=\"s\"><v>9</v></c><c r=\"A2\" t=\"s\"><v>-1</v></c></row>"
+                    "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><r><t>rich </t></r><r><t>text</t></r></is></c></row>")},
+             {"xl/sharedStrings.xml", "<sst><si><t>a &lt;b&gt;</t></si><si><r><t>x</t></r></si></sst>"}}));
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(File)) << X.ErrorText;
+  const auto& T = X.GetData();
+  ASSERT_EQ(T.size(), 4u);
+  EXPECT_EQ(T[0], (TStrArray{"a <b>", "", "C&1"}));
+  EXPECT_EQ(T[1], (TStrArray{"", "7", ""}));
+  EXPECT_EQ(T[3][0], "rich text");
+}
+
+TEST(DocSheetRead, XLSXFailures) {
+  TTempDir D;
+  TDocXLSXMinimal X;
+  X.SetData({{"old"}});
+  EXPECT_FALSE(X.LoadFromFile(D.Path("missing.xlsx")));
+  EXPECT_TRUE(X.GetData().empty());
+  ASSERT_TRUE(WriteZip(D.Path("nosheet.xlsx"), {{"xl/worksheets/sheet1.xml", "<worksheet/>"}}));
+  EXPECT_FALSE(X.LoadFromFile(D.Path("nosheet.xlsx")));
+  // A cell far away would need a table of billions of cells: refused.
+  ASSERT_TRUE(WriteZip(D.Path("huge.xlsx"),
+                       {{"xl/worksheets/sheet1.xml",
+                         Sheet("<row><c r=\"XFD1\"><v>1</v></c><c r=\"A1048576\"><v>1</v></c></row>")}}));
+  EXPECT_FALSE(X.LoadFromFile(D.Path("huge.xlsx")));
+  EXPECT_TRUE(X.GetData().empty());
+  // A cell past the largest sheet is skipped.
+  ASSERT_TRUE(WriteZip(D.Path("far.xlsx"),
+                       {{"xl/worksheets/sheet1.xml", Sheet("<row><c r=\"A2000000000\"><v>1</v></c></row>")}}));
+  EXPECT_TRUE(X.LoadFromFile(D.Path("far.xlsx")));
+  EXPECT_TRUE(X.GetData().empty());
+}
+
+TEST(DocSheetRead, TruncatedAndDeepArchivesFailQuickly) {
+  TTempDir D;
+  std::string Deep;
+  for (int I = 0; I < 1000000; ++I) Deep += "<a>";
+  ASSERT_TRUE(WriteZip(D.Path("deep.xlsx"), {{"xl/worksheets/sheet1.xml", "<sheetData>" + Deep}}));
+  ASSERT_TRUE(WriteZip(D.Path("deep.ods"), {{"content.xml", Deep}}));
+  TDocXLSXMinimal Src;
+  Src.SetData(SampleTable);
+  ASSERT_TRUE(Src.SaveToFile(D.Path("ok.xlsx")));
+  const std::string Bytes = ReadFile(D.Path("ok.xlsx"));
+  ASSERT_TRUE(WriteFile(D.Path("cut.xlsx"), Bytes.substr(0, Bytes.size() / 2)));
+  ASSERT_TRUE(WriteFile(D.Path("cut.ods"), Bytes.substr(0, Bytes.size() / 3)));
+  const auto T0 = std::chrono::steady_clock::now();
+  TDocXLSXMinimal X;
+  TDocODSMinimal O;
+  EXPECT_FALSE(X.LoadFromFile(D.Path("deep.xlsx")));
+  EXPECT_FALSE(O.LoadFromFile(D.Path("deep.ods")));
+  EXPECT_FALSE(X.LoadFromFile(D.Path("cut.xlsx")));
+  EXPECT_FALSE(X.ErrorText.empty());
+  EXPECT_FALSE(O.LoadFromFile(D.Path("cut.ods")));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count(), 10.0);
+}
+
+TEST(DocSheetRead, ODSRepeatsParagraphsAndStringValues) {
+  TTempDir D;
+  std::string Trailing = "<table:table-cell table:number-columns-repeated=\"1000\"/>";
+  ASSERT_TRUE(WriteZip(
+      D.Path("t.ods"),
+      {{"content.xml",
+        Content("<table:table-row><table:table-cell table:number-columns-repeated=\"3\"><text:p>x</text:p></table:table-cell>"
+                "<table:table-cell office:string-value=\"y &amp; z\"/></table:table-row>"
+                "<table:table-row table:number-rows-repeated=\"5\"><table:table-cell><text:p>a<text:span>b</text:span></text:p></table:table-cell>" +
+                Trailing + "</table:table-row>"
+                "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\"/></table:table-row>")}}));
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("t.ods"))) << O.ErrorText;
+  const auto& T = O.GetData();
+  ASSERT_EQ(T.size(), 3u);
+  EXPECT_EQ(T[0], (TStrArray{"x", "x", "x", "y & z"}));
+  ASSERT_EQ(T[1].size(), 1001u);
+  EXPECT_EQ(T[1][0], "a<text:span>b</text:span>");
+  EXPECT_EQ(T[1][1000], "");
+  EXPECT_EQ(T[2].size(), 16384u);  // a huge repeat stops at the widest row
+  ASSERT_TRUE(WriteZip(D.Path("none.ods"), {{"content.xml", Content("")}}));
+  EXPECT_TRUE(O.LoadFromFile(D.Path("none.ods")));
+  EXPECT_TRUE(O.GetData().empty());
+  ASSERT_TRUE(WriteZip(D.Path("bad.ods"), {{"content.xml", "<office:document-content/>"}}));
+  EXPECT_FALSE(O.LoadFromFile(D.Path("bad.ods")));
+}
+
+TEST(DocSheetRead, OwnWritersReadBack) {
+  TTempDir D;
+  TDocXLSXMinimal X;
+  X.SetData(SampleTable);
+  ASSERT_TRUE(X.SaveToFile(D.Path("own.xlsx")));
+  TDocXLSXMinimal XR;
+  ASSERT_TRUE(XR.LoadFromFile(D.Path("own.xlsx")));
+  EXPECT_EQ(XR.GetData(), SampleTable);
+  TDocODSMinimal O;
+  O.SetData(SampleTable);
+  ASSERT_TRUE(O.SaveToFile(D.Path("own.ods")));
+  TDocODSMinimal OR;
+  ASSERT_TRUE(OR.LoadFromFile(D.Path("own.ods")));
+  EXPECT_EQ(OR.GetData(), SampleTable);
+}
+
+TEST(DocSheetRead, PythonWrittenTablesReadBack) {
+  const bool HaveXlsx = PythonHasModule("openpyxl");
+  const bool HaveOds = PythonHasModule("odf");
+  if (!HaveXlsx && !HaveOds) GTEST_SKIP() << "python3-openpyxl and python3-odf not installed";
+  TTempDir D;
+  std::string Rows = "rows=[";
+  for (const auto& R : SampleTable) {
+    Rows += "[";
+    for (const auto& C : R) Rows += "bytes.fromhex('" + [&] {
+      static const char* H = "0123456789abcdef";
+      std::string S;
+      for (unsigned char B : C) S += std::string{H[B >> 4], H[B & 15]};
+      return S;
+    }() + "').decode('utf-8'),";
+    Rows += "],";
+  }
+  Rows += "]\n";
+  if (HaveXlsx) {
+    WriteFile(D.Path("w.py"), Rows +
+                                  "import openpyxl,sys\nwb=openpyxl.Workbook()\nws=wb.active\n"
+                                  "for r in rows: ws.append(r)\nwb.save(sys.argv[1])\n");
+    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path("p.xlsx"))), 0);
+    TDocXLSXMinimal X;
+    ASSERT_TRUE(X.LoadFromFile(D.Path("p.xlsx"))) << X.ErrorText;
+    EXPECT_EQ(X.GetData(), SampleTable);
+  }
+  if (HaveOds) {
+    WriteFile(D.Path("o.py"),
+              Rows +
+                  "import sys\nfrom odf.opendocument import OpenDocumentSpreadsheet\n"
+                  "from odf.table import Table,TableRow,TableCell\nfrom odf.text import P\n"
+                  "doc=OpenDocumentSpreadsheet()\nt=Table(name='S')\n"
+                  "for r in rows:\n  tr=TableRow()\n  for c in r:\n"
+                  "    tc=TableCell(valuetype='string', stringvalue=c)\n    tr.addElement(tc)\n"
+                  "  t.addElement(tr)\ndoc.spreadsheet.addElement(t)\ndoc.save(sys.argv[1])\n");
+    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("o.py")) + " " + ShellQuote(D.Path("p.ods"))), 0);
+    TDocODSMinimal O;
+    ASSERT_TRUE(O.LoadFromFile(D.Path("p.ods"))) << O.ErrorText;
+    EXPECT_EQ(O.GetData(), SampleTable);
+    // Paragraph texts (one line each) come back as well.
+    WriteFile(D.Path("p.py"),
+              "import sys\nfrom odf.opendocument import OpenDocumentSpreadsheet\n"
+              "from odf.table import Table,TableRow,TableCell\nfrom odf.text import P\n"
+              "doc=OpenDocumentSpreadsheet()\nt=Table(name='S')\ntr=TableRow()\n"
+              "for c in ['a & b', '<x>', 'caf\\u00e9']:\n"
+              "  tc=TableCell(valuetype='string')\n  tc.addElement(P(text=c))\n  tr.addElement(tc)\n"
+              "t.addElement(tr)\ndoc.spreadsheet.addElement(t)\ndoc.save(sys.argv[1])\n");
+    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("p.py")) + " " + ShellQuote(D.Path("q.ods"))), 0);
+    ASSERT_TRUE(O.LoadFromFile(D.Path("q.ods"))) << O.ErrorText;
+    EXPECT_EQ(O.GetData(), (TStrArray2D{{"a & b", "<x>", "caf\xc3\xa9"}}));
+  }
+}
+
+TEST(DocSheetRead, RandomDamageIsHandled) {
+  TTempDir D;
+  TDocXLSXMinimal X;
+  X.SetData(SampleTable);
+  ASSERT_TRUE(X.SaveToFile(D.Path("ok.xlsx")));
+  const std::string Good = ReadFile(D.Path("ok.xlsx"));
+  std::mt19937 Rng(11);
+  for (int Round = 0; Round < 200; ++Round) {
+    std::string Bad = Good;
+    for (int K = 0; K < 4; ++K) Bad[Rng() % Bad.size()] = static_cast<char>(Rng());
+    ASSERT_TRUE(WriteFile(D.Path("bad.xlsx"), Bad));
+    TDocXLSXMinimal R;
+    R.LoadFromFile(D.Path("bad.xlsx"));
+    TDocODSMinimal O;
+    O.LoadFromFile(D.Path("bad.xlsx"));
+  }
+}
