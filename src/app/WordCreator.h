@@ -41,9 +41,9 @@ struct TFrequencySpec {
   int32_t PositionParam = 0;
 };
 
-// Tries the seven specification forms in order; true when one fits.
+// Tries the seven forms of a frequency in order; true when one fits.
 bool ParseFrequencySpec(const std::string& spec, TFrequencySpec& result);
-// Splits a syllable-list line at its first blank and parses the specification.
+// Splits a syllable-list line at its first blank and parses its frequency part.
 // False for a line without a blank, with an empty syllable or an unknown form.
 bool ParseSyllableListLine(const std::string& line, std::string& syllable, TFrequencySpec& spec);
 // True when an entry with this position rule may stand at pos (1-based) in a word of len.

@@ -57,7 +57,7 @@ std::string GetMimeTypeOfExtension(const std::string& AExtension);
 bool IsUserAdmin();
 bool RequireAdmin(const std::string& ARestartParams);
 
-// Desktop-entry helpers (Exec lines quoted as the desktop-entry specification requires).
+// Desktop-entry helpers (Exec lines quoted as desktop entries require).
 std::string QuoteExecArgument(const std::string& AArg);
 std::string BuildExecLine(const std::string& AProgram, const std::vector<std::string>& AArgs);
 // Splits an Exec value (as stored in the file) into its arguments; field codes stay as
