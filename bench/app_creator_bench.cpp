@@ -24,9 +24,9 @@ const std::string& SyllableList() {
     std::string s;
     int k = 0;
     auto add = [&](const std::string& syl) {
-      char spec[16];
-      std::snprintf(spec, sizeof spec, "%04d ", 10 + (k * 37) % 900);
-      s += spec;
+      char freqText[16];
+      std::snprintf(freqText, sizeof freqText, "%04d ", 10 + (k * 37) % 900);
+      s += freqText;
       s += syl;
       s += "\r\n";
       ++k;

@@ -18,10 +18,10 @@ def main():
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\r\n")
-            spec, _, syl = line.partition(" ")
+            freqText, _, syl = line.partition(" ")
             if syl:
                 syllables.append(syl)
-                weights.append(int(spec))
+                weights.append(int(freqText))
     cum = list(itertools.accumulate(weights))
     random.seed(1)
     start = time.perf_counter()

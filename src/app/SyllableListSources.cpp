@@ -146,9 +146,9 @@ bool CounterItemsAsList(const TCounterItems& Items, bool Positions, TStrArray& L
         if (us == std::string::npos) {
             List.push_back(SyllableFrequencyText(freq) + " " + text);
         } else {
-            std::string spec = std::to_string(freq) + "P" + text.substr(us + 1);
-            if (spec.size() < 7) spec.insert(0, 7 - spec.size(), '0');
-            List.push_back(spec + " " + text.substr(0, us));
+            std::string freqText = std::to_string(freq) + "P" + text.substr(us + 1);
+            if (freqText.size() < 7) freqText.insert(0, 7 - freqText.size(), '0');
+            List.push_back(freqText + " " + text.substr(0, us));
         }
     }
     return true;

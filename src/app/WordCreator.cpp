@@ -92,9 +92,9 @@ constexpr size_t kRowBitBudget = size_t(512) * 1024 * 1024;
 // ---------------------------------------------------------------------------
 // Line format
 
-bool ParseFrequencySpec(const std::string& spec, TFrequencySpec& result) {
+bool ParseFrequencySpec(const std::string& freqText, TFrequencySpec& result) {
   int32_t v = 0;
-  if (IsInteger(spec, v)) {
+  if (IsInteger(freqText, v)) {
     result = {v, spkAnywhere, 0};
     return true;
   }
@@ -102,8 +102,8 @@ bool ParseFrequencySpec(const std::string& spec, TFrequencySpec& result) {
       {'B', spkStart}, {'E', spkEnd}, {'M', spkMiddle}};
   for (const auto& f : removeForms) {
     std::string rest;
-    rest.reserve(spec.size());
-    for (char c : spec)
+    rest.reserve(freqText.size());
+    for (char c : freqText)
       if (c != f.Letter) rest += c;
     if (IsInteger(Trim(rest), v)) {
       result = {v, f.Kind, 0};
@@ -113,10 +113,10 @@ bool ParseFrequencySpec(const std::string& spec, TFrequencySpec& result) {
   static const struct { char Letter; int32_t Kind; } splitForms[] = {
       {'L', spkFirstN}, {'R', spkLastN}, {'P', spkExact}};
   for (const auto& f : splitForms) {
-    size_t p = spec.find(f.Letter);
+    size_t p = freqText.find(f.Letter);
     if (p == std::string::npos) continue;
     int32_t param = 0;
-    if (IsInteger(Trim(spec.substr(0, p)), v) && IsInteger(Trim(spec.substr(p + 1)), param)) {
+    if (IsInteger(Trim(freqText.substr(0, p)), v) && IsInteger(Trim(freqText.substr(p + 1)), param)) {
       result = {v, f.Kind, param};
       return true;
     }
@@ -124,10 +124,10 @@ bool ParseFrequencySpec(const std::string& spec, TFrequencySpec& result) {
   return false;
 }
 
-bool ParseSyllableListLine(const std::string& line, std::string& syllable, TFrequencySpec& spec) {
+bool ParseSyllableListLine(const std::string& line, std::string& syllable, TFrequencySpec& freqText) {
   size_t blank = line.find(' ');
   if (blank == std::string::npos || blank + 1 >= line.size()) return false;
-  if (!ParseFrequencySpec(line.substr(0, blank), spec)) return false;
+  if (!ParseFrequencySpec(line.substr(0, blank), freqText)) return false;
   syllable = line.substr(blank + 1);
   return true;
 }
@@ -282,10 +282,10 @@ void TWordCreator::CreateSilbenFrequencyArray(const std::string& memoText, bool 
   FIndex->PrefixMax.clear();
   FIndex->SfaVersion = ++g_versionCounter;
   std::string syllable;
-  TFrequencySpec spec;
+  TFrequencySpec freqText;
   for (const std::string& line : SplitMemoLines(memoText)) {
-    if (!ParseSyllableListLine(line, syllable, spec)) continue;
-    AddToSyllableList(syllable, spec.Frequency, spec.PositionKind, spec.PositionParam);
+    if (!ParseSyllableListLine(line, syllable, freqText)) continue;
+    AddToSyllableList(syllable, freqText.Frequency, freqText.PositionKind, freqText.PositionParam);
   }
   if (useLineBreakChar && !lineBreakChar.empty()) {
     for (auto& e : GlobalSFA) {
@@ -308,12 +308,12 @@ void TWordCreator::CreateSilbenFrequencyArray(const std::string& memoText, bool 
 
 int32_t TWordCreator::CheckSyllableListForFrequencies(const std::string& memoText) {
   bool withFrequency = false, withoutFrequency = false;
-  TFrequencySpec spec;
+  TFrequencySpec freqText;
   for (const std::string& raw : SplitMemoLines(memoText)) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
     size_t blank = line.find(' ');
-    if (blank != std::string::npos && ParseFrequencySpec(line.substr(0, blank), spec))
+    if (blank != std::string::npos && ParseFrequencySpec(line.substr(0, blank), freqText))
       withFrequency = true;
     else
       withoutFrequency = true;

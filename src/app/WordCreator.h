@@ -42,10 +42,10 @@ struct TFrequencySpec {
 };
 
 // Tries the seven forms of a frequency in order; true when one fits.
-bool ParseFrequencySpec(const std::string& spec, TFrequencySpec& result);
+bool ParseFrequencySpec(const std::string& freqText, TFrequencySpec& result);
 // Splits a syllable-list line at its first blank and parses its frequency part.
 // False for a line without a blank, with an empty syllable or an unknown form.
-bool ParseSyllableListLine(const std::string& line, std::string& syllable, TFrequencySpec& spec);
+bool ParseSyllableListLine(const std::string& line, std::string& syllable, TFrequencySpec& freqText);
 // True when an entry with this position rule may stand at pos (1-based) in a word of len.
 bool SyllablePositionAllowed(int32_t kind, int32_t param, int64_t pos, int64_t len);
 // Splits a memo text into its lines; CR LF, LF and CR all end a line.

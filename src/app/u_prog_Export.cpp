@@ -49,10 +49,10 @@ bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName
     csv.QuoteCharacter().Write().SetFromChar(SP->GetSettingStr(101, "\""));
     csv.QuoteAllFields = !SP->GetSettingBool(103, true);
     csv.AddTable(rows);
-    TColumnSpecificationObj& spec = csv.SpreadSheetColumnSpecifications();
-    spec.Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
-    if (SP->GetSettingBool(80, true)) spec.Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
-    if (SP->GetSettingBool(81, true)) spec.Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+    TColumnSpecificationObj& columns = csv.SpreadSheetColumnSpecifications();
+    columns.Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+    if (SP->GetSettingBool(80, true)) columns.Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+    if (SP->GetSettingBool(81, true)) columns.Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
     if (Ext == "csv") return csv.SaveToFile(FileName);
     csv.SpreadSheetExportDynamicCellFormat = true;
     if (Ext == "xlsx") return csv.SaveAsXLSX(FileName);

@@ -65,13 +65,13 @@ TEST(WordCreatorSpec, IntegerForm) {
       {std::string(255, '0'), true, 0},                      {std::string(255, '0') + "1", false, 0},
   };
   for (const auto& c : cases) {
-    TFrequencySpec spec;
-    bool ok = ParseFrequencySpec(c.Text, spec);
+    TFrequencySpec freqText;
+    bool ok = ParseFrequencySpec(c.Text, freqText);
     // Texts that fail the plain integer test may still fit a marker form; none of these do.
     EXPECT_EQ(ok, c.Ok) << "[" << c.Text << "]";
     if (ok && c.Ok) {
-      EXPECT_EQ(spec.Frequency, c.Value) << c.Text;
-      EXPECT_EQ(spec.PositionKind, spkAnywhere) << c.Text;
+      EXPECT_EQ(freqText.Frequency, c.Value) << c.Text;
+      EXPECT_EQ(freqText.PositionKind, spkAnywhere) << c.Text;
     }
   }
 }
@@ -92,12 +92,12 @@ TEST(WordCreatorSpec, SevenForms) {
       {"12P2P", false, 0, 0, 0},            {"12R$A", true, 12, spkLastN, 10},
   };
   for (const auto& c : cases) {
-    TFrequencySpec spec;
-    ASSERT_EQ(ParseFrequencySpec(c.Text, spec), c.Ok) << c.Text;
+    TFrequencySpec freqText;
+    ASSERT_EQ(ParseFrequencySpec(c.Text, freqText), c.Ok) << c.Text;
     if (!c.Ok) continue;
-    EXPECT_EQ(spec.Frequency, c.F) << c.Text;
-    EXPECT_EQ(spec.PositionKind, c.Kind) << c.Text;
-    EXPECT_EQ(spec.PositionParam, c.P) << c.Text;
+    EXPECT_EQ(freqText.Frequency, c.F) << c.Text;
+    EXPECT_EQ(freqText.PositionKind, c.Kind) << c.Text;
+    EXPECT_EQ(freqText.PositionParam, c.P) << c.Text;
   }
 }
 
@@ -117,11 +117,11 @@ TEST(WordCreatorSpec, LineSplitAndSkipRules) {
   };
   for (const auto& c : cases) {
     std::string syl;
-    TFrequencySpec spec;
-    ASSERT_EQ(ParseSyllableListLine(c.Line, syl, spec), c.Ok) << c.Line;
+    TFrequencySpec freqText;
+    ASSERT_EQ(ParseSyllableListLine(c.Line, syl, freqText), c.Ok) << c.Line;
     if (!c.Ok) continue;
     EXPECT_EQ(syl, c.Syllable);
-    EXPECT_EQ(spec.Frequency, c.F);
+    EXPECT_EQ(freqText.Frequency, c.F);
   }
 }
 
@@ -803,8 +803,8 @@ TEST(WordCreatorCommand, SameSequenceSameWordsAsPlainAlgorithm) {
     const int n = 2 + gen() % 10;
     for (int i = 0; i < n; ++i) {
       int f = static_cast<int>(gen() % 12) - (gen() % 6 == 0 ? 4 : 0);
-      std::string spec = specs[gen() % specs.size()];
-      std::string line = std::to_string(f) + spec;
+      std::string freqText = specs[gen() % specs.size()];
+      std::string line = std::to_string(f) + freqText;
       list += line + " " + syllables[gen() % syllables.size()] + "\n";
     }
     std::string rules;
