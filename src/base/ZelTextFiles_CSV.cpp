@@ -1,5 +1,6 @@
 // CSV parameters, their parameter strings and objects, and the guessing of a delimited
 // text's line break, field separator and quote.
+#include "ZelTextFiles_Parse.h"
 #include "ZelTextFiles.h"
 
 #include <climits>
@@ -35,28 +36,8 @@ const TCSVRec* FindCSV(TCSVParamID ID) {
   return nullptr;
 }
 
-std::string LowerAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return r;
-}
-
-int32_t DecimalOrZero(std::string_view s) {
-  size_t i = 0;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-  if (i >= s.size()) return 0;
-  int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return 0;
-    if (v < 10000000000LL) v = v * 10 + (s[i] - '0');
-  }
-  if (neg) v = -v;
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+using ZelTextFilesParse::DecimalOrZero;
+using ZelTextFilesParse::LowerAscii;
 
 std::string DefaultOldFileChar(int32_t Role) {
   return Role == csvRoleQuote ? std::string("\"") : CSVSystemSeparator();
