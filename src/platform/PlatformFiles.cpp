@@ -175,12 +175,31 @@ void TAtomicFileWriter::Fail(const std::string& What, int Err) {
   FFailed = true;
 }
 
+bool TAtomicFileWriter::WriteOut(const char* Data, std::size_t Size) {
+  int err = 0;
+  if (!WriteAll(FFd, Data, Size, err)) {
+    Fail("Cannot write \"" + FTarget + "\"", err);
+    return false;
+  }
+  FWritten += Size;
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Large files: start writing what is there to the disk now, while the rest is being
+  // made, so that the flush in Commit has less left to wait for. Only a hint; Commit's
+  // fsync is what makes the file durable and reports errors.
+  constexpr uint64_t StartEvery = 2u << 20;
+  if (FWritten - FStarted >= StartEvery) {
+    ::sync_file_range(FFd, static_cast<off_t>(FStarted), static_cast<off_t>(FWritten - FStarted),
+                      SYNC_FILE_RANGE_WRITE);
+    FStarted = FWritten;
+  }
+#endif
+  return true;
+}
+
 bool TAtomicFileWriter::FlushBuffer() {
   if (FBuffer.empty()) return true;
-  int err = 0;
-  bool ok = WriteAll(FFd, FBuffer.data(), FBuffer.size(), err);
+  bool ok = WriteOut(FBuffer.data(), FBuffer.size());
   FBuffer.clear();
-  if (!ok) Fail("Cannot write \"" + FTarget + "\"", err);
   return ok;
 }
 
@@ -192,14 +211,7 @@ bool TAtomicFileWriter::Write(const void* Data, std::size_t Size) {
     return true;
   }
   if (!FlushBuffer()) return false;
-  if (Size >= WriteBufferSize) {
-    int err = 0;
-    if (!WriteAll(FFd, p, Size, err)) {
-      Fail("Cannot write \"" + FTarget + "\"", err);
-      return false;
-    }
-    return true;
-  }
+  if (Size >= WriteBufferSize) return WriteOut(p, Size);
   FBuffer.append(p, Size);
   return true;
 }

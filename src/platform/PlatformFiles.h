@@ -42,6 +42,7 @@ public:
 
 private:
   bool FlushBuffer();
+  bool WriteOut(const char* Data, std::size_t Size);
   void Fail(const std::string& What, int Err);
 
   std::string FTarget;
@@ -49,6 +50,8 @@ private:
   std::string FErrorText;
   std::string FBuffer;
   int FFd = -1;
+  uint64_t FWritten = 0;  // bytes written to the new file
+  uint64_t FStarted = 0;  // of them, bytes already handed to the disk
   bool FFailed = false;
   bool FCommitted = false;
   bool FHadOldFile = false;
