@@ -330,5 +330,4 @@ bool TImageInfo::ReadJPEG2000(const std::string& fileName) {
   }
   return false;
 }
-bool TImageInfo::ReadJXL(const std::string&) { return false; }
 bool TImageInfo::ReadHEIF(const std::string&) { return false; }
