@@ -342,4 +342,3 @@ bool TImageInfo::ReadJPEG2000(const std::string& fileName) {
   }
   return false;
 }
-bool TImageInfo::ReadHEIF(const std::string&) { return false; }
