@@ -233,12 +233,16 @@ TEST(ZelImageInfoAgree, JpegXlWithJxlinfo) {
       {"long", "-size 9000x3 xc:blue -depth 8 PNG24:", "-d 1"},
       {"tall", "-size 1x9000 xc:blue -depth 8 PNG24:", "-d 1"},
       {"container", "-size 33x17 gradient:red-blue -depth 8 PNG24:", "-d 1 --container=1"},
+      // A JPEG recompressed without loss: the codestream is split over partial boxes.
+      {"fromjpeg", "-size 40x30 gradient:red-blue -quality 80 JPG:", ""},
+      {"fromjpeggray", "-size 40x24 gradient: -colorspace Gray -quality 80 JPG:", ""},
   };
   int compared = 0;
   for (const auto& c : cases) {
-    const std::string png = (d.path / (std::string(c.name) + ".png")).string();
-    const std::string jxl = (d.path / (std::string(c.name) + ".jxl")).string();
     std::string args = c.args;
+    const bool jpeg = args.size() >= 4 && args.compare(args.size() - 4, 4, "JPG:") == 0;
+    const std::string png = (d.path / (std::string(c.name) + (jpeg ? ".jpg" : ".png"))).string();
+    const std::string jxl = (d.path / (std::string(c.name) + ".jxl")).string();
     std::string target = png;
     if (!args.empty() && args.back() == ':') {  // a coder prefix belongs to the output name
       const size_t sp = args.rfind(' ');
