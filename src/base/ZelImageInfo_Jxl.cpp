@@ -1,6 +1,7 @@
 // Reader of JPEG XL files: the bare codestream (FF 0A) or the box container
-// whose "jxlc" box holds it. The pixel size comes from the codestream's size
-// header; the colour depth from the image metadata that follows it.
+// whose "jxlc" box, or "jxlp" boxes, hold it. The pixel size comes from the
+// codestream's size header; the colour depth from the image metadata that
+// follows it.
 #include <cstring>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace {
 // Boxes the container walk visits at most before giving up on a codestream.
 constexpr int64_t kMaxJxlBoxes = 100000;
 // Codestream bytes read for the headers. The size header takes at most 9
-// bytes; the metadata is longer only with many named extra channels, and
-// when it runs past this window the depth is simply not reported.
+// bytes after the signature; the metadata is longer only with many named
+// extra channels, and when it runs past this window the depth is simply not
+// reported.
 constexpr int64_t kJxlHeaderWindow = 65536;
 
 // Bits are taken from the least significant end of each byte first. Reading
@@ -178,11 +180,25 @@ bool TImageInfo::ReadJXL(const std::string& fileName) {
   TImageFile f(fileName);
   const int64_t size = f.Size();
   if (size < 10) return false;
-  int64_t start = -1;
+  // The first bytes of the codestream, at most one header window.
+  std::vector<uint8_t> buf;
+  auto take = [&](int64_t from, int64_t end) {
+    const int64_t room = kJxlHeaderWindow - static_cast<int64_t>(buf.size());
+    const int64_t n = end - from < room ? end - from : room;
+    if (n <= 0) return;
+    const size_t at = buf.size();
+    buf.resize(at + static_cast<size_t>(n));
+    f.Seek(from);
+    buf.resize(at + static_cast<size_t>(f.Read(buf.data() + at, n)));
+  };
   const uint8_t first = f.U8();
   if (first == 0xFF) {
-    start = 0;
+    take(0, size);
   } else if (first == 0x00) {
+    // A container: the codestream is the payload of a "jxlc" box, or split
+    // over "jxlp" boxes (each payload after a 4-byte part index whose top bit
+    // marks the last part) that are joined in order.
+    uint32_t parts = 0;
     int64_t s = 0;
     for (int64_t n = 0; n < kMaxJxlBoxes; ++n) {
       f.Seek(s);
@@ -196,27 +212,32 @@ bool TImageInfo::ReadJXL(const std::string& fileName) {
         len = (static_cast<uint64_t>(GetBE32(x)) << 32) | GetBE32(x + 4);
         head = 16;
       }
+      // Size 0 runs to the end of the file; so does a size past the end.
+      const int64_t end = len == 0 || len > static_cast<uint64_t>(size - s) ? size : s + static_cast<int64_t>(len);
       if (std::memcmp(h + 4, "ftyp", 4) == 0) {
         uint8_t b[12];
         f.Read(b, 12);
         if (std::memcmp(b, "jxl ", 4) != 0) return false;
       } else if (std::memcmp(h + 4, "jxlc", 4) == 0) {
-        start = s + head;
+        if (parts == 0) take(s + head, end);
         break;
+      } else if (std::memcmp(h + 4, "jxlp", 4) == 0) {
+        uint8_t x[4];
+        if (f.Read(x, 4) < 4) break;
+        const uint32_t index = GetBE32(x);
+        if ((index & 0x7FFFFFFFu) != parts) break;  // parts out of order: keep what is joined
+        ++parts;
+        take(s + head + 4, end);
+        if ((index & 0x80000000u) != 0 || static_cast<int64_t>(buf.size()) >= kJxlHeaderWindow) break;
       }
-      // Size 0 runs to the end of the file; a size smaller than the box
-      // header or one whose end leaves no room for another header ends the walk.
+      // A size smaller than the box header, or an end that leaves no room
+      // for another header, ends the walk.
       if (len < static_cast<uint64_t>(head) || len > static_cast<uint64_t>(size - s)) break;
       if (size - s - static_cast<int64_t>(len) < 8) break;
       s += static_cast<int64_t>(len);
     }
   }
-  if (start < 0) return false;
-  f.Seek(start);
-  const int64_t want = f.Left() < kJxlHeaderWindow ? f.Left() : kJxlHeaderWindow;
-  std::vector<uint8_t> buf(static_cast<size_t>(want));
-  if (want > 0) f.Read(buf.data(), want);
-  if (want < 2 || buf[0] != 0xFF || buf[1] != 0x0A) return false;
+  if (buf.size() < 2 || buf[0] != 0xFF || buf[1] != 0x0A) return false;
   TJxlBits b(buf.data() + 2, buf.size() - 2);
   uint64_t w = 0, h = 0;
   if (!JxlSize(b, w, h)) return false;

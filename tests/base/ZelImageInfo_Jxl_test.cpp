@@ -116,7 +116,14 @@ TEST(ZelImageInfoJxl, ContainerWalk) {
       {"64-bit size on a box before", SigBox() + BE32(1) + "Exif" + BE64(24) + Zeros(8) + Box("jxlc", cs), true},
       {"no ftyp", SigBox() + Box("jxlc", cs), true},
       {"wrong brand", SigBox() + Ftyp("jpx ") + Box("jxlc", cs), false},
-      {"only partial codestream boxes", SigBox() + Ftyp("jxl ") + Box("jxlp", BE32(0x80000000u) + cs), false},
+      {"one partial codestream box", SigBox() + Ftyp("jxl ") + Box("jxlp", BE32(0x80000000u) + cs), true},
+      // Parts split inside the size header, with another box between them.
+      {"partial boxes joined", SigBox() + Ftyp("jxl ") + Box("jxlp", BE32(0) + cs.substr(0, 3)) +
+           Box("jbrd", Zeros(20)) + Box("jxlp", BE32(0x80000001u) + cs.substr(3)), true},
+      {"partial boxes out of order", SigBox() + Ftyp("jxl ") + Box("jxlp", BE32(1) + cs.substr(3)) +
+           Box("jxlp", BE32(0x80000000u) + cs.substr(0, 3)), false},
+      {"partial box index repeated", SigBox() + Ftyp("jxl ") + Box("jxlp", BE32(0) + cs.substr(0, 3)) +
+           Box("jxlp", BE32(0) + cs.substr(3)), false},
       {"no codestream box", SigBox() + Ftyp("jxl ") + Box("Exif", Zeros(40)), false},
       {"size 0 before the codestream", SigBox() + BE32(0) + "Exif" + Zeros(8) + Box("jxlc", cs), false},
       {"size past the end", SigBox() + BE32(5000) + "Exif" + Zeros(8) + Box("jxlc", cs), false},
