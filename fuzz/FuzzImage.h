@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -29,7 +30,11 @@ inline void LoadImageInput(const std::vector<std::string>& exts, const uint8_t* 
   const bool ok = info.LoadFromFile(path);
   // The readers never throw on a readable file: bad content is a false result.
   if (!info.Error.empty()) ImageFault("exception", info);
-  if (ok && info.Format() == iifUnknow) ImageFault("success without a format", info);
+  // The one documented exception: an ISO base media file of a brand the box
+  // reader takes but that names no image format (an MP4 named .heic) is read
+  // with its size and no format.
+  const bool isoMedia = size >= 9 && std::memcmp(data + 5, "ftyp", 4) == 0;
+  if (ok && info.Format() == iifUnknow && !isoMedia) ImageFault("success without a format", info);
   if (info.FileName != path || info.Tag != 77) ImageFault("file name or tag lost", info);
   if (info.Width > 0 && info.Height > 0) {
     if (!(info.AspectRatio >= 1.0) || info.AspectRatioText.empty()) ImageFault("aspect ratio", info);

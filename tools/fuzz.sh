@@ -64,5 +64,6 @@ for t in "${targets[@]}"; do
   else
     echo "ok   $t ($execs runs, at most ${SECONDS_EACH}s)"
   fi
+  echo "$(date -u +%FT%TZ) $t ${SECONDS_EACH}s $execs runs rc=$rc" >>"$BUILD/fuzz-history.txt"
 done
 exit $failed

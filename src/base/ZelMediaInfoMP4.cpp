@@ -172,15 +172,17 @@ int64_t TMediaInfoMP4::ReadAt(int64_t pos, void* buf, int64_t n) {
   // The walks come back to the same box headers again and again; a small
   // direct-mapped block cache keeps that from turning into system calls.
   if (FCache.empty()) {
-    FCache.resize(static_cast<size_t>(kCacheBlock * kCacheBlocks));
-    FCacheTags.assign(kCacheBlocks, -1);
-    FCacheLens.assign(kCacheBlocks, 0);
+    // No more slots than the file has blocks: most files read here are small.
+    const int64_t slots = std::min<int64_t>(kCacheBlocks, (FFileSize + kCacheBlock - 1) / kCacheBlock);
+    FCache.resize(static_cast<size_t>(kCacheBlock * slots));
+    FCacheTags.assign(static_cast<size_t>(slots), -1);
+    FCacheLens.assign(static_cast<size_t>(slots), 0);
   }
   int64_t done = 0;
   while (done < want) {
     const int64_t p = pos + done;
     const int64_t block = p / kCacheBlock;
-    const size_t slot = static_cast<size_t>(block % kCacheBlocks);
+    const size_t slot = static_cast<size_t>(block % static_cast<int64_t>(FCacheTags.size()));
     uint8_t* data = FCache.data() + slot * kCacheBlock;
     if (FCacheTags[slot] != block) {
       FStream->clear();
