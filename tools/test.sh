@@ -4,5 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 export QT_QPA_PLATFORM=offscreen
-cd "${BUILD_DIR:-build}"
-ctest --output-on-failure -j"$(nproc)" "$@"
+(cd "${BUILD_DIR:-build}" && ctest --output-on-failure -j"$(nproc)" "$@")
+# A short, repeatable libFuzzer pass over the file readers when clang is at hand
+# (the replay tests above cover the same targets without it). LEXAVO_NO_FUZZ=1 skips it.
+if [ $# -eq 0 ] && [ -z "${LEXAVO_NO_FUZZ:-}" ] && command -v clang++ >/dev/null 2>&1; then
+  FUZZ_SEED=1 FUZZ_RUNS=20000 FUZZ_BUILD_JOBS="$(nproc)" bash tools/fuzz.sh 15
+fi

@@ -14,11 +14,16 @@ namespace {
 // at its parent cannot recurse without end.
 constexpr int kMaxSubIfdDepth = 8;
 constexpr int32_t kMaxTiffImages = 100000;
+// Entries the first directory and its sub-directories may hold together. The
+// depth bound alone still lets a directory of n sub-directory entries that all
+// point back at it cost n to the power of the depth.
+constexpr int64_t kMaxTiffEntries = 1 << 16;
 
 struct TTiffReader {
   TImageFile& f;
   bool big;
   TImageInfo& info;
+  int64_t entriesLeft = kMaxTiffEntries;
 
   uint32_t U16() { return big ? f.BE16() : f.LE16(); }
   uint32_t U32() { return big ? f.BE32() : f.LE32(); }
@@ -53,7 +58,11 @@ struct TTiffReader {
   void Directory(int64_t offset, int depth) {
     f.Seek(offset);
     const uint32_t count = U16();
-    for (uint32_t i = 0; i < count; ++i) {
+    // Entries wholly past the end of the file read as zeros (tag 0), so the
+    // walk may stop there.
+    const int64_t end = offset + 2 + static_cast<int64_t>(count) * 12;
+    for (uint32_t i = 0; i < count && f.Pos() < f.Size(); ++i) {
+      if (--entriesLeft < 0) break;
       uint8_t e[12];
       f.Read(e, 12);
       const uint32_t tag = Get16(e), type = Get16(e + 2), n = Get32(e + 4);
@@ -112,6 +121,9 @@ struct TTiffReader {
         default: break;
       }
     }
+    // Right behind the last entry (or at the end of the file), where the
+    // next-directory offset of the first directory is read.
+    f.Seek(end < f.Size() ? end : f.Size());
   }
 };
 
@@ -330,5 +342,3 @@ bool TImageInfo::ReadJPEG2000(const std::string& fileName) {
   }
   return false;
 }
-bool TImageInfo::ReadJXL(const std::string&) { return false; }
-bool TImageInfo::ReadHEIF(const std::string&) { return false; }

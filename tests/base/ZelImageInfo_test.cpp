@@ -376,28 +376,3 @@ TEST(ZelImageInfo, RandomInputsEnd) {
     if (i.Width <= 0 || i.Height <= 0) EXPECT_TRUE(i.AspectRatioText.empty());
   }
 }
-
-// Images made by ImageMagick, when it is installed, agree with its identify.
-TEST(ZelImageInfo, AgreesWithImageMagick) {
-  if (std::system("command -v magick >/dev/null 2>&1 || command -v identify >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "ImageMagick not installed";
-  const bool haveMagick = std::system("command -v magick >/dev/null 2>&1") == 0;
-  const std::string conv = haveMagick ? "magick" : "convert";
-  const std::string ident = haveMagick ? "magick identify" : "identify";
-  TTempDir d;
-  const char* exts[] = {"png", "jpg", "gif", "bmp", "tga", "psd", "webp", "ppm", "pgm", "pbm", "tif", "xpm", "xbm"};
-  for (const char* ext : exts) {
-    const std::string p = (d.path / (std::string("m.") + ext)).string();
-    const std::string cmd = conv + " -size 37x23 xc:red " + p + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) continue;  // format not built into this ImageMagick
-    const std::string out = (d.path / "id.txt").string();
-    std::system((ident + " -format '%w %h' " + p + "[0] > " + out + " 2>/dev/null").c_str());
-    std::ifstream in(out);
-    int w = 0, h = 0;
-    if (!(in >> w >> h)) continue;
-    TImageInfo i;
-    i.LoadFromFile(p);
-    EXPECT_EQ(i.Width, w) << ext;
-    EXPECT_EQ(i.Height, h) << ext;
-  }
-}

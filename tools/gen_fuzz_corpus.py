@@ -1,0 +1,460 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the reader fuzz targets to fuzz/corpus/<family>/.
+
+Every seed is a small, well-formed file of one format, so that the fuzzers start
+from inputs that get past the signatures and reach the readers' size and offset
+handling. The image families prefix each file with one selector byte: its value
+modulo the number of extensions of the family picks the file name extension the
+target uses (see the extension lists in fuzz/*_fuzz.cpp); the TIFF/EXIF family
+also takes the EXIF reader's options from the upper bits of that byte.
+
+Run again after changing it:  python3 tools/gen_fuzz_corpus.py
+"""
+import os
+import shutil
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
+
+
+def be16(v): return struct.pack(">H", v & 0xFFFF)
+def be32(v): return struct.pack(">I", v & 0xFFFFFFFF)
+def be64(v): return struct.pack(">Q", v)
+def le16(v): return struct.pack("<H", v & 0xFFFF)
+def le32(v): return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def box(kind, body=b""):
+    return be32(8 + len(body)) + kind + body
+
+
+def full_box(kind, version, flags, body=b""):
+    return box(kind, bytes([version]) + flags.to_bytes(3, "big") + body)
+
+
+# --- raster ------------------------------------------------------------------
+
+RASTER = ["jpg", "png", "mng", "jng", "bmp", "gif", "ico", "cur", "psd", "tga", "webp", "dat"]
+
+
+def png_chunk(kind, data):
+    return be32(len(data)) + kind + data + be32(0)
+
+
+PNG_SIG = b"\x89PNG\r\n\x1a\n"
+
+
+def png(w, h, depth=8, ctype=6, phys=True):
+    out = PNG_SIG + png_chunk(b"IHDR", be32(w) + be32(h) + bytes([depth, ctype, 0, 0, 0]))
+    if phys:
+        out += png_chunk(b"pHYs", be32(2835) + be32(2835) + b"\x01")
+    return out + png_chunk(b"IDAT", bytes(6)) + png_chunk(b"IEND", b"")
+
+
+def tiff_le_ifd(entries, next_offset=0):
+    """Little-endian directory: entries are (tag, type, count, value-field bytes)."""
+    out = le16(len(entries))
+    for tag, typ, count, field in entries:
+        out += le16(tag) + le16(typ) + le32(count) + field.ljust(4, b"\0")
+    return out + le32(next_offset)
+
+
+def exif_block_le():
+    # TIFF header, IFD0 at 8 with five entries (8 + 2 + 5*12 + 4 = 74), data behind it.
+    make = b"Canon\0"
+    data_at = 74
+    entries = [
+        (271, 2, len(make), le32(data_at)),
+        (282, 5, 1, le32(data_at + 6)),
+        (283, 5, 1, le32(data_at + 14)),
+        (296, 3, 1, le16(2)),
+        (34665, 4, 1, le32(0)),
+    ]
+    tiff = b"II*\0" + le32(8) + tiff_le_ifd(entries)
+    tiff += make + le32(300) + le32(1) + le32(300) + le32(1)
+    return b"Exif\0\0" + tiff
+
+
+def jpeg(with_exif=True):
+    out = b"\xff\xd8"
+    out += b"\xff\xe0" + be16(16) + b"JFIF\0\x01\x01\x01" + be16(96) + be16(96) + b"\0\0"
+    if with_exif:
+        ex = exif_block_le()
+        out += b"\xff\xe1" + be16(2 + len(ex)) + ex
+    out += b"\xff\xdb" + be16(4) + b"\0\0"
+    out += b"\xff\xc0" + be16(17) + b"\x08" + be16(48) + be16(64) + b"\x03" + bytes(9)
+    return out + bytes(16) + b"\xff\xd9"
+
+
+def bmp(header_size=40):
+    info = le32(header_size) + le32(5) + le32(0xFFFFFFFD) + le16(1) + le16(24) + le32(0) + le32(48)
+    info += le32(2835) + le32(3780) + le32(0) + le32(0)
+    if header_size > 40:
+        info += bytes(16) + b"BGRs" + bytes(header_size - 40 - 20)
+    pixels = bytes(48)
+    head = b"BM" + le32(14 + len(info) + len(pixels)) + le32(0) + le32(14 + len(info))
+    return head + info + pixels
+
+
+def gif():
+    out = b"GIF89a" + le16(10) + le16(6) + b"\x81\x00\x00" + bytes(12)
+    frame = b"\x2c" + le16(0) + le16(0) + le16(10) + le16(6) + b"\x00" + b"\x02\x02\x44\x01\x00"
+    return out + frame + b"\x21\xf9\x04\x00\x0a\x00\x00\x00" + frame + b"\x3b"
+
+
+def icon(kind):
+    bih = le32(40) + le32(16) + le32(32) + le16(1) + le16(32) + bytes(24)
+    pngimg = PNG_SIG + png_chunk(b"IHDR", be32(48) + be32(48) + b"\x08\x06\0\0\0")
+    off1 = 6 + 2 * 16
+    off2 = off1 + len(bih)
+    e1 = bytes([16, 16, 0, 0]) + le16(1) + le16(32) + le32(len(bih)) + le32(off1)
+    e2 = bytes([48, 48, 0, 0]) + le16(1) + le16(32) + le32(len(pngimg)) + le32(off2)
+    return b"\0\0" + le16(kind) + le16(2) + e1 + e2 + bih + pngimg
+
+
+def psd():
+    return b"8BPS" + be16(1) + bytes(6) + be16(3) + be32(20) + be32(30) + be16(8) + be16(3) + be32(0) * 3
+
+
+def tga():
+    return bytes([0, 0, 2]) + bytes(5) + le16(0) + le16(0) + le16(7) + le16(3) + b"\x18\x20" + bytes(63)
+
+
+def webp(kind):
+    if kind == b"VP8X":
+        body = b"\x10\0\0\0" + (99).to_bytes(3, "little") + (49).to_bytes(3, "little")
+    elif kind == b"VP8L":
+        v = (63) | (31 << 14)
+        body = b"\x2f" + le32(v) + bytes(7)
+    else:
+        body = bytes(3) + b"\x9d\x01\x2a" + le16(320) + le16(240) + bytes(4)
+    chunk = kind + le32(len(body)) + body
+    if kind == b"VP8X":
+        chunk += b"ALPH" + le32(2) + b"\0\0"
+    return b"RIFF" + le32(4 + len(chunk)) + b"WEBP" + chunk
+
+
+def raster():
+    sel = {e: bytes([i]) for i, e in enumerate(RASTER)}
+    return {
+        "jpeg_jfif_exif": sel["jpg"] + jpeg(),
+        "jpeg_plain_by_content": sel["dat"] + jpeg(False),
+        "png_phys": sel["png"] + png(7, 5),
+        "png_named_jpg": sel["jpg"] + png(3, 9, 16, 2, False),
+        "mng": sel["mng"] + b"\x8aMNG\r\n\x1a\n" + png_chunk(b"MHDR", be32(40) + be32(30) + be32(1) + be32(2) + be32(3) + be32(0) + be32(1)),
+        "jng": sel["jng"] + b"\x8bJNG\r\n\x1a\n" + png_chunk(b"JHDR", be32(12) + be32(8) + b"\x0a\x08\x08\x00\x00\x00\x00\x00"),
+        "bmp_v3": sel["bmp"] + bmp(40),
+        "bmp_v5_by_content": sel["dat"] + bmp(124),
+        "gif_two_frames": sel["gif"] + gif(),
+        "ico_bmp_and_png": sel["ico"] + icon(1),
+        "cur": sel["cur"] + icon(2),
+        "psd": sel["psd"] + psd(),
+        "tga": sel["tga"] + tga(),
+        "webp_vp8x": sel["webp"] + webp(b"VP8X"),
+        "webp_vp8l": sel["webp"] + webp(b"VP8L"),
+        "webp_vp8_by_content": sel["dat"] + webp(b"VP8 "),
+    }
+
+
+# --- TIFF and EXIF -----------------------------------------------------------
+
+TIFF = ["tif", "dng", "cr2", "dat"]
+SKIP_EXIF, SKIP_TIFF, SWAP, ABSOLUTE, ALL_IFDS, BASE3 = 0x04, 0x08, 0x10, 0x20, 0x40, 0x80
+
+
+def tiff(big):
+    p16 = (lambda v: struct.pack(">H", v)) if big else le16
+    p32 = (lambda v: struct.pack(">I", v)) if big else le32
+
+    def ifd(entries, nxt):
+        out = p16(len(entries))
+        for tag, typ, count, field in entries:
+            out += p16(tag) + p16(typ) + p32(count) + field.ljust(4, b"\0")
+        return out + p32(nxt)
+
+    # Layout: header 8, IFD0 at 8 (9 entries: 2 + 108 + 4 = 114 -> ends 122),
+    # data at 122 (bits 6, xres 8, yres 8 -> 144), sub-IFD at 144 (2 entries, 30 -> 174),
+    # IFD1 at 174 (1 entry, 18 -> 192), strip at 192.
+    ifd0 = ifd([
+        (256, 3, 1, p16(33)),
+        (257, 4, 1, p32(17)),
+        (258, 3, 3, p32(122)),
+        (262, 3, 1, p16(2)),
+        (282, 5, 1, p32(128)),
+        (283, 5, 1, p32(136)),
+        (296, 3, 1, p16(2)),
+        (330, 4, 1, p32(144)),
+        (305, 2, 4, b"Lx\0\0"),
+    ], 174)
+    data = p16(8) * 3 + p32(300) + p32(1) + p32(200) + p32(2)
+    sub = ifd([(256, 4, 1, p32(64)), (257, 4, 1, p32(48))], 0)
+    ifd1 = ifd([(256, 3, 1, p16(8))], 0)
+    head = (b"MM\0*" if big else b"II*\0") + p32(8)
+    out = head + ifd0 + data + sub + ifd1 + bytes(8)
+    assert len(head + ifd0) == 122 and len(head + ifd0 + data) == 144
+    assert len(head + ifd0 + data + sub) == 174
+    return out
+
+
+def exif_be():
+    make = b"NIKON CORP\0"
+    entries = [(271, 2, len(make), 38), (282, 5, 1, 49), (274, 3, 1, 6 << 16)]
+    out = struct.pack(">H", len(entries))
+    for tag, typ, count, val in entries:
+        out += struct.pack(">HHII", tag, typ, count, val)
+    body = b"MM\0*" + struct.pack(">I", 8) + out + struct.pack(">I", 0)
+    body = body.ljust(38, b"\0") + make + struct.pack(">II", 72, 1)
+    return b"Exif\0\0" + body
+
+
+def tiff_exif():
+    t = {e: i for i, e in enumerate(TIFF)}
+    le, big = tiff(False), tiff(True)
+    return {
+        "tiff_le": bytes([t["tif"] | SKIP_EXIF | ALL_IFDS]) + le,
+        "tiff_be": bytes([t["tif"] | SKIP_EXIF | ALL_IFDS]) + big,
+        "dng_first_ifd": bytes([t["dng"] | SKIP_EXIF]) + le,
+        "tiff_by_content_absolute": bytes([t["dat"] | SKIP_EXIF | ABSOLUTE | ALL_IFDS]) + big,
+        "cr2_no_tiff_header": bytes([t["cr2"] | SKIP_EXIF | SKIP_TIFF]) + le[8:],
+        "cr2_no_tiff_header_be": bytes([t["cr2"] | SKIP_EXIF | SKIP_TIFF | SWAP]) + big[8:],
+        "exif_le": bytes([t["dat"]]) + exif_block_le(),
+        "exif_le_all_ifds": bytes([t["dat"] | ALL_IFDS]) + exif_block_le(),
+        "exif_be_at_3": bytes([t["dat"] | BASE3]) + b"\xff\xe1\x00" + exif_be(),
+    }
+
+
+# --- box- and element-structured images --------------------------------------
+
+BOXED = ["jp2", "j2k", "jpx", "jpm", "jxl", "heif", "heic", "avif", "cr3", "icns", "dat"]
+JP2_SIG = be32(12) + b"jP  \r\n\x87\n"
+
+
+def jp2(brand):
+    ihdr = box(b"ihdr", be32(30) + be32(40) + be16(3) + b"\x07\x07\x00\x00")
+    colr = box(b"colr", b"\x01\x00\x00" + be32(16))
+    resc = box(b"resc", be16(72) + be16(1) + be16(72) + be16(1) + b"\x00\x00")
+    res = box(b"res ", resc)
+    out = JP2_SIG + box(b"ftyp", brand + be32(0) + brand)
+    out += box(b"jp2h", ihdr + colr + res)
+    return out + box(b"jp2c", b"\xff\x4f\xff\x51" + bytes(8))
+
+
+def jpm():
+    phdr = box(b"phdr", be16(0) + be32(50) + be32(60) + be16(0) + bytes(2))
+    out = JP2_SIG + box(b"ftyp", b"jpm " + be32(0) + b"jpm ")
+    out += box(b"mhdr", be32(2) + box(b"ihdr", be32(10) + be32(20) + be16(1) + b"\x07\x07\0\0"))
+    return out + box(b"page", phdr)
+
+
+class Bits:
+    def __init__(self):
+        self.bits = []
+
+    def put(self, value, n):
+        for i in range(n):
+            self.bits.append((value >> i) & 1)
+
+    def bytes(self):
+        out = bytearray()
+        for i in range(0, len(self.bits), 8):
+            out.append(sum(b << k for k, b in enumerate(self.bits[i:i + 8])))
+        return bytes(out)
+
+
+def jxl_codestream(w, h):
+    bits = Bits()
+    if w % 8 == 0 and h % 8 == 0 and w <= 256 and h <= 256 and w == h:
+        bits.put(1, 1)           # small: sizes in multiples of 8
+        bits.put(h // 8 - 1, 5)
+        bits.put(1, 3)           # ratio 1:1
+    else:
+        bits.put(0, 1)
+        bits.put(1, 2)           # height: 1 + 13 bits
+        bits.put(h - 1, 13)
+        bits.put(0, 3)           # explicit width
+        bits.put(1, 2)
+        bits.put(w - 1, 13)
+    bits.put(1, 1)               # image metadata: all default
+    bits.put(0, 16)
+    return b"\xff\x0a" + bits.bytes() + bytes(12)
+
+
+def jxl_container(w, h):
+    sig = be32(12) + b"JXL \r\n\x87\n"
+    return sig + box(b"ftyp", b"jxl " + be32(0) + b"jxl ") + box(b"jxll", b"\x05") + box(b"jxlc", jxl_codestream(w, h))
+
+
+def heif(brand, extents=((4032, 3024), (512, 384)), depth=(8, 8, 8)):
+    hdlr = full_box(b"hdlr", 0, 0, be32(0) + b"pict" + bytes(12) + b"\0")
+    props = b"".join(full_box(b"ispe", 0, 0, be32(w) + be32(h)) for w, h in extents)
+    props += full_box(b"pixi", 0, 0, bytes([len(depth)]) + bytes(depth))
+    iprp = box(b"iprp", box(b"ipco", props) + box(b"ipma", bytes(12)))
+    meta = full_box(b"meta", 0, 0, hdlr + full_box(b"pitm", 0, 0, be16(1)) + iprp)
+    return box(b"ftyp", brand + be32(0) + b"mif1" + brand) + meta + box(b"mdat", bytes(8))
+
+
+def tkhd(version, w, h, volume=0, rotate=False):
+    if version == 1:
+        body = bytearray(92)
+        body[44:46] = be16(volume)
+        body[84:86] = be16(w)
+        body[88:90] = be16(h)
+        if rotate:
+            body[61] = 1
+    else:
+        body = bytearray(80)
+        body[32:34] = be16(volume)
+        body[72:74] = be16(w)
+        body[76:78] = be16(h)
+        if rotate:
+            body[49] = 1
+    return full_box(b"tkhd", version, 7, bytes(body))
+
+
+def mvhd(version, timescale, duration):
+    if version == 1:
+        body = bytearray(96)
+        body[16:20] = be32(timescale)
+        body[20:28] = be64(duration)
+    else:
+        body = bytearray(96)
+        body[8:12] = be32(timescale)
+        body[12:16] = be32(duration)
+    return full_box(b"mvhd", version, 0, bytes(body))
+
+
+def stbl(entry, count):
+    stsd = full_box(b"stsd", 0, 0, be32(1) + entry)
+    stsz = full_box(b"stsz", 0, 0, be32(0) + be32(count) + bytes(4))
+    return box(b"stbl", stsd + stsz)
+
+
+def trak(head, entry, count):
+    return box(b"trak", head + box(b"mdia", box(b"minf", stbl(entry, count))))
+
+
+def cr3():
+    craw = bytearray(82)
+    craw[24:26] = be16(6000)
+    craw[26:28] = be16(4000)
+    craw[28:30] = be16(72)
+    craw[32:34] = be16(72)
+    craw[74:76] = be16(14)
+    entry = box(b"CRAW", bytes(craw))
+    moov = box(b"moov", mvhd(0, 1000, 0) + trak(tkhd(0, 6000, 4000), entry, 1))
+    return box(b"ftyp", b"crx " + be32(1) + b"crx isom") + moov + box(b"mdat", bytes(8))
+
+
+def icns(toc):
+    png_hdr = PNG_SIG + png_chunk(b"IHDR", be32(128) + be32(128) + b"\x08\x06\0\0\0") + bytes(8)
+    elems = [(b"is32", bytes(40)), (b"s8mk", bytes(16)), (b"ic07", png_hdr)]
+    body = b"".join(kind + be32(8 + len(data)) + data for kind, data in elems)
+    if toc:
+        entries = b"".join(kind + be32(8 + len(data)) for kind, data in elems)
+        body = b"TOC " + be32(8 + len(entries)) + entries + body
+    return b"icns" + be32(8 + len(body)) + body
+
+
+def boxed():
+    s = {e: bytes([i]) for i, e in enumerate(BOXED)}
+    return {
+        "jp2": s["jp2"] + jp2(b"jp2 "),
+        "jpx_by_content": s["dat"] + jp2(b"jpx "),
+        "j2k": s["j2k"] + jp2(b"jp2 "),
+        "jpm_pages": s["jpm"] + jpm(),
+        "jxl_codestream_small": s["jxl"] + jxl_codestream(64, 64),
+        "jxl_codestream_explicit": s["jxl"] + jxl_codestream(300, 200),
+        "jxl_container_by_content": s["dat"] + jxl_container(120, 90),
+        "heic_mif1": s["heic"] + heif(b"mif1"),
+        "heif_heic": s["heif"] + heif(b"heic"),
+        "avif_by_content": s["dat"] + heif(b"avif", ((640, 480),), (10, 10, 10)),
+        "avif": s["avif"] + heif(b"avif", ((64, 64),), (8,)),
+        "cr3": s["cr3"] + cr3(),
+        "icns_plain": s["icns"] + icns(False),
+        "icns_toc_by_content": s["dat"] + icns(True),
+    }
+
+
+# --- text images ---------------------------------------------------------------
+
+TEXT = ["pbm", "pgm", "ppm", "pnm", "pam", "pfm", "xbm", "xpm", "dat"]
+
+
+def text_image():
+    s = {e: bytes([i]) for i, e in enumerate(TEXT)}
+    pam = b"P7\nWIDTH 4\nHEIGHT 2\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n" + bytes(24)
+    xbm = b"#define img_width 8\n#define img_height 2\nstatic unsigned char img_bits[] = {\n 0x00, 0xff };\n"
+    xpm3 = (b"/* XPM */\nstatic char *x[] = {\n\"4 2 3 1\",\n\". c None\",\n\"# c #000000\",\n"
+            b"\"+ c #FF0000\",\n\".#+.\",\n\"#..#\"};\n")
+    xpm2 = b"! XPM2\n4 2 2 1\n. c #FFFFFF\n# c #000000\n.##.\n#..#\n"
+    xface = (b"#define XFACE_format 1\n#define XFACE_width 48\n#define XFACE_height 48\n"
+             b"#define XFACE_ncolors 2\nstatic char *XFACE_colors[] = {\n\"a\", \"#ffffff\",\n\"b\", \"#000000\"\n};\n")
+    return {
+        "pbm_ascii_comment": s["pbm"] + b"P1\n# made by hand\n3 2\n0 1 0\n1 0 1\n",
+        "pgm_binary": s["pgm"] + b"P5 5 3 65535\n" + bytes(30),
+        "ppm_binary": s["ppm"] + b"P6\n4 4\n255\n" + bytes(48),
+        "pnm_ascii_rgb": s["pnm"] + b"P3\n2 1\n15\n0 0 0 15 15 15\n",
+        "pam": s["pam"] + pam,
+        "pfm_colour": s["pfm"] + b"PF\n2 2\n-1.0\n" + bytes(48),
+        "pfm_grey_by_content": s["dat"] + b"Pf\n3 1\n1.0\n" + bytes(12),
+        "xbm": s["xbm"] + xbm,
+        "xpm3": s["xpm"] + xpm3,
+        "xpm2_by_content": s["dat"] + xpm2,
+        "xpm_xface": s["xpm"] + xface,
+    }
+
+
+# --- ISO base media --------------------------------------------------------------
+
+def ilst_item(kind, dtype, value):
+    data = be32(16 + len(value)) + b"data" + be32(dtype) + be32(0) + value
+    return be32(8 + len(data)) + kind + data
+
+
+def m4a():
+    entry = box(b"mp4a", bytes(6) + be16(1) + bytes(8) + be16(2) + be16(16) + bytes(4) + be16(44100) + be16(0))
+    hdlr = full_box(b"hdlr", 0, 0, be32(0) + b"mdirappl" + bytes(9))
+    items = ilst_item(b"\xa9nam", 1, b"Song") + ilst_item(b"\xa9ART", 1, b"Band")
+    items += ilst_item(b"trkn", 0, be16(0) + be16(3) + be16(12) + be16(0))
+    items += ilst_item(b"gnre", 0, be16(18)) + ilst_item(b"\xa9day", 1, b"1999")
+    meta = full_box(b"meta", 0, 0, hdlr + box(b"ilst", items))
+    moov = box(b"moov", mvhd(0, 44100, 11025000) + trak(tkhd(0, 0, 0, 0x0100), entry, 430) + box(b"udta", meta))
+    return box(b"ftyp", b"M4A " + be32(0) + b"M4A mp42isom") + moov + box(b"mdat", bytes(32))
+
+
+def mp4_video():
+    avc1 = bytearray(78)
+    avc1[24:26] = be16(1920)
+    avc1[26:28] = be16(1080)
+    entry = box(b"avc1", bytes(avc1))
+    moov = box(b"moov", mvhd(1, 600, 18000) + trak(tkhd(1, 1920, 1080, 0, True), entry, 750))
+    mdat = be32(1) + b"mdat" + be64(16 + 24) + bytes(24)
+    return box(b"ftyp", b"isom" + be32(0x200) + b"isomiso2avc1mp41") + moov + mdat
+
+
+def mp4():
+    return {
+        "m4a_tags": b"\0" + m4a(),
+        "mp4_rotated_video": b"\0" + mp4_video(),
+        "heic_still": b"\0" + heif(b"heic"),
+        "cr3_tracks": b"\0" + cr3(),
+        "m4a_no_metadata": b"\x01" + m4a(),
+    }
+
+
+def main():
+    families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
+                "text_image": text_image(), "mp4": mp4()}
+    for family, seeds in families.items():
+        folder = os.path.join(ROOT, family)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for name, data in seeds.items():
+            assert len(data) <= 600, (family, name, len(data))
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+    print("seeds written to", os.path.normpath(ROOT))
+
+
+if __name__ == "__main__":
+    main()
