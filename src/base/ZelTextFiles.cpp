@@ -13,6 +13,10 @@
 #include <unistd.h>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // ------------------------------------------------------------------------------------------
@@ -506,6 +510,22 @@ size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
   };
   while (i < n) {
     if (p[i] < 0x80) {
+#if defined(__SSE2__)
+      // Runs of ASCII sixteen bytes at a time: each byte widened to a unit.
+      {
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= n) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+          if (_mm_movemask_epi8(v) != 0) break;
+          const __m128i lo = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+          const __m128i hi = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), lo);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w + 16), hi);
+          w += 32;
+          i += 16;
+        }
+      }
+#endif
       // Runs of ASCII eight bytes at a time.
       if constexpr (std::endian::native == std::endian::little) {
         const unsigned Shift = BigEndian ? 8 : 0;
