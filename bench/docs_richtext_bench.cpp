@@ -8,6 +8,8 @@
 // html.escape writing the same table, python-docx and odfpy writing 10^4 lines.
 #include <benchmark/benchmark.h>
 
+#include "RunCommand.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,14 +79,7 @@ std::string Python() {
 
 std::string Run(const std::string& Cmd, bool& Ok) {
   std::string Out;
-  FILE* P = ::popen(Cmd.c_str(), "r");
-  Ok = P != nullptr;
-  if (!P) return Out;
-  char Buf[4096];
-  size_t N;
-  while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-  int Rc = ::pclose(P);
-  Ok = WIFEXITED(Rc) && WEXITSTATUS(Rc) == 0;
+  Ok = RunCommand(Cmd, &Out) == 0;
   return Out;
 }
 

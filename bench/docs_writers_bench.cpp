@@ -7,6 +7,8 @@
 // Peers that are not installed are skipped.
 #include <benchmark/benchmark.h>
 
+#include "RunCommand.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,14 +64,7 @@ std::string PeerScript() { return std::string(LEXAVO_SOURCE_DIR) + "/bench/peers
 // Runs a command; returns its stdout, or sets Ok false.
 std::string Run(const std::string& Cmd, bool& Ok) {
   std::string Out;
-  FILE* P = ::popen(Cmd.c_str(), "r");
-  Ok = P != nullptr;
-  if (!P) return Out;
-  char Buf[4096];
-  size_t N;
-  while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-  int Rc = ::pclose(P);
-  Ok = WIFEXITED(Rc) && WEXITSTATUS(Rc) == 0;
+  Ok = RunCommand(Cmd, &Out) == 0;
   return Out;
 }
 

@@ -19,6 +19,7 @@
 
 #include "AdvancedMemo.h"
 #include "QNLProgObj.h"
+#include "RunCommand.h"
 #include "StyleSplitter.h"
 #include "ZelConfig.h"
 #include "ZelInfoDialogObj.h"
@@ -46,14 +47,7 @@ std::string Python(const std::string& Code, const fs::path& File) {
     const fs::path script = File.parent_path() / "check.py";
     WriteAll(script, Code);
     std::string cmd = "python3 '" + script.string() + "' '" + File.string() + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return CommandOutput(cmd);
 }
 
 // Fresh program and configuration folders, so no settings of the user are read.

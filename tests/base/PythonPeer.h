@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PlatformFiles.h"
+#include "RunCommand.h"
 
 namespace python_peer {
 
@@ -30,13 +31,7 @@ inline std::string Run(const std::string& Script, const std::string& Input) {
     return std::string();
   }
   std::string cmd = Interpreter() + " '" + script + "' < '" + input + "'";
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
+  std::string out = CommandOutput(cmd);
   RemoveFolderTree(dir);
   return out;
 }

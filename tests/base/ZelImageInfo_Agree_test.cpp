@@ -13,26 +13,12 @@
 #include <vector>
 
 #include "ImageTestFiles.h"
+#include "RunCommand.h"
 #include "ZelImageInfo.h"
 
 using namespace imgtest;
 
 namespace {
-
-std::string Capture(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-bool OnPath(const std::string& prog) {
-  return std::system(("command -v " + prog + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 std::string Ext(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -46,10 +32,10 @@ struct TMagick {
   bool ok() const { return !identify.empty(); }
 };
 TMagick FindMagick() {
-  if (OnPath("magick")) return {"magick", "magick identify"};
+  if (CommandOnPath("magick")) return {"magick", "magick identify"};
   if (::access("/usr/bin/identify", X_OK) == 0 && ::access("/usr/bin/convert", X_OK) == 0)
     return {"/usr/bin/convert", "/usr/bin/identify"};
-  if (OnPath("identify") && OnPath("convert")) return {"convert", "identify"};
+  if (CommandOnPath("identify") && CommandOnPath("convert")) return {"convert", "identify"};
   return {};
 }
 
@@ -134,7 +120,7 @@ std::map<std::string, TJudged> Identify(const TMagick& m, const std::vector<std:
   std::string cmd = m.identify +
                     " -format '%f;%w;%h;%z;%[channels];%[png:IHDR.bit-depth-orig];%[png:IHDR.color-type-orig];%r\\n'";
   for (const auto& p : paths) cmd += " '" + p + "'";
-  std::istringstream lines(Capture(cmd + " 2>/dev/null"));
+  std::istringstream lines(CommandOutput(cmd + " 2>/dev/null"));
   std::map<std::string, TJudged> r;
   for (std::string line; std::getline(lines, line);) {
     std::vector<std::string> f;
@@ -223,7 +209,7 @@ TEST(ZelImageInfoAgree, WithImageMagick) {
 // alpha channel, which may differ from the colour's.
 TEST(ZelImageInfoAgree, JpegXlWithJxlinfo) {
   const TMagick m = FindMagick();
-  if (!OnPath("cjxl") || !OnPath("jxlinfo") || !m.ok()) GTEST_SKIP() << "cjxl, jxlinfo or ImageMagick missing";
+  if (!CommandOnPath("cjxl") || !CommandOnPath("jxlinfo") || !m.ok()) GTEST_SKIP() << "cjxl, jxlinfo or ImageMagick missing";
   TTempDir d;
   struct TCase { const char* name; const char* args; const char* cjxl; };
   const TCase cases[] = {
@@ -259,7 +245,7 @@ TEST(ZelImageInfoAgree, JpegXlWithJxlinfo) {
     if (std::system((m.convert + " " + args + " " + target + " >/dev/null 2>&1").c_str()) != 0) continue;
     if (std::system(("cjxl -e 1 " + std::string(c.cjxl) + " " + png + " " + jxl + " >/dev/null 2>&1").c_str()) != 0)
       continue;
-    const std::string info = Capture("jxlinfo -v '" + jxl + "' 2>/dev/null");
+    const std::string info = CommandOutput("jxlinfo -v '" + jxl + "' 2>/dev/null");
     // "JPEG XL image, WxH, <kind>, N-bit RGB|RGBA|Grayscale|Grayscale+Alpha"
     // ("animation" in place of "image" for animations)
     size_t at = info.find("JPEG XL image, ");
@@ -340,7 +326,7 @@ for ext, mode, w, h in cases:
     except Exception as e:
         sys.stderr.write("%s: %s\n" % (name, e))
 )PY");
-  const std::string out = Capture(std::string(py) + " '" + script + "' '" + d.path.string() + "' 2>/dev/null");
+  const std::string out = CommandOutput(std::string(py) + " '" + script + "' '" + d.path.string() + "' 2>/dev/null");
   const TMagick m = FindMagick();
   std::vector<std::string> paths;
   std::vector<TJudged> pil;

@@ -1,6 +1,7 @@
 #include "ZelQuoteObj.h"
 
 #include "PlatformFiles.h"
+#include "RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -111,13 +112,7 @@ TStrArray RunPythonCsv(const std::vector<std::pair<std::string, std::string>>& C
     cmd += std::string(" ") + hex + ":" + in;
   }
   cmd += " 2>&1";
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
+  const std::string out = CommandOutput(cmd);
   RemoveFolderTree(dir);
   std::string cur;
   size_t pos = 0;

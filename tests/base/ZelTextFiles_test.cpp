@@ -2,6 +2,7 @@
 
 #include "CodePages.h"
 #include "PlatformFiles.h"
+#include "RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -510,13 +511,8 @@ TEST(Utf7, PythonReadsWhatWeWrite) {
   ::close(fd);
   ASSERT_TRUE(WriteFileAtomic(tmpl, enc));
   std::string cmd = py + " -c \"import sys; sys.stdout.buffer.write(open(sys.argv[1],'rb').read().decode('utf-7').encode('utf-8'))\" " + tmpl;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
   std::string out;
-  char buf[256];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
+  ASSERT_EQ(RunCommand(cmd, &out), 0);
   ::unlink(tmpl.c_str());
   EXPECT_EQ(out, text) << enc;
 }

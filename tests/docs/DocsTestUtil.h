@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PlatformFiles.h"
+#include "RunCommand.h"
 
 namespace docstest {
 
@@ -63,19 +64,6 @@ inline bool IsFolder(const std::string& Path) {
 inline bool Exists(const std::string& Path) {
   struct stat St;
   return ::lstat(Path.c_str(), &St) == 0;
-}
-
-// Runs a shell command, returns its exit status and fills Output with its stdout.
-inline int RunCommand(const std::string& Cmd, std::string* Output = nullptr) {
-  FILE* P = ::popen(Cmd.c_str(), "r");
-  if (!P) return -1;
-  std::string Out;
-  char Buf[4096];
-  size_t N;
-  while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-  int Rc = ::pclose(P);
-  if (Output) *Output = Out;
-  return WIFEXITED(Rc) ? WEXITSTATUS(Rc) : -1;
 }
 
 inline bool HaveProgram(const std::string& Name) {

@@ -1,4 +1,5 @@
 #include "LanguageSyllables.h"
+#include "RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -289,12 +290,8 @@ TEST(LanguageSyllables, SyllablesAreNfcAndUpperCaseByPython)
               "sys.exit(1 if bad else 0)\n";
     }
     const std::string cmd = "python3 '" + script.string() + "' '" + data.string() + "'";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
     std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    const int rc = ::pclose(p);
+    const int rc = RunCommand(cmd, &out);
     std::filesystem::remove(data);
     std::filesystem::remove(script);
     EXPECT_EQ(rc, 0) << out;
