@@ -17,7 +17,7 @@ constexpr int32_t kMaxTiffImages = 100000;
 // Entries the first directory and its sub-directories may hold together. The
 // depth bound alone still lets a directory of n sub-directory entries that all
 // point back at it cost n to the power of the depth.
-constexpr int64_t kMaxTiffEntries = 1 << 16;
+constexpr int64_t kMaxTiffEntries = 1 << 14;
 
 struct TTiffReader {
   TImageFile& f;
