@@ -1,6 +1,7 @@
 // The document writers on the counter's kind of table (item, count, percentage):
 // - the plain-text table and CSV on 10^6 rows against Python's csv writer on the same
-//   table (run as a subprocess, its own writing time reported);
+//   table (run as a subprocess, its own writing time reported), also in a durable variant
+//   that flushes its file to disk as the saves here do;
 // - XLSX and ODS of 10^6 cells against openpyxl's write-only mode, and against a plain
 //   "zip -6" of the same part files.
 // Peers that are not installed are skipped.
@@ -148,6 +149,26 @@ void BM_Peer_PythonCsvWriter(benchmark::State& State) {
   State.SetLabel(Enc);
 }
 BENCHMARK(BM_Peer_PythonCsvWriter)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same peer writing as durably as SaveToFile does (new file, fsync, rename, folder
+// fsync); the plain peer above leaves its file in the page cache.
+void BM_Peer_PythonCsvWriterDurable(benchmark::State& State) {
+  const char* Enc = State.range(0) == 0 ? "utf-8" : State.range(0) == 1 ? "utf-16" : "cp1252";
+  for (auto _ : State) {
+    bool Ok;
+    std::string Out = Run(Python() + " " + PeerScript() + " csv-durable " + std::to_string(kTextRows) +
+                              " " + WorkFolder() + "peer.csv " + Enc,
+                          Ok);
+    if (!Ok) {
+      State.SkipWithError("python3 csv peer failed");
+      return;
+    }
+    State.SetIterationTime(std::atof(Out.c_str()));
+  }
+  State.SetItemsProcessed(State.iterations() * kTextRows);
+  State.SetLabel(std::string(Enc) + ", durable");
+}
+BENCHMARK(BM_Peer_PythonCsvWriterDurable)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------
 

@@ -66,11 +66,14 @@ img rgb.xpm "${rgb[@]}"
 img bw.xbm "${gray[@]}" -threshold 50%
 img rgba.ico "${rgb[@]}" "${alpha[@]}"
 formats=$("${identify[@]}" -list format 2>/dev/null || true)
-for f in HEIC AVIF; do
-  if grep -Eq "^ *$f\*? +HEIC +rw" <<<"$formats"; then
-    img "rgb.${f,,}" -size 16x8 gradient:red-blue -depth 8
-  fi
-done
+# HEIC below 64 pixels a side is padded and cropped back by a clean-aperture
+# box; keep to sizes the encoder takes as they are.
+if grep -Eq "^ *HEIC\*? +HEIC +rw" <<<"$formats"; then
+  img rgb.heic -size 128x72 gradient:red-blue -depth 8
+fi
+if grep -Eq "^ *AVIF\*? +HEIC +rw" <<<"$formats"; then
+  img rgb.avif -size 16x8 gradient:red-blue -depth 8
+fi
 
 : >"$out/manifest.txt"
 for f in "$out"/*.*; do

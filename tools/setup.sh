@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation fonts-freefont-ttf
   python3 python3-openpyxl python3-odf python3-docx libxml2-utils zip unzip
   libpcre2-dev desktop-file-utils xdg-utils shared-mime-info
-  imagemagick libjxl-tools libheif-examples python3-pil
+  imagemagick libjxl-tools python3-pil
 )
 
 missing=()

@@ -2,12 +2,14 @@
 """Peers of the document writer benchmarks.
 
 usage: docs_writers_peer.py csv ROWS OUT ENCODING
+       docs_writers_peer.py csv-durable ROWS OUT ENCODING
        docs_writers_peer.py openpyxl ROWS OUT
 Builds the same table as bench/docs_writers_bench.cpp and prints the seconds spent
 writing it (table building excluded).
 """
 import csv
 import io
+import os
 import sys
 import time
 
@@ -23,6 +25,27 @@ def write_csv(rows, out, encoding):
     with open(out, "w", newline="", encoding=encoding) as f:
         w = csv.writer(f, delimiter=";", quotechar='"', lineterminator="\r\n")
         w.writerows(t)
+    return time.perf_counter() - start
+
+
+def write_csv_durable(rows, out, encoding):
+    """The same, written as durably as the program's own save: a new file beside the
+    target, flushed to disk, renamed over the target, the folder flushed."""
+    t = table(rows)
+    start = time.perf_counter()
+    folder = os.path.dirname(os.path.abspath(out))
+    tmp = os.path.join(folder, ".%s.tmp.%d" % (os.path.basename(out), os.getpid()))
+    with open(tmp, "w", newline="", encoding=encoding) as f:
+        w = csv.writer(f, delimiter=";", quotechar='"', lineterminator="\r\n")
+        w.writerows(t)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(tmp, out)
+    fd = os.open(folder, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+    finally:
+        os.close(fd)
     return time.perf_counter() - start
 
 
@@ -47,6 +70,8 @@ def main():
     out = sys.argv[3]
     if kind == "csv":
         print("%.6f" % write_csv(rows, out, sys.argv[4] if len(sys.argv) > 4 else "utf-8"))
+    elif kind == "csv-durable":
+        print("%.6f" % write_csv_durable(rows, out, sys.argv[4] if len(sys.argv) > 4 else "utf-8"))
     elif kind == "openpyxl":
         print("%.6f" % write_openpyxl(rows, out))
     else:

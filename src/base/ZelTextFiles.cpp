@@ -5,12 +5,17 @@
 #include "PlatformFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -430,12 +435,11 @@ std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByte
 // What a writer does with a character the code page cannot hold.
 enum class TMissing { Drop, Question };
 
-std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& cp, TMissing Missing) {
+// The bytes of Text in the code page at q (room for Text.size() bytes); returns their count.
+size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodePage& cp,
+                          TMissing Missing) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
   size_t n = Text.size();
-  std::string out;
-  out.resize(n);
-  char* q = out.data();
   size_t w = 0, i = 0;
   while (i < n) {
     size_t run = AsciiRun(p, n, i);
@@ -452,16 +456,47 @@ std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& c
     if (b >= 0) q[w++] = static_cast<char>(b);
     else if (Missing == TMissing::Question) q[w++] = '?';
   }
-  out.resize(w);
+  return w;
+}
+
+std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& cp, TMissing Missing) {
+  std::string out;
+  out.resize(Text.size());
+  out.resize(EncodeSingleByteAt(out.data(), Text, cp, Missing));
   return out;
 }
 
-void EncodeUTF16Into(std::string& out, std::string_view Text, bool BigEndian) {
+// The code page of a single-byte encoding and what its writer does with a character the
+// page cannot hold; nullptr for the other encodings.
+const TSingleByteCodePage* SingleBytePage(TEncodingID Encoding, TMissing& Missing) {
+  switch (Encoding) {
+    case encWinANSI:
+      Missing = TMissing::Question;
+      return FindSingleByteCodePage(1252);
+    case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
+      Missing = TMissing::Drop;
+      return FindSingleByteCodePage(Encoding);
+    case encLatin1: case encLatin2:
+      Missing = TMissing::Question;
+      return FindSingleByteCodePage(Encoding);
+    default:
+      return nullptr;
+  }
+}
+
+inline void Store8(unsigned char* q, uint64_t v) { std::memcpy(q, &v, 8); }
+
+// Four bytes (the low half of v) spread to the low bytes of four 16-bit units.
+inline uint64_t SpreadBytes(uint64_t v) {
+  v &= 0xFFFFFFFFull;
+  v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+  return (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// UTF-16 of Text at q (room for 2 * Text.size() + 4 bytes); returns the bytes written.
+size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
   size_t n = Text.size();
-  size_t base = out.size();
-  out.resize(base + n * 2 + 4);  // every byte gives at most one unit; 4 bytes give two
-  unsigned char* q = reinterpret_cast<unsigned char*>(out.data()) + base;
   size_t w = 0, i = 0;
   auto put = [&](uint32_t u) {
     if (BigEndian) {
@@ -475,12 +510,30 @@ void EncodeUTF16Into(std::string& out, std::string_view Text, bool BigEndian) {
   };
   while (i < n) {
     if (p[i] < 0x80) {
-      if (!BigEndian) {
-        while (i + 8 <= n && (Load8(p + i) & HighBits) == 0) {
-          for (int k = 0; k < 8; ++k) {
-            q[w + 2 * k] = p[i + k];
-            q[w + 2 * k + 1] = 0;
-          }
+#if defined(__SSE2__)
+      // Runs of ASCII sixteen bytes at a time: each byte widened to a unit.
+      {
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= n) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+          if (_mm_movemask_epi8(v) != 0) break;
+          const __m128i lo = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+          const __m128i hi = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), lo);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w + 16), hi);
+          w += 32;
+          i += 16;
+        }
+      }
+#endif
+      // Runs of ASCII eight bytes at a time.
+      if constexpr (std::endian::native == std::endian::little) {
+        const unsigned Shift = BigEndian ? 8 : 0;
+        while (i + 8 <= n) {
+          uint64_t v = Load8(p + i);
+          if (v & HighBits) break;
+          Store8(q + w, SpreadBytes(v) << Shift);
+          Store8(q + w + 8, SpreadBytes(v >> 32) << Shift);
           w += 16;
           i += 8;
         }
@@ -500,6 +553,13 @@ void EncodeUTF16Into(std::string& out, std::string_view Text, bool BigEndian) {
       put(c);
     }
   }
+  return w;
+}
+
+void EncodeUTF16Into(std::string& out, std::string_view Text, bool BigEndian) {
+  size_t base = out.size();
+  out.resize(base + Text.size() * 2 + 4);  // every byte gives at most one unit; 4 bytes give two
+  size_t w = EncodeUTF16At(reinterpret_cast<unsigned char*>(out.data()) + base, Text, BigEndian);
   out.resize(base + w);
 }
 
@@ -806,11 +866,12 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
       return out;
     }
     case encWinANSI:
-      return EncodeSingleByte(Text, *FindSingleByteCodePage(1252), TMissing::Question);
     case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
-      return EncodeSingleByte(Text, *FindSingleByteCodePage(Encoding), TMissing::Drop);
-    case encLatin1: case encLatin2:
-      return EncodeSingleByte(Text, *FindSingleByteCodePage(Encoding), TMissing::Question);
+    case encLatin1: case encLatin2: {
+      TMissing missing = TMissing::Drop;
+      const TSingleByteCodePage* page = SingleBytePage(Encoding, missing);
+      return EncodeSingleByte(Text, *page, missing);
+    }
     case encCP936:
       return UTF8ToCodePage936(Text);
     case encUTF16LE:
@@ -1022,15 +1083,26 @@ bool EncodesInPieces(TEncodingID Encoding) {
   return Encoding != encUTF7 && Encoding != encUTF7ANSI && Encoding != encCP936;
 }
 
-// End of the next piece of about Size bytes from Pos, never inside a well-formed sequence.
-size_t PieceEnd(std::string_view Text, size_t Pos, size_t Size) {
-  size_t end = Pos + Size;
-  if (end >= Text.size()) return Text.size();
-  for (int k = 0; k < 3 && end > Pos + 1; ++k) {
-    if ((static_cast<unsigned char>(Text[end]) & 0xC0) != 0x80) break;
-    --end;
+inline bool IsContinuation(unsigned char B) { return (B & 0xC0) == 0x80; }
+
+// True when the text can be cut before T[Cut] (Start <= Cut < T.size()) and both sides
+// converted on their own give what the whole text gives: no well-formed sequence that
+// begins before Cut reaches T[Cut]. Start is a position known to be such a cut.
+bool IsSafeCut(std::string_view T, size_t Start, size_t Cut) {
+  if (Cut == Start || !IsContinuation(static_cast<unsigned char>(T[Cut]))) return true;
+  // A sequence reaching T[Cut] begins at most three bytes before it, with a lead byte.
+  for (size_t k = Cut - 1; k + 3 >= Cut && k >= Start; --k) {
+    if (!IsContinuation(static_cast<unsigned char>(T[k]))) return false;
+    if (k == Start) break;
   }
-  return end;
+  return true;
+}
+
+// The last safe cut in (Start, Limit] (Limit < T.size()), or 0 when there is none.
+size_t LastSafeCut(std::string_view T, size_t Start, size_t Limit) {
+  for (size_t e = Limit; e > Start && e + 4 > Limit; --e)
+    if (IsSafeCut(T, Start, e)) return e;
+  return 0;
 }
 
 bool CopyFileInto(const std::string& FileName, TAtomicFileWriter& W) {
@@ -1057,56 +1129,137 @@ bool CopyFileInto(const std::string& FileName, TAtomicFileWriter& W) {
 
 }  // namespace
 
-bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncodingID Encoding,
-                   bool WriteBOM, bool Append, std::string_view Replacement) {
+TTextFileWriter::TTextFileWriter(const std::string& FileName, TEncodingID Encoding,
+                                 bool WriteBOM, bool Append, std::string_view Replacement)
+    : FEncoding(Encoding), FReplacement(Replacement), FWriteBOM(WriteBOM) {
   try {
-    if (FileName.empty()) return false;
+    if (FileName.empty()) return;
     struct stat st;
     bool exists = ::stat(FileName.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return false;
+    if (exists && !S_ISREG(st.st_mode)) return;
     if (!exists) {
       auto slash = FileName.rfind('/');
       if (slash != std::string::npos && slash > 0) {
         std::string folder = FileName.substr(0, slash);
-        if (!FolderExists(folder) && !MakeFolderPath(folder)) return false;
+        if (!FolderExists(folder) && !MakeFolderPath(folder)) return;
       }
     }
     // Everything goes to a new file beside the target, which replaces it only when complete.
-    TAtomicFileWriter w(FileName);
-    if (!w.IsOk()) return false;
-    if (exists && Append && !CopyFileInto(FileName, w)) return false;
-    const bool replace = Replacement != NoReplacement && !IsUnicodeEncoding(Encoding, true);
-    if (!EncodesInPieces(Encoding)) {
-      std::string replaced;
-      if (replace) {
-        replaced = ReplaceUnencodable(Text, Encoding, Replacement);
-        Text = replaced;
-      }
-      if (!w.Write(EncodeTextBytes(Text, Encoding, WriteBOM))) return false;
-      return w.Commit();
-    }
-    if (!w.Write(EncodeTextBytes(std::string_view(), Encoding, WriteBOM))) return false;  // the BOM
-    constexpr size_t PieceSize = 1 << 20;
-    std::string replaced, bytes;
-    for (size_t pos = 0; pos < Text.size();) {
-      size_t end = PieceEnd(Text, pos, PieceSize);
-      std::string_view piece = Text.substr(pos, end - pos);
-      if (replace) {
-        replaced = ReplaceUnencodable(piece, Encoding, Replacement);
-        piece = replaced;
-      }
-      if (Encoding == encUTF8 || Encoding == encUTF8BOM || !ConvertsBytes(Encoding)) {
-        if (!w.Write(piece)) return false;
-      } else {
-        bytes = EncodeTextBytes(piece, Encoding, false);
-        if (!w.Write(bytes)) return false;
-      }
-      pos = end;
-    }
-    return w.Commit();
+    FWriter = std::make_unique<TAtomicFileWriter>(FileName);
+    if (!FWriter->IsOk()) return;
+    if (exists && Append && !CopyFileInto(FileName, *FWriter)) return;
+    FReplace = Replacement != NoReplacement && !IsUnicodeEncoding(Encoding, true);
+    FWhole = !EncodesInPieces(Encoding);
+    FPassThrough = !FReplace && !FWhole &&
+                   (Encoding == encUTF8 || Encoding == encUTF8BOM || !ConvertsBytes(Encoding));
+    // The byte-order mark first; the whole-text encodings add it themselves.
+    if (!FWhole && !FWriter->Write(EncodeTextBytes(std::string_view(), Encoding, WriteBOM))) return;
+    FOk = true;
   } catch (const std::exception&) {
-    return false;  // out of memory while converting: nothing was replaced
+    FOk = false;
   }
+}
+
+TTextFileWriter::~TTextFileWriter() = default;
+
+bool TTextFileWriter::Fail() {
+  FOk = false;
+  if (FWriter) FWriter->Discard();
+  return false;
+}
+
+bool TTextFileWriter::Convert(std::string_view Piece) {
+  if (Piece.empty()) return true;
+  if (FReplace) {
+    FReplaced = ReplaceUnencodable(Piece, FEncoding, FReplacement);
+    Piece = FReplaced;
+  }
+  if (FEncoding == encUTF8 || FEncoding == encUTF8BOM || !ConvertsBytes(FEncoding))
+    return FWriter->Write(Piece);
+  size_t n = 0;
+  TMissing missing = TMissing::Drop;
+  if (FEncoding == encUTF16LE || FEncoding == encUTF16BE) {
+    // The output buffer is kept between pieces (no new memory per piece).
+    if (FBytes.size() < 2 * Piece.size() + 4) FBytes.resize(2 * Piece.size() + 4);
+    n = EncodeUTF16At(reinterpret_cast<unsigned char*>(FBytes.data()), Piece,
+                      FEncoding == encUTF16BE);
+  } else if (const TSingleByteCodePage* page = SingleBytePage(FEncoding, missing)) {
+    if (FBytes.size() < Piece.size()) FBytes.resize(Piece.size());
+    n = EncodeSingleByteAt(FBytes.data(), Piece, *page, missing);
+  } else {
+    FBytes = EncodeTextBytes(Piece, FEncoding, false);
+    n = FBytes.size();
+  }
+  return FWriter->Write(FBytes.data(), n);
+}
+
+bool TTextFileWriter::Write(std::string_view Text) {
+  if (!FOk) return false;
+  try {
+    if (FPassThrough) return FWriter->Write(Text) || Fail();
+    if (FWhole) {
+      FPending.append(Text);
+      return true;
+    }
+    size_t pos = 0;
+    if (!FPending.empty()) {
+      // Complete the piece left over from the last write up to a safe cut a few bytes
+      // into this text.
+      const size_t old = FPending.size();
+      const size_t take = std::min<size_t>(Text.size(), 8);
+      FPending.append(Text.substr(0, take));
+      size_t cut = 0;
+      for (size_t e = old; e < FPending.size(); ++e)
+        if (IsSafeCut(FPending, 0, e)) {
+          cut = e;
+          break;
+        }
+      if (cut == 0) return true;  // a short text: all of it waits
+      if (!Convert(std::string_view(FPending).substr(0, cut))) return Fail();
+      pos = cut - old;
+      FPending.clear();
+    }
+    // Pieces straight from the text, each ending at a safe cut; the bytes after the last
+    // cut wait for the next write (or Commit).
+    while (Text.size() - pos > 1) {
+      size_t limit = std::min(pos + PieceSize, Text.size() - 1);
+      size_t cut = LastSafeCut(Text, pos, limit);
+      if (cut == 0) break;
+      if (!Convert(Text.substr(pos, cut - pos))) return Fail();
+      pos = cut;
+    }
+    FPending.append(Text.substr(pos));
+    return true;
+  } catch (const std::exception&) {
+    return Fail();  // out of memory while converting: nothing was replaced
+  }
+}
+
+bool TTextFileWriter::Commit() {
+  if (!FOk) return Fail();
+  try {
+    if (FWhole) {
+      std::string_view text = FPending;
+      if (FReplace) {
+        FReplaced = ReplaceUnencodable(text, FEncoding, FReplacement);
+        text = FReplaced;
+      }
+      if (!FWriter->Write(EncodeTextBytes(text, FEncoding, FWriteBOM))) return Fail();
+    } else if (!Convert(FPending)) {
+      return Fail();
+    }
+    FPending.clear();
+    FOk = FWriter->Commit();
+    return FOk;
+  } catch (const std::exception&) {
+    return Fail();
+  }
+}
+
+bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncodingID Encoding,
+                   bool WriteBOM, bool Append, std::string_view Replacement) {
+  TTextFileWriter w(FileName, Encoding, WriteBOM, Append, Replacement);
+  return w.Write(Text) && w.Commit();
 }
 
 // ===========================================================================================

@@ -102,6 +102,47 @@ void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::stri
 // cannot hold.
 bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncodingID Encoding,
                    bool WriteBOM, bool Append, std::string_view Replacement);
+
+class TAtomicFileWriter;
+
+// WriteTextFile for a text that comes in pieces: each piece is converted and written as it
+// comes, and Commit replaces (or appends to) the file as one safe step. A piece may end
+// inside a character; its rest comes with the next piece. The file's bytes are the same
+// as WriteTextFile of the whole text gives. Without a successful Commit the old file stays
+// as it was.
+class TTextFileWriter {
+public:
+  // Text is converted in pieces of about this many bytes.
+  static constexpr size_t PieceSize = size_t{1} << 20;
+
+  TTextFileWriter(const std::string& FileName, TEncodingID Encoding, bool WriteBOM, bool Append,
+                  std::string_view Replacement);
+  ~TTextFileWriter();
+  TTextFileWriter(const TTextFileWriter&) = delete;
+  TTextFileWriter& operator=(const TTextFileWriter&) = delete;
+
+  // False when the file cannot be written or a write has failed.
+  bool IsOk() const { return FOk; }
+  bool Write(std::string_view Text);
+  // Writes what is left and replaces the file; false when anything failed.
+  bool Commit();
+
+private:
+  bool Convert(std::string_view Piece);
+  bool Fail();
+
+  std::unique_ptr<TAtomicFileWriter> FWriter;
+  TEncodingID FEncoding;
+  std::string FReplacement;
+  bool FWriteBOM;
+  bool FReplace = false;
+  bool FPassThrough = false;  // the bytes are the text's own
+  bool FWhole = false;        // the encoding needs the whole text at once
+  bool FOk = false;
+  std::string FPending;       // text not yet converted: since the last safe cut
+  std::string FReplaced;
+  std::string FBytes;
+};
 bool IsBinaryFile(const std::string& FileName, int64_t ReadLimit, int64_t DetectLimit);
 // The distinct characters of Text that Encoding cannot hold, in order of first occurrence;
 // true when there is none. MaxCount >= 0 stops after that many (0 acts as 1).

@@ -1,6 +1,7 @@
 #include "ZelDocCSV.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "ZelDocBuffers.h"
@@ -11,82 +12,178 @@
 
 namespace {
 
-// The plain form of TQuoteObj::TableToText (one line separator, one field separator) in a
-// single pass over the table with the output reserved up front: the counter's tables can
-// have millions of cells. A differential test keeps the two equal.
+// The plain form of TQuoteObj::TableToText (one line separator, one field separator),
+// written in a single pass over the table into a block buffer that is handed on whenever
+// it is full: to a string, or straight to a file. The counter's tables can have millions
+// of cells. A differential test keeps it equal to TQuoteObj.
+class TPlainCSVWriter {
+public:
+  static constexpr size_t BlockSize = size_t{1} << 20;
+
+  TPlainCSVWriter(const std::string& LineSep, const std::string& FieldSep, const std::string& Quote,
+                  bool QuoteAll, bool Shorten)
+      : FLine(LineSep),
+        FField(FieldSep),
+        FQuote(Quote),
+        FQuoteAll(QuoteAll && !Quote.empty()),
+        FShorten(Shorten),
+        FSpecial(Firsts(LineSep, FieldSep, Quote)),
+        // Room a short cell takes at most (its 16-byte copy, two quotes, a separator
+        // written as 16 bytes).
+        FShortCellRoom(16 + 2 * Quote.size() + std::max<size_t>(FieldSep.size(), 16)) {}
+
+  // Writes the table; Out(std::string_view) receives the text block by block and returns
+  // false to stop (then Write returns false).
+  template <class TOut>
+  bool Write(const TStrArray2D& Table, TOut&& Out) {
+    FBuf.resize(BlockSize);
+    FQ = FBuf.data();
+    static const std::string EmptyValue;
+    const size_t Rows = Table.size();
+    const size_t LineRoom = std::max<size_t>(FLine.size(), 16);
+    for (size_t R = 0; R < Rows; ++R) {
+      const TStrArray& Row = Table[R];
+      const size_t N = Row.size();
+      // Room for the row as far as its cells are short; a longer cell asks for more.
+      const size_t RowRoom = N * FShortCellRoom + LineRoom;
+      if (!Room(RowRoom, Out)) return false;
+      if (N == 0) {
+        FQ = PutSeparator(FQ, FLine);
+        continue;
+      }
+      const TStrArray* Prev = (FShorten && R > 0) ? &Table[R - 1] : nullptr;
+      for (size_t C = 0; C < N; ++C) {
+        const bool Same = Prev && C < Prev->size() && (*Prev)[C] == Row[C];
+        const std::string& V = Same ? EmptyValue : Row[C];
+        if (!PutShortCell(V)) {
+          // At most: the cell with every quote doubled and two quotes.
+          if (!Room(RowRoom + 2 * V.size() + 2 * FQuote.size(), Out)) return false;
+          PutCell(V);
+        }
+        if (C + 1 < N) FQ = PutSeparator(FQ, FField);
+      }
+      if (R + 1 < Rows) FQ = PutSeparator(FQ, FLine);
+    }
+    const size_t Used = static_cast<size_t>(FQ - FBuf.data());
+    return Used == 0 || Out(std::string_view(FBuf.data(), Used));
+  }
+
+private:
+  static docbuf::TByteSet5 Firsts(const std::string& LineSep, const std::string& FieldSep,
+                                  const std::string& Quote) {
+    // The bytes that may start something that forces quotes.
+    const unsigned char B[5] = {
+        '\r', '\n', static_cast<unsigned char>(LineSep.empty() ? '\r' : LineSep[0]),
+        static_cast<unsigned char>(FieldSep.empty() ? '\r' : FieldSep[0]),
+        static_cast<unsigned char>(Quote.empty() ? '\r' : Quote[0])};
+    return docbuf::TByteSet5(B);
+  }
+
+  // A separator (short ones as one 16-byte copy: the room is there).
+  static char* PutSeparator(char* Q, const std::string& S) {
+    if (docbuf::IsShortInline(S)) {
+      std::memcpy(Q, S.data(), 16);
+      return Q + S.size();
+    }
+    return docbuf::PutBytes(Q, S);
+  }
+
+  // The common case: a short cell that needs no quotes (or all cells are quoted and it has
+  // nothing to double): one look at all its bytes and one copy. False for any other cell.
+  bool PutShortCell(const std::string& V) {
+    if (!docbuf::IsShortInline(V)) return false;
+    if (!FQuote.empty() && (FSpecial.Mask16(V.data()) & docbuf::FirstBits(V.size())) != 0)
+      return false;
+    if (FQuoteAll) FQ = docbuf::PutBytes(FQ, FQuote);
+    std::memcpy(FQ, V.data(), 16);
+    FQ += V.size();
+    if (FQuoteAll) FQ = docbuf::PutBytes(FQ, FQuote);
+    return true;
+  }
+
+  static bool Contains(const std::string& V, const std::string& Part) {
+    return !Part.empty() && V.find(Part) != std::string::npos;
+  }
+
+  void PutCell(const std::string& V) {
+    if (FQuote.empty()) {
+      FQ = docbuf::PutBytes(FQ, V);
+      return;
+    }
+    bool HasQuote = false;
+    bool Needs = FQuoteAll;
+    if (FSpecial.AnyIn(V.data(), V.size())) {
+      HasQuote = Contains(V, FQuote);
+      Needs = Needs || V.find_first_of("\r\n") != std::string::npos || Contains(V, FLine) ||
+              Contains(V, FField);
+    }
+    if (!Needs && !HasQuote) {
+      FQ = docbuf::PutBytes(FQ, V);
+      return;
+    }
+    FQ = docbuf::PutBytes(FQ, FQuote);
+    if (HasQuote) {
+      size_t Start = 0, P;
+      while ((P = V.find(FQuote, Start)) != std::string::npos) {
+        FQ = docbuf::PutBytes(FQ, V.data() + Start, P - Start);
+        FQ = docbuf::PutBytes(FQ, FQuote);
+        FQ = docbuf::PutBytes(FQ, FQuote);
+        Start = P + FQuote.size();
+      }
+      FQ = docbuf::PutBytes(FQ, V.data() + Start, V.size() - Start);
+    } else {
+      FQ = docbuf::PutBytes(FQ, V);
+    }
+    FQ = docbuf::PutBytes(FQ, FQuote);
+  }
+
+  // Makes room for Need more bytes: hands the block on when it is full (a row larger
+  // than a block gets a larger block).
+  template <class TOut>
+  bool Room(size_t Need, TOut& Out) {
+    const size_t Used = static_cast<size_t>(FQ - FBuf.data());
+    if (FBuf.size() - Used >= Need) return true;
+    if (Used > 0 && !Out(std::string_view(FBuf.data(), Used))) return false;
+    if (FBuf.size() < Need) FBuf.resize(Need);
+    FQ = FBuf.data();
+    return true;
+  }
+
+  const std::string FLine;
+  const std::string FField;
+  const std::string FQuote;
+  const bool FQuoteAll;
+  const bool FShorten;
+  const docbuf::TByteSet5 FSpecial;
+  const size_t FShortCellRoom;
+  std::string FBuf;
+  char* FQ = nullptr;
+};
+
+// About the length of the plain text, from the first rows (for reserving the text).
+size_t EstimatePlainSize(const TStrArray2D& Table, size_t PerCell, size_t PerRow) {
+  const size_t Sample = std::min<size_t>(Table.size(), 4096);
+  size_t Bytes = 0;
+  for (size_t R = 0; R < Sample; ++R) {
+    Bytes += PerRow;
+    for (const auto& Cell : Table[R]) Bytes += Cell.size() + PerCell;
+  }
+  if (Sample == 0) return 0;
+  const double PerRowAverage = static_cast<double>(Bytes) / static_cast<double>(Sample);
+  return static_cast<size_t>(PerRowAverage * static_cast<double>(Table.size()) * 1.0625) + 4096;
+}
+
 std::string PlainTableToText(const TStrArray2D& Table, const std::string& LineSep,
                              const std::string& FieldSep, const std::string& Quote,
                              bool QuoteAll, bool Shorten) {
-  // Bytes that may start something that forces quotes.
-  bool Special[256] = {};
-  Special[static_cast<unsigned char>('\r')] = Special[static_cast<unsigned char>('\n')] = true;
-  for (const std::string* S : {&LineSep, &FieldSep, &Quote})
-    if (!S->empty()) Special[static_cast<unsigned char>((*S)[0])] = true;
-
-  size_t Size = 0;
-  for (const auto& Row : Table) {
-    Size += LineSep.size();
-    for (const auto& Cell : Row) Size += Cell.size() + FieldSep.size() + 2 * Quote.size();
-  }
   std::string Out;
-  ReserveLargeText(Out, Size + Size / 64);
-
-  static const std::string EmptyValue;
-  auto Contains = [](const std::string& V, const std::string& Part) {
-    return !Part.empty() && V.find(Part) != std::string::npos;
-  };
-  auto AppendCell = [&](const std::string& V) {
-    if (Quote.empty()) {
-      Out += V;
-      return;
-    }
-    bool Hit = false;
-    for (unsigned char B : V)
-      if (Special[B]) {
-        Hit = true;
-        break;
-      }
-    bool HasQuote = false;
-    bool Needs = QuoteAll;
-    if (Hit) {
-      HasQuote = Contains(V, Quote);
-      Needs = Needs || V.find_first_of("\r\n") != std::string::npos || Contains(V, LineSep) ||
-              Contains(V, FieldSep);
-    }
-    if (!Needs && !HasQuote) {
-      Out += V;
-      return;
-    }
-    Out += Quote;
-    if (HasQuote) {
-      size_t Start = 0, P;
-      while ((P = V.find(Quote, Start)) != std::string::npos) {
-        Out.append(V, Start, P - Start);
-        Out += Quote;
-        Out += Quote;
-        Start = P + Quote.size();
-      }
-      Out.append(V, Start, std::string::npos);
-    } else {
-      Out += V;
-    }
-    Out += Quote;
-  };
-
-  for (size_t R = 0; R < Table.size(); ++R) {
-    const TStrArray& Row = Table[R];
-    if (Row.empty()) {
-      Out += LineSep;
-      continue;
-    }
-    const TStrArray* Prev = (Shorten && R > 0) ? &Table[R - 1] : nullptr;
-    for (size_t C = 0; C < Row.size(); ++C) {
-      const bool Same = Prev && C < Prev->size() && (*Prev)[C] == Row[C];
-      AppendCell(Same ? EmptyValue : Row[C]);
-      if (C + 1 < Row.size()) Out += FieldSep;
-    }
-    if (R + 1 < Table.size()) Out += LineSep;
-  }
+  ReserveLargeText(Out, EstimatePlainSize(Table, FieldSep.size() + (QuoteAll ? 2 * Quote.size() : 0),
+                                          LineSep.size()));
+  TPlainCSVWriter W(LineSep, FieldSep, Quote, QuoteAll, Shorten);
+  W.Write(Table, [&](std::string_view Block) {
+    Out.append(Block);
+    return true;
+  });
   return Out;
 }
 
@@ -138,25 +235,23 @@ void TDocCSV::AddTable(const TStrArray2D& Rows) {
 
 void TDocCSV::GetText(std::string& Text) const {
   const std::string Quote = FQuoteCharacter->GetWriteSeparator();
-  if (FStoredMixed->HasSeparators()) {
+  if (!UsesPlainForm()) {
     const bool MixedLines = FSeparatorLines->Write().Keep() && FSeparatorLines->HasMultipleLineBreaks();
     const bool MixedFields =
         FSeparatorFields->Write().Keep() && FSeparatorFields->HasMultipleSeparators();
-    if (MixedLines || MixedFields) {
-      TQuoteObj Q("", "", Quote, QuoteAllFields);
-      Q.ShortenDataSets = ShortenedDataSetWrite;
-      if (MixedLines && MixedFields) {
-        Text = Q.TableToTextMixedSeparators(Data, FStoredMixed->FieldSeparators(),
-                                            FStoredMixed->LineBreaks());
-      } else if (MixedLines) {
-        Q.SeparatorFields = FSeparatorFields->GetWriteSeparator();
-        Text = Q.TableToTextMixedLineBreaks(Data, FStoredMixed->LineBreaks());
-      } else {
-        Q.SeparatorLines = FSeparatorLines->GetWriteLineBreak();
-        Text = Q.TableToTextMixedFieldSeparators(Data, FStoredMixed->FieldSeparators());
-      }
-      return;
+    TQuoteObj Q("", "", Quote, QuoteAllFields);
+    Q.ShortenDataSets = ShortenedDataSetWrite;
+    if (MixedLines && MixedFields) {
+      Text = Q.TableToTextMixedSeparators(Data, FStoredMixed->FieldSeparators(),
+                                          FStoredMixed->LineBreaks());
+    } else if (MixedLines) {
+      Q.SeparatorFields = FSeparatorFields->GetWriteSeparator();
+      Text = Q.TableToTextMixedLineBreaks(Data, FStoredMixed->LineBreaks());
+    } else {
+      Q.SeparatorLines = FSeparatorLines->GetWriteLineBreak();
+      Text = Q.TableToTextMixedFieldSeparators(Data, FStoredMixed->FieldSeparators());
     }
+    return;
   }
   Text = PlainTableToText(Data, FSeparatorLines->GetWriteLineBreak(),
                           FSeparatorFields->GetWriteSeparator(), Quote, QuoteAllFields,
@@ -169,11 +264,27 @@ std::string CSVPlainTableToText(const TStrArray2D& Table, const std::string& Lin
   return PlainTableToText(Table, LineSep, FieldSep, Quote, QuoteAll, Shorten);
 }
 
+bool TDocCSV::UsesPlainForm() const {
+  if (!FStoredMixed->HasSeparators()) return true;
+  const bool MixedLines = FSeparatorLines->Write().Keep() && FSeparatorLines->HasMultipleLineBreaks();
+  const bool MixedFields = FSeparatorFields->Write().Keep() && FSeparatorFields->HasMultipleSeparators();
+  return !MixedLines && !MixedFields;
+}
+
 bool TDocCSV::SaveToFile(const std::string& FileName) const {
-  std::string Text;
-  GetText(Text);
-  return WriteTextFile(Text, FileName, static_cast<TEncodingID>(Encoding), WriteBOM, false,
-                       NoReplacement);
+  const TEncodingID Enc = static_cast<TEncodingID>(Encoding);
+  if (!UsesPlainForm()) {
+    std::string Text;
+    GetText(Text);
+    return WriteTextFile(Text, FileName, Enc, WriteBOM, false, NoReplacement);
+  }
+  // The text goes to the file block by block as it is made, never whole in memory.
+  TTextFileWriter File(FileName, Enc, WriteBOM, false, NoReplacement);
+  if (!File.IsOk()) return false;
+  TPlainCSVWriter W(FSeparatorLines->GetWriteLineBreak(), FSeparatorFields->GetWriteSeparator(),
+                    FQuoteCharacter->GetWriteSeparator(), QuoteAllFields, ShortenedDataSetWrite);
+  if (!W.Write(Data, [&](std::string_view Block) { return File.Write(Block); })) return false;
+  return File.Commit();
 }
 
 bool TDocCSV::SaveAsXLSX(const std::string& FileName) const {

@@ -81,6 +81,9 @@ public:
   mutable std::string ErrorText;
 
 private:
+  // True when the text has one line and one field separator (no stored mixed ones kept).
+  bool UsesPlainForm() const;
+
   std::unique_ptr<TLineBreakManagerObj> FSeparatorLines;
   std::unique_ptr<TCSVParamSetObj> FSeparatorFields;
   std::unique_ptr<TCSVParamSetObj> FQuoteCharacter;

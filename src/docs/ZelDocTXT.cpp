@@ -3,18 +3,15 @@
 #include "ZelDocBuffers.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
 // Width of a cell in characters (combining marks after a character add nothing); plain
-// ASCII without NUL, the common case, is its length (checked inline: the counter's
-// tables have millions of short cells).
+// ASCII without NUL, the common case, is its length.
 inline int64_t TextWidth(const std::string& S) {
-  const unsigned char* P = reinterpret_cast<const unsigned char*>(S.data());
-  const size_t N = S.size();
-  for (size_t I = 0; I < N; ++I)
-    if (P[I] - 1u >= 0x7Fu) return UTF8CharCount(S);
-  return static_cast<int64_t>(N);
+  if (docbuf::IsPlainASCII(S)) return static_cast<int64_t>(S.size());
+  return UTF8CharCount(S);
 }
 
 // The first N code points of S (a byte that starts no valid sequence counts as one).
@@ -65,15 +62,29 @@ void TDocTXT::CalcColumnWidths(const TStrArray2D& Table) {
 void TDocTXT::AddTable(const TStrArray2D& Table) {
   if (Table.empty()) return;
   // The column widths (as CalcColumnWidths), and what the exact size of the text needs:
-  // the bytes and the widths of all cells.
+  // the bytes and the widths of all cells, and how many rows have each number of cells.
   int64_t Bytes = 0, Widths = 0;
+  bool AllPlain = true;  // every cell's width is its length
+  std::vector<int64_t> RowsOfLength;
   for (const auto& Row : Table) {
-    if (Row.size() > FColumnWidths.size()) FColumnWidths.resize(Row.size(), 0);
-    for (size_t C = 0; C < Row.size(); ++C) {
-      const int32_t W = static_cast<int32_t>(std::min<int64_t>(TextWidth(Row[C]), INT32_MAX));
-      if (W > FColumnWidths[C]) FColumnWidths[C] = W;
-      Bytes += static_cast<int64_t>(Row[C].size());
-      Widths += W;
+    const size_t N = Row.size();
+    if (N > FColumnWidths.size()) FColumnWidths.resize(N, 0);
+    if (N >= RowsOfLength.size()) RowsOfLength.resize(N + 1, 0);
+    ++RowsOfLength[N];
+    int32_t* CW = FColumnWidths.data();
+    for (size_t C = 0; C < N; ++C) {
+      const std::string& Cell = Row[C];
+      int64_t W;
+      if (docbuf::IsPlainASCII(Cell)) {
+        W = static_cast<int64_t>(Cell.size());
+      } else {
+        AllPlain = false;
+        W = UTF8CharCount(Cell);
+      }
+      const int32_t W32 = static_cast<int32_t>(std::min<int64_t>(W, INT32_MAX));
+      if (W32 > CW[C]) CW[C] = W32;
+      Bytes += static_cast<int64_t>(Cell.size());
+      Widths += W32;
     }
   }
 
@@ -94,47 +105,69 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
 
   // The exact length of the text: every cell padded by its column width less its own
   // width, two blanks between cells, a line ending per row (and per divider line).
+  const size_t Columns = FColumnWidths.size();
   int64_t Size = Bytes - Widths;
-  for (const auto& Row : Table) {
-    for (size_t C = 0; C < Row.size(); ++C) Size += FColumnWidths[C];
-    if (!Row.empty()) Size += 2 * static_cast<int64_t>(Row.size() - 1);
-    Size += static_cast<int64_t>(LineEndingChar.size());
+  int64_t Prefix = 0;  // the widths of the first N columns
+  for (size_t N = 0; N < RowsOfLength.size(); ++N) {
+    if (N > 0) Prefix += FColumnWidths[N - 1];
+    if (RowsOfLength[N] == 0) continue;
+    const int64_t Line = Prefix + (N > 0 ? 2 * static_cast<int64_t>(N - 1) : 0) +
+                         static_cast<int64_t>(LineEndingChar.size());
+    Size += RowsOfLength[N] * Line;
   }
   if (HaveDivider)
     Size += static_cast<int64_t>(FDividerRows.size() * (DividerLine.size() + LineEndingChar.size()));
-  if (Size > 0) ReserveLargeText(AsText, static_cast<size_t>(Size));
 
+  std::vector<int32_t> Align(Columns);
+  for (size_t C = 0; C < Columns; ++C) Align[C] = GetColumnAlignment(static_cast<int32_t>(C));
+
+  // Filled through a pointer; blanks and short cells may be written up to 16 bytes ahead,
+  // hence the room beyond the end.
+  constexpr size_t Spare = 32;
+  const size_t Start = AsText.size();
+  ReserveLargeText(AsText, static_cast<size_t>(Size) + Spare);
+  AsText.resize(Start + static_cast<size_t>(Size) + Spare);
+  char* Q = AsText.data() + Start;
+  const int32_t* CW = FColumnWidths.data();
   for (size_t R = 0; R < Table.size(); ++R) {
     if (HaveDivider && static_cast<int64_t>(FDividerRows[DividerPos]) == static_cast<int64_t>(R)) {
-      AsText += DividerLine;
-      AsText += LineEndingChar;
+      Q = docbuf::PutBytes(Q, DividerLine);
+      Q = docbuf::PutBytes(Q, LineEndingChar);
       ++DividerPos;
       if (DividerPos >= FDividerRows.size()) HaveDivider = false;
     }
     const auto& Row = Table[R];
-    for (size_t C = 0; C < Row.size(); ++C) {
+    const size_t N = Row.size();
+    for (size_t C = 0; C < N; ++C) {
       const std::string& Cell = Row[C];
-      int64_t D = static_cast<int64_t>(FColumnWidths[C]) - TextWidth(Cell);
+      const int64_t W = AllPlain ? static_cast<int64_t>(Cell.size()) : TextWidth(Cell);
+      const int64_t D = static_cast<int64_t>(CW[C]) - W;
       if (D <= 0) {
-        AsText += Cell;
+        Q = docbuf::PutCellBytes(Q, Cell);
       } else {
-        switch (GetColumnAlignment(static_cast<int32_t>(C))) {
-          case 1:
-            AsText.append(static_cast<size_t>(D), ' ');
-            AsText += Cell;
+        switch (Align[C]) {
+          case taRightJustify:
+            Q = docbuf::PutBlanks(Q, static_cast<size_t>(D));
+            Q = docbuf::PutCellBytes(Q, Cell);
             break;
-          case 2:
-            AsText.append(static_cast<size_t>(D / 2), ' ');
-            AsText += Cell;
-            AsText.append(static_cast<size_t>(D - D / 2), ' ');
+          case taCenter:
+            Q = docbuf::PutBlanks(Q, static_cast<size_t>(D / 2));
+            Q = docbuf::PutCellBytes(Q, Cell);
+            Q = docbuf::PutBlanks(Q, static_cast<size_t>(D - D / 2));
             break;
           default:
-            AsText += Cell;
-            AsText.append(static_cast<size_t>(D), ' ');
+            Q = docbuf::PutCellBytes(Q, Cell);
+            Q = docbuf::PutBlanks(Q, static_cast<size_t>(D));
         }
       }
-      if (C + 1 < Row.size()) AsText += "  ";
+      if (C + 1 < N) {
+        Q[0] = ' ';
+        Q[1] = ' ';
+        Q += 2;
+      }
     }
-    AsText += LineEndingChar;
+    Q = docbuf::PutBytes(Q, LineEndingChar);
   }
+  assert(Q <= AsText.data() + Start + Size);  // dividers beyond the last row are not written
+  AsText.resize(static_cast<size_t>(Q - AsText.data()));
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -12,6 +13,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -175,12 +179,114 @@ void TAtomicFileWriter::Fail(const std::string& What, int Err) {
   FFailed = true;
 }
 
+struct TAtomicFileWriter::TBackground {
+  std::mutex M;
+  std::condition_variable Cv;
+  std::string Slot;  // the next block to write
+  bool Full = false;
+  bool Stop = false;
+  bool Failed = false;
+  int Err = 0;
+  std::thread Thread;
+};
+
+bool TAtomicFileWriter::WriteRaw(const char* Data, std::size_t Size, int& Err) {
+  if (!WriteAll(FFd, Data, Size, Err)) return false;
+  FWritten += Size;
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Large files: start writing what is there to the disk now, while the rest is being
+  // made, so that the flush in Commit has less left to wait for. Only a hint; Commit's
+  // fsync is what makes the file durable and reports errors.
+  constexpr uint64_t StartEvery = 2u << 20;
+  if (FWritten - FStarted >= StartEvery) {
+    ::sync_file_range(FFd, static_cast<off_t>(FStarted), static_cast<off_t>(FWritten - FStarted),
+                      SYNC_FILE_RANGE_WRITE);
+    FStarted = FWritten;
+  }
+#endif
+  return true;
+}
+
+bool TAtomicFileWriter::WriteOut(const char* Data, std::size_t Size) {
+  int err = 0;
+  if (!WriteRaw(Data, Size, err)) {
+    Fail("Cannot write \"" + FTarget + "\"", err);
+    return false;
+  }
+  return true;
+}
+
+bool TAtomicFileWriter::Hand(const char* Data, std::size_t Size) {
+  // Small files are written directly; past the first megabyte a second thread takes over
+  // the writing (the thread alone touches the file and its counters from then on).
+  constexpr uint64_t BackgroundFrom = 1u << 20;
+  if (!FBackground && FWritten < BackgroundFrom) return WriteOut(Data, Size);
+  if (!FBackground) {
+    try {
+      auto B = std::make_unique<TBackground>();
+      TBackground* Raw = B.get();
+      B->Thread = std::thread([this, Raw] {
+        std::string Mine;
+        for (;;) {
+          std::unique_lock<std::mutex> L(Raw->M);
+          Raw->Cv.wait(L, [Raw] { return Raw->Full || Raw->Stop; });
+          if (!Raw->Full) return;
+          Mine.swap(Raw->Slot);
+          Raw->Full = false;
+          const bool Failed = Raw->Failed;
+          L.unlock();
+          Raw->Cv.notify_all();
+          if (Failed) continue;
+          int Err = 0;
+          if (!WriteRaw(Mine.data(), Mine.size(), Err)) {
+            std::lock_guard<std::mutex> G(Raw->M);
+            Raw->Failed = true;
+            Raw->Err = Err;
+          }
+        }
+      });
+      FBackground = std::move(B);
+    } catch (const std::exception&) {
+      return WriteOut(Data, Size);  // no thread to be had: write here
+    }
+  }
+  TBackground& B = *FBackground;
+  std::unique_lock<std::mutex> L(B.M);
+  B.Cv.wait(L, [&B] { return !B.Full; });
+  if (B.Failed) {
+    const int Err = B.Err;
+    L.unlock();
+    Fail("Cannot write \"" + FTarget + "\"", Err);
+    return false;
+  }
+  B.Slot.assign(Data, Size);
+  B.Full = true;
+  L.unlock();
+  B.Cv.notify_all();
+  return true;
+}
+
+bool TAtomicFileWriter::StopBackground(bool Abandon) {
+  if (!FBackground) return true;
+  TBackground& B = *FBackground;
+  {
+    std::lock_guard<std::mutex> G(B.M);
+    if (Abandon) B.Full = false;
+    B.Stop = true;
+  }
+  B.Cv.notify_all();
+  B.Thread.join();
+  const bool Ok = !B.Failed;
+  const int Err = B.Err;
+  FBackground.reset();
+  if (!Ok) Fail("Cannot write \"" + FTarget + "\"", Err);
+  return Ok;
+}
+
 bool TAtomicFileWriter::FlushBuffer() {
   if (FBuffer.empty()) return true;
-  int err = 0;
-  bool ok = WriteAll(FFd, FBuffer.data(), FBuffer.size(), err);
+  bool ok = Hand(FBuffer.data(), FBuffer.size());
   FBuffer.clear();
-  if (!ok) Fail("Cannot write \"" + FTarget + "\"", err);
   return ok;
 }
 
@@ -192,14 +298,7 @@ bool TAtomicFileWriter::Write(const void* Data, std::size_t Size) {
     return true;
   }
   if (!FlushBuffer()) return false;
-  if (Size >= WriteBufferSize) {
-    int err = 0;
-    if (!WriteAll(FFd, p, Size, err)) {
-      Fail("Cannot write \"" + FTarget + "\"", err);
-      return false;
-    }
-    return true;
-  }
+  if (Size >= WriteBufferSize) return Hand(p, Size);
   FBuffer.append(p, Size);
   return true;
 }
@@ -210,7 +309,7 @@ bool TAtomicFileWriter::Commit() {
     Discard();
     return false;
   }
-  if (!FlushBuffer()) {
+  if (!FlushBuffer() || !StopBackground(false)) {
     Discard();
     return false;
   }
@@ -246,6 +345,7 @@ bool TAtomicFileWriter::Commit() {
 }
 
 void TAtomicFileWriter::Discard() {
+  StopBackground(true);
   if (FFd >= 0) {
     ::close(FFd);
     FFd = -1;

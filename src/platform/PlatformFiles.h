@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,7 +42,16 @@ public:
   const std::string& TempFileName() const { return FTempName; }
 
 private:
+  struct TBackground;
+
   bool FlushBuffer();
+  // Writes a block: directly, or for a large file through the background thread.
+  bool Hand(const char* Data, std::size_t Size);
+  bool WriteOut(const char* Data, std::size_t Size);
+  bool WriteRaw(const char* Data, std::size_t Size, int& Err);
+  // Waits for the background thread (dropping a block not yet written when Abandon);
+  // false when one of its writes failed.
+  bool StopBackground(bool Abandon);
   void Fail(const std::string& What, int Err);
 
   std::string FTarget;
@@ -49,6 +59,10 @@ private:
   std::string FErrorText;
   std::string FBuffer;
   int FFd = -1;
+  uint64_t FWritten = 0;  // bytes written to the new file
+  uint64_t FStarted = 0;  // of them, bytes already handed to the disk
+  // Large files are written by a second thread while the caller makes the next block.
+  std::unique_ptr<TBackground> FBackground;
   bool FFailed = false;
   bool FCommitted = false;
   bool FHadOldFile = false;

@@ -166,27 +166,34 @@ TEST(ZelImageInfoAgree, WithImageMagick) {
   const TMagick m = FindMagick();
   if (!m.ok()) GTEST_SKIP() << "ImageMagick not installed";
   TTempDir d;
-  struct TKind { const char* name; const char* args; };
-  const TKind kinds[] = {
-      {"rgb", "-size 37x23 gradient:red-blue -depth 8 -type TrueColor"},
-      {"rgba", "-size 23x37 gradient:red-blue -depth 8 -alpha set -channel A -fx 0.5 +channel -type TrueColorAlpha"},
-      {"gray", "-size 61x7 gradient: -colorspace Gray -depth 8"},
-      {"gray16", "-size 5x9 gradient: -colorspace Gray -depth 16"},
-      {"few", "-size 300x200 xc:red"},
-  };
   const std::vector<std::string> exts = {"png", "jpg", "bmp", "tga", "psd", "webp", "ppm",
                                          "pgm", "pam", "tif", "ico", "jp2"};
-  // Writers that reduce colours are slow here; they run for the first kind only.
-  const std::vector<std::string> slow = {"pbm", "xbm", "gif", "xpm"};
+  // Writers that reduce colours (pbm, xbm, gif, xpm) are slow here; they run for
+  // the first kind only.
+  const std::vector<std::string> withSlow = {"pbm", "xbm", "gif", "xpm", "png", "jpg", "bmp", "tga", "psd",
+                                         "webp", "ppm", "pgm", "pam", "tif", "ico", "jp2"};
+  struct TKind { const char* name; const char* args; const std::vector<std::string>& exts; };
+  // HEIC sides of 64 and more: below that the encoder pads the picture and
+  // crops it back with a clean-aperture box, which our reader does not apply.
+  const std::vector<std::string> heic = {"heic"}, avif = {"avif"};
+  const TKind kinds[] = {
+      {"rgb", "-size 37x23 gradient:red-blue -depth 8 -type TrueColor", withSlow},
+      {"rgba", "-size 23x37 gradient:red-blue -depth 8 -alpha set -channel A -fx 0.5 +channel -type TrueColorAlpha", exts},
+      {"gray", "-size 61x7 gradient: -colorspace Gray -depth 8", exts},
+      {"gray16", "-size 5x9 gradient: -colorspace Gray -depth 16", exts},
+      {"few", "-size 300x200 xc:red", exts},
+      {"heicrgb", "-size 128x72 gradient:red-blue -depth 8", heic},
+      {"heicgray", "-size 96x64 gradient: -colorspace Gray -depth 8", heic},
+      {"avifrgb", "-size 37x23 gradient:red-blue -depth 8", avif},
+      {"avifrgba", "-size 23x37 gradient:red-blue -depth 8 -alpha set -channel A -fx 0.5 +channel", avif},
+  };
   // One convert per kind writes every format from a copy of the image (a
   // writer may change what it is given); when a format is not built in, the
   // files are made one by one.
   std::vector<std::string> made;
   for (const auto& k : kinds) {
     std::vector<std::string> files;
-    for (const auto& ext : exts) files.push_back((d.path / (std::string(k.name) + "." + ext)).string());
-    if (&k == &kinds[0])
-      for (const auto& ext : slow) files.push_back((d.path / (std::string(k.name) + "." + ext)).string());
+    for (const auto& ext : k.exts) files.push_back((d.path / (std::string(k.name) + "." + ext)).string());
     std::string all = m.convert + " " + k.args + " -strip";
     for (size_t f = 0; f + 1 < files.size(); ++f) all += " \\( +clone -write " + files[f] + " +delete \\)";
     all += " " + files.back() + " >/dev/null 2>&1";

@@ -565,4 +565,135 @@ TEST(TextConversions, FuzzedBytes) {
   SUCCEED();
 }
 
+// ---------------------------------------------------------------------------------------
+// Writing in pieces
+
+// UTF-16 by the rules, one character at a time: only well-formed sequences are decoded,
+// any other byte stands for its own value.
+std::string ReferenceUTF16(const std::string& Text, bool BigEndian) {
+  std::string out;
+  auto put = [&](uint32_t u) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += BigEndian ? hi : lo;
+    out += BigEndian ? lo : hi;
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(Text.data());
+  const size_t n = Text.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 1;
+    uint32_t cp = c;
+    if (len > 1) {
+      bool ok = i + len <= n;
+      for (size_t k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+      if (ok) {
+        cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
+        const uint32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+        ok = cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+      }
+      if (!ok) {
+        len = 1;
+        cp = c;
+      }
+    }
+    if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+    i += len;
+  }
+  return out;
+}
+
+// Pieces of text that make cuts interesting: complete, cut and stray sequences.
+const std::string TrickyPieces[] = {
+    "plain ascii text ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF0\x90\x80\x80\x80",
+    "\xF0\x90\x80", "\xC3", "\x80\x80\x80\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF",
+    std::string(1, '\0'), "\r\n", "abcdefghijklmnopqrstuvwxyz0123456789"};
+
+std::string RandomTrickyText(uint32_t& Seed, size_t Size) {
+  std::string t;
+  while (t.size() < Size) {
+    Seed = Seed * 1664525u + 1013904223u;
+    t += TrickyPieces[(Seed >> 8) % std::size(TrickyPieces)];
+  }
+  return t;
+}
+
+TEST(TextConversions, UTF16AgreesWithReference) {
+  uint32_t seed = 777;
+  for (int round = 0; round < 200; ++round) {
+    std::string t = RandomTrickyText(seed, seed % 300);
+    for (bool be : {false, true})
+      ASSERT_EQ(EncodeTextBytes(t, be ? 1201 : 1200, false), ReferenceUTF16(t, be)) << round;
+  }
+}
+
+// A well-formed four-byte character followed by a stray continuation byte, placed so that
+// the first piece boundary falls on the stray byte: the character must stay whole.
+TEST_F(TextFilesTest, PieceBoundaryAfterFourByteCharacter) {
+  const std::string text =
+      std::string(TTextFileWriter::PieceSize - 4, 'a') + "\xF0\x90\x80\x80\x80z";
+  std::string f = Dir + "b.txt";
+  for (TEncodingID enc : {1200u, 1201u, 12000u, 1252u}) {
+    ASSERT_TRUE(WriteTextFile(text, f, enc, false, false, NoReplacement));
+    ASSERT_TRUE(Bytes(f) == EncodeTextBytes(text, enc, false)) << enc;
+  }
+  ASSERT_TRUE(WriteTextFile(text, f, 1200, false, false, NoReplacement));
+  EXPECT_EQ(Bytes(f).substr(2 * (TTextFileWriter::PieceSize - 4)),
+            std::string("\x00\xD8\x00\xDC\x80\x00z\x00", 8));
+}
+
+// Text written in pieces of any size, cut anywhere (inside characters too), gives the
+// bytes of converting the whole text at once.
+TEST_F(TextFilesTest, StreamingWriterMatchesWholeText) {
+  uint32_t seed = 4242;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const TEncodingID encs[] = {1200, 1201, 1252, 0, 12000, 65001, 65000, 88591};
+  std::string f = Dir + "s.txt";
+  for (int round = 0; round < 8; ++round) {
+    const TEncodingID enc = encs[round % std::size(encs)];
+    const bool bom = next(2);
+    const std::string text = RandomTrickyText(seed, round < 4 ? 2500000 + next(1000) : next(3000));
+    // Replacement text on some rounds: replaces what the encoding cannot hold.
+    const std::string repl = round % 3 == 1 ? "_" : std::string(NoReplacement);
+    TTextFileWriter w(f, enc, bom, false, repl);
+    ASSERT_TRUE(w.IsOk());
+    for (size_t pos = 0; pos < text.size();) {
+      size_t len = next(4) == 0 ? 1 + next(8) : next(2) ? 1 + next(3000) : 1 + next(1500000);
+      len = std::min(len, text.size() - pos);
+      ASSERT_TRUE(w.Write(std::string_view(text).substr(pos, len)));
+      pos += len;
+    }
+    ASSERT_TRUE(w.Commit());
+    std::string whole = Dir + "w.txt";
+    ASSERT_TRUE(WriteTextFile(text, whole, enc, bom, false, repl));
+    std::string want = EncodeTextBytes(text, enc, bom);
+    if (repl != NoReplacement) want = Bytes(whole);
+    ASSERT_EQ(Bytes(f).size(), want.size()) << round << " enc " << enc;
+    ASSERT_TRUE(Bytes(f) == want) << round << " enc " << enc;
+    ASSERT_TRUE(Bytes(whole) == want) << round << " enc " << enc;
+  }
+}
+
+TEST_F(TextFilesTest, StreamingWriterKeepsOldFileWithoutCommit) {
+  std::string keep = Put("keep.txt", "old");
+  {
+    TTextFileWriter w(keep, 65001, false, false, NoReplacement);
+    ASSERT_TRUE(w.IsOk());
+    ASSERT_TRUE(w.Write("new text"));
+  }
+  EXPECT_EQ(Bytes(keep), "old");
+  TTextFileWriter bad(Dir, 65001, false, false, NoReplacement);  // a folder
+  EXPECT_FALSE(bad.IsOk());
+  EXPECT_FALSE(bad.Write("x"));
+  EXPECT_FALSE(bad.Commit());
+}
+
 }  // namespace

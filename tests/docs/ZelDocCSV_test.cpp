@@ -229,6 +229,82 @@ TEST(DocCSV, PlainWriterAgreesWithQuoteObj) {
   }
 }
 
+// Long cells (beyond the short-cell path), separators and quotes of any length, and tables
+// larger than one output block.
+TEST(DocCSV, PlainWriterAgreesWithQuoteObjOnLongCellsAndLargeTables) {
+  const std::string Alphabet[] = {"a", "b", ";", "\"", "\r\n", "\n", "xyz", "\xc3\xa9", "0123456789",
+                                  std::string(1, '\0'), "  "};
+  const std::string Seps[] = {";", "\t", std::string(20, '-'), "::"};
+  const std::string Quotes[] = {"\"", "", std::string(17, 'q') + "\""};
+  uint32_t Seed = 99;
+  auto Next = [&](uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  };
+  for (int Round = 0; Round < 40; ++Round) {
+    // Every fourth table has about two megabytes.
+    TStrArray2D T(Round % 4 == 0 ? 40000 : 1 + Next(30));
+    for (auto& Row : T) {
+      Row.resize(Next(6));
+      for (auto& Cell : Row) {
+        const uint32_t Pieces = Next(4) == 0 ? Next(30) : Next(4);
+        for (uint32_t K = 0; K < Pieces; ++K) Cell += Alphabet[Next(std::size(Alphabet))];
+      }
+    }
+    const std::string L = Next(3) == 0 ? std::string(18, '=') : "\r\n";
+    const std::string& F = Seps[Next(std::size(Seps))];
+    const std::string& Q = Quotes[Next(std::size(Quotes))];
+    const bool All = Next(2), Shorten = Next(2);
+    TQuoteObj Obj(L, F, Q, All);
+    Obj.ShortenDataSets = Shorten;
+    const std::string Want = Obj.TableToText(T);
+    const std::string Got = CSVPlainTableToText(T, L, F, Q, All, Shorten);
+    ASSERT_EQ(Got.size(), Want.size()) << "round " << Round;
+    ASSERT_TRUE(Got == Want) << "round " << Round;
+  }
+}
+
+// Saving writes the text block by block as it is made; the file must hold exactly what
+// converting the whole text gives, also where blocks end inside a character.
+TEST(DocCSV, SaveToFileEqualsWholeTextWritten) {
+  uint32_t Seed = 7;
+  auto Next = [&](uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  };
+  const std::string Alphabet[] = {"item", "12", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", ";",
+                                  "\"", "\xff", "\xe2\x82", "\r\n", "x"};
+  TDocCSV D;
+  SetWrite(D, ";");
+  TStrArray2D T(100000);
+  for (auto& Row : T) {
+    Row.resize(3);
+    for (auto& Cell : Row)
+      for (uint32_t K = 1 + Next(4); K > 0; --K) Cell += Alphabet[Next(std::size(Alphabet))];
+  }
+  D.AddTable(T);
+  TTempDir Dir;
+  struct {
+    int32_t Encoding;
+    bool BOM;
+  } Cases[] = {{65001, false}, {65001, true}, {1200, true}, {1201, false}, {1252, false}, {65000, false}};
+  for (const auto& C : Cases) {
+    D.Encoding = C.Encoding;
+    D.WriteBOM = C.BOM;
+    ASSERT_TRUE(D.SaveToFile(Dir.Path("s.csv")));
+    std::string Whole;
+    D.GetText(Whole);
+    ASSERT_GT(Whole.size(), 1u << 21);
+    ASSERT_TRUE(WriteTextFile(Whole, Dir.Path("w.csv"), static_cast<TEncodingID>(C.Encoding), C.BOM,
+                              false, NoReplacement));
+    const std::string Saved = ReadFile(Dir.Path("s.csv"));
+    ASSERT_EQ(Saved.size(), ReadFile(Dir.Path("w.csv")).size()) << C.Encoding;
+    EXPECT_TRUE(Saved == ReadFile(Dir.Path("w.csv"))) << C.Encoding;
+    EXPECT_TRUE(Saved == EncodeTextBytes(Whole, static_cast<TEncodingID>(C.Encoding), C.BOM))
+        << C.Encoding;
+  }
+}
+
 TEST(DocCSV, MixedFieldSeparatorsWrittenBack) {
   TDocCSV D;
   D.SeparatorFields().Read().SetParamStr("customstrs-;,\",\"");

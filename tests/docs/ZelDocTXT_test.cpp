@@ -91,3 +91,86 @@ TEST(DocTXT, LongTableIsLinear) {
   EXPECT_EQ(Lines, T.size());
   EXPECT_EQ(D.AsText.size(), Lines * (Width + 2));
 }
+
+namespace {
+
+// The layout spelled out cell by cell: widths in characters, padding by alignment, two
+// blanks between cells, divider lines cut to the table's width.
+std::string ReferenceLayout(const TStrArray2D& T, const TIntArray& Dividers,
+                            const std::vector<int>& Align, const std::string& Div,
+                            const std::string& LE) {
+  auto Width = [](const std::string& S) { return std::min<int64_t>(UTF8CharCount(S), INT32_MAX); };
+  std::vector<int64_t> W;
+  for (const auto& Row : T) {
+    if (Row.size() > W.size()) W.resize(Row.size(), 0);
+    for (size_t C = 0; C < Row.size(); ++C) W[C] = std::max(W[C], Width(Row[C]));
+  }
+  int64_t Total = 2 * (static_cast<int64_t>(W.size()) - 1);
+  for (int64_t X : W) Total += X;
+  std::string Line;
+  if (Total > 0 && !Div.empty()) {
+    std::string Rep;
+    while (UTF8CharCount(Rep) <= Total) Rep += Div;
+    for (size_t I = 0, N = 0; I < Rep.size() && static_cast<int64_t>(N) < Total; ++N) {
+      size_t Len;
+      UTF8DecodeChar(Rep, I, Len);
+      Line.append(Rep, I, Len ? Len : 1);
+      I += Len ? Len : 1;
+    }
+  }
+  std::string Out;
+  size_t D = 0;
+  for (size_t R = 0; R < T.size(); ++R) {
+    if (D < Dividers.size() && Dividers[D] == static_cast<int32_t>(R)) {
+      Out += Line + LE;
+      ++D;
+    }
+    for (size_t C = 0; C < T[R].size(); ++C) {
+      const std::string& S = T[R][C];
+      const int64_t Pad = W[C] - UTF8CharCount(S);
+      const int A = C < Align.size() ? Align[C] : 0;
+      const size_t Left = Pad <= 0 ? 0 : A == 1 ? Pad : A == 2 ? Pad / 2 : 0;
+      const size_t Right = Pad <= 0 ? 0 : A == 1 ? 0 : A == 2 ? Pad - Pad / 2 : Pad;
+      Out += std::string(Left, ' ') + S + std::string(Right, ' ');
+      if (C + 1 < T[R].size()) Out += "  ";
+    }
+    Out += LE;
+  }
+  return Out;
+}
+
+}  // namespace
+
+TEST(DocTXT, AgreesWithReferenceLayoutOnRandomTables) {
+  const std::string Pieces[] = {"a", "bc", "1234567", "\xc3\xa9", "e\xcc\x81", "\xe2\x82\xac", " ",
+                                "\xff", std::string(1, '\0'), "long cell text of many bytes", "\t"};
+  const std::string Divs[] = {"=", "-~", "\xe2\x94\x80", ""};
+  uint32_t Seed = 31337;
+  auto Next = [&](uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  };
+  for (int Round = 0; Round < 500; ++Round) {
+    TStrArray2D T(Next(12));
+    for (auto& Row : T) {
+      Row.resize(Next(5));
+      const bool Plain = Next(2);  // many tables are plain ASCII throughout
+      for (auto& Cell : Row)
+        for (uint32_t K = Next(6); K > 0; --K) Cell += Plain ? Pieces[Next(3)] : Pieces[Next(std::size(Pieces))];
+    }
+    TIntArray Dividers;
+    for (int32_t R = 0; R <= static_cast<int32_t>(T.size()); ++R)
+      if (Next(4) == 0) Dividers.push_back(R);
+    std::vector<int> Align(Next(5));
+    for (int& A : Align) A = static_cast<int>(Next(3));
+    const std::string& Div = Divs[Next(std::size(Divs))];
+    const std::string LE = Next(2) ? "\r\n" : "\n";
+    TDocTXT D;
+    D.DividerChar = Div;
+    D.LineEndingChar = LE;
+    D.SetDividerRows(Dividers);
+    for (size_t C = 0; C < Align.size(); ++C) D.SetColumnAlignment(static_cast<int32_t>(C), Align[C]);
+    D.AddTable(T);
+    ASSERT_EQ(D.AsText, ReferenceLayout(T, Dividers, Align, Div, LE)) << "round " << Round;
+  }
+}

@@ -55,6 +55,50 @@ TEST_F(PlatformFilesTest, WritesNewAndReplacesExistingFile) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"a.txt"});  // no leftovers
 }
 
+// Large files are written by a second thread: blocks of every size arrive whole and in
+// order, and a write that fails there (a full disk, imitated by the file size limit) is
+// reported by Commit and leaves the old file.
+TEST_F(PlatformFilesTest, StreamedLargeFileAndFailureOnTheWritingThread) {
+  const std::string f = Dir + "big.bin";
+  std::string want;
+  {
+    TAtomicFileWriter w(f);
+    uint32_t seed = 5;
+    for (int k = 0; k < 50; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      std::string block((seed >> 8) % (300 * 1024), static_cast<char>('a' + k % 26));
+      if (!block.empty()) block[0] = static_cast<char>(k);
+      want += block;
+      ASSERT_TRUE(w.Write(block));
+    }
+    ASSERT_GT(want.size(), 4u << 20);
+    ASSERT_TRUE(w.Commit());
+  }
+  EXPECT_TRUE(Slurp(f) == want);
+
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 3u << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool wrote = true, committed = true;
+  std::string error;
+  {
+    TAtomicFileWriter w(f);
+    const std::string block(512 * 1024, 'z');
+    for (int k = 0; k < 16 && wrote; ++k) wrote = w.Write(block);
+    committed = w.Commit();
+    error = w.ErrorText();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(committed);
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(Slurp(f) == want);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"big.bin"});  // no leftovers
+}
+
 TEST_F(PlatformFilesTest, KeepsModeOfReplacedFile) {
   const std::string f = Dir + "m.txt";
   ASSERT_TRUE(WriteFileAtomic(f, "x"));
