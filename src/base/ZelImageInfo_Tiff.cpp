@@ -14,10 +14,11 @@ namespace {
 // at its parent cannot recurse without end.
 constexpr int kMaxSubIfdDepth = 8;
 constexpr int32_t kMaxTiffImages = 100000;
-// Entries the first directory and its sub-directories may hold together. The
-// depth bound alone still lets a directory of n sub-directory entries that all
-// point back at it cost n to the power of the depth.
-constexpr int64_t kMaxTiffEntries = 1 << 16;
+// Entries the first directory and its sub-directories may hold together (real
+// files have a few hundred at most). The depth bound alone still lets a
+// directory of n sub-directory entries that all point back at it cost n to the
+// power of the depth.
+constexpr int64_t kMaxTiffEntries = 4096;
 
 struct TTiffReader {
   TImageFile& f;
