@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the reader fuzz targets to fuzz/corpus/<family>/.
+"""Writes the seed inputs of the fuzz targets to fuzz/corpus/<family>/.
 
 Every seed is a small, well-formed file of one format, so that the fuzzers start
 from inputs that get past the signatures and reach the readers' size and offset
@@ -442,9 +442,24 @@ def mp4():
     }
 
 
+# --- regular expressions -----------------------------------------------------
+# First byte: modifiers (low six bits) and whole-character matching (0x40); then
+# the pattern, a NUL and the subject.
+
+def regex():
+    return {
+        "alternation": b"\x00(a|b)+c\x00aabbc abc",
+        "backref": b"\x01(\\w+)\\s\\1\x00hello hello world",
+        "classes": b"\x02[^\\d\\s]{2,5}\\b\x00ab 12 cde",
+        "anchors": b"\x03^x.*$\x00xyz\r\nxq",
+        "utf8": b"\x40\xc3\xa4+.\x00\xc3\xa4\xc3\xa4b",
+        "lazy": b"\x04a.*?b|[a-]{1,}?\x00aaab-b",
+    }
+
+
 def main():
     families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
-                "text_image": text_image(), "mp4": mp4()}
+                "text_image": text_image(), "mp4": mp4(), "regex": regex()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
         shutil.rmtree(folder, ignore_errors=True)

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "../fuzz/RegexFuzzBody.h"
+#include "../../fuzz/RegexFuzzBody.h"
 
 TEST(ZelRegExprFuzz, RandomPatternsEndCleanly) {
   std::mt19937 rng(7);
