@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <numeric>
 
 #include "ZelImageInfo_Stream.h"
 
@@ -13,33 +12,9 @@ using ZelImageInfoStream::TImageFile;
 
 namespace {
 
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-// The text behind the last of "\", "/", ":" and "." when that last one is a ".".
-std::string ExtNoDot(const std::string& fileName) {
-  size_t p = fileName.find_last_of("\\/:.");
-  if (p == std::string::npos || fileName[p] != '.') return std::string();
-  return fileName.substr(p + 1);
-}
-
 bool FileExists(const std::string& fileName) {
   struct stat st {};
   return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-// Sides reduced by their greatest common divisor, the larger first.
-std::string RatioText(int64_t a, int64_t b) {
-  if (a <= 0 || b <= 0) return std::string();
-  if (a == b) return "1:1";
-  int64_t g = std::gcd(a, b);
-  a /= g;
-  b /= g;
-  if (b > a) std::swap(a, b);
-  return std::to_string(a) + ":" + std::to_string(b);
 }
 
 TImageInfoFormat FormatOfExtension(const std::string& ext) {
@@ -183,7 +158,7 @@ bool TImageInfo::CallReader(TImageInfoFormat f, const std::string& fileName) {
 bool TImageInfo::LoadFromFile(const std::string& fileName) {
   bool result = false;
   Clear();
-  const std::string ext = UpperAscii(ExtNoDot(fileName));
+  const std::string ext = UTF8UpperCase(ExtractExtNoDot(fileName));
   if (!FileExists(fileName)) return false;
   FileName = fileName;
   try {
@@ -196,7 +171,7 @@ bool TImageInfo::LoadFromFile(const std::string& fileName) {
     if (Width > 0 && Height > 0) {
       AspectRatio =
           static_cast<double>(std::max(Width, Height)) / static_cast<double>(std::min(Width, Height));
-      AspectRatioText = RatioText(Width, Height);
+      AspectRatioText = FormatAspectRatio(Width, Height, 2, true, ":");
     }
   } catch (const EFOpenError& e) {
     Error = std::string("Error [EFOpenError]: ") + e.what();
