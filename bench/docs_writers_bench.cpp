@@ -127,31 +127,13 @@ void BM_DocCSV_SaveToFile(benchmark::State& State) {
 }
 BENCHMARK(BM_DocCSV_SaveToFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-void BM_Peer_PythonCsvWriter(benchmark::State& State) {
+// Python's csv writer on the same table. Mode "csv" leaves its file in the page cache;
+// "csv-durable" writes as durably as SaveToFile does (new file, fsync, rename, folder fsync).
+void PythonCsvPeer(benchmark::State& State, const char* Mode) {
   const char* Enc = State.range(0) == 0 ? "utf-8" : State.range(0) == 1 ? "utf-16" : "cp1252";
   for (auto _ : State) {
     bool Ok;
-    std::string Out = Run(Python() + " " + PeerScript() + " csv " + std::to_string(kTextRows) + " " +
-                              WorkFolder() + "peer.csv " + Enc,
-                          Ok);
-    if (!Ok) {
-      State.SkipWithError("python3 csv peer failed");
-      return;
-    }
-    State.SetIterationTime(std::atof(Out.c_str()));
-  }
-  State.SetItemsProcessed(State.iterations() * kTextRows);
-  State.SetLabel(Enc);
-}
-BENCHMARK(BM_Peer_PythonCsvWriter)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The same peer writing as durably as SaveToFile does (new file, fsync, rename, folder
-// fsync); the plain peer above leaves its file in the page cache.
-void BM_Peer_PythonCsvWriterDurable(benchmark::State& State) {
-  const char* Enc = State.range(0) == 0 ? "utf-8" : State.range(0) == 1 ? "utf-16" : "cp1252";
-  for (auto _ : State) {
-    bool Ok;
-    std::string Out = Run(Python() + " " + PeerScript() + " csv-durable " + std::to_string(kTextRows) +
+    std::string Out = Run(Python() + " " + PeerScript() + " " + Mode + " " + std::to_string(kTextRows) +
                               " " + WorkFolder() + "peer.csv " + Enc,
                           Ok);
     if (!Ok) {
@@ -161,8 +143,13 @@ void BM_Peer_PythonCsvWriterDurable(benchmark::State& State) {
     State.SetIterationTime(std::atof(Out.c_str()));
   }
   State.SetItemsProcessed(State.iterations() * kTextRows);
-  State.SetLabel(std::string(Enc) + ", durable");
+  State.SetLabel(std::string(Enc) + (std::string(Mode) == "csv" ? "" : ", durable"));
 }
+
+void BM_Peer_PythonCsvWriter(benchmark::State& State) { PythonCsvPeer(State, "csv"); }
+BENCHMARK(BM_Peer_PythonCsvWriter)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_PythonCsvWriterDurable(benchmark::State& State) { PythonCsvPeer(State, "csv-durable"); }
 BENCHMARK(BM_Peer_PythonCsvWriterDurable)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------
