@@ -34,7 +34,7 @@ struct TSilbenFrequencyItem {
 };
 using TSilbenFrequencyArray = std::vector<TSilbenFrequencyItem>;
 
-// A parsed frequency specification (the text before the first blank of a line).
+// The parsed frequency part of a syllable list line (the text before its first blank).
 struct TFrequencySpec {
   int32_t Frequency = 0;
   int32_t PositionKind = spkAnywhere;

@@ -12,21 +12,18 @@
 
 #include "PlatformFiles.h"
 #include "QNLProgObj.h"
+#include "ProgFoldersFixture.h"
 #include "SprResGlobal.h"
 #include "ZelSplashScreen.h"
 
 namespace {
 
-class ProgObjLanguagesTest : public ::testing::Test {
+class ProgObjLanguagesTest : public TProgFoldersFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ProgDir.isValid());
-        ASSERT_TRUE(UserDir.isValid());
-        OldXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", UserDir.path().toUtf8());
-        SetProgramFolderOverride(ProgDir.path().toStdString());
-        ProgObjMessageHandler = [](const std::string&, const std::string&, bool) {};
+        TProgFoldersFixture::SetUp();
+        if (HasFatalFailure()) return;
         QMenu* S = W.menuBar()->addMenu("m_settings");
         S->setObjectName("m_settings");
         Button = new QPushButton("button", &W);
@@ -47,10 +44,7 @@ protected:
         if (SplashScreenForm) SplashScreenForm->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         P.reset();
-        SetProgramFolderOverride("");
-        qputenv("XDG_CONFIG_HOME", OldXdg);
-        ProgObjMessageHandler = nullptr;
-        LoadLanguageStrings(0);
+        TProgFoldersFixture::TearDown();
     }
     std::string Caption(const char* AName)
     {
@@ -58,8 +52,6 @@ protected:
         return "<missing " + std::string(AName) + ">";
     }
 
-    QTemporaryDir ProgDir, UserDir;
-    QByteArray OldXdg;
     QMainWindow W;
     QPushButton* Button = nullptr;
     std::unique_ptr<TQNLProgObj> P;

@@ -16,21 +16,18 @@
 #include "PlatformFiles.h"
 #include "QNLProgObj.h"
 #include "ZelSplashScreen.h"
+#include "ProgFoldersFixture.h"
 #include "SprResGlobal.h"
 #include "ZelConfig.h"
 
 namespace {
 
-class ProgObjWindowTest : public ::testing::Test {
+class ProgObjWindowTest : public TProgFoldersFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ProgDir.isValid());
-        ASSERT_TRUE(UserDir.isValid());
-        OldXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", UserDir.path().toUtf8());
-        SetProgramFolderOverride(ProgDir.path().toStdString());
-        ProgObjMessageHandler = [](const std::string&, const std::string&, bool) {};
+        TProgFoldersFixture::SetUp();
+        if (HasFatalFailure()) return;
         W.resize(515, 590);
     }
     void TearDown() override
@@ -38,10 +35,7 @@ protected:
         if (SplashScreenForm) SplashScreenForm->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         P.reset();
-        SetProgramFolderOverride("");
-        qputenv("XDG_CONFIG_HOME", OldXdg);
-        ProgObjMessageHandler = nullptr;
-        LoadLanguageStrings(0);
+        TProgFoldersFixture::TearDown();
     }
     TQNLProgObj& Make(TProgScreenInfo AScreen = {1, 1920, 1080, 96})
     {
@@ -78,8 +72,6 @@ protected:
         return R;
     }
 
-    QTemporaryDir ProgDir, UserDir;
-    QByteArray OldXdg;
     QMainWindow W;
     std::unique_ptr<TQNLProgObj> P;
     TProgScreenInfo Screen;

@@ -17,31 +17,26 @@
 #include "LexavoLinks.h"
 #include "PlatformFiles.h"
 #include "QNLProgObj.h"
+#include "ProgFoldersFixture.h"
 #include "SprResGlobal.h"
 #include "ZelConfig.h"
 
 namespace {
 
 // Every test runs with its own program folder and per-user configuration folder.
-class ProgObjTest : public ::testing::Test {
+class ProgObjTest : public TProgFoldersFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ProgDir.isValid());
-        ASSERT_TRUE(UserDir.isValid());
-        OldXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", UserDir.path().toUtf8());
-        SetProgramFolderOverride(ProgDir.path().toStdString());
+        TProgFoldersFixture::SetUp();
+        if (HasFatalFailure()) return;
         ProgObjMessageHandler = [this](const std::string& C, const std::string& T, bool E) {
             Messages.push_back(C + "|" + T + (E ? "|error" : ""));
         };
     }
     void TearDown() override
     {
-        SetProgramFolderOverride("");
-        qputenv("XDG_CONFIG_HOME", OldXdg);
-        ProgObjMessageHandler = nullptr;
-        LoadLanguageStrings(0);
+        TProgFoldersFixture::TearDown();
     }
     // A program object configured like this program's main window.
     std::unique_ptr<TQNLProgObj> MakeProgObj(QWidget* AOwner, const std::string& ALocale = "en_US")
@@ -70,8 +65,6 @@ protected:
     }
     std::string UserSettingsFolder() { return GetUserSettingsFolder("Lexavo"); }
 
-    QTemporaryDir ProgDir, UserDir;
-    QByteArray OldXdg;
     std::vector<std::string> Messages;
 };
 
