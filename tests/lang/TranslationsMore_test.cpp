@@ -5,6 +5,7 @@
 
 #include "SprLocalizedNames.h"
 #include "SprResGlobal.h"
+#include "TranslationRows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@ namespace {
 
 constexpr int32_t kEN = 0, kZH = 5, kRU = 7, kJA = 10, kSR = 11, kPL = 12, kAR = 13, kKO = 14, kBG = 15,
                   kHU = 16;
-
-struct TRow {
-    int32_t Entry;
-    const char* Text;
-};
-
-struct TLanguageRows {
-    int32_t Language;
-    const char* Name;
-    std::vector<TRow> Rows;
-};
 
 const std::vector<TLanguageRows>& FixedRows()
 {
@@ -131,11 +121,7 @@ protected:
 
 TEST_F(TranslationsMoreTest, FixedRowsAreExact)
 {
-    for (const TLanguageRows& L : FixedRows()) {
-        LoadLanguageStrings(L.Language);
-        for (const TRow& R : L.Rows)
-            EXPECT_EQ(SprResString(R.Entry), R.Text) << L.Name << " entry " << R.Entry;
-    }
+    ExpectFixedRows(FixedRows());
 }
 
 // Loading a language and then English gives exactly the English table.

@@ -4,6 +4,7 @@
 // between languages leaving nothing of the one loaded before.
 
 #include "SprResGlobal.h"
+#include "TranslationRows.h"
 #include "SprResProg.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,6 @@
 namespace {
 
 constexpr int32_t kEN = 0, kDE = 1, kDA = 2, kPTBR = 3, kES = 4, kFR = 6, kNL = 8, kIT = 9;
-
-struct TRow {
-    int32_t Entry;
-    const char* Text;
-};
-
-struct TLanguageRows {
-    int32_t Language;
-    const char* Name;
-    std::vector<TRow> Rows;
-};
 
 // Fixed texts per language: quoted rows, the forms the callers and users rely
 // on (trailing blanks, key names, shared translations) and entries that stay
@@ -113,11 +103,7 @@ protected:
 
 TEST_F(TranslationsTest, FixedRowsAreExact)
 {
-    for (const TLanguageRows& L : FixedRows()) {
-        LoadLanguageStrings(L.Language);
-        for (const TRow& R : L.Rows)
-            EXPECT_EQ(SprResString(R.Entry), R.Text) << L.Name << " entry " << R.Entry;
-    }
+    ExpectFixedRows(FixedRows());
 }
 
 TEST_F(TranslationsTest, TrailingBlanksFollowTheLanguage)
