@@ -49,7 +49,7 @@ const auto* const kCreatorEnvironment =
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Frequency specifications and lines
+// Frequency parts and lines
 
 TEST(WordCreatorSpec, IntegerForm) {
   struct Case { std::string Text; bool Ok; int32_t Value; };
