@@ -101,6 +101,7 @@ enum TResolutionUnit : int32_t {
 
 enum TAlwaysNeverAskOption : int32_t { anaOptAlways = 0, anaOptNever = 1, anaOptAsk = 2 };
 
+enum TAlignment : int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 enum TAlignmentVertical : int32_t { tavTop = 0, tavCenter = 1, tavBottom = 2 };
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ZelStreams.h"
+
 struct TDirInfoRec {
   std::string Name;  // the folder's own name
   std::string Path;  // its full path
@@ -22,11 +24,7 @@ constexpr uint32_t cfOverwrite = 1;        // replace an existing target
 constexpr uint32_t cfCreateFolder = 2;     // create the target's folder when missing
 constexpr uint32_t cfKeepFileTime = 4;     // give the target the source's modification time
 
-// Raised by CopyFileWithRetry (only when asked to).
-class EFOpenError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Raised by CopyFileWithRetry (only when asked to), with EFOpenError of ZelStreams.
 class EFCreateError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

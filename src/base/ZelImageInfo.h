@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ZelBasic.h"
+#include "ZelStreams.h"
 
 enum TImageInfoFormat : int32_t {
   iifUnknow = 0,
@@ -38,12 +39,8 @@ enum TImageInfoFormat : int32_t {
   iifCR3 = 26
 };
 
-// Raised by the readers when a file cannot be opened; LoadFromFile turns it into
-// the Error text.
-class EFOpenError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The readers raise EFOpenError (ZelStreams) when a file cannot be opened;
+// LoadFromFile turns it into the Error text.
 
 // The name of a colour-type code ("Unknown" outside 1..18).
 std::string ImageColorTypeToStr(int32_t colorType);
