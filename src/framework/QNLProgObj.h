@@ -366,7 +366,6 @@ private:
     bool FHooksInstalled = false;
     // Results of the start-up's loads of settings files named on the command line, so that
     // the command-line processor does not load them a second time.
-    std::vector<std::pair<std::string, bool>> FStartupLoadedFiles;
     // Adapters of the registered controls (the settings object refers to them).
     std::vector<std::unique_ptr<TSettingsComponent>> FStoredComponents;
 };

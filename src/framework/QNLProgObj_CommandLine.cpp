@@ -40,16 +40,9 @@ void TQNLProgObj::ParseBatchParameters(bool ABatchMode, const TStrArray& AParams
 
     for (const std::string& P : AParams) {
         if (HasSettingsExtension(P)) {
-            // The start-up has loaded this file already; its result counts, and the file is
-            // not read a second time. A file the start-up did not see is loaded now.
-            bool Found = false;
-            for (const auto& [Name, Result] : FStartupLoadedFiles)
-                if (Name == P) {
-                    SettingsLoaded = Result;
-                    Found = true;
-                    break;
-                }
-            if (!Found) SettingsLoaded = SettingsObj->LoadSettings(P, false);
+            // The start-up loaded it already; loading it again here gives the result that
+            // decides which output keys the command line may still override.
+            SettingsLoaded = SettingsObj->LoadSettings(P, false);
             continue;
         }
         if (IsFolder(P)) {

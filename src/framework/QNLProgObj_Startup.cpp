@@ -295,11 +295,9 @@ bool TQNLProgObj::ProgObjStartup()
 void TQNLProgObj::LoadStartSettingsAndParams(const TStrArray& AParams)
 {
     // The settings object loads the start file and then each command-line parameter with
-    // the settings extension; each result is kept so that the command-line processor does
-    // not read the same file again.
+    // the settings extension.
     SettingsObj->CommandLineParams = AParams;
     SettingsObj->LoadStartSettings();
-    FStartupLoadedFiles = SettingsObj->CommandLineLoadResults;
 }
 
 bool TQNLProgObj::HasSettingsExtension(const std::string& AFileName) const

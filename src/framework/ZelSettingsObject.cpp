@@ -538,12 +538,8 @@ bool TSettingsObj::LoadSettings(const std::string& FileName, bool ShowMessages) 
 bool TSettingsObj::LoadStartSettings() {
     bool result = false;
     if (!BatchMode || BatchLoadStartSettingsInBatchMode) result = LoadSettings(FStartFileName, false);
-    CommandLineLoadResults.clear();
     for (const std::string& p : CommandLineParams)
-        if (HasExtension(p, FProgFileExtSettings)) {
-            result = LoadSettings(p, false);
-            CommandLineLoadResults.emplace_back(p, result);
-        }
+        if (HasExtension(p, FProgFileExtSettings)) result = LoadSettings(p, false);
     FStartSettingsLoaded = result;
     return result;
 }

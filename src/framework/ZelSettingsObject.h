@@ -215,9 +215,6 @@ public:
     void SetComponentsLanguage(int32_t NewLanguage);
     // Stores the link appendix in every registered settings container.
     void SetContainersURLAppendix(const std::string& Appendix, const std::string& URLPart);
-    // Results of LoadStartSettings' loads of the settings files named on the command line,
-    // in command-line order (file name, loaded).
-    std::vector<std::pair<std::string, bool>> CommandLineLoadResults;
 
     // Events.
     std::function<void()> OnLanguageChange;

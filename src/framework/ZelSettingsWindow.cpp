@@ -1228,7 +1228,9 @@ void TSOWindow::ResetItemToDefault(int32_t ID) {
     if (!it || !it->InUse) return;
     it->ValueText = it->DefaultText;
     it->ValueInt = it->DefaultInt;
-    RefreshItemControl(ID, false);
+    // Only check boxes, radio buttons, edit lines and combo boxes show the default;
+    // controls of other kinds keep what they show.
+    if (it->Kind >= ctCheckBox && it->Kind <= ctComboBoxTextRight) RefreshItemControl(ID, false);
 }
 
 void TSOWindow::CharSetCheckBoxClick(QObject* Sender) {

@@ -306,6 +306,23 @@ TEST_F(SettingsWindowTest, ResetOfSeveralItems) {
     EXPECT_EQ(ids, (std::vector<int32_t>{idBeside, idBetween, idMemo}));
 }
 
+TEST_F(SettingsWindowTest, ResetRestoresValuesButOnlySimpleControlsShowThem) {
+    TSOWindow* w = Open(0);
+    ASSERT_TRUE(w);
+    auto* fe = Get<TFontNameEditSpr>("fe" + QString::number(idFont));
+    auto* ed = Get<QLineEdit>("ed" + QString::number(idFontSize));
+    ASSERT_TRUE(fe && ed);
+    fe->SetFontName("DejaVu Sans");
+    ed->setText("14");
+    S.Item(idFont)->ValueText = "DejaVu Sans";
+    w->ResetItemToDefault(idFont);
+    w->ResetItemToDefault(idFontSize);
+    EXPECT_EQ(S.Item(idFont)->ValueText, "Liberation Mono");
+    EXPECT_EQ(S.Item(idFontSize)->ValueText, "10");
+    EXPECT_EQ(ed->text(), "10");                // an edit line shows the default
+    EXPECT_EQ(fe->FontName(), "DejaVu Sans");  // a font name edit keeps its text
+}
+
 TEST_F(SettingsWindowTest, MemoButtonTakesTheDialogText) {
     Open(1);
     textAnswer = "q>r";
