@@ -98,7 +98,7 @@ constexpr TSprResText kTexts[] = {
     {86, "Réinitialiser le compteur avant chaque comptage"},
     {87, "Réinitialiser le compteur"},
     {88, "Dans l'expression régulière, les caractères à compter sont entre parenthèses"},
-    {89, "Latin majuscules"},
+    {89, "Majuscules latines"},
     {90, "Trémas majuscules"},
     {91, "Cyrillique majuscules"},
     {92, "Grec majuscules"},

@@ -71,7 +71,7 @@ const std::vector<TLanguageRows>& FixedRows()
           {958, "English"}, {4, "Show Warning"}, {18, "Refresh Preview"}}},
         {kNL, "Dutch",
          {{1, "Informatie"}, {3, "Waarschuwing"}, {7, "Opgelet"}, {8, "Fout"}, {198, "Ja"},
-          {205, "Annuleer"}, {390, "Totaal"}, {407, "Frequentie"}, {594, "Tekstbestand"},
+          {205, "Annuleren"}, {390, "Totaal"}, {407, "Frequentie"}, {594, "Tekstbestand"},
           {657, "Pagina <X> van <Y>"}, {686, "Invoer"}, {687, "Uitvoer"}, {688, "Resultaat"},
           {768, "<X> Uitlezen"}, {436, "Splits CamelCase (AbcDe -> Abc De)"},
           {4, "Show Warning"}, {751, "Scope"}}},
