@@ -303,9 +303,24 @@ TEST(CSVGuess, FuzzedTextNeverCrashes) {
     LooksLikeQuotedFields(s, '"', "");
     TStoredMixedCSVSeparatorsObj m;
     TStrArray2D t;
-    m.ExplodeTable(t, s, {"\n", "\r\n"}, {",", ";"}, "\"");
+    const int32_t rows = m.ExplodeTable(t, s, {"\n", "\r\n"}, {",", ";"}, "\"");
+    EXPECT_EQ(rows, static_cast<int32_t>(t.size()));
+    // A table of plain cells joined with mixed separators comes back cell for cell.
+    TStrArray2D plain(1 + next() % 4);
+    std::string joined;
+    for (size_t r = 0; r < plain.size(); ++r) {
+      if (r) joined += next() & 1 ? "\n" : "\r\n";
+      plain[r].resize(1 + next() % 4);
+      for (size_t k = 0; k < plain[r].size(); ++k) {
+        if (k) joined += next() & 1 ? "," : ";";
+        for (int n = 1 + next() % 5; n > 0; --n) plain[r][k] += "ab -'x"[next() % 6];
+        joined += plain[r][k];
+      }
+    }
+    TStrArray2D back;
+    m.ExplodeTable(back, joined, {"\n", "\r\n"}, {",", ";"}, "\"");
+    EXPECT_EQ(back, plain) << joined;
   }
-  SUCCEED();
 }
 
 }  // namespace

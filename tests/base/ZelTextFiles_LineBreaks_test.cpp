@@ -247,14 +247,17 @@ TEST(LineBreaks, FuzzedParameterStrings) {
     for (int k = 0; k < len; ++k) s += static_cast<char>(next());
     TLineBreakParamObj p(1, "", 0);
     p.SetParamStr(s);
-    p.GetLineBreakStr(10);
-    p.GetParamStr();
+    // Whatever was read, its own parameter text reads back as the same setting.
+    const std::string written = p.GetParamStr();
+    TLineBreakParamObj q(1, "", 0);
+    q.SetParamStr(written);
+    EXPECT_EQ(q.GetParamStr(), written) << "from " << s;
+    EXPECT_EQ(q.GetLineBreakStr(10), p.GetLineBreakStr(10)) << "from " << s;
     TLineBreakID id;
     std::string c;
     int32_t ci;
-    ParseLineBreakParamStr(s, id, c, ci);
+    ParseLineBreakParamStr(written, id, c, ci);
   }
-  SUCCEED();
 }
 
 }  // namespace

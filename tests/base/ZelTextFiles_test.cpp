@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -542,23 +544,49 @@ TEST(ByteArrays, Conversions) {
   EXPECT_EQ(in.tellg(), 0);
 }
 
-// Random bytes never crash the detector or the decoders.
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsStrictUtf8(const std::string& s) {
+  static const uint32_t minOf[] = {0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (n < 0 || i + n >= s.size() + (n == 0)) return false;
+    uint32_t cp = n == 0 ? c : c & (0x7F >> (n + 1));
+    for (int k = 1; k <= n; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if (cp < minOf[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// Random bytes: every decoder gives valid UTF-8, and the Unicode encodings give back
+// what they decoded when it is encoded again.
 TEST(TextConversions, FuzzedBytes) {
   uint32_t seed = 12345;
   auto next = [&] { seed = seed * 1664525u + 1013904223u; return seed >> 24; };
   const TEncodingID encs[] = {0, 1, 437, 1200, 1201, 12000, 12001, 65000, 65001, 88592, 936};
+  const TEncodingID unicode[] = {1200, 1201, 12000, 12001, 65001};
   for (int round = 0; round < 300; ++round) {
     std::string s(next() % 64, '\0');
     for (char& c : s) c = static_cast<char>(next());
-    DetectBytesEncoding(s, true, next() % 8);
+    const TEncodingID detected = DetectBytesEncoding(s, true, next() % 8);
+    EXPECT_NE(std::find(std::begin(encs), std::end(encs), detected), std::end(encs)) << detected;
     for (TEncodingID e : encs) {
-      std::string d = DecodeTextBytes(s, e);
-      std::string b = EncodeTextBytes(s, e, true);
+      const std::string d = DecodeTextBytes(s, e);
+      // UTF-8 text keeps its bytes as they stand (invalid ones too); the others convert.
+      if (e != 65001) ASSERT_TRUE(IsStrictUtf8(d)) << "encoding " << e << " round " << round;
+      if (std::find(std::begin(unicode), std::end(unicode), e) != std::end(unicode) &&
+          d.compare(0, 3, "\xEF\xBB\xBF") != 0)
+        EXPECT_EQ(DecodeTextBytes(EncodeTextBytes(d, e, false), e), d) << "encoding " << e;
       TStrArray chars;
-      FindUnencodableChars(e, s, chars, -1);
+      FindUnencodableChars(e, d, chars, -1);
+      for (const std::string& ch : chars) EXPECT_NE(d.find(ch), std::string::npos);
     }
   }
-  SUCCEED();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -133,6 +133,16 @@ TEST(ControlHelpers, CheckBoxImagesUncheckedThenChecked) {
     EXPECT_EQ(images[0].size(), images[1].size());
     EXPECT_FALSE(images[0].isNull());
     EXPECT_NE(images[0], images[1]);
+    // The check mark is ink in the middle of the box: only the second image has it.
+    auto inkInMiddle = [](const QImage& I) {
+        int n = 0;
+        for (int y = I.height() / 4; y < I.height() * 3 / 4; ++y)
+            for (int x = I.width() / 4; x < I.width() * 3 / 4; ++x)
+                if (qGray(I.pixel(x, y)) < 160) ++n;
+        return n;
+    };
+    EXPECT_EQ(inkInMiddle(images[0]), 0);
+    EXPECT_GT(inkInMiddle(images[1]), 0);
 }
 
 // The worked numbers of the layout aid.

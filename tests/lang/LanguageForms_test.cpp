@@ -270,12 +270,9 @@ TEST_F(LanguageFormsTest, FrameworkFillersSetTheirEntriesInTheEnglishForm)
 {
     const std::set<int32_t> Unused = ParseRanges(kFrameworkUnusedRanges);
     const auto English = RunFramework(SetSprResStringsEN);
-    int Present = 0;
     for (const TEntrySet& S : kFrameworkEntrySets) {
         const auto Set = RunFramework(FrameworkFiller(S.LanguageID));
-        if (Set.empty() && S.LanguageID != 0)
-            continue; // no texts of this language yet: it shows English
-        ++Present;
+        EXPECT_FALSE(Set.empty()) << S.Code << ": its filler sets no text";
         SCOPED_TRACE(S.Code);
         CheckEntrySet(S.Code, ExpectedEntries(S, 1, 974, Unused), Set);
         for (const auto& [N, Text] : Set) {
@@ -285,7 +282,6 @@ TEST_F(LanguageFormsTest, FrameworkFillersSetTheirEntriesInTheEnglishForm)
                 ADD_FAILURE() << S.Code << " entry " << N << ": " << Fault;
         }
     }
-    EXPECT_GE(Present, 1);
 }
 
 TEST_F(LanguageFormsTest, ProgramFillersSetTheirEntriesInTheEnglishForm)
