@@ -140,21 +140,15 @@ void TIDComboBox::SetSorted(bool Value) {
 
 void TIDComboBox::SortItems() {
     if (Count() <= 1 || Count() != count()) return;
-    for (int i = 0; i < Count(); ++i) {
-        FItems[size_t(i)].SortText = itemText(i).toStdString();
-        FItems[size_t(i)].SortKey = ComboSortKey(FItems[size_t(i)].SortText);
-    }
-    QuickSortBySortKey(FItems.data(), 0, Count() - 1);
     QSignalBlocker block(this);
-    int selected = -1;
-    for (int i = 0; i < Count(); ++i) {
-        TIDComboBoxItem& it = FItems[size_t(i)];
-        setItemText(i, QString::fromStdString(it.SortText));
-        if (selected < 0 && it.IntId == FSelectedIntId && it.StrId == FSelectedStrId) selected = i;
-        it.SortText.clear();
-        it.SortKey.clear();
-    }
-    if (selected >= 0) setCurrentIndex(selected);
+    SortItemsByShownLines(
+        FItems, [this](int i) { return itemText(i).toStdString(); },
+        [this](int i, const std::string& Text) { setItemText(i, QString::fromStdString(Text)); });
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[size_t(i)].IntId == FSelectedIntId && FItems[size_t(i)].StrId == FSelectedStrId) {
+            setCurrentIndex(i);
+            break;
+        }
 }
 
 int32_t TIDComboBox::GetItemTextNumber(int32_t Index) const {

@@ -131,17 +131,10 @@ void TIDComboBoxWithEdit::SetControlSpacing(int32_t Value) {
 void TIDComboBoxWithEdit::SetSorted(bool Value) {
     FSorted = Value;
     if (!Value || Count() <= 1 || Count() != FCombo->count()) return;
-    for (int i = 0; i < Count(); ++i) {
-        FItems[size_t(i)].SortText = FCombo->itemText(i).toStdString();
-        FItems[size_t(i)].SortKey = ComboSortKey(FItems[size_t(i)].SortText);
-    }
-    QuickSortBySortKey(FItems.data(), 0, Count() - 1);
     QSignalBlocker block(FCombo);
-    for (int i = 0; i < Count(); ++i) {
-        FCombo->setItemText(i, QString::fromStdString(FItems[size_t(i)].SortText));
-        FItems[size_t(i)].SortText.clear();
-        FItems[size_t(i)].SortKey.clear();
-    }
+    SortItemsByShownLines(
+        FItems, [this](int i) { return FCombo->itemText(i).toStdString(); },
+        [this](int i, const std::string& Text) { FCombo->setItemText(i, QString::fromStdString(Text)); });
     const int32_t selected = IndexOfIds(FSelectedIntId, FSelectedStrId);
     if (selected >= 0) FCombo->setCurrentIndex(selected);
 }

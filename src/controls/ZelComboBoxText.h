@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Byte offset of the first occurrence of Pattern in Text at or after From, comparing
 // lower-case forms code point by code point; npos when there is none. MatchLen receives the
@@ -39,5 +40,22 @@ void QuickSortBySortKey(TItem* Items, int Low, int High) {
         } while (i <= j);
         if (Low < j) QuickSortBySortKey(Items, Low, j);
         Low = i;
+    }
+}
+
+// Sorts the items of a list by the lines they show now (GetLine(i) gives line i), then writes
+// each line anew from its item (SetLine(i, text)), so that line i shows item i again.
+template <typename TItem, typename TGetLine, typename TSetLine>
+void SortItemsByShownLines(std::vector<TItem>& Items, TGetLine GetLine, TSetLine SetLine) {
+    if (Items.size() <= 1) return;
+    for (size_t i = 0; i < Items.size(); ++i) {
+        Items[i].SortText = GetLine(int(i));
+        Items[i].SortKey = ComboSortKey(Items[i].SortText);
+    }
+    QuickSortBySortKey(Items.data(), 0, int(Items.size()) - 1);
+    for (size_t i = 0; i < Items.size(); ++i) {
+        SetLine(int(i), Items[i].SortText);
+        Items[i].SortText.clear();
+        Items[i].SortKey.clear();
     }
 }
