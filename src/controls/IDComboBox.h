@@ -11,6 +11,10 @@
 
 #include <QComboBox>
 
+class TIDComboBox;
+using TIDComboBoxChangeNotification =
+    std::function<void(TIDComboBox* Sender, const std::string& AElementStrID, int32_t AElementIntID)>;
+
 struct TIDComboBoxItem {
     int32_t TextNumber = -1;  // UI table entry of the caption; -1 for a literal caption
     std::string StrId;
@@ -53,8 +57,7 @@ public:
     void RenameItem(int32_t Index, const std::string& Text);
     int32_t Count() const { return int32_t(FItems.size()); }
 
-    std::function<void(TIDComboBox* Sender, const std::string& AElementStrID, int32_t AElementIntID)>
-        OnSelectionChange;
+    TIDComboBoxChangeNotification OnSelectionChange;
     std::function<void(QObject* Sender)> OnChange;
 
     // The user picked a line (also run by DeleteItem for the line that takes the deleted one's place).

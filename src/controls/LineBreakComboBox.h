@@ -10,6 +10,8 @@
 #include <QComboBox>
 
 using TLineBreakNameProc = void (*)(int32_t ID, bool Long, std::string& Name);
+class TLineBreakComboBox;
+using TLineBreakComboBoxChangeNotification = std::function<void(TLineBreakComboBox* Sender, int32_t ALineBreak)>;
 
 class TLineBreakComboBox : public QComboBox {
     Q_OBJECT
@@ -41,7 +43,7 @@ public:
     int DropDownCount() const { return maxVisibleItems(); }
 
     TLineBreakNameProc NameProc;
-    std::function<void(TLineBreakComboBox* Sender, int32_t ALineBreak)> OnSelectionChange;
+    TLineBreakComboBoxChangeNotification OnSelectionChange;
     std::function<void(QObject* Sender)> OnChange;
 
     // The user picked a line.

@@ -9,6 +9,10 @@
 
 #include <QComboBox>
 
+class TTextComboBox;
+using TTextComboBoxChangeNotification =
+    std::function<void(TTextComboBox* Sender, const std::string& ATextRaw, const std::string& ATextReplaced)>;
+
 class TTextComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -33,8 +37,7 @@ public:
     std::string TextToPlaceholders(const std::string& S) const;
     std::string LocalizeText(const std::string& S) const;
 
-    std::function<void(TTextComboBox* Sender, const std::string& ATextRaw, const std::string& ATextReplaced)>
-        OnSelectionChange;
+    TTextComboBoxChangeNotification OnSelectionChange;
     std::function<void(QObject* Sender)> OnChange;
 
     // The user picked a line or typed.
