@@ -22,9 +22,12 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include "AlignmentComboBox.h"
+#include "AlignmentVerticalComboBox.h"
 #include "CodePageComboBox.h"
 #include "ColorEdit.h"
 #include "FontNameEditSpr.h"
+#include "FontStyleComboBoxSpr.h"
 #include "LexavoLinks.h"
 #include "PaddingButton.h"
 #include "QNLProgObj.h"
@@ -136,8 +139,6 @@ int32_t FontStyleFromText(const std::string& T) {
     int32_t n = 0;
     return SettingsWholeNumber(T, n) && n >= 0 && n <= 3 ? n : 0;
 }
-
-const char* const FontStyleTexts[] = {"regular", "bold", "italic", "bold-italic"};
 
 std::string ExecutablePath() { return QCoreApplication::applicationFilePath().toStdString(); }
 
@@ -483,23 +484,34 @@ void TSOWindow::BuildCustomPage(int32_t TabIndex, TControlArranger& A) {
                 break;
             }
             case ctFontStyleComboBoxTextRight:
-            case ctFontStyleComboBoxTextTop:
+            case ctFontStyleComboBoxTextTop: {
+                captionLabel();
+                auto* c = new TFontStyleComboBoxSpr;
+                c->SetFontStyleTypeAsInt(it.ValueInt);
+                c->resize(100, c->sizeHint().height());
+                control = Add(c, page, "fs" + sid, id);
+                c->OnChange = [this](QObject* s) { CustomControlChange(s); };
+                break;
+            }
             case ctAlignmentComboBoxTextTop:
-            case ctAlignmentComboBoxTextRight:
+            case ctAlignmentComboBoxTextRight: {
+                captionLabel();
+                auto* c = new TAlignmentComboBox;
+                // Numbers other than 0, 1 and 2 show left.
+                c->SetAlignment(it.ValueInt == 1 ? taRightJustify : (it.ValueInt == 2 ? taCenter : taLeftJustify));
+                c->resize(100, c->sizeHint().height());
+                control = Add(c, page, "ac" + sid, id);
+                c->OnChange = [this](QObject* s) { CustomControlChange(s); };
+                break;
+            }
             case ctAlignmentVerticalComboBoxTextTop:
             case ctAlignmentVerticalComboBoxTextRight: {
                 captionLabel();
-                auto* c = new QComboBox;
-                const bool style = it.Kind == ctFontStyleComboBoxTextRight || it.Kind == ctFontStyleComboBoxTextTop;
-                for (int i = 0; i < (style ? 4 : 3); ++i) c->addItem(QString());
-                c->setCurrentIndex(std::clamp(it.ValueInt, 0, c->count() - 1));
+                auto* c = new TAlignmentVerticalComboBox;
+                c->SetAlignment(it.ValueInt == 1 ? tavCenter : (it.ValueInt == 2 ? tavBottom : tavTop));
                 c->resize(100, c->sizeHint().height());
-                const char* prefix = style ? "fs" : ((it.Kind == ctAlignmentComboBoxTextTop ||
-                                                      it.Kind == ctAlignmentComboBoxTextRight)
-                                                         ? "ac"
-                                                         : "av");
-                control = Add(c, page, prefix + sid, id);
-                connect(c, &QComboBox::currentIndexChanged, this, [this, c] { CustomControlChange(c); });
+                control = Add(c, page, "av" + sid, id);
+                c->OnChange = [this](QObject* s) { CustomControlChange(s); };
                 break;
             }
             default: break;
@@ -992,13 +1004,13 @@ void TSOWindow::LayoutCustomPage(int32_t TabIndex, TControlArranger& A) {
                 control = Find<TCodePageComboBox>(this, "cp" + sid);
                 break;
             case ctFontStyleComboBoxTextRight: case ctFontStyleComboBoxTextTop:
-                control = Find<QComboBox>(this, "fs" + sid);
+                control = Find<TFontStyleComboBoxSpr>(this, "fs" + sid);
                 break;
             case ctAlignmentComboBoxTextTop: case ctAlignmentComboBoxTextRight:
-                control = Find<QComboBox>(this, "ac" + sid);
+                control = Find<TAlignmentComboBox>(this, "ac" + sid);
                 break;
             case ctAlignmentVerticalComboBoxTextTop: case ctAlignmentVerticalComboBoxTextRight:
-                control = Find<QComboBox>(this, "av" + sid);
+                control = Find<TAlignmentVerticalComboBox>(this, "av" + sid);
                 break;
             default: break;
         }
@@ -1077,19 +1089,12 @@ void TSOWindow::LayoutCustomPage(int32_t TabIndex, TControlArranger& A) {
 
         // After placing.
         if (k == ctCharSetCheckBox) RefreshItemControl(id, false);
-        if (k == ctFontStyleComboBoxTextRight || k == ctFontStyleComboBoxTextTop) {
-            auto* c = static_cast<QComboBox*>(control);
-            const std::string t[4] = {UI(626), UI(627), UI(628), UI(627) + " " + UI(628)};
-            for (int i = 0; i < std::min(4, c->count()); ++i) c->setItemText(i, Q(t[i]));
-        } else if (k == ctAlignmentComboBoxTextTop || k == ctAlignmentComboBoxTextRight) {
-            auto* c = static_cast<QComboBox*>(control);
-            const int32_t t[3] = {642, 643, 651};
-            for (int i = 0; i < std::min(3, c->count()); ++i) c->setItemText(i, Q(UI(t[i])));
-        } else if (k == ctAlignmentVerticalComboBoxTextTop || k == ctAlignmentVerticalComboBoxTextRight) {
-            auto* c = static_cast<QComboBox*>(control);
-            const int32_t t[3] = {639, 651, 641};
-            for (int i = 0; i < std::min(3, c->count()); ++i) c->setItemText(i, Q(UI(t[i])));
-        }
+        if (k == ctFontStyleComboBoxTextRight || k == ctFontStyleComboBoxTextTop)
+            SetFontStyleItems(static_cast<TFontStyleComboBoxSpr*>(control));
+        else if (k == ctAlignmentComboBoxTextTop || k == ctAlignmentComboBoxTextRight)
+            static_cast<TAlignmentComboBox*>(control)->SetCaptions(UI(642), UI(643), UI(651));
+        else if (k == ctAlignmentVerticalComboBoxTextTop || k == ctAlignmentVerticalComboBoxTextRight)
+            static_cast<TAlignmentVerticalComboBox*>(control)->SetItemCaptions(UI(639), UI(641), UI(651));
 
         // 3. Rows.
         if (!it.Beside) {
@@ -1153,21 +1158,19 @@ void TSOWindow::CustomControlChange(QObject* Sender) {
             number = c->CodePage();
         }
     } else if (k == ctFontStyleComboBoxTextRight || k == ctFontStyleComboBoxTextTop) {
-        if (auto* c = qobject_cast<QComboBox*>(Sender)) {
-            number = std::clamp(c->currentIndex(), 0, 3);
-            text = FontStyleTexts[number];
+        if (auto* c = qobject_cast<TFontStyleComboBox*>(Sender)) {
+            number = c->GetFontStyleTypeAsInt();
+            text = c->GetFontStyleTypeAsString();
         }
     } else if (k == ctAlignmentComboBoxTextTop || k == ctAlignmentComboBoxTextRight) {
-        if (auto* c = qobject_cast<QComboBox*>(Sender)) {
-            static const char* t[3] = {"left", "right", "center"};
-            number = std::clamp(c->currentIndex(), 0, 2);
-            text = t[number];
+        if (auto* c = qobject_cast<TAlignmentComboBox*>(Sender)) {
+            number = int32_t(c->Alignment());
+            text = c->AlignmentAsText();
         }
     } else if (k == ctAlignmentVerticalComboBoxTextTop || k == ctAlignmentVerticalComboBoxTextRight) {
-        if (auto* c = qobject_cast<QComboBox*>(Sender)) {
-            static const char* t[3] = {"top", "center", "bottom"};
-            number = std::clamp(c->currentIndex(), 0, 2);
-            text = t[number];
+        if (auto* c = qobject_cast<TAlignmentVerticalComboBox*>(Sender)) {
+            number = AlignmentVerticalToInt(c->Alignment());
+            text = c->AlignmentAsText();
         }
     } else if (k == ctMemoButton) {
         if (qobject_cast<QAbstractButton*>(Sender)) {
@@ -1311,20 +1314,17 @@ void TSOWindow::SetControlFromItem(int32_t ID) {
             if (auto* c = Find<TCodePageComboBox>(this, "cp" + sid)) c->SetCodePageAsString(it->ValueText);
             break;
         case ctFontStyleComboBoxTextRight: case ctFontStyleComboBoxTextTop:
-            if (auto* c = Find<QComboBox>(this, "fs" + sid))
-                silently(c, [&] { c->setCurrentIndex(FontStyleFromText(it->ValueText)); });
+            if (auto* c = Find<TFontStyleComboBoxSpr>(this, "fs" + sid))
+                c->SetFontStyleTypeAsInt(FontStyleFromText(it->ValueText));
             break;
         case ctAlignmentComboBoxTextTop: case ctAlignmentComboBoxTextRight:
-            if (auto* c = Find<QComboBox>(this, "ac" + sid))
-                silently(c, [&] {
-                    c->setCurrentIndex(it->ValueText == "right" ? 1 : (it->ValueText == "center" ? 2 : 0));
-                });
+            if (auto* c = Find<TAlignmentComboBox>(this, "ac" + sid))
+                c->SetAlignment(it->ValueText == "right" ? taRightJustify
+                                                         : (it->ValueText == "center" ? taCenter : taLeftJustify));
             break;
         case ctAlignmentVerticalComboBoxTextTop: case ctAlignmentVerticalComboBoxTextRight:
-            if (auto* c = Find<QComboBox>(this, "av" + sid))
-                silently(c, [&] {
-                    c->setCurrentIndex(it->ValueText == "center" ? 1 : (it->ValueText == "bottom" ? 2 : 0));
-                });
+            if (auto* c = Find<TAlignmentVerticalComboBox>(this, "av" + sid))
+                c->SetAlignment(StrToAlignmentVertical(it->ValueText, tavTop));
             break;
         case ctCharSetCheckBox:
             if (auto* c = Find<QCheckBox>(this, "cb" + sid)) {

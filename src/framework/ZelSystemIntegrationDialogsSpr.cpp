@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ColumnLabel.h"
+#include "FontStyleComboBoxSpr.h"
 #include "SprResGlobal.h"
 #include "ZelSystemIntegration.h"
 
@@ -348,10 +349,4 @@ void ShowContextMenuDialog(const std::string& ALinkName, const std::string& APro
 
 // ------------------------------------------------------------------------------------------
 
-void SetFontStyleItems(QComboBox* ACombo) {
-    if (!ACombo || ACombo->count() <= 3) return;
-    ACombo->setItemText(0, QUI(626));
-    ACombo->setItemText(1, QUI(627));
-    ACombo->setItemText(2, QUI(628));
-    ACombo->setItemText(3, QUI(627) + QStringLiteral(" ") + QUI(628));
-}
+void SetFontStyleItems(QComboBox* ACombo) { SetFontStyleCaptions(ACombo); }
