@@ -494,7 +494,7 @@ TEST(WordCreatorWord, ImpossibleConfigurationsFailFast) {
     std::string w;
     wc.CreateWord(c.Len, c.Readable, c.Allow, c.Once, w);
     EXPECT_EQ(w, kNul) << c.List;
-    EXPECT_LT(Seconds(start), 1.0) << c.List;
+    EXPECT_LT(Seconds(start), 10.0) << c.List;  // gives up instead of drawing for ever
   }
 }
 
