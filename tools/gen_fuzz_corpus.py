@@ -457,9 +457,80 @@ def regex():
     }
 
 
+# --- audio files (APE tags, WavPack, Monkey's Audio, WAV)
+
+def ape_item(key, value, kind=0):
+    return le32(len(value)) + le32(kind << 1) + key + b"\0" + value
+
+
+def ape_tag(items, version=2000):
+    body = b"".join(items)
+    return body + b"APETAGEX" + le32(version) + le32(len(body) + 32) + le32(len(items)) + le32(0) + bytes(8)
+
+
+def ape_items():
+    return [ape_item(b"Title", b"T\xc3\xa4tel"), ape_item(b"Artist", b"Someone"),
+            ape_item(b"Genre", b"Rock\0\0"), ape_item(b"Cover", bytes(20), 1), ape_item(b"Link", b"x", 2)]
+
+
+def ape():
+    id3v1 = b"TAG" + b" " * 125
+    return {"v2": b"\x05" + b"a" * 40 + ape_tag(ape_items()),
+            "v1_id3v1": b"\x00" + b"a" * 10 + ape_tag(ape_items(), 1000) + id3v1,
+            "empty": b"\x00" + ape_tag([])}
+
+
+def riff_chunk(kind, data):
+    return kind + le32(len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
+def riff_wave(chunks):
+    body = b"WAVE" + b"".join(chunks)
+    return b"RIFF" + le32(len(body)) + body
+
+
+def fmt_chunk(channels, rate, bits=16):
+    align = channels * bits // 8
+    return riff_chunk(b"fmt ", le16(1) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits))
+
+
+def wv4_block(total, samples, flags, body=b""):
+    return (b"wvpk" + le32(24 + len(body)) + le16(0x410) + bytes(2) + le32(total) + le32(0) + le32(samples)
+            + le32(flags) + le32(0) + body)
+
+
+def wavpack():
+    cfg = b"\x65\x02\x08\x00"
+    chain = (wv4_block(0xFFFFFFFF, 100, (9 << 23) | 1, cfg + bytes(20)) + wv4_block(0xFFFFFFFF, 50, 9 << 23, bytes(8))
+             + wv4_block(0xFFFFFFFF, 10, 9 << 23))
+    wv3 = (b"wvpk" + le32(1000) + le16(3) + le16(0) + le16(0x10) + le16(0) + le32(44100) + bytes(16))
+    riff3 = riff_wave([fmt_chunk(2, 44100), riff_chunk(b"data", wv3 + bytes(30))])
+    tag = ape_tag(ape_items()[:2])
+    return {"v4_stereo": wv4_block(8000, 8000, (5 << 23) | 1, cfg + bytes(60)) + tag,
+            "v4_chain": chain + tag, "v3_riff": riff3 + tag}
+
+
+def monkey():
+    desc = (b"MAC " + le16(3990) + le16(0) + le32(52) + le32(24) + bytes(16) + bytes(16))
+    head = le16(2000) + le16(0) + le32(73728) + le32(1000) + le32(3) + le16(16) + le16(2) + le32(44100)
+    old = (b"MAC " + le16(3970) + le16(3000) + le16(4 | 16) + le16(2) + le32(44100) + le32(44) + le32(0) + le32(2)
+           + le32(500) + le32(12345))
+    tag = ape_tag(ape_items()[:2])
+    return {"v399": desc + head + bytes(40) + tag, "v397": old + bytes(40) + tag}
+
+
+def wav():
+    info = riff_chunk(b"LIST", b"INFO" + riff_chunk(b"INAM", b"Title\0") + riff_chunk(b"IART", b"Art\0")
+                      + riff_chunk(b"ICRD", b"1999\0"))
+    return {"info": riff_wave([fmt_chunk(2, 8000), info, riff_chunk(b"data", bytes(64))]),
+            "bext_odd": riff_wave([fmt_chunk(1, 8000), riff_chunk(b"bext", bytes(33)), riff_chunk(b"data", bytes(41))]),
+            "data_first": riff_wave([riff_chunk(b"data", bytes(16)), fmt_chunk(1, 11025, 8)])}
+
+
 def main():
     families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
-                "text_image": text_image(), "mp4": mp4(), "regex": regex()}
+                "text_image": text_image(), "mp4": mp4(), "regex": regex(),
+                "ape": ape(), "wavpack": wavpack(), "monkey": monkey(), "wav": wav()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
         shutil.rmtree(folder, ignore_errors=True)
