@@ -96,6 +96,33 @@ int64_t TWindowReader::ReadAt(int64_t pos, void* buffer, int64_t count) {
   return avail;
 }
 
+int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+  const int64_t n = std::min(count, Size() - FPosition);
+  if (n <= 0) return 0;
+  std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  if (FPosition + count > Size()) FData.resize(static_cast<size_t>(FPosition + count));
+  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  FPosition += count;
+  return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+  const int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? FPosition : Size();
+  FPosition = std::max<int64_t>(0, base + offset);
+  return FPosition;
+}
+
+void TMemoryStream::SetSize(int64_t size) {
+  FData.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
+  FPosition = std::min(FPosition, Size());
+}
+
 // ---------------------------------------------------------------------------
 // Rounding and clamping
 // ---------------------------------------------------------------------------

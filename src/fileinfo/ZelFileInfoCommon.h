@@ -98,6 +98,31 @@ class TWindowReader {
   int64_t FStart = -1;
 };
 
+// A stream that can also be written: the write path of the buffered stream and
+// the in-memory collections of the readers (Ogg page data).
+class TReadWriteStream : public TReadStream {
+ public:
+  // Writes count bytes at the position and moves past them; returns count.
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  virtual void SetSize(int64_t size) = 0;
+};
+
+// A growable stream in memory. Writing past the end fills the gap with zeros.
+class TMemoryStream : public TReadWriteStream {
+ public:
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t size) override;
+  int64_t Position() const override { return FPosition; }
+  int64_t Size() const override { return static_cast<int64_t>(FData.size()); }
+  const std::string& Bytes() const { return FData; }
+
+ private:
+  std::string FData;
+  int64_t FPosition = 0;
+};
+
 // ---------------------------------------------------------------------------
 // Integers from bytes
 // ---------------------------------------------------------------------------
