@@ -53,21 +53,37 @@ def mediainfo(path):
 
 
 def exiftool(path):
-    data = run_json(["exiftool", "-j", "-n", path])
+    # Printed values: -n would give MPEG sample rates and genres as raw codes.
+    data = run_json(["exiftool", "-j", path])
     if not data:
         return {}
     d = data[0]
-    r = {"rate": d.get("SampleRate"), "channels": d.get("NumChannels")}
+    r = {"rate": d.get("SampleRate")}
+    channels = d.get("NumChannels", d.get("Channels"))
+    if channels is not None:
+        r["channels"] = channels
     # exiftool takes a WAV file's duration from the file size, so chunks other
     # than the audio data (a broadcast extension) count as playing time: its
-    # duration is kept only for files without one.
-    if d.get("Duration") is not None and "BWFVersion" not in d:
-        r["duration"] = d["Duration"]
-    names = {"title": "Title", "artist": "Artist", "album": "Product", "year": "DateCreated",
-             "genre": "Genre", "comment": "Comment", "track": "Track"}
-    for key, f in names.items():
-        if d.get(f) not in (None, ""):
-            r[key] = d[f]
+    # duration is kept only for files without one. Durations read "0.40 s",
+    # "3.06 s (approx)" or "0:00:31".
+    duration = d.get("Duration")
+    if duration is not None and "BWFVersion" not in d:
+        text = str(duration).split(" ")[0]
+        if ":" in text:
+            seconds = 0.0
+            for part in text.split(":"):
+                seconds = seconds * 60 + float(part)
+            r["duration"] = seconds
+        else:
+            r["duration"] = float(text)
+    names = {"title": ("Title",), "artist": ("Artist",), "album": ("Album", "Product"),
+             "year": ("Year", "Date", "DateCreated"), "genre": ("Genre",), "comment": ("Comment",),
+             "track": ("Track", "TrackNumber")}
+    for key, fields in names.items():
+        for f in fields:
+            if d.get(f) not in (None, ""):
+                r[key] = d[f]
+                break
     return r
 
 

@@ -315,7 +315,9 @@ int32_t TFlacTag::ReadFromStream(TReadStream& s, bool buffered, bool readTags) {
     }
   }
   if (IsValid()) {
-    AudioStart = audioStream->Position();
+    // A block skipped past the end of a truncated file leaves the position
+    // there: the audio starts at the end at the latest.
+    AudioStart = std::min(audioStream->Position(), FileSize);
     AudioSize = FileSize - AudioStart;
     BitRate = RoundHalfEven32(double(AudioSize) / 1000 * 8 / GetDuration());
   } else if (status == 65535) {

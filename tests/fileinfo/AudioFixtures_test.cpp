@@ -9,8 +9,11 @@
 #include <sstream>
 
 #include "RunCommand.h"
+#include "ZelAudioInfoFLAC.h"
+#include "ZelAudioInfoMP3.h"
 #include "ZelAudioInfoWAV.h"
 #include "ZelAudioInfoWAVPACK.h"
+#include "ZelFileInfoCommon.h"
 
 namespace {
 
@@ -29,8 +32,46 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The ID3v2 text, or the trimmed ID3v1 text when that is empty (as the audio
+// facade pairs them).
+std::string Either(const std::string& v2, const std::string& v1) {
+  const std::string t = TrimControls(v2);
+  return t.empty() ? TrimControls(v1) : t;
+}
+
 TOurs ReadOurs(const std::string& name) {
   TOurs r;
+  if (EndsWith(name, ".mp3")) {
+    TFileReadStream s(kDir + name);
+    TID3v1Tag v1;
+    TID3v2Tag v2;
+    TMpegInfo mpeg;
+    v1.ReadFromStream(s);
+    s.SetPosition(0);
+    v2.ReadFromStream(s);
+    s.SetPosition(v2.Exists ? v2.Size : 0);
+    r.ok = mpeg.ReadFromStream(s) == mpegFound;
+    r.rate = mpeg.SampleRate;
+    r.channels = mpeg.GetChannels();
+    r.duration = mpeg.Duration;
+    r.texts = {{"title", Either(v2.GetTitle(), v1.Title)},       {"artist", Either(v2.GetArtist(), v1.Artist)},
+               {"album", Either(v2.GetAlbum(), v1.Album)},       {"year", Either(v2.GetYear(), v1.Year)},
+               {"genre", Either(v2.GetGenre(), v1.GetGenre())},  {"comment", Either(v2.GetComment(), v1.Comment)},
+               {"track", Either(v2.GetTrack(), v1.Exists ? v1.GetTrackText() : "")}};
+    r.encoder = mpeg.VBR ? "VBR" : "CBR";
+    return r;
+  }
+  if (EndsWith(name, ".flac") || EndsWith(name, ".oga")) {
+    TFlacTag f;
+    r.ok = f.ReadFromFile(kDir + name);
+    r.rate = f.SampleRate;
+    r.channels = f.GetChannels();
+    r.duration = f.GetDuration();
+    r.texts = {{"title", f.Title}, {"artist", f.Artist}, {"album", f.Album}, {"year", f.Date},
+               {"genre", f.Genre}, {"comment", f.Comment}, {"track", f.TrackNumber}};
+    r.encoder = f.DiscNumber;
+    return r;
+  }
   if (EndsWith(name, ".wav")) {
     TWAVTag w;
     r.ok = w.ReadFromFile(kDir + name);
@@ -79,13 +120,16 @@ void Compare(const TJudged& j, const TOurs& ours) {
   } else if (j.key == "duration") {
     const double theirs = std::stod(j.value);
     EXPECT_NEAR(ours.duration, theirs, theirs * 0.01);
+  } else if (j.key == "track") {
+    // The judges differ on "2/7" (one gives 2): the track number is compared.
+    EXPECT_EQ(TrackNumberFromStr(ours.texts.at(j.key), true), TrackNumberFromStr(j.value, true));
   } else {
     EXPECT_EQ(ours.texts.at(j.key), j.value);
   }
 }
 
 std::string Judges(const std::string& name) {
-  return EndsWith(name, ".wav") ? "mediainfo,exiftool" : "ffprobe,exiftool";
+  return EndsWith(name, ".wv") ? "ffprobe,exiftool" : "mediainfo,exiftool";
 }
 
 }  // namespace
@@ -110,6 +154,9 @@ TEST(AudioFixtures, AgreeWithTheManifest) {
   EXPECT_EQ(ours["tagged.wv"].encoder, "lossless (normal)");
   EXPECT_EQ(ours["mono24_high.wv"].encoder, "lossless (high)");
   EXPECT_EQ(ours["fast.wv"].encoder, "lossless (fast)");
+  EXPECT_EQ(ours["vbr_xing.mp3"].encoder, "VBR");
+  EXPECT_EQ(ours["cbr128_id3v23.mp3"].encoder, "CBR");
+  EXPECT_EQ(ours["mono.flac"].encoder, "1/2") << "the disc number";
   // The hybrid encoder stores another configuration byte (0x60): no suffix.
   EXPECT_EQ(ours["hybrid.wv"].encoder, "hybrid lossy");
 }

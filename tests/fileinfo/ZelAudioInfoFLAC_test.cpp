@@ -177,6 +177,15 @@ TEST(FlacNative, TruncatedFilesEndQuickly) {
       // A block or entry that runs past the end is a read failure.
     }
   }
+  // A padding block claimed past the end: the audio starts at the end, not beyond.
+  for (bool buffered : {true, false}) {
+    TFlacTag p;
+    EXPECT_EQ(ReadBytes(p, Native(Block(1, std::string(10, '\0'))).substr(0, 50) , buffered), flacOK);
+    ASSERT_TRUE(p.IsValid());
+    EXPECT_EQ(p.AudioStart, 50);
+    EXPECT_EQ(p.AudioSize, 0);
+    EXPECT_EQ(p.BitRate, 0);
+  }
   // An entry count near 2^32 with nothing behind it.
   std::string many = LE32(0) + LE32(0xFFFFFFFF);
   TFlacTag f;
