@@ -29,6 +29,16 @@ def run_json(args):
         return None
 
 
+def pick(result, source, names):
+    """result[key] := the first non-empty source[field] of names[key] (a tuple of fields)."""
+    for key, fields in names.items():
+        for f in fields:
+            if source.get(f) not in (None, ""):
+                result[key] = source[f]
+                break
+    return result
+
+
 def mediainfo(path):
     data = run_json(["mediainfo", "--Output=JSON", path])
     tracks = ((data or {}).get("media") or {}).get("track") or []
@@ -44,12 +54,7 @@ def mediainfo(path):
     names = {"title": ("Title",), "artist": ("Performer", "Director"),
              "album": ("Album", "OriginalSourceForm_Name"), "year": ("Recorded_Date",),
              "genre": ("Genre",), "comment": ("Comment",), "track": ("Track_Position", "Part_Position")}
-    for key, fields in names.items():
-        for f in fields:
-            if general.get(f):
-                r[key] = general[f]
-                break
-    return r
+    return pick(r, general, names)
 
 
 def exiftool(path):
@@ -79,12 +84,7 @@ def exiftool(path):
     names = {"title": ("Title",), "artist": ("Artist",), "album": ("Album", "Product"),
              "year": ("Year", "Date", "DateCreated"), "genre": ("Genre",), "comment": ("Comment",),
              "track": ("Track", "TrackNumber")}
-    for key, fields in names.items():
-        for f in fields:
-            if d.get(f) not in (None, ""):
-                r[key] = d[f]
-                break
-    return r
+    return pick(r, d, names)
 
 
 def ffprobe(path):
@@ -101,12 +101,7 @@ def ffprobe(path):
     tags = {k.lower(): v for k, v in (fmt.get("tags") or {}).items()}
     names = {"title": ("title",), "artist": ("artist",), "album": ("album",), "year": ("year", "date"),
              "genre": ("genre",), "comment": ("comment",), "track": ("track",)}
-    for key, fields in names.items():
-        for f in fields:
-            if tags.get(f):
-                r[key] = tags[f]
-                break
-    return r
+    return pick(r, tags, names)
 
 
 JUDGES = {"mediainfo": mediainfo, "exiftool": exiftool, "ffprobe": ffprobe}

@@ -32,6 +32,17 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The WAV and WavPack readers name their fields alike.
+template <class TReader>
+void TakeFields(TOurs& r, const TReader& w, bool ok) {
+  r.ok = ok;
+  r.rate = w.SampleRate;
+  r.channels = w.Channels();
+  r.duration = w.Duration;
+  r.texts = {{"title", w.Title}, {"artist", w.Artist}, {"album", w.Album}, {"year", w.Year},
+             {"genre", w.Genre}, {"comment", w.Comment}, {"track", w.Track}};
+}
+
 // The ID3v2 text, or the trimmed ID3v1 text when that is empty (as the audio
 // facade pairs them).
 std::string Either(const std::string& v2, const std::string& v1) {
@@ -74,20 +85,10 @@ TOurs ReadOurs(const std::string& name) {
   }
   if (EndsWith(name, ".wav")) {
     TWAVTag w;
-    r.ok = w.ReadFromFile(kDir + name);
-    r.rate = w.SampleRate;
-    r.channels = w.Channels();
-    r.duration = w.Duration;
-    r.texts = {{"title", w.Title}, {"artist", w.Artist}, {"album", w.Album}, {"year", w.Year},
-               {"genre", w.Genre}, {"comment", w.Comment}, {"track", w.Track}};
+    TakeFields(r, w, w.ReadFromFile(kDir + name));
   } else {
     TWavePackTag w;
-    r.ok = w.ReadFromFile(kDir + name);
-    r.rate = w.SampleRate;
-    r.channels = w.Channels();
-    r.duration = w.Duration;
-    r.texts = {{"title", w.Title}, {"artist", w.Artist}, {"album", w.Album}, {"year", w.Year},
-               {"genre", w.Genre}, {"comment", w.Comment}, {"track", w.Track}};
+    TakeFields(r, w, w.ReadFromFile(kDir + name));
     r.encoder = w.Encoder;
   }
   return r;
