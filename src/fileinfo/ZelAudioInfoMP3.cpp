@@ -399,21 +399,31 @@ int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
   HeaderPosition = -1;
   int64_t p = stream.Position();
   FileSize = stream.Size();
+  // The 512-byte windows and the confirmations beyond them come from one larger
+  // read-ahead, so a long search costs few reads of the stream.
+  TWindowReader source(stream);
   uint8_t window[512];
-  int64_t windowLength = stream.Read(window, sizeof(window));
+  int64_t windowLength = source.ReadAt(p, window, sizeof(window));
   int64_t k = 0;
-  // Reads count bytes at pos from the stream into buf and puts the stream back at p.
-  auto readAt = [&](int64_t pos, uint8_t* buf, int64_t count) {
-    stream.SetPosition(pos);
-    const int64_t got = ReadZeroFilled(stream, buf, count);
-    stream.SetPosition(p);
-    return got == count;
-  };
+  // Reads count bytes at pos into buf; false when they are not all in the stream.
+  auto readAt = [&](int64_t pos, uint8_t* buf, int64_t count) { return source.ReadAt(pos, buf, count) == count; };
   for (; p + 3 < FileSize; ++p, ++k) {
     if (k >= windowLength - 4) {
-      stream.SetPosition(p);
-      windowLength = stream.Read(window, sizeof(window));
+      windowLength = source.ReadAt(p, window, sizeof(window));
       k = 0;
+    }
+    if (window[k] != 0xFF) {
+      // No header starts without the sync byte: move to the next 0xFF of the
+      // window (or to where the window is read again) at once.
+      const int64_t limit = windowLength - 4;
+      int64_t step = 1;
+      if (limit > k + 1) {
+        const void* hit = std::memchr(window + k + 1, 0xFF, size_t(limit - k - 1));
+        step = hit != nullptr ? static_cast<const uint8_t*>(hit) - (window + k) : limit - k;
+      }
+      p += step - 1;
+      k += step - 1;
+      continue;
     }
     TMpegFrameHeader h1, h2;
     DecodeHeader(k, h1, window, windowLength);
