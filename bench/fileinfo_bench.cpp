@@ -97,7 +97,7 @@ void BM_Peer_MediaInfo_AllSampleFiles(benchmark::State& state) {
 BENCHMARK(BM_Peer_MediaInfo_AllSampleFiles)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_Peer_ExifTool_AllSampleFiles(benchmark::State& state) {
-  PeerRun(state, "exiftool", "exiftool -j -fast" + Quoted(Fixtures()) + " >/dev/null");
+  PeerRun(state, "exiftool", "exiftool -q -j -fast" + Quoted(Fixtures()) + " >/dev/null");
 }
 BENCHMARK(BM_Peer_ExifTool_AllSampleFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
