@@ -457,9 +457,154 @@ def regex():
     }
 
 
+# --- audio files (APE tags, WavPack, Monkey's Audio, WAV)
+
+def ape_item(key, value, kind=0):
+    return le32(len(value)) + le32(kind << 1) + key + b"\0" + value
+
+
+def ape_tag(items, version=2000):
+    body = b"".join(items)
+    return body + b"APETAGEX" + le32(version) + le32(len(body) + 32) + le32(len(items)) + le32(0) + bytes(8)
+
+
+def ape_items():
+    return [ape_item(b"Title", b"T\xc3\xa4tel"), ape_item(b"Artist", b"Someone"),
+            ape_item(b"Genre", b"Rock\0\0"), ape_item(b"Cover", bytes(20), 1), ape_item(b"Link", b"x", 2)]
+
+
+def ape():
+    id3v1 = b"TAG" + b" " * 125
+    return {"v2": b"\x05" + b"a" * 40 + ape_tag(ape_items()),
+            "v1_id3v1": b"\x00" + b"a" * 10 + ape_tag(ape_items(), 1000) + id3v1,
+            "empty": b"\x00" + ape_tag([])}
+
+
+def riff_chunk(kind, data):
+    return kind + le32(len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
+def riff_wave(chunks):
+    body = b"WAVE" + b"".join(chunks)
+    return b"RIFF" + le32(len(body)) + body
+
+
+def fmt_chunk(channels, rate, bits=16):
+    align = channels * bits // 8
+    return riff_chunk(b"fmt ", le16(1) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits))
+
+
+def wv4_block(total, samples, flags, body=b""):
+    return (b"wvpk" + le32(24 + len(body)) + le16(0x410) + bytes(2) + le32(total) + le32(0) + le32(samples)
+            + le32(flags) + le32(0) + body)
+
+
+def wavpack():
+    cfg = b"\x65\x02\x08\x00"
+    chain = (wv4_block(0xFFFFFFFF, 100, (9 << 23) | 1, cfg + bytes(20)) + wv4_block(0xFFFFFFFF, 50, 9 << 23, bytes(8))
+             + wv4_block(0xFFFFFFFF, 10, 9 << 23))
+    wv3 = (b"wvpk" + le32(1000) + le16(3) + le16(0) + le16(0x10) + le16(0) + le32(44100) + bytes(16))
+    riff3 = riff_wave([fmt_chunk(2, 44100), riff_chunk(b"data", wv3 + bytes(30))])
+    tag = ape_tag(ape_items()[:2])
+    return {"v4_stereo": wv4_block(8000, 8000, (5 << 23) | 1, cfg + bytes(60)) + tag,
+            "v4_chain": chain + tag, "v3_riff": riff3 + tag}
+
+
+def monkey():
+    desc = (b"MAC " + le16(3990) + le16(0) + le32(52) + le32(24) + bytes(16) + bytes(16))
+    head = le16(2000) + le16(0) + le32(73728) + le32(1000) + le32(3) + le16(16) + le16(2) + le32(44100)
+    old = (b"MAC " + le16(3970) + le16(3000) + le16(4 | 16) + le16(2) + le32(44100) + le32(44) + le32(0) + le32(2)
+           + le32(500) + le32(12345))
+    tag = ape_tag(ape_items()[:2])
+    return {"v399": desc + head + bytes(40) + tag, "v397": old + bytes(40) + tag}
+
+
+def wav():
+    info = riff_chunk(b"LIST", b"INFO" + riff_chunk(b"INAM", b"Title\0") + riff_chunk(b"IART", b"Art\0")
+                      + riff_chunk(b"ICRD", b"1999\0"))
+    return {"info": riff_wave([fmt_chunk(2, 8000), info, riff_chunk(b"data", bytes(64))]),
+            "bext_odd": riff_wave([fmt_chunk(1, 8000), riff_chunk(b"bext", bytes(33)), riff_chunk(b"data", bytes(41))]),
+            "data_first": riff_wave([riff_chunk(b"data", bytes(16)), fmt_chunk(1, 11025, 8)])}
+
+
+
+def syncsafe(v):
+    return bytes([(v >> 21) & 0x7F, (v >> 14) & 0x7F, (v >> 7) & 0x7F, v & 0x7F])
+
+
+def id3v2(version, frames, padding=0):
+    body = b"".join(frames)
+    return b"ID3" + bytes([version, 0, 0]) + syncsafe(len(body) + padding) + body + bytes(padding)
+
+
+def id3_frame(version, fid, data):
+    if version == 2:
+        return fid + struct.pack(">I", len(data))[1:] + data
+    size = syncsafe(len(data)) if version == 4 else be32(len(data))
+    return fid + size + bytes(2) + data
+
+
+def mpeg_frame(b1, b2, b3, length, body=b""):
+    return (bytes([0xFF, b1, b2, b3]) + body + bytes(length))[:length]
+
+
+def mp3():
+    f = mpeg_frame(0xFB, 0x14, 0x40, 96)  # MPEG-1 Layer III 32 kbit/s 48000 Hz
+    xing = mpeg_frame(0xFB, 0x14, 0x00, 96, bytes(32) + b"Xing" + be32(1) + be32(1000))
+    v1 = b"TAG" + b"Title".ljust(30, b"\0") + b"Artist".ljust(30, b"\0") + b"Album".ljust(30, b"\0") + b"1999" \
+        + b"c".ljust(28, b"\0") + b"\0\x07\x11"
+    v23 = id3v2(3, [id3_frame(3, b"TIT2", b"\x01\xff\xfeA\0B\0"), id3_frame(3, b"TCON", b"\x00(17)"),
+                    id3_frame(3, b"COMM", b"\x00eng\x00text")], 20)
+    v22 = id3v2(2, [id3_frame(2, b"TT2", b"\x00Old"), id3_frame(2, b"COM", b"\x00engd\x00c")])
+    v24 = id3v2(4, [id3_frame(4, b"TDRC", b"\x032004")])
+    mono2 = mpeg_frame(0xF3, 0x10, 0xC0, 26)  # MPEG-2 Layer III 8 kbit/s 22050 Hz
+    mpeg25 = mpeg_frame(0xE3, 0x18, 0x00, 72, bytes(17) + b"Xing" + be32(1) + be32(5))  # 8 kbit/s 8000 Hz
+    return {"cbr_v23_v1": v23 + f + f + f[:60] + v1, "xing": xing + f + f, "v22": v22 + mono2 * 3,
+            "v24": v24 + b"junk\xff\xfb" + mono2 * 3, "mpeg25_xing": mpeg25 * 3}
+
+
+def flac_streaminfo(rate, channels, bits, samples):
+    si = bytearray(34)
+    si[10] = rate >> 12
+    si[11] = (rate >> 4) & 0xFF
+    si[12] = ((rate & 0xF) << 4) | ((channels - 1) << 1) | ((bits - 1) >> 4)
+    si[13] = ((bits - 1) & 0xF) << 4
+    si[14:18] = be32(samples)
+    return bytes(si)
+
+
+def flac_block(kind, data, last=False):
+    return bytes([kind | (0x80 if last else 0)]) + struct.pack(">I", len(data))[1:] + data
+
+
+def vorbis_comments(entries):
+    r = le32(4) + b"test" + le32(len(entries))
+    for e in entries:
+        r += le32(len(e)) + e
+    return r
+
+
+def ogg_page(data, seq):
+    lacing = bytes([255] * (len(data) // 255) + [len(data) % 255])
+    return b"OggS\0" + bytes([2 if seq == 0 else 0]) + bytes(8) + le32(1) + le32(seq) + le32(0) \
+        + bytes([len(lacing)]) + lacing + data
+
+
+def flac():
+    si = flac_block(0, flac_streaminfo(44100, 2, 16, 441000))
+    comments = flac_block(4, vorbis_comments([b"TITLE=t", b"artist=a", b"x"]))
+    native = b"fLaC" + si + flac_block(6, bytes(20)) + comments + flac_block(1, bytes(16), True) + bytes(40)
+    mapping = b"\x7fFLAC\x01\x00\x00\x01fLaC" + si
+    last = flac_block(4, vorbis_comments([b"TITLE=Across", b"ALBUM=" + b"z" * 100]), True)
+    ogg = ogg_page(mapping, 0) + ogg_page(last[:60], 1) + ogg_page(last[60:], 2) + ogg_page(bytes(30), 3)
+    return {"native": native, "ogg": ogg, "id3_native": id3v2(3, [], 10) + native[:120]}
+
+
 def main():
     families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
-                "text_image": text_image(), "mp4": mp4(), "regex": regex()}
+                "text_image": text_image(), "mp4": mp4(), "regex": regex(),
+                "ape": ape(), "wavpack": wavpack(), "monkey": monkey(), "wav": wav(),
+                "mp3": mp3(), "flac": flac()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
         shutil.rmtree(folder, ignore_errors=True)

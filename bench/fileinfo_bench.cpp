@@ -1,0 +1,143 @@
+// The audio file readers against mediainfo and exiftool on the same files: every
+// committed sample file (WAV, BWF, WavPack, MP3, FLAC, Ogg FLAC) read once, and the
+// frame search through a long stretch of bytes that hold no MPEG frame.
+//
+// The peers run as one process over all files, so their start-up counts once per
+// iteration. LEXAVO_BENCH_MB (default 64) sizes the frame-search file.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RunCommand.h"
+#include "ZelAudioInfoFLAC.h"
+#include "ZelAudioInfoMP3.h"
+#include "ZelAudioInfoWAV.h"
+#include "ZelAudioInfoWAVPACK.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Fixtures() {
+  std::vector<std::string> r;
+  for (const auto& e : fs::directory_iterator(std::string(LEXAVO_SOURCE_DIR) + "/tests/fixtures/fileinfo/audio"))
+    if (e.path().extension() != ".tsv") r.push_back(e.path().string());
+  return r;
+}
+
+std::string Quoted(const std::vector<std::string>& files) {
+  std::string r;
+  for (const auto& f : files) r += " '" + f + "'";
+  return r;
+}
+
+// The MPEG readers in the order the audio facade uses them.
+double ReadMp3(const std::string& file) {
+  TFileReadStream s(file);
+  TID3v1Tag v1;
+  TID3v2Tag v2;
+  TMpegInfo m;
+  v1.ReadFromStream(s);
+  s.SetPosition(0);
+  v2.ReadFromStream(s);
+  s.SetPosition(v2.Exists ? v2.Size : 0);
+  m.ReadFromStream(s);
+  return m.Duration + double(v2.GetTitle().size());
+}
+
+double ReadOne(const std::string& file) {
+  const std::string ext = fs::path(file).extension().string();
+  if (ext == ".wav") {
+    TWAVTag w;
+    w.ReadFromFile(file);
+    return w.Duration;
+  }
+  if (ext == ".wv") {
+    TWavePackTag w;
+    w.ReadFromFile(file);
+    return w.Duration;
+  }
+  if (ext == ".mp3") return ReadMp3(file);
+  TFlacTag f;
+  f.ReadFromFile(file);
+  return f.GetDuration();
+}
+
+void BM_Ours_AllSampleFiles(benchmark::State& state) {
+  const auto files = Fixtures();
+  for (auto _ : state)
+    for (const auto& f : files) benchmark::DoNotOptimize(ReadOne(f));
+  state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_Ours_AllSampleFiles)->Unit(benchmark::kMillisecond);
+
+void PeerRun(benchmark::State& state, const std::string& program, const std::string& command) {
+  if (!CommandOnPath(program)) {
+    state.SkipWithError((program + " is not installed").c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (RunCommand(command) != 0) {
+      state.SkipWithError((program + " failed").c_str());
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+}
+
+void BM_Peer_MediaInfo_AllSampleFiles(benchmark::State& state) {
+  PeerRun(state, "mediainfo", "mediainfo --Output=JSON" + Quoted(Fixtures()) + " >/dev/null");
+}
+BENCHMARK(BM_Peer_MediaInfo_AllSampleFiles)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_ExifTool_AllSampleFiles(benchmark::State& state) {
+  PeerRun(state, "exiftool", "exiftool -q -j -fast" + Quoted(Fixtures()) + " >/dev/null");
+}
+BENCHMARK(BM_Peer_ExifTool_AllSampleFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// LEXAVO_BENCH_MB of bytes without a frame, then three MPEG-1 Layer III frames.
+const std::string& GarbageMp3() {
+  static const std::string path = [] {
+    const char* v = std::getenv("LEXAVO_BENCH_MB");
+    const size_t mb = v && std::atoi(v) > 0 ? size_t(std::atoi(v)) : 64;
+    const std::string p = (fs::temp_directory_path() / "lexavo_bench_garbage.mp3").string();
+    std::ofstream out(p, std::ios::binary);
+    std::string block(1 << 20, '\0');
+    for (size_t i = 0; i < block.size(); ++i) block[i] = char((i * 131 + 7) % 250);  // no 0xFF byte
+    for (size_t i = 0; i < mb; ++i) out.write(block.data(), std::streamsize(block.size()));
+    std::string frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    for (int i = 0; i < 3; ++i) out.write(frame.data(), std::streamsize(frame.size()));
+    return p;
+  }();
+  return path;
+}
+
+void BM_Ours_FrameSearch(benchmark::State& state) {
+  const std::string& file = GarbageMp3();
+  for (auto _ : state) {
+    TFileReadStream s(file);
+    TMpegInfo m;
+    benchmark::DoNotOptimize(m.ReadFromStream(s));
+    if (!m.Found) state.SkipWithError("no frame found");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(file)));
+}
+BENCHMARK(BM_Ours_FrameSearch)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_MediaInfo_FrameSearch(benchmark::State& state) {
+  PeerRun(state, "mediainfo", "mediainfo --Output=JSON '" + GarbageMp3() + "' >/dev/null");
+}
+BENCHMARK(BM_Peer_MediaInfo_FrameSearch)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

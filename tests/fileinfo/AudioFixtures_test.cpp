@@ -1,0 +1,189 @@
+// The committed sample files of tools/make_audio_fixtures.sh against what the
+// independent readers say of them: the values in manifest.tsv, and the readers
+// themselves again when they are installed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "RunCommand.h"
+#include "ZelAudioInfoFLAC.h"
+#include "ZelAudioInfoMP3.h"
+#include "ZelAudioInfoWAV.h"
+#include "ZelAudioInfoWAVPACK.h"
+#include "ZelFileInfoCommon.h"
+
+namespace {
+
+const std::string kDir = std::string(LEXAVO_FIXTURES) + "/fileinfo/audio/";
+
+struct TOurs {
+  bool ok = false;
+  int64_t rate = 0;
+  TAudioInfoChannels channels = aicUnknown;
+  double duration = 0;
+  std::map<std::string, std::string> texts;
+  std::string encoder;
+};
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The WAV and WavPack readers name their fields alike.
+template <class TReader>
+void TakeFields(TOurs& r, const TReader& w, bool ok) {
+  r.ok = ok;
+  r.rate = w.SampleRate;
+  r.channels = w.Channels();
+  r.duration = w.Duration;
+  r.texts = {{"title", w.Title}, {"artist", w.Artist}, {"album", w.Album}, {"year", w.Year},
+             {"genre", w.Genre}, {"comment", w.Comment}, {"track", w.Track}};
+}
+
+// The ID3v2 text, or the trimmed ID3v1 text when that is empty (as the audio
+// facade pairs them).
+std::string Either(const std::string& v2, const std::string& v1) {
+  const std::string t = TrimControls(v2);
+  return t.empty() ? TrimControls(v1) : t;
+}
+
+TOurs ReadOurs(const std::string& name) {
+  TOurs r;
+  if (EndsWith(name, ".mp3")) {
+    TFileReadStream s(kDir + name);
+    TID3v1Tag v1;
+    TID3v2Tag v2;
+    TMpegInfo mpeg;
+    v1.ReadFromStream(s);
+    s.SetPosition(0);
+    v2.ReadFromStream(s);
+    s.SetPosition(v2.Exists ? v2.Size : 0);
+    r.ok = mpeg.ReadFromStream(s) == mpegFound;
+    r.rate = mpeg.SampleRate;
+    r.channels = mpeg.GetChannels();
+    r.duration = mpeg.Duration;
+    r.texts = {{"title", Either(v2.GetTitle(), v1.Title)},       {"artist", Either(v2.GetArtist(), v1.Artist)},
+               {"album", Either(v2.GetAlbum(), v1.Album)},       {"year", Either(v2.GetYear(), v1.Year)},
+               {"genre", Either(v2.GetGenre(), v1.GetGenre())},  {"comment", Either(v2.GetComment(), v1.Comment)},
+               {"track", Either(v2.GetTrack(), v1.Exists ? v1.GetTrackText() : "")}};
+    r.encoder = mpeg.VBR ? "VBR" : "CBR";
+    return r;
+  }
+  if (EndsWith(name, ".flac") || EndsWith(name, ".oga")) {
+    TFlacTag f;
+    r.ok = f.ReadFromFile(kDir + name);
+    r.rate = f.SampleRate;
+    r.channels = f.GetChannels();
+    r.duration = f.GetDuration();
+    r.texts = {{"title", f.Title}, {"artist", f.Artist}, {"album", f.Album}, {"year", f.Date},
+               {"genre", f.Genre}, {"comment", f.Comment}, {"track", f.TrackNumber}};
+    r.encoder = f.DiscNumber;
+    return r;
+  }
+  if (EndsWith(name, ".wav")) {
+    TWAVTag w;
+    TakeFields(r, w, w.ReadFromFile(kDir + name));
+  } else {
+    TWavePackTag w;
+    TakeFields(r, w, w.ReadFromFile(kDir + name));
+    r.encoder = w.Encoder;
+  }
+  return r;
+}
+
+struct TJudged {
+  std::string file, judge, key, value;
+};
+
+std::vector<TJudged> ParseLines(const std::string& text) {
+  std::vector<TJudged> r;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    TJudged j;
+    std::istringstream fields(line);
+    if (std::getline(fields, j.file, '\t') && std::getline(fields, j.judge, '\t') &&
+        std::getline(fields, j.key, '\t') && std::getline(fields, j.value))
+      r.push_back(j);
+  }
+  return r;
+}
+
+void Compare(const TJudged& j, const TOurs& ours) {
+  SCOPED_TRACE(j.file + " " + j.judge + " " + j.key + " = " + j.value);
+  if (j.key == "rate") {
+    EXPECT_EQ(ours.rate, std::stoll(j.value));
+  } else if (j.key == "channels") {
+    EXPECT_EQ(ours.channels, ChannelCountToAudioInfoChannels(std::stoi(j.value)));
+  } else if (j.key == "duration") {
+    const double theirs = std::stod(j.value);
+    EXPECT_NEAR(ours.duration, theirs, theirs * 0.01);
+  } else if (j.key == "track") {
+    // The judges differ on "2/7" (one gives 2): the track number is compared.
+    EXPECT_EQ(TrackNumberFromStr(ours.texts.at(j.key), true), TrackNumberFromStr(j.value, true));
+  } else {
+    EXPECT_EQ(ours.texts.at(j.key), j.value);
+  }
+}
+
+std::string Judges(const std::string& name) {
+  return EndsWith(name, ".wv") ? "ffprobe,exiftool" : "mediainfo,exiftool";
+}
+
+}  // namespace
+
+TEST(AudioFixtures, AgreeWithTheManifest) {
+  std::ifstream f(kDir + "manifest.tsv");
+  ASSERT_TRUE(f) << "tools/make_audio_fixtures.sh makes the files";
+  std::stringstream text;
+  text << f.rdbuf();
+  const auto lines = ParseLines(text.str());
+  ASSERT_GT(lines.size(), 50u);
+  std::map<std::string, TOurs> ours;
+  for (const auto& j : lines) {
+    if (!ours.count(j.file)) ours[j.file] = ReadOurs(j.file);
+    Compare(j, ours[j.file]);
+  }
+  // What the judges do not tell: the accepted files, the names and the modes.
+  for (const auto& [name, r] : ours) EXPECT_EQ(r.ok, name != "notag.wv") << name;
+  EXPECT_EQ(ours["Sox Artist - Sox Title.wav"].texts["title"], "Sox Title");
+  EXPECT_EQ(ours["Sox Artist - Sox Title.wav"].texts["artist"], "Sox Artist");
+  EXPECT_EQ(ours["sox_stereo8.wav"].texts["title"], "sox_stereo8");
+  EXPECT_EQ(ours["tagged.wv"].encoder, "lossless (normal)");
+  EXPECT_EQ(ours["mono24_high.wv"].encoder, "lossless (high)");
+  EXPECT_EQ(ours["fast.wv"].encoder, "lossless (fast)");
+  EXPECT_EQ(ours["vbr_xing.mp3"].encoder, "VBR");
+  EXPECT_EQ(ours["cbr128_id3v23.mp3"].encoder, "CBR");
+  EXPECT_EQ(ours["mono.flac"].encoder, "1/2") << "the disc number";
+  // The hybrid encoder stores another configuration byte (0x60): no suffix.
+  EXPECT_EQ(ours["hybrid.wv"].encoder, "hybrid lossy");
+}
+
+TEST(AudioFixtures, AgreeWithTheInstalledJudges) {
+  if (!CommandOnPath("python3")) GTEST_SKIP() << "python3 is not installed";
+  std::ifstream f(kDir + "manifest.tsv");
+  std::stringstream text;
+  text << f.rdbuf();
+  // One run of the judges for each kind of file, all files at once.
+  std::map<std::string, std::string> byJudges;
+  for (const auto& j : ParseLines(text.str())) {
+    std::string& list = byJudges[Judges(j.file)];
+    const std::string quoted = " '" + kDir + j.file + "'";
+    if (list.find(quoted) == std::string::npos) list += quoted;
+  }
+  int compared = 0;
+  std::map<std::string, TOurs> ours;
+  for (const auto& [judges, files] : byJudges) {
+    const std::string out = CommandOutput(std::string("python3 '") + LEXAVO_SOURCE_DIR +
+                                          "/tools/audio_judges.py' --judges " + judges + files);
+    for (const auto& j : ParseLines(out)) {
+      if (!ours.count(j.file)) ours[j.file] = ReadOurs(j.file);
+      Compare(j, ours[j.file]);
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "none of mediainfo, exiftool and ffprobe is installed";
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Makes the small sample audio files of tests/fixtures/fileinfo/audio and writes
+# manifest.tsv with what independent readers say of each (tools/audio_judges.py):
+#   WAV and BWF (sox, ffmpeg): mediainfo and exiftool
+#   WavPack (wavpack):          ffprobe and exiftool; mediainfo 23.04 does not
+#                               read WavPack files this small
+#   MP3 (lame, id3v2, ffmpeg):  mediainfo and exiftool
+#   FLAC (flac, metaflac):      mediainfo and exiftool
+# manifest.tsv, one value a line: file<TAB>judge<TAB>key<TAB>value.
+# The readers of later formats add their files here, each with its judges.
+#
+# Run it again only to renew the files: the output is committed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=tests/fixtures/fileinfo/audio
+mkdir -p "$out"
+for tool in sox ffmpeg wavpack lame id3v2 flac metaflac mediainfo exiftool ffprobe python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is needed" >&2; exit 1; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+rm -f "$out"/*
+
+sine() {  # sine RATE CHANNELS SECONDS FILE: a 16-bit PCM sine wave, no tags
+  ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=$1:duration=$3" -ac "$2" \
+    -fflags +bitexact -flags +bitexact "$4"
+}
+
+# --- WAV and BWF
+# sox writes no INFO chunk; the title and artist come from the file name.
+sox -n -r 8000 -c 1 -b 16 "$out/Sox Artist - Sox Title.wav" synth 0.3 sine 440
+sox -n -r 22050 -c 2 -b 8 "$out/sox_stereo8.wav" synth 0.25 sine 440
+# ffmpeg INFO tags (odd-sized values are padded, so the walk crosses pad bytes).
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=11025:duration=0.4" -ac 2 \
+  -fflags +bitexact -flags +bitexact \
+  -metadata title="FF Title" -metadata artist="FF Artist" -metadata album="FF Album" \
+  -metadata date=2021 -metadata genre=Jazz -metadata comment="FF comment" -metadata track=7 \
+  "$out/ffmpeg_info.wav"
+# Broadcast Wave: a bext chunk before the data, then INFO.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.5" -ac 1 \
+  -fflags +bitexact -flags +bitexact -write_bext 1 \
+  -metadata description="BWF description" -metadata originator="Lexavo" -metadata title="BWF Title" \
+  -metadata artist="BWF Artist" "$out/bwf.wav"
+
+# --- WavPack 4 with APE tags
+sine 8000 2 0.5 "$tmp/st.wav"
+sine 8000 1 0.5 "$tmp/mono.wav"
+ffmpeg -v error -y -i "$tmp/mono.wav" -c:a pcm_s24le "$tmp/mono24.wav"
+wavpack -q -y -w "Title=WV Title" -w "Artist=WV Ärtist" -w "Album=WV Album" -w "Year=2020" \
+  -w "Genre=Rock" -w "Comment=WV comment" -w "Track=3/9" "$tmp/st.wav" -o "$out/tagged.wv"
+wavpack -q -y -h -w "Title=High Mono" "$tmp/mono24.wav" -o "$out/mono24_high.wv"
+wavpack -q -y -f -w "Title=Fast" "$tmp/st.wav" -o "$out/fast.wv"
+wavpack -q -y -b24 -w "Title=Hybrid" "$tmp/st.wav" -o "$out/hybrid.wv"
+wavpack -q -y "$tmp/st.wav" -o "$out/notag.wv"
+
+# --- MP3. A constant-rate playing time counts every byte from the first frame
+# on, so the constant-rate files carry no encoder info frame (lame -t, ffmpeg
+# -write_xing 0) and only small trailing tags. The variable-rate file is noise:
+# its bit rate is truncated to whole kbit/s, which a high rate keeps below 1 %.
+sine 44100 2 3 "$tmp/s44.wav"
+sine 22050 1 4 "$tmp/m22.wav"
+sine 22050 1 8 "$tmp/m22long.wav"
+ffmpeg -v error -y -f lavfi -i "anoisesrc=sample_rate=44100:duration=2:amplitude=0.3:seed=7" -ac 1 \
+  -fflags +bitexact -flags +bitexact "$tmp/noise.wav"
+lame --quiet -t -b 128 "$tmp/s44.wav" "$out/cbr128_id3v23.mp3"
+id3v2 -a "MP3 Artist" -t "MP3 Title" -A "MP3 Album" -y 2003 -g 17 -T 5 -c "MP3 comment" "$out/cbr128_id3v23.mp3"
+lame --quiet -V 2 "$tmp/noise.wav" "$out/vbr_xing.mp3"
+lame --quiet -t -b 32 --resample 22.05 "$tmp/m22long.wav" "$out/mpeg2_22k_id3v1.mp3"
+id3v2 -1 -a "V1 Artist" -t "V1 Title" -A "V1 Album" -y 1999 -g 8 -T 9 "$out/mpeg2_22k_id3v1.mp3"
+lame --quiet -t -b 16 --resample 8 "$tmp/m22.wav" "$out/mpeg25_8k.mp3"
+ffmpeg -v error -y -i "$tmp/m22.wav" -c:a libmp3lame -b:a 32k -id3v2_version 4 -write_xing 0 \
+  -fflags +bitexact -flags +bitexact -metadata title="V4 Titel Ä" -metadata artist="V4 Artist" \
+  -metadata album="V4 Album" -metadata date=2024 -metadata genre=Jazz -metadata track=2/7 \
+  "$out/id3v24.mp3"
+
+# --- FLAC, native and in Ogg
+sine 8000 1 1 "$tmp/m8.wav"
+ffmpeg -v error -y -f lavfi -i color=red:s=2x2 -frames:v 1 "$tmp/pic.png"
+flac -s -f --padding=300 -T "TITLE=FLAC Title" -T "ARTIST=FLAC Ärtist" -T "ALBUM=FLAC Album" \
+  -T "DATE=2012" -T "GENRE=Folk" -T "TRACKNUMBER=4" -T "COMMENT=FLAC comment" \
+  --picture="$tmp/pic.png" "$tmp/st.wav" -o "$out/tagged.flac"
+flac -s -f -T "title=lower case" "$tmp/m8.wav" -o "$out/mono.flac"
+metaflac --set-tag="DISCNUMBER=1/2" "$out/mono.flac"
+flac -s -f --ogg -T "TITLE=Ogg FLAC" -T "ARTIST=In Ogg" "$tmp/m8.wav" -o "$out/ogg.oga"
+
+: >"$out/manifest.tsv"
+for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
+for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
+for f in "$out"/*.mp3 "$out"/*.flac "$out"/*.oga; do
+  tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"
+done
+sort -o "$out/manifest.tsv" "$out/manifest.tsv"
+ls -l "$out"
