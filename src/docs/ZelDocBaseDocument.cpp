@@ -99,9 +99,12 @@ void AppendRepaired(std::string& Out, std::string_view Text, bool Escape) {
           case '&': Ent = "&amp;"; break;
           case '<': Ent = "&lt;"; break;
           case '>': Ent = "&gt;"; break;
-          case '\'': Ent = "&apos;"; break;
+          case '\'': Ent = "&#39;"; break;  // HTML 4 knows no &apos;
           case '"': Ent = "&quot;"; break;
-          default: break;
+          default:
+            // Control characters markup cannot hold are left out.
+            if (C < 0x20 && C != '\t' && C != '\n' && C != '\r') Ent = "";
+            break;
         }
       }
       if (Ent) {

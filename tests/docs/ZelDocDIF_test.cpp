@@ -22,8 +22,13 @@ TEST(DocDIF, Layout) {
     std::string Expected;
   } Cases[] = {
       {"empty", {}, Header(0, 0) + "EOD"},
-      {"one row", {{"a", "1"}},
-       Header(2, 1) + "BOT\r\n1,0\r\n\"a\"\r\n1,0\r\n\"1\"\r\n-1,0\r\nEOD"},
+      {"one row: a number is a numeric value", {{"a", "1"}},
+       Header(2, 1) + "BOT\r\n1,0\r\n\"a\"\r\n0,1\r\nV\r\n-1,0\r\nEOD"},
+      {"numbers as written; other forms stay text",
+       {{"-12.5", "0", "0.25", "007", "+3", "1e5", "12,5", "5%", "1.", "-", "1234567890123456"}},
+       Header(11, 1) + "BOT\r\n0,-12.5\r\nV\r\n0,0\r\nV\r\n0,0.25\r\nV\r\n1,0\r\n\"007\"\r\n"
+                       "1,0\r\n\"+3\"\r\n1,0\r\n\"1e5\"\r\n1,0\r\n\"12,5\"\r\n1,0\r\n\"5%\"\r\n"
+                       "1,0\r\n\"1.\"\r\n1,0\r\n\"-\"\r\n1,0\r\n\"1234567890123456\"\r\n-1,0\r\nEOD"},
       {"quote doubled", {{"a\"b"}}, Header(1, 1) + "BOT\r\n1,0\r\n\"a\"\"b\"\r\n-1,0\r\nEOD"},
       {"ragged rows padded", {{"a", "b"}, {"c"}},
        Header(2, 2) + "BOT\r\n1,0\r\n\"a\"\r\n1,0\r\n\"b\"\r\n-1,0\r\nBOT\r\n1,0\r\n\"c\"\r\n1,0\r\n\"\"\r\n-1,0\r\nEOD"},
