@@ -613,6 +613,12 @@ void TBaseDocument::SetDefaultFont(const std::string& Name) {
   }
 }
 
+std::string TBaseDocument::HyperlinkTarget(int32_t Index) const {
+  if (Index < 0 || static_cast<size_t>(Index) >= EmbeddedContent.size()) return std::string();
+  const TDocEmbeddedContentRec& E = EmbeddedContent[static_cast<size_t>(Index)];
+  return E.Kind == 0 ? E.Source : std::string();
+}
+
 bool TBaseDocument::HasEmbeddedContent(int32_t Kind) const {
   for (const auto& E : EmbeddedContent)
     if (E.Kind == Kind) return true;

@@ -526,6 +526,8 @@ public:
   std::string GetDefaultFont() const;
   void SetDefaultFont(const std::string& Name);
   bool HasEmbeddedContent(int32_t Kind) const;
+  // The address of the hyperlink entry at Index of EmbeddedContent; "" when there is none.
+  std::string HyperlinkTarget(int32_t Index) const;
   int32_t GetEmbeddedRelationID(int32_t Index, int32_t Default) const;
 
 private:

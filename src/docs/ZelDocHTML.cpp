@@ -252,6 +252,17 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
       case docContentTable:
         if (const TDocTable* T = Section.Tables()->Find(E.Param)) AppendTableHTML(Out, *T);
         break;
+      case docContentHyperlink: {
+        const std::string Target = HyperlinkTarget(E.Param);
+        if (!Target.empty()) {
+          Out += "<a href=\"";
+          DocAppendEscapedMarkup(Out, Target);
+          Out += "\">";
+        }
+        DocAppendEscapedMarkup(Out, E.Text);
+        if (!Target.empty()) Out += "</a>";
+        break;
+      }
       default: break;
     }
   }
