@@ -74,14 +74,21 @@ TEST(DocDIF, SaveWithoutBOM) {
   EXPECT_TRUE(IsFolder(Dir.Path("d.dif/x")));
 }
 
+// LibreOffice reads a DIF file in the character set its import is given (the import dialog
+// asks; headless, the filter option "DIF:76" names UTF-8). Text cells come back quoted by
+// the CSV export and numbers unquoted, so the numeric values are seen as numbers.
 TEST(DocDIF, OpensInLibreOffice) {
   if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
   TTempDir Dir;
   TDocDIF D;
-  D.SetData({{"item", "count"}, {"a,b", "12"}, {"q\"uote", "3"}});
+  D.SetData({{"item", "count"}, {"a,b", "12"}, {"q\"uote", "3"},
+             {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "-0.5"}, {"007", "x"}});
   ASSERT_TRUE(D.SaveToFile(Dir.Path("t.dif")));
-  std::string Csv = ConvertWithSoffice(Dir.Path(), "t.dif", "csv");
-  EXPECT_NE(Csv.find("item,count"), std::string::npos) << Csv;
-  EXPECT_NE(Csv.find("\"a,b\""), std::string::npos) << Csv;
-  EXPECT_NE(Csv.find("q\"\"uote"), std::string::npos) << Csv;
+  const std::string Cmd = "cd " + ShellQuote(Dir.Path()) + " && HOME=" + ShellQuote(Dir.Path()) +
+                          " timeout 300 soffice --headless --infilter=DIF:76 --convert-to "
+                          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true' t.dif >/dev/null 2>&1";
+  ASSERT_EQ(RunCommand(Cmd), 0);
+  EXPECT_EQ(ReadFile(Dir.Path("t.csv")),
+            "\"item\",\"count\"\n\"a,b\",12\n\"q\"\"uote\",3\n"
+            "\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\",-0.5\n\"007\",\"x\"\n");
 }

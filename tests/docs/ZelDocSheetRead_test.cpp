@@ -5,6 +5,7 @@
 #include <random>
 
 #include "DocsTestUtil.h"
+#include "ZelDocCSV.h"
 #include "ZelDocODSMinimal.h"
 #include "ZelDocXLSXMinimal.h"
 #include "ZelZIPObjects.h"
@@ -277,4 +278,28 @@ TEST(DocSheetRead, RandomDamageIsHandled) {
     TDocODSMinimal O;
     O.LoadFromFile(D.Path("bad.xlsx"));
   }
+}
+
+// The counter's table as the window exports it reads back from both formats with its
+// counts; the percentages come back as the numbers the cells hold.
+TEST(DocSheetRead, OwnExportsReadBackWithTheirCounts) {
+  TTempDir D;
+  TDocCSV Csv;
+  Csv.AddTable({{"the", "12", "12,34%"}, {"a<b&c", "7", "7,5%"}, {"line\r\nbreak", "-3", "0%"},
+                {"  spaced", "2147483647", "100%"}});
+  Csv.SpreadSheetColumnSpecifications().Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+  Csv.SpreadSheetColumnSpecifications().Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+  Csv.SpreadSheetColumnSpecifications().Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+  Csv.SpreadSheetExportDynamicCellFormat = true;
+  ASSERT_TRUE(Csv.SaveAsXLSX(D.Path("t.xlsx")));
+  ASSERT_TRUE(Csv.SaveAsODS(D.Path("t.ods")));
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(D.Path("t.xlsx"))) << X.ErrorText;
+  EXPECT_EQ(X.GetData(), (TStrArray2D{{"the", "12", "0.1234"}, {"a<b&c", "7", "0.075"},
+                                      {"line\r\nbreak", "-3", "0"}, {"  spaced", "2147483647", "1"}}));
+  // The ODS cells carry their text as written beside their values.
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("t.ods"))) << O.ErrorText;
+  EXPECT_EQ(O.GetData(), (TStrArray2D{{"the", "12", "12,34%"}, {"a<b&c", "7", "7,5%"},
+                                      {"line\nbreak", "-3", "0%"}, {"  spaced", "2147483647", "100%"}}));
 }
