@@ -470,9 +470,10 @@ std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& c
   return out;
 }
 
-// ASCII: every character above U+007F becomes "?" (a combining mark is left out); each
-// counts in Replaced.
-std::string EncodeASCII(std::string_view Text, int64_t& Replaced) {
+// Text with its ASCII runs copied and every other character (its code point and bytes)
+// handed to Other, which appends what stands for it.
+template <class TOther>
+std::string MapNonAscii(std::string_view Text, TOther Other) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
   size_t n = Text.size(), i = 0;
   std::string out;
@@ -484,11 +485,19 @@ std::string EncodeASCII(std::string_view Text, int64_t& Replaced) {
     if (i >= n) break;
     size_t len;
     const uint32_t c = DecodeUtf8(p, n, i, len);
-    ++Replaced;
-    if (!IsCombiningMark(c)) out += '?';
+    Other(out, c, Text.substr(i, len));
     i += len;
   }
   return out;
+}
+
+// ASCII: every character above U+007F becomes "?" (a combining mark is left out); each
+// counts in Replaced.
+std::string EncodeASCII(std::string_view Text, int64_t& Replaced) {
+  return MapNonAscii(Text, [&](std::string& out, uint32_t c, std::string_view) {
+    ++Replaced;
+    if (!IsCombiningMark(c)) out += '?';
+  });
 }
 
 // The code page of a single-byte encoding; nullptr for the other encodings.
@@ -678,22 +687,9 @@ std::string ReplaceUnencodable(std::string_view Text, TEncodingID Encoding,
   TEncodingCheck check = CheckFor(Encoding);
   if (check.Kind != TCheckKind::Examined) return std::string(Text);
   TUnencodableTest test(check);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-  size_t n = Text.size(), i = 0;
-  std::string out;
-  out.reserve(n);
-  while (i < n) {
-    size_t run = AsciiRun(p, n, i);
-    out.append(Text.data() + i, run);
-    i += run;
-    if (i >= n) break;
-    size_t len;
-    uint32_t c = DecodeUtf8(p, n, i, len);
-    if (test.Unencodable(c)) out.append(Replacement);
-    else out.append(Text.data() + i, len);
-    i += len;
-  }
-  return out;
+  return MapNonAscii(Text, [&](std::string& out, uint32_t c, std::string_view bytes) {
+    out.append(test.Unencodable(c) ? Replacement : bytes);
+  });
 }
 
 // True for the encodings whose bytes are converted when read (the others are taken as

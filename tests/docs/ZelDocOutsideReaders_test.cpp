@@ -190,6 +190,13 @@ void FillRichDocument(TDoc& Doc) {
   P.Tables()->AddTable({{"Cell A1", "Cell B1"}, {"Cell A2", "Cell B2"}});
 }
 
+template <class TDoc>
+bool SaveRichDocument(const std::string& FileName) {
+  TDoc Doc;
+  FillRichDocument(Doc);
+  return Doc.SaveToFile(FileName);
+}
+
 // What LibreOffice's HTML export shows of a document: heading levels with their text, the
 // bold and italic runs (tags, or spans of a class whose style rule makes them so), the links
 // with their text, the table cells and the paragraph text.
@@ -228,26 +235,10 @@ TEST(OutsideReaders, RichDocumentsAndCyrillicPageInLibreOffice) {
   if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
   if (Python().empty()) GTEST_SKIP() << "python3 not available";
   TTempDir D;
-  {
-    TDocDOCX Doc;
-    FillRichDocument(Doc);
-    ASSERT_TRUE(Doc.SaveToFile(D.Path("rich_docx.docx")));
-  }
-  {
-    TDocODT Doc;
-    FillRichDocument(Doc);
-    ASSERT_TRUE(Doc.SaveToFile(D.Path("rich_odt.odt")));
-  }
-  {
-    TDocRTF Doc;
-    FillRichDocument(Doc);
-    ASSERT_TRUE(Doc.SaveToFile(D.Path("rich_rtf.rtf")));
-  }
-  {
-    TDocHTML Doc;
-    FillRichDocument(Doc);
-    ASSERT_TRUE(Doc.SaveToFile(D.Path("rich_html.html")));
-  }
+  ASSERT_TRUE(SaveRichDocument<TDocDOCX>(D.Path("rich_docx.docx")));
+  ASSERT_TRUE(SaveRichDocument<TDocODT>(D.Path("rich_odt.odt")));
+  ASSERT_TRUE(SaveRichDocument<TDocRTF>(D.Path("rich_rtf.rtf")));
+  ASSERT_TRUE(SaveRichDocument<TDocHTML>(D.Path("rich_html.html")));
   {
     // The counter's table as the window exports it, in Windows-1251.
     TDocHTML Doc;
