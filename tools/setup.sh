@@ -13,6 +13,7 @@ PACKAGES=(
   libpcre2-dev desktop-file-utils xdg-utils shared-mime-info
   imagemagick libjxl-tools python3-pil
   mediainfo libimage-exiftool-perl
+  libreoffice-calc-nogui libreoffice-writer-nogui python3-pandas
 )
 
 missing=()

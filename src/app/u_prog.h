@@ -132,7 +132,10 @@ private:
     void OnClose(QObject*);
     void OnResetCounter(QObject*);
     bool SaveCreatorDocument(const std::string& Ext, const std::string& FileName);
-    bool SaveCounterTable(const std::string& Ext, const std::string& FileName, int32_t Encoding, bool WriteBOM);
+    // Replaced receives how many characters the encoding could not hold (written as "?");
+    // Error, why a save was refused (a table larger than a spreadsheet holds).
+    bool SaveCounterTable(const std::string& Ext, const std::string& FileName, int32_t Encoding, bool WriteBOM,
+                          int64_t& Replaced, std::string& Error);
     void ShowTextDialog(const std::string& Caption, const std::string& Text);
     std::string InputQuery(const std::string& Caption, const std::string& Prompt, const std::string& Default);
     int32_t PcClientWidth() const;

@@ -281,7 +281,11 @@ bool Tprog::SaveTarget(int Target, const std::string& FileName) {
     const int32_t encoding = SP->GetSettingInt(97, 65001);
     const bool bom = SP->GetSettingBool(98, false);
     const std::string ext = ExtensionOf(FileName);
-    auto writeText = [&](const std::string& Text) { return WriteTextFile(Text, FileName, encoding, bom, false, ""); };
+    int64_t replaced = 0;
+    std::string error;
+    auto writeText = [&](const std::string& Text) {
+        return WriteTextFile(Text, FileName, encoding, bom, false, NoReplacement, &replaced);
+    };
     bool known = true, ok = true;
     if (Target == 1) {
         ok = writeText(m_silben->Text());
@@ -297,15 +301,21 @@ bool Tprog::SaveTarget(int Target, const std::string& FileName) {
                 ShowMessage(SprResString(8), SprResString(1016), true);
                 return false;
             }
-            ok = SaveCounterTable(ext, FileName, encoding, bom);
+            ok = SaveCounterTable(ext, FileName, encoding, bom, replaced, error);
         } else {
             known = false;
         }
     }
     LastFolder = FolderOf(FileName);
-    // A save that did not happen is reported instead of passing in silence.
-    if (!known) ShowMessage(SprResString(8), SprResString(163), true);
-    else if (!ok) ShowMessage(SprResString(8), SprResString(163), true);
+    // A save that did not happen is reported instead of passing in silence, with the
+    // writer's reason when it gave one.
+    if (!known || !ok) {
+        ShowMessage(SprResString(8), error.empty() ? SprResString(163) : SprResString(163) + "\n\n" + error, true);
+    } else if (replaced > 0) {
+        // Saved, but the encoding could not hold every character: one warning for the file.
+        ShowMessage(SprResString(314),
+                    SprResString(332) + ": " + std::to_string(replaced) + " \"?\"\n\n" + SprResString(340), false);
+    }
     return known && ok;
 }
 

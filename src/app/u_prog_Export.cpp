@@ -29,7 +29,10 @@ bool Tprog::SaveCreatorDocument(const std::string& Ext, const std::string& FileN
     return save(doc);
 }
 
-bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName, int32_t Encoding, bool WriteBOM) {
+bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName, int32_t Encoding, bool WriteBOM,
+                             int64_t& Replaced, std::string& Error) {
+    Replaced = 0;
+    Error.clear();
     TStrArray2D rows;
     const TCounterOptions options = CounterOptionsFromSettings();
     Counter.GlobalErgAsStrArray2D(options, rows);
@@ -39,7 +42,9 @@ bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName
         doc.Page()->Tables()->AddTable(rows);
         doc.Encoding = Encoding;
         doc.WriteBOM = WriteBOM;
-        return doc.SaveToFile(FileName);
+        const bool ok = doc.SaveToFile(FileName);
+        Replaced = doc.ReplacedChars;
+        return ok;
     }
     TDocCSV csv;
     csv.Encoding = Encoding;
@@ -53,9 +58,13 @@ bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName
     columns.Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
     if (SP->GetSettingBool(80, true)) columns.Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
     if (SP->GetSettingBool(81, true)) columns.Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
-    if (Ext == "csv") return csv.SaveToFile(FileName);
     csv.SpreadSheetExportDynamicCellFormat = true;
-    if (Ext == "xlsx") return csv.SaveAsXLSX(FileName);
-    if (Ext == "ods") return csv.SaveAsODS(FileName);
-    return csv.SaveAsDIF(FileName);
+    bool ok;
+    if (Ext == "csv") ok = csv.SaveToFile(FileName);
+    else if (Ext == "xlsx") ok = csv.SaveAsXLSX(FileName);
+    else if (Ext == "ods") ok = csv.SaveAsODS(FileName);
+    else ok = csv.SaveAsDIF(FileName);
+    Replaced = csv.ReplacedChars;
+    Error = csv.ErrorText;
+    return ok;
 }

@@ -432,12 +432,11 @@ std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByte
 // ------------------------------------------------------------------------------------------
 // Encoding from UTF-8
 
-// What a writer does with a character the code page cannot hold.
-enum class TMissing { Drop, Question };
-
 // The bytes of Text in the code page at q (room for Text.size() bytes); returns their count.
+// A character the page cannot hold becomes "?", except a combining mark, which is left out
+// so that a letter with a mark the page lacks stays that letter; each counts in Replaced.
 size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodePage& cp,
-                          TMissing Missing) {
+                          int64_t& Replaced) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
   size_t n = Text.size();
   size_t w = 0, i = 0;
@@ -453,31 +452,61 @@ size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodeP
     uint32_t c = DecodeUtf8(p, n, i, len);
     i += len;
     int b = cp.CodePointToByte(c);
-    if (b >= 0) q[w++] = static_cast<char>(b);
-    else if (Missing == TMissing::Question) q[w++] = '?';
+    if (b >= 0) {
+      q[w++] = static_cast<char>(b);
+      continue;
+    }
+    ++Replaced;
+    if (!IsCombiningMark(c)) q[w++] = '?';
   }
   return w;
 }
 
-std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& cp, TMissing Missing) {
+std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& cp,
+                             int64_t& Replaced) {
   std::string out;
   out.resize(Text.size());
-  out.resize(EncodeSingleByteAt(out.data(), Text, cp, Missing));
+  out.resize(EncodeSingleByteAt(out.data(), Text, cp, Replaced));
   return out;
 }
 
-// The code page of a single-byte encoding and what its writer does with a character the
-// page cannot hold; nullptr for the other encodings.
-const TSingleByteCodePage* SingleBytePage(TEncodingID Encoding, TMissing& Missing) {
+// Text with its ASCII runs copied and every other character (its code point and bytes)
+// handed to Other, which appends what stands for it.
+template <class TOther>
+std::string MapNonAscii(std::string_view Text, TOther Other) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  size_t n = Text.size(), i = 0;
+  std::string out;
+  out.reserve(n);
+  while (i < n) {
+    size_t run = AsciiRun(p, n, i);
+    out.append(Text.data() + i, run);
+    i += run;
+    if (i >= n) break;
+    size_t len;
+    const uint32_t c = DecodeUtf8(p, n, i, len);
+    Other(out, c, Text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+// ASCII: every character above U+007F becomes "?" (a combining mark is left out); each
+// counts in Replaced.
+std::string EncodeASCII(std::string_view Text, int64_t& Replaced) {
+  return MapNonAscii(Text, [&](std::string& out, uint32_t c, std::string_view) {
+    ++Replaced;
+    if (!IsCombiningMark(c)) out += '?';
+  });
+}
+
+// The code page of a single-byte encoding; nullptr for the other encodings.
+const TSingleByteCodePage* SingleBytePage(TEncodingID Encoding) {
   switch (Encoding) {
     case encWinANSI:
-      Missing = TMissing::Question;
       return FindSingleByteCodePage(1252);
     case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
-      Missing = TMissing::Drop;
-      return FindSingleByteCodePage(Encoding);
     case encLatin1: case encLatin2:
-      Missing = TMissing::Question;
       return FindSingleByteCodePage(Encoding);
     default:
       return nullptr;
@@ -658,22 +687,9 @@ std::string ReplaceUnencodable(std::string_view Text, TEncodingID Encoding,
   TEncodingCheck check = CheckFor(Encoding);
   if (check.Kind != TCheckKind::Examined) return std::string(Text);
   TUnencodableTest test(check);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-  size_t n = Text.size(), i = 0;
-  std::string out;
-  out.reserve(n);
-  while (i < n) {
-    size_t run = AsciiRun(p, n, i);
-    out.append(Text.data() + i, run);
-    i += run;
-    if (i >= n) break;
-    size_t len;
-    uint32_t c = DecodeUtf8(p, n, i, len);
-    if (test.Unencodable(c)) out.append(Replacement);
-    else out.append(Text.data() + i, len);
-    i += len;
-  }
-  return out;
+  return MapNonAscii(Text, [&](std::string& out, uint32_t c, std::string_view bytes) {
+    out.append(test.Unencodable(c) ? Replacement : bytes);
+  });
 }
 
 // True for the encodings whose bytes are converted when read (the others are taken as
@@ -847,31 +863,20 @@ std::string DecodeTextBytes(std::string_view Bytes, TEncodingID Encoding) {
 }
 
 std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM) {
+  int64_t replaced = 0;
+  return EncodeTextBytes(Text, Encoding, WriteBOM, replaced);
+}
+
+std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM,
+                            int64_t& Replaced) {
   std::string out;
   switch (Encoding) {
-    case encASCII: {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-      size_t n = Text.size(), i = 0;
-      out.reserve(n);
-      while (i < n) {
-        size_t run = AsciiRun(p, n, i);
-        out.append(Text.data() + i, run);
-        i += run;
-        if (i >= n) break;
-        size_t len;
-        DecodeUtf8(p, n, i, len);
-        out += '?';
-        i += len;
-      }
-      return out;
-    }
+    case encASCII:
+      return EncodeASCII(Text, Replaced);
     case encWinANSI:
     case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
-    case encLatin1: case encLatin2: {
-      TMissing missing = TMissing::Drop;
-      const TSingleByteCodePage* page = SingleBytePage(Encoding, missing);
-      return EncodeSingleByte(Text, *page, missing);
-    }
+    case encLatin1: case encLatin2:
+      return EncodeSingleByte(Text, *SingleBytePage(Encoding), Replaced);
     case encCP936:
       return UTF8ToCodePage936(Text);
     case encUTF16LE:
@@ -900,6 +905,7 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < body.size() && body[i + 1] >= 0xDC00 &&
             body[i + 1] <= 0xDFFF) {
           u += u'?';
+          ++Replaced;
           ++i;
         } else {
           u += c;
@@ -1177,17 +1183,16 @@ bool TTextFileWriter::Convert(std::string_view Piece) {
   if (FEncoding == encUTF8 || FEncoding == encUTF8BOM || !ConvertsBytes(FEncoding))
     return FWriter->Write(Piece);
   size_t n = 0;
-  TMissing missing = TMissing::Drop;
   if (FEncoding == encUTF16LE || FEncoding == encUTF16BE) {
     // The output buffer is kept between pieces (no new memory per piece).
     if (FBytes.size() < 2 * Piece.size() + 4) FBytes.resize(2 * Piece.size() + 4);
     n = EncodeUTF16At(reinterpret_cast<unsigned char*>(FBytes.data()), Piece,
                       FEncoding == encUTF16BE);
-  } else if (const TSingleByteCodePage* page = SingleBytePage(FEncoding, missing)) {
+  } else if (const TSingleByteCodePage* page = SingleBytePage(FEncoding)) {
     if (FBytes.size() < Piece.size()) FBytes.resize(Piece.size());
-    n = EncodeSingleByteAt(FBytes.data(), Piece, *page, missing);
+    n = EncodeSingleByteAt(FBytes.data(), Piece, *page, FReplacedCount);
   } else {
-    FBytes = EncodeTextBytes(Piece, FEncoding, false);
+    FBytes = EncodeTextBytes(Piece, FEncoding, false, FReplacedCount);
     n = FBytes.size();
   }
   return FWriter->Write(FBytes.data(), n);
@@ -1244,7 +1249,8 @@ bool TTextFileWriter::Commit() {
         FReplaced = ReplaceUnencodable(text, FEncoding, FReplacement);
         text = FReplaced;
       }
-      if (!FWriter->Write(EncodeTextBytes(text, FEncoding, FWriteBOM))) return Fail();
+      if (!FWriter->Write(EncodeTextBytes(text, FEncoding, FWriteBOM, FReplacedCount)))
+        return Fail();
     } else if (!Convert(FPending)) {
       return Fail();
     }
@@ -1257,9 +1263,12 @@ bool TTextFileWriter::Commit() {
 }
 
 bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncodingID Encoding,
-                   bool WriteBOM, bool Append, std::string_view Replacement) {
+                   bool WriteBOM, bool Append, std::string_view Replacement,
+                   int64_t* ReplacedCount) {
   TTextFileWriter w(FileName, Encoding, WriteBOM, Append, Replacement);
-  return w.Write(Text) && w.Commit();
+  const bool ok = w.Write(Text) && w.Commit();
+  if (ReplacedCount) *ReplacedCount = w.ReplacedCount();
+  return ok;
 }
 
 // ===========================================================================================

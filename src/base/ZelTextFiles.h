@@ -99,9 +99,12 @@ void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::stri
 // Writes Text in Encoding, replacing the file (or appending to it) as one safe step: the
 // old file stays as it was when anything fails, and the result is false then.
 // Replacement: NoReplacement, or the text that replaces each character the encoding
-// cannot hold.
+// cannot hold. Without a replacement the ASCII and single-byte encodings write "?" for such
+// a character (and leave out a combining mark they lack); ReplacedCount, when given,
+// receives how many characters were so replaced.
 bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncodingID Encoding,
-                   bool WriteBOM, bool Append, std::string_view Replacement);
+                   bool WriteBOM, bool Append, std::string_view Replacement,
+                   int64_t* ReplacedCount = nullptr);
 
 class TAtomicFileWriter;
 
@@ -126,6 +129,9 @@ public:
   bool Write(std::string_view Text);
   // Writes what is left and replaces the file; false when anything failed.
   bool Commit();
+  // How many characters the encoding could not hold and the conversion replaced with "?"
+  // (or left out, for combining marks) so far.
+  int64_t ReplacedCount() const { return FReplacedCount; }
 
 private:
   bool Convert(std::string_view Piece);
@@ -142,6 +148,7 @@ private:
   std::string FPending;       // text not yet converted: since the last safe cut
   std::string FReplaced;
   std::string FBytes;
+  int64_t FReplacedCount = 0;
 };
 bool IsBinaryFile(const std::string& FileName, int64_t ReadLimit, int64_t DetectLimit);
 // The distinct characters of Text that Encoding cannot hold, in order of first occurrence;
@@ -154,6 +161,9 @@ bool FindUnencodableChars(TEncodingID Encoding, std::string_view Text, TStrArray
 std::string DecodeTextBytes(std::string_view Bytes, TEncodingID Encoding);
 // UTF-8 to the bytes of Encoding (with its byte-order mark when WriteBOM and it has one).
 std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM);
+// The same, adding to Replaced the characters the encoding could not hold.
+std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM,
+                            int64_t& Replaced);
 
 // ===========================================================================================
 // UTF-7 and UTF-16 helpers

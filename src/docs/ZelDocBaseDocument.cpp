@@ -99,9 +99,12 @@ void AppendRepaired(std::string& Out, std::string_view Text, bool Escape) {
           case '&': Ent = "&amp;"; break;
           case '<': Ent = "&lt;"; break;
           case '>': Ent = "&gt;"; break;
-          case '\'': Ent = "&apos;"; break;
+          case '\'': Ent = "&#39;"; break;  // HTML 4 knows no &apos;
           case '"': Ent = "&quot;"; break;
-          default: break;
+          default:
+            // Control characters markup cannot hold are left out.
+            if (C < 0x20 && C != '\t' && C != '\n' && C != '\r') Ent = "";
+            break;
         }
       }
       if (Ent) {
@@ -608,6 +611,12 @@ void TBaseDocument::SetDefaultFont(const std::string& Name) {
     S->Style()->SetFontID(0);
     for (int L = 1; L <= 6; ++L) S->Heading(L)->SetFontID(0);
   }
+}
+
+std::string TBaseDocument::HyperlinkTarget(int32_t Index) const {
+  if (Index < 0 || static_cast<size_t>(Index) >= EmbeddedContent.size()) return std::string();
+  const TDocEmbeddedContentRec& E = EmbeddedContent[static_cast<size_t>(Index)];
+  return E.Kind == 0 ? E.Source : std::string();
 }
 
 bool TBaseDocument::HasEmbeddedContent(int32_t Kind) const {

@@ -526,6 +526,8 @@ public:
   std::string GetDefaultFont() const;
   void SetDefaultFont(const std::string& Name);
   bool HasEmbeddedContent(int32_t Kind) const;
+  // The address of the hyperlink entry at Index of EmbeddedContent; "" when there is none.
+  std::string HyperlinkTarget(int32_t Index) const;
   int32_t GetEmbeddedRelationID(int32_t Index, int32_t Default) const;
 
 private:
@@ -545,7 +547,9 @@ private:
 // Replaces every byte that is not part of a well-formed (shortest-form) UTF-8 sequence
 // with a blank.
 std::string DocRepairUTF8(std::string_view Text);
-// "&", "<", ">", apostrophe and double quote as entities, then DocRepairUTF8.
+// "&", "<", ">", apostrophe and double quote as references ("&#39;" for the apostrophe,
+// which HTML 4 has no entity for), control characters other than tab, LF and CR left out,
+// then DocRepairUTF8.
 std::string DocEscapeMarkup(std::string_view Text);
 void DocAppendEscapedMarkup(std::string& Out, std::string_view Text);
 // Splits at CR LF only (a lone CR or LF stays in the text); an empty text gives one item.

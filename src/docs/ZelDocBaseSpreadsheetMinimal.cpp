@@ -139,3 +139,38 @@ bool TDocBaseSpreadsheetMinimal::NeedsColumnSection() const {
   return DynamicColumnWidth || FColumnSpecifications->HasWidthSpec() ||
          FColumnSpecifications->HasAlignment();
 }
+
+bool TDocBaseSpreadsheetMinimal::CheckSheetLimits(std::string& ErrorText) const {
+  const int64_t Rows = static_cast<int64_t>(Data.size());
+  const int64_t Columns = ColumnCount();
+  if (Rows <= MaxSheetRows && Columns <= MaxSheetColumns) return true;
+  ErrorText = "The table has " + std::to_string(Rows) + " rows and " + std::to_string(Columns) +
+              " columns; a spreadsheet holds at most " + std::to_string(MaxSheetRows) +
+              " rows and " + std::to_string(MaxSheetColumns) +
+              " columns. Save it as CSV or TXT to keep every cell.";
+  return false;
+}
+
+std::string TDocBaseSpreadsheetMinimal::CleanSheetName(const std::string& Name) {
+  std::string R;
+  int Count = 0;
+  size_t I = 0;
+  while (I < Name.size() && Count < 31) {
+    size_t Len;
+    const uint32_t C = UTF8DecodeChar(Name, I, Len);
+    if (Len == 0) break;
+    if (C == '[' || C == ']' || C == ':' || C == '*' || C == '?' || C == '/' || C == '\\')
+      R += '_';
+    else if (C < 0x20)
+      R += ' ';
+    else
+      R.append(Name, I, Len);
+    I += Len;
+    ++Count;
+  }
+  // Apostrophes at the ends would be read as the quotes of a sheet reference.
+  while (!R.empty() && R.front() == '\'') R.erase(0, 1);
+  while (!R.empty() && R.back() == '\'') R.pop_back();
+  if (TrimStr(R).empty()) R = "Sheet";
+  return R;
+}

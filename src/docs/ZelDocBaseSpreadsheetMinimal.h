@@ -35,6 +35,16 @@ public:
   // (finite) number.
   static bool TextToSheetNumber(std::string_view Text, std::string& NumberText);
 
+  // The largest sheet spreadsheet programs hold.
+  static constexpr int64_t MaxSheetRows = 1048576;
+  static constexpr int64_t MaxSheetColumns = 16384;
+  // False, with a message for the user in ErrorText, when the table has more rows or
+  // columns than a sheet holds (programs would drop the rest without a word).
+  bool CheckSheetLimits(std::string& ErrorText) const;
+  // A sheet name spreadsheet programs accept as it is: none of : / \ ? * [ ] (each becomes
+  // "_"), no apostrophe at either end, at most 31 characters, "Sheet" when nothing is left.
+  static std::string CleanSheetName(const std::string& Name);
+
   TColumnSpecificationObj* ColumnSpecifications() { return FColumnSpecifications.get(); }
   const TColumnSpecificationObj* ColumnSpecifications() const {
     return FColumnSpecifications.get();

@@ -273,10 +273,11 @@ bool TDocCSV::UsesPlainForm() const {
 
 bool TDocCSV::SaveToFile(const std::string& FileName) const {
   const TEncodingID Enc = static_cast<TEncodingID>(Encoding);
+  ReplacedChars = 0;
   if (!UsesPlainForm()) {
     std::string Text;
     GetText(Text);
-    return WriteTextFile(Text, FileName, Enc, WriteBOM, false, NoReplacement);
+    return WriteTextFile(Text, FileName, Enc, WriteBOM, false, NoReplacement, &ReplacedChars);
   }
   // The text goes to the file block by block as it is made, never whole in memory.
   TTextFileWriter File(FileName, Enc, WriteBOM, false, NoReplacement);
@@ -284,7 +285,9 @@ bool TDocCSV::SaveToFile(const std::string& FileName) const {
   TPlainCSVWriter W(FSeparatorLines->GetWriteLineBreak(), FSeparatorFields->GetWriteSeparator(),
                     FQuoteCharacter->GetWriteSeparator(), QuoteAllFields, ShortenedDataSetWrite);
   if (!W.Write(Data, [&](std::string_view Block) { return File.Write(Block); })) return false;
-  return File.Commit();
+  const bool Ok = File.Commit();
+  ReplacedChars = File.ReplacedCount();
+  return Ok;
 }
 
 bool TDocCSV::SaveAsXLSX(const std::string& FileName) const {
@@ -313,7 +316,9 @@ bool TDocCSV::SaveAsDIF(const std::string& FileName) const {
   TDocDIF D;
   D.SetData(Data);
   D.Encoding = Encoding;
-  return D.SaveToFile(FileName);
+  const bool Ok = D.SaveToFile(FileName);
+  ReplacedChars = D.ReplacedChars;
+  return Ok;
 }
 
 bool TDocCSV::LoadFromFile(const std::string& FileName) {

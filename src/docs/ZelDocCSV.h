@@ -79,6 +79,9 @@ public:
   bool SpreadSheetExportDynamicColumnWidth = false;
   // Why the last spreadsheet export failed.
   mutable std::string ErrorText;
+  // Characters the last SaveToFile or SaveAsDIF had to write as "?" because Encoding
+  // cannot hold them.
+  mutable int64_t ReplacedChars = 0;
 
 private:
   // True when the text has one line and one field separator (no stored mixed ones kept).

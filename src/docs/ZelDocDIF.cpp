@@ -27,6 +27,25 @@ void AppendDIFString(std::string& Out, const std::string& Value) {
   Out += '"';
 }
 
+// A cell that is a plain decimal number written as readers show it back: an optional
+// minus, digits without a superfluous leading zero, optionally "." and digits, at most 15
+// digits in all. Anything else (leading zeros, "+", exponents, percent signs, commas) stays
+// text so that it reads back exactly as written.
+bool IsDIFNumber(const std::string& T) {
+  size_t I = T.empty() || T[0] != '-' ? 0 : 1;
+  const size_t IntStart = I;
+  while (I < T.size() && T[I] >= '0' && T[I] <= '9') ++I;
+  size_t Digits = I - IntStart;
+  if (Digits == 0 || (Digits > 1 && T[IntStart] == '0')) return false;
+  if (I < T.size() && T[I] == '.') {
+    const size_t FracStart = ++I;
+    while (I < T.size() && T[I] >= '0' && T[I] <= '9') ++I;
+    if (I == FracStart) return false;
+    Digits += I - FracStart;
+  }
+  return I == T.size() && Digits <= 15;
+}
+
 }  // namespace
 
 TDocDIF::TDocDIF() : FColumnSpecifications(std::make_unique<TColumnSpecificationObj>()) {}
@@ -61,6 +80,15 @@ void TDocDIF::GetText(std::string& Text) const {
     S += "BOT";
     S += E;
     for (const auto& Cell : Row) {
+      if (IsDIFNumber(Cell)) {
+        // A numeric value: "0," and the number, then the value indicator V.
+        S += "0,";
+        S += Cell;
+        S += E;
+        S += "V";
+        S += E;
+        continue;
+      }
       S += "1,0";
       S += E;
       AppendDIFString(S, Cell);
@@ -76,5 +104,5 @@ bool TDocDIF::SaveToFile(const std::string& FileName) const {
   std::string Text;
   GetText(Text);
   return WriteTextFile(Text, FileName, static_cast<TEncodingID>(Encoding), false, false,
-                       NoReplacement);
+                       NoReplacement, &ReplacedChars);
 }

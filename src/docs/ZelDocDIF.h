@@ -1,4 +1,5 @@
-// Data Interchange Format (DIF) writer: every cell as a string value.
+// Data Interchange Format (DIF) writer: plain decimal numbers as numeric values, every
+// other cell as a string value.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ public:
   int32_t Encoding = 65001;
   std::string SheetName = "Sheet";
   std::string LineEndingChar = "\r\n";
+  // Characters the last SaveToFile had to write as "?" because Encoding cannot hold them.
+  mutable int64_t ReplacedChars = 0;
 
 private:
   std::unique_ptr<TColumnSpecificationObj> FColumnSpecifications;

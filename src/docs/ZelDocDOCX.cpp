@@ -81,6 +81,15 @@ void AddRunText(TXMLNode* Run, const std::string& Line) {
   }
 }
 
+// The text's lines (split at CR LF) as text with line breaks between them.
+void AddRunLines(TXMLNode* Run, const std::string& Text) {
+  TStrArray Lines = DocSplitCRLF(Text);
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    if (I > 0) Child(Run, "w:br");
+    AddRunText(Run, Lines[I]);
+  }
+}
+
 std::string LowerExt(const std::string& FileName) {
   size_t Slash = FileName.find_last_of('/');
   size_t Dot = FileName.find_last_of('.');
@@ -356,6 +365,28 @@ std::string TDocDOCX::NamedStyleID(int32_t Index) {
   return Result;
 }
 
+void TDocDOCX::AddTable(TXMLNode* Body, const TDocTable& Table) {
+  TXMLNode* T = Child(Body, "w:tbl");
+  TXMLNode* Pr = Child(T, "w:tblPr");
+  Pr->AddChildWithAttributes("w:tblW", "w:w", "0", "w:type", "auto");
+  TXMLNode* Borders = Child(Pr, "w:tblBorders");
+  for (const char* Side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+    Borders->AddChildWithAttributes(Side, "w:val", "single", "w:sz", "4", "w:space", "0", "w:color", "auto");
+  TXMLNode* Grid = Child(T, "w:tblGrid");
+  for (int32_t C = 0; C < Table.ColumnCount(); ++C) Child(Grid, "w:gridCol");
+  for (int32_t R = 0; R < Table.RowCount(); ++R) {
+    TXMLNode* Row = Child(T, "w:tr");
+    for (int32_t C = 0; C < Table.ColumnCount(); ++C) {
+      TXMLNode* Cell = Child(Row, "w:tc");
+      Child(Cell, "w:tcPr")->AddChildWithAttributes("w:tcW", "w:w", "0", "w:type", "auto");
+      TXMLNode* P = Child(Cell, "w:p");
+      ChildVal(Child(P, "w:pPr"), "w:pStyle", "DefaultParagraph");
+      const TDocTableCell* TC = Table.FindCell(R, C);
+      AddRunLines(Child(P, "w:r"), TC ? TC->PlainText() : std::string());
+    }
+  }
+}
+
 std::string TDocDOCX::GetDocument() {
   TDocXML Doc("w:document");
   TXMLNode* R = Doc.RootNode();
@@ -363,20 +394,55 @@ std::string TDocDOCX::GetDocument() {
   std::string Bg = Page()->Style()->GetBackgroundColorHEX();
   if (Bg != "FFFFFF") Attr(Child(R, "w:background"), "w:color", Bg);
   TXMLNode* Body = Child(R, "w:body");
+  // Inline content (text, switches, links, line breaks) goes into an open paragraph, which a
+  // paragraph end or a block closes.
+  TXMLNode* Open = nullptr;
+  bool Bold = false, Italic = false, Underline = false, Strike = false;
+  auto OpenParagraph = [&] {
+    if (!Open) {
+      Open = Child(Body, "w:p");
+      ChildVal(Child(Open, "w:pPr"), "w:pStyle", "DefaultParagraph");
+    }
+    return Open;
+  };
+  auto AddRun = [&](TXMLNode* Parent) {
+    TXMLNode* Run = Child(Parent, "w:r");
+    if (Bold || Italic || Underline || Strike) {
+      TXMLNode* RP = Child(Run, "w:rPr");
+      if (Bold) ChildVal(RP, "w:b", "true");
+      if (Italic) ChildVal(RP, "w:i", "true");
+      if (Strike) ChildVal(RP, "w:strike", "true");
+      if (Underline) ChildVal(RP, "w:u", "single");
+    }
+    return Run;
+  };
   for (const TDocContent& E : Page()->Contents) {
+    const bool Inline = E.Kind == docContentText || E.Kind == docContentLineBreak ||
+                        E.Kind == docContentHyperlink || (E.Kind >= docContentBold && E.Kind <= docContentStrikeThrough) ||
+                        E.Kind == docContentParagraphEnd;
+    if (!Inline) Open = nullptr;
     switch (E.Kind) {
+      case docContentText: AddRunLines(AddRun(OpenParagraph()), E.Text); break;
+      case docContentLineBreak: Child(AddRun(OpenParagraph()), "w:br"); break;
+      case docContentParagraphStart: OpenParagraph(); break;
+      case docContentParagraphEnd:
+        OpenParagraph();
+        Open = nullptr;
+        break;
+      case docContentBold: Bold = E.Param == 1; break;
+      case docContentItalic: Italic = E.Param == 1; break;
+      case docContentUnderline: Underline = E.Param == 1; break;
+      case docContentStrikeThrough: Strike = E.Param == 1; break;
+      case docContentTable:
+        if (const TDocTable* T = Page()->Tables()->Find(E.Param)) AddTable(Body, *T);
+        break;
       case docContentParagraph: {
         std::string StyleID = "DefaultParagraph";
         if (const TDocParagraphStyle* S = Styles()->Find(E.Param))
           StyleID = S->StyleName == "Standard" ? S->StyleName : NamedStyleID(E.Param);
         TXMLNode* P = Child(Body, "w:p");
         ChildVal(Child(P, "w:pPr"), "w:pStyle", StyleID);
-        TXMLNode* Run = Child(P, "w:r");
-        TStrArray Lines = DocSplitCRLF(E.Text);
-        for (size_t I = 0; I < Lines.size(); ++I) {
-          if (I > 0) Child(Run, "w:br");
-          AddRunText(Run, Lines[I]);
-        }
+        AddRunLines(Child(P, "w:r"), E.Text);
         break;
       }
       case 3: case 4: case 5: case 6: case 7: case 8: {
@@ -392,7 +458,8 @@ std::string TDocDOCX::GetDocument() {
         break;
       case docContentHyperlink: {
         int32_t N = GetEmbeddedRelationID(E.Param, 3);
-        TXMLNode* Link = Child(Child(Body, "w:p"), "w:hyperlink");
+        // Inside an open paragraph the link stays in its line; alone it is a paragraph.
+        TXMLNode* Link = Child(Open ? Open : Child(Body, "w:p"), "w:hyperlink");
         Attr(Link, "r:id", "rId" + std::to_string(N));
         Attr(Link, "w:history", "1");
         TXMLNode* Run = Child(Link, "w:r");
@@ -530,8 +597,11 @@ std::string TDocDOCX::GetStyles() {
   ChildVal(List, "w:uiPriority", "99");
 
   for (int L = 1; L <= 6; ++L) {
-    std::string ID = "Heading" + std::to_string(L);
-    AddParagraphStyle(Child(R, "w:style"), ID, ID, "Standard", "DefaultParagraph", *Page()->Heading(L));
+    // The built-in names and outline levels by which readers know headings.
+    TXMLNode* H = Child(R, "w:style");
+    AddParagraphStyle(H, "Heading" + std::to_string(L), "heading " + std::to_string(L), "Standard",
+                      "DefaultParagraph", *Page()->Heading(L));
+    ChildVal(H->FindChild("w:pPr"), "w:outlineLvl", std::to_string(L - 1));
   }
   AddParagraphStyle(Child(R, "w:style"), "DefaultParagraph", "DefaultParagraph", "Standard",
                     "DefaultParagraph", PS);

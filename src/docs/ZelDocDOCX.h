@@ -33,6 +33,8 @@ public:
   std::string GetDocumentRels();
   std::string GetFontTable();
   std::string GetDocument();
+  // A table of the Page section as a Word table with one paragraph per cell.
+  void AddTable(TXMLNode* Body, const TDocTable& Table);
   std::string GetHeaderFooter(const std::string& RootName);
   std::string GetHeader() { return GetHeaderFooter("w:hdr"); }
   std::string GetFooter() { return GetHeaderFooter("w:ftr"); }

@@ -1,6 +1,7 @@
 #include "ZelDocHTML.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "ZelTextFiles.h"
 
@@ -48,6 +49,57 @@ std::string CSSIdent(std::string_view Text) {
   return R;
 }
 
+// The encoding a page is written in: the encodings browsers read; UTF-7, UTF-32 and the
+// encodings without a converter of their own are written as UTF-8.
+TEncodingID PageEncoding(int32_t Encoding) {
+  switch (Encoding) {
+    case encASCII: case encWinANSI: case encCP437: case encCP936: case encUTF16LE:
+    case encUTF16BE: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
+    case encLatin1: case encLatin2: case encUTF8: case encUTF8BOM:
+      return static_cast<TEncodingID>(Encoding);
+    default:
+      return encUTF8;
+  }
+}
+
+// The registered (IANA) name of the page's character set.
+const char* PageCharset(TEncodingID Encoding) {
+  switch (Encoding) {
+    case encASCII: return "US-ASCII";
+    case encWinANSI: case encWin1252: return "windows-1252";
+    case encCP437: return "IBM437";
+    case encCP936: return "GBK";
+    case encUTF16LE: return "UTF-16LE";
+    case encUTF16BE: return "UTF-16BE";
+    case encWin1250: return "windows-1250";
+    case encWin1251: return "windows-1251";
+    case encWin1253: return "windows-1253";
+    case encLatin1: return "ISO-8859-1";
+    case encLatin2: return "ISO-8859-2";
+    default: return "UTF-8";
+  }
+}
+
+// Every character the encoding cannot hold as a numeric character reference, which any
+// reader turns back into the character.
+std::string WithCharacterReferences(std::string Html, TEncodingID Encoding) {
+  TStrArray Chars;
+  if (FindUnencodableChars(Encoding, Html, Chars, -1) || Chars.empty()) return Html;
+  std::unordered_set<std::string> Lacking(Chars.begin(), Chars.end());
+  std::string R;
+  R.reserve(Html.size() + Chars.size() * 8);
+  size_t I = 0;
+  while (I < Html.size()) {
+    size_t Len;
+    const uint32_t Cp = UTF8DecodeChar(Html, I, Len);
+    if (Len == 0) Len = 1;
+    if (Cp >= 0x80 && Lacking.count(Html.substr(I, Len))) R += "&#" + std::to_string(Cp) + ";";
+    else R.append(Html, I, Len);
+    I += Len;
+  }
+  return R;
+}
+
 }  // namespace
 
 std::string HTMLEscapeText(std::string_view Text) { return DocEscapeMarkup(Text); }
@@ -64,8 +116,11 @@ TDocHTML::TDocHTML() {
 TDocHTML::~TDocHTML() = default;
 
 bool TDocHTML::SaveToFile(const std::string& FileName) {
-  return WriteTextFile(GetHTML(), FileName, static_cast<TEncodingID>(Encoding), WriteBOM, false,
-                       NoReplacement);
+  const TEncodingID Enc = PageEncoding(Encoding);
+  // Readers take UTF-16 pages by their byte-order mark only.
+  const bool BOM = WriteBOM || Enc == encUTF16LE || Enc == encUTF16BE;
+  return WriteTextFile(WithCharacterReferences(GetHTML(), Enc), FileName, Enc, BOM, false,
+                       NoReplacement, &ReplacedChars);
 }
 
 std::string TDocHTML::GetHTML() {
@@ -93,7 +148,7 @@ std::string TDocHTML::GetHTML() {
 std::string TDocHTML::GetHead() {
   const std::string& LE = LineEndingHTML;
   std::string R = "<meta charset=\"";
-  R += HTMLEscapeText(EncodingCharsetName(static_cast<TEncodingID>(Encoding), true, true));
+  R += PageCharset(PageEncoding(Encoding));
   R += "\">";
   R += LE;
   if (!DocumentTitle.empty()) {
@@ -197,6 +252,17 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
       case docContentTable:
         if (const TDocTable* T = Section.Tables()->Find(E.Param)) AppendTableHTML(Out, *T);
         break;
+      case docContentHyperlink: {
+        const std::string Target = HyperlinkTarget(E.Param);
+        if (!Target.empty()) {
+          Out += "<a href=\"";
+          DocAppendEscapedMarkup(Out, Target);
+          Out += "\">";
+        }
+        DocAppendEscapedMarkup(Out, E.Text);
+        if (!Target.empty()) Out += "</a>";
+        break;
+      }
       default: break;
     }
   }

@@ -17,9 +17,15 @@ public:
   bool WriteBOM = false;
   int32_t Encoding = 65001;
 
-  // Writes the page in Encoding through the safe file write. False when the file could
-  // not be written (the old file then stays as it was).
+  // Writes the page in Encoding through the safe file write, declaring the encoding's
+  // registered charset name; characters the encoding cannot hold are written as numeric
+  // character references. Encodings browsers do not read (UTF-7, UTF-32 and those without a
+  // converter) are written as UTF-8. False when the file could not be written (the old file
+  // then stays as it was).
   bool SaveToFile(const std::string& FileName);
+  // Characters the last SaveToFile had to write as "?" (none in practice: they become
+  // character references).
+  int64_t ReplacedChars = 0;
 
   std::string GetHTML();
   std::string GetHead();

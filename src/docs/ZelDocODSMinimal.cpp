@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZelDocBuffers.h"
+#include "ZelDocODT.h"
 #include "ZelDocXML.h"
 #include "ZelZIPObjects.h"
 
@@ -43,6 +44,35 @@ bool IsDateText(const std::string& T) {
   return D <= Max;
 }
 
+// The cell text as the cell's paragraph, which readers show and take as the cell's text:
+// runs of blanks, tabs and line breaks as their elements (XML readers would fold them).
+void AppendCellParagraph(std::string& S, const std::string& Text) {
+  if (Text.empty()) return;
+  S += "<text:p>";
+  bool Plain = Text.front() != ' ' && Text.back() != ' ';
+  for (size_t I = 0; Plain && I < Text.size(); ++I) {
+    const char C = Text[I];
+    if (C == '\t' || C == '\r' || C == '\n' || (C == ' ' && Text[I + 1] == ' ')) Plain = false;
+  }
+  if (Plain) {
+    AppendXMLEscaped(S, Text);
+  } else {
+    // Every form of line break (CR LF, CR, LF) becomes one line break element.
+    std::string Lines;
+    Lines.reserve(Text.size() + 8);
+    for (size_t I = 0; I < Text.size(); ++I) {
+      if (Text[I] == '\r' || Text[I] == '\n') {
+        Lines += "\r\n";
+        if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
+      } else {
+        Lines += Text[I];
+      }
+    }
+    S += OdtParagraphMarkup(Lines);
+  }
+  S += "</text:p>";
+}
+
 void ConfigItem(std::string& S, const char* Name, const char* Type, const std::string& Value) {
   S += "<config:config-item config:name=\"";
   S += Name;
@@ -76,7 +106,7 @@ void TDocODSMinimal::GetManifestXML(std::string& Text) const {
 void TDocODSMinimal::GetSettingsXML(std::string& Text) const {
   const int32_t H = std::max(FreezePositionHorizontal, 0);
   const int32_t V = std::max(FreezePositionVertical, 0);
-  const std::string Name = XMLEscape(SheetName, true);
+  const std::string Name = XMLEscape(CleanSheetName(SheetName), true);
   std::string& S = Text;
   S = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   S += std::string("<office:document-settings") + NsOffice + NsXlink + NsConfig + NsOoo +
@@ -112,7 +142,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
     Cells += Row.size();
     for (const auto& C : Row) Bytes += C.size();
   }
-  ReserveLargeText(S, 1024 + Cells * 88 + 2 * Bytes);
+  ReserveLargeText(S, 1024 + Cells * 104 + 3 * Bytes);
 
   TCSDataTypeArr Types;
   GetColumnDataTypes(Types);
@@ -174,7 +204,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
   }
 
   S += "<office:body><office:spreadsheet><table:table table:name=\"";
-  AppendXMLEscaped(S, SheetName, true);
+  AppendXMLEscaped(S, CleanSheetName(SheetName), true);
   S += "\">";
   S += ColumnList;
 
@@ -199,7 +229,9 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
         } else {
           S += "<table:table-cell office:value-type=\"string\" office:string-value=\"";
           AppendXMLEscaped(S, Cell, true);
-          S += "\"/>";
+          S += "\">";
+          AppendCellParagraph(S, Cell);
+          S += "</table:table-cell>";
         }
         continue;
       }
@@ -254,7 +286,14 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
         default: S += "\" office:value=\""; break;
       }
       AppendXMLEscaped(S, *Val, true);
-      S += "\"/>";
+      if (Cell.empty()) {
+        S += "\"/>";
+        continue;
+      }
+      // The paragraph holds the text as it stands; the value attribute holds what it means.
+      S += "\">";
+      AppendCellParagraph(S, Cell);
+      S += "</table:table-cell>";
     }
     S += "</table:table-row>";
   }
@@ -263,6 +302,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
 
 bool TDocODSMinimal::SaveToFile(const std::string& FileName) {
   ErrorText.clear();
+  if (!CheckSheetLimits(ErrorText)) return false;
   std::string Content, Manifest, Settings;
   GetContentXML(Content);
   GetManifestXML(Manifest);

@@ -211,29 +211,123 @@ std::string TDocODT::GetContentXML() {
   TXMLNode* Seq = Child(Text, "text:sequence-decls");
   for (const char* Name : {"Illustration", "Table", "Text", "Drawing"})
     Seq->AddChildWithAttributes("text:sequence-decl", "text:display-outline-level", "0", "text:name", Name);
+  // Inline content (text, switches, links, line breaks) gathers in an open paragraph, which
+  // a paragraph end, a block or the end of the content closes.
+  std::string Open;
+  bool IsOpen = false;
+  int Mask = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-through
+  bool UsedMask[16] = {};
+  auto OpenParagraph = [&] {
+    if (!IsOpen) Open.clear();
+    IsOpen = true;
+  };
+  auto CloseParagraph = [&] {
+    if (!IsOpen) return;
+    Attr(Text->AddChild("text:p", Open, false), "text:style-name", "DefaultParagraph");
+    IsOpen = false;
+  };
+  auto AppendRun = [&](const std::string& Markup) {
+    OpenParagraph();
+    if (Mask == 0) {
+      Open += Markup;
+      return;
+    }
+    UsedMask[Mask] = true;
+    Open += "<text:span text:style-name=\"T" + std::to_string(Mask) + "\">" + Markup + "</text:span>";
+  };
+  auto Switch = [&](int Bit, bool On) { Mask = On ? (Mask | Bit) : (Mask & ~Bit); };
   for (const TDocContent& E : Page()->Contents) {
     switch (E.Kind) {
+      case docContentText: AppendRun(OdtParagraphMarkup(E.Text)); break;
+      case docContentParagraphStart: CloseParagraph(); OpenParagraph(); break;
+      case docContentParagraphEnd: OpenParagraph(); CloseParagraph(); break;
+      case docContentLineBreak: AppendRun("<text:line-break/>"); break;
+      case docContentBold: Switch(1, E.Param == 1); break;
+      case docContentItalic: Switch(2, E.Param == 1); break;
+      case docContentUnderline: Switch(4, E.Param == 1); break;
+      case docContentStrikeThrough: Switch(8, E.Param == 1); break;
+      case docContentHyperlink: {
+        const std::string Target = HyperlinkTarget(E.Param);
+        if (Target.empty()) {
+          AppendRun(OdtParagraphMarkup(E.Text));
+        } else {
+          std::string Link = "<text:a xlink:type=\"simple\" xlink:href=\"";
+          AppendXMLEscaped(Link, Target, true);
+          AppendRun(Link + "\">" + OdtParagraphMarkup(E.Text) + "</text:a>");
+        }
+        break;
+      }
       case docContentParagraph: {
+        CloseParagraph();
         std::string Style = Styles()->Find(E.Param) ? NamedStyleName(E.Param) : "DefaultParagraph";
         TXMLNode* P = Text->AddChild("text:p", OdtParagraphMarkup(E.Text), false);
         Attr(P, "text:style-name", Style);
         break;
       }
       case 3: case 4: case 5: case 6: case 7: case 8: {
+        CloseParagraph();
         TXMLNode* H = Text->AddChild("text:h", OdtParagraphMarkup(E.Text), false);
         Attr(H, "text:style-name", "Heading" + std::to_string(E.Kind - 2));
+        Attr(H, "text:outline-level", std::to_string(E.Kind - 2));
         break;
       }
       case docContentPageBreak:
+        CloseParagraph();
         Text->AddChildWithAttributes("text:p", "text:style-name", "BreakPagePar");
         break;
       case docContentColumnBreak:
+        CloseParagraph();
         Text->AddChildWithAttributes("text:p", "text:style-name", "BreakColumnPar");
+        break;
+      case docContentTable:
+        CloseParagraph();
+        if (const TDocTable* T = Page()->Tables()->Find(E.Param)) AddTable(Text, *T, E.Param);
         break;
       default: break;
     }
   }
+  CloseParagraph();
+  // The character styles of the runs used.
+  for (int M = 1; M < 16; ++M) {
+    if (!UsedMask[M]) continue;
+    TXMLNode* S = Auto->AddChildWithAttributes("style:style", "style:name", "T" + std::to_string(M),
+                                               "style:family", "text");
+    TXMLNode* P = Child(S, "style:text-properties");
+    if (M & 1) {
+      Attr(P, "fo:font-weight", "bold");
+      Attr(P, "style:font-weight-asian", "bold");
+      Attr(P, "style:font-weight-complex", "bold");
+    }
+    if (M & 2) {
+      Attr(P, "fo:font-style", "italic");
+      Attr(P, "style:font-style-asian", "italic");
+      Attr(P, "style:font-style-complex", "italic");
+    }
+    if (M & 4) {
+      Attr(P, "style:text-underline-style", "solid");
+      Attr(P, "style:text-underline-width", "auto");
+      Attr(P, "style:text-underline-color", "font-color");
+    }
+    if (M & 8) Attr(P, "style:text-line-through-style", "solid");
+  }
   return Doc.PlainText();
+}
+
+void TDocODT::AddTable(TXMLNode* Parent, const TDocTable& Table, int32_t Index) {
+  TXMLNode* T = Parent->AddChildWithAttributes("table:table", "table:name",
+                                               "Table" + std::to_string(Index + 1));
+  if (Table.ColumnCount() > 0)
+    T->AddChildWithAttributes("table:table-column", "table:number-columns-repeated",
+                              std::to_string(Table.ColumnCount()));
+  for (int32_t R = 0; R < Table.RowCount(); ++R) {
+    TXMLNode* Row = Child(T, "table:table-row");
+    for (int32_t C = 0; C < Table.ColumnCount(); ++C) {
+      TXMLNode* Cell = Row->AddChildWithAttributes("table:table-cell", "office:value-type", "string");
+      const TDocTableCell* TC = Table.FindCell(R, C);
+      Attr(Cell->AddChild("text:p", OdtParagraphMarkup(TC ? TC->PlainText() : std::string()), false),
+           "text:style-name", "DefaultParagraph");
+    }
+  }
 }
 
 std::string TDocODT::GetStylesXML() {

@@ -37,6 +37,8 @@ public:
 
   // The element builders; each returns a new element that the caller adopts.
   TXMLNode* GetFontFaceDecls();
+  // A table of the Page section as an ODF table with one paragraph per cell.
+  void AddTable(TXMLNode* Parent, const TDocTable& Table, int32_t Index);
   TXMLNode* GetPageLayout();
   TXMLNode* GetDefaultGraphicStyle();
   TXMLNode* GetDefaultParagraphStyle();

@@ -172,8 +172,18 @@ std::string TDocRTF::GetStyleSheet() {
     const TDocParagraphStyle& S = *Styles()->GetItem(I);
     R += "{\\s" + std::to_string(I) + GetStyleFormat(S) + " " + RTFEscapeText(S.StyleName) + ";}";
   }
+  // The six heading styles follow the named ones, under the names readers know them by.
+  for (int32_t L = 1; L <= 6; ++L)
+    R += "{\\s" + std::to_string(HeadingStyleNumber(L)) + HeadingFormat(L) + " heading " +
+         std::to_string(L) + ";}";
   R += "}";
   return R;
+}
+
+int32_t TDocRTF::HeadingStyleNumber(int32_t Level) { return Styles()->Count() + Level - 1; }
+
+std::string TDocRTF::HeadingFormat(int32_t Level) {
+  return "\\outlinelevel" + std::to_string(Level - 1) + GetStyleFormat(*Page()->Heading(Level));
 }
 
 std::string TDocRTF::GetStyleFormat(const TDocParagraphStyle& S) {
@@ -257,6 +267,25 @@ std::string TDocRTF::GetSectionBody(const TDocumentSection& Section) {
         if (E.Param != -1) R += GetParagraphStyleRef(E.Param);
         R += " " + RTFEscapeText(E.Text) + "\\par}";
         break;
+      case 3: case 4: case 5: case 6: case 7: case 8: {
+        const int32_t L = E.Kind - 2;
+        R += "{\\pard\\s" + std::to_string(HeadingStyleNumber(L)) + HeadingFormat(L) + " " +
+             RTFEscapeText(E.Text) + "\\par}";
+        break;
+      }
+      case docContentHyperlink: {
+        std::string Target = HyperlinkTarget(E.Param);
+        if (Target.empty()) {
+          if (Delimit) R += " ";
+          R += RTFEscapeText(E.Text);
+          break;
+        }
+        // A field whose result is the link text; a double quote would end the address.
+        Target = ReplaceAll(Target, "\"", "%22");
+        R += "{\\field{\\*\\fldinst HYPERLINK \"" + RTFEscapeText(Target) + "\"}{\\fldrslt " +
+             RTFEscapeText(E.Text) + "}}";
+        break;
+      }
       case docContentLineBreak: R += "\\line"; break;
       case docContentPageBreak:
         R += CRLF;
@@ -286,7 +315,8 @@ std::string TDocRTF::GetSectionBody(const TDocumentSection& Section) {
         break;
       default: break;
     }
-    Delimit = !(E.Kind == docContentText || E.Kind == docContentPageBreak ||
+    Delimit = !(E.Kind == docContentText || E.Kind == docContentHyperlink ||
+                E.Kind == docContentPageBreak ||
                 E.Kind == docContentTextBox || E.Kind == docContentTable);
   }
   return R;

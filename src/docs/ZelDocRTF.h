@@ -24,6 +24,9 @@ public:
   std::string GetPageSetup();
   std::string GetStyleFormat(const TDocParagraphStyle& Style);
   std::string GetParagraphStyleRef(int32_t StyleIndex);
+  // The style number of a heading level (1 to 6) in the style sheet, and its format.
+  int32_t HeadingStyleNumber(int32_t Level);
+  std::string HeadingFormat(int32_t Level);
   std::string GetSectionBody(const TDocumentSection& Section);
   std::string GetTable(const TDocTable& Table);
   std::string GetTextBox(const TDocTextBox& Box);

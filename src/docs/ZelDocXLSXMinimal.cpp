@@ -35,27 +35,6 @@ void AppendInt(std::string& Out, int64_t V) {
   Out.append(Buf, R.ptr);
 }
 
-// A sheet name spreadsheet programs accept: none of []:*?/\ and at most 31 characters.
-std::string SafeSheetName(const std::string& Name) {
-  std::string R;
-  int Count = 0;
-  size_t I = 0;
-  while (I < Name.size() && Count < 31) {
-    size_t Len;
-    uint32_t C = UTF8DecodeChar(Name, I, Len);
-    if (Len == 0) break;
-    std::string_view Piece(Name.data() + I, Len);
-    if (C == '[' || C == ']' || C == ':' || C == '*' || C == '?' || C == '/' || C == '\\')
-      R += '_';
-    else
-      R += Piece;
-    I += Len;
-    ++Count;
-  }
-  if (TrimStr(R).empty()) R = "Sheet";
-  return R;
-}
-
 std::string ContentTypesXML(bool WithStyles) {
   std::string S = DeclUtf8;
   S += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -352,7 +331,8 @@ void TDocXLSXMinimal::GetSheetXML(std::string& Text) {
 
 bool TDocXLSXMinimal::SaveToFile(const std::string& FileName) {
   ErrorText.clear();
-  const std::string Name = SafeSheetName(SheetName);
+  if (!CheckSheetLimits(ErrorText)) return false;
+  const std::string Name = CleanSheetName(SheetName);
   const bool Styles = NeedsStyles();
   std::string ContentTypes = ContentTypesXML(Styles);
   std::string Rels = RootRelsXML();

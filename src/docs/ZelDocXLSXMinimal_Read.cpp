@@ -1,5 +1,7 @@
 // Reading the cell texts of an XLSX workbook's first worksheet.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "ZelDocDOM.h"
@@ -11,6 +13,61 @@ namespace {
 // The largest sheet spreadsheet programs make: 16384 columns, 1048576 rows.
 constexpr int32_t MaxSheetColumns = 16384;
 constexpr int32_t MaxSheetRows = 1048576;
+
+// The inner text of the cell's first child element of that name, entities decoded.
+std::string ChildText(TDOMNode* Cell, const char* Name) {
+  TDOMNode* N = Cell->FindChildByTagName(Name);
+  return N ? DOMDecodeEntities(N->GetInnerXML()) : std::string();
+}
+
+// A number as the shortest text that reads back as the same number; other text as it is.
+std::string NumberValueText(const std::string& V) {
+  const std::string T = TrimStr(V);
+  double D;
+  const auto R = std::from_chars(T.data(), T.data() + T.size(), D);
+  if (T.empty() || R.ec != std::errc() || R.ptr != T.data() + T.size() || !std::isfinite(D))
+    return V;
+  if (D == 0) return "0";
+  char Buf[64];
+  const auto W = std::to_chars(Buf, Buf + sizeof Buf, D);
+  return std::string(Buf, W.ptr);
+}
+
+// The text a cell shows: shared and inline strings as they are, numbers as their shortest
+// round-trip text, booleans as TRUE or FALSE, formulas as their cached value (their formula
+// text when no value was stored), errors as their code.
+std::string CellValue(TDOMNode* Cell, const std::string& T, const TStrArray& Shared) {
+  if (T == "s") {
+    int32_t I;
+    const std::string V = ChildText(Cell, "v");
+    if (!V.empty() && TryStrToInt(V, I) && I >= 0 && static_cast<size_t>(I) < Shared.size())
+      return Shared[static_cast<size_t>(I)];
+    return std::string();
+  }
+  if (T == "inlineStr") {
+    // The text runs of the inline string (one plain "t", or "t" inside rich runs).
+    TDOMNode* Is = Cell->FindChildByTagName("is");
+    if (!Is) return ChildText(Cell, "t");
+    std::string Value;
+    TDOMNodeArray Runs;
+    Is->GetNodesByTagName("t", Runs);
+    for (TDOMNode* Run : Runs) Value += Run->GetText("");
+    return DOMDecodeEntities(Value);
+  }
+  TDOMNode* V = Cell->FindChildByTagName("v");
+  if (!V) {
+    TDOMNode* F = Cell->FindChildByTagName("f");
+    return F && !F->IsEmpty() ? "=" + DOMDecodeEntities(F->GetInnerXML()) : std::string();
+  }
+  std::string Value = DOMDecodeEntities(V->GetInnerXML());
+  if (T.empty() || T == "n") return NumberValueText(Value);
+  if (T == "b") {
+    const std::string B = TrimStr(Value);
+    if (B == "1") return "TRUE";
+    if (B == "0") return "FALSE";
+  }
+  return Value;  // "str", "e", "d" and unknown types: the stored text
+}
 
 }  // namespace
 
@@ -78,33 +135,16 @@ bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
   TDOMNode* SheetData = Dom.FindNodeByTagName("sheetData");
   if (!SheetData) return false;
 
-  int32_t Widest = 0;
+  // Cells are stored as they come, each row as long as its own cells need; the rows are
+  // made equally long once at the end (so the time grows with the cells, not with rows
+  // times columns).
+  int32_t Widest = -1;
   TDOMNodeArray Rows, Cells;
   SheetData->GetNodesByTagName("row", Rows);
   for (TDOMNode* RowNode : Rows) {
     RowNode->GetNodesByTagName("c", Cells);
     for (TDOMNode* Cell : Cells) {
-      const std::string T = Cell->GetAttribute("t");
-      std::string Value;
-      if (T == "s") {
-        int32_t I;
-        const std::string V = Cell->GetInnerXMLBySelector("v");
-        if (!V.empty() && TryStrToInt(V, I) && I >= 0 && static_cast<size_t>(I) < Shared.size())
-          Value = Shared[static_cast<size_t>(I)];
-      } else if (T == "inlineStr") {
-        // The text runs of the inline string (one plain "t", or "t" inside rich runs).
-        TDOMNode* Is = Cell->FindNodeBySelector("is");
-        if (Is) {
-          TDOMNodeArray Runs;
-          Is->GetNodesByTagName("t", Runs);
-          for (TDOMNode* Run : Runs) Value += Run->GetText("");
-        } else {
-          Value = Cell->GetInnerXMLBySelector("t");
-        }
-        Value = DOMDecodeEntities(Value);
-      } else if (T.empty()) {
-        Value = DOMDecodeEntities(Cell->GetInnerXMLBySelector("v"));
-      }
+      std::string Value = CellValue(Cell, Cell->GetAttribute("t"), Shared);
       int32_t Col, Row;
       if (Value.empty() || !ParseCellReference(Cell->GetAttribute("r"), Col, Row)) continue;
       if (Col >= MaxSheetColumns || Row >= MaxSheetRows) continue;
@@ -115,19 +155,13 @@ bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
         ErrorText = "the worksheet has too many cells";
         return false;
       }
-      if (static_cast<size_t>(Row) >= Data.size()) {
-        Data.resize(static_cast<size_t>(Row) + 1);
-        Data.back().resize(static_cast<size_t>(Widest) + 1);
-      }
-      if (Col >= Widest) {
-        for (auto& R : Data) R.resize(static_cast<size_t>(Col) + 1);
-        Widest = Col;
-      }
+      if (static_cast<size_t>(Row) >= Data.size()) Data.resize(static_cast<size_t>(Row) + 1);
+      Widest = std::max(Widest, Col);
       TStrArray& Target = Data[static_cast<size_t>(Row)];
-      // A row made earlier without cells gets the full width.
-      if (Target.size() <= static_cast<size_t>(Col)) Target.resize(static_cast<size_t>(Widest) + 1);
+      if (Target.size() <= static_cast<size_t>(Col)) Target.resize(static_cast<size_t>(Col) + 1);
       Target[static_cast<size_t>(Col)] = std::move(Value);
     }
   }
+  for (auto& R : Data) R.resize(static_cast<size_t>(Widest) + 1);
   return true;
 }

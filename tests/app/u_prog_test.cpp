@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -201,6 +202,32 @@ TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
     EXPECT_FALSE(fs::exists(root / "x" / "out.html"));
     EXPECT_EQ(w->LastFolder, (root / "x").string() + "/");
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// A table saved in an encoding that lacks some of its characters writes "?" for each and
+// warns once; in UTF-8 nothing is replaced and nothing is said.
+TEST_F(MainWindowTest, SavingCharactersTheEncodingLacksWarnsOnce) {
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->m_counter_in->SetText("\xCE\xA9 \xD0\x96 a");  // Omega and Zhe are not in code page 1252
+    w->bt_count->click();
+    w->SP->SettingsObj->Item(97)->ValueInt = 1252;
+    w->SP->SettingsObj->Item(97)->ValueText = "1252";
+    for (const char* name : {"t.txt", "t.csv", "t.dif"}) {
+        messages.clear();
+        SaveAs(*w, "pm_counter_out_save_txt", root / name);
+        ASSERT_EQ(messages.size(), 1u) << name;
+        EXPECT_FALSE(std::get<2>(messages[0])) << name;  // a warning, not an error
+        const std::string bytes = ReadAll(root / name);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '?'), 2) << name << bytes;
+        EXPECT_NE(bytes.find('A'), std::string::npos) << name;
+    }
+    w->SP->SettingsObj->Item(97)->ValueInt = 65001;
+    w->SP->SettingsObj->Item(97)->ValueText = "65001";
+    messages.clear();
+    SaveAs(*w, "pm_counter_out_save_txt", root / "u.csv");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_NE(ReadAll(root / "u.csv").find("\xCE\xA9"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, ExtraKeysRoundTripThroughASettingsFile) {

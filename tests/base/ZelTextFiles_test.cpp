@@ -324,9 +324,7 @@ TEST_F(TextFilesTest, EveryEncodingRoundTripsAndAgreesWithIconv) {
 TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
   struct {
     TEncodingID ID;
-    bool Drops;  // the writer leaves unencodable characters out (else writes "?")
-  } encs[] = {{0, false},    {1, false},     {437, true},    {1250, true}, {1251, true},
-              {1252, true},  {1253, true},   {88591, false}, {88592, false}};
+  } encs[] = {{0}, {1}, {437}, {1250}, {1251}, {1252}, {1253}, {88591}, {88592}};
   for (const auto& e : encs) {
     int held = 0;
     for (uint32_t cp = 1; cp < 0x10000; ++cp) {
@@ -335,7 +333,8 @@ TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
       TStrArray chars;
       bool encodable = FindUnencodableChars(e.ID, ch, chars, -1);
       std::string bytes = EncodeTextBytes(ch, e.ID, false);
-      bool written = e.Drops ? !bytes.empty() : (bytes != "?" || cp == '?');
+      // A character the page lacks becomes "?"; a combining mark it lacks is left out.
+      bool written = IsCombiningMark(cp) ? !bytes.empty() : (bytes != "?" || cp == '?');
       ASSERT_EQ(encodable, written) << e.ID << " U+" << std::hex << cp;
       if (encodable) {
         ++held;
@@ -352,6 +351,46 @@ TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
 // ---------------------------------------------------------------------------------------
 // Writing
 
+// Every single-byte encoder writes "?" for a character it cannot hold and leaves out a
+// combining mark it lacks (the letter stays), counting each; the count is the same whether
+// the text comes whole or in pieces that split characters.
+TEST_F(TextFilesTest, SingleByteWritersMarkAndCountWhatTheyCannotHold) {
+  const std::string f = Dir + "q.txt";
+  // Omega, two CJK letters, an emoji; then "e" with a combining acute and "o" with a
+  // combining double acute (decomposed), and the Cyrillic Zhe.
+  const std::string text =
+      "\xCE\xA9\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80|e\xCC\x81|o\xCC\x8B|\xD0\x96";
+  const struct {
+    TEncodingID ID;
+    const char* Bytes;
+    int64_t Replaced;
+  } cases[] = {
+      {0, "????|e|o|?", 7},
+      {1, "????|e|o|?", 7},
+      {437, "\xEA???|e|o|?", 6},
+      {1250, "????|e|o|?", 7},
+      {1251, "????|e|o|\xC6", 6},
+      {1252, "????|e|o|?", 7},
+      {1253, "\xD9???|e|o|?", 6},
+      {88591, "????|e|o|?", 7},
+      {88592, "????|e|o|?", 7},
+  };
+  for (const auto& c : cases) {
+    int64_t replaced = -1;
+    ASSERT_TRUE(WriteTextFile(text, f, c.ID, false, false, NoReplacement, &replaced)) << c.ID;
+    EXPECT_EQ(Bytes(f), c.Bytes) << c.ID;
+    EXPECT_EQ(replaced, c.Replaced) << c.ID;
+    TTextFileWriter w(f, c.ID, false, false, NoReplacement);
+    for (char ch : text) ASSERT_TRUE(w.Write(std::string_view(&ch, 1)));
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(Bytes(f), c.Bytes) << c.ID;
+    EXPECT_EQ(w.ReplacedCount(), c.Replaced) << c.ID;
+  }
+  int64_t replaced = -1;
+  ASSERT_TRUE(WriteTextFile(text, f, 65001, false, false, NoReplacement, &replaced));
+  EXPECT_EQ(replaced, 0);
+}
+
 TEST_F(TextFilesTest, WriterCases) {
   std::string f = Dir + "w.txt";
   ASSERT_TRUE(WriteTextFile("caf\xC3\xA9", f, 0, true, false, NoReplacement));
@@ -361,8 +400,10 @@ TEST_F(TextFilesTest, WriterCases) {
   EXPECT_EQ(Bytes(f), "1 \x80 _ _ x");
   ASSERT_TRUE(WriteTextFile(euroText, f, 1252, false, false, ""));
   EXPECT_EQ(Bytes(f), "1 \x80   x");
-  ASSERT_TRUE(WriteTextFile(euroText, f, 1252, false, false, NoReplacement));
-  EXPECT_EQ(Bytes(f), "1 \x80   x");  // left out by the conversion
+  int64_t replaced = -1;
+  ASSERT_TRUE(WriteTextFile(euroText, f, 1252, false, false, NoReplacement, &replaced));
+  EXPECT_EQ(Bytes(f), "1 \x80 ? ? x");  // marked by the conversion, and counted
+  EXPECT_EQ(replaced, 2);
   ASSERT_TRUE(WriteTextFile(euroText, f, 1, false, false, NoReplacement));
   EXPECT_EQ(Bytes(f), "1 \x80 ? ? x");
   ASSERT_TRUE(WriteTextFile("A", f, 65000, true, false, NoReplacement));

@@ -278,7 +278,8 @@ TEST(DocBaseDocument, TextBoxes) {
 
 TEST(DocBaseDocument, MarkupEscapeAndRepair) {
   EXPECT_EQ(DocEscapeMarkup(""), "");
-  EXPECT_EQ(DocEscapeMarkup("a&b<c>d'e\"f"), "a&amp;b&lt;c&gt;d&apos;e&quot;f");
+  EXPECT_EQ(DocEscapeMarkup("a&b<c>d'e\"f"), "a&amp;b&lt;c&gt;d&#39;e&quot;f");
+  EXPECT_EQ(DocEscapeMarkup(std::string("a\0b\x01\x1f\tc\r\n\x7f", 10)), "ab\tc\r\n\x7f");
   EXPECT_EQ(DocEscapeMarkup("&amp;"), "&amp;amp;");
   EXPECT_EQ(DocRepairUTF8("x\xC3\xA9y"), "x\xC3\xA9y");
   EXPECT_EQ(DocRepairUTF8("x\xC0\xAFy"), "x  y");  // overlong

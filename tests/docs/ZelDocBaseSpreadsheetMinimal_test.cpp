@@ -102,3 +102,47 @@ TEST(SpreadsheetBase, LinkCells) {
   EXPECT_TRUE(TSheet::IsLinkCandidate("\"></a><a href=\"x"));
   EXPECT_FALSE(TSheet::ParseLinkCell("\"></a><a href=\"x", L));
 }
+
+TEST(SpreadsheetBase, CleanSheetName) {
+  const struct {
+    const char* In;
+    const char* Out;
+  } Cases[] = {
+      {"Sheet", "Sheet"},
+      {"a:b/c\\d?e*f[g]h", "a_b_c_d_e_f_g_h"},
+      {"'quoted'", "quoted"},
+      {"it's", "it's"},
+      {"''", "Sheet"},
+      {"   ", "Sheet"},
+      {"", "Sheet"},
+      {"tab\there", "tab here"},
+      {"0123456789012345678901234567890123456789", "0123456789012345678901234567890"},
+      // 31 characters, not bytes: 35 Cyrillic letters keep 31 of them.
+      {"\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96"
+       "\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96"
+       "\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96"
+       "\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96",
+       "\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96"
+       "\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96"
+       "\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96"
+       "\xd0\x96"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(TDocBaseSpreadsheetMinimal::CleanSheetName(C.In), C.Out) << C.In;
+}
+
+TEST(SpreadsheetBase, SheetLimits) {
+  TSheet S;
+  std::string Error;
+  S.Data.assign(1048576, TStrArray{""});
+  EXPECT_TRUE(S.CheckSheetLimits(Error));
+  S.Data.emplace_back(TStrArray{"x"});
+  EXPECT_FALSE(S.CheckSheetLimits(Error));
+  EXPECT_NE(Error.find("1048577 rows"), std::string::npos) << Error;
+  EXPECT_NE(Error.find("CSV or TXT"), std::string::npos) << Error;
+  S.Data.assign(1, TStrArray(16384));
+  Error.clear();
+  EXPECT_TRUE(S.CheckSheetLimits(Error));
+  S.Data[0].emplace_back();
+  EXPECT_FALSE(S.CheckSheetLimits(Error));
+  EXPECT_NE(Error.find("16385 columns"), std::string::npos) << Error;
+}

@@ -22,8 +22,13 @@ TEST(DocDIF, Layout) {
     std::string Expected;
   } Cases[] = {
       {"empty", {}, Header(0, 0) + "EOD"},
-      {"one row", {{"a", "1"}},
-       Header(2, 1) + "BOT\r\n1,0\r\n\"a\"\r\n1,0\r\n\"1\"\r\n-1,0\r\nEOD"},
+      {"one row: a number is a numeric value", {{"a", "1"}},
+       Header(2, 1) + "BOT\r\n1,0\r\n\"a\"\r\n0,1\r\nV\r\n-1,0\r\nEOD"},
+      {"numbers as written; other forms stay text",
+       {{"-12.5", "0", "0.25", "007", "+3", "1e5", "12,5", "5%", "1.", "-", "1234567890123456"}},
+       Header(11, 1) + "BOT\r\n0,-12.5\r\nV\r\n0,0\r\nV\r\n0,0.25\r\nV\r\n1,0\r\n\"007\"\r\n"
+                       "1,0\r\n\"+3\"\r\n1,0\r\n\"1e5\"\r\n1,0\r\n\"12,5\"\r\n1,0\r\n\"5%\"\r\n"
+                       "1,0\r\n\"1.\"\r\n1,0\r\n\"-\"\r\n1,0\r\n\"1234567890123456\"\r\n-1,0\r\nEOD"},
       {"quote doubled", {{"a\"b"}}, Header(1, 1) + "BOT\r\n1,0\r\n\"a\"\"b\"\r\n-1,0\r\nEOD"},
       {"ragged rows padded", {{"a", "b"}, {"c"}},
        Header(2, 2) + "BOT\r\n1,0\r\n\"a\"\r\n1,0\r\n\"b\"\r\n-1,0\r\nBOT\r\n1,0\r\n\"c\"\r\n1,0\r\n\"\"\r\n-1,0\r\nEOD"},
@@ -69,14 +74,21 @@ TEST(DocDIF, SaveWithoutBOM) {
   EXPECT_TRUE(IsFolder(Dir.Path("d.dif/x")));
 }
 
+// LibreOffice reads a DIF file in the character set its import is given (the import dialog
+// asks; headless, the filter option "DIF:76" names UTF-8). Text cells come back quoted by
+// the CSV export and numbers unquoted, so the numeric values are seen as numbers.
 TEST(DocDIF, OpensInLibreOffice) {
   if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
   TTempDir Dir;
   TDocDIF D;
-  D.SetData({{"item", "count"}, {"a,b", "12"}, {"q\"uote", "3"}});
+  D.SetData({{"item", "count"}, {"a,b", "12"}, {"q\"uote", "3"},
+             {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "-0.5"}, {"007", "x"}});
   ASSERT_TRUE(D.SaveToFile(Dir.Path("t.dif")));
-  std::string Csv = ConvertWithSoffice(Dir.Path(), "t.dif", "csv");
-  EXPECT_NE(Csv.find("item,count"), std::string::npos) << Csv;
-  EXPECT_NE(Csv.find("\"a,b\""), std::string::npos) << Csv;
-  EXPECT_NE(Csv.find("q\"\"uote"), std::string::npos) << Csv;
+  const std::string Cmd = "cd " + ShellQuote(Dir.Path()) + " && HOME=" + ShellQuote(Dir.Path()) +
+                          " timeout 300 soffice --headless --infilter=DIF:76 --convert-to "
+                          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true' t.dif >/dev/null 2>&1";
+  ASSERT_EQ(RunCommand(Cmd), 0);
+  EXPECT_EQ(ReadFile(Dir.Path("t.csv")),
+            "\"item\",\"count\"\n\"a,b\",12\n\"q\"\"uote\",3\n"
+            "\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\",-0.5\n\"007\",\"x\"\n");
 }

@@ -78,8 +78,13 @@ TEST(DocDOCX, ParagraphTextForms) {
   EXPECT_NE(Doc.find("<w:pStyle w:val=\"Standard\"></w:pStyle></w:pPr><w:r><w:t>end</w:t><w:br></w:br><w:t></w:t></w:r>"), std::string::npos);
   EXPECT_NE(Doc.find("<w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>x&lt;&amp;&gt;y</w:t>"), std::string::npos);
   EXPECT_NE(Doc.find("<w:t>lone\nLF</w:t>"), std::string::npos);
-  EXPECT_EQ(Doc.find("cell"), std::string::npos);
-  EXPECT_EQ(CountOf(Doc, "<w:p>"), 4u);
+  // The bold line break opens a paragraph of its own; the table follows with its cell.
+  EXPECT_NE(Doc.find("<w:r><w:rPr><w:b w:val=\"true\"></w:b></w:rPr><w:br></w:br></w:r></w:p><w:tbl>"),
+            std::string::npos);
+  EXPECT_NE(Doc.find("<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"></w:tcW></w:tcPr><w:p><w:pPr>"
+                     "<w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>cell</w:t></w:r></w:p></w:tc>"),
+            std::string::npos);
+  EXPECT_EQ(CountOf(Doc, "<w:p>"), 6u);
   EXPECT_NE(Doc.find("<w:cols w:num=\"2\" w:space=\"708\"></w:cols>"), std::string::npos);
   D.PageColumnCount = 1;
   EXPECT_EQ(D.GetDocument().find("w:cols"), std::string::npos);
@@ -155,7 +160,8 @@ TEST(DocDOCX, StylesPart) {
       "<w:rPr><w:sz w:val=\"24\"></w:sz><w:szCs w:val=\"24\"></w:szCs><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" w:cs=\"Calibri\"></w:rFonts>"
       "<w:color w:val=\"000000\"></w:color></w:rPr></w:style>";
   EXPECT_NE(St.find(Std), std::string::npos);
-  EXPECT_NE(St.find("w:styleId=\"Heading1\"><w:name w:val=\"Heading1\"></w:name><w:basedOn w:val=\"Standard\"></w:basedOn><w:next w:val=\"DefaultParagraph\"></w:next>"), std::string::npos);
+  EXPECT_NE(St.find("w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"></w:name><w:basedOn w:val=\"Standard\"></w:basedOn><w:next w:val=\"DefaultParagraph\"></w:next>"), std::string::npos);
+  EXPECT_NE(St.find("<w:jc w:val=\"left\"></w:jc><w:outlineLvl w:val=\"5\"></w:outlineLvl>", St.find("w:styleId=\"Heading6\"")), std::string::npos);
   size_t H1 = St.find("w:styleId=\"Heading1\""), H6 = St.find("w:styleId=\"Heading6\"");
   EXPECT_NE(St.find("<w:sz w:val=\"48\">", H1), std::string::npos);
   EXPECT_LT(St.find("<w:sz w:val=\"48\">", H1), St.find("w:styleId=\"Heading2\""));

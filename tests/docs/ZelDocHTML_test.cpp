@@ -116,14 +116,56 @@ TEST(DocHTML, EncodingAndBOM) {
   H.Page()->AddParagraph("caf\xC3\xA9", -1);
   ASSERT_TRUE(H.SaveToFile(Dir.Path("a.html")));
   std::string Bytes = ReadFile(Dir.Path("a.html"));
-  EXPECT_NE(Bytes.find("<meta charset=\"" + EncodingCharsetName(1252, true, true) + "\">"),
-            std::string::npos);
+  EXPECT_NE(Bytes.find("<meta charset=\"windows-1252\">"), std::string::npos);
   EXPECT_NE(Bytes.find("<p>caf\xE9</p>"), std::string::npos);
 
   TDocHTML U;
   U.WriteBOM = true;
   ASSERT_TRUE(U.SaveToFile(Dir.Path("b.html")));
   EXPECT_EQ(ReadFile(Dir.Path("b.html")), "\xEF\xBB\xBF" + DefaultPage);
+}
+
+// Every encoding declares the registered name of the character set the page is written in,
+// and Python, decoding the bytes by that name, gets back every character: the ones the
+// encoding lacks arrive as character references.
+TEST(DocHTML, DeclaredCharsetDecodesThePage) {
+  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  const std::string Text = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 caf\xC3\xA9 \xCE\xA9 \xE2\x82\xAC "
+                           "\xE4\xB8\xAD \xF0\x9F\x98\x80 don't";
+  const struct {
+    int32_t Encoding;
+    const char* Charset;
+  } Cases[] = {{0, "US-ASCII"},       {1, "windows-1252"},  {437, "IBM437"},
+               {936, "GBK"},          {1200, "UTF-16LE"},   {1201, "UTF-16BE"},
+               {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"},
+               {1253, "windows-1253"}, {12000, "UTF-8"},     {12001, "UTF-8"},
+               {65000, "UTF-8"},      {64999, "UTF-8"},     {65001, "UTF-8"},
+               {88591, "ISO-8859-1"}, {88592, "ISO-8859-2"}, {54936, "UTF-8"}};
+  TTempDir Dir;
+  const std::string Script =
+      "import sys,re,html\n"
+      "b=open(sys.argv[1],'rb').read()\n"
+      "if b[:2] in (b'\\xff\\xfe', b'\\xfe\\xff'): b=b[2:]\n"
+      "cs=sys.argv[2]\n"
+      "import codecs\n"
+      "# GBK as browsers read it: byte 80 is the euro sign (Python's codec lacks it).\n"
+      "codecs.register_error('euro', lambda e: ('\\u20ac', e.start + 1))\n"
+      "t=b.decode(cs, 'euro' if cs=='GBK' else 'strict')\n"
+      "m=re.search(r'<meta charset=\"([^\"]+)\">', t)\n"
+      "p=re.search(r'<p>(.*?)</p>', t)\n"
+      "sys.stdout.buffer.write((m.group(1)+'|'+html.unescape(p.group(1))).encode('utf-8'))\n";
+  ASSERT_TRUE(WriteFile(Dir.Path("d.py"), Script));
+  for (const auto& C : Cases) {
+    TDocHTML H;
+    H.Encoding = C.Encoding;
+    H.Page()->AddParagraph(Text, -1);
+    ASSERT_TRUE(H.SaveToFile(Dir.Path("p.html"))) << C.Encoding;
+    EXPECT_EQ(H.ReplacedChars, 0) << C.Encoding;
+    std::string Out;
+    EXPECT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("d.py")) + " " +
+                             ShellQuote(Dir.Path("p.html")) + " " + C.Charset, &Out), 0) << C.Encoding;
+    EXPECT_EQ(Out, std::string(C.Charset) + "|" + Text) << C.Encoding;
+  }
 }
 
 TEST(DocHTML, SaveReportsFailureAndKeepsOldFile) {

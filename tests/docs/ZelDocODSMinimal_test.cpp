@@ -1,4 +1,5 @@
 #include "ZelDocODSMinimal.h"
+#include "ZelDocXLSXMinimal.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,10 @@ TEST(DocODS, CounterTableCells) {
   CounterTable(X);
   std::string S;
   X.GetContentXML(S);
-  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"string\" office:string-value=\"the\"/>"));
-  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"float\" office:value=\"12\"/>"));
-  EXPECT_TRUE(Has(S, "office:value-type=\"percentage\" table:style-name=\"cepct\" office:value=\"0.1234\"/>"));
+  // Every cell carries its text as a paragraph beside its value.
+  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"string\" office:string-value=\"the\"><text:p>the</text:p></table:table-cell>"));
+  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"float\" office:value=\"12\"><text:p>12</text:p></table:table-cell>"));
+  EXPECT_TRUE(Has(S, "office:value-type=\"percentage\" table:style-name=\"cepct\" office:value=\"0.1234\"><text:p>"));
   EXPECT_TRUE(Has(S, "office:string-value=\"a&lt;b&amp;c\""));
   EXPECT_TRUE(Has(S, "<table:table table:name=\"Sheet\"><table:table-column table:style-name=\"col1\"/>"));
 }
@@ -96,13 +98,13 @@ TEST(DocODS, WidthsTypesAndLinks) {
   EXPECT_TRUE(Has(S, "<style:table-column-properties style:column-width=\"2.6cm\" style:use-optimal-column-width=\"true\"/>"));
   EXPECT_TRUE(Has(S, "<style:table-column-properties style:column-width=\"3cm\"/>"));
   EXPECT_TRUE(Has(S, "<table:table-column table:style-name=\"col1\" table:default-cell-style-name=\"cellalcenter\"/>"));
-  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"string\" office:string-value=\"2024-02-30\"/>"));
-  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-02-29\"/>"));
+  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"string\" office:string-value=\"2024-02-30\"><text:p>2024-02-30</text:p>"));
+  EXPECT_TRUE(Has(S, "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-02-29\"><text:p>2024-02-29</text:p>"));
   EXPECT_TRUE(Has(S, "office:value-type=\"boolean\" office:boolean-value=\"true\""));
   EXPECT_TRUE(Has(S, "office:value-type=\"boolean\" office:boolean-value=\"false\""));
   EXPECT_TRUE(Has(S, "office:value-type=\"string\" office:string-value=\"yes\""));
   EXPECT_TRUE(Has(S, "<text:p><text:a xlink:href=\"C:/dir/f&amp;g.txt\">F</text:a> after</text:p>"));
-  EXPECT_TRUE(Has(S, "office:string-value=\"&lt;a href=&quot;u&quot;&gt;broken\"/>"));
+  EXPECT_TRUE(Has(S, "office:string-value=\"&lt;a href=&quot;u&quot;&gt;broken\"><text:p>&lt;a href=&quot;u&quot;&gt;broken</text:p>"));
   EXPECT_TRUE(Has(S, "xmlns:xlink="));
   X.Data = {{"abcde"}};
   X.GetContentXML(S);
@@ -205,4 +207,53 @@ TEST(DocODS, OpensInLibreOffice) {
   std::string Csv = ConvertWithSoffice(D.Path(), "t.ods", "csv");
   EXPECT_NE(Csv.find("the,12,12.34%"), std::string::npos) << Csv;
   EXPECT_NE(Csv.find("a<b&c,7,7.50%"), std::string::npos) << Csv;
+}
+
+// Both spreadsheet writers refuse a table larger than a sheet and leave no file behind
+// (nor change an existing one).
+TEST(DocODS, TablesBeyondASheetAreRefused) {
+  TTempDir D;
+  TStrArray2D Tall(1048577, TStrArray{"1"});
+  TStrArray2D Wide(1, TStrArray(16385, "w"));
+  for (const TStrArray2D* Table : {&Tall, &Wide}) {
+    TDocODSMinimal O;
+    O.SetData(*Table);
+    EXPECT_FALSE(O.SaveToFile(D.Path("big.ods")));
+    EXPECT_NE(O.ErrorText.find("CSV or TXT"), std::string::npos) << O.ErrorText;
+    TDocXLSXMinimal X;
+    X.SetData(*Table);
+    WriteFile(D.Path("old.xlsx"), "old");
+    EXPECT_FALSE(X.SaveToFile(D.Path("big.xlsx")));
+    EXPECT_FALSE(X.SaveToFile(D.Path("old.xlsx")));
+    EXPECT_NE(X.ErrorText.find("CSV or TXT"), std::string::npos) << X.ErrorText;
+    EXPECT_EQ(ReadFile(D.Path("old.xlsx")), "old");
+    EXPECT_EQ(ListFolder(D.Path()), std::vector<std::string>{"old.xlsx"});
+  }
+}
+
+TEST(DocODS, SheetNameIsCleanedLikeXLSX) {
+  TDocODSMinimal O;
+  O.SetData({{"a"}});
+  O.SheetName = "'Q1: a/b'";
+  std::string Content, Settings;
+  O.GetContentXML(Content);
+  O.GetSettingsXML(Settings);
+  EXPECT_TRUE(Has(Content, "<table:table table:name=\"Q1_ a_b\">"));
+  EXPECT_TRUE(Has(Settings, "config:name=\"Q1_ a_b\""));
+  EXPECT_TRUE(Has(Settings, "<config:config-item config:name=\"ActiveTable\" config:type=\"string\">Q1_ a_b<"));
+}
+
+TEST(DocODS, CellParagraphsKeepBlanksTabsAndLineBreaks) {
+  TDocODSMinimal O;
+  O.SetData({{"a  b", " lead", "trail ", "x\ty", "one\r\ntwo\nthree", "plain text", "1"}});
+  O.DynamicCellFormat = true;
+  std::string S;
+  O.GetContentXML(S);
+  EXPECT_TRUE(Has(S, "<text:p>a <text:s/>b</text:p>"));
+  EXPECT_TRUE(Has(S, "<text:p><text:s/>lead</text:p>"));
+  EXPECT_TRUE(Has(S, "<text:p>trail<text:s/></text:p>"));
+  EXPECT_TRUE(Has(S, "<text:p>x<text:tab/>y</text:p>"));
+  EXPECT_TRUE(Has(S, "<text:p>one<text:line-break />two<text:line-break />three</text:p>"));
+  EXPECT_TRUE(Has(S, "office:string-value=\"plain text\"><text:p>plain text</text:p>"));
+  EXPECT_TRUE(Has(S, "office:value=\"1\"><text:p>1</text:p>"));
 }

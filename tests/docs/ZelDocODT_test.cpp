@@ -74,7 +74,7 @@ TEST(DocODT, ContentPart) {
   D.Page()->AddContentKind(10);
   D.Page()->AddContentKind(11);
   D.Page()->SetFontBold(true);
-  D.Page()->AddText("ignored");
+  D.Page()->AddText("bold");
   std::string C = D.GetContentXML();
   EXPECT_NE(C.find("<text:sequence-decls><text:sequence-decl text:display-outline-level=\"0\" text:name=\"Illustration\"></text:sequence-decl>"
                    "<text:sequence-decl text:display-outline-level=\"0\" text:name=\"Table\"></text:sequence-decl>"
@@ -82,11 +82,13 @@ TEST(DocODT, ContentPart) {
                    "<text:sequence-decl text:display-outline-level=\"0\" text:name=\"Drawing\"></text:sequence-decl></text:sequence-decls>"
                    "<text:p text:style-name=\"DefaultParagraph\">abc</text:p>"
                    "<text:p text:style-name=\"DefaultParagraph\">a&lt;b<text:line-break />line two\nlone</text:p>"
-                   "<text:h text:style-name=\"Heading2\">Head &amp; more</text:h>"
+                   "<text:h text:style-name=\"Heading2\" text:outline-level=\"2\">Head &amp; more</text:h>"
                    "<text:p text:style-name=\"BreakPagePar\"></text:p><text:p text:style-name=\"BreakColumnPar\"></text:p>"
+                   "<text:p text:style-name=\"DefaultParagraph\"><text:span text:style-name=\"T1\">bold</text:span></text:p>"
                    "</office:text></office:body></office:document-content>"),
             std::string::npos);
-  EXPECT_EQ(C.find("ignored"), std::string::npos);
+  EXPECT_NE(C.find("<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\""),
+            std::string::npos);
   EXPECT_NE(C.find("<office:scripts></office:scripts><office:font-face-decls><style:font-face style:name=\"Times New Roman\" svg:font-family=\"&apos;Times New Roman&apos;\"></style:font-face></office:font-face-decls>"),
             std::string::npos);
   EXPECT_NE(C.find("<style:style style:name=\"BreakPagePar\" style:family=\"paragraph\" style:parent-style-name=\"DefaultParagraph\"><style:paragraph-properties fo:break-before=\"page\"></style:paragraph-properties></style:style>"),

@@ -89,7 +89,9 @@ TEST(DocRTF, DefaultDocumentWithOneParagraph) {
   std::string T = R.GetRTF();
   EXPECT_EQ(T.rfind("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Times New Roman;}}\r\n", 0), 0u);
   EXPECT_NE(T.find("\r\n{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;}\r\n"), std::string::npos);
-  EXPECT_NE(T.find("{\\stylesheet{\\s0\\f0\\fs24\\cf0\\ql Standard;}}\r\n"), std::string::npos);
+  EXPECT_NE(T.find("{\\stylesheet{\\s0\\f0\\fs24\\cf0\\ql Standard;}"
+                   "{\\s1\\outlinelevel0\\f0\\fs48\\cf0\\ql heading 1;}"), std::string::npos);
+  EXPECT_NE(T.find("{\\s6\\outlinelevel5\\f0\\fs28\\cf0\\ql heading 6;}}\r\n"), std::string::npos);
   EXPECT_NE(T.find("\r\n\\paperw11905\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\r\n"),
             std::string::npos);
   std::string Tail = "\\pard\\plain\\f0\\fs24\\cf0\\ql{\\pard abc\\par}\r\n}";
@@ -193,11 +195,12 @@ TEST(DocRTF, SectionBodyDelimitersAndKinds) {
   S.SetFontSize(11.25f);
   S.AddContentKind(23);
   S.AddContentKind(24);
-  S.AddContentKind(3);  // headings write nothing
+  S.AddContentKind(3);  // an empty heading of level 1
   S.AddContentKind(12);
   S.AddContentKind(13);
   EXPECT_EQ(R.GetSectionBody(S),
             "\\f0\\fs24\\cf0\\ql ab\\b c{\\pard p\\par} d\\fs22\\chpgn{\\field{\\*\\fldinst  NUMPAGES }}"
+            "{\\pard\\s1\\outlinelevel0\\f0\\fs48\\cf0\\ql \\par}"
             "\\pard\\par\r\n");
   S.ClearContents();
   S.AddParagraph("styled", 0);

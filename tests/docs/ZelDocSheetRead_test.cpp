@@ -5,6 +5,7 @@
 #include <random>
 
 #include "DocsTestUtil.h"
+#include "ZelDocCSV.h"
 #include "ZelDocODSMinimal.h"
 #include "ZelDocXLSXMinimal.h"
 #include "ZelZIPObjects.h"
@@ -73,8 +74,28 @@ TEST(DocSheetRead, XLSXCellsSharedStringsAndSkips) {
   const auto& T = X.GetData();
   ASSERT_EQ(T.size(), 4u);
   EXPECT_EQ(T[0], (TStrArray{"a <b>", "", "C&1"}));
-  EXPECT_EQ(T[1], (TStrArray{"", "7", ""}));
+  EXPECT_EQ(T[1], (TStrArray{"", "7", "5"}));
   EXPECT_EQ(T[3][0], "rich text");
+}
+
+TEST(DocSheetRead, XLSXTypedCellsReadAsTheirText) {
+  TTempDir D;
+  const std::string File = D.Path("t.xlsx");
+  ASSERT_TRUE(WriteZip(
+      File, {{"xl/worksheets/sheet1.xml",
+              Sheet("<row r=\"1\"><c r=\"A1\"><v>0.10000000000000001</v></c><c r=\"B1\" t=\"n\"><v>1.5E3</v></c>"
+                    "<c r=\"C1\" t=\"b\"><v>1</v></c><c r=\"D1\" t=\"b\"><v>0</v></c></row>"
+                    "<row r=\"2\"><c r=\"A2\" t=\"str\"><f>CONCAT(\"a\",\"b\")</f><v>ab</v></c>"
+                    "<c r=\"B2\"><f>1+1</f><v>2</v></c><c r=\"C2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                    "<c r=\"D2\" t=\"str\"><f>A1&amp;B1</f></c><c r=\"E2\" s=\"5\"><v>-0</v></c></row>"
+                    "<row r=\"3\"><c r=\"A3\" t=\"d\"><v>2024-02-29T00:00:00</v></c><c r=\"B3\"><v>123456789012345678</v></c></row>")}}));
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(File)) << X.ErrorText;
+  const auto& T = X.GetData();
+  ASSERT_EQ(T.size(), 3u);
+  EXPECT_EQ(T[0], (TStrArray{"0.1", "1500", "TRUE", "FALSE", ""}));
+  EXPECT_EQ(T[1], (TStrArray{"ab", "2", "#DIV/0!", "=A1&B1", "0"}));
+  EXPECT_EQ(T[2], (TStrArray{"2024-02-29T00:00:00", "123456789012345680", "", "", ""}));
 }
 
 TEST(DocSheetRead, XLSXFailures) {
@@ -121,6 +142,30 @@ TEST(DocSheetRead, TruncatedAndDeepArchivesFailQuickly) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count(), 10.0);
 }
 
+TEST(DocSheetRead, ODSMultiLineSpacedAndCoveredCells) {
+  TTempDir D;
+  ASSERT_TRUE(WriteZip(
+      D.Path("t.ods"),
+      {{"content.xml",
+        Content("<table:table-row><table:table-cell table:number-columns-spanned=\"2\"><text:p>merged</text:p></table:table-cell>"
+                "<table:covered-table-cell/><table:table-cell><text:p>after</text:p></table:table-cell></table:table-row>"
+                "<table:table-row><table:table-cell><text:p>line 1</text:p><text:p>a <text:s text:c=\"2\"/>three</text:p></table:table-cell>"
+                "<table:covered-table-cell table:number-columns-repeated=\"2\"/>"
+                "<table:table-cell><text:p><text:s/>x<text:tab/>y<text:line-break/>z &amp; <text:span>w</text:span>"
+                "<text:a xlink:href=\"u\">link</text:a><text:s text:c=\"2000000000\"/></text:p></table:table-cell>"
+                "</table:table-row>")}}));
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("t.ods"))) << O.ErrorText;
+  const auto& T = O.GetData();
+  ASSERT_EQ(T.size(), 2u);
+  EXPECT_EQ(T[0], (TStrArray{"merged", "", "after"}));
+  ASSERT_EQ(T[1].size(), 4u);
+  EXPECT_EQ(T[1][0], "line 1\na   three");
+  EXPECT_EQ(T[1][1], "");
+  EXPECT_EQ(T[1][3].substr(0, 17), " x\ty\nz & wlink   ");
+  EXPECT_EQ(T[1][3].size(), 14u + 32767u);  // a huge blank run is cut to what a cell holds
+}
+
 TEST(DocSheetRead, ODSRepeatsParagraphsAndStringValues) {
   TTempDir D;
   std::string Trailing = "<table:table-cell table:number-columns-repeated=\"1000\"/>";
@@ -138,7 +183,7 @@ TEST(DocSheetRead, ODSRepeatsParagraphsAndStringValues) {
   ASSERT_EQ(T.size(), 3u);
   EXPECT_EQ(T[0], (TStrArray{"x", "x", "x", "y & z"}));
   ASSERT_EQ(T[1].size(), 1001u);
-  EXPECT_EQ(T[1][0], "a<text:span>b</text:span>");
+  EXPECT_EQ(T[1][0], "ab");
   EXPECT_EQ(T[1][1000], "");
   EXPECT_EQ(T[2].size(), 16384u);  // a huge repeat stops at the widest row
   ASSERT_TRUE(WriteZip(D.Path("none.ods"), {{"content.xml", Content("")}}));
@@ -233,4 +278,28 @@ TEST(DocSheetRead, RandomDamageIsHandled) {
     TDocODSMinimal O;
     O.LoadFromFile(D.Path("bad.xlsx"));
   }
+}
+
+// The counter's table as the window exports it reads back from both formats with its
+// counts; the percentages come back as the numbers the cells hold.
+TEST(DocSheetRead, OwnExportsReadBackWithTheirCounts) {
+  TTempDir D;
+  TDocCSV Csv;
+  Csv.AddTable({{"the", "12", "12,34%"}, {"a<b&c", "7", "7,5%"}, {"line\r\nbreak", "-3", "0%"},
+                {"  spaced", "2147483647", "100%"}});
+  Csv.SpreadSheetColumnSpecifications().Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+  Csv.SpreadSheetColumnSpecifications().Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+  Csv.SpreadSheetColumnSpecifications().Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+  Csv.SpreadSheetExportDynamicCellFormat = true;
+  ASSERT_TRUE(Csv.SaveAsXLSX(D.Path("t.xlsx")));
+  ASSERT_TRUE(Csv.SaveAsODS(D.Path("t.ods")));
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(D.Path("t.xlsx"))) << X.ErrorText;
+  EXPECT_EQ(X.GetData(), (TStrArray2D{{"the", "12", "0.1234"}, {"a<b&c", "7", "0.075"},
+                                      {"line\r\nbreak", "-3", "0"}, {"  spaced", "2147483647", "1"}}));
+  // The ODS cells carry their text as written beside their values.
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("t.ods"))) << O.ErrorText;
+  EXPECT_EQ(O.GetData(), (TStrArray2D{{"the", "12", "12,34%"}, {"a<b&c", "7", "7,5%"},
+                                      {"line\nbreak", "-3", "0%"}, {"  spaced", "2147483647", "100%"}}));
 }

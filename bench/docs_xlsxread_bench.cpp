@@ -1,0 +1,101 @@
+// The XLSX reader on 10^6 cells (the counter's table as the program exports it: an inline
+// string, a number and a percentage per row) against openpyxl's read-only mode on the same
+// file (run as a subprocess, its own reading time reported). Also a 10^6 x 1 sheet, the
+// shape whose reading time once grew with the square of the rows.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "PlatformFiles.h"
+#include "RunCommand.h"
+#include "ZelDocXLSXMinimal.h"
+
+namespace {
+
+constexpr int kRows = 333334;     // about 10^6 cells of three columns
+constexpr int kTallRows = 1000000;
+
+std::string WorkFolder() {
+  static TPrivateTempFolder F(GetTempFolder() + "lexavo-xlsxread-bench");
+  return F.Path();
+}
+
+std::string Python() {
+  if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
+  return "python3";
+}
+
+// The file of the given shape, written once by our own writer.
+const std::string& SheetFile(bool Tall) {
+  static std::string Files[2];
+  std::string& F = Files[Tall ? 1 : 0];
+  if (!F.empty()) return F;
+  TStrArray2D T;
+  char Pct[32];
+  for (int I = 0; I < (Tall ? kTallRows : kRows); ++I) {
+    if (Tall) {
+      T.push_back({std::to_string(I)});
+      continue;
+    }
+    std::snprintf(Pct, sizeof Pct, "%d,%02d%%", I % 100, I % 37);
+    T.push_back({"item" + std::to_string(I), std::to_string((static_cast<int64_t>(I) * 7919) % 100000), Pct});
+  }
+  TDocXLSXMinimal D;
+  D.SetData(std::move(T));
+  D.DynamicCellFormat = true;
+  if (!Tall) {
+    D.ColumnSpecifications()->Add(csDataStr, csWidthDefault, 0, csAlignDefault);
+    D.ColumnSpecifications()->Add(csDataNumber, csWidthDefault, 0, csAlignDefault);
+    D.ColumnSpecifications()->Add(csDataPercentage, csWidthDefault, 0, csAlignDefault);
+  }
+  F = WorkFolder() + (Tall ? "tall.xlsx" : "counter.xlsx");
+  if (!D.SaveToFile(F)) F.clear();
+  return F;
+}
+
+int64_t Cells(bool Tall) { return Tall ? kTallRows : static_cast<int64_t>(kRows) * 3; }
+
+void BM_DocXLSX_Load(benchmark::State& State) {
+  const bool Tall = State.range(0) == 1;
+  const std::string& F = SheetFile(Tall);
+  if (F.empty()) {
+    State.SkipWithError("could not write the sheet");
+    return;
+  }
+  for (auto _ : State) {
+    TDocXLSXMinimal D;
+    if (!D.LoadFromFile(F)) State.SkipWithError(("load failed: " + D.ErrorText).c_str());
+    benchmark::DoNotOptimize(D.GetData().data());
+  }
+  State.SetItemsProcessed(State.iterations() * Cells(Tall));
+  State.SetLabel(Tall ? "10^6 x 1" : "333334 x 3");
+}
+BENCHMARK(BM_DocXLSX_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_OpenpyxlReadOnly(benchmark::State& State) {
+  const bool Tall = State.range(0) == 1;
+  if (RunCommand(Python() + " -c 'import openpyxl' 2>/dev/null") != 0) {
+    State.SkipWithError("python3-openpyxl not installed");
+    return;
+  }
+  const std::string& F = SheetFile(Tall);
+  for (auto _ : State) {
+    std::string Out;
+    if (RunCommand(Python() + " " + LEXAVO_SOURCE_DIR + "/bench/peers/docs_xlsxread_peer.py " + F, &Out) != 0) {
+      State.SkipWithError("openpyxl peer failed");
+      return;
+    }
+    State.SetIterationTime(std::atof(Out.c_str()));
+  }
+  State.SetItemsProcessed(State.iterations() * Cells(Tall));
+  State.SetLabel(Tall ? "10^6 x 1" : "333334 x 3");
+}
+BENCHMARK(BM_Peer_OpenpyxlReadOnly)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
