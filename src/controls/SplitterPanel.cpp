@@ -148,16 +148,7 @@ TSplitterPanelSide::~TSplitterPanelSide() {
 }
 
 bool TSplitterPanelSide::event(QEvent* E) {
-    if (E->type() == QEvent::ParentChange) {
-        QWidget* np = parentWidget();
-        if (!(FPanel && np == FPanel->Box())) {
-            TSplitterPanel* old = FPanel;
-            FPanel = nullptr;
-            if (old) old->RemoveSide(this);
-            auto* p = qobject_cast<TSplitterPanel*>(np);
-            if (p && !(old && old->Destroying()) && p->AddSide(this)) FPanel = p;
-        }
-    }
+    if (E->type() == QEvent::ParentChange) FPanel = RefileSide(this, FPanel);
     return QWidget::event(E);
 }
 

@@ -96,6 +96,19 @@ protected:
     TSplitterPanelOrientation FOrientation = soHorizontal;
 };
 
+// A side's parent changed: it leaves the slot of its old panel and takes one in a new panel
+// of the class TPanel (unless the old panel is going). The result is the panel whose slot
+// holds the side now.
+template <class TPanel>
+TPanel* RefileSide(QWidget* Side, TPanel* Current) {
+    QWidget* np = Side->parentWidget();
+    if (Current && np == Current->Box()) return Current;  // the panel put it in its box
+    if (Current) Current->RemoveSide(Side);
+    auto* p = qobject_cast<TPanel*>(np);
+    if (p && !(Current && Current->Destroying()) && p->AddSide(Side)) return p;
+    return nullptr;
+}
+
 class TSplitterPanel;
 
 class TSplitterPanelSide : public QWidget {

@@ -43,6 +43,17 @@ void TStyleSplitter::paintEvent(QPaintEvent* E) {
     }
 }
 
+void TStyleSplitter::SetOwnerVisible(bool V) {
+    if (V == FOwnerVisible) return;
+    FOwnerVisible = V;
+    if (auto* box = splitter()) box->refresh();  // the box decides again, now with our word
+    if (!V) QSplitterHandle::setVisible(false);
+}
+
+void TStyleSplitter::setVisible(bool Visible) {
+    QSplitterHandle::setVisible(Visible && FOwnerVisible);
+}
+
 void TStyleSplitter::mousePressEvent(QMouseEvent* E) {
     if (E->button() == Qt::LeftButton && OnCanResize) OnCanResize(this);
     QSplitterHandle::mousePressEvent(E);

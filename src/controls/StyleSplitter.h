@@ -24,10 +24,19 @@ public:
     std::function<void(QObject* Sender)> OnCanResize;
     std::function<void(QObject* Sender)> OnMoved;
 
+    // The owner's word on visibility: a handle its owner hid stays hidden whatever the box
+    // decides for its handles.
+    bool OwnerVisible() const { return FOwnerVisible; }
+    void SetOwnerVisible(bool V);
+    void setVisible(bool Visible) override;
+
 protected:
     void paintEvent(QPaintEvent* E) override;
     void mousePressEvent(QMouseEvent* E) override;
     void mouseReleaseEvent(QMouseEvent* E) override;
+
+private:
+    bool FOwnerVisible = true;
 };
 
 class TStyleSplitterBox : public QSplitter {
