@@ -86,127 +86,161 @@ void TCaptionBar::changeEvent(QEvent* E) {
 
 // ---------------------------------------------------------------------------------------
 
-TCollapsiblePanelTab::TCollapsiblePanelTab(QWidget* Parent) : QWidget(Parent) {}
+TCaptionedPanelTab::TCaptionedPanelTab(QWidget* Parent) : QWidget(Parent) {}
 
-TCollapsiblePanelTab::~TCollapsiblePanelTab() {
-    if (FPanel && !FPanel->Destroying()) FPanel->DetachTab(this);
+TCaptionedPanelTab::~TCaptionedPanelTab() {
+    if (FHost && !FHost->Destroying()) FHost->DetachTab(this);
 }
 
-bool TCollapsiblePanelTab::event(QEvent* E) {
+bool TCaptionedPanelTab::event(QEvent* E) {
     if (E->type() == QEvent::ParentChange) {
-        TCollapsiblePanel* old = FPanel;
+        TCaptionedPanel* old = FHost;
         if (old && parentWidget() != old) old->DetachTab(this);
-        auto* p = qobject_cast<TCollapsiblePanel*>(parentWidget());
+        auto* p = qobject_cast<TCaptionedPanel*>(parentWidget());
         if (p && p != old && !(old && old->Destroying())) p->AttachTab(this);
     }
     return QWidget::event(E);
 }
 
-TCollapsiblePanel::TCollapsiblePanel(QWidget* Parent) : QWidget(Parent) {
-    resize(150, 100);
+TCaptionedPanel::TCaptionedPanel(const std::string& Caption, QWidget* Parent)
+    : QWidget(Parent), FCaption(Caption) {
     FLayout = new QVBoxLayout(this);
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
     FBar = new TCaptionBar(this);
     FLayout->addWidget(FBar);
-    FLayout->addStretch(1);  // holds the room of a missing or closed tab
-    FBar->OnToggle = [this] { Toggle(); };
-    FBar->Arrow()->SetChecked(FOpen);
-    FBar->Arrow()->OnChange = [this](QObject*) { SetOpen(FBar->Arrow()->Checked()); };
+    FLayout->addStretch(0);  // keeps the bar at the top when the content is hidden or missing
+    FBar->OnToggle = [this] { RequestOpen(!FOpen); };
+    TImageCheckBox* arrow = FBar->Arrow();
+    arrow->SetChecked(FOpen);
+    arrow->OnChange = [this, arrow](QObject*) {
+        if (FSyncingArrow) return;
+        RequestOpen(arrow->Checked());
+        // The click did not change the state (refused, or nobody to ask): the arrow shows
+        // the state again.
+        if (arrow->Checked() != FOpen) ShowArrow(FOpen);
+    };
     FBar->SetCaption(FCaption);
     FBar->SetCaptionBold(FCaptionBold);
     FBar->SetSpacingTop(FSpacingTop);
     FBar->SetSpacingBottom(FSpacingBottom);
     FBar->SetLabelSpacing(FSpacingLeft);
     FBar->SetArrowSpacing(FSpacingRight);
-    CreateTab();
 }
 
-TCollapsiblePanel::~TCollapsiblePanel() {
+TCaptionedPanel::~TCaptionedPanel() {
     FDestroying = true;
     if (FTab) {
-        FTab->FPanel = nullptr;
+        FTab->FHost = nullptr;
         if (FTab->AutoCreated) delete FTab;
     }
 }
 
-void TCollapsiblePanel::CreateTab() {
+void TCaptionedPanel::ShowArrow(bool V) {
+    FSyncingArrow = true;
+    FBar->Arrow()->SetChecked(V);
+    FSyncingArrow = false;
+}
+
+void TCaptionedPanel::CreateTab() {
     if (FDestroying || FTab) return;
-    auto* t = new TCollapsiblePanelTab;
+    TCaptionedPanelTab* t = NewTab();
     t->AutoCreated = true;
     t->setParent(this);
 }
 
-void TCollapsiblePanel::AttachTab(TCollapsiblePanelTab* Tab) {
-    if (FTab || FDestroying) return;
+bool TCaptionedPanel::AttachTab(TCaptionedPanelTab* Tab) {
+    if (FTab || FDestroying || !TakesTab(Tab)) return false;
     FTab = Tab;
-    Tab->FPanel = this;
-    // In place of the stretch: the content fills the room below the bar.
-    if (FLayout->count() > 1) delete FLayout->takeAt(1);
-    FLayout->addWidget(Tab, 1);
+    Tab->FHost = this;
+    FLayout->insertWidget(1, Tab, 1);
     if (FWindowExists) Tab->setVisible(FOpen);
+    return true;
 }
 
-void TCollapsiblePanel::DetachTab(TCollapsiblePanelTab* Tab) {
+void TCaptionedPanel::DetachTab(TCaptionedPanelTab* Tab) {
     if (Tab != FTab) return;
-    FTab->FPanel = nullptr;
+    FTab->FHost = nullptr;
     FTab = nullptr;
     FLayout->removeWidget(Tab);
-    FLayout->addStretch(1);
 }
 
-void TCollapsiblePanel::SetOpen(bool V) {
-    if (V == FOpen) return;
-    FOpen = V;
-    FBar->SetSpacingBottom(!V && CollapseBehaviorCaptionBorderSpacing == cbcbsShrink ? 0 : FSpacingBottom);
-    FBar->Arrow()->SetChecked(V);
-    if (FTab) FTab->setVisible(V);
-    ApplyAutoSize();
-    if (OnChange) OnChange(this);
-    if (FMenuItem) FMenuItem->setChecked(V);
+void TCaptionedPanel::Loaded() {
+    CreateTab();
+    if (FWindowExists && FTab) FTab->setVisible(FOpen);
 }
 
-void TCollapsiblePanel::SetCaption(const std::string& V) {
+bool TCaptionedPanel::event(QEvent* E) {
+    if (E->type() == QEvent::Polish && !FWindowExists && !FDestroying) {
+        CreateTab();
+        FWindowExists = true;
+    }
+    return QWidget::event(E);
+}
+
+void TCaptionedPanel::SetCaption(const std::string& V) {
     if (V == FCaption) return;
     FCaption = V;
     FBar->SetCaption(V);
 }
 
-void TCollapsiblePanel::SetCaptionBold(bool V) {
+void TCaptionedPanel::SetCaptionBold(bool V) {
     if (V == FCaptionBold) return;
     FCaptionBold = V;
     FBar->SetCaptionBold(V);
 }
 
-void TCollapsiblePanel::SetCaptionBorderSpacingTop(int32_t V) {
+void TCaptionedPanel::SetCaptionBorderSpacingTop(int32_t V) {
     if (V == FSpacingTop) return;
     FSpacingTop = V;
     FBar->SetSpacingTop(V);
 }
 
-void TCollapsiblePanel::SetCaptionBorderSpacingBottom(int32_t V) {
+void TCaptionedPanel::SetCaptionBorderSpacingBottom(int32_t V) {
     if (V == FSpacingBottom) return;
     FSpacingBottom = V;
     FBar->SetSpacingBottom(V);
 }
 
-void TCollapsiblePanel::SetCaptionBorderSpacingLeft(int32_t V) {
+void TCaptionedPanel::SetCaptionBorderSpacingLeft(int32_t V) {
     if (V == FSpacingLeft) return;
     FSpacingLeft = V;
     FBar->SetLabelSpacing(V);
 }
 
-void TCollapsiblePanel::SetCaptionBorderSpacingRight(int32_t V) {
+void TCaptionedPanel::SetCaptionBorderSpacingRight(int32_t V) {
     if (V == FSpacingRight) return;
     FSpacingRight = V;
     FBar->SetArrowSpacing(V);
 }
 
-void TCollapsiblePanel::SetMenuItem(QAction* M) {
+void TCaptionedPanel::SetMenuItem(QAction* M) {
     if (M == FMenuItem) return;
     FMenuItem = M;
-    // The item linked before keeps its handler.
-    if (M) connect(M, &QAction::triggered, this, [this] { Toggle(); });
+    if (M) connect(M, &QAction::triggered, this, [this] { RequestOpen(!FOpen); });
+}
+
+// ---------------------------------------------------------------------------------------
+
+TCollapsiblePanel::TCollapsiblePanel(QWidget* Parent) : TCaptionedPanel("CollapsiblePanel", Parent) {
+    resize(150, 100);
+    CreateTab();
+}
+
+bool TCollapsiblePanel::TakesTab(const TCaptionedPanelTab* Tab) const {
+    return qobject_cast<const TCollapsiblePanelTab*>(Tab) != nullptr;
+}
+
+void TCollapsiblePanel::SetOpen(bool V) {
+    if (V == FOpen) return;
+    FOpen = V;
+    FBar->SetSpacingBottom(!V && CollapseBehaviorCaptionBorderSpacing == cbcbsShrink ? 0
+                                                                                     : CaptionBorderSpacingBottom());
+    FBar->Arrow()->SetChecked(V);
+    if (FTab) FTab->setVisible(V);
+    ApplyAutoSize();
+    if (OnChange) OnChange(this);
+    if (FMenuItem) FMenuItem->setChecked(V);
 }
 
 void TCollapsiblePanel::SetAutoSize(bool V) {
@@ -222,20 +256,7 @@ void TCollapsiblePanel::ApplyAutoSize() {
     resize(width(), FLayout->sizeHint().height());
 }
 
-void TCollapsiblePanel::Loaded() {
-    CreateTab();
-    if (FWindowExists && FTab) FTab->setVisible(FOpen);
-}
-
 void TCollapsiblePanel::mousePressEvent(QMouseEvent* E) {
     QWidget::mousePressEvent(E);
     if (OnClick) OnClick(this);
-}
-
-bool TCollapsiblePanel::event(QEvent* E) {
-    if (E->type() == QEvent::Polish && !FWindowExists && !FDestroying) {
-        CreateTab();
-        FWindowExists = true;
-    }
-    return QWidget::event(E);
 }

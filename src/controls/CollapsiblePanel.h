@@ -53,38 +53,35 @@ private:
     TImageCheckBox* FArrow;
 };
 
-class TCollapsiblePanel;
+class TCaptionedPanel;
 
-class TCollapsiblePanelTab : public QWidget {
+// The content area of a captioned panel: parented to a panel that takes tabs of its class and
+// has none yet, it becomes that panel's content; given another parent it leaves it.
+class TCaptionedPanelTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TCollapsiblePanelTab(QWidget* Parent = nullptr);
-    ~TCollapsiblePanelTab() override;
+    ~TCaptionedPanelTab() override;
     bool AutoCreated = false;
-    TCollapsiblePanel* Panel() const { return FPanel; }
+    TCaptionedPanel* Host() const { return FHost; }
 
 protected:
+    explicit TCaptionedPanelTab(QWidget* Parent);
     bool event(QEvent* E) override;
 
 private:
-    friend class TCollapsiblePanel;
-    TCollapsiblePanel* FPanel = nullptr;
+    friend class TCaptionedPanel;
+    TCaptionedPanel* FHost = nullptr;
 };
 
-class TCollapsiblePanel : public QWidget {
+// What the collapsible panel and a side of the collapsible splitter panel share: the caption
+// bar on top with its caption and spacings, the content tab below, the linked menu item and
+// the window's creation on first show.
+class TCaptionedPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TCollapsiblePanel(QWidget* Parent = nullptr);
-    ~TCollapsiblePanel() override;
+    ~TCaptionedPanel() override;
 
     bool Open() const { return FOpen; }
-    void SetOpen(bool V);
-    void Toggle() { SetOpen(!FOpen); }
-    // Only 1 means open.
-    void SetOpenState(int32_t V) { SetOpen(V == 1); }
-    int32_t GetOpenState() const { return FOpen ? 1 : 0; }
-    TCollapsiblePanelTab* GetTab() const { return FTab; }
-
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& V);
     bool CaptionBold() const { return FCaptionBold; }
@@ -97,45 +94,78 @@ public:
     void SetCaptionBorderSpacingLeft(int32_t V);
     int32_t CaptionBorderSpacingRight() const { return FSpacingRight; }
     void SetCaptionBorderSpacingRight(int32_t V);
+    // A click on the item toggles; the item linked before keeps toggling too.
+    QAction* MenuItem() const { return FMenuItem; }
+    void SetMenuItem(QAction* M);
+
+    void Loaded();
+    TCaptionBar* CaptionBar() const { return FBar; }
+    bool Destroying() const { return FDestroying; }
+    // A tab of the right class parented to the panel becomes its content unless it has one.
+    bool AttachTab(TCaptionedPanelTab* Tab);
+    void DetachTab(TCaptionedPanelTab* Tab);
+
+protected:
+    TCaptionedPanel(const std::string& Caption, QWidget* Parent);
+    virtual bool TakesTab(const TCaptionedPanelTab* Tab) const = 0;
+    virtual TCaptionedPanelTab* NewTab() const = 0;
+    // A click, the arrow or the menu item asks for this state.
+    virtual void RequestOpen(bool V) = 0;
+    void CreateTab();
+    // The arrow shows V without asking for anything.
+    void ShowArrow(bool V);
+    bool event(QEvent* E) override;
+
+    bool FOpen = true;
+    bool FDestroying = false;
+    bool FWindowExists = false;
+    TCaptionBar* FBar;
+    TCaptionedPanelTab* FTab = nullptr;
+    QVBoxLayout* FLayout;
+    QPointer<QAction> FMenuItem;
+
+private:
+    std::string FCaption;
+    bool FCaptionBold = true;
+    int32_t FSpacingBottom = 0, FSpacingLeft = 0, FSpacingRight = 0, FSpacingTop = 0;
+    bool FSyncingArrow = false;
+};
+
+class TCollapsiblePanelTab : public TCaptionedPanelTab {
+    Q_OBJECT
+public:
+    explicit TCollapsiblePanelTab(QWidget* Parent = nullptr) : TCaptionedPanelTab(Parent) {}
+};
+
+class TCollapsiblePanel : public TCaptionedPanel {
+    Q_OBJECT
+public:
+    explicit TCollapsiblePanel(QWidget* Parent = nullptr);
+
+    void SetOpen(bool V);
+    void Toggle() { SetOpen(!FOpen); }
+    // Only 1 means open.
+    void SetOpenState(int32_t V) { SetOpen(V == 1); }
+    int32_t GetOpenState() const { return FOpen ? 1 : 0; }
+    TCollapsiblePanelTab* GetTab() const { return static_cast<TCollapsiblePanelTab*>(FTab); }
     // Read at the next change of Open.
     TCollapsiblePanelCollapseBehaviorCaptionBorderSpacing CollapseBehaviorCaptionBorderSpacing =
         cbcbsNoChange;
-
-    QAction* MenuItem() const { return FMenuItem; }
-    void SetMenuItem(QAction* M);
     // With AutoSize on the panel's height follows its content: the caption bar alone when
     // closed.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool V);
 
-    void Loaded();
-
     std::function<void(QObject* Sender)> OnChange;
     std::function<void(QObject* Sender)> OnClick;
 
-    TCaptionBar* CaptionBar() const { return FBar; }
-    bool Destroying() const { return FDestroying; }
-    // A tab parented to the panel becomes its content unless it has one.
-    void AttachTab(TCollapsiblePanelTab* Tab);
-    void DetachTab(TCollapsiblePanelTab* Tab);
-
 protected:
+    bool TakesTab(const TCaptionedPanelTab* Tab) const override;
+    TCaptionedPanelTab* NewTab() const override { return new TCollapsiblePanelTab; }
+    void RequestOpen(bool V) override { SetOpen(V); }
     void mousePressEvent(QMouseEvent* E) override;
-    bool event(QEvent* E) override;
 
 private:
-    void CreateTab();
     void ApplyAutoSize();
-
-    std::string FCaption = "CollapsiblePanel";
-    bool FCaptionBold = true;
-    int32_t FSpacingBottom = 0, FSpacingLeft = 0, FSpacingRight = 0, FSpacingTop = 0;
-    bool FOpen = true;
     bool FAutoSize = false;
-    bool FDestroying = false;
-    bool FWindowExists = false;
-    TCaptionBar* FBar;
-    TCollapsiblePanelTab* FTab = nullptr;
-    QVBoxLayout* FLayout;
-    QPointer<QAction> FMenuItem;
 };

@@ -8,22 +8,13 @@
 
 // --- the content area ------------------------------------------------------------------
 
-TCollapsibleSplitterPanelSideTab::TCollapsibleSplitterPanelSideTab(QWidget* Parent) : QWidget(Parent) {
+TCollapsibleSplitterPanelSideTab::TCollapsibleSplitterPanelSideTab(QWidget* Parent)
+    : TCaptionedPanelTab(Parent) {
     setMinimumSize(50, 50);
 }
 
-TCollapsibleSplitterPanelSideTab::~TCollapsibleSplitterPanelSideTab() {
-    if (FSide && !FSide->Destroying()) FSide->DetachTab(this);
-}
-
-bool TCollapsibleSplitterPanelSideTab::event(QEvent* E) {
-    if (E->type() == QEvent::ParentChange) {
-        TCollapsibleSplitterPanelSide* old = FSide;
-        if (old && parentWidget() != old) old->DetachTab(this);
-        auto* s = qobject_cast<TCollapsibleSplitterPanelSide*>(parentWidget());
-        if (s && s != old && !(old && old->Destroying())) s->AttachTab(this);
-    }
-    return QWidget::event(E);
+TCollapsibleSplitterPanelSide* TCollapsibleSplitterPanelSideTab::Side() const {
+    return qobject_cast<TCollapsibleSplitterPanelSide*>(Host());
 }
 
 void TCollapsibleSplitterPanelSideTab::SetAutoSize(bool V) {
@@ -41,139 +32,39 @@ void TCollapsibleSplitterPanelSideTab::SetOtherSideOpen(bool V) {
 }
 
 void TCollapsibleSplitterPanelSideTab::Loaded() {
-    if (FSide) FSide->UpdateConstraints();
+    if (auto* side = Side()) side->UpdateConstraints();
 }
 
 // --- a side ----------------------------------------------------------------------------
 
-TCollapsibleSplitterPanelSide::TCollapsibleSplitterPanelSide(QWidget* Parent) : QWidget(Parent) {
-    FLayout = new QVBoxLayout(this);
-    FLayout->setContentsMargins(0, 0, 0, 0);
-    FLayout->setSpacing(0);
-    FBar = new TCaptionBar(this);
-    FLayout->addWidget(FBar);
-    FLayout->addStretch(1);
+TCollapsibleSplitterPanelSide::TCollapsibleSplitterPanelSide(QWidget* Parent)
+    : TCaptionedPanel("Caption", Parent) {
     FBar->setVisible(FShowTopBar);
-    FBar->OnToggle = [this] { SetOpen(!FOpen); };
-    TImageCheckBox* arrow = FBar->Arrow();
-    arrow->SetChecked(FOpen);
-    arrow->OnChange = [this, arrow](QObject*) {
-        if (FSyncingArrow) return;
-        SetOpen(arrow->Checked());
-        // The click did not change the side (refused, or no panel): the arrow shows the
-        // side's state again.
-        if (arrow->Checked() != FOpen) {
-            FSyncingArrow = true;
-            arrow->SetChecked(FOpen);
-            FSyncingArrow = false;
-        }
-    };
-    FBar->SetCaption(FCaption);
-    FBar->SetCaptionBold(FCaptionBold);
-    FBar->SetSpacingTop(FSpacingTop);
-    FBar->SetSpacingBottom(FSpacingBottom);
-    FBar->SetLabelSpacing(FSpacingLeft);
-    FBar->SetArrowSpacing(FSpacingRight);
     CreateTab();
 }
 
 TCollapsibleSplitterPanelSide::~TCollapsibleSplitterPanelSide() {
     FDestroying = true;
-    if (FTab) {
-        FTab->FSide = nullptr;
-        if (FTab->AutoCreated) delete FTab;
-    }
     if (FPanel && !FPanel->Destroying()) FPanel->RemoveSide(this);
 }
 
-void TCollapsibleSplitterPanelSide::CreateTab() {
-    if (FDestroying || FTab) return;
-    auto* t = new TCollapsibleSplitterPanelSideTab;
-    t->AutoCreated = true;
-    t->setParent(this);
-}
-
-void TCollapsibleSplitterPanelSide::AttachTab(TCollapsibleSplitterPanelSideTab* Tab) {
-    if (FTab || FDestroying) return;
-    FTab = Tab;
-    Tab->FSide = this;
-    if (FLayout->count() > 1) delete FLayout->takeAt(1);
-    FLayout->addWidget(Tab, 1);
-    if (FWindowExists) Tab->setVisible(FOpen);
-}
-
-void TCollapsibleSplitterPanelSide::DetachTab(TCollapsibleSplitterPanelSideTab* Tab) {
-    if (Tab != FTab) return;
-    FTab->FSide = nullptr;
-    FTab = nullptr;
-    FLayout->removeWidget(Tab);
-    FLayout->addStretch(1);
+bool TCollapsibleSplitterPanelSide::TakesTab(const TCaptionedPanelTab* Tab) const {
+    return qobject_cast<const TCollapsibleSplitterPanelSideTab*>(Tab) != nullptr;
 }
 
 bool TCollapsibleSplitterPanelSide::event(QEvent* E) {
     if (E->type() == QEvent::ParentChange) FPanel = RefileSide(this, FPanel);
-    if (E->type() == QEvent::Polish && !FWindowExists && !FDestroying) {
-        CreateTab();
-        FWindowExists = true;
-    }
-    return QWidget::event(E);
-}
-
-void TCollapsibleSplitterPanelSide::Loaded() {
-    CreateTab();
-    if (FWindowExists && FTab) FTab->setVisible(FOpen);
+    return TCaptionedPanel::event(E);
 }
 
 void TCollapsibleSplitterPanelSide::SetOpen(bool V) {
     if (V != FOpen && FPanel) FPanel->SetSideOpen(SideIndex, V);
 }
 
-void TCollapsibleSplitterPanelSide::SetCaption(const std::string& V) {
-    if (V == FCaption) return;
-    FCaption = V;
-    FBar->SetCaption(V);
-}
-
-void TCollapsibleSplitterPanelSide::SetCaptionBold(bool V) {
-    if (V == FCaptionBold) return;
-    FCaptionBold = V;
-    FBar->SetCaptionBold(V);
-}
-
-void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingTop(int32_t V) {
-    if (V == FSpacingTop) return;
-    FSpacingTop = V;
-    ApplyCaptionSpacingTop(V);
-}
-
-void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingBottom(int32_t V) {
-    if (V == FSpacingBottom) return;
-    FSpacingBottom = V;
-    ApplyCaptionSpacingBottom(V);
-}
-
-void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingLeft(int32_t V) {
-    if (V == FSpacingLeft) return;
-    FSpacingLeft = V;
-    FBar->SetLabelSpacing(V);
-}
-
-void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingRight(int32_t V) {
-    if (V == FSpacingRight) return;
-    FSpacingRight = V;
-    FBar->SetArrowSpacing(V);
-}
-
 void TCollapsibleSplitterPanelSide::SetShowTopBar(bool V) {
     if (V == FShowTopBar) return;
     FShowTopBar = V;
     FBar->setVisible(V);
-}
-
-void TCollapsibleSplitterPanelSide::SetMenuItem(QAction* M) {
-    if (M == FMenuItem) return;
-    FMenuItem = M;
-    if (M) connect(M, &QAction::triggered, this, [this] { SetOpen(!FOpen); });
 }
 
 void TCollapsibleSplitterPanelSide::SetColor(const QColor& V) {
@@ -234,9 +125,7 @@ void TCollapsibleSplitterPanelSide::SetAutoSizeOnPanel(bool V) {
 }
 
 void TCollapsibleSplitterPanelSide::ApplyOpenState(bool AOpen, bool OtherOpen) {
-    FSyncingArrow = true;
-    FBar->Arrow()->SetChecked(AOpen);
-    FSyncingArrow = false;
+    ShowArrow(AOpen);
     if (FTab) FTab->setVisible(AOpen);
     TCollapsibleSplitterPanel* p = FPanel;
     if (p && p->GetSide(0) && p->GetSide(1) && p->CollapseBehaviorCaptionBorderSpacing == cbcbsShrink) {
@@ -266,18 +155,19 @@ void TCollapsibleSplitterPanelSide::ApplyOpenState(bool AOpen, bool OtherOpen) {
 }
 
 void TCollapsibleSplitterPanelSide::UpdateConstraints() {
-    if (!FTab) return;
+    TCollapsibleSplitterPanelSideTab* tab = Tab();
+    if (!tab) return;
     const int32_t h = FShowTopBar ? FBar->PreferredHeight() : 0;
     if (FOpen && !FAutoSize) {
         if (FRememberedTabMinHeight >= 0) {
-            FTab->setMinimumHeight(FRememberedTabMinHeight);
+            tab->setMinimumHeight(FRememberedTabMinHeight);
             FRememberedTabMinHeight = -1;
         }
-        setMinimumSize(FTab->minimumWidth(), FTab->minimumHeight() + h);
+        setMinimumSize(tab->minimumWidth(), tab->minimumHeight() + h);
     } else {
         if (FAutoSize && FRememberedTabMinHeight < 0) {
-            FRememberedTabMinHeight = FTab->minimumHeight();
-            FTab->setMinimumHeight(0);
+            FRememberedTabMinHeight = tab->minimumHeight();
+            tab->setMinimumHeight(0);
         }
         setMinimumSize(0, h);
     }
@@ -298,14 +188,10 @@ TCollapsibleSplitterPanelSide* TCollapsibleSplitterPanel::GetSide(int Index) con
     return static_cast<TCollapsibleSplitterPanelSide*>(SlotSide(Index));
 }
 
-void TCollapsibleSplitterPanel::CreateSides() {
-    if (FDestroying) return;
-    for (int i = 0; i < 2; ++i)
-        if (!FSides[i]) {
-            auto* s = new TCollapsibleSplitterPanelSide;
-            s->AutoCreated = true;
-            s->setParent(this);
-        }
+QWidget* TCollapsibleSplitterPanel::NewSide() {
+    auto* s = new TCollapsibleSplitterPanelSide;
+    s->AutoCreated = true;
+    return s;
 }
 
 void TCollapsibleSplitterPanel::SetupSide(QWidget* S, int Index) {

@@ -31,55 +31,33 @@ class TCollapsibleSplitterPanel;
 class TCollapsibleSplitterPanelSide;
 
 // The content area of a side; it takes the caller's controls.
-class TCollapsibleSplitterPanelSideTab : public QWidget {
+class TCollapsibleSplitterPanelSideTab : public TCaptionedPanelTab {
     Q_OBJECT
 public:
     explicit TCollapsibleSplitterPanelSideTab(QWidget* Parent = nullptr);
-    ~TCollapsibleSplitterPanelSideTab() override;
-    bool AutoCreated = false;
     // With AutoSize on the tab takes the size of its content.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool V);
     // Forwarded to the side holding the tab, for a panel nested in it.
     void SetAutoSizeOnPanel(bool V);
     void SetOtherSideOpen(bool V);
-    TCollapsibleSplitterPanelSide* Side() const { return FSide; }
+    TCollapsibleSplitterPanelSide* Side() const;
     void Loaded();
 
-protected:
-    bool event(QEvent* E) override;
-
 private:
-    friend class TCollapsibleSplitterPanelSide;
-    TCollapsibleSplitterPanelSide* FSide = nullptr;
     bool FAutoSize = false;
 };
 
-class TCollapsibleSplitterPanelSide : public QWidget {
+class TCollapsibleSplitterPanelSide : public TCaptionedPanel {
     Q_OBJECT
 public:
     explicit TCollapsibleSplitterPanelSide(QWidget* Parent = nullptr);
     ~TCollapsibleSplitterPanelSide() override;
 
-    bool Open() const { return FOpen; }
     // Asks the panel holding the side; outside a panel nothing changes.
     void SetOpen(bool V);
-    const std::string& Caption() const { return FCaption; }
-    void SetCaption(const std::string& V);
-    bool CaptionBold() const { return FCaptionBold; }
-    void SetCaptionBold(bool V);
-    int32_t CaptionBorderSpacingTop() const { return FSpacingTop; }
-    void SetCaptionBorderSpacingTop(int32_t V);
-    int32_t CaptionBorderSpacingBottom() const { return FSpacingBottom; }
-    void SetCaptionBorderSpacingBottom(int32_t V);
-    int32_t CaptionBorderSpacingLeft() const { return FSpacingLeft; }
-    void SetCaptionBorderSpacingLeft(int32_t V);
-    int32_t CaptionBorderSpacingRight() const { return FSpacingRight; }
-    void SetCaptionBorderSpacingRight(int32_t V);
     bool ShowTopBar() const { return FShowTopBar; }
     void SetShowTopBar(bool V);
-    QAction* MenuItem() const { return FMenuItem; }
-    void SetMenuItem(QAction* M);
     QColor Color() const { return FColor; }
     void SetColor(const QColor& V);
     // With AutoSize on the side takes its natural size along the split.
@@ -97,38 +75,24 @@ public:
     TCollapsibleSplitterPanelSide* GetOtherSide() const;
     void SetOtherSideOpen(bool V);
     void SetAutoSizeOnPanel(bool V);
-    void Loaded();
 
-    TCollapsibleSplitterPanelSideTab* Tab() const { return FTab; }
+    TCollapsibleSplitterPanelSideTab* Tab() const { return static_cast<TCollapsibleSplitterPanelSideTab*>(FTab); }
     TCaptionBar* TopBar() const { return FBar; }
     TCollapsibleSplitterPanel* Panel() const { return FPanel; }
-    bool Destroying() const { return FDestroying; }
-    void AttachTab(TCollapsibleSplitterPanelSideTab* Tab);
-    void DetachTab(TCollapsibleSplitterPanelSideTab* Tab);
     // Sets the side's largest size along the split to its natural size while AutoSize is on.
     void ApplyAutoSizeLimits();
 
 protected:
+    bool TakesTab(const TCaptionedPanelTab* Tab) const override;
+    TCaptionedPanelTab* NewTab() const override { return new TCollapsibleSplitterPanelSideTab; }
+    void RequestOpen(bool V) override { SetOpen(V); }
     bool event(QEvent* E) override;
 
 private:
     friend class TCollapsibleSplitterPanel;
-    void CreateTab();
-
-    bool FOpen = true;
-    std::string FCaption = "Caption";
-    bool FCaptionBold = true;
-    int32_t FSpacingBottom = 0, FSpacingLeft = 0, FSpacingRight = 0, FSpacingTop = 0;
     bool FShowTopBar = true;
-    bool FDestroying = false;
     bool FAutoSize = false;
-    bool FSyncingArrow = false;
-    bool FWindowExists = false;
     QColor FColor;
-    TCaptionBar* FBar;
-    TCollapsibleSplitterPanelSideTab* FTab = nullptr;
-    QVBoxLayout* FLayout;
-    QPointer<QAction> FMenuItem;
     int32_t FRememberedTabMinHeight = -1;
     TCollapsibleSplitterPanel* FPanel = nullptr;
 };
@@ -162,7 +126,7 @@ public:
     bool SplitterShown() const;
 
 protected:
-    void CreateSides() override;
+    QWidget* NewSide() override;
     void SetupSide(QWidget* Side, int Index) override;
     void ResizeSteps() override;
     bool SplitMovable() const override;

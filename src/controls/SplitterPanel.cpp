@@ -9,6 +9,12 @@ TSplitterPanelFrame::TSplitterPanelFrame(QWidget* Parent) : QWidget(Parent) {
     FBox->setGeometry(rect());
 }
 
+void TSplitterPanelFrame::CreateSides() {
+    if (FDestroying) return;
+    for (int i = 0; i < 2; ++i)
+        if (!FSides[i]) NewSide()->setParent(this);  // its parent change files it
+}
+
 TSplitterPanelFrame::~TSplitterPanelFrame() {
     FDestroying = true;
     // The sides go with the box while the panel can still tell them it is going.
@@ -164,12 +170,8 @@ TSplitterPanelSide* TSplitterPanel::GetSide(int Index) const {
     return static_cast<TSplitterPanelSide*>(SlotSide(Index));
 }
 
-void TSplitterPanel::CreateSides() {
-    if (FDestroying) return;
-    for (int i = 0; i < 2; ++i)
-        if (!FSides[i]) {
-            auto* s = new TSplitterPanelSide;
-            s->AutoCreated = true;
-            s->setParent(this);
-        }
+QWidget* TSplitterPanel::NewSide() {
+    auto* s = new TSplitterPanelSide;
+    s->AutoCreated = true;
+    return s;
 }

@@ -61,7 +61,9 @@ protected:
     explicit TSplitterPanelFrame(QWidget* Parent);
 
     QWidget* SlotSide(int Index) const { return Index == 0 || Index == 1 ? FSides[Index] : nullptr; }
-    virtual void CreateSides() = 0;
+    // Fills the empty slots with new sides of the panel's class.
+    void CreateSides();
+    virtual QWidget* NewSide() = 0;
     virtual void SetupSide(QWidget* Side, int Index);
     void CreateWnd();
     // Which side keeps its size when the panel is resized (the aligned side).
@@ -136,5 +138,5 @@ public:
     TSplitterPanelSide* GetSide(int Index) const;
 
 protected:
-    void CreateSides() override;
+    QWidget* NewSide() override;
 };

@@ -151,7 +151,7 @@ TEST(CollapsiblePanel, TabsAndAutoSize) {
     auto* first = panel.GetTab();
     auto* second = new TCollapsiblePanelTab(&panel);
     EXPECT_EQ(panel.GetTab(), first);
-    EXPECT_EQ(second->Panel(), nullptr);
+    EXPECT_EQ(second->Host(), nullptr);
     first->setParent(nullptr);
     EXPECT_EQ(panel.GetTab(), nullptr);
     delete first;

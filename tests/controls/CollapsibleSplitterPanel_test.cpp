@@ -188,6 +188,7 @@ TEST_F(CollapsibleSplitterPanel, BothCollapsedSideBySide) {
     EXPECT_EQ(B()->width(), 150);
     EXPECT_FALSE(A()->Tab()->isVisible());
     EXPECT_FALSE(B()->Tab()->isVisible());
+    EXPECT_EQ(B()->TopBar()->y(), 0);  // the bars stay at the top
     panel.resize(401, 200);
     EXPECT_EQ(A()->width(), 200);
     B()->SetOpen(true);
