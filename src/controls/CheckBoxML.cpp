@@ -9,7 +9,7 @@
 
 template <class TBase>
 int TMultiLineButton<TBase>::Available() const {
-    return this->width() - this->fontMetrics().horizontalAdvance(QStringLiteral("ww"));
+    return this->contentsRect().width() - this->fontMetrics().horizontalAdvance(QStringLiteral("ww"));
 }
 
 template <class TBase>
@@ -54,6 +54,8 @@ void TMultiLineButton<TBase>::paintEvent(QPaintEvent* E) {
     QStyleOptionButton opt;
     this->initStyleOption(&opt);
     opt.text.clear();
+    const QRect area = this->contentsRect();
+    opt.rect = area;
     QStyleOptionButton indicator = opt;
     indicator.rect = this->style()->subElementRect(
         box ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, this);
@@ -63,19 +65,20 @@ void TMultiLineButton<TBase>::paintEvent(QPaintEvent* E) {
         box ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, this);
     const std::vector<std::string> lines = CaptionLines();
     const int lineHeight = TextHeightOf(this->font());
-    int y = (this->height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    const int blockTop = area.top() + (area.height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    int y = blockTop;
     p.setPen(this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled,
                                    QPalette::WindowText));
     for (const std::string& line : lines) {
-        p.drawText(QRect(contents.left(), y, this->width() - contents.left(), lineHeight),
+        p.drawText(QRect(contents.left(), y, area.right() + 1 - contents.left(), lineHeight),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(line));
         y += lineHeight;
     }
     if (this->hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = QRect(contents.left(), (this->height() - lineHeight * int(lines.size())) / 2,
-                           this->width() - contents.left(), lineHeight * int(lines.size()));
+        focus.rect = QRect(contents.left(), blockTop, area.right() + 1 - contents.left(),
+                           lineHeight * int(lines.size()));
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }

@@ -44,10 +44,12 @@ public:
     // here, for good.
     int PreferredHeight();
 
+    // The border spacing (the contents margins) lies around the button's own size.
     QSize sizeHint() const override {
+        const QMargins m = this->contentsMargins();
         QSize s = TBase::sizeHint();
         s.setHeight(const_cast<TMultiLineButton*>(this)->PreferredHeight());
-        return s;
+        return s + QSize(m.left() + m.right(), m.top() + m.bottom());
     }
     bool hasHeightForWidth() const override { return FWordWrap; }
     int heightForWidth(int) const override { return sizeHint().height(); }

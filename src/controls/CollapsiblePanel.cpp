@@ -1,5 +1,6 @@
 #include "CollapsiblePanel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -7,19 +8,25 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-TCaptionBar::TCaptionBar(QWidget* Parent) : TRawPanel(Parent) {
+TCaptionBar::TCaptionBar(QWidget* Parent, QWidget* CaptionControl) : TRawPanel(Parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    FLabel = new QLabel(this);
-    FLabel->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    FLabel->installEventFilter(this);
+    if (CaptionControl) {
+        FCaption = CaptionControl;
+        CaptionControl->setParent(this);
+    } else {
+        auto* label = new QLabel(this);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        label->installEventFilter(this);
+        FCaption = label;
+    }
     FArrow = new TImageCheckBox(this);
     FArrow->SetIconSize(10);
     FArrow->SetAutoSize(true);
-    row->addWidget(FLabel);
-    row->addStretch(1);
+    row->addWidget(FCaption, CaptionControl ? 1 : 0);
+    if (!CaptionControl) row->addStretch(1);
     row->addWidget(FArrow);
     OnClick = [this](QObject*) {
         if (OnToggle) OnToggle();
@@ -27,13 +34,17 @@ TCaptionBar::TCaptionBar(QWidget* Parent) : TRawPanel(Parent) {
 }
 
 void TCaptionBar::SetCaption(const std::string& Caption) {
-    FLabel->setText(QString::fromStdString(Caption));
+    const QString text = QString::fromStdString(Caption);
+    if (auto* label = qobject_cast<QLabel*>(FCaption)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(FCaption)) button->setText(text);
 }
 
 void TCaptionBar::SetCaptionBold(bool Bold) {
-    QFont f = FLabel->font();
+    QLabel* label = Label();
+    if (!label) return;
+    QFont f = label->font();
     f.setBold(Bold);
-    FLabel->setFont(f);
+    label->setFont(f);
 }
 
 void TCaptionBar::SetMargins(QWidget* W, int Left, int Top, int Right, int Bottom) {
@@ -43,22 +54,22 @@ void TCaptionBar::SetMargins(QWidget* W, int Left, int Top, int Right, int Botto
 }
 
 void TCaptionBar::SetSpacingTop(int32_t V) {
-    for (QWidget* w : {static_cast<QWidget*>(FLabel), static_cast<QWidget*>(FArrow)}) {
+    for (QWidget* w : {FCaption, static_cast<QWidget*>(FArrow)}) {
         const QMargins m = w->contentsMargins();
         SetMargins(w, m.left(), V, m.right(), m.bottom());
     }
 }
 
 void TCaptionBar::SetSpacingBottom(int32_t V) {
-    for (QWidget* w : {static_cast<QWidget*>(FLabel), static_cast<QWidget*>(FArrow)}) {
+    for (QWidget* w : {FCaption, static_cast<QWidget*>(FArrow)}) {
         const QMargins m = w->contentsMargins();
         SetMargins(w, m.left(), m.top(), m.right(), V);
     }
 }
 
 void TCaptionBar::SetLabelSpacing(int32_t V) {
-    const QMargins m = FLabel->contentsMargins();
-    SetMargins(FLabel, V, m.top(), V, m.bottom());
+    const QMargins m = FCaption->contentsMargins();
+    SetMargins(FCaption, V, m.top(), V, m.bottom());
 }
 
 void TCaptionBar::SetArrowSpacing(int32_t V) {
@@ -71,7 +82,7 @@ int32_t TCaptionBar::PreferredHeight() const {
 }
 
 bool TCaptionBar::eventFilter(QObject* Watched, QEvent* E) {
-    if (Watched == FLabel && E->type() == QEvent::MouseButtonPress) {
+    if (Watched == FCaption && Label() && E->type() == QEvent::MouseButtonPress) {
         if (OnToggle) OnToggle();
         return true;
     }
@@ -102,12 +113,12 @@ bool TCaptionedPanelTab::event(QEvent* E) {
     return QWidget::event(E);
 }
 
-TCaptionedPanel::TCaptionedPanel(const std::string& Caption, QWidget* Parent)
+TCaptionedPanel::TCaptionedPanel(const std::string& Caption, QWidget* Parent, QWidget* CaptionControl)
     : QWidget(Parent), FCaption(Caption) {
     FLayout = new QVBoxLayout(this);
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
-    FBar = new TCaptionBar(this);
+    FBar = new TCaptionBar(this, CaptionControl);
     FLayout->addWidget(FBar);
     FLayout->addStretch(0);  // keeps the bar at the top when the content is hidden or missing
     FBar->OnToggle = [this] { RequestOpen(!FOpen); };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +15,6 @@
 #include "RawPanel.h"
 
 class QAction;
-class QLabel;
 class QVBoxLayout;
 
 enum TCollapsiblePanelCollapseBehaviorCaptionBorderSpacing { cbcbsNoChange = 0, cbcbsShrink = 1 };
@@ -22,13 +22,16 @@ enum TCollapsiblePanelCollapseBehaviorCaptionBorderSpacing { cbcbsNoChange = 0, 
 // The caption bar of the collapsible panels: the caption label at the left, the arrow at the
 // right (the other way round right to left). A press on the bar or on the label, with any
 // button, asks for a toggle. The border spacings of the label and the arrow are their
-// contents margins.
+// contents margins. A bar given a caption control of its own (a check box) lets it fill the
+// room beside the arrow and leaves its clicks to it.
 class TCaptionBar : public TRawPanel {
     Q_OBJECT
 public:
-    explicit TCaptionBar(QWidget* Parent = nullptr);
+    explicit TCaptionBar(QWidget* Parent = nullptr, QWidget* CaptionControl = nullptr);
 
-    QLabel* Label() const { return FLabel; }
+    // The caption label; null where the bar has a caption control of its own.
+    QLabel* Label() const { return qobject_cast<QLabel*>(FCaption); }
+    QWidget* CaptionControl() const { return FCaption; }
     TImageCheckBox* Arrow() const { return FArrow; }
     void SetCaption(const std::string& Caption);
     void SetCaptionBold(bool Bold);
@@ -49,7 +52,7 @@ protected:
 
 private:
     void SetMargins(QWidget* W, int Left, int Top, int Right, int Bottom);
-    QLabel* FLabel;
+    QWidget* FCaption;
     TImageCheckBox* FArrow;
 };
 
@@ -106,7 +109,7 @@ public:
     void DetachTab(TCaptionedPanelTab* Tab);
 
 protected:
-    TCaptionedPanel(const std::string& Caption, QWidget* Parent);
+    TCaptionedPanel(const std::string& Caption, QWidget* Parent, QWidget* CaptionControl = nullptr);
     virtual bool TakesTab(const TCaptionedPanelTab* Tab) const = 0;
     virtual TCaptionedPanelTab* NewTab() const = 0;
     // A click, the arrow or the menu item asks for this state.
