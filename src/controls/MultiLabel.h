@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "ZelControlHelpers.h"
 #include "ZelTextFontFuncs.h"
 
 enum TMultiLabelWordWrapType {
@@ -66,9 +67,7 @@ protected:
 private:
     template <class T>
     void Store(T& Field, const T& V) {
-        if (Field == V) return;
-        Field = V;
-        update();
+        if (StoreChanged(Field, V)) update();
     }
 
     std::string FCaptionCenter = "Center", FCaptionLeft = "Left", FCaptionRight = "Right";

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "ZelBasic.h"
+#include "ZelControlHelpers.h"
 #include "ZelTextFontFuncs.h"
 
 // What the layout of the strip depends on.
@@ -102,14 +103,11 @@ protected:
 private:
     template <class T>
     void Store(T& Field, const T& V) {
-        if (Field == V) return;
-        Field = V;
-        update();
+        if (StoreChanged(Field, V)) update();
     }
     template <class T>
     void StoreAndResize(T& Field, const T& V) {
-        if (Field == V) return;
-        Field = V;
+        if (!StoreChanged(Field, V)) return;
         updateGeometry();
         update();
     }

@@ -50,3 +50,11 @@ void FillCheckBoxImageList(std::vector<QImage>& ImageList);
 // without the end point itself (the start point alone when both are the same is not drawn
 // either). Painted pixel by pixel, so it never depends on the pen's cap or antialiasing.
 void DrawLineNoEnd(QPainter& Painter, int X1, int Y1, int X2, int Y2);
+
+// Stores V in Field when it differs; true when it did (the caller then repaints or relays).
+template <class T>
+bool StoreChanged(T& Field, const T& V) {
+    if (Field == V) return false;
+    Field = V;
+    return true;
+}
