@@ -88,3 +88,11 @@ TEST(CheckPanel, LoadedBringsOpenInLineWithChecked) {
     EXPECT_TRUE(panel.Open());
     EXPECT_TRUE(panel.CheckBox()->isChecked());
 }
+
+TEST(CheckPanel, RightToLeftPutsTheArrowFirst) {
+    TCheckPanel panel;
+    panel.setLayoutDirection(Qt::RightToLeft);
+    panel.show();
+    EXPECT_EQ(panel.CaptionBar()->Arrow()->x(), 0);
+    EXPECT_EQ(panel.CheckBox()->geometry().right(), 149);
+}
