@@ -1,6 +1,7 @@
 #include "StyleSplitter.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 
@@ -40,6 +41,27 @@ void TStyleSplitter::paintEvent(QPaintEvent* E) {
             QSplitterHandle::paintEvent(E);
             return;
     }
+}
+
+void TStyleSplitter::SetOwnerVisible(bool V) {
+    if (V == FOwnerVisible) return;
+    FOwnerVisible = V;
+    if (auto* box = splitter()) box->refresh();  // the box decides again, now with our word
+    if (!V) QSplitterHandle::setVisible(false);
+}
+
+void TStyleSplitter::setVisible(bool Visible) {
+    QSplitterHandle::setVisible(Visible && FOwnerVisible);
+}
+
+void TStyleSplitter::mousePressEvent(QMouseEvent* E) {
+    if (E->button() == Qt::LeftButton && OnCanResize) OnCanResize(this);
+    QSplitterHandle::mousePressEvent(E);
+}
+
+void TStyleSplitter::mouseReleaseEvent(QMouseEvent* E) {
+    QSplitterHandle::mouseReleaseEvent(E);
+    if (E->button() == Qt::LeftButton && OnMoved) OnMoved(this);
 }
 
 TStyleSplitterBox::TStyleSplitterBox(Qt::Orientation Orientation, QWidget* Parent)

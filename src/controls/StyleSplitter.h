@@ -2,6 +2,8 @@
 // whose handles are style splitters.
 #pragma once
 
+#include <functional>
+
 #include <QSplitter>
 #include <QSplitterHandle>
 
@@ -18,8 +20,23 @@ public:
     // An upright splitter separates controls side by side (aligned left or right).
     bool IsUpright() const { return orientation() == Qt::Horizontal; }
 
+    // The user starts dragging the handle (a left press) and ends the drag (the release).
+    std::function<void(QObject* Sender)> OnCanResize;
+    std::function<void(QObject* Sender)> OnMoved;
+
+    // The owner's word on visibility: a handle its owner hid stays hidden whatever the box
+    // decides for its handles.
+    bool OwnerVisible() const { return FOwnerVisible; }
+    void SetOwnerVisible(bool V);
+    void setVisible(bool Visible) override;
+
 protected:
     void paintEvent(QPaintEvent* E) override;
+    void mousePressEvent(QMouseEvent* E) override;
+    void mouseReleaseEvent(QMouseEvent* E) override;
+
+private:
+    bool FOwnerVisible = true;
 };
 
 class TStyleSplitterBox : public QSplitter {

@@ -13,7 +13,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "ZelTextFontFuncs.h"
 
@@ -147,5 +149,28 @@ void FillCheckBoxImageList(std::vector<QImage>& ImageList) {
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p);
         p.end();
         ImageList.push_back(img);
+    }
+}
+
+void DrawLineNoEnd(QPainter& Painter, int X1, int Y1, int X2, int Y2) {
+    const QColor colour = Painter.pen().color();
+    const int dx = std::abs(X2 - X1), dy = std::abs(Y2 - Y1);
+    const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
+    if (dy == 0) {
+        if (dx > 0) Painter.fillRect(sx > 0 ? X1 : X2 + 1, Y1, dx, 1, colour);
+        return;
+    }
+    if (dx == 0) {
+        Painter.fillRect(X1, sy > 0 ? Y1 : Y2 + 1, 1, dy, colour);
+        return;
+    }
+    // Bresenham, stopping before the end point.
+    int err = dx - dy, x = X1, y = Y1;
+    const int steps = std::max(dx, dy);
+    for (int i = 0; i < steps; ++i) {
+        Painter.fillRect(x, y, 1, 1, colour);
+        const int e2 = 2 * err;
+        if (e2 > -dy) { err -= dy; x += sx; }
+        if (e2 < dx) { err += dx; y += sy; }
     }
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 
 class QWidget;
+class QPainter;
 class QMenu;
 class QMenuBar;
 class QAction;
@@ -44,3 +45,16 @@ QString ControlCaption(const QWidget* Control);
 int SetWidthFromCaption(QWidget* Control, const QFontMetrics& Canvas, int MinWidth, int Padding);
 void SetCheckedSilently(QWidget* Control, bool Checked);
 void FillCheckBoxImageList(std::vector<QImage>& ImageList);
+
+// A line from (X1, Y1) towards (X2, Y2) with the painter's pen colour, one pixel wide,
+// without the end point itself (the start point alone when both are the same is not drawn
+// either). Painted pixel by pixel, so it never depends on the pen's cap or antialiasing.
+void DrawLineNoEnd(QPainter& Painter, int X1, int Y1, int X2, int Y2);
+
+// Stores V in Field when it differs; true when it did (the caller then repaints or relays).
+template <class T>
+bool StoreChanged(T& Field, const T& V) {
+    if (Field == V) return false;
+    Field = V;
+    return true;
+}
