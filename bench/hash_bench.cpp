@@ -3,14 +3,20 @@
 // zlib's adler32 and Crypto++ (linked, fed in the same 64 KiB reads). Every peer
 // run also checks that its digest equals ours; a mismatch fails the benchmark.
 //
+// MD2 is a chain of 864 dependent table look-ups per 16 bytes (about 8 MB/s for
+// anyone), so it and its peer take the first 32 MiB of the file only.
+//
 // The file is LEXAVO_HASH_BENCH_FILE, or /tmp/lexavo_hash_bench.bin made on the
 // first run (random bytes, 1 GiB) and removed at the end unless
 // LEXAVO_HASH_BENCH_KEEP is set.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -33,6 +39,7 @@
 namespace {
 
 constexpr int64_t kFileSize = int64_t(1) << 30;
+constexpr int64_t kMD2Length = int64_t(32) << 20;
 std::string gFileName;
 bool gMadeFile = false;
 std::map<std::string, std::string> gOurDigests;  // algorithm -> lower-case hex
@@ -71,21 +78,41 @@ bool PrepareFile() {
   return true;
 }
 
-// Reads the whole file in 64 KiB pieces, as ComputeStream does, into a peer.
-void ReadFileInto(const std::function<void(const uint8_t*, size_t)>& update) {
+// Reads the file (its first limit bytes) in 64 KiB pieces, as ComputeStream
+// does, into a peer.
+void ReadFileInto(const std::function<void(const uint8_t*, size_t)>& update, int64_t limit = kFileSize) {
   int fd = ::open(gFileName.c_str(), O_RDONLY);
   if (fd < 0) return;
   std::vector<uint8_t> buffer(65536);
-  for (;;) {
-    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+  for (int64_t done = 0; done < limit;) {
+    ssize_t n = ::read(fd, buffer.data(), static_cast<size_t>(std::min<int64_t>(65536, limit - done)));
     if (n <= 0) break;
     update(buffer.data(), static_cast<size_t>(n));
+    done += n;
   }
   ::close(fd);
 }
 
-void Finish(benchmark::State& state, const std::string& digest) {
-  state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+// CPU seconds of this thread, or of the finished child processes (the peer
+// programs). This shared machine runs other work too, so beside the wall-clock
+// rate each run reports cpu_MBps, the rate per CPU second, which that load
+// disturbs far less.
+double ThreadCpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double ChildCpuSeconds() {
+  rusage ru;
+  getrusage(RUSAGE_CHILDREN, &ru);
+  return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+void Finish(benchmark::State& state, const std::string& digest, double cpuSeconds, int64_t length = kFileSize) {
+  int64_t bytes = int64_t(state.iterations()) * length;
+  state.SetBytesProcessed(bytes);
+  if (cpuSeconds > 0) state.counters["cpu_MBps"] = double(bytes) / cpuSeconds / 1e6;
   state.SetLabel(digest.substr(0, 16));
 }
 
@@ -96,17 +123,19 @@ void CheckAgainstOurs(benchmark::State& state, const std::string& algorithm, con
     state.SkipWithError(("digest differs from ours: " + digest + " vs " + it->second).c_str());
 }
 
-template <typename T>
+template <typename T, int64_t Length = -1>
 void BM_Ours(benchmark::State& state, std::string algorithm) {
   T hasher;
   std::string digest;
+  double cpu = ThreadCpuSeconds();
   for (auto _ : state) {
     TFileReadStream stream(gFileName);
-    digest = Lower(hasher.ComputeStream(stream, -1)->ToHexString());
+    digest = Lower(hasher.ComputeStream(stream, Length)->ToHexString());
     benchmark::DoNotOptimize(digest);
   }
+  cpu = ThreadCpuSeconds() - cpu;
   gOurDigests[algorithm] = digest;
-  Finish(state, digest);
+  Finish(state, digest, cpu, Length == -1 ? kFileSize : Length);
 }
 
 // rhash --<option> with a printf format; compared with our digest when check.
@@ -117,14 +146,17 @@ void BM_Rhash(benchmark::State& state, std::string algorithm, std::string option
     return;
   }
   std::string digest;
+  double cpu = ChildCpuSeconds();
   for (auto _ : state)
     digest = Lower(Trim(CommandOutput("rhash " + option + " -p '" + format + "\\n' '" + gFileName + "'")));
+  cpu = ChildCpuSeconds() - cpu;
   if (check) CheckAgainstOurs(state, algorithm, digest);
-  Finish(state, digest);
+  Finish(state, digest, cpu);
 }
 
 void BM_ZlibAdler32(benchmark::State& state) {
   std::string digest;
+  double cpu = ThreadCpuSeconds();
   for (auto _ : state) {
     uLong a = adler32(0L, Z_NULL, 0);
     ReadFileInto([&](const uint8_t* p, size_t n) { a = adler32(a, p, static_cast<uInt>(n)); });
@@ -132,23 +164,26 @@ void BM_ZlibAdler32(benchmark::State& state) {
     std::snprintf(text, sizeof text, "%08lx", a);
     digest = text;
   }
+  cpu = ThreadCpuSeconds() - cpu;
   CheckAgainstOurs(state, "Adler-32", digest);
-  Finish(state, digest);
+  Finish(state, digest, cpu);
 }
 
 #ifdef LEXAVO_HAVE_CRYPTOPP
-template <typename H>
+template <typename H, int64_t Length = kFileSize>
 void BM_CryptoPP(benchmark::State& state, std::string algorithm) {
   std::string digest;
+  double cpu = ThreadCpuSeconds();
   for (auto _ : state) {
     H h;
-    ReadFileInto([&](const uint8_t* p, size_t n) { h.Update(p, n); });
+    ReadFileInto([&](const uint8_t* p, size_t n) { h.Update(p, n); }, Length);
     std::vector<uint8_t> out(h.DigestSize());
     h.Final(out.data());
     digest = Lower(BytesToHex(TBytes(out.begin(), out.end())));
   }
+  cpu = ThreadCpuSeconds() - cpu;
   CheckAgainstOurs(state, algorithm, digest);
-  Finish(state, digest);
+  Finish(state, digest, cpu, Length);
 }
 #endif
 
@@ -188,8 +223,8 @@ void Register() {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   };
-  ours("MD2/ours", BM_Ours<THashMD2>, "MD2", 1);
-  cpp("MD2/cryptopp", BM_CryptoPP<CryptoPP::Weak::MD2>, "MD2", 1);
+  ours("MD2_32MiB/ours", BM_Ours<THashMD2, kMD2Length>, "MD2", 3);
+  cpp("MD2_32MiB/cryptopp", BM_CryptoPP<CryptoPP::Weak::MD2, kMD2Length>, "MD2", 3);
   ours("RIPEMD128/ours", BM_Ours<THashRIPEMD128>, "RIPEMD-128", 3);
   cpp("RIPEMD128/cryptopp", BM_CryptoPP<CryptoPP::RIPEMD128>, "RIPEMD-128", 3);
   ours("RIPEMD256/ours", BM_Ours<THashRIPEMD256>, "RIPEMD-256", 3);

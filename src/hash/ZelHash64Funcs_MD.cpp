@@ -1,5 +1,6 @@
 // The MD family: MD2 (RFC 1319), MD4 (RFC 1320), MD5 (RFC 1321), and the shared
 // base of the 64-byte little-endian digests.
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -28,6 +29,12 @@ constexpr uint8_t kMD2S[256] = {
     49, 68, 80, 180, 143, 237, 31, 26, 219, 153, 141, 51, 159, 17, 131, 20,
 };
 
+constexpr std::array<uint32_t, 256> kMD2S32 = [] {
+  std::array<uint32_t, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = kMD2S[i];
+  return t;
+}();
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -43,20 +50,24 @@ void THashMD2::Initialize() {
 
 void THashMD2::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
   const uint8_t* block = data + index;
-  uint8_t x[48];
+  // The checksum chain first: it is independent of the 864 steps below, so the
+  // processor runs the two side by side.
+  uint32_t l = Checksum[15];
+  for (int i = 0; i < 16; ++i) l = Checksum[i] ^= static_cast<uint8_t>(kMD2S32[block[i] ^ l]);
+  // Each step waits for the previous table entry: words for the bytes and the
+  // table keep that chain free of byte-to-word conversions.
+  uint32_t x[48];
   for (int i = 0; i < 16; ++i) {
     x[i] = State[i];
     x[16 + i] = block[i];
-    x[32 + i] = static_cast<uint8_t>(State[i] ^ block[i]);
+    x[32 + i] = static_cast<uint32_t>(State[i] ^ block[i]);
   }
   uint32_t t = 0;
   for (uint32_t j = 0; j < 18; ++j) {
-    for (int k = 0; k < 48; ++k) t = x[k] ^= kMD2S[t];
+    for (int k = 0; k < 48; ++k) t = x[k] ^= kMD2S32[t];
     t = (t + j) & 255;
   }
-  std::memcpy(State.data(), x, 16);
-  uint8_t l = Checksum[15];
-  for (int i = 0; i < 16; ++i) l = Checksum[i] ^= kMD2S[block[i] ^ l];
+  for (int i = 0; i < 16; ++i) State[i] = static_cast<uint8_t>(x[i]);
   BurnMemory(x, sizeof x);
 }
 

@@ -19,6 +19,12 @@
 #include <string>
 #include <vector>
 
+#ifdef LEXAVO_HAVE_CRYPTOPP
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <crypto++/md2.h>
+#include <crypto++/ripemd.h>
+#endif
+
 #include "RunCommand.h"
 #include "ZelStreams.h"
 
@@ -726,5 +732,35 @@ TEST_F(HashDifferential, RhashMD4AndRipemd160) {
         << "RIPEMD-160 " << i;
   }
 }
+
+#ifdef LEXAVO_HAVE_CRYPTOPP
+template <typename Peer>
+std::string PeerHex(const TBytes& m) {
+  Peer p;
+  p.Update(m.data(), m.size());
+  TBytes out(p.DigestSize());
+  p.Final(out.data());
+  return BytesToHex(out);
+}
+
+// Crypto++ (linked) judges the algorithms that no command-line tool here has.
+TEST_F(HashDifferential, CryptoppRipemdFamilyAndMD2) {
+  THashRIPEMD128 h128;
+  THashRIPEMD256 h256;
+  THashRIPEMD320 h320;
+  THashMD2 h2;
+  std::vector<TBytes> all = *Messages;
+  all.push_back(TBytes(kMillionA.begin(), kMillionA.end()));
+  for (size_t i = 0; i < all.size(); ++i) {
+    const TBytes& m = all[i];
+    EXPECT_EQ(h128.ComputeBytes(m)->ToHexString(), PeerHex<CryptoPP::RIPEMD128>(m)) << "RIPEMD-128 " << i;
+    EXPECT_EQ(h256.ComputeBytes(m)->ToHexString(), PeerHex<CryptoPP::RIPEMD256>(m)) << "RIPEMD-256 " << i;
+    EXPECT_EQ(h320.ComputeBytes(m)->ToHexString(), PeerHex<CryptoPP::RIPEMD320>(m)) << "RIPEMD-320 " << i;
+    if (m.size() < 5000) {
+      EXPECT_EQ(h2.ComputeBytes(m)->ToHexString(), PeerHex<CryptoPP::Weak::MD2>(m)) << "MD2 " << i;
+    }
+  }
+}
+#endif
 
 }  // namespace
