@@ -60,7 +60,7 @@ def lines(n, rounds, left, right, swaps):
         out.append("")
         if swaps:
             v = swaps[rnd]
-            out.append(f"  std::swap({v}, {v}{v});")
+            out.append(f"  if constexpr (Exchange) std::swap({v}, {v}{v});")
             out.append("")
     return out
 
@@ -74,13 +74,14 @@ if __name__ == "__main__":
         right_params = (["RMD_F", "RMD_MAJ", "RMD_H"], R0, S0, K0P)
         swaps = None
     else:
-        n = 4 if kind in ("128", "256") else 5
+        # "128" also serves RIPEMD-256 and "160" RIPEMD-320: those exchange one
+        # register between the lines after each round (Exchange true); with five
+        # registers the variable names move on by one a round.
+        n = 4 if kind == "128" else 5
         rounds = n
         left_params = (F[:n], R, S, K)
         right_params = (list(reversed(F[:n])), RP, SP, K128P if n == 4 else K160P)
-        # RIPEMD-256 and -320 exchange one register between the lines after each
-        # round; with five registers the variable names move on by one a round.
-        swaps = ["a", "b", "c", "d", "e"][:n] if kind in ("256", "320") else None
+        swaps = ["a", "b", "c", "d", "e"][:n]
     left = ["a", "b", "c", "d", "e"][:n]
     right = ["aa", "bb", "cc", "dd", "ee"][:n]
     print("\n".join(lines(n, rounds, left, right, swaps)))
