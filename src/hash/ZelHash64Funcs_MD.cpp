@@ -1,6 +1,5 @@
 // The MD family: MD2 (RFC 1319), MD4 (RFC 1320), MD5 (RFC 1321), and the shared
 // base of the 64-byte little-endian digests.
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -29,11 +28,22 @@ constexpr uint8_t kMD2S[256] = {
     49, 68, 80, 180, 143, 237, 31, 26, 219, 153, 141, 51, 159, 17, 131, 20,
 };
 
-constexpr std::array<uint32_t, 256> kMD2S32 = [] {
-  std::array<uint32_t, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = kMD2S[i];
-  return t;
-}();
+// The MD2 steps form one chain of dependent look-ups, t := x[k] XOR S[t], 864 per
+// block, so the time per look-up is the time of the hash. The chain runs on
+// addresses: entry t of this table, 8 bytes at Base + 8t, holds Base + 8 S[t].
+// With Base aligned to 2048, Base + 8 (x XOR S[t]) is the loaded entry XOR 8x,
+// so each step is one plain load and one XOR. Built once, then only read.
+struct TMD2Chain {
+  alignas(2048) uintptr_t Entry[256];
+  TMD2Chain() {
+    for (int i = 0; i < 256; ++i) Entry[i] = reinterpret_cast<uintptr_t>(Entry) + uintptr_t(kMD2S[i]) * 8;
+  }
+};
+
+const TMD2Chain& MD2Chain() {
+  static const TMD2Chain chain;
+  return chain;
+}
 
 }  // namespace
 
@@ -50,24 +60,27 @@ void THashMD2::Initialize() {
 
 void THashMD2::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
   const uint8_t* block = data + index;
-  // The checksum chain first: it is independent of the 864 steps below, so the
+  // The checksum chain first: it is independent of the steps below, so the
   // processor runs the two side by side.
   uint32_t l = Checksum[15];
-  for (int i = 0; i < 16; ++i) l = Checksum[i] ^= static_cast<uint8_t>(kMD2S32[block[i] ^ l]);
-  // Each step waits for the previous table entry: words for the bytes and the
-  // table keep that chain free of byte-to-word conversions.
-  uint32_t x[48];
+  for (int i = 0; i < 16; ++i) l = Checksum[i] ^= kMD2S[block[i] ^ l];
+  // The 48-byte work area, each byte held as 8 times its value (see TMD2Chain).
+  const uintptr_t base = reinterpret_cast<uintptr_t>(MD2Chain().Entry);
+  uintptr_t x[48];
   for (int i = 0; i < 16; ++i) {
-    x[i] = State[i];
-    x[16 + i] = block[i];
-    x[32 + i] = static_cast<uint32_t>(State[i] ^ block[i]);
+    x[i] = uintptr_t(State[i]) * 8;
+    x[16 + i] = uintptr_t(block[i]) * 8;
+    x[32 + i] = uintptr_t(State[i] ^ block[i]) * 8;
   }
-  uint32_t t = 0;
-  for (uint32_t j = 0; j < 18; ++j) {
-    for (int k = 0; k < 48; ++k) t = x[k] ^= kMD2S32[t];
-    t = (t + j) & 255;
+  uintptr_t p = base;  // t = 0
+  for (uintptr_t j = 0; j < 18; ++j) {
+    for (int k = 0; k < 48; ++k) {
+      p = *reinterpret_cast<const uintptr_t*>(p) ^ x[k];
+      x[k] = p ^ base;
+    }
+    p = base + (((p ^ base) + j * 8) & 2047);  // t := (t + j) mod 256
   }
-  for (int i = 0; i < 16; ++i) State[i] = static_cast<uint8_t>(x[i]);
+  for (int i = 0; i < 16; ++i) State[i] = static_cast<uint8_t>(x[i] >> 3);
   BurnMemory(x, sizeof x);
 }
 
