@@ -349,9 +349,9 @@ TBlockHash::TBlockHash(int32_t hashSize, int32_t blockSize, int32_t bufferSize)
 void TBlockHash::TransformBytes(const uint8_t* data, int32_t index, int32_t length) {
   if (length <= 0) return;
   int32_t capacity = static_cast<int32_t>(Buffer.Data.size());
-  // The whole-range length stands in for the array length: Feed only asks whether
-  // there is data at all.
-  int32_t dataLength = index + length;
+  // Feed only asks whether there is data at all; the range's length answers that
+  // without adding index and length (which could pass the 32-bit range).
+  int32_t dataLength = length;
   if (Buffer.Position > 0) {
     if (Buffer.Feed(data, dataLength, index, length, ProcessedBytes)) {
       Buffer.Position = 0;
