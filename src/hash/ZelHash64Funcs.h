@@ -1,0 +1,385 @@
+// The hash library: checksums and message digests over bytes, texts and streams.
+//
+// A hasher object holds the running state of one computation: Initialize, feed
+// any number of byte ranges with TransformBytes, then TransformFinal, which
+// returns the digest and leaves the hasher initialised for the next message.
+// ComputeBytes, ComputeString and ComputeStream run that whole cycle in one call.
+// One hasher belongs to one thread at a time; separate hashers run in parallel.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZelStreams.h"
+
+using TBytes = std::vector<uint8_t>;
+using THashLibUInt32Array = std::vector<uint32_t>;
+using THashLibUInt64Array = std::vector<uint64_t>;
+using THashLibStringArray = std::vector<std::string>;
+using THashLibCharArray = std::vector<char>;
+using THashLibMatrixUInt32Array = std::vector<THashLibUInt32Array>;
+
+// True when the integer 1 has its low-order byte first in memory.
+inline constexpr bool HostIsLittleEndian = std::endian::native == std::endian::little;
+
+// ---------------------------------------------------------------------------
+// Text encodings for ComputeString, StringToBytes and BytesToString. A null
+// pointer stands for the absent encoding object: no bytes, empty text.
+// ---------------------------------------------------------------------------
+class THashEncoding {
+ public:
+  virtual ~THashEncoding() = default;
+  // The bytes of a program text (UTF-8) in this encoding.
+  virtual TBytes GetBytes(std::string_view text) const = 0;
+  // The program text (valid UTF-8) of bytes in this encoding.
+  virtual std::string GetString(const uint8_t* data, size_t length) const = 0;
+
+  // The shared UTF-8 object: texts keep their bytes as they stand; decoding puts
+  // U+FFFD in place of every byte sequence that is not well-formed UTF-8.
+  static const THashEncoding* UTF8();
+};
+
+// ---------------------------------------------------------------------------
+// Digest results
+// ---------------------------------------------------------------------------
+class THashResult;
+using IHashResult = std::shared_ptr<const THashResult>;
+
+class THashResult {
+ public:
+  explicit THashResult(TBytes bytes) : FBytes(std::move(bytes)) {}
+
+  static IHashResult CreateFromBytes(TBytes bytes);
+  static IHashResult CreateFromUInt8(uint8_t value);
+  static IHashResult CreateFromUInt16(uint16_t value);  // most significant byte first
+  static IHashResult CreateFromUInt32(uint32_t value);
+  static IHashResult CreateFromUInt64(uint64_t value);
+
+  const TBytes& GetBytes() const { return FBytes; }
+  // The digest as a number, most significant byte first; 0 when the digest does
+  // not have exactly the number's width.
+  uint8_t GetUInt8() const;
+  uint16_t GetUInt16() const;
+  uint32_t GetUInt32() const;
+  int32_t GetInt32() const;
+  uint64_t GetUInt64() const;
+  // Upper-case hex; with group true, groups of eight digits joined by "-".
+  std::string ToString(bool group = false) const;
+  std::string ToHexString() const;
+  // Same length and same bytes; takes the same time for every pair of equal length.
+  bool CompareTo(const THashResult& other) const;
+  bool CompareTo(const IHashResult& other) const { return other && CompareTo(*other); }
+  int32_t GetHashCode() const;
+
+ private:
+  TBytes FBytes;
+};
+
+// ---------------------------------------------------------------------------
+// Hashers
+// ---------------------------------------------------------------------------
+class THashBase {
+ public:
+  THashBase(int32_t hashSize, int32_t blockSize);
+  virtual ~THashBase() = default;
+  THashBase(const THashBase&) = delete;
+  THashBase& operator=(const THashBase&) = delete;
+
+  virtual int32_t GetBlockSize() const { return BlockSize; }
+  virtual void SetBlockSize(int32_t value) { BlockSize = value; }
+  virtual int32_t GetHashSize() const { return HashSize; }
+  virtual void SetHashSize(int32_t value) { HashSize = value; }
+  // The name of the object's class, for example "THashMD5".
+  virtual std::string GetName() const = 0;
+  virtual IHashResult ComputeString(std::string_view text, const THashEncoding* encoding);
+  virtual IHashResult ComputeBytes(const TBytes& data);
+  // Feeds length bytes of data starting at data[index].
+  virtual void TransformBytes(const uint8_t* data, int32_t index, int32_t length) = 0;
+  virtual void Initialize() = 0;
+  virtual IHashResult TransformFinal() = 0;
+
+  void TransformBytes(const TBytes& data, int32_t index, int32_t length) {
+    TransformBytes(data.data(), index, length);
+  }
+  void TransformBytes(const TBytes& data);
+  // Bytes of memory of any size, fed in pieces the 32-bit operation takes.
+  void TransformMemory(const void* data, size_t length);
+
+  // Hashes length bytes of the stream from its position (-1: to its end).
+  IHashResult ComputeStream(TReadStream& stream, int64_t length = -1);
+  // Feeds length bytes of the stream from its position (-1: to its end), read in
+  // chunks of BufferSize bytes. Stops at the first read that returns nothing.
+  // The stream is left behind the last chunk read. Read errors pass through.
+  void TransformStream(TReadStream& stream, int64_t length = -1);
+
+  int32_t BufferSize;
+
+ protected:
+  int32_t BlockSize;
+  int32_t HashSize;
+};
+
+// The bytes of an incomplete block.
+struct THashBuffer {
+  explicit THashBuffer(int32_t size);
+  void Initialize();
+  // Copies up to the free room from data[index..index+length) and advances index,
+  // length and processed; true when the buffer is full. Nothing for no data.
+  bool Feed(const uint8_t* data, int32_t dataLength, int32_t& index, int32_t& length,
+            uint64_t& processed);
+
+  TBytes Data;
+  int32_t Position = 0;
+};
+
+class TBlockHash : public THashBase {
+ public:
+  // bufferSize -1: the buffer holds one block.
+  TBlockHash(int32_t hashSize, int32_t blockSize, int32_t bufferSize = -1);
+
+  using THashBase::TransformBytes;
+  void TransformBytes(const uint8_t* data, int32_t index, int32_t length) override;
+  void Initialize() override;
+  IHashResult TransformFinal() override;
+
+ protected:
+  // Pads and processes the last block or blocks.
+  virtual void Finish() = 0;
+  // Processes the block of blockLength bytes at data[index].
+  virtual void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) = 0;
+  // The digest bytes of the finished state.
+  virtual TBytes GetResult() = 0;
+
+  THashBuffer Buffer;
+  uint64_t ProcessedBytes = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Byte routines
+// ---------------------------------------------------------------------------
+// Upper-case hex pairs joined by "-"; count -1: to the end.
+std::string BytesToDashedHex(const TBytes& bytes, int32_t startIndex = 0, int32_t count = -1);
+std::string BytesToHex(const TBytes& bytes);
+std::string FormatDigestText(const TBytes& bytes, bool group);
+
+// Copy size bytes, every 4-byte (8-byte) group reversed, groups counted from the
+// destination's start.
+void SwapCopy32(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex, int32_t size);
+void SwapCopy64(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex, int32_t size);
+void CopyBigEndian32(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex, int32_t size);
+void CopyBigEndian64(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex, int32_t size);
+void CopyLittleEndian32(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex,
+                        int32_t size);
+void CopyLittleEndian64(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex,
+                        int32_t size);
+
+TBytes StringToBytes(std::string_view text, const THashEncoding* encoding);
+std::string BytesToString(const TBytes& bytes, const THashEncoding* encoding);
+// The empty text gives no pieces; otherwise separators + 1 pieces, empty ones kept.
+THashLibStringArray SplitByChar(std::string_view text, char separator);
+
+// Standard Base64 with "=" padding.
+std::string HashBase64Encode(const uint8_t* data, size_t length);
+
+inline uint32_t SwapBytes(uint32_t v) { return __builtin_bswap32(v); }
+inline uint64_t SwapBytes(uint64_t v) { return __builtin_bswap64(v); }
+
+// Overwrites a work area with zeros in a way the compiler keeps.
+inline void BurnMemory(void* data, size_t length) {
+  __builtin_memset(data, 0, length);
+  // The empty statement claims to read the memory, so the stores above stay.
+  __asm__ __volatile__("" : : "r"(data) : "memory");
+}
+
+// ---------------------------------------------------------------------------
+// Checksums
+// ---------------------------------------------------------------------------
+class THashAdler32 : public THashBase {
+ public:
+  THashAdler32();
+  std::string GetName() const override { return "THashAdler32"; }
+  using THashBase::TransformBytes;
+  void TransformBytes(const uint8_t* data, int32_t index, int32_t length) override;
+  void Initialize() override;
+  IHashResult TransformFinal() override;
+
+ protected:
+  uint32_t A = 1;
+  uint32_t B = 0;
+};
+
+// Any CRC of the catalogue parameter model, width 3 to 64. A hasher made with
+// another width computes nothing and gives the empty digest.
+class THashCRC : public THashBase {
+ public:
+  THashCRC(int32_t width, uint64_t polynomial, uint64_t init, bool isInputReflected,
+           bool isOutputReflected, uint64_t xorOut, uint64_t checkValue, bool reverseDigest = false);
+  std::string GetName() const override { return "THashCRC"; }
+  using THashBase::TransformBytes;
+  void TransformBytes(const uint8_t* data, int32_t index, int32_t length) override;
+  void Initialize() override;
+  IHashResult TransformFinal() override;
+
+  int32_t Width = 0;
+  uint64_t Polynomial = 0;
+  uint64_t Init = 0;
+  uint64_t XorOut = 0;
+  bool IsInputReflected = false;
+  bool IsOutputReflected = false;
+
+ protected:
+  bool IsValidWidth() const { return Width >= 3 && Width <= 64; }
+  void GenerateTable();
+
+  uint64_t CRCMask = 0;
+  uint64_t CRCHighBitMask = 0;
+  uint64_t Hash = 0;
+  bool IsTableGenerated = false;
+  bool ReverseDigest = false;
+  THashLibUInt64Array CRCTable;
+};
+
+// CRC-32/BZIP2 with the digest bytes least significant first.
+class THashCRC32_BZIP2_REVERSED : public THashCRC {
+ public:
+  THashCRC32_BZIP2_REVERSED();
+  std::string GetName() const override { return "THashCRC32_BZIP2_REVERSED"; }
+};
+
+class THashCRC32Fast : public THashBase {
+ public:
+  THashCRC32Fast();
+  void Initialize() override;
+  IHashResult TransformFinal() override;
+
+  uint32_t CurrentCRC = 0;
+};
+
+// CRC-32 of ZIP, ISO 3309 and V.42, most significant byte first.
+class THashCRC32_PKZIP : public THashCRC32Fast {
+ public:
+  std::string GetName() const override { return "THashCRC32_PKZIP"; }
+  using THashBase::TransformBytes;
+  void TransformBytes(const uint8_t* data, int32_t index, int32_t length) override;
+};
+
+// The same CRC-32 with the digest bytes least significant first.
+class THashCRC32_PKZIP_REVERSED : public THashCRC32_PKZIP {
+ public:
+  std::string GetName() const override { return "THashCRC32_PKZIP_REVERSED"; }
+  IHashResult TransformFinal() override;
+};
+
+// The low width bits of value in reverse order; higher bits are dropped.
+uint64_t Reflect(int32_t width, uint64_t value);
+// 16 rows of 256 entries (entry j * 256 + i) for the reflected polynomial.
+THashLibUInt32Array BuildCRC32SlicingTable(uint32_t reflectedPolynomial);
+void CRC32SlicingUpdate(THashCRC32Fast& state, int32_t index, int32_t length, const uint8_t* data,
+                        const uint32_t* table);
+// The slicing table of the polynomial 0xEDB88320, built once and only read.
+const uint32_t* PKZIPTable();
+
+// ---------------------------------------------------------------------------
+// MD family
+// ---------------------------------------------------------------------------
+class THashMD2 : public TBlockHash {
+ public:
+  THashMD2();
+  std::string GetName() const override { return "THashMD2"; }
+  void Initialize() override;
+
+ protected:
+  void Finish() override;
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+  TBytes GetResult() override;
+
+  TBytes State;
+  TBytes Checksum;
+};
+
+// 64-byte blocks, little-endian words, padding with a little-endian bit count.
+class THashMDBase : public TBlockHash {
+ public:
+  THashMDBase(int32_t stateLength, int32_t hashSize);
+  void Initialize() override;
+
+ protected:
+  void Finish() override;
+  TBytes GetResult() override;
+
+  THashLibUInt32Array State;
+};
+
+class THashMD4 : public THashMDBase {
+ public:
+  THashMD4() : THashMDBase(4, 16) {}
+  std::string GetName() const override { return "THashMD4"; }
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+};
+
+class THashMD5 : public THashMDBase {
+ public:
+  THashMD5() : THashMDBase(4, 16) {}
+  std::string GetName() const override { return "THashMD5"; }
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+};
+
+// ---------------------------------------------------------------------------
+// RIPEMD family
+// ---------------------------------------------------------------------------
+// The 128-bit RIPEMD of the RIPE project (1992), not RIPEMD-128.
+class THashRIPEMD : public THashMDBase {
+ public:
+  THashRIPEMD() : THashMDBase(4, 16) {}
+  std::string GetName() const override { return "THashRIPEMD"; }
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+};
+
+class THashRIPEMD128 : public THashMDBase {
+ public:
+  THashRIPEMD128() : THashMDBase(4, 16) {}
+  std::string GetName() const override { return "THashRIPEMD128"; }
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+};
+
+class THashRIPEMD160 : public THashMDBase {
+ public:
+  THashRIPEMD160() : THashMDBase(5, 20) {}
+  std::string GetName() const override { return "THashRIPEMD160"; }
+  void Initialize() override;
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+};
+
+class THashRIPEMD256 : public THashMDBase {
+ public:
+  THashRIPEMD256() : THashMDBase(8, 32) {}
+  std::string GetName() const override { return "THashRIPEMD256"; }
+  void Initialize() override;
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+};
+
+class THashRIPEMD320 : public THashMDBase {
+ public:
+  THashRIPEMD320() : THashMDBase(10, 40) {}
+  std::string GetName() const override { return "THashRIPEMD320"; }
+  void Initialize() override;
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+};

@@ -1,0 +1,766 @@
+// Published vectors, feeding in pieces, and the result and stream behaviour of
+// the hash library.
+#include "ZelHash64Funcs.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef LEXAVO_HAVE_CRYPTOPP
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <crypto++/md2.h>
+#include <crypto++/ripemd.h>
+#endif
+
+#include "RunCommand.h"
+#include "ZelStreams.h"
+
+namespace {
+
+using THasherFactory = std::function<std::unique_ptr<THashBase>()>;
+
+template <typename T>
+THasherFactory Make() {
+  return [] { return std::make_unique<T>(); };
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string HexOf(THashBase& h, const std::string& message) {
+  return Lower(h.ComputeString(message, THashEncoding::UTF8())->ToHexString());
+}
+
+TBytes RandomBytes(std::mt19937& rng, size_t n) {
+  TBytes b(n);
+  for (auto& x : b) x = static_cast<uint8_t>(rng());
+  return b;
+}
+
+const std::string kMillionA(1000000, 'a');
+const std::string kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+const std::string kDigits80 =
+    "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+const std::string kAbcdbcde = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+const std::string kAtoZ = "abcdefghijklmnopqrstuvwxyz";
+
+struct TVector {
+  const char* Algorithm;
+  THasherFactory Factory;
+  std::string Message;
+  const char* Digest;  // lower-case hex
+};
+
+// One table of published vectors per algorithm: RFC 1319, 1320 and 1321 suites;
+// the RIPEMD designs' own lists; the common check values of the checksums.
+const std::vector<TVector>& Vectors() {
+  static const std::vector<TVector> v = {
+      {"MD2", Make<THashMD2>(), "", "8350e5a3e24c153df2275c9f80692773"},
+      {"MD2", Make<THashMD2>(), "a", "32ec01ec4a6dac72c0ab96fb34c0b5d1"},
+      {"MD2", Make<THashMD2>(), "abc", "da853b0d3f88d99b30283a69e6ded6bb"},
+      {"MD2", Make<THashMD2>(), "message digest", "ab4f496bfb2a530b219ff33031fe06b0"},
+      {"MD2", Make<THashMD2>(), kAtoZ, "4e8ddff3650292ab5a4108c3aa47940b"},
+      {"MD2", Make<THashMD2>(), kAlnum, "da33def2a42df13975352846c30338cd"},
+      {"MD2", Make<THashMD2>(), kDigits80, "d5976f79d83d3a0dc9806c3c66f3efd8"},
+      {"MD4", Make<THashMD4>(), "", "31d6cfe0d16ae931b73c59d7e0c089c0"},
+      {"MD4", Make<THashMD4>(), "a", "bde52cb31de33e46245e05fbdbd6fb24"},
+      {"MD4", Make<THashMD4>(), "abc", "a448017aaf21d8525fc10ae87aa6729d"},
+      {"MD4", Make<THashMD4>(), "message digest", "d9130a8164549fe818874806e1c7014b"},
+      {"MD4", Make<THashMD4>(), kAtoZ, "d79e1c308aa5bbcdeea8ed63df412da9"},
+      {"MD4", Make<THashMD4>(), kAlnum, "043f8582f241db351ce627e153e7f0e4"},
+      {"MD4", Make<THashMD4>(), kDigits80, "e33b4ddc9c38f2199c3e7b164fcc0536"},
+      {"MD5", Make<THashMD5>(), "", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"MD5", Make<THashMD5>(), "a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"MD5", Make<THashMD5>(), "abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"MD5", Make<THashMD5>(), "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"MD5", Make<THashMD5>(), kAtoZ, "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"MD5", Make<THashMD5>(), kAlnum, "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"MD5", Make<THashMD5>(), kDigits80, "57edf4a22be3c955ac49da2e2107b67a"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), "", "cdf26213a150dc3ecb610f18f6b38b46"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), "a", "86be7afa339d0fc7cfc785e72f578d33"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), "abc", "c14a12199c66e4ba84636b0f69144c77"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), "message digest", "9e327b3d6e523062afc1132d7df9d1b8"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), kAtoZ, "fd2aa607f71dc8f510714922b371834e"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), kAbcdbcde, "a1aa0689d0fafa2ddc22e88b49133a06"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), kAlnum, "d1e959eb179c911faea4624c60c5c702"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), kDigits80, "3f45ef194732c2dbb2c4a2c769795fa3"},
+      {"RIPEMD-128", Make<THashRIPEMD128>(), kMillionA, "4a7f5723f954eba1216c9d8f6320431f"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), "", "9c1185a5c5e9fc54612808977ee8f548b2258d31"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), "a", "0bdc9d2d256b3ee9daae347be6f4dc835a467ffe"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), "abc", "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), "message digest", "5d0689ef49d2fae572b881b123a85ffa21595f36"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), kAtoZ, "f71c27109c692c1b56bbdceb5b9d2865b3708dbc"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), kAbcdbcde, "12a053384a9c0c88e405a06c27dcf49ada62eb2b"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), kAlnum, "b0e20b6e3116640286ed3a87a5713079b21f5189"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), kDigits80, "9b752e45573d4b39f4dbd3323cab82bf63326bfb"},
+      {"RIPEMD-160", Make<THashRIPEMD160>(), kMillionA, "52783243c1697bdbe16d37f97f68f08325dc1528"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), "", "02ba4c4e5f8ecd1877fc52d64d30e37a2d9774fb1e5d026380ae0168e3c5522d"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), "a", "f9333e45d857f5d90a91bab70a1eba0cfb1be4b0783c9acfcd883a9134692925"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), "abc", "afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), "message digest",
+       "87e971759a1ce47a514d5c914c392c9018c7c46bc14465554afcdf54a5070c0e"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), kAtoZ, "649d3034751ea216776bf9a18acc81bc7896118a5197968782dd1fd97d8d5133"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), kAbcdbcde,
+       "3843045583aac6c8c8d9128573e7a9809afb2a0f34ccc36ea9e72f16f6368e3f"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), kAlnum, "5740a408ac16b720b84424ae931cbb1fe363d1d0bf4017f1a89f7ea6de77a0b8"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), kDigits80,
+       "06fdcc7a409548aaf91368c06a6275b553e3f099bf0ea4edfd6778df89a890dd"},
+      {"RIPEMD-256", Make<THashRIPEMD256>(), kMillionA,
+       "ac953744e10e31514c150d4d8d7b677342e33399788296e43ae4850ce4f97978"},
+      {"RIPEMD-320", Make<THashRIPEMD320>(), "",
+       "22d65d5661536cdc75c1fdf5c6de7b41b9f27325ebc61e8557177d705a0ec880151c3a32a00899b8"},
+      {"RIPEMD-320", Make<THashRIPEMD320>(), "a",
+       "ce78850638f92658a5a585097579926dda667a5716562cfcf6fbe77f63542f99b04705d6970dff5d"},
+      {"RIPEMD-320", Make<THashRIPEMD320>(), "abc",
+       "de4c01b3054f8930a79d09ae738e92301e5a17085beffdc1b8d116713e74f82fa942d64cdbc4682d"},
+      {"RIPEMD-320", Make<THashRIPEMD320>(), "message digest",
+       "3a8e28502ed45d422f68844f9dd316e7b98533fa3f2a91d29f84d425c88d6b4eff727df66a7c0197"},
+      {"RIPEMD-320", Make<THashRIPEMD320>(), kAtoZ,
+       "cabdb1810b92470a2093aa6bce05952c28348cf43ff60841975166bb40ed234004b8824463e6b009"},
+      {"RIPEMD-320", Make<THashRIPEMD320>(), kAbcdbcde,
+       "d034a7950cf722021ba4b84df769a5de2060e259df4c9bb4a4268c0e935bbc7470a969c9d072a1ac"},
+      {"RIPEMD-320", Make<THashRIPEMD320>(), kAlnum,
+       "ed544940c86d67f250d232c30b7b3e5770e0c60c8cb9a4cafe3b11388af9920e1b99230b843c86a4"},
+      {"RIPEMD", Make<THashRIPEMD>(), "", "9f73aa9b372a9dacfb86a6108852e2d9"},
+      {"RIPEMD", Make<THashRIPEMD>(), "a", "486f74f790bc95ef7963cd2382b4bbc9"},
+      {"RIPEMD", Make<THashRIPEMD>(), "abc", "3f14bad4c2f9b0ea805e5485d3d6882d"},
+      {"RIPEMD", Make<THashRIPEMD>(), "message digest", "5f5c7ebe1abbb3c7036482942d5f9d49"},
+      {"RIPEMD", Make<THashRIPEMD>(), kAtoZ, "ff6e1547494251a1cca6f005a6eaa2b4"},
+      {"RIPEMD", Make<THashRIPEMD>(), kAlnum, "ff418a5aed3763d8f2ddf88a29e62486"},
+      {"RIPEMD", Make<THashRIPEMD>(), kDigits80, "dfd6b45f60fe79bbbde87c6bfc6580a5"},
+      {"Adler-32", Make<THashAdler32>(), "", "00000001"},
+      {"Adler-32", Make<THashAdler32>(), "123456789", "091e01de"},
+      {"Adler-32", Make<THashAdler32>(), std::string(5000, 'a'), "4b6f66f2"},
+      {"Adler-32", Make<THashAdler32>(), "Wikipedia", "11e60398"},
+      {"CRC-32", Make<THashCRC32_PKZIP>(), "", "00000000"},
+      {"CRC-32", Make<THashCRC32_PKZIP>(), "123456789", "cbf43926"},
+      {"CRC-32", Make<THashCRC32_PKZIP>(), "The quick brown fox jumps over the lazy dog", "414fa339"},
+      {"CRC-32 reversed", Make<THashCRC32_PKZIP_REVERSED>(), "123456789", "2639f4cb"},
+      {"CRC-32 reversed", Make<THashCRC32_PKZIP_REVERSED>(), "", "00000000"},
+      {"CRC-32/BZIP2 reversed", Make<THashCRC32_BZIP2_REVERSED>(), "123456789", "181989fc"},
+      {"CRC-32/BZIP2 reversed", Make<THashCRC32_BZIP2_REVERSED>(), "", "00000000"},
+  };
+  return v;
+}
+
+// Every hasher of the library, with the block length that matters for feeding.
+struct TAlgorithm {
+  const char* Name;
+  THasherFactory Factory;
+  int32_t Block;
+};
+
+const std::vector<TAlgorithm>& Algorithms() {
+  static const std::vector<TAlgorithm> a = {
+      {"THashAdler32", Make<THashAdler32>(), 32},
+      {"THashCRC32_BZIP2_REVERSED", Make<THashCRC32_BZIP2_REVERSED>(), 8},
+      {"THashCRC32_PKZIP", Make<THashCRC32_PKZIP>(), 16},
+      {"THashCRC32_PKZIP_REVERSED", Make<THashCRC32_PKZIP_REVERSED>(), 16},
+      {"THashMD2", Make<THashMD2>(), 16},
+      {"THashMD4", Make<THashMD4>(), 64},
+      {"THashMD5", Make<THashMD5>(), 64},
+      {"THashRIPEMD", Make<THashRIPEMD>(), 64},
+      {"THashRIPEMD128", Make<THashRIPEMD128>(), 64},
+      {"THashRIPEMD160", Make<THashRIPEMD160>(), 64},
+      {"THashRIPEMD256", Make<THashRIPEMD256>(), 64},
+      {"THashRIPEMD320", Make<THashRIPEMD320>(), 64},
+  };
+  return a;
+}
+
+TEST(HashVectors, PublishedDigests) {
+  for (const TVector& t : Vectors()) {
+    auto h = t.Factory();
+    EXPECT_EQ(HexOf(*h, t.Message), t.Digest) << t.Algorithm << " of " << t.Message.substr(0, 40);
+  }
+}
+
+
+// CRC parameter sets of the published catalogue with their check values over
+// "123456789": widths below 8 (bit by bit), odd widths, both bit orders, 64 bits.
+struct TCRCCase {
+  const char* Name;
+  int32_t Width;
+  uint64_t Poly, Init;
+  bool RefIn, RefOut;
+  uint64_t XorOut, Check;
+};
+
+const TCRCCase kCatalogue[] = {
+    {"CRC-3/GSM", 3, 0x3, 0x0, false, false, 0x7, 0x4},
+    {"CRC-5/USB", 5, 0x05, 0x1F, true, true, 0x1F, 0x19},
+    {"CRC-5/EPC-C1G2", 5, 0x09, 0x09, false, false, 0x00, 0x00},
+    {"CRC-5/G-704", 5, 0x15, 0x00, true, true, 0x00, 0x07},
+    {"CRC-7/MMC", 7, 0x09, 0x00, false, false, 0x00, 0x75},
+    {"CRC-8/SMBUS", 8, 0x07, 0x00, false, false, 0x00, 0xF4},
+    {"CRC-8/MAXIM-DOW", 8, 0x31, 0x00, true, true, 0x00, 0xA1},
+    {"CRC-12/DECT", 12, 0x80F, 0x000, false, false, 0x000, 0xF5B},
+    {"CRC-16/CCITT-FALSE", 16, 0x1021, 0xFFFF, false, false, 0x0000, 0x29B1},
+    {"CRC-16/ARC", 16, 0x8005, 0x0000, true, true, 0x0000, 0xBB3D},
+    {"CRC-24/OPENPGP", 24, 0x864CFB, 0xB704CE, false, false, 0, 0x21CF02},
+    {"CRC-32/ISCSI", 32, 0x1EDC6F41, 0xFFFFFFFF, true, true, 0xFFFFFFFF, 0xE3069283},
+    {"CRC-32/BZIP2", 32, 0x04C11DB7, 0xFFFFFFFF, false, false, 0xFFFFFFFF, 0xFC891918},
+    {"CRC-40/GSM", 40, 0x0004820009, 0, false, false, 0xFFFFFFFFFF, 0xD4164FC646},
+    {"CRC-64/ECMA-182", 64, 0x42F0E1EBA9EA3693, 0, false, false, 0, 0x6C40DF5F0B497347},
+    {"CRC-64/XZ", 64, 0x42F0E1EBA9EA3693, ~0ull, true, true, ~0ull, 0x995DC9BBDF1939FA},
+};
+
+uint64_t DigestNumber(const IHashResult& r) {
+  uint64_t v = 0;
+  for (uint8_t b : r->GetBytes()) v = (v << 8) | b;
+  return v;
+}
+
+TEST(HashCRC, CatalogueCheckValuesAndDigestWidth) {
+  for (const TCRCCase& c : kCatalogue) {
+    THashCRC crc(c.Width, c.Poly, c.Init, c.RefIn, c.RefOut, c.XorOut, c.Check);
+    IHashResult r = crc.ComputeString("123456789", THashEncoding::UTF8());
+    size_t expectedSize = c.Width <= 7 ? 1 : c.Width <= 16 ? 2 : c.Width <= 39 ? 4 : 8;
+    EXPECT_EQ(r->GetBytes().size(), expectedSize) << c.Name;
+    EXPECT_EQ(DigestNumber(r), c.Check) << c.Name;
+    // The register is reset by TransformFinal and the table is reused.
+    EXPECT_EQ(DigestNumber(crc.ComputeString("123456789", THashEncoding::UTF8())), c.Check) << c.Name;
+  }
+  EXPECT_EQ(THashCRC(16, 0x1021, 0xFFFF, false, false, 0, 0x29B1)
+                .ComputeString("123456789", THashEncoding::UTF8())
+                ->ToHexString(),
+            "29B1");
+}
+
+TEST(HashCRC, ReverseDigestAndWidthsOutsideTheModel) {
+  THashCRC reversed(24, 0x864CFB, 0xB704CE, false, false, 0, 0x21CF02, true);
+  EXPECT_EQ(reversed.ComputeString("123456789", THashEncoding::UTF8())->ToHexString(), "02CF2100");
+  THashCRC narrow(5, 0x05, 0x1F, true, true, 0x1F, 0x19, true);  // one byte: unchanged
+  EXPECT_EQ(narrow.ComputeString("123456789", THashEncoding::UTF8())->ToHexString(), "19");
+  // Widths outside 3 to 64 compute nothing and give the empty digest.
+  for (int32_t width : {-1, 0, 2, 65, 1000}) {
+    THashCRC bad(width, 0x07, 0, false, false, 0, 0);
+    IHashResult r = bad.ComputeString("123456789", THashEncoding::UTF8());
+    EXPECT_TRUE(r->GetBytes().empty()) << width;
+    EXPECT_EQ(bad.GetHashSize(), 0) << width;
+  }
+}
+
+TEST(HashCRC, ReflectAndSlicingTable) {
+  EXPECT_EQ(Reflect(8, 0x01), 0x80u);
+  EXPECT_EQ(Reflect(5, 0x1E0 | 0x13), 0x19u);  // bits above the width are dropped
+  EXPECT_EQ(Reflect(32, 0x04C11DB7), 0xEDB88320u);
+  EXPECT_EQ(Reflect(64, 1), 0x8000000000000000ull);
+  THashLibUInt32Array t = BuildCRC32SlicingTable(0xEDB88320);
+  ASSERT_EQ(t.size(), 16u * 256u);
+  EXPECT_EQ(t[1], 0x77073096u);
+  EXPECT_EQ(t[255], 0x2D02EF8Du);
+  // Row j advances row j - 1 by one zero byte.
+  for (uint32_t i : {1u, 77u, 200u})
+    for (int j = 1; j < 16; ++j) {
+      uint32_t prev = t[(j - 1) * 256 + i];
+      EXPECT_EQ(t[j * 256 + i], (prev >> 8) ^ t[prev & 255]);
+    }
+  EXPECT_EQ(PKZIPTable()[1], 0x77073096u);
+}
+
+// ---------------------------------------------------------------------------
+// Feeding in pieces; names; padding structure
+// ---------------------------------------------------------------------------
+TEST(HashFeeding, WholeBytewiseAndRandomPiecesAgree) {
+  std::mt19937 rng(7);
+  for (const TAlgorithm& a : Algorithms()) {
+    auto whole = a.Factory();
+    auto pieces = a.Factory();
+    EXPECT_EQ(whole->GetName(), a.Name);
+    // Up to three blocks plus one byte, and long enough for the wide paths.
+    std::vector<int32_t> lengths;
+    for (int32_t n = 0; n <= 3 * a.Block + 1; ++n) lengths.push_back(n);
+    for (int32_t n : {200, 1000, 5000}) lengths.push_back(n);
+    for (int32_t n : lengths) {
+      TBytes m = RandomBytes(rng, static_cast<size_t>(n));
+      std::string expected = whole->ComputeBytes(m)->ToHexString();
+
+      pieces->Initialize();
+      for (int32_t i = 0; i < n; ++i) pieces->TransformBytes(m, i, 1);
+      EXPECT_EQ(pieces->TransformFinal()->ToHexString(), expected) << a.Name << " byte by byte, " << n;
+
+      // Random pieces, the same hasher again without an explicit Initialize.
+      for (int32_t i = 0; i < n;) {
+        int32_t len = std::min<int32_t>(n - i, static_cast<int32_t>(rng() % (2 * a.Block + 2)));
+        pieces->TransformBytes(m, i, len);
+        i += len;
+      }
+      EXPECT_EQ(pieces->TransformFinal()->ToHexString(), expected) << a.Name << " in pieces, " << n;
+    }
+    // Two messages in a row on one hasher.
+    std::string first = whole->ComputeString("abc", THashEncoding::UTF8())->ToHexString();
+    whole->ComputeString("something else", THashEncoding::UTF8());
+    EXPECT_EQ(whole->ComputeString("abc", THashEncoding::UTF8())->ToHexString(), first) << a.Name;
+  }
+}
+
+// Counts the blocks that reach the compression function.
+template <typename T>
+class TCountingHash : public T {
+ public:
+  int Blocks = 0;
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override {
+    ++Blocks;
+    T::TransformBlock(data, blockLength, index);
+  }
+};
+
+template <typename T>
+int BlocksFor(size_t n) {
+  TCountingHash<T> h;
+  h.ComputeBytes(TBytes(n, 'x'));
+  return h.Blocks;
+}
+
+TEST(HashFeeding, PaddingFillsTheExpectedBlocks) {
+  // 55 bytes end in their own block; 56 need a second; 64 get a whole extra block.
+  EXPECT_EQ(BlocksFor<THashMD5>(55), 1);
+  EXPECT_EQ(BlocksFor<THashMD5>(56), 2);
+  EXPECT_EQ(BlocksFor<THashMD5>(64), 2);
+  EXPECT_EQ(BlocksFor<THashMD4>(119), 2);
+  EXPECT_EQ(BlocksFor<THashMD4>(120), 3);
+  EXPECT_EQ(BlocksFor<THashRIPEMD160>(55), 1);
+  EXPECT_EQ(BlocksFor<THashRIPEMD160>(56), 2);
+  EXPECT_EQ(BlocksFor<THashRIPEMD>(0), 1);
+  // MD2: padding block, then the checksum block.
+  EXPECT_EQ(BlocksFor<THashMD2>(0), 2);
+  EXPECT_EQ(BlocksFor<THashMD2>(15), 2);
+  EXPECT_EQ(BlocksFor<THashMD2>(16), 3);
+}
+
+TEST(HashFeeding, ClassicAndFirstRipemdDifferAndSizesAreRight) {
+  std::mt19937 rng(3);
+  THashRIPEMD first;
+  THashRIPEMD128 second;
+  for (size_t n : {0, 1, 3, 55, 56, 64, 100, 1000}) {
+    TBytes m = RandomBytes(rng, n);
+    EXPECT_NE(first.ComputeBytes(m)->ToHexString(), second.ComputeBytes(m)->ToHexString()) << n;
+  }
+  for (const TAlgorithm& a : Algorithms()) {
+    auto h = a.Factory();
+    EXPECT_EQ(static_cast<int32_t>(h->ComputeBytes({})->GetBytes().size()), h->GetHashSize()) << a.Name;
+    EXPECT_EQ(h->BufferSize, 65536);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Results and text
+// ---------------------------------------------------------------------------
+TEST(HashResult, DigestTextInBothForms) {
+  struct {
+    TBytes Bytes;
+    const char* Plain;
+    const char* Grouped;
+  } cases[] = {
+      {{}, "", ""},
+      {{0xAB}, "AB", "AB"},
+      {{0x0F, 0xA0}, "0FA0", "0FA0"},
+      {{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}, "0123456789ABCDEF", "01234567-89ABCDEF"},
+      {{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10,
+        0xFF, 0xFE, 0xFD},
+       "000102030405060708090A0B0C0D0E0F10FFFEFD", "00010203-04050607-08090A0B-0C0D0E0F-10FFFEFD"},
+      {{0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02}, "DEADBEEF0102", "DEADBEEF-0102"},  // leftover group
+  };
+  for (const auto& c : cases) {
+    IHashResult r = THashResult::CreateFromBytes(c.Bytes);
+    EXPECT_EQ(r->ToString(false), c.Plain);
+    EXPECT_EQ(r->ToHexString(), c.Plain);
+    EXPECT_EQ(r->ToString(true), c.Grouped);
+  }
+  TBytes b = {0x00, 0x1F, 0xA0, 0xFF};
+  EXPECT_EQ(BytesToDashedHex(b), "00-1F-A0-FF");
+  EXPECT_EQ(BytesToDashedHex(b, 1), "1F-A0-FF");
+  EXPECT_EQ(BytesToDashedHex(b, 1, 2), "1F-A0");
+  EXPECT_EQ(BytesToDashedHex({}), "");
+}
+
+TEST(HashResult, NumbersComparisonAndHashCode) {
+  IHashResult r = THashResult::CreateFromUInt32(258);
+  EXPECT_EQ(r->GetBytes(), (TBytes{0, 0, 1, 2}));
+  EXPECT_EQ(r->GetUInt32(), 258u);
+  EXPECT_EQ(r->GetInt32(), 258);
+  EXPECT_EQ(r->GetUInt64(), 0u);  // another width gives 0
+  EXPECT_EQ(r->GetUInt16(), 0u);
+  EXPECT_EQ(THashResult::CreateFromUInt64(1)->GetBytes(), (TBytes{0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(THashResult::CreateFromUInt64(0x0102030405060708)->GetUInt64(), 0x0102030405060708u);
+  EXPECT_EQ(THashResult::CreateFromUInt16(0xABCD)->GetBytes(), (TBytes{0xAB, 0xCD}));
+  EXPECT_EQ(THashResult::CreateFromUInt16(0xABCD)->GetUInt16(), 0xABCD);
+  EXPECT_EQ(THashResult::CreateFromUInt8(0x7F)->GetUInt8(), 0x7F);
+  EXPECT_EQ(THashResult::CreateFromUInt32(0xFFFFFFFE)->GetInt32(), -2);
+
+  IHashResult whole = THashResult::CreateFromBytes({1, 2, 3, 4});
+  EXPECT_TRUE(whole->CompareTo(THashResult::CreateFromBytes({1, 2, 3, 4})));
+  EXPECT_FALSE(whole->CompareTo(THashResult::CreateFromBytes({1, 2, 3})));  // a prefix
+  EXPECT_FALSE(THashResult::CreateFromBytes({1, 2, 3})->CompareTo(whole));
+  EXPECT_FALSE(whole->CompareTo(THashResult::CreateFromBytes({1, 2, 3, 5})));
+  EXPECT_FALSE(whole->CompareTo(IHashResult()));
+  EXPECT_TRUE(THashResult::CreateFromBytes({})->CompareTo(THashResult::CreateFromBytes({})));
+
+  // Hash code: Base64 of the bytes read as UTF-8, upper-cased, rotate-and-xor.
+  auto code = [](const std::string& base64) {
+    uint32_t h = 0;
+    for (char c : base64) h = ((h << 5) | (h >> 27)) ^ static_cast<uint8_t>(c);
+    return static_cast<int32_t>(h);
+  };
+  EXPECT_EQ(THashResult::CreateFromBytes({'A', 'B'})->GetHashCode(), code("QUI="));
+  EXPECT_EQ(THashResult::CreateFromBytes({'a', 'b', 'c'})->GetHashCode(), code("YWJJ"));  // "YWJj" upper-cased
+  // An invalid byte becomes U+FFFD (EF BF BD) before the Base64 step.
+  EXPECT_EQ(THashResult::CreateFromBytes({0xFF})->GetHashCode(), code("77+9"));
+  EXPECT_EQ(THashResult::CreateFromBytes({})->GetHashCode(), 0);
+}
+
+TEST(HashResult, TextBytesAndBase64) {
+  EXPECT_EQ(HashBase64Encode(reinterpret_cast<const uint8_t*>("Man"), 3), "TWFu");
+  EXPECT_EQ(HashBase64Encode(reinterpret_cast<const uint8_t*>("Ma"), 2), "TWE=");
+  EXPECT_EQ(HashBase64Encode(reinterpret_cast<const uint8_t*>("M"), 1), "TQ==");
+  EXPECT_EQ(HashBase64Encode(nullptr, 0), "");
+
+  const THashEncoding* utf8 = THashEncoding::UTF8();
+  EXPECT_EQ(StringToBytes("a\xC3\xA4", utf8), (TBytes{'a', 0xC3, 0xA4}));
+  EXPECT_TRUE(StringToBytes("abc", nullptr).empty());
+  EXPECT_EQ(BytesToString({'a', 0xC3, 0xA4}, utf8), "a\xC3\xA4");
+  EXPECT_EQ(BytesToString({'a', 0x80, 'b', 0xC0, 0x80}, utf8), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(BytesToString({'a'}, nullptr), "");
+
+  EXPECT_TRUE(SplitByChar("", ',').empty());
+  EXPECT_EQ(SplitByChar("a,,b,", ','), (THashLibStringArray{"a", "", "b", ""}));
+  EXPECT_EQ(SplitByChar("abc", ','), (THashLibStringArray{"abc"}));
+
+  // An absent encoding object hashes no bytes at all.
+  THashMD5 md5;
+  EXPECT_EQ(md5.ComputeString("abc", nullptr)->ToHexString(), md5.ComputeBytes({})->ToHexString());
+}
+
+TEST(HashBytes, SwapAndEndianCopies) {
+  alignas(8) uint8_t src[24];
+  for (int i = 0; i < 24; ++i) src[i] = static_cast<uint8_t>(i + 1);
+  // Aligned (word path) and unaligned (byte path) copies give the same bytes.
+  alignas(8) uint8_t a[24] = {}, b[25] = {};
+  SwapCopy32(src, 0, a, 0, 16);
+  SwapCopy32(src, 0, b + 1, 0, 16);
+  EXPECT_EQ(std::vector<uint8_t>(a, a + 8), (std::vector<uint8_t>{4, 3, 2, 1, 8, 7, 6, 5}));
+  EXPECT_EQ(std::memcmp(a, b + 1, 16), 0);
+  SwapCopy64(src, 8, a, 0, 16);
+  EXPECT_EQ(std::vector<uint8_t>(a, a + 8), (std::vector<uint8_t>{16, 15, 14, 13, 12, 11, 10, 9}));
+  // Groups are counted from the destination's start.
+  uint8_t c[8] = {};
+  SwapCopy32(src, 0, c, 2, 2);
+  EXPECT_EQ(c[1], 1);
+  EXPECT_EQ(c[0], 2);
+
+  uint32_t words[2] = {0x01020304, 0xA0B0C0D0};
+  uint8_t big[8], little[8];
+  CopyBigEndian32(words, 0, big, 0, 8);
+  CopyLittleEndian32(words, 0, little, 0, 8);
+  EXPECT_EQ(std::vector<uint8_t>(big, big + 8), (std::vector<uint8_t>{1, 2, 3, 4, 0xA0, 0xB0, 0xC0, 0xD0}));
+  EXPECT_EQ(std::vector<uint8_t>(little, little + 4), (std::vector<uint8_t>{4, 3, 2, 1}));
+  uint64_t q = 0x0102030405060708;
+  uint8_t qb[8];
+  CopyBigEndian64(&q, 0, qb, 0, 8);
+  EXPECT_EQ(qb[0], 1);
+  EXPECT_EQ(qb[7], 8);
+  CopyLittleEndian64(&q, 0, qb, 0, 8);
+  EXPECT_EQ(qb[0], 8);
+  EXPECT_TRUE(HostIsLittleEndian);  // this build runs on x86-64 only
+}
+
+// ---------------------------------------------------------------------------
+// Streams
+// ---------------------------------------------------------------------------
+TBytes Counting(size_t n) {
+  TBytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i);
+  return b;
+}
+
+TEST(HashStream, PositionsAndLengths) {
+  TBytes data = Counting(100);
+  THashMD5 md5;
+  std::string empty = md5.ComputeBytes({})->ToHexString();
+
+  TMemoryReadStream atEnd(data.data(), 100);
+  atEnd.Seek(0, TSeekOrigin::soEnd);
+  EXPECT_EQ(md5.ComputeStream(atEnd, -1)->ToHexString(), empty);
+
+  TMemoryReadStream zero(data.data(), 100);
+  EXPECT_EQ(md5.ComputeStream(zero, 0)->ToHexString(), empty);
+
+  TMemoryReadStream middle(data.data(), 100);
+  middle.SetPosition(5);
+  EXPECT_EQ(md5.ComputeStream(middle, 10)->ToHexString(),
+            md5.ComputeBytes(TBytes(data.begin() + 5, data.begin() + 15))->ToHexString());
+  EXPECT_EQ(middle.Position(), 100);
+
+  TMemoryReadStream rest(data.data(), 100);
+  rest.SetPosition(30);
+  EXPECT_EQ(md5.ComputeStream(rest)->ToHexString(),
+            md5.ComputeBytes(TBytes(data.begin() + 30, data.end()))->ToHexString());
+
+  // More than what is left, or a negative length: ends at the stream's end.
+  TMemoryReadStream tooLong(data.data(), 100);
+  EXPECT_EQ(md5.ComputeStream(tooLong, 1000)->ToHexString(), md5.ComputeBytes(data)->ToHexString());
+  TMemoryReadStream negative(data.data(), 100);
+  EXPECT_EQ(md5.ComputeStream(negative, -5)->ToHexString(), empty);
+}
+
+TEST(HashStream, LargeStreamsAcrossChunks) {
+  // Chunk boundaries (65536) fall inside blocks for MD2 and between for the rest.
+  TBytes data = Counting(3 * 65536 + 1234);
+  for (const TAlgorithm& a : Algorithms()) {
+    auto h = a.Factory();
+    TMemoryReadStream s(data.data(), static_cast<int64_t>(data.size()));
+    EXPECT_EQ(h->ComputeStream(s)->ToHexString(), h->ComputeBytes(data)->ToHexString()) << a.Name;
+    TMemoryReadStream part(data.data(), static_cast<int64_t>(data.size()));
+    part.SetPosition(7);
+    EXPECT_EQ(h->ComputeStream(part, 70000)->ToHexString(),
+              h->ComputeBytes(TBytes(data.begin() + 7, data.begin() + 70007))->ToHexString())
+        << a.Name;
+  }
+}
+
+// A stream whose second read fails.
+class TFailingStream : public TReadStream {
+ public:
+  int64_t Read(void* buffer, int64_t count) override {
+    if (++Reads > 1) throw EReadError("Stream read error");
+    std::memset(buffer, 'x', static_cast<size_t>(count));
+    FPos += count;
+    return count;
+  }
+  int64_t Seek(int64_t offset, TSeekOrigin) override { return FPos = offset; }
+  int64_t Position() const override { return FPos; }
+  int64_t Size() const override { return 1 << 20; }
+  int Reads = 0;
+
+ private:
+  int64_t FPos = 0;
+};
+
+TEST(HashStream, ReadErrorsPassThroughAndTheHasherRecovers) {
+  THashRIPEMD160 h;
+  std::string abc = h.ComputeString("abc", THashEncoding::UTF8())->ToHexString();
+  TFailingStream failing;
+  EXPECT_THROW(h.ComputeStream(failing), EReadError);
+  EXPECT_EQ(h.ComputeString("abc", THashEncoding::UTF8())->ToHexString(), abc);
+
+  // A real file: the file stream gives what the memory stream gives.
+  std::string name = ::testing::TempDir() + "hash_stream_" + std::to_string(::getpid()) + ".bin";
+  TBytes data = Counting(200000);
+  {
+    std::ofstream f(name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+  {
+    TFileReadStream file(name);
+    EXPECT_EQ(h.ComputeStream(file)->ToHexString(), h.ComputeBytes(data)->ToHexString());
+  }
+  std::remove(name.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Outside tools as judges, one call per tool over a batch of messages
+// ---------------------------------------------------------------------------
+std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+
+class HashDifferential : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Dir = new std::filesystem::path(std::filesystem::path(::testing::TempDir()) /
+                                    ("hash_diff_" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*Dir);
+    Messages = new std::vector<TBytes>;
+    std::mt19937 rng(2024);
+    // Every length up to three MD blocks plus one byte, then a few long ones.
+    for (size_t n = 0; n <= 3 * 64 + 1; ++n) Messages->push_back(RandomBytes(rng, n));
+    for (size_t n : {1000, 3799, 3800, 3801, 7601, 70000}) Messages->push_back(RandomBytes(rng, n));
+    for (size_t i = 0; i < Messages->size(); ++i) {
+      std::ofstream f(File(i), std::ios::binary);
+      f.write(reinterpret_cast<const char*>((*Messages)[i].data()),
+              static_cast<std::streamsize>((*Messages)[i].size()));
+    }
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(*Dir);
+    delete Dir;
+    delete Messages;
+  }
+  static std::string File(size_t i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%04zu", i);
+    return (*Dir / name).string();
+  }
+  // Runs a Python script over the message files; it prints "<index> <hex>" lines.
+  // Returns false when the script cannot import what it needs.
+  static bool RunPython(const std::string& body, std::vector<std::string>& out) {
+    std::string script = (*Dir / "judge.py").string();
+    {
+      std::ofstream f(script);
+      f << "import sys, os\n"
+        << "files = sorted(f for f in os.listdir(sys.argv[1]) if f.startswith('m'))\n"
+        << "def messages():\n"
+        << "    for name in files:\n"
+        << "        with open(os.path.join(sys.argv[1], name), 'rb') as fh:\n"
+        << "            yield int(name[1:]), fh.read()\n"
+        << body;
+    }
+    std::string output;
+    if (RunCommand(Python() + " '" + script + "' '" + Dir->string() + "' 2>/dev/null", &output) != 0) return false;
+    out.assign(Messages->size(), "");
+    std::istringstream in(output);
+    size_t index;
+    std::string hex;
+    while (in >> index >> hex)
+      if (index < out.size()) out[index] = hex;
+    return true;
+  }
+  template <typename T>
+  static void ExpectAll(T& hasher, const std::vector<std::string>& judged, const char* what) {
+    for (size_t i = 0; i < Messages->size(); ++i)
+      EXPECT_EQ(Lower(hasher.ComputeBytes((*Messages)[i])->ToHexString()), judged[i])
+          << what << ", message " << i << " of " << (*Messages)[i].size() << " bytes";
+  }
+
+  static std::filesystem::path* Dir;
+  static std::vector<TBytes>* Messages;
+};
+
+std::filesystem::path* HashDifferential::Dir = nullptr;
+std::vector<TBytes>* HashDifferential::Messages = nullptr;
+
+TEST_F(HashDifferential, ZlibAdler32AndCRC32) {
+  std::vector<std::string> adler, crc;
+  if (!RunPython("import zlib\nfor i, m in messages(): print(i, '%08x' % zlib.adler32(m))\n", adler) ||
+      !RunPython("import zlib\nfor i, m in messages(): print(i, '%08x' % zlib.crc32(m))\n", crc))
+    GTEST_SKIP() << "python3 with zlib is not available";
+  THashAdler32 a;
+  THashCRC32_PKZIP c;
+  ExpectAll(a, adler, "Adler-32");
+  ExpectAll(c, crc, "CRC-32");
+}
+
+TEST_F(HashDifferential, CrcmodBzip2AndCatalogueCRCs) {
+  // crcmod takes the polynomial with its top bit and an initial value already
+  // combined with the final XOR (reflected for reflected models).
+  struct {
+    int32_t Width;
+    uint64_t Poly, Init;
+    bool Reflected;
+    uint64_t XorOut;
+  } sets[] = {{32, 0x04C11DB7, 0xFFFFFFFF, false, 0xFFFFFFFF}, {16, 0x1021, 0xFFFF, false, 0},
+              {16, 0x8005, 0, true, 0},                         {24, 0x864CFB, 0xB704CE, false, 0},
+              {64, 0x42F0E1EBA9EA3693, ~0ull, true, ~0ull},     {8, 0x07, 0, false, 0},
+              {64, 0x42F0E1EBA9EA3693, 0, false, 0}};
+  for (const auto& s : sets) {
+    std::vector<std::string> judged;
+    char body[512];
+    std::snprintf(body, sizeof body,
+                  "import crcmod\n"
+                  "w, poly, init, rev, xo = %d, %llu, %llu, %s, %llu\n"
+                  "def refl(v):\n"
+                  "    return int(bin(v)[2:].zfill(w)[::-1], 2)\n"
+                  "f = crcmod.mkCrcFun((1 << w) | poly, initCrc=(refl(init) if rev else init) ^ xo, rev=rev, xorOut=xo)\n"
+                  "digits = 2 if w <= 7 else 4 if w <= 16 else 8 if w <= 39 else 16\n"
+                  "for i, m in messages(): print(i, format(f(m), '0%%dx' %% digits))\n",
+                  s.Width, static_cast<unsigned long long>(s.Poly), static_cast<unsigned long long>(s.Init),
+                  s.Reflected ? "True" : "False", static_cast<unsigned long long>(s.XorOut));
+    if (!RunPython(body, judged)) GTEST_SKIP() << "python3-crcmod is not installed";
+    THashCRC crc(s.Width, s.Poly, s.Init, s.Reflected, s.Reflected, s.XorOut, 0);
+    ExpectAll(crc, judged, ("CRC width " + std::to_string(s.Width)).c_str());
+    if (s.Width == 32 && !s.Reflected) {
+      // The BZIP2 preset is the same CRC with its digest bytes reversed.
+      THashCRC32_BZIP2_REVERSED bzip2;
+      for (size_t i = 0; i < Messages->size(); ++i) {
+        TBytes d = bzip2.ComputeBytes((*Messages)[i])->GetBytes();
+        std::reverse(d.begin(), d.end());
+        EXPECT_EQ(Lower(BytesToHex(d)), judged[i]) << "BZIP2, message " << i;
+      }
+    }
+  }
+}
+
+TEST_F(HashDifferential, HashlibMD5AndPycryptodomeMD2) {
+  std::vector<std::string> md5;
+  if (!RunPython("import hashlib\nfor i, m in messages(): print(i, hashlib.md5(m).hexdigest())\n", md5))
+    GTEST_SKIP() << "python3 is not available";
+  THashMD5 h5;
+  ExpectAll(h5, md5, "MD5");
+  std::vector<std::string> md2;
+  if (!RunPython("try:\n    from Cryptodome.Hash import MD2\nexcept ImportError:\n    from Crypto.Hash import MD2\n"
+                 "for i, m in messages(): print(i, MD2.new(m).hexdigest())\n",
+                 md2))
+    GTEST_SKIP() << "python3-pycryptodome is not installed";
+  THashMD2 h2;
+  ExpectAll(h2, md2, "MD2");
+}
+
+TEST_F(HashDifferential, RhashMD4AndRipemd160) {
+  if (!CommandOnPath("rhash")) GTEST_SKIP() << "rhash is not installed";
+  std::string output;
+  ASSERT_EQ(RunCommand("cd '" + Dir->string() + "' && rhash --md4 --ripemd160 -p '%p %{md4} %{ripemd160}\\n' m*",
+                       &output),
+            0);
+  std::map<std::string, std::pair<std::string, std::string>> judged;
+  std::istringstream in(output);
+  std::string name, md4, rmd;
+  while (in >> name >> md4 >> rmd) judged[name] = {md4, rmd};
+  ASSERT_EQ(judged.size(), Messages->size());
+  THashMD4 h4;
+  THashRIPEMD160 h160;
+  for (size_t i = 0; i < Messages->size(); ++i) {
+    std::string base = std::filesystem::path(File(i)).filename().string();
+    EXPECT_EQ(Lower(h4.ComputeBytes((*Messages)[i])->ToHexString()), judged[base].first) << "MD4 " << i;
+    EXPECT_EQ(Lower(h160.ComputeBytes((*Messages)[i])->ToHexString()), judged[base].second)
+        << "RIPEMD-160 " << i;
+  }
+}
+
+#ifdef LEXAVO_HAVE_CRYPTOPP
+template <typename Peer>
+std::string PeerHex(const TBytes& m) {
+  Peer p;
+  p.Update(m.data(), m.size());
+  TBytes out(p.DigestSize());
+  p.Final(out.data());
+  return BytesToHex(out);
+}
+
+// Crypto++ (linked) judges the algorithms that no command-line tool here has.
+TEST_F(HashDifferential, CryptoppRipemdFamilyAndMD2) {
+  THashRIPEMD128 h128;
+  THashRIPEMD256 h256;
+  THashRIPEMD320 h320;
+  THashMD2 h2;
+  std::vector<TBytes> all = *Messages;
+  all.push_back(TBytes(kMillionA.begin(), kMillionA.end()));
+  for (size_t i = 0; i < all.size(); ++i) {
+    const TBytes& m = all[i];
+    EXPECT_EQ(h128.ComputeBytes(m)->ToHexString(), PeerHex<CryptoPP::RIPEMD128>(m)) << "RIPEMD-128 " << i;
+    EXPECT_EQ(h256.ComputeBytes(m)->ToHexString(), PeerHex<CryptoPP::RIPEMD256>(m)) << "RIPEMD-256 " << i;
+    EXPECT_EQ(h320.ComputeBytes(m)->ToHexString(), PeerHex<CryptoPP::RIPEMD320>(m)) << "RIPEMD-320 " << i;
+    if (m.size() < 5000) {
+      EXPECT_EQ(h2.ComputeBytes(m)->ToHexString(), PeerHex<CryptoPP::Weak::MD2>(m)) << "MD2 " << i;
+    }
+  }
+}
+#endif
+
+}  // namespace
