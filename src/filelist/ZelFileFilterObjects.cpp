@@ -354,7 +354,11 @@ bool TFileNameFilterObj::Matches(const std::string& FileName) {
   if (AllowAllNames) return true;
   bool result = true;
   if (FHasText) {
-    const std::string name = FileNameWithoutExt(FileName);
+    // Only "/" separates folders: a backslash is an ordinary character of a file name here.
+    const size_t slash = FileName.rfind('/');
+    std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
     result = false;
     if (FilterStrIsRegex && !FExpressions.empty()) {
       const std::u16string subject = UTF8ToUTF16(name);

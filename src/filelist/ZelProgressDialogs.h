@@ -9,10 +9,11 @@
 #include <functional>
 #include <string>
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 
-class QDialog;
+
 class QLabel;
 class QProgressBar;
 class QCheckBox;
