@@ -23,8 +23,9 @@ std::function<uint32_t()>& TickCountFunc() {
   return f;
 }
 
-// The window: modeless, on top, without a close button; neither Escape nor the window
-// manager's close hides it, since only the caller ends the operation.
+// The window: modeless, on top, without a close button; neither Escape nor a close request of
+// the window manager hides it, since only the caller ends the operation. Closes that the
+// program itself asks for (quitting the application) go through.
 class TProgressWindow : public QDialog {
  public:
   TProgressWindow()
@@ -34,7 +35,12 @@ class TProgressWindow : public QDialog {
 
  protected:
   void reject() override {}
-  void closeEvent(QCloseEvent* E) override { E->ignore(); }
+  void closeEvent(QCloseEvent* E) override {
+    if (E->spontaneous())
+      E->ignore();
+    else
+      QWidget::closeEvent(E);  // QDialog would route it to reject(), which keeps the window
+  }
 };
 
 QString Q(const std::string& S) { return QString::fromUtf8(S.data(), qsizetype(S.size())); }
@@ -257,10 +263,18 @@ void TBaseProgressDialogObj::BuildWindow() {
   for (QWidget* w : {static_cast<QWidget*>(FLabelQuestionTitle), static_cast<QWidget*>(FLabelQuestionDesc1),
                      static_cast<QWidget*>(FLabelQuestionDesc2), static_cast<QWidget*>(FCheckBoxRemember)})
     w->hide();
-  AddSpaced(main, FLabelQuestionTitle, 0, 20, 0, 0);
-  AddSpaced(main, FLabelQuestionDesc1, 0, 5, 20, 0);
-  AddSpaced(main, FLabelQuestionDesc2, 0, 5, 20, 0);
-  AddSpaced(main, FCheckBoxRemember, 0, 5, 20, 0);
+  // Their panel is hidden with them, so that the hidden area takes no room.
+  FPanelQuestion = new TRawPanel(FPanelMain);
+  FPanelQuestion->setObjectName("PanelQuestion");
+  auto* question = new QVBoxLayout(FPanelQuestion);
+  question->setContentsMargins(0, 0, 0, 0);
+  question->setSpacing(0);
+  AddSpaced(question, FLabelQuestionTitle, 0, 20, 0, 0);
+  AddSpaced(question, FLabelQuestionDesc1, 0, 5, 20, 0);
+  AddSpaced(question, FLabelQuestionDesc2, 0, 5, 20, 0);
+  AddSpaced(question, FCheckBoxRemember, 0, 5, 20, 0);
+  FPanelQuestion->hide();
+  main->addWidget(FPanelQuestion);
 
   // Button row.
   FPanelButtons = new TRawPanel(FPanelMain);

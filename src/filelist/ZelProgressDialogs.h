@@ -111,6 +111,7 @@ class TBaseProgressDialogObj : public QObject {
   TRawPanel* FPanelMain = nullptr;
   TRawPanel* FPanelValues = nullptr;
   TRawPanel* FPanelButtons = nullptr;
+  TRawPanel* FPanelQuestion = nullptr;
   QLabel* FLabelHeading = nullptr;
   QLabel* FLabelQuestionTitle = nullptr;
   QLabel* FLabelQuestionDesc1 = nullptr;

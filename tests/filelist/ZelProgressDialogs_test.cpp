@@ -208,10 +208,11 @@ TEST_F(ProgressDialogTest, WindowShape) {
   }
   EXPECT_FALSE(w->findChild<QCheckBox*>("CheckBoxRemember")->isVisible());
   EXPECT_FALSE(Label(p, "LabelQuestionTitle")->isVisible());
-  // Neither Escape nor a close request hides the window: only the caller ends it.
+  // Escape does not hide the window; a close the program asks for (as quitting does) may.
   w->reject();
-  w->close();
   EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(w->isVisible());
   EXPECT_FALSE(p.Canceled);
 }
 
