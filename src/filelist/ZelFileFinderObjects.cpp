@@ -1,6 +1,7 @@
 #include "ZelFileFinderObjects.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -84,65 +85,96 @@ bool TFileFinderObj::Search() {
   return true;
 }
 
+namespace {
+
+// Fills Rec from st.
+void FillSearchRec(TFileFinderSearchRec& Rec, const struct stat& st) {
+  Rec.Mode = uint32_t(st.st_mode);
+  Rec.Size = int64_t(st.st_size);
+  Rec.MTime = int64_t(st.st_mtim.tv_sec);
+  Rec.Time = UnixTimeToLocalDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+// One entry of a folder as read before any of them is handled.
+struct TFileFinderObj::TListedEntry {
+  TFileFinderSearchRec Rec;
+  bool IsFolder = false;
+  bool PassesFilters = false;  // a file that passed the extension and name tests and is regular
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+};
+
+void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::vector<TListedEntry>& Entries) {
+  DIR* dir = ::opendir(D.c_str());
+  if (!dir) return;
+  const int fd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    TListedEntry entry;
+    entry.Rec.Name = e->d_name;
+    const std::string& name = entry.Rec.Name;
+    if (name == "." || name == "..") continue;
+    if (!IncludeHidden && name[0] == '.') continue;
+    // Entries are examined relative to the open folder, which spares the kernel a walk of the
+    // whole path per entry.
+    struct stat st {};
+    bool haveStat = false;
+    if (e->d_type != DT_REG) {
+      if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
+      entry.Rec.IsLink = S_ISLNK(st.st_mode);
+      if (entry.Rec.IsLink && ::fstatat(fd, name.c_str(), &st, 0) != 0) continue;  // leads nowhere
+      if (S_ISDIR(st.st_mode))
+        entry.IsFolder = true;
+      else if (!S_ISREG(st.st_mode))
+        continue;  // FIFOs, sockets and devices are no files to find
+      haveStat = true;
+    }
+    if (entry.IsFolder) {
+      FillSearchRec(entry.Rec, st);
+      entry.Dev = st.st_dev;
+      entry.Ino = st.st_ino;
+    } else if (IncludeFiles) {
+      bool pass = true;
+      if (State.UseExtensionTest) {
+        std::string ext = ExtensionOfName(name);
+        if (UpperCaseExtensions) ext = UTF8UpperCase(ext);
+        pass = ExtensionFilter->IsAllowed(ext, false);
+      }
+      if (pass && State.UseNameTest) pass = NameFilter->Matches(name);
+      // Only a file that is taken needs its size and time; it must still be a regular file.
+      if (pass && !haveStat) {
+        haveStat = ::fstatat(fd, name.c_str(), &st, 0) == 0;
+        pass = haveStat && S_ISREG(st.st_mode);
+      }
+      if (pass) FillSearchRec(entry.Rec, st);
+      entry.PassesFilters = pass;
+    }
+    Entries.push_back(std::move(entry));
+  }
+  ::closedir(dir);
+}
+
 void TFileFinderObj::WalkFolder(const std::string& Folder, TWalkState& State) {
   if (Cancel) return;
   const std::string D = (!Folder.empty() && Folder.back() == '/') ? Folder : Folder + "/";
   if (OnFolder)
     OnFolder(this, D, Low32(FFilesAccepted), Low32(FFilesSeen), Low32(FFoldersAccepted), Low32(FFoldersSeen));
 
-  // The names are read first and the folder closed before any descent, so a deep tree does
-  // not hold one open handle per level.
-  std::vector<std::pair<std::string, unsigned char>> entries;
-  if (DIR* dir = ::opendir(D.c_str())) {
-    while (const dirent* e = ::readdir(dir)) entries.emplace_back(e->d_name, e->d_type);
-    ::closedir(dir);
-  }
+  // The folder is read and closed before any entry is handled, so a deep tree does not hold
+  // one open handle per level.
+  std::vector<TListedEntry> entries;
+  ListFolder(D, State, entries);
 
-  for (const auto& [name, type] : entries) {
+  for (TListedEntry& entry : entries) {
     if (Cancel) continue;
-    if (name == "." || name == "..") continue;
-    if (!IncludeHidden && !name.empty() && name[0] == '.') continue;
+    const std::string& name = entry.Rec.Name;
     const std::string path = D + name;
-
-    TFileFinderSearchRec rec;
-    rec.Name = name;
-    bool haveStat = false;
-    struct stat st {};
-    // Fills st (links followed); false when the entry or its target is gone.
-    auto statEntry = [&]() -> bool {
-      if (haveStat) return true;
-      struct stat ls {};
-      if (::lstat(path.c_str(), &ls) != 0) return false;
-      rec.IsLink = S_ISLNK(ls.st_mode);
-      if (rec.IsLink) {
-        if (::stat(path.c_str(), &st) != 0) return false;
-      } else {
-        st = ls;
-      }
-      haveStat = true;
-      rec.Mode = uint32_t(st.st_mode);
-      rec.Size = int64_t(st.st_size);
-      rec.MTime = int64_t(st.st_mtim.tv_sec);
-      rec.Time = UnixTimeToLocalDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-      return true;
-    };
-
-    bool isFolder = false;
-    if (type == DT_REG) {
-      isFolder = false;  // stat only when the file is taken
-    } else {
-      if (!statEntry()) continue;  // vanished, or a link that leads nowhere
-      if (S_ISDIR(st.st_mode))
-        isFolder = true;
-      else if (!S_ISREG(st.st_mode))
-        continue;  // FIFOs, sockets and devices are no files to find
-    }
-
-    if (isFolder) {
+    if (entry.IsFolder) {
       ++FFoldersSeen;
       if (IncludeFolders) {
         ++FFoldersAccepted;
-        TFileFinderSearchRec folderRec = rec;
+        TFileFinderSearchRec folderRec = entry.Rec;
         folderRec.Size = 0;
         if (StoreLists) {
           FolderList.push_back(path);
@@ -160,38 +192,29 @@ void TFileFinderObj::WalkFolder(const std::string& Folder, TWalkState& State) {
       }
       // A folder already visited (a link back to a folder above, or a second link to one
       // folder) is not entered again.
-      if (Recursive && State.Visited.insert({st.st_dev, st.st_ino}).second) WalkFolder(path, State);
+      if (Recursive && State.Visited.insert({entry.Dev, entry.Ino}).second) WalkFolder(path, State);
     } else {
       ++FFilesSeen;
-      if (IncludeFiles) {
-        bool take = true;
-        if (State.UseExtensionTest) {
-          std::string ext = ExtensionOfName(name);
-          if (UpperCaseExtensions) ext = UTF8UpperCase(ext);
-          take = ExtensionFilter->IsAllowed(ext, false);
+      bool take = IncludeFiles && entry.PassesFilters;
+      if (take && OnlyTextFiles) take = !IsBinaryFile(path, 10000, 100000);
+      if (take && OnlyBinaryFiles) take = IsBinaryFile(path, 10000, 100000);
+      if (take) {
+        const TFileFinderSearchRec& rec = entry.Rec;
+        ++FFilesAccepted;
+        TotalSize += rec.Size;
+        if (StoreLists) {
+          FileList.push_back(path);
+          if (StoreRecords) FileRecords.push_back(MakeRecord(D, name, rec));
         }
-        if (take && State.UseNameTest) take = NameFilter->Matches(name);
-        // The entry may have changed since it was listed: only a regular file is taken.
-        if (take) take = statEntry() && S_ISREG(st.st_mode);
-        if (take && OnlyTextFiles) take = !IsBinaryFile(path, 10000, 100000);
-        if (take && OnlyBinaryFiles) take = IsBinaryFile(path, 10000, 100000);
-        if (take) {
-          ++FFilesAccepted;
-          TotalSize += rec.Size;
-          if (StoreLists) {
-            FileList.push_back(path);
-            if (StoreRecords) FileRecords.push_back(MakeRecord(D, name, rec));
-          }
-          if (OnFound)
-            OnFound(this, path, Low32(FFilesAccepted), Low32(FFilesSeen), Low32(FFoldersAccepted),
-                    Low32(FFoldersSeen), false);
-          if (OnFoundInfo)
-            OnFoundInfo(this, path, rec.Size, rec.Time, Low32(TotalSize), Low32(FFilesAccepted), Low32(FFilesSeen),
-                        Low32(FFoldersAccepted), Low32(FFoldersSeen), false);
-          if (OnFoundSearchRec)
-            OnFoundSearchRec(this, path, rec, Low32(TotalSize), Low32(FFilesAccepted), Low32(FFilesSeen),
-                             Low32(FFoldersAccepted), Low32(FFoldersSeen), false);
-        }
+        if (OnFound)
+          OnFound(this, path, Low32(FFilesAccepted), Low32(FFilesSeen), Low32(FFoldersAccepted), Low32(FFoldersSeen),
+                  false);
+        if (OnFoundInfo)
+          OnFoundInfo(this, path, rec.Size, rec.Time, Low32(TotalSize), Low32(FFilesAccepted), Low32(FFilesSeen),
+                      Low32(FFoldersAccepted), Low32(FFoldersSeen), false);
+        if (OnFoundSearchRec)
+          OnFoundSearchRec(this, path, rec, Low32(TotalSize), Low32(FFilesAccepted), Low32(FFilesSeen),
+                           Low32(FFoldersAccepted), Low32(FFoldersSeen), false);
       }
     }
     if (OnEntry)

@@ -112,6 +112,8 @@ class TFileFinderObj {
 
  private:
   struct TWalkState;
+  struct TListedEntry;
+  void ListFolder(const std::string& D, TWalkState& State, std::vector<TListedEntry>& Entries);
   void WalkFolder(const std::string& Folder, TWalkState& State);
   void SortFileResults();
 
