@@ -58,8 +58,8 @@ bool FuzzOne(const uint8_t* Data, size_t Size) {
     if (cat < fcText || cat > fcOther) return false;
     const int32_t group = GetFileTypeGroupByExtension(file);
     if (group < 0 || group > ftgOther) return false;
-    if (!MatchesFileMask(file, file) || !MatchesFileMask(file, "*")) return false;
-    MatchesFileMask(file, fields[4]);
+    if (!MatchesWildcard(file, file, false) || !MatchesWildcard(file, "*", false)) return false;
+    MatchesWildcard(file, fields[4], matchCase);
     const bool m = name.Matches(file);
     if (canInvert && inverse.Matches(file) == m) return false;
   }

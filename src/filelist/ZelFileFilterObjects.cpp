@@ -8,13 +8,6 @@
 
 namespace {
 
-// Bytes of the UTF-8 character starting at Pos (1 for a byte that begins no valid sequence).
-size_t CharLenAt(std::string_view S, size_t Pos) {
-  size_t len = 0;
-  UTF8DecodeChar(S, Pos, len);
-  return len == 0 ? 1 : len;
-}
-
 bool HasMaskChar(std::string_view S) { return S.find_first_of("*?") != std::string_view::npos; }
 
 void CollectMasks(const TStrArray& List, TStrArray& Masks) {
@@ -25,7 +18,7 @@ void CollectMasks(const TStrArray& List, TStrArray& Masks) {
 
 bool AnyMaskMatches(const std::string& Text, const TStrArray& Masks) {
   for (const std::string& m : Masks)
-    if (MatchesFileMask(Text, m)) return true;
+    if (MatchesWildcard(Text, m, false)) return true;
   return false;
 }
 
@@ -44,41 +37,11 @@ bool IsBlacklistText(const std::string& Text) { return Text.size() > 1 && Text[0
 // countless distinct extensions cannot grow the cache's chains without bound.
 constexpr int32_t CategoryCacheLimit = 4096;
 
-// Steps one name test may take; a name is short, so only a runaway pattern reaches it.
-constexpr int64_t NameMatchStepBudget = 1000000;
+// Steps one name test may take. A name is short: a sensible pattern needs a few thousand
+// steps at most, while a runaway one must not cost more than a moment per file.
+constexpr int64_t NameMatchStepBudget = 100000;
 
 }  // namespace
-
-bool MatchesFileMask(std::string_view Text, std::string_view Mask) {
-  if (Text == Mask) return true;
-  if (!Mask.empty() && Mask.find_first_not_of('*') == std::string_view::npos) return true;
-  if (Text.empty() || Mask.empty()) return false;
-  // One backtracking point (the last "*"): linear memory, no exponential blow-up. Positions
-  // in Text always stand at the start of a character.
-  size_t ti = 0, mi = 0, starM = std::string_view::npos, starT = 0;
-  while (ti < Text.size()) {
-    if (mi < Mask.size() && Mask[mi] == '*') {
-      while (mi < Mask.size() && Mask[mi] == '*') ++mi;
-      if (mi == Mask.size()) return true;
-      starM = mi;
-      starT = ti;
-    } else if (mi < Mask.size() && Mask[mi] == '?') {
-      ++mi;
-      ti += CharLenAt(Text, ti);
-    } else if (mi < Mask.size() && Mask[mi] == Text[ti]) {
-      ++mi;
-      ++ti;
-    } else if (starM != std::string_view::npos) {
-      mi = starM;
-      starT += CharLenAt(Text, starT);
-      ti = starT;
-    } else {
-      return false;
-    }
-  }
-  while (mi < Mask.size() && Mask[mi] == '*') ++mi;
-  return mi == Mask.size() && ti == Text.size();
-}
 
 // ---------------------------------------------------------------------------
 // TFileExtensionFilterObj
@@ -377,7 +340,7 @@ bool TFileNameFilterObj::Matches(const std::string& FileName) {
       for (size_t i = 0; i < n && !result; ++i) {
         const std::string& term = terms[i];
         if (HasMaskChar(term))
-          result = MatchesFileMask(subject, term);
+          result = MatchesWildcard(subject, term, false);
         else if (FilterStrMatchAll)
           result = subject == term;
         else

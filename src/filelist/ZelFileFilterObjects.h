@@ -14,11 +14,6 @@
 
 class TRegExprW;
 
-// Wildcard test of the whole Text against Mask, case-sensitive: "*" any run of characters
-// (also none), "?" exactly one UTF-8 character. A mask equal to the text matches; an empty
-// text matches only masks made of "*".
-bool MatchesFileMask(std::string_view Text, std::string_view Mask);
-
 // Extension lists in normal form: upper case, without any ".", trimmed.
 class TFileExtensionFilterObj {
  public:
