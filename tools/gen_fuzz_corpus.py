@@ -457,9 +457,26 @@ def regex():
     }
 
 
+# --- file filters ------------------------------------------------------------
+# First byte: flags (1 expressions, 2 match case, 4 match all, 8 general list only,
+# 16 set the file types, 32 clear before adding); then NUL-separated fields: current
+# extensions, general extensions, black list, file types, name filter, file names.
+
+def filefilter():
+    return {
+        "plain": b"\x00jpg; .PNG, tar.gz\x00\x00\x00report/-x\x00notes.txt\x00report.pdf\x00JPG",
+        "regex": b"\x01-exe,dll\x00\x00\x00\x00\\d/[/(a+)+\\1c$\x00file7.txt\x00"
+                 + b"a" * 30 + b"c!\x00EXE",
+        "masks": b"\x17png,m?3\x00JP*,png,mp3\x00b*\x00image,audio,,foo\x00n?tes*\x00"
+                 b"n\xc3\xb6tes.txt\x00M\xc3\x843\x00caf\xe9\x00",
+        "inverse": "\x1e\x00\x00\x00all\x00-straße//é/\x00STRASSE\x00café.TXT\x00a\\b.txt\x00".encode(),
+    }
+
+
 def main():
     families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
-                "text_image": text_image(), "mp4": mp4(), "regex": regex()}
+                "text_image": text_image(), "mp4": mp4(), "regex": regex(),
+                "filefilter": filefilter()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
         shutil.rmtree(folder, ignore_errors=True)
