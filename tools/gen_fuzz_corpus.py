@@ -599,12 +599,27 @@ def flac():
     ogg = ogg_page(mapping, 0) + ogg_page(last[:60], 1) + ogg_page(last[60:], 2) + ogg_page(bytes(30), 3)
     return {"native": native, "ogg": ogg, "id3_native": id3v2(3, [], 10) + native[:120]}
 
+# --- file filters ------------------------------------------------------------
+# First byte: flags (1 expressions, 2 match case, 4 match all, 8 general list only,
+# 16 set the file types, 32 clear before adding); then NUL-separated fields: current
+# extensions, general extensions, black list, file types, name filter, file names.
+
+def filefilter():
+    return {
+        "plain": b"\x00jpg; .PNG, tar.gz\x00\x00\x00report/-x\x00notes.txt\x00report.pdf\x00JPG",
+        "regex": b"\x01-exe,dll\x00\x00\x00\x00\\d/[/(a+)+\\1c$\x00file7.txt\x00"
+                 + b"a" * 30 + b"c!\x00EXE",
+        "masks": b"\x17png,m?3\x00JP*,png,mp3\x00b*\x00image,audio,,foo\x00n?tes*\x00"
+                 b"n\xc3\xb6tes.txt\x00M\xc3\x843\x00caf\xe9\x00",
+        "inverse": "\x1e\x00\x00\x00all\x00-straße//é/\x00STRASSE\x00café.TXT\x00a\\b.txt\x00".encode(),
+    }
+
 
 def main():
     families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
                 "text_image": text_image(), "mp4": mp4(), "regex": regex(),
                 "ape": ape(), "wavpack": wavpack(), "monkey": monkey(), "wav": wav(),
-                "mp3": mp3(), "flac": flac()}
+                "mp3": mp3(), "flac": flac(), "filefilter": filefilter()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
         shutil.rmtree(folder, ignore_errors=True)

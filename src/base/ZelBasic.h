@@ -239,7 +239,8 @@ int32_t SumIntArray(const TIntArray& arr);
 
 int32_t IndexOfStr(std::string_view s, bool exact, bool ignoreCase, const TStrArray& arr,
                    bool reverse = false);
-// Wildcard test on bytes: "*" any run (also none), "?" one byte.
+// Wildcard test of the whole text: "*" any run (also none), "?" one UTF-8 character (a byte
+// that begins no valid sequence counts as one); a mask equal to the text matches.
 bool MatchesWildcard(std::string_view text, std::string_view mask, bool ignoreCase);
 int32_t IndexOfWildMatch(std::string_view s, bool ignoreCase, bool itemsAreMasks,
                          const TStrArray& arr);

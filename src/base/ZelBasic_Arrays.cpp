@@ -150,6 +150,13 @@ int32_t IndexOfStr(std::string_view s, bool exact, bool ignoreCase, const TStrAr
   return -1;
 }
 
+// Bytes of the UTF-8 character at pos (1 for a byte that begins no valid sequence).
+static size_t WildcardCharLen(std::string_view text, size_t pos) {
+  size_t len = 0;
+  UTF8DecodeChar(text, pos, len);
+  return len == 0 ? 1 : len;
+}
+
 bool MatchesWildcard(std::string_view text, std::string_view mask, bool ignoreCase) {
   std::string t, m;
   if (ignoreCase) {
@@ -162,7 +169,7 @@ bool MatchesWildcard(std::string_view text, std::string_view mask, bool ignoreCa
   if (!mask.empty() && mask.find_first_not_of('*') == std::string_view::npos) return true;
   if (text.empty() || mask.empty()) return false;
   // Iterative match with one backtracking point (the last "*"): linear memory,
-  // no exponential blow-up.
+  // no exponential blow-up. Positions in the text always stand at the start of a character.
   size_t ti = 0, mi = 0, starM = std::string_view::npos, starT = 0;
   while (ti < text.size()) {
     if (mi < mask.size() && mask[mi] == '*') {
@@ -170,12 +177,16 @@ bool MatchesWildcard(std::string_view text, std::string_view mask, bool ignoreCa
       if (mi == mask.size()) return true;
       starM = mi;
       starT = ti;
-    } else if (mi < mask.size() && (mask[mi] == '?' || mask[mi] == text[ti])) {
+    } else if (mi < mask.size() && mask[mi] == '?') {
+      ++mi;
+      ti += WildcardCharLen(text, ti);
+    } else if (mi < mask.size() && mask[mi] == text[ti]) {
       ++mi;
       ++ti;
     } else if (starM != std::string_view::npos) {
       mi = starM;
-      ti = ++starT;
+      starT += WildcardCharLen(text, starT);
+      ti = starT;
     } else {
       return false;
     }

@@ -417,6 +417,11 @@ TEST(ZelBasicArrays, WildcardMatching) {
       {"ABC", "a*", false, false},   {"ABC", "a*", true, true},     {"a*c", "a*c", false, true},
       {"aXbXc", "*X*c", false, true}, {"mississippi", "*sip*", false, true},
       {"file.TXT", "*.txt", true, true}, {"file.txt", "*.tx", false, false},
+      // "?" is one character, also one of several bytes.
+      {"\xC3\xA9", "?", false, true},  {"a\xC3\xA9" "b", "a?b", false, true}, {"\xC3\xA9", "??", false, false},
+      {"x\xE2\x82\xACy\xE2\x82\xACz", "*?z", false, true},
+      {"\xE2\x82\xAC", "*\xAC", false, false},  // no match starts inside a character
+      {"caf\xE9", "caf?", false, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MatchesWildcard(c.text, c.mask, c.ignoreCase), c.match)
