@@ -476,6 +476,7 @@ TDateTime StampToDateTime(std::string_view text, TDateTime def);
 std::string StampToText(std::string_view text);
 TDateTime ISODateTimeToDateTime(std::string_view text);
 // Field order from the pattern's letters y, m, d, h, n, s; values from the text's digit runs.
+// Text in single or double quotes in the pattern is literal.
 TDateTime ParseDateByPattern(std::string_view text, std::string_view pattern, TDateTime def);
 // Writes a date and time by a pattern of the letters d, m, y, h, n, s (either case): one
 // letter gives the number without leading zero, two or more letters two digits; y and yy

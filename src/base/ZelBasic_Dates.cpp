@@ -258,10 +258,20 @@ TDateTime ISODateTimeToDateTime(std::string_view text) {
 TDateTime ParseDateByPattern(std::string_view text, std::string_view pattern, TDateTime def) {
   if (text.empty() || pattern.empty()) return def;
   std::string letters;
-  for (char c : pattern)
+  char quote = 0;  // text in quotes is literal, as FormatDateTimeByPattern writes it
+  for (char c : pattern) {
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      continue;
+    }
     if ((c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 'n' || c == 's') &&
         (letters.empty() || letters.back() != c))
       letters += c;
+  }
   TStrArray groups;
   for (size_t i = 0; i < text.size();) {
     if (!IsDigit09(text[i])) { ++i; continue; }

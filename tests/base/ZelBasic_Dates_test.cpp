@@ -102,6 +102,8 @@ TEST(Dates, FormatByPattern) {
   // The pattern's output reads back through the parser.
   const TDateTime t = Make(2031, 7, 4, 13, 14, 15);
   EXPECT_DOUBLE_EQ(ParseDateByPattern(FormatDateTimeByPattern("dd/mm/yyyy hh:nn:ss", t), "dd/mm/yyyy hh:nn:ss", -1), t);
+  const std::string quoted = "hh 'h' nn \"min\" ss 's' dd.mm.yyyy";
+  EXPECT_DOUBLE_EQ(ParseDateByPattern(FormatDateTimeByPattern(quoted, t), quoted, -1), t);
   // The default form leaves out a midnight time.
   EXPECT_EQ(FormatDateTimeDefault(Make(2024, 3, 5), "dd.mm.yyyy", "hh:nn:ss"), "05.03.2024");
   EXPECT_EQ(FormatDateTimeDefault(Make(2024, 3, 5, 0, 0, 1), "dd.mm.yyyy", "hh:nn:ss"), "05.03.2024 00:00:01");
