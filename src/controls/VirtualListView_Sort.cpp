@@ -1,5 +1,6 @@
 // Filtering and sorting of the virtual list view.
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "VirtualListViewCore.h"
@@ -60,22 +61,43 @@ void TVirtualListViewCore::SetFilterOn(bool AValue) {
 
 namespace {
 
-// Hoare-style quicksort on the middle element; equal keys end up in no particular order.
-// The two halves are independent, so sorting the smaller one first (recursively) and the
-// larger one in the loop gives the same result with a shallow stack.
-template <class KeyOf, class Compare>
-void QuickSortItems(TVirtualListViewItems& a, int32_t lo, int32_t hi, bool descending, const KeyOf& key,
-                    const Compare& compare) {
+// The sort runs on compact entries (key and store index) instead of whole item records:
+// the quicksort looks only at keys and positions, so moving entries gives the same order
+// as moving the records, at a fraction of the cost. The records move once at the end.
+struct TIntEntry {
+    int64_t Key;
+    int32_t Index;
+};
+
+struct TTextEntry {
+    std::string_view Key;
+    uint64_t Prefix;  // the first 8 bytes, big-endian, for quick byte-wise decisions
+    int32_t Index;
+};
+
+uint64_t PrefixOf(std::string_view s) {
+    uint64_t p = 0;
+    for (size_t k = 0; k < 8; ++k) p = (p << 8) | (k < s.size() ? uint8_t(s[k]) : 0u);
+    return p;
+}
+
+int Compare3(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// Quicksort on the middle element (Hoare's scheme); equal keys end up in no particular
+// order. The two halves are independent, so sorting the smaller one first (recursively)
+// and the larger one in the loop gives the same result with a shallow stack.
+template <class Entry, class Compare>
+void QuickSortEntries(std::vector<Entry>& a, int32_t lo, int32_t hi, bool descending, const Compare& compare) {
     while (lo < hi) {
         int32_t i = lo, j = hi;
-        const auto pivot = key(a[lo + (hi - lo) / 2]);
+        const Entry pivot = a[lo + (hi - lo) / 2];
         do {
             if (!descending) {
-                while (compare(key(a[i]), pivot) < 0) ++i;
-                while (compare(key(a[j]), pivot) > 0) --j;
+                while (compare(a[i], pivot) < 0) ++i;
+                while (compare(a[j], pivot) > 0) --j;
             } else {
-                while (compare(key(a[i]), pivot) > 0) ++i;
-                while (compare(key(a[j]), pivot) < 0) --j;
+                while (compare(a[i], pivot) > 0) ++i;
+                while (compare(a[j], pivot) < 0) --j;
             }
             if (i <= j) {
                 if (i != j) std::swap(a[i], a[j]);
@@ -84,31 +106,57 @@ void QuickSortItems(TVirtualListViewItems& a, int32_t lo, int32_t hi, bool desce
             }
         } while (i <= j);
         if (j - lo < hi - i) {
-            if (lo < j) QuickSortItems(a, lo, j, descending, key, compare);
+            if (lo < j) QuickSortEntries(a, lo, j, descending, compare);
             lo = i;
         } else {
-            if (i < hi) QuickSortItems(a, i, hi, descending, key, compare);
+            if (i < hi) QuickSortEntries(a, i, hi, descending, compare);
             hi = j;
         }
     }
 }
 
-int Compare3(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
-const auto SortOrderKey = [](const TVirtualListViewItem& it) { return it.SortOrder; };
-const auto SortOrderCompare = [](int32_t a, int32_t b) { return Compare3(a, b); };
-
-// Puts every run of neighbouring items with equal keys back into its order from before
-// the sort (SortOrder holds the old positions).
-template <class Equal>
-void RepairRuns(TVirtualListViewItems& a, const Equal& equal) {
-    const int32_t n = static_cast<int32_t>(a.size());
-    int32_t start = 0;
+// Puts every run of neighbouring entries with equal keys back into its order from before
+// the sort. SortOrder is the old position, which the store index still is, and a run's
+// SortOrders are all different, so any sort of a run by it gives the quicksort's result.
+template <class Entry, class Equal>
+void RepairRuns(std::vector<Entry>& a, const Equal& equal) {
+    const size_t n = a.size();
+    size_t start = 0;
     while (start < n) {
-        int32_t end = start + 1;
+        size_t end = start + 1;
         while (end < n && equal(a[start], a[end])) ++end;
-        if (end - start >= 2) QuickSortItems(a, start, end - 1, false, SortOrderKey, SortOrderCompare);
+        if (end - start >= 2)
+            std::sort(a.begin() + start, a.begin() + end,
+                      [](const Entry& x, const Entry& y) { return x.Index < y.Index; });
         start = end;
+    }
+}
+
+// Moves the records into the order of the entries, in place (cycle by cycle, so the store
+// needs no second buffer); the positions past the entries (the fixed bottom rows) keep
+// their items.
+template <class Entry>
+void ApplyOrder(TVirtualListViewItems& AItems, const std::vector<Entry>& AOrder) {
+    const size_t n = AOrder.size();
+    std::vector<uint8_t> done(n, 0);
+    for (size_t start = 0; start < n; ++start) {
+        if (done[start]) continue;
+        if (static_cast<size_t>(AOrder[start].Index) == start) {
+            done[start] = 1;
+            continue;
+        }
+        TVirtualListViewItem held = std::move(AItems[start]);
+        size_t j = start;
+        while (true) {
+            done[j] = 1;
+            const size_t from = static_cast<size_t>(AOrder[j].Index);
+            if (from == start) {
+                AItems[j] = std::move(held);
+                break;
+            }
+            AItems[j] = std::move(AItems[from]);
+            j = from;
+        }
     }
 }
 
@@ -128,8 +176,14 @@ void TVirtualListViewCore::SortRandom() {
     }
     for (auto& item : ItemStore) item.SortOrder = RandomInt(1000000);
     // The fixed bottom rows (a total row) stay where they are.
-    const int32_t hi = ItemCount() - 1 - std::max(FixedRowsBottom, 0);
-    if (hi > 0) QuickSortItems(ItemStore, 0, hi, false, SortOrderKey, SortOrderCompare);
+    const int32_t count = std::max(ItemCount() - std::max(FixedRowsBottom, 0), 0);
+    if (count > 1) {
+        std::vector<TIntEntry> order(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) order[i] = {ItemStore[i].SortOrder, i};
+        QuickSortEntries(order, 0, count - 1, false,
+                         [](const TIntEntry& a, const TIntEntry& b) { return Compare3(a.Key, b.Key); });
+        ApplyOrder(ItemStore, order);
+    }
     FinishSort();
 }
 
@@ -154,35 +208,41 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
     }
     if (SortStable)
         for (int32_t i = 0; i < n; ++i) ItemStore[i].SortOrder = i;
-    const int32_t hi = n - 1 - std::max(FixedRowsBottom, 0);
+    // The last FixedRowsBottom items stay where they are.
+    const int32_t count = std::max(n - std::max(FixedRowsBottom, 0), 0);
     if (AColType == vlvColCustomInt) {
-        const auto key = [](const TVirtualListViewItem& it) { return it.SortValue; };
-        if (hi > 0) QuickSortItems(ItemStore, 0, hi, ADescending, key, Compare3);
-        if (SortStable)
-            RepairRuns(ItemStore, [](const TVirtualListViewItem& a, const TVirtualListViewItem& b) {
-                return a.SortValue == b.SortValue;
-            });
+        std::vector<TIntEntry> order(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) order[i] = {ItemStore[i].SortValue, i};
+        if (count > 1)
+            QuickSortEntries(order, 0, count - 1, ADescending,
+                             [](const TIntEntry& a, const TIntEntry& b) { return Compare3(a.Key, b.Key); });
+        // A fixed row never joins a run: its SortOrder is above every other, so the
+        // repair of a run that reached into it would leave it in place anyway.
+        if (SortStable) RepairRuns(order, [](const TIntEntry& a, const TIntEntry& b) { return a.Key == b.Key; });
+        ApplyOrder(ItemStore, order);
     } else {
-        const auto key = [](const TVirtualListViewItem& it) -> const std::string& { return it.SortText; };
-        if (hi > 0) {
+        std::vector<TTextEntry> order(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) order[i] = {ItemStore[i].SortText, PrefixOf(ItemStore[i].SortText), i};
+        if (count > 1) {
             switch (SortType) {
                 case vlvSortTypeAlphabetical:
-                    QuickSortItems(ItemStore, 0, hi, ADescending, key, [](const std::string& a, const std::string& b) {
-                        const int c = a.compare(b);
+                    QuickSortEntries(order, 0, count - 1, ADescending, [](const TTextEntry& a, const TTextEntry& b) {
+                        if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
+                        const int c = a.Key.compare(b.Key);
                         return c < 0 ? -1 : (c > 0 ? 1 : 0);
                     });
                     break;
                 case vlvSortTypeSystem: {
                     const bool ignoreCase = SortIgnoreCase;
-                    QuickSortItems(ItemStore, 0, hi, ADescending, key,
-                                   [ignoreCase](const std::string& a, const std::string& b) {
-                                       return NaturalCompare(a, b, true, ignoreCase);
-                                   });
+                    QuickSortEntries(order, 0, count - 1, ADescending,
+                                     [ignoreCase](const TTextEntry& a, const TTextEntry& b) {
+                                         return NaturalCompare(a.Key, b.Key, true, ignoreCase);
+                                     });
                     break;
                 }
                 default:
-                    QuickSortItems(ItemStore, 0, hi, ADescending, key, [](const std::string& a, const std::string& b) {
-                        return NaturalCompare(a, b, false, false);
+                    QuickSortEntries(order, 0, count - 1, ADescending, [](const TTextEntry& a, const TTextEntry& b) {
+                        return NaturalCompare(a.Key, b.Key, false, false);
                     });
                     break;
             }
@@ -190,9 +250,10 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
         // Runs are keys with the same bytes: keys that only compare equal keep the
         // quicksort's order.
         if (SortStable)
-            RepairRuns(ItemStore, [](const TVirtualListViewItem& a, const TVirtualListViewItem& b) {
-                return a.SortText == b.SortText;
+            RepairRuns(order, [](const TTextEntry& a, const TTextEntry& b) {
+                return a.Prefix == b.Prefix && a.Key == b.Key;
             });
+        ApplyOrder(ItemStore, order);
     }
     FinishSort();
 }

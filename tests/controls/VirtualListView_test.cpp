@@ -9,6 +9,7 @@
 
 #include "../base/PythonPeer.h"
 #include "VirtualListViewCore.h"
+#include "ZelNumbers.h"
 
 namespace {
 
@@ -899,6 +900,83 @@ TEST_F(VirtualListCore, TabAndCommaTextsReadBackInPythonsCsvModule) {
         "print(json.dumps(rows, ensure_ascii=False))\n";
     EXPECT_EQ(python_peer::Run(script2, "\t" + tsv), expectedJson);
     EXPECT_EQ(python_peer::Run(script2, "," + csv), expectedJson);
+}
+
+}  // namespace
+
+namespace {
+
+// The quicksort over whole records as the list view's sort is specified, with its repair
+// of runs of identical keys: the oracle for the order the list must produce.
+struct TRefItem {
+    std::string Key;
+    int32_t ID;
+    int32_t SortOrder;
+};
+
+template <class Cmp>
+void RefQuickSort(std::vector<TRefItem>& a, int lo, int hi, bool desc, const Cmp& cmp) {
+    int i = lo, j = hi;
+    const TRefItem pivot = a[(lo + hi) / 2];
+    do {
+        if (!desc) {
+            while (cmp(a[i], pivot) < 0) ++i;
+            while (cmp(a[j], pivot) > 0) --j;
+        } else {
+            while (cmp(a[i], pivot) > 0) ++i;
+            while (cmp(a[j], pivot) < 0) --j;
+        }
+        if (i <= j) {
+            if (i != j) std::swap(a[i], a[j]);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    if (lo < j) RefQuickSort(a, lo, j, desc, cmp);
+    if (i < hi) RefQuickSort(a, i, hi, desc, cmp);
+}
+
+TEST(VirtualListSortOracle, KeysThatOnlyCompareEqualKeepTheQuicksortsOrder) {
+    std::mt19937 rng(7);
+    const char* keys[] = {"a1", "a01", "a001", "a 1", "a2", "a10", "b", "B", "a1 ", "a01x", "Bb", "bB"};
+    for (int round = 0; round < 200; ++round) {
+        const int n = 2 + int(rng() % 40);
+        const bool stable = round % 3 != 0, desc = round % 2 == 0;
+        const int fixed = int(rng() % 3);
+        TVirtualListViewCore L;
+        L.AddColumn(vlvColCustomStr, 0, "k", 10);
+        L.SortStable = stable;
+        L.FixedRowsBottom = fixed;
+        // The system order ignoring case makes "b" and "B" equal without the same bytes.
+        const bool system = round % 4 == 1;
+        L.SortType = system ? vlvSortTypeSystem : vlvSortTypeNatural;
+        L.SortIgnoreCase = system;
+        std::vector<TRefItem> ref;
+        for (int i = 0; i < n; ++i) {
+            const std::string k = keys[rng() % 12];
+            L.AddItem(i, false, {k}, {});
+            ref.push_back({k, i, 0});
+        }
+        auto cmp = [system](const TRefItem& a, const TRefItem& b) {
+            return NaturalCompare(a.Key, b.Key, system, system);
+        };
+        if (stable)
+            for (int i = 0; i < n; ++i) ref[i].SortOrder = i;
+        if (n - 1 - fixed > 0) RefQuickSort(ref, 0, n - 1 - fixed, desc, cmp);
+        if (stable) {
+            for (int s = 0; s < n;) {
+                int e = s + 1;
+                while (e < n && ref[e].Key == ref[s].Key) ++e;
+                if (e - s >= 2)
+                    RefQuickSort(ref, s, e - 1, false, [](const TRefItem& a, const TRefItem& b) {
+                        return a.SortOrder < b.SortOrder ? -1 : (a.SortOrder > b.SortOrder ? 1 : 0);
+                    });
+                s = e;
+            }
+        }
+        L.Sort(vlvColCustomStr, 0, desc);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(L.ItemStore[i].ID, ref[i].ID) << "round " << round << " position " << i;
+    }
 }
 
 }  // namespace
