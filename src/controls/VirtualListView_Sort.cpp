@@ -73,12 +73,31 @@ struct TTextEntry {
     std::string_view Key;
     uint64_t Prefix;  // the first 8 bytes, big-endian, for quick byte-wise decisions
     int32_t Index;
+    // How many leading bytes (at most 8) lie in a first run of the natural order that is
+    // text: no digit, no NUL, and not starting with a blank.
+    uint8_t TextRun;
 };
 
-uint64_t PrefixOf(std::string_view s) {
-    uint64_t p = 0;
-    for (size_t k = 0; k < 8; ++k) p = (p << 8) | (k < s.size() ? uint8_t(s[k]) : 0u);
-    return p;
+TTextEntry EntryOf(const std::string& AKey, int32_t AIndex) {
+    TTextEntry e{AKey, 0, AIndex, 0};
+    bool text = !AKey.empty() && AKey[0] != ' ';
+    for (size_t k = 0; k < 8; ++k) {
+        const uint8_t c = k < AKey.size() ? uint8_t(AKey[k]) : 0u;
+        e.Prefix = (e.Prefix << 8) | c;
+        text = text && k < AKey.size() && c != 0 && !(c >= '0' && c <= '9');
+        if (text) e.TextRun = uint8_t(k + 1);
+    }
+    return e;
+}
+
+// The natural order of two keys: when they differ inside both first text runs, that byte
+// decides, as the natural comparison would find; otherwise the full comparison.
+int NaturalCompareEntries(const TTextEntry& a, const TTextEntry& b) {
+    if (a.Prefix != b.Prefix) {
+        const int k = __builtin_clzll(a.Prefix ^ b.Prefix) / 8;
+        if (k < a.TextRun && k < b.TextRun) return a.Prefix < b.Prefix ? -1 : 1;
+    }
+    return NaturalCompare(a.Key, b.Key, false, false);
 }
 
 int Compare3(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -222,7 +241,7 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
         ApplyOrder(ItemStore, order);
     } else {
         std::vector<TTextEntry> order(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) order[i] = {ItemStore[i].SortText, PrefixOf(ItemStore[i].SortText), i};
+        for (int32_t i = 0; i < count; ++i) order[i] = EntryOf(ItemStore[i].SortText, i);
         if (count > 1) {
             switch (SortType) {
                 case vlvSortTypeAlphabetical:
@@ -241,9 +260,7 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
                     break;
                 }
                 default:
-                    QuickSortEntries(order, 0, count - 1, ADescending, [](const TTextEntry& a, const TTextEntry& b) {
-                        return NaturalCompare(a.Key, b.Key, false, false);
-                    });
+                    QuickSortEntries(order, 0, count - 1, ADescending, NaturalCompareEntries);
                     break;
             }
         }

@@ -938,8 +938,11 @@ void RefQuickSort(std::vector<TRefItem>& a, int lo, int hi, bool desc, const Cmp
 
 TEST(VirtualListSortOracle, KeysThatOnlyCompareEqualKeepTheQuicksortsOrder) {
     std::mt19937 rng(7);
-    const char* keys[] = {"a1", "a01", "a001", "a 1", "a2", "a10", "b", "B", "a1 ", "a01x", "Bb", "bB"};
-    for (int round = 0; round < 200; ++round) {
+    const std::string keys[] = {"a1",        "a01",       "a001",      "a 1",       "a2",         "a10",
+                                "b",         "B",         "a1 ",       "a01x",      "Bb",         "bB",
+                                "alphabet9", "alphabets", "alpha bet", " alphabet", "alphabet10", "alph",
+                                std::string("alp\0ha", 6), std::string("alp\0hb", 6), "\xC3\xA4x", "\xC3\x84x"};
+    for (int round = 0; round < 300; ++round) {
         const int n = 2 + int(rng() % 40);
         const bool stable = round % 3 != 0, desc = round % 2 == 0;
         const int fixed = int(rng() % 3);
@@ -953,7 +956,7 @@ TEST(VirtualListSortOracle, KeysThatOnlyCompareEqualKeepTheQuicksortsOrder) {
         L.SortIgnoreCase = system;
         std::vector<TRefItem> ref;
         for (int i = 0; i < n; ++i) {
-            const std::string k = keys[rng() % 12];
+            const std::string k = keys[rng() % std::size(keys)];
             L.AddItem(i, false, {k}, {});
             ref.push_back({k, i, 0});
         }
