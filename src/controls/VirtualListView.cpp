@@ -170,7 +170,11 @@ TVirtualListView::TVirtualListView(QWidget* AOwner)
     });
 }
 
-TVirtualListView::~TVirtualListView() = default;
+TVirtualListView::~TVirtualListView() {
+    // The core goes before the table view's own parts: nothing may reach it from them.
+    horizontalHeader()->disconnect(this);
+    setModel(nullptr);
+}
 
 void TVirtualListView::SetAllowItemRearranging(bool AValue) {
     FAllowItemRearranging = AValue;
