@@ -117,13 +117,18 @@ void TVirtualListViewDelegate::paint(QPainter* APainter, const QStyleOptionViewI
     TFontStyles style;
     TGraphicsColor color = clBlack;
     if (FView->CellStyleOfRow(AIndex.row(), AIndex.column(), style, color)) {
-        opt.font.setBold(style.Bold);
-        opt.font.setItalic(style.Italic);
-        opt.font.setUnderline(style.Underline);
-        opt.font.setStrikeOut(style.StrikeOut);
+        // A font or palette is only touched when it changes: each change costs a lookup.
+        if (style.Bold || style.Italic || style.Underline || style.StrikeOut) {
+            opt.font.setBold(style.Bold);
+            opt.font.setItalic(style.Italic);
+            opt.font.setUnderline(style.Underline);
+            opt.font.setStrikeOut(style.StrikeOut);
+        }
         const QColor text = GraphicsColorToQColor(color, opt.palette, opt.palette.color(QPalette::Text));
-        opt.palette.setColor(QPalette::Text, text);
-        opt.palette.setColor(QPalette::WindowText, text);
+        if (text != opt.palette.color(QPalette::Text)) {
+            opt.palette.setColor(QPalette::Text, text);
+            opt.palette.setColor(QPalette::WindowText, text);
+        }
     }
     // Empty cells of a selected row are filled with the highlight colour while focused.
     if (AIndex.column() > 0 && (opt.state & QStyle::State_Selected) && FView->hasFocus() && opt.text.isEmpty())
