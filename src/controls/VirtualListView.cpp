@@ -130,10 +130,15 @@ void TVirtualListViewDelegate::paint(QPainter* APainter, const QStyleOptionViewI
             opt.palette.setColor(QPalette::WindowText, text);
         }
     }
-    // Empty cells of a selected row are filled with the highlight colour while focused.
-    if (AIndex.column() > 0 && (opt.state & QStyle::State_Selected) && FView->hasFocus() && opt.text.isEmpty())
-        APainter->fillRect(opt.rect, GraphicsColorToQColor(FView->ColorHighlight, opt.palette,
-                                                           opt.palette.color(QPalette::Highlight)));
+    // Empty cells of a selected row are filled with the highlight colour while focused (the
+    // style paints the selection, so the colour goes into the highlight role it uses).
+    if (AIndex.column() > 0 && (opt.state & QStyle::State_Selected) && FView->hasFocus() && opt.text.isEmpty()) {
+        const QColor fill =
+            GraphicsColorToQColor(FView->ColorHighlight, opt.palette, opt.palette.color(QPalette::Highlight));
+        opt.palette.setColor(QPalette::Active, QPalette::Highlight, fill);
+        opt.palette.setColor(QPalette::Inactive, QPalette::Highlight, fill);
+        APainter->fillRect(opt.rect, fill);
+    }
     const QWidget* widget = opt.widget;
     QStyle* s = widget ? widget->style() : QApplication::style();
     s->drawControl(QStyle::CE_ItemViewItem, &opt, APainter, widget);

@@ -124,6 +124,23 @@ TEST_F(VirtualListWidget, AFilteredRowIsPaintedWithItsOwnItemsColours) {
     EXPECT_EQ(color, 0x00C000u);
 }
 
+TEST_F(VirtualListWidget, EmptyCellsOfASelectedRowTakeTheHighlightColour) {
+    V.verticalHeader()->setDefaultSectionSize(30);
+    V.AddItem(1, false, {"text", ""}, {5});  // the Opt cell (column 2) is empty
+    V.ColorHighlight = 0x00C000;            // green
+    V.show();
+    V.activateWindow();
+    V.setFocus();
+    QApplication::processEvents();
+    if (!V.hasFocus()) GTEST_SKIP() << "the platform gives no focus";
+    V.SelectRow(0, true);
+    const QImage shot = V.viewport()->grab().toImage();
+    const QRect empty = V.visualRect(V.ListModel()->index(0, 2));
+    const QRect filled = V.visualRect(V.ListModel()->index(0, 1));
+    EXPECT_GT(CountPixels(shot, empty, QColor(0, 0xC0, 0)), empty.width() * empty.height() / 2);
+    EXPECT_LT(CountPixels(shot, filled, QColor(0, 0xC0, 0)), filled.width() * filled.height() / 2);
+}
+
 TEST_F(VirtualListWidget, DelKeyHeaderClicksAndAutoSize) {
     V.SetMultiSelect(true);
     for (int i = 0; i < 5; ++i) V.AddItem(i, false, {std::string(1, char('e' - i))}, {i});
