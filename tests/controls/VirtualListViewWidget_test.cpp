@@ -202,8 +202,9 @@ TEST(LocaleFormats, QtFormatsBecomeDateTokens) {
         const std::string text = FormatDateTimeByPattern(pattern, t + tm);
         EXPECT_NE(text.find("25"), std::string::npos) << name << ": " << text;
         EXPECT_NE(text.find("13"), std::string::npos) << name << ": " << text;
-        if (pattern.find("yyyy") != std::string::npos)
+        if (pattern.find("yyyy") != std::string::npos) {
             EXPECT_DOUBLE_EQ(ParseDateByPattern(text, pattern, -1), t + tm) << name << ": " << text;
+        }
     }
 }
 

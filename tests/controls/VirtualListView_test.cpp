@@ -294,7 +294,9 @@ TEST_F(VirtualListCore, DeletingWithoutHandler) {
         const bool changed = c.expect.size() != 4;
         EXPECT_EQ(done, changed ? 1 : 0) << c.what;
         EXPECT_EQ(changes, changed ? 1 : 0) << c.what;
-        if (changed) EXPECT_FALSE(L.AnyItemSelected()) << c.what;
+        if (changed) {
+            EXPECT_FALSE(L.AnyItemSelected()) << c.what;
+        }
         L.OnDeletionDone = nullptr;
         L.OnChange = nullptr;
     }
