@@ -477,7 +477,18 @@ TDateTime StampToDateTime(std::string_view text, TDateTime def);
 std::string StampToText(std::string_view text);
 TDateTime ISODateTimeToDateTime(std::string_view text);
 // Field order from the pattern's letters y, m, d, h, n, s; values from the text's digit runs.
+// Text in single or double quotes in the pattern is literal.
 TDateTime ParseDateByPattern(std::string_view text, std::string_view pattern, TDateTime def);
+// Writes a date and time by a pattern of the letters d, m, y, h, n, s (either case): one
+// letter gives the number without leading zero, two or more letters two digits; y and yy
+// give the last two digits of the year, three or more letters the full year (four digits at
+// least). Text in single or double quotes is copied without its quotes; every other
+// character is copied as it is.
+std::string FormatDateTimeByPattern(std::string_view pattern, TDateTime value);
+// The default form of a date and time: the short-date pattern, a blank and the long-time
+// pattern; the time is left out when it is 00:00:00.
+std::string FormatDateTimeDefault(TDateTime value, std::string_view shortDatePattern,
+                                  std::string_view longTimePattern);
 bool IsValidDateText(std::string_view text, std::string_view separator);
 // 'h:m:s', 'm:s' or 's'; 0 for more than three parts. Clamped to 32 bits.
 int32_t DurationTextToSeconds(std::string_view text, std::string_view separator);

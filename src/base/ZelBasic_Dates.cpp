@@ -258,10 +258,20 @@ TDateTime ISODateTimeToDateTime(std::string_view text) {
 TDateTime ParseDateByPattern(std::string_view text, std::string_view pattern, TDateTime def) {
   if (text.empty() || pattern.empty()) return def;
   std::string letters;
-  for (char c : pattern)
+  char quote = 0;  // text in quotes is literal, as FormatDateTimeByPattern writes it
+  for (char c : pattern) {
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      continue;
+    }
     if ((c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 'n' || c == 's') &&
         (letters.empty() || letters.back() != c))
       letters += c;
+  }
   TStrArray groups;
   for (size_t i = 0; i < text.size();) {
     if (!IsDigit09(text[i])) { ++i; continue; }
@@ -286,6 +296,64 @@ TDateTime ParseDateByPattern(std::string_view text, std::string_view pattern, TD
   TDateTime date, time;
   if (!TryEncodeDate(y, m, d, date) || !TryEncodeTime(h, n, s, 0, time)) return def;
   return date + time;
+}
+
+namespace {
+void AppendPadded(std::string& out, int64_t v, size_t width) {
+  std::string d = std::to_string(v);
+  if (d.size() < width) out.append(width - d.size(), '0');
+  out += d;
+}
+}  // namespace
+
+std::string FormatDateTimeByPattern(std::string_view pattern, TDateTime value) {
+  int32_t y = 0, mo = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
+  DecodeDateTime(value, y, mo, d, h, n, s, ms);
+  std::string out;
+  out.reserve(pattern.size() + 8);
+  for (size_t i = 0; i < pattern.size();) {
+    const char c = pattern[i];
+    if (c == '\'' || c == '"') {
+      const size_t close = pattern.find(c, i + 1);
+      const size_t end = close == std::string_view::npos ? pattern.size() : close;
+      out.append(pattern.substr(i + 1, end - i - 1));
+      i = end == pattern.size() ? end : end + 1;
+      continue;
+    }
+    const char lc = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    int32_t field = 0;
+    switch (lc) {
+      case 'd': field = d; break;
+      case 'm': field = mo; break;
+      case 'y': field = y; break;
+      case 'h': field = h; break;
+      case 'n': field = n; break;
+      case 's': field = s; break;
+      default: out += c; ++i; continue;
+    }
+    size_t run = 1;
+    while (i + run < pattern.size() && (pattern[i + run] | 0x20) == lc) ++run;
+    i += run;
+    if (lc == 'y') {
+      if (run <= 2) AppendPadded(out, field % 100, 2);
+      else AppendPadded(out, field, 4);
+    } else {
+      AppendPadded(out, field, run >= 2 ? 2 : 1);
+    }
+  }
+  return out;
+}
+
+std::string FormatDateTimeDefault(TDateTime value, std::string_view shortDatePattern,
+                                  std::string_view longTimePattern) {
+  int32_t y = 0, mo = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
+  DecodeDateTime(value, y, mo, d, h, n, s, ms);
+  std::string out = FormatDateTimeByPattern(shortDatePattern, value);
+  if (h != 0 || n != 0 || s != 0) {
+    out += ' ';
+    out += FormatDateTimeByPattern(longTimePattern, value);
+  }
+  return out;
 }
 
 bool IsValidDateText(std::string_view text, std::string_view separator) {

@@ -42,12 +42,13 @@ int32_t NaturalCompare(std::string_view a, std::string_view b, bool useLocale, b
   if (a.empty() && b.empty()) return 0;
   if (a.empty()) return -1;
   if (b.empty()) return 1;
-  // The walk stops at a NUL byte as at the end of the text.
-  const size_t endA = std::min(a.size(), a.find('\0'));
-  const size_t endB = std::min(b.size(), b.find('\0'));
+  // The walk stops at a NUL byte as at the end of the text. No other step of the walk
+  // passes a NUL, so the text runs find it and end the walk there.
+  size_t endA = a.size();
+  size_t endB = b.size();
   size_t i = 0, j = 0;
   int32_t result = 0;
-  while (result == 0 && i < endA && j < endB) {
+  while (result == 0 && i < endA && j < endB && a[i] != '\0' && b[j] != '\0') {
     int64_t countA = 0, countB = 0;
     while (i < endA && a[i] == ' ') { ++i; ++countA; }
     while (j < endB && b[j] == ' ') { ++j; ++countB; }
@@ -69,8 +70,10 @@ int32_t NaturalCompare(std::string_view a, std::string_view b, bool useLocale, b
       continue;
     }
     size_t si = i, sj = j;
-    while (i < endA && !IsDigit09(a[i])) ++i;
-    while (j < endB && !IsDigit09(b[j])) ++j;
+    while (i < endA && !IsDigit09(a[i]) && a[i] != '\0') ++i;
+    while (j < endB && !IsDigit09(b[j]) && b[j] != '\0') ++j;
+    if (i < endA && a[i] == '\0') endA = i;
+    if (j < endB && b[j] == '\0') endB = j;
     std::string_view runA = a.substr(si, i - si), runB = b.substr(sj, j - sj);
     if (runA == runB) continue;
     if (useLocale) {

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QWidget>
 
+#include "ZelGraphicsTypes.h"
+
 class QScrollBar;
 
 struct TFontListBoxItem {
@@ -18,13 +20,6 @@ struct TFontListBoxItem {
     std::string FontName;
 };
 
-// Bold and italic flags of a preview.
-struct TFontStyles {
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    bool StrikeOut = false;
-};
 
 class TFontListBox : public QWidget {
     Q_OBJECT

@@ -16,10 +16,8 @@
 
 #include <QWidget>
 
-// Colours as the framework stores them: red in the lowest byte, blue in the third.
-using TGraphicsColor = uint32_t;
-constexpr TGraphicsColor clNone = 0x1FFFFFFF;
-constexpr TGraphicsColor clDefault = 0x20000000;
+#include "ZelGraphicsTypes.h"
+
 
 // A clickable or hint area of the last layout, in client pixels. A point lies in it when
 // Left <= x < Right and Top <= y < Bottom.

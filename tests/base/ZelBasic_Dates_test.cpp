@@ -80,6 +80,35 @@ TEST(Dates, ParseByPatternAndDateTexts) {
   EXPECT_FALSE(IsValidDateText("2024-02-290", "-"));
 }
 
+TEST(Dates, FormatByPattern) {
+  struct Case {
+    const char* pattern;
+    TDateTime value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"dd.mm.yyyy hh:nn:ss", Make(2024, 3, 5, 7, 8, 9), "05.03.2024 07:08:09"},
+      {"d/m/yy h:n:s", Make(2024, 3, 5, 7, 8, 9), "5/3/24 7:8:9"},
+      {"yyyy-mm-dd", Make(987, 12, 31), "0987-12-31"},
+      {"y", Make(2009, 1, 1), "09"},
+      {"DD.MM.YYYY HH:NN", Make(2024, 11, 25, 23, 59), "25.11.2024 23:59"},
+      {"ddd", Make(2024, 3, 5), "05"},
+      {"hh 'h' nn \"min\"", Make(2024, 3, 5, 7, 8), "07 h 08 min"},
+      {"'unclosed d", Make(2024, 3, 5), "unclosed d"},
+      {"yyyy\xE5\xB9\xB4m\xE6\x9C\x88", Make(2024, 3, 5), "2024\xE5\xB9\xB4" "3\xE6\x9C\x88"},
+      {"", Make(2024, 3, 5), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatDateTimeByPattern(c.pattern, c.value), c.expected) << c.pattern;
+  // The pattern's output reads back through the parser.
+  const TDateTime t = Make(2031, 7, 4, 13, 14, 15);
+  EXPECT_DOUBLE_EQ(ParseDateByPattern(FormatDateTimeByPattern("dd/mm/yyyy hh:nn:ss", t), "dd/mm/yyyy hh:nn:ss", -1), t);
+  const std::string quoted = "hh 'h' nn \"min\" ss 's' dd.mm.yyyy";
+  EXPECT_DOUBLE_EQ(ParseDateByPattern(FormatDateTimeByPattern(quoted, t), quoted, -1), t);
+  // The default form leaves out a midnight time.
+  EXPECT_EQ(FormatDateTimeDefault(Make(2024, 3, 5), "dd.mm.yyyy", "hh:nn:ss"), "05.03.2024");
+  EXPECT_EQ(FormatDateTimeDefault(Make(2024, 3, 5, 0, 0, 1), "dd.mm.yyyy", "hh:nn:ss"), "05.03.2024 00:00:01");
+}
+
 TEST(Durations, TextToSeconds) {
   struct Case {
     const char* text;

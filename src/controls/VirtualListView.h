@@ -1,0 +1,85 @@
+// A report-style list whose rows live in its own store (TVirtualListViewCore): a table
+// view over a model that asks the core for every cell it shows. The header sections are
+// the header columns; a row's number stands for the list item.
+#pragma once
+
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QImage>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "VirtualListViewCore.h"
+
+class TVirtualListView;
+
+// The rows and header columns of a TVirtualListView as Qt sees them (owner data).
+class TVirtualListViewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TVirtualListViewModel(TVirtualListView* AView);
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+    void SetRowCount(int ACount);
+    void SetColumnCount(int ACount);
+    void HeaderChanged();
+
+private:
+    TVirtualListView* FView;
+    int FRows = 0;
+    int FColumns = 0;
+};
+
+// Paints a cell with its item's font style and colour, and fills the empty cells of a
+// selected row while the list has the focus.
+class TVirtualListViewDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TVirtualListViewDelegate(TVirtualListView* AView);
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+
+private:
+    TVirtualListView* FView;
+};
+
+class TVirtualListView : public QTableView, public TVirtualListViewCore {
+    Q_OBJECT
+public:
+    explicit TVirtualListView(QWidget* AOwner = nullptr);
+    ~TVirtualListView() override;
+
+    bool AllowItemRearranging() const { return FAllowItemRearranging; }
+    void SetAllowItemRearranging(bool AValue);
+    bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+    void SetMultiSelect(bool AValue);
+    // The two check-box images (unchecked, checked) while Checkboxes is on.
+    const std::vector<QImage>& CheckImages() const { return FCheckImages; }
+    TVirtualListViewModel* ListModel() const { return FModel; }
+
+    bool IsRowSelected(int32_t ARow) const override;
+    void GetRowSelection(std::vector<uint8_t>& AMask) const override;
+    int32_t SelectedRowCount() const override;
+    void SelectRow(int32_t ARow, bool ASelected) override;
+    void ClearSelection() override;
+    int32_t ControlWidth() const override { return width(); }
+
+protected:
+    void ViewRowCountChanged(int32_t AOldCount, int32_t ANewCount) override;
+    void ViewRepaint() override;
+    void ViewHeaderChanged() override;
+    void ViewImagesChanged() override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+    TVirtualListViewModel* FModel;
+    TVirtualListViewDelegate* FDelegate;
+    std::vector<QImage> FCheckImages;
+    bool FAllowItemRearranging = true;
+    bool FSettingWidths = false;
+};
