@@ -6,6 +6,7 @@
 #                               read WavPack files this small
 #   MP3 (lame, id3v2, ffmpeg):  mediainfo and exiftool
 #   FLAC (flac, metaflac):      mediainfo and exiftool
+#   Matroska (ffmpeg, mkvmerge with a tags file): mediainfo and ffprobe
 # manifest.tsv, one value a line: file<TAB>judge<TAB>key<TAB>value.
 # The readers of later formats add their files here, each with its judges.
 #
@@ -14,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=tests/fixtures/fileinfo/audio
 mkdir -p "$out"
-for tool in sox ffmpeg wavpack lame id3v2 flac metaflac mediainfo exiftool ffprobe python3; do
+for tool in sox ffmpeg wavpack lame id3v2 flac metaflac mkvmerge mediainfo exiftool ffprobe python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is needed" >&2; exit 1; }
 done
 tmp=$(mktemp -d)
@@ -83,11 +84,38 @@ flac -s -f -T "title=lower case" "$tmp/m8.wav" -o "$out/mono.flac"
 metaflac --set-tag="DISCNUMBER=1/2" "$out/mono.flac"
 flac -s -f --ogg -T "TITLE=Ogg FLAC" -T "ARTIST=In Ogg" "$tmp/m8.wav" -o "$out/ogg.oga"
 
+# --- Matroska audio: Vorbis with tags at the album (50) and track (30) levels,
+# and Opus without tags.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3" -ac 2 -c:a libvorbis \
+  -b:a 64k -fflags +bitexact -flags +bitexact "$tmp/v.ogg"
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 1 -c:a libopus \
+  -b:a 24k -fflags +bitexact -flags +bitexact "$tmp/o.opus"
+cat >"$tmp/tags.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<Tags>
+  <Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>
+    <Simple><Name>TITLE</Name><String>MKA Album</String></Simple>
+    <Simple><Name>PART_NUMBER</Name><String>2</String></Simple>
+    <Simple><Name>ARTIST</Name><String>MKA Ärtist</String></Simple>
+    <Simple><Name>GENRE</Name><String>Ambient</String></Simple>
+    <Simple><Name>DATE_RECORDED</Name><String>2019</String></Simple>
+  </Tag>
+  <Tag><Targets><TargetTypeValue>30</TargetTypeValue></Targets>
+    <Simple><Name>TITLE</Name><String>MKA Title</String></Simple>
+    <Simple><Name>PART_NUMBER</Name><String>5</String></Simple>
+    <Simple><Name>COMMENT</Name><String>MKA comment</String></Simple>
+  </Tag>
+</Tags>
+XML
+mkvmerge -q -o "$out/vorbis_tags.mka" --global-tags "$tmp/tags.xml" "$tmp/v.ogg"
+mkvmerge -q -o "$out/opus_mono.mka" "$tmp/o.opus"
+
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.mp3 "$out"/*.flac "$out"/*.oga; do
   tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"
 done
+for f in "$out"/*.mka; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 sort -o "$out/manifest.tsv" "$out/manifest.tsv"
 ls -l "$out"
