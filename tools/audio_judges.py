@@ -4,7 +4,8 @@
     file<TAB>judge<TAB>key<TAB>value
 
 keys: rate (Hz), channels, duration (seconds), title, artist, album, year,
-genre, comment, track. Judges: mediainfo (--Output=JSON), exiftool (-j -n)
+genre, comment, track; for a file without audio ffprobe gives the first video
+stream's width and height (pixels) and duration. Judges: mediainfo (--Output=JSON), exiftool (-j -n)
 and ffprobe (-of json); a judge that is not installed, or that says nothing of
 a file, gives no lines. Used by tools/make_audio_fixtures.sh for the committed
 manifest and by the tests, which rerun it when the judges are installed.
@@ -93,7 +94,12 @@ def ffprobe(path):
         return {}
     streams = [s for s in data.get("streams") or [] if s.get("codec_type") == "audio"]
     if not streams:
-        return {}
+        video = [s for s in data.get("streams") or [] if s.get("codec_type") == "video"]
+        if not video:
+            return {}
+        v = video[0]
+        return {"width": v.get("width"), "height": v.get("height"),
+                "duration": v.get("duration") or (data.get("format") or {}).get("duration")}
     s = streams[0]
     fmt = data.get("format") or {}
     r = {"rate": s.get("sample_rate"), "channels": s.get("channels"),

@@ -7,6 +7,10 @@
 #   MP3 (lame, id3v2, ffmpeg):  mediainfo and exiftool
 #   FLAC (flac, metaflac):      mediainfo and exiftool
 #   Matroska (ffmpeg, mkvmerge with a tags file): mediainfo and ffprobe
+#   Ogg Vorbis, Speex (oggenc, speexenc): mediainfo and ffprobe; Opus (opusenc):
+#                               mediainfo (ffprobe gives the output rate 48000,
+#                               the reader the input rate); Theora (ffmpeg):
+#                               ffprobe's picture size
 # manifest.tsv, one value a line: file<TAB>judge<TAB>key<TAB>value.
 # The readers of later formats add their files here, each with its judges.
 #
@@ -15,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=tests/fixtures/fileinfo/audio
 mkdir -p "$out"
-for tool in sox ffmpeg wavpack lame id3v2 flac metaflac mkvmerge mediainfo exiftool ffprobe python3; do
+for tool in sox ffmpeg wavpack lame id3v2 flac metaflac mkvmerge oggenc opusenc speexenc mediainfo exiftool ffprobe python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is needed" >&2; exit 1; }
 done
 tmp=$(mktemp -d)
@@ -110,6 +114,17 @@ XML
 mkvmerge -q -o "$out/vorbis_tags.mka" --global-tags "$tmp/tags.xml" "$tmp/v.ogg"
 mkvmerge -q -o "$out/opus_mono.mka" "$tmp/o.opus"
 
+# --- Ogg Vorbis, Opus, Speex and Theora
+sine 22050 2 3 "$tmp/s22.wav"
+sine 16000 1 2 "$tmp/m16.wav"
+oggenc -Q -b 64 -t "OGG Title" -a "OGG Ärtist" -l "OGG Album" -d 2015 -G Blues -N 3 \
+  -c "COMMENT=OGG comment" -c "DISCNUMBER=1" "$tmp/s22.wav" -o "$out/vorbis_tags.ogg"
+opusenc --quiet --title "Opus Title" --artist "Opus Artist" --album "Opus Album" --date 2022 --genre Pop \
+  --comment TRACKNUMBER=4 "$tmp/s22.wav" "$out/tags.opus"
+speexenc --quiet --title "Speex Title" --author "Speex Author" "$tmp/m16.wav" "$out/mono16k.spx"
+ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=1 -c:v libtheora -q:v 3 \
+  -fflags +bitexact -flags +bitexact "$out/theora.ogv"
+
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
@@ -117,5 +132,8 @@ for f in "$out"/*.mp3 "$out"/*.flac "$out"/*.oga; do
   tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"
 done
 for f in "$out"/*.mka; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
+for f in "$out"/*.ogg "$out"/*.spx; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
+tools/audio_judges.py --judges mediainfo "$out/tags.opus" >>"$out/manifest.tsv"
+tools/audio_judges.py --judges ffprobe "$out/theora.ogv" >>"$out/manifest.tsv"
 sort -o "$out/manifest.tsv" "$out/manifest.tsv"
 ls -l "$out"

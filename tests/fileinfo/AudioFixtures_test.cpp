@@ -15,6 +15,7 @@
 #include "ZelAudioInfoWAVPACK.h"
 #include "ZelFileInfoCommon.h"
 #include "ZelMediaInfoMatroska.h"
+#include "ZelMediaInfoOGG.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct TOurs {
   int64_t rate = 0;
   TAudioInfoChannels channels = aicUnknown;
   double duration = 0;
+  int32_t width = 0, height = 0;
   std::map<std::string, std::string> texts;
   std::string encoder;
 };
@@ -95,6 +97,19 @@ TOurs ReadOurs(const std::string& name) {
     r.encoder = m.DiscNumber;
     return r;
   }
+  if (EndsWith(name, ".ogg") || EndsWith(name, ".opus") || EndsWith(name, ".spx") || EndsWith(name, ".ogv")) {
+    TMediaInfoOGG o;
+    r.ok = o.ReadFromFile(kDir + name);
+    r.rate = o.GetSampleRate();
+    r.channels = o.GetChannels();
+    r.duration = o.GetDuration();
+    r.width = o.GetWidth();
+    r.height = o.GetHeight();
+    r.texts = {{"title", o.Title}, {"artist", o.Artist}, {"album", o.Album}, {"year", o.Date},
+               {"genre", o.Genre}, {"comment", o.Comment}, {"track", o.TrackNumber}};
+    r.encoder = o.DiscNumber;
+    return r;
+  }
   if (EndsWith(name, ".wav")) {
     TWAVTag w;
     TakeFields(r, w, w.ReadFromFile(kDir + name));
@@ -135,6 +150,12 @@ void Compare(const TJudged& j, const TOurs& ours) {
     EXPECT_EQ(ours.channels, aicUnknown);
   } else if (j.key == "channels") {
     EXPECT_EQ(ours.channels, ChannelCountToAudioInfoChannels(std::stoi(j.value)));
+  } else if (j.key == "width") {
+    EXPECT_EQ(ours.width, std::stoi(j.value));
+  } else if (j.key == "height") {
+    EXPECT_EQ(ours.height, std::stoi(j.value));
+  } else if (j.key == "duration" && EndsWith(j.file, ".ogv")) {
+    EXPECT_EQ(ours.duration, 0) << "the Ogg reader gives Theora no duration";
   } else if (j.key == "duration") {
     const double theirs = std::stod(j.value);
     EXPECT_NEAR(ours.duration, theirs, theirs * 0.01);
@@ -147,7 +168,9 @@ void Compare(const TJudged& j, const TOurs& ours) {
 }
 
 std::string Judges(const std::string& name) {
-  if (EndsWith(name, ".mka")) return "mediainfo,ffprobe";
+  if (EndsWith(name, ".mka") || EndsWith(name, ".ogg") || EndsWith(name, ".spx")) return "mediainfo,ffprobe";
+  if (EndsWith(name, ".opus")) return "mediainfo";
+  if (EndsWith(name, ".ogv")) return "ffprobe";
   return EndsWith(name, ".wv") ? "ffprobe,exiftool" : "mediainfo,exiftool";
 }
 
@@ -180,6 +203,8 @@ TEST(AudioFixtures, AgreeWithTheManifest) {
   // title or part number without a target type is not taken.
   EXPECT_EQ(ours["vorbis_tags.mka"].texts["album"], "");
   EXPECT_EQ(ours["vorbis_tags.mka"].encoder, "") << "the disc number";
+  EXPECT_EQ(ours["vorbis_tags.ogg"].encoder, "1") << "the disc number";
+  EXPECT_EQ(ours["mono16k.spx"].texts["title"], "Speex Title");
   // The hybrid encoder stores another configuration byte (0x60): no suffix.
   EXPECT_EQ(ours["hybrid.wv"].encoder, "hybrid lossy");
 }
