@@ -11,6 +11,7 @@
 #                               mediainfo (ffprobe gives the output rate 48000,
 #                               the reader the input rate); Theora (ffmpeg):
 #                               ffprobe's picture size
+#   WMA, WMV (ffmpeg):          mediainfo and ffprobe (picture size from ffprobe)
 # manifest.tsv, one value a line: file<TAB>judge<TAB>key<TAB>value.
 # The readers of later formats add their files here, each with its judges.
 #
@@ -125,6 +126,19 @@ speexenc --quiet --title "Speex Title" --author "Speex Author" "$tmp/m16.wav" "$
 ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=1 -c:v libtheora -q:v 3 \
   -fflags +bitexact -flags +bitexact "$out/theora.ogv"
 
+# --- ASF: WMA with tags (ffmpeg writes its own "date" and "Description" names
+# unless given the WM/ ones), WMV with audio, and WMV without audio (which the
+# reader leaves empty).
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3" -ac 2 -c:a wmav2 -b:a 64k \
+  -fflags +bitexact -flags +bitexact -metadata title="WMA Title" -metadata artist="WMA Artist" \
+  -metadata album="WMA Album" -metadata WM/Year=2011 -metadata genre=Classical \
+  -metadata WM/Description="WMA comment" -metadata WM/PartOfSet=1/2 -metadata track=6 "$out/tags.wma"
+ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=2 \
+  -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=2" -ac 1 -c:v wmv2 -c:a wmav2 -b:a 32k \
+  -fflags +bitexact -flags +bitexact -metadata title="WMV Title" -shortest "$out/with_audio.wmv"
+ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=1 -c:v wmv2 \
+  -fflags +bitexact -flags +bitexact "$out/video_only.wmv"
+
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
@@ -135,5 +149,6 @@ for f in "$out"/*.mka; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" 
 for f in "$out"/*.ogg "$out"/*.spx; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 tools/audio_judges.py --judges mediainfo "$out/tags.opus" >>"$out/manifest.tsv"
 tools/audio_judges.py --judges ffprobe "$out/theora.ogv" >>"$out/manifest.tsv"
+for f in "$out"/*.wma "$out"/*.wmv; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 sort -o "$out/manifest.tsv" "$out/manifest.tsv"
 ls -l "$out"
