@@ -12,6 +12,8 @@
 #                               the reader the input rate); Theora (ffmpeg):
 #                               ffprobe's picture size
 #   WMA, WMV (ffmpeg):          mediainfo and ffprobe (picture size from ffprobe)
+#   RealMedia (ffmpeg):         mediainfo and ffprobe; ffmpeg writes a duration
+#                               of 0 into the properties chunk
 # manifest.tsv, one value a line: file<TAB>judge<TAB>key<TAB>value.
 # The readers of later formats add their files here, each with its judges.
 #
@@ -139,6 +141,15 @@ ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=2 \
 ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=1 -c:v wmv2 \
   -fflags +bitexact -flags +bitexact "$out/video_only.wmv"
 
+# --- RealMedia: RealAudio 14.4 (a version 4 header) with a description, and
+# RealVideo 2 with it.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=3" -ac 1 -c:a real_144 \
+  -fflags +bitexact -flags +bitexact -metadata title="RA Title" -metadata author="RA Author" \
+  -metadata copyright="(c) Lexavo" -metadata comment="RA comment" "$out/ra144.ra"
+ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15:duration=2 \
+  -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=2" -ac 1 -c:v rv20 -c:a real_144 \
+  -fflags +bitexact -flags +bitexact -metadata title="RM Video" "$out/rv20.rm"
+
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
@@ -150,5 +161,6 @@ for f in "$out"/*.ogg "$out"/*.spx; do tools/audio_judges.py --judges mediainfo,
 tools/audio_judges.py --judges mediainfo "$out/tags.opus" >>"$out/manifest.tsv"
 tools/audio_judges.py --judges ffprobe "$out/theora.ogv" >>"$out/manifest.tsv"
 for f in "$out"/*.wma "$out"/*.wmv; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
+for f in "$out"/*.ra "$out"/*.rm; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 sort -o "$out/manifest.tsv" "$out/manifest.tsv"
 ls -l "$out"

@@ -17,6 +17,7 @@
 #include "ZelMediaInfoASF.h"
 #include "ZelMediaInfoMatroska.h"
 #include "ZelMediaInfoOGG.h"
+#include "ZelMediaInfoRM.h"
 
 namespace {
 
@@ -125,6 +126,18 @@ TOurs ReadOurs(const std::string& name) {
     r.encoder = a.DiscNumber;
     return r;
   }
+  if (EndsWith(name, ".ra") || EndsWith(name, ".rm")) {
+    TMediaInfoRM m;
+    r.ok = m.ReadFromFile(kDir + name);
+    r.rate = m.AudioSampleRate;
+    r.channels = m.AudioChannels;
+    r.duration = m.DurationExact;
+    r.width = m.Width;
+    r.height = m.Height;
+    r.texts = {{"title", m.Title}, {"artist", m.Artist}, {"comment", m.Comment}};
+    r.encoder = m.Copyright;
+    return r;
+  }
   if (EndsWith(name, ".wav")) {
     TWAVTag w;
     TakeFields(r, w, w.ReadFromFile(kDir + name));
@@ -172,6 +185,11 @@ void Compare(const TJudged& j, const TOurs& ours) {
     EXPECT_EQ(ours.width, std::stoi(j.value));
   } else if (j.key == "height") {
     EXPECT_EQ(ours.height, std::stoi(j.value));
+  } else if (j.key == "duration" && j.file == "rv20.rm") {
+    // ffmpeg writes the file's 2 s into the properties chunk (which the reader
+    // takes) but 0 into the audio stream's, which the judges report.
+    EXPECT_EQ(std::stod(j.value), 0);
+    EXPECT_DOUBLE_EQ(ours.duration, 2);
   } else if (j.key == "duration" && EndsWith(j.file, ".ogv")) {
     EXPECT_EQ(ours.duration, 0) << "the Ogg reader gives Theora no duration";
   } else if (j.key == "duration") {
@@ -186,7 +204,8 @@ void Compare(const TJudged& j, const TOurs& ours) {
 }
 
 std::string Judges(const std::string& name) {
-  if (EndsWith(name, ".mka") || EndsWith(name, ".ogg") || EndsWith(name, ".wma") || EndsWith(name, ".wmv") || EndsWith(name, ".spx")) return "mediainfo,ffprobe";
+  if (EndsWith(name, ".mka") || EndsWith(name, ".ogg") || EndsWith(name, ".wma") || EndsWith(name, ".wmv") ||
+      EndsWith(name, ".ra") || EndsWith(name, ".rm") || EndsWith(name, ".spx")) return "mediainfo,ffprobe";
   if (EndsWith(name, ".opus")) return "mediainfo";
   if (EndsWith(name, ".ogv")) return "ffprobe";
   return EndsWith(name, ".wv") ? "ffprobe,exiftool" : "mediainfo,exiftool";
@@ -223,6 +242,7 @@ TEST(AudioFixtures, AgreeWithTheManifest) {
   EXPECT_EQ(ours["vorbis_tags.mka"].encoder, "") << "the disc number";
   EXPECT_EQ(ours["tags.wma"].texts["comment"], "WMA comment");
   EXPECT_EQ(ours["tags.wma"].encoder, "1/2") << "the disc number";
+  EXPECT_EQ(ours["ra144.ra"].encoder, "(c) Lexavo") << "the copyright";
   EXPECT_EQ(ours["vorbis_tags.ogg"].encoder, "1") << "the disc number";
   EXPECT_EQ(ours["mono16k.spx"].texts["title"], "Speex Title");
   // The hybrid encoder stores another configuration byte (0x60): no suffix.
