@@ -3,6 +3,7 @@
 // themselves again when they are installed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -55,6 +56,23 @@ std::string Either(const std::string& v2, const std::string& v1) {
   return t.empty() ? TrimControls(v1) : t;
 }
 
+// The values of the media readers; texts in the order title, artist, album,
+// year, genre, comment, track.
+TOurs Taken(bool ok, int64_t rate, TAudioInfoChannels channels, double duration, int32_t width, int32_t height,
+            const std::array<std::string, 7>& texts, const std::string& encoder) {
+  TOurs r;
+  r.ok = ok;
+  r.rate = rate;
+  r.channels = channels;
+  r.duration = duration;
+  r.width = width;
+  r.height = height;
+  const char* keys[7] = {"title", "artist", "album", "year", "genre", "comment", "track"};
+  for (int i = 0; i < 7; ++i) r.texts[keys[i]] = texts[size_t(i)];
+  r.encoder = encoder;
+  return r;
+}
+
 TOurs ReadOurs(const std::string& name) {
   TOurs r;
   if (EndsWith(name, ".mp3")) {
@@ -90,53 +108,29 @@ TOurs ReadOurs(const std::string& name) {
   }
   if (EndsWith(name, ".mka")) {
     TMediaInfoMatroska m;
-    r.ok = m.ReadFromFile(kDir + name);
-    r.rate = m.AudioSampleRate;
-    r.channels = m.AudioChannels;
-    r.duration = m.DurationExact;
-    r.texts = {{"title", m.Title}, {"artist", m.Artist}, {"album", m.Album}, {"year", m.Year},
-               {"genre", m.Genre}, {"comment", m.Comment}, {"track", m.Track}};
-    r.encoder = m.DiscNumber;
-    return r;
+    const bool ok = m.ReadFromFile(kDir + name);
+    return Taken(ok, m.AudioSampleRate, m.AudioChannels, m.DurationExact, m.Width, m.Height,
+                 {m.Title, m.Artist, m.Album, m.Year, m.Genre, m.Comment, m.Track}, m.DiscNumber);
   }
   if (EndsWith(name, ".ogg") || EndsWith(name, ".opus") || EndsWith(name, ".spx") || EndsWith(name, ".ogv")) {
     TMediaInfoOGG o;
-    r.ok = o.ReadFromFile(kDir + name);
-    r.rate = o.GetSampleRate();
-    r.channels = o.GetChannels();
-    r.duration = o.GetDuration();
-    r.width = o.GetWidth();
-    r.height = o.GetHeight();
-    r.texts = {{"title", o.Title}, {"artist", o.Artist}, {"album", o.Album}, {"year", o.Date},
-               {"genre", o.Genre}, {"comment", o.Comment}, {"track", o.TrackNumber}};
-    r.encoder = o.DiscNumber;
-    return r;
+    const bool ok = o.ReadFromFile(kDir + name);
+    return Taken(ok, o.GetSampleRate(), o.GetChannels(), o.GetDuration(), o.GetWidth(), o.GetHeight(),
+                 {o.Title, o.Artist, o.Album, o.Date, o.Genre, o.Comment, o.TrackNumber}, o.DiscNumber);
   }
   if (EndsWith(name, ".wma") || EndsWith(name, ".wmv")) {
     TMediaInfoASF a;
-    r.ok = a.ReadFromFile(kDir + name);
-    r.rate = a.AudioSampleRate;
-    r.channels = a.AudioChannels();
-    r.duration = a.DurationExact;
-    r.width = a.Width;
-    r.height = a.Height;
-    r.texts = {{"title", a.Title},   {"artist", a.Artist},   {"album", a.Album},
-               {"year", a.Year},     {"genre", a.Genre},     {"comment", a.Comment},
-               {"track", a.TrackNumber ? std::to_string(a.TrackNumber) : ""}};
-    r.encoder = a.DiscNumber;
-    return r;
+    const bool ok = a.ReadFromFile(kDir + name);
+    return Taken(ok, a.AudioSampleRate, a.AudioChannels(), a.DurationExact, a.Width, a.Height,
+                 {a.Title, a.Artist, a.Album, a.Year, a.Genre, a.Comment,
+                  a.TrackNumber ? std::to_string(a.TrackNumber) : ""},
+                 a.DiscNumber);
   }
   if (EndsWith(name, ".ra") || EndsWith(name, ".rm")) {
     TMediaInfoRM m;
-    r.ok = m.ReadFromFile(kDir + name);
-    r.rate = m.AudioSampleRate;
-    r.channels = m.AudioChannels;
-    r.duration = m.DurationExact;
-    r.width = m.Width;
-    r.height = m.Height;
-    r.texts = {{"title", m.Title}, {"artist", m.Artist}, {"comment", m.Comment}};
-    r.encoder = m.Copyright;
-    return r;
+    const bool ok = m.ReadFromFile(kDir + name);
+    return Taken(ok, m.AudioSampleRate, m.AudioChannels, m.DurationExact, m.Width, m.Height,
+                 {m.Title, m.Artist, "", "", "", m.Comment, ""}, m.Copyright);
   }
   if (EndsWith(name, ".wav")) {
     TWAVTag w;

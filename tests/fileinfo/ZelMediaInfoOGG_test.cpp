@@ -278,3 +278,18 @@ TEST(Ogg, FormatFileSize) {
                {3LL << 30, "3.00 GB"},  {INT64_MAX, "8.00 EB"}};
   for (const auto& c : cases) EXPECT_EQ(FormatFileSize(c.size), c.text) << c.size;
 }
+
+TEST(Ogg, LastGranuleSearchReadsTheTailOnce) {
+  // "OggS" only at 40,964 bytes from the end (the farthest place searched) and
+  // once more before that range (never reached).
+  const std::string last = Pages("x", 777);
+  std::string bytes = Pages("y", 5) + std::string(1000, '\0') + last;
+  bytes += std::string(40964 - last.size(), '\0');
+  fitest::TCountingStream s(bytes);
+  EXPECT_EQ(ZelMediaInfoOGG::FindLastOggGranule(s), 777);
+  EXPECT_LE(s.Reads, 2);
+  fitest::TCountingStream none(std::string(100000, '\0') + Pages("z", 9) + std::string(40964, '\0'));
+  EXPECT_EQ(ZelMediaInfoOGG::FindLastOggGranule(none), 0);
+  fitest::TCountingStream tiny(std::string("Og"));
+  EXPECT_EQ(ZelMediaInfoOGG::FindLastOggGranule(tiny), 0);
+}
