@@ -1,5 +1,6 @@
 // The audio file readers against mediainfo and exiftool on the same files: every
-// committed sample file (WAV, BWF, WavPack, MP3, FLAC, Ogg FLAC) read once, and the
+// committed sample file (WAV, BWF, WavPack, MP3, FLAC, Ogg FLAC, Matroska audio,
+// Ogg Vorbis, Opus, Speex and Theora, WMA and WMV, RealMedia) read once, and the
 // frame search through a long stretch of bytes that hold no MPEG frame.
 //
 // The peers run as one process over all files, so their start-up counts once per
@@ -18,6 +19,10 @@
 #include "ZelAudioInfoMP3.h"
 #include "ZelAudioInfoWAV.h"
 #include "ZelAudioInfoWAVPACK.h"
+#include "ZelMediaInfoASF.h"
+#include "ZelMediaInfoMatroska.h"
+#include "ZelMediaInfoOGG.h"
+#include "ZelMediaInfoRM.h"
 
 namespace {
 
@@ -63,6 +68,26 @@ double ReadOne(const std::string& file) {
     return w.Duration;
   }
   if (ext == ".mp3") return ReadMp3(file);
+  if (ext == ".mka") {
+    TMediaInfoMatroska m;
+    m.ReadFromFile(file);
+    return m.DurationExact;
+  }
+  if (ext == ".ogg" || ext == ".opus" || ext == ".spx" || ext == ".ogv") {
+    TMediaInfoOGG o;
+    o.ReadFromFile(file);
+    return o.GetDuration();
+  }
+  if (ext == ".wma" || ext == ".wmv") {
+    TMediaInfoASF a;
+    a.ReadFromFile(file);
+    return a.DurationExact;
+  }
+  if (ext == ".ra" || ext == ".rm") {
+    TMediaInfoRM r;
+    r.ReadFromFile(file);
+    return r.DurationExact;
+  }
   TFlacTag f;
   f.ReadFromFile(file);
   return f.GetDuration();

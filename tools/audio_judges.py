@@ -4,7 +4,8 @@
     file<TAB>judge<TAB>key<TAB>value
 
 keys: rate (Hz), channels, duration (seconds), title, artist, album, year,
-genre, comment, track. Judges: mediainfo (--Output=JSON), exiftool (-j -n)
+genre, comment, track; ffprobe also gives the first video stream's width and
+height (pixels), and for a file without audio that stream's duration. Judges: mediainfo (--Output=JSON), exiftool (-j -n)
 and ffprobe (-of json); a judge that is not installed, or that says nothing of
 a file, gives no lines. Used by tools/make_audio_fixtures.sh for the committed
 manifest and by the tests, which rerun it when the judges are installed.
@@ -92,8 +93,13 @@ def ffprobe(path):
     if not data:
         return {}
     streams = [s for s in data.get("streams") or [] if s.get("codec_type") == "audio"]
+    video = [s for s in data.get("streams") or [] if s.get("codec_type") == "video"
+             and not (s.get("disposition") or {}).get("attached_pic")]
+    picture = {"width": video[0].get("width"), "height": video[0].get("height")} if video else {}
     if not streams:
-        return {}
+        if not video:
+            return {}
+        return dict(picture, duration=video[0].get("duration") or (data.get("format") or {}).get("duration"))
     s = streams[0]
     fmt = data.get("format") or {}
     r = {"rate": s.get("sample_rate"), "channels": s.get("channels"),
@@ -101,6 +107,7 @@ def ffprobe(path):
     tags = {k.lower(): v for k, v in (fmt.get("tags") or {}).items()}
     names = {"title": ("title",), "artist": ("artist",), "album": ("album",), "year": ("year", "date"),
              "genre": ("genre",), "comment": ("comment",), "track": ("track",)}
+    r.update(picture)
     return pick(r, tags, names)
 
 

@@ -6,6 +6,14 @@
 #                               read WavPack files this small
 #   MP3 (lame, id3v2, ffmpeg):  mediainfo and exiftool
 #   FLAC (flac, metaflac):      mediainfo and exiftool
+#   Matroska (ffmpeg, mkvmerge with a tags file): mediainfo and ffprobe
+#   Ogg Vorbis, Speex (oggenc, speexenc): mediainfo and ffprobe; Opus (opusenc):
+#                               mediainfo (ffprobe gives the output rate 48000,
+#                               the reader the input rate); Theora (ffmpeg):
+#                               ffprobe's picture size
+#   WMA, WMV (ffmpeg):          mediainfo and ffprobe (picture size from ffprobe)
+#   RealMedia (ffmpeg):         mediainfo and ffprobe; ffmpeg writes a duration
+#                               of 0 into the properties chunk
 # manifest.tsv, one value a line: file<TAB>judge<TAB>key<TAB>value.
 # The readers of later formats add their files here, each with its judges.
 #
@@ -14,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=tests/fixtures/fileinfo/audio
 mkdir -p "$out"
-for tool in sox ffmpeg wavpack lame id3v2 flac metaflac mediainfo exiftool ffprobe python3; do
+for tool in sox ffmpeg wavpack lame id3v2 flac metaflac mkvmerge oggenc opusenc speexenc mediainfo exiftool ffprobe python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is needed" >&2; exit 1; }
 done
 tmp=$(mktemp -d)
@@ -83,11 +91,76 @@ flac -s -f -T "title=lower case" "$tmp/m8.wav" -o "$out/mono.flac"
 metaflac --set-tag="DISCNUMBER=1/2" "$out/mono.flac"
 flac -s -f --ogg -T "TITLE=Ogg FLAC" -T "ARTIST=In Ogg" "$tmp/m8.wav" -o "$out/ogg.oga"
 
+# --- Matroska audio: Vorbis with tags at the album (50) and track (30) levels,
+# and Opus without tags.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3" -ac 2 -c:a libvorbis \
+  -b:a 64k -fflags +bitexact -flags +bitexact "$tmp/v.ogg"
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 1 -c:a libopus \
+  -b:a 24k -fflags +bitexact -flags +bitexact "$tmp/o.opus"
+cat >"$tmp/tags.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<Tags>
+  <Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>
+    <Simple><Name>TITLE</Name><String>MKA Album</String></Simple>
+    <Simple><Name>PART_NUMBER</Name><String>2</String></Simple>
+    <Simple><Name>ARTIST</Name><String>MKA Ärtist</String></Simple>
+    <Simple><Name>GENRE</Name><String>Ambient</String></Simple>
+    <Simple><Name>DATE_RECORDED</Name><String>2019</String></Simple>
+  </Tag>
+  <Tag><Targets><TargetTypeValue>30</TargetTypeValue></Targets>
+    <Simple><Name>TITLE</Name><String>MKA Title</String></Simple>
+    <Simple><Name>PART_NUMBER</Name><String>5</String></Simple>
+    <Simple><Name>COMMENT</Name><String>MKA comment</String></Simple>
+  </Tag>
+</Tags>
+XML
+mkvmerge -q -o "$out/vorbis_tags.mka" --global-tags "$tmp/tags.xml" "$tmp/v.ogg"
+mkvmerge -q -o "$out/opus_mono.mka" "$tmp/o.opus"
+
+# --- Ogg Vorbis, Opus, Speex and Theora
+sine 22050 2 3 "$tmp/s22.wav"
+sine 16000 1 2 "$tmp/m16.wav"
+oggenc -Q -b 64 -t "OGG Title" -a "OGG Ärtist" -l "OGG Album" -d 2015 -G Blues -N 3 \
+  -c "COMMENT=OGG comment" -c "DISCNUMBER=1" "$tmp/s22.wav" -o "$out/vorbis_tags.ogg"
+opusenc --quiet --title "Opus Title" --artist "Opus Artist" --album "Opus Album" --date 2022 --genre Pop \
+  --comment TRACKNUMBER=4 "$tmp/s22.wav" "$out/tags.opus"
+speexenc --quiet --title "Speex Title" --author "Speex Author" "$tmp/m16.wav" "$out/mono16k.spx"
+ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=1 -c:v libtheora -q:v 3 \
+  -fflags +bitexact -flags +bitexact "$out/theora.ogv"
+
+# --- ASF: WMA with tags (ffmpeg writes its own "date" and "Description" names
+# unless given the WM/ ones), WMV with audio, and WMV without audio (which the
+# reader leaves empty).
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3" -ac 2 -c:a wmav2 -b:a 64k \
+  -fflags +bitexact -flags +bitexact -metadata title="WMA Title" -metadata artist="WMA Artist" \
+  -metadata album="WMA Album" -metadata WM/Year=2011 -metadata genre=Classical \
+  -metadata WM/Description="WMA comment" -metadata WM/PartOfSet=1/2 -metadata track=6 "$out/tags.wma"
+ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=2 \
+  -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=2" -ac 1 -c:v wmv2 -c:a wmav2 -b:a 32k \
+  -fflags +bitexact -flags +bitexact -metadata title="WMV Title" -shortest "$out/with_audio.wmv"
+ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=15:duration=1 -c:v wmv2 \
+  -fflags +bitexact -flags +bitexact "$out/video_only.wmv"
+
+# --- RealMedia: RealAudio 14.4 (a version 4 header) with a description, and
+# RealVideo 2 with it.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=3" -ac 1 -c:a real_144 \
+  -fflags +bitexact -flags +bitexact -metadata title="RA Title" -metadata author="RA Author" \
+  -metadata copyright="(c) Lexavo" -metadata comment="RA comment" "$out/ra144.ra"
+ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15:duration=2 \
+  -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=2" -ac 1 -c:v rv20 -c:a real_144 \
+  -fflags +bitexact -flags +bitexact -metadata title="RM Video" "$out/rv20.rm"
+
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.mp3 "$out"/*.flac "$out"/*.oga; do
   tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"
 done
+for f in "$out"/*.mka; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
+for f in "$out"/*.ogg "$out"/*.spx; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
+tools/audio_judges.py --judges mediainfo "$out/tags.opus" >>"$out/manifest.tsv"
+tools/audio_judges.py --judges ffprobe "$out/theora.ogv" >>"$out/manifest.tsv"
+for f in "$out"/*.wma "$out"/*.wmv; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
+for f in "$out"/*.ra "$out"/*.rm; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 sort -o "$out/manifest.tsv" "$out/manifest.tsv"
 ls -l "$out"

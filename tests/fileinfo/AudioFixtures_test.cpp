@@ -3,6 +3,7 @@
 // themselves again when they are installed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -14,6 +15,10 @@
 #include "ZelAudioInfoWAV.h"
 #include "ZelAudioInfoWAVPACK.h"
 #include "ZelFileInfoCommon.h"
+#include "ZelMediaInfoASF.h"
+#include "ZelMediaInfoMatroska.h"
+#include "ZelMediaInfoOGG.h"
+#include "ZelMediaInfoRM.h"
 
 namespace {
 
@@ -24,6 +29,7 @@ struct TOurs {
   int64_t rate = 0;
   TAudioInfoChannels channels = aicUnknown;
   double duration = 0;
+  int32_t width = 0, height = 0;
   std::map<std::string, std::string> texts;
   std::string encoder;
 };
@@ -48,6 +54,23 @@ void TakeFields(TOurs& r, const TReader& w, bool ok) {
 std::string Either(const std::string& v2, const std::string& v1) {
   const std::string t = TrimControls(v2);
   return t.empty() ? TrimControls(v1) : t;
+}
+
+// The values of the media readers; texts in the order title, artist, album,
+// year, genre, comment, track.
+TOurs Taken(bool ok, int64_t rate, TAudioInfoChannels channels, double duration, int32_t width, int32_t height,
+            const std::array<std::string, 7>& texts, const std::string& encoder) {
+  TOurs r;
+  r.ok = ok;
+  r.rate = rate;
+  r.channels = channels;
+  r.duration = duration;
+  r.width = width;
+  r.height = height;
+  const char* keys[7] = {"title", "artist", "album", "year", "genre", "comment", "track"};
+  for (int i = 0; i < 7; ++i) r.texts[keys[i]] = texts[size_t(i)];
+  r.encoder = encoder;
+  return r;
 }
 
 TOurs ReadOurs(const std::string& name) {
@@ -83,6 +106,32 @@ TOurs ReadOurs(const std::string& name) {
     r.encoder = f.DiscNumber;
     return r;
   }
+  if (EndsWith(name, ".mka")) {
+    TMediaInfoMatroska m;
+    const bool ok = m.ReadFromFile(kDir + name);
+    return Taken(ok, m.AudioSampleRate, m.AudioChannels, m.DurationExact, m.Width, m.Height,
+                 {m.Title, m.Artist, m.Album, m.Year, m.Genre, m.Comment, m.Track}, m.DiscNumber);
+  }
+  if (EndsWith(name, ".ogg") || EndsWith(name, ".opus") || EndsWith(name, ".spx") || EndsWith(name, ".ogv")) {
+    TMediaInfoOGG o;
+    const bool ok = o.ReadFromFile(kDir + name);
+    return Taken(ok, o.GetSampleRate(), o.GetChannels(), o.GetDuration(), o.GetWidth(), o.GetHeight(),
+                 {o.Title, o.Artist, o.Album, o.Date, o.Genre, o.Comment, o.TrackNumber}, o.DiscNumber);
+  }
+  if (EndsWith(name, ".wma") || EndsWith(name, ".wmv")) {
+    TMediaInfoASF a;
+    const bool ok = a.ReadFromFile(kDir + name);
+    return Taken(ok, a.AudioSampleRate, a.AudioChannels(), a.DurationExact, a.Width, a.Height,
+                 {a.Title, a.Artist, a.Album, a.Year, a.Genre, a.Comment,
+                  a.TrackNumber ? std::to_string(a.TrackNumber) : ""},
+                 a.DiscNumber);
+  }
+  if (EndsWith(name, ".ra") || EndsWith(name, ".rm")) {
+    TMediaInfoRM m;
+    const bool ok = m.ReadFromFile(kDir + name);
+    return Taken(ok, m.AudioSampleRate, m.AudioChannels, m.DurationExact, m.Width, m.Height,
+                 {m.Title, m.Artist, "", "", "", m.Comment, ""}, m.Copyright);
+  }
   if (EndsWith(name, ".wav")) {
     TWAVTag w;
     TakeFields(r, w, w.ReadFromFile(kDir + name));
@@ -116,8 +165,27 @@ void Compare(const TJudged& j, const TOurs& ours) {
   SCOPED_TRACE(j.file + " " + j.judge + " " + j.key + " = " + j.value);
   if (j.key == "rate") {
     EXPECT_EQ(ours.rate, std::stoll(j.value));
+  } else if (j.key == "channels" && j.file == "opus_mono.mka") {
+    // mkvmerge leaves out a Channels element of 1 (its default); the reader takes
+    // only what is stored.
+    EXPECT_EQ(j.value, "1");
+    EXPECT_EQ(ours.channels, aicUnknown);
   } else if (j.key == "channels") {
     EXPECT_EQ(ours.channels, ChannelCountToAudioInfoChannels(std::stoi(j.value)));
+  } else if (j.file == "video_only.wmv") {
+    // Without a usable audio stream the ASF reader copies nothing.
+    EXPECT_EQ(ours.width + ours.height + ours.duration, 0);
+  } else if (j.key == "width") {
+    EXPECT_EQ(ours.width, std::stoi(j.value));
+  } else if (j.key == "height") {
+    EXPECT_EQ(ours.height, std::stoi(j.value));
+  } else if (j.key == "duration" && j.file == "rv20.rm") {
+    // ffmpeg writes the file's 2 s into the properties chunk (which the reader
+    // takes) but 0 into the audio stream's, which the judges report.
+    EXPECT_EQ(std::stod(j.value), 0);
+    EXPECT_DOUBLE_EQ(ours.duration, 2);
+  } else if (j.key == "duration" && EndsWith(j.file, ".ogv")) {
+    EXPECT_EQ(ours.duration, 0) << "the Ogg reader gives Theora no duration";
   } else if (j.key == "duration") {
     const double theirs = std::stod(j.value);
     EXPECT_NEAR(ours.duration, theirs, theirs * 0.01);
@@ -130,6 +198,10 @@ void Compare(const TJudged& j, const TOurs& ours) {
 }
 
 std::string Judges(const std::string& name) {
+  if (EndsWith(name, ".mka") || EndsWith(name, ".ogg") || EndsWith(name, ".wma") || EndsWith(name, ".wmv") ||
+      EndsWith(name, ".ra") || EndsWith(name, ".rm") || EndsWith(name, ".spx")) return "mediainfo,ffprobe";
+  if (EndsWith(name, ".opus")) return "mediainfo";
+  if (EndsWith(name, ".ogv")) return "ffprobe";
   return EndsWith(name, ".wv") ? "ffprobe,exiftool" : "mediainfo,exiftool";
 }
 
@@ -158,6 +230,15 @@ TEST(AudioFixtures, AgreeWithTheManifest) {
   EXPECT_EQ(ours["vbr_xing.mp3"].encoder, "VBR");
   EXPECT_EQ(ours["cbr128_id3v23.mp3"].encoder, "CBR");
   EXPECT_EQ(ours["mono.flac"].encoder, "1/2") << "the disc number";
+  // mkvmerge leaves out a TargetTypeValue of 50 (its default), and an album
+  // title or part number without a target type is not taken.
+  EXPECT_EQ(ours["vorbis_tags.mka"].texts["album"], "");
+  EXPECT_EQ(ours["vorbis_tags.mka"].encoder, "") << "the disc number";
+  EXPECT_EQ(ours["tags.wma"].texts["comment"], "WMA comment");
+  EXPECT_EQ(ours["tags.wma"].encoder, "1/2") << "the disc number";
+  EXPECT_EQ(ours["ra144.ra"].encoder, "(c) Lexavo") << "the copyright";
+  EXPECT_EQ(ours["vorbis_tags.ogg"].encoder, "1") << "the disc number";
+  EXPECT_EQ(ours["mono16k.spx"].texts["title"], "Speex Title");
   // The hybrid encoder stores another configuration byte (0x60): no suffix.
   EXPECT_EQ(ours["hybrid.wv"].encoder, "hybrid lossy");
 }
