@@ -1,4 +1,6 @@
 // Commands of the main window: menus, buttons, popup menus, clipboard, files and drops.
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +21,7 @@
 #include "ZelDialogObjects.h"
 #include "StyleSplitter.h"
 #include "SyllableListSources.h"
+#include "ZelRegex.h"
 #include "ZelTextFiles.h"
 #include "u_prog.h"
 
@@ -68,6 +71,23 @@ TStrArray SplitLines(const std::string& Text) {
     return lines;
 }
 
+// The caption of a setting as the settings window shows it, without its accelerator
+// marker and its closing colon.
+std::string SettingCaption(const TSettingsObj& Settings, int32_t ID) {
+    const TSettingsItem* it = Settings.Item(ID);
+    std::string c = it ? SprResString(it->CaptionText) : std::string();
+    c.erase(std::remove(c.begin(), c.end(), '&'), c.end());
+    while (!c.empty() && (c.back() == ':' || c.back() == ' ')) c.pop_back();
+    return c;
+}
+
+// The message for a pattern that does not compile: the setting that holds it, the
+// pattern itself and the engine's own text.
+std::string InvalidPatternMessage(const std::string& SettingName, const std::string& Pattern,
+                                  const std::string& EngineError) {
+    return SettingName + ":\r\n" + Pattern + "\r\n\r\n" + EngineError;
+}
+
 }  // namespace
 
 std::string FileNameWithFilterExtension(const std::string& FileName, const std::string& SelectedFilter) {
@@ -91,9 +111,10 @@ void Tprog::ShowTextDialog(const std::string& Caption, const std::string& Text) 
         OnShowText(Caption, Text);
         return;
     }
-    // The framework's text dialog; what the user types there is discarded.
+    // The framework's text dialog with its OK button only (an empty Cancel caption means
+    // no Cancel button); what the user types there is discarded.
     std::string edited;
-    ::ShowTextDialog(Caption, "", SprResString(197), NulText(), Text, edited);
+    ::ShowTextDialog(Caption, "", SprResString(197), "", Text, edited);
 }
 
 std::string Tprog::InputQuery(const std::string& Caption, const std::string& Prompt, const std::string& Default) {
@@ -161,7 +182,29 @@ TCounterOptions Tprog::CounterOptionsFromSettings() const {
 }
 
 void Tprog::bt_countClick() {
-    const TCountResult r = Counter.Count(m_counter_in->Text(), CounterOptionsFromSettings());
+    const TCounterOptions options = CounterOptionsFromSettings();
+    // A pattern that does not compile is named with the setting that holds it.
+    struct PatternSetting {
+        bool Used;
+        int32_t CaptionID;
+        const std::string& Pattern;
+        bool CaseSensitive;
+    };
+    const PatternSetting patterns[] = {
+        {options.UseRegex, 61, options.RegexExpr, true},
+        {options.OnlyRegex, 88, options.OnlyStartingWith, options.OnlyCaseSensitive},
+        {options.OnlyRegex, 89, options.OnlyEndingWith, options.OnlyCaseSensitive},
+        {options.OnlyRegex, 90, options.OnlyContaining, options.OnlyCaseSensitive},
+    };
+    for (const PatternSetting& p : patterns) {
+        std::string engineError;
+        if (!p.Used || p.Pattern.empty() || RegexCheck(p.Pattern, engineError, p.CaseSensitive)) continue;
+        if (engineError.empty()) engineError = "invalid regular expression";
+        ShowMessage(SprResString(8),
+                    InvalidPatternMessage(SettingCaption(*SP->SettingsObj, p.CaptionID), p.Pattern, engineError), true);
+        return;
+    }
+    const TCountResult r = Counter.Count(m_counter_in->Text(), options);
     if (r.Counted) m_counter_out->SetText(r.OutputText);
     if (!r.Message.empty()) ShowMessage(r.MessageCaption, r.Message, r.MessageIsError);
 }
@@ -197,7 +240,7 @@ void Tprog::m_load(QObject* Sender) {
     if (OnAskOpenFileName) {
         fileName = OnAskOpenFileName(title, filter);
     } else {
-        QFileDialog dlg(this, Q(title), Q(LastFolder));
+        QFileDialog dlg(this, Q(title), Q(DialogStartFolder(LastFolder)));
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setNameFilters(QtFilters(filter));
         dlg.setDefaultSuffix("txt");
@@ -260,9 +303,9 @@ void Tprog::m_save(QObject* Sender) {
 
     std::string fileName;
     if (OnAskSaveFileName) {
-        fileName = OnAskSaveFileName(filter, filterIndex, offered, LastFolder);
+        fileName = OnAskSaveFileName(filter, filterIndex, offered, DialogStartFolder(LastFolder));
     } else {
-        QFileDialog dlg(this, Q(SprResString(528)), Q(LastFolder));
+        QFileDialog dlg(this, Q(SprResString(528)), Q(DialogStartFolder(LastFolder)));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         const QStringList filters = QtFilters(filter);
@@ -302,7 +345,8 @@ bool Tprog::SaveTarget(int Target, const std::string& FileName) {
             known = false;
         }
     }
-    LastFolder = FolderOf(FileName);
+    // Only a save that worked moves the folder the next file dialog opens in.
+    if (known && ok) LastFolder = FolderOf(FileName);
     // A save that did not happen is reported instead of passing in silence.
     if (!known) ShowMessage(SprResString(8), SprResString(163), true);
     else if (!ok) ShowMessage(SprResString(8), SprResString(163), true);

@@ -359,8 +359,9 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
     SetupForm(form, ACaption, memoMode);
     const QFontMetrics fm(form.font());
 
+    // No prompt, no prompt row: the control starts at the top margin.
     TStrArray promptLines;
-    ExplodeLines(promptLines, TrimStr(APrompt));
+    if (!TrimStr(APrompt).empty()) ExplodeLines(promptLines, TrimStr(APrompt));
     int W = 300, H = 0;
     for (const std::string& l : promptLines) {
         W = std::max(W, fm.horizontalAdvance(Q(l)) + 50);
@@ -377,7 +378,7 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
         MakeLabel(&form, QStringLiteral("lb_prompt"), DisplayText(shown), cMargin, cMargin, contentWidth,
                   std::max(nPrompt, static_cast<int>(shown.size())) * H);
     }
-    const int Y0 = nPrompt * H + cMargin + cGap;
+    const int Y0 = nPrompt == 0 ? cMargin : nPrompt * H + cMargin + cGap;
     int Y = Y0;
 
     QLineEdit* edit = nullptr;
@@ -467,7 +468,9 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
     }
 
     const int B = std::max(85, std::max(fm.horizontalAdvance(Q(ACancelCaption)), fm.horizontalAdvance(Q(AOKCaption))) + 40);
-    const bool hasCancel = !ACancelCaption.empty();
+    // Neither an empty caption nor the NUL text (the "not wanted" marker of the question
+    // routines) makes a Cancel button.
+    const bool hasCancel = !ACancelCaption.empty() && ACancelCaption != NulText();
     QPushButton* ok = MakeButton(&form, "bt_ok", AOKCaption, true, true,
                                  hasCancel ? W - cMargin - 2 * B - cButtonDistance : W - cMargin - B, Y, B);
     ok->setDefault(true);

@@ -23,6 +23,8 @@
 #include <QTabWidget>
 
 #include "AlignmentComboBox.h"
+#include "PlatformFiles.h"
+#include "SprConstsBiDi.h"
 #include "AlignmentVerticalComboBox.h"
 #include "CodePageComboBox.h"
 #include "ColorEdit.h"
@@ -181,7 +183,7 @@ TSettingsWindowDialogs DefaultDialogs() {
     };
     d.SaveFileName = [](const std::string& T, const std::string& Suggested, const std::string& Ext,
                         const std::string& Filter) {
-        QFileDialog dlg(QApplication::activeWindow(), Q(T));
+        QFileDialog dlg(QApplication::activeWindow(), Q(T), Q(DialogStartFolder("")));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(Q(Ext));
         dlg.selectFile(Q(Suggested + "." + Ext));
@@ -192,7 +194,7 @@ TSettingsWindowDialogs DefaultDialogs() {
                    : std::string();
     };
     d.OpenFileName = [](const std::string& T, const std::string& Ext, const std::string& Filter) {
-        QFileDialog dlg(QApplication::activeWindow(), Q(T));
+        QFileDialog dlg(QApplication::activeWindow(), Q(T), Q(DialogStartFolder("")));
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDefaultSuffix(Q(Ext));
@@ -750,9 +752,7 @@ void TSOWindow::SetLanguage(int32_t Language) {
     if (Language != FSettings.Language || SprResStrings.empty()) LoadLanguageStrings(Language);
     FSettings.Language = Language;
     setUpdatesEnabled(false);
-    const Qt::LayoutDirection dir = IsRightToLeftLanguage(Language) ? Qt::RightToLeft : Qt::LeftToRight;
-    setLayoutDirection(dir);
-    FPageControl->setLayoutDirection(dir);
+    ApplyLanguageBiDiMode(this, Language);
     QWidget* active = FPageControl->currentWidget();
     const int32_t activeTag = active ? TagOf(active) : -1;
     setWindowTitle(Q(UI(12)));
