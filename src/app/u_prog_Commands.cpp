@@ -1,6 +1,8 @@
 // Commands of the main window: menus, buttons, popup menus, clipboard, files and drops.
 #include <algorithm>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -86,6 +88,14 @@ std::string SettingCaption(const TSettingsObj& Settings, int32_t ID) {
 std::string InvalidPatternMessage(const std::string& SettingName, const std::string& Pattern,
                                   const std::string& EngineError) {
     return SettingName + ":\r\n" + Pattern + "\r\n\r\n" + EngineError;
+}
+
+// True when the file is a regular file this process can open for reading.
+bool IsReadableRegularFile(const std::string& FileName) {
+    const int fd = OpenRegularFileForReading(FileName);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace
@@ -248,8 +258,8 @@ void Tprog::m_load(QObject* Sender) {
             fileName = dlg.selectedFiles().first().toStdString();
     }
     if (fileName.empty()) return;
-    // A file that is gone by now leaves the memo as it was.
-    if (!FileExistsRegular(fileName)) {
+    // A file that is gone by now (or cannot be read) leaves the memo as it was.
+    if (!IsReadableRegularFile(fileName)) {
         ShowMessage(SprResString(8), SprResString(164), true);
         return;
     }
@@ -397,6 +407,13 @@ void Tprog::ShowSettingsClick(QObject* Sender) {
 }
 
 void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
+    // A drop with a file that cannot be read (gone, a FIFO, no permission) keeps the box
+    // as it is and says so, as loading does.
+    for (const std::string& f : FileNames)
+        if (!IsReadableRegularFile(f)) {
+            ShowMessage(SprResString(8), SprResString(164), true);
+            return;
+        }
     std::string text;
     if (FileNames.size() == 1) {
         text = ReadTextFile(FileNames[0]);

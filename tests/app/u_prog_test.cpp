@@ -18,6 +18,7 @@
 #include <functional>
 #include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -184,6 +185,25 @@ TEST_F(MainWindowTest, DroppedFilesGoToTheActiveTab) {
     w->pc->setCurrentWidget(w->tab_counter);
     w->FormDropFiles({(root / "one.txt").string()});
     EXPECT_EQ(w->m_counter_in->Text(), " a ");
+
+    // A drop that cannot be read keeps the box and says what loading says.
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    for (const fs::path& bad : {root / "fifo", root / "missing.txt"}) {
+        messages.clear();
+        w->FormDropFiles({bad.string()});
+        EXPECT_EQ(w->m_counter_in->Text(), " a ") << bad;
+        ASSERT_EQ(messages.size(), 1u) << bad;
+        EXPECT_EQ(std::get<1>(messages[0]), SprResString(164));
+        w->FormDropFiles({(root / "two.txt").string(), bad.string()});
+        EXPECT_EQ(w->m_counter_in->Text(), " a ") << bad;
+        // Loading the same file gives the same message.
+        messages.clear();
+        w->OnAskOpenFileName = [bad](const std::string&, const std::string&) { return bad.string(); };
+        w->m_load(w->Action("m_load_general"));
+        EXPECT_EQ(w->m_counter_in->Text(), " a ") << bad;
+        ASSERT_EQ(messages.size(), 1u) << bad;
+        EXPECT_EQ(std::get<1>(messages[0]), SprResString(164));
+    }
 }
 
 TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
