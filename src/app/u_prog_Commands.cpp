@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
@@ -98,6 +99,15 @@ bool IsReadableRegularFile(const std::string& FileName) {
     return true;
 }
 
+// The wait cursor while a command works; dialogs shown meanwhile push the normal cursor.
+class TOverrideCursor {
+public:
+    explicit TOverrideCursor(Qt::CursorShape Shape) { QApplication::setOverrideCursor(QCursor(Shape)); }
+    ~TOverrideCursor() { QApplication::restoreOverrideCursor(); }
+    TOverrideCursor(const TOverrideCursor&) = delete;
+    TOverrideCursor& operator=(const TOverrideCursor&) = delete;
+};
+
 }  // namespace
 
 std::string FileNameWithFilterExtension(const std::string& FileName, const std::string& SelectedFilter) {
@@ -111,6 +121,7 @@ void Tprog::ShowMessage(const std::string& Caption, const std::string& Text, boo
         OnShowMessage(Caption, Text, IsError);
         return;
     }
+    TOverrideCursor normal(Qt::ArrowCursor);
     QMessageBox box(IsError ? QMessageBox::Critical : QMessageBox::Information, Q(Caption), Q(Text),
                     QMessageBox::Ok, this);
     box.exec();
@@ -121,6 +132,7 @@ void Tprog::ShowTextDialog(const std::string& Caption, const std::string& Text) 
         OnShowText(Caption, Text);
         return;
     }
+    TOverrideCursor normal(Qt::ArrowCursor);
     // The framework's text dialog with its OK button only (an empty Cancel caption means
     // no Cancel button); what the user types there is discarded.
     std::string edited;
@@ -139,6 +151,7 @@ void Tprog::bt_createClick() {
     auto getStr = [this](int32_t ID) { return SP->GetSettingStr(ID, ""); };
     auto getInt = [this](int32_t ID) { return SP->GetSettingInt(ID, 0); };
     const TCreatorOptions options = CreatorOptionsFromSettings(getBool, getStr, getInt);
+    TOverrideCursor wait(Qt::WaitCursor);
     TCreateResult result = Creator.CreateWords(m_silben->Text(), m_creator_out->Text(),
                                                cb_laenge->currentText().toStdString(),
                                                cb_anzahl->currentText().toStdString(), options);
@@ -214,6 +227,7 @@ void Tprog::bt_countClick() {
                     InvalidPatternMessage(SettingCaption(*SP->SettingsObj, p.CaptionID), p.Pattern, engineError), true);
         return;
     }
+    TOverrideCursor wait(Qt::WaitCursor);
     const TCountResult r = Counter.Count(m_counter_in->Text(), options);
     if (r.Counted) m_counter_out->SetText(r.OutputText);
     if (!r.Message.empty()) ShowMessage(r.MessageCaption, r.Message, r.MessageIsError);
@@ -263,6 +277,7 @@ void Tprog::m_load(QObject* Sender) {
         ShowMessage(SprResString(8), SprResString(164), true);
         return;
     }
+    TOverrideCursor wait(Qt::WaitCursor);
     memo->SetText(ReadTextFile(fileName));
 }
 
@@ -327,6 +342,7 @@ void Tprog::m_save(QObject* Sender) {
                                                    dlg.selectedNameFilter().toStdString());
     }
     if (fileName.empty()) return;
+    TOverrideCursor wait(Qt::WaitCursor);
     SaveTarget(target, fileName);
 }
 
@@ -414,6 +430,7 @@ void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
             ShowMessage(SprResString(8), SprResString(164), true);
             return;
         }
+    TOverrideCursor wait(Qt::WaitCursor);
     std::string text;
     if (FileNames.size() == 1) {
         text = ReadTextFile(FileNames[0]);

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QCursor>
 #include <QPointer>
 #include <QDialog>
 #include <functional>
@@ -509,4 +510,21 @@ TEST_F(MainWindowTest, InvalidPatternNamesItsSettingAndShowsThePattern) {
         EXPECT_EQ(text.rfind(caption(c.Caption) + ":\r\na[b\r\n\r\n", 0), 0u) << text;
         EXPECT_GT(text.size(), caption(c.Caption).size() + 12) << "the engine's text follows: " << text;
     }
+}
+
+TEST_F(MainWindowTest, CommandsShowTheWaitCursorWhileTheyWork) {
+    auto w = MakeWindow();
+    w->SP->SettingsObj->SetItemValue(61, "1", 1);
+    w->SP->SettingsObj->SetItemValue(62, "[a-z]+", 0);
+    w->SP->SettingsObj->SetItemValue(64, "1", 1);
+    int shape = -1;
+    w->OnShowText = [&shape](const std::string&, const std::string&) {
+        shape = QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
+    };
+    w->m_counter_in->SetText("abc");
+    w->bt_count->click();
+    EXPECT_EQ(shape, int(Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // restored afterwards
+    w->bt_create->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
