@@ -12,6 +12,7 @@ PACKAGES=(
   python3 python3-openpyxl python3-odf python3-docx libxml2-utils zip unzip
   libpcre2-dev desktop-file-utils xdg-utils shared-mime-info
   imagemagick libjxl-tools python3-pil
+  xvfb xauth libxcb-cursor0
 )
 
 missing=()
