@@ -33,6 +33,7 @@
 #include "ZelInfoDialogObj.h"
 #include "ZelSettingsWindow.h"
 #include "u_prog.h"
+#include "WhenModal.h"
 
 namespace fs = std::filesystem;
 
@@ -399,31 +400,6 @@ TEST_F(MainWindowTest, EveryOptionIsEditableInTheSettingsWindow) {
     delete S.Window;
 }
 
-namespace {
-
-// Runs Action on the next modal dialog once it is visible; a dialog left open is closed
-// after a few seconds so a failing test cannot hang.
-void WhenModalDialog(std::function<void(QWidget*)> Action) {
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, Action] {
-        QWidget* d = QApplication::activeModalWidget();
-        if (!d || !d->isVisible()) return;
-        t->stop();
-        t->deleteLater();
-        Action(d);
-        QPointer<QWidget> still(d);
-        QTimer::singleShot(3000, [still] {
-            if (still && still->isVisible()) {
-                ADD_FAILURE() << "dialog left open";
-                if (auto* dd = qobject_cast<QDialog*>(still.data())) dd->done(-99);
-            }
-        });
-    });
-    t->start();
-}
-
-}  // namespace
 
 TEST_F(MainWindowTest, MatchesDialogHasOneOkButtonAndNoEmptyBand) {
     auto w = MakeWindow();
@@ -436,7 +412,7 @@ TEST_F(MainWindowTest, MatchesDialogHasOneOkButtonAndNoEmptyBand) {
     w->pc->setCurrentWidget(w->tab_counter);
     w->m_counter_in->SetText("abc def");
     bool shown = false;
-    WhenModalDialog([&shown](QWidget* d) {
+    WhenModal([&shown](QWidget* d) {
         shown = true;
         auto buttons = d->findChildren<QPushButton*>();
         ASSERT_EQ(buttons.size(), 1);

@@ -18,31 +18,10 @@
 #include <functional>
 
 #include "AdvancedMemo.h"
+#include "WhenModal.h"
 #include "ZelWebAddress.h"
 
 namespace {
-
-// Runs Action on the next modal dialog once it is visible. A dialog that Action leaves
-// open is closed after a few seconds, so a failing test cannot hang the suite.
-void WhenModal(std::function<void(QWidget*)> Action) {
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, Action] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
-        t->stop();
-        t->deleteLater();
-        Action(w);
-        QPointer<QWidget> still(w);
-        QTimer::singleShot(3000, [still] {
-            if (still && still->isVisible()) {
-                ADD_FAILURE() << "dialog left open";
-                if (auto* d = qobject_cast<QDialog*>(still.data())) d->done(-99);
-            }
-        });
-    });
-    t->start();
-}
 
 template <class T>
 T* Child(QWidget* W, const char* Name) {
