@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -61,19 +62,51 @@ protected:
         }
         QDialog::keyPressEvent(E);
     }
+    void showEvent(QShowEvent* E) override {
+        // The controls are placed left to right; their places are kept and mirrored for
+        // right-to-left reading.
+        if (Placed.empty())
+            for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (!c->isWindow()) Placed.push_back({c, c->geometry()});
+        PlaceControls();
+        QDialog::showEvent(E);
+    }
     void resizeEvent(QResizeEvent* E) override {
         QDialog::resizeEvent(E);
-        if (!OriginalClient.isValid()) return;
-        const int dw = width() - OriginalClient.width();
-        const int dh = height() - OriginalClient.height();
+        PlaceControls();
+    }
+    void changeEvent(QEvent* E) override {
+        QDialog::changeEvent(E);
+        if (E->type() == QEvent::LayoutDirectionChange) PlaceControls();
+    }
+
+private:
+    struct TPlaced {
+        QWidget* Control;
+        QRect Logical;
+    };
+    std::vector<TPlaced> Placed;
+
+    void PlaceControls() {
+        const int dw = OriginalClient.isValid() ? width() - OriginalClient.width() : 0;
+        const int dh = OriginalClient.isValid() ? height() - OriginalClient.height() : 0;
+        auto place = [&](QWidget* C, QRect r) {
+            if (isRightToLeft()) r.moveLeft(width() - r.left() - r.width());
+            C->setGeometry(r);
+        };
+        std::vector<QWidget*> done;
         for (const TAnchored& a : Anchored) {
             QRect r = a.Original;
             if (a.StretchWidth) r.setWidth(r.width() + dw);
             else if (a.Right) r.moveLeft(r.left() + dw);
             if (a.StretchHeight) r.setHeight(r.height() + dh);
             else if (a.Bottom) r.moveTop(r.top() + dh);
-            a.Control->setGeometry(r);
+            if (OriginalClient.isValid() || isRightToLeft()) place(a.Control, r);
+            done.push_back(a.Control);
         }
+        if (!isRightToLeft()) return;
+        for (const TPlaced& p : Placed)
+            if (std::find(done.begin(), done.end(), p.Control) == done.end()) place(p.Control, p.Logical);
     }
 };
 

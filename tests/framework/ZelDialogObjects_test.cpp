@@ -489,3 +489,24 @@ TEST(WebAddress, OnlyKnownSchemesOpen) {
 }
 
 } // namespace
+
+TEST(InputDialog, RightToLeftMirrorsThePlacedControls) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    std::string result;
+    WhenModal([](QWidget* w) {
+        QLineEdit* ed = Child<QLineEdit>(w, "ed_input");
+        QPushButton* ok = Child<QPushButton>(w, "bt_ok");
+        QPushButton* cancel = Child<QPushButton>(w, "bt_cancel");
+        QLabel* prompt = Child<QLabel>(w, "lb_prompt");
+        EXPECT_EQ(ed->x(), 14);
+        EXPECT_EQ(ed->x() + ed->width(), w->width() - 14);
+        // The buttons sit at the left edge, OK outermost on the reading side.
+        EXPECT_EQ(cancel->x(), 14);
+        EXPECT_GT(ok->x(), cancel->x());
+        EXPECT_EQ(prompt->x() + prompt->width(), w->width() - 14);
+        Click(w, "bt_ok");
+    });
+    ShowInputBox("c", "prompt", "OK", "Cancel", "x", false, result);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(result, "x");
+}
