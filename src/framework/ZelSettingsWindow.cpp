@@ -798,6 +798,7 @@ void TSOWindow::SetLanguage(int32_t Language) {
                     caption = UI(FSettings.Tabs()[size_t(tag)].WindowCaption);
         }
         FPageControl->setTabText(i, Q(caption));
+        FPageControl->setTabToolTip(i, Q(caption));  // the whole caption where the tab shortens it
     }
     const bool laidOut = activeTag >= 0;
     if (active) MirrorChildPositions(active, false);
