@@ -16,6 +16,7 @@ PACKAGES=(
   libreoffice-calc-nogui libreoffice-writer-nogui python3-pandas
   rhash python3-crcmod python3-pycryptodome libcrypto++-dev
   ffmpeg
+  xvfb xauth libxcb-cursor0
 )
 
 missing=()

@@ -1,8 +1,13 @@
 // Commands of the main window: menus, buttons, popup menus, clipboard, files and drops.
+#include <algorithm>
+
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
@@ -19,6 +24,7 @@
 #include "ZelDialogObjects.h"
 #include "StyleSplitter.h"
 #include "SyllableListSources.h"
+#include "ZelRegex.h"
 #include "ZelTextFiles.h"
 #include "u_prog.h"
 
@@ -68,6 +74,40 @@ TStrArray SplitLines(const std::string& Text) {
     return lines;
 }
 
+// The caption of a setting as the settings window shows it, without its accelerator
+// marker and its closing colon.
+std::string SettingCaption(const TSettingsObj& Settings, int32_t ID) {
+    const TSettingsItem* it = Settings.Item(ID);
+    std::string c = it ? SprResString(it->CaptionText) : std::string();
+    c.erase(std::remove(c.begin(), c.end(), '&'), c.end());
+    while (!c.empty() && (c.back() == ':' || c.back() == ' ')) c.pop_back();
+    return c;
+}
+
+// The message for a pattern that does not compile: the setting that holds it, the
+// pattern itself and the engine's own text.
+std::string InvalidPatternMessage(const std::string& SettingName, const std::string& Pattern,
+                                  const std::string& EngineError) {
+    return SettingName + ":\r\n" + Pattern + "\r\n\r\n" + EngineError;
+}
+
+// True when the file is a regular file this process can open for reading.
+bool IsReadableRegularFile(const std::string& FileName) {
+    const int fd = OpenRegularFileForReading(FileName);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// The wait cursor while a command works; dialogs shown meanwhile push the normal cursor.
+class TOverrideCursor {
+public:
+    explicit TOverrideCursor(Qt::CursorShape Shape) { QApplication::setOverrideCursor(QCursor(Shape)); }
+    ~TOverrideCursor() { QApplication::restoreOverrideCursor(); }
+    TOverrideCursor(const TOverrideCursor&) = delete;
+    TOverrideCursor& operator=(const TOverrideCursor&) = delete;
+};
+
 }  // namespace
 
 std::string FileNameWithFilterExtension(const std::string& FileName, const std::string& SelectedFilter) {
@@ -81,6 +121,7 @@ void Tprog::ShowMessage(const std::string& Caption, const std::string& Text, boo
         OnShowMessage(Caption, Text, IsError);
         return;
     }
+    TOverrideCursor normal(Qt::ArrowCursor);
     QMessageBox box(IsError ? QMessageBox::Critical : QMessageBox::Information, Q(Caption), Q(Text),
                     QMessageBox::Ok, this);
     box.exec();
@@ -91,9 +132,11 @@ void Tprog::ShowTextDialog(const std::string& Caption, const std::string& Text) 
         OnShowText(Caption, Text);
         return;
     }
-    // The framework's text dialog; what the user types there is discarded.
+    TOverrideCursor normal(Qt::ArrowCursor);
+    // The framework's text dialog with its OK button only (an empty Cancel caption means
+    // no Cancel button); what the user types there is discarded.
     std::string edited;
-    ::ShowTextDialog(Caption, "", SprResString(197), NulText(), Text, edited);
+    ::ShowTextDialog(Caption, "", SprResString(197), "", Text, edited);
 }
 
 std::string Tprog::InputQuery(const std::string& Caption, const std::string& Prompt, const std::string& Default) {
@@ -108,6 +151,7 @@ void Tprog::bt_createClick() {
     auto getStr = [this](int32_t ID) { return SP->GetSettingStr(ID, ""); };
     auto getInt = [this](int32_t ID) { return SP->GetSettingInt(ID, 0); };
     const TCreatorOptions options = CreatorOptionsFromSettings(getBool, getStr, getInt);
+    TOverrideCursor wait(Qt::WaitCursor);
     TCreateResult result = Creator.CreateWords(m_silben->Text(), m_creator_out->Text(),
                                                cb_laenge->currentText().toStdString(),
                                                cb_anzahl->currentText().toStdString(), options);
@@ -161,7 +205,30 @@ TCounterOptions Tprog::CounterOptionsFromSettings() const {
 }
 
 void Tprog::bt_countClick() {
-    const TCountResult r = Counter.Count(m_counter_in->Text(), CounterOptionsFromSettings());
+    const TCounterOptions options = CounterOptionsFromSettings();
+    // A pattern that does not compile is named with the setting that holds it.
+    struct PatternSetting {
+        bool Used;
+        int32_t CaptionID;
+        const std::string& Pattern;
+        bool CaseSensitive;
+    };
+    const PatternSetting patterns[] = {
+        {options.UseRegex, 61, options.RegexExpr, true},
+        {options.OnlyRegex, 88, options.OnlyStartingWith, options.OnlyCaseSensitive},
+        {options.OnlyRegex, 89, options.OnlyEndingWith, options.OnlyCaseSensitive},
+        {options.OnlyRegex, 90, options.OnlyContaining, options.OnlyCaseSensitive},
+    };
+    for (const PatternSetting& p : patterns) {
+        std::string engineError;
+        if (!p.Used || p.Pattern.empty() || RegexCheck(p.Pattern, engineError, p.CaseSensitive)) continue;
+        if (engineError.empty()) engineError = "invalid regular expression";
+        ShowMessage(SprResString(8),
+                    InvalidPatternMessage(SettingCaption(*SP->SettingsObj, p.CaptionID), p.Pattern, engineError), true);
+        return;
+    }
+    TOverrideCursor wait(Qt::WaitCursor);
+    const TCountResult r = Counter.Count(m_counter_in->Text(), options);
     if (r.Counted) m_counter_out->SetText(r.OutputText);
     if (!r.Message.empty()) ShowMessage(r.MessageCaption, r.Message, r.MessageIsError);
 }
@@ -197,7 +264,7 @@ void Tprog::m_load(QObject* Sender) {
     if (OnAskOpenFileName) {
         fileName = OnAskOpenFileName(title, filter);
     } else {
-        QFileDialog dlg(this, Q(title), Q(LastFolder));
+        QFileDialog dlg(this, Q(title), Q(DialogStartFolder(LastFolder)));
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setNameFilters(QtFilters(filter));
         dlg.setDefaultSuffix("txt");
@@ -205,11 +272,12 @@ void Tprog::m_load(QObject* Sender) {
             fileName = dlg.selectedFiles().first().toStdString();
     }
     if (fileName.empty()) return;
-    // A file that is gone by now leaves the memo as it was.
-    if (!FileExistsRegular(fileName)) {
+    // A file that is gone by now (or cannot be read) leaves the memo as it was.
+    if (!IsReadableRegularFile(fileName)) {
         ShowMessage(SprResString(8), SprResString(164), true);
         return;
     }
+    TOverrideCursor wait(Qt::WaitCursor);
     memo->SetText(ReadTextFile(fileName));
 }
 
@@ -260,9 +328,9 @@ void Tprog::m_save(QObject* Sender) {
 
     std::string fileName;
     if (OnAskSaveFileName) {
-        fileName = OnAskSaveFileName(filter, filterIndex, offered, LastFolder);
+        fileName = OnAskSaveFileName(filter, filterIndex, offered, DialogStartFolder(LastFolder));
     } else {
-        QFileDialog dlg(this, Q(SprResString(528)), Q(LastFolder));
+        QFileDialog dlg(this, Q(SprResString(528)), Q(DialogStartFolder(LastFolder)));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         const QStringList filters = QtFilters(filter);
@@ -274,6 +342,7 @@ void Tprog::m_save(QObject* Sender) {
                                                    dlg.selectedNameFilter().toStdString());
     }
     if (fileName.empty()) return;
+    TOverrideCursor wait(Qt::WaitCursor);
     SaveTarget(target, fileName);
 }
 
@@ -306,7 +375,8 @@ bool Tprog::SaveTarget(int Target, const std::string& FileName) {
             known = false;
         }
     }
-    LastFolder = FolderOf(FileName);
+    // Only a save that worked moves the folder the next file dialog opens in.
+    if (known && ok) LastFolder = FolderOf(FileName);
     // A save that did not happen is reported instead of passing in silence, with the
     // writer's reason when it gave one.
     if (!known || !ok) {
@@ -363,6 +433,14 @@ void Tprog::ShowSettingsClick(QObject* Sender) {
 }
 
 void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
+    // A drop with a file that cannot be read (gone, a FIFO, no permission) keeps the box
+    // as it is and says so, as loading does.
+    for (const std::string& f : FileNames)
+        if (!IsReadableRegularFile(f)) {
+            ShowMessage(SprResString(8), SprResString(164), true);
+            return;
+        }
+    TOverrideCursor wait(Qt::WaitCursor);
     std::string text;
     if (FileNames.size() == 1) {
         text = ReadTextFile(FileNames[0]);

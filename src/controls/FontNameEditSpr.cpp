@@ -29,6 +29,8 @@ void TFontNameEditSpr::SetFontName(const std::string& Value) {
     FFontName = Value;
     FEdit->setToolTip(QString::fromStdString(Value));
     FEdit->setText(QString::fromStdString(Value));  // runs EditChange, which raises OnChange
+    // A name wider than the field shows its beginning, not its end.
+    FEdit->setCursorPosition(0);
 }
 
 void TFontNameEditSpr::EditChange() {

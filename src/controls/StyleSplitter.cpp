@@ -1,5 +1,6 @@
 #include "StyleSplitter.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,7 +66,19 @@ void TStyleSplitter::mouseReleaseEvent(QMouseEvent* E) {
 }
 
 TStyleSplitterBox::TStyleSplitterBox(Qt::Orientation Orientation, QWidget* Parent)
-    : QSplitter(Orientation, Parent) {}
+    : QSplitter(Orientation, Parent) {
+    FitMirroredPanes();
+}
+
+void TStyleSplitterBox::FitMirroredPanes() {
+    const int right = isRightToLeft() && orientation() == Qt::Horizontal ? 1 : 0;
+    if (contentsMargins().right() != right) setContentsMargins(0, 0, right, 0);
+}
+
+void TStyleSplitterBox::changeEvent(QEvent* E) {
+    QSplitter::changeEvent(E);
+    if (E->type() == QEvent::LayoutDirectionChange) FitMirroredPanes();
+}
 
 void TStyleSplitterBox::SetSplitterStyle(TStyleSplitterStyle AStyle) {
     FStyle = AStyle;

@@ -49,7 +49,11 @@ public:
 
 protected:
     QSplitterHandle* createHandle() override;
+    void changeEvent(QEvent* E) override;
 
 private:
     TStyleSplitterStyle FStyle = ssStyleNone;
+    // Right to left, the splitter mirrors its panes one pixel too far to the right, so the
+    // outer pane loses its right border; one pixel of margin on the right keeps it inside.
+    void FitMirroredPanes();
 };

@@ -140,3 +140,15 @@ void TControlArranger::StretchToParentWidth(QWidget* Control, bool Inset) {
     else
         Control->setGeometry(0, Control->y(), available, Control->height());
 }
+
+void MirrorChildPositions(QWidget* Parent, bool Mirrored) {
+    if (!Parent) return;
+    const bool current = Parent->property("ChildrenMirrored").toBool();
+    if (current == Mirrored) return;
+    // Mirroring is its own inverse for the same width: x becomes width - x - control width.
+    const int width = current ? Parent->property("ChildrenMirrorWidth").toInt() : Parent->width();
+    for (QWidget* c : Parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isWindow()) c->move(width - c->x() - c->width(), c->y());
+    Parent->setProperty("ChildrenMirrored", Mirrored);
+    Parent->setProperty("ChildrenMirrorWidth", width);
+}

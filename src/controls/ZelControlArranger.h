@@ -52,3 +52,9 @@ private:
     void Place(QWidget* Control, int Left, int Top);
     void PlaceRow(QWidget* const* Controls, int Count);
 };
+
+// Hand-placed controls in right-to-left reading: puts the direct children of Parent at
+// mirrored x positions (Mirrored true) or back at the positions they were placed at
+// (false). Mirroring uses the parent's width at that moment and is remembered, so that
+// positions can be unmirrored, recomputed for a new width and mirrored again.
+void MirrorChildPositions(QWidget* Parent, bool Mirrored);

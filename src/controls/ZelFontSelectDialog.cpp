@@ -1,5 +1,7 @@
 #include "ZelFontSelectDialog.h"
 
+#include <QTimer>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
@@ -177,6 +179,16 @@ void TFontSelectDialog::FormShow() {
     arranger.SizeButton(FButtonCancel);
     FButtonOk->setMinimumWidth(FButtonOk->width());
     FButtonCancel->setMinimumWidth(FButtonCancel->width());
+    // The list opens on the current font, selected and scrolled into view once the form
+    // has its size.
+    const int32_t styles = std::max<int32_t>(1, int32_t(FFontManager->Styles().size()));
+    for (int32_t i = 0; i < FFontManager->FontCountVisible(); ++i)
+        if (FFontManager->GetVisibleFont(i).Name == InitialFont) {
+            const int32_t index = i * styles;
+            FFontList->SelectIndex(index, true);
+            QTimer::singleShot(0, FFontList, [list = FFontList, index] { list->ScrollIntoView(index); });
+            break;
+        }
     FEditName->setFocus();
 }
 

@@ -329,6 +329,8 @@ private:
     void DoFetchHeaderImage(int32_t ALanguage, QImage& AHeaderImage);
     void InstallSettingsRelays();
     void ApplyCaptions();
+    // Gives the main form, its menus and the open windows the reading direction of the language.
+    void ApplyBiDiModeToWindows(int32_t ALanguage);
     void FormWindowStateChangeHook();
     void ShowTrayIcon(bool AVisible);
     void LoadStartSettingsAndParams(const TStrArray& AParams);

@@ -1,5 +1,6 @@
 // Language switch, framework menus, web links and the tray icon of the program object.
 #include "QNLProgObj.h"
+#include "SprConstsBiDi.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -233,7 +234,7 @@ void TQNLProgObj::SetLanguage(int32_t ALanguage)
     }
     if (!ProgNameDE.empty()) ApplyWindowTitle();
     if (!MainForm) return;
-    MainForm->setLayoutDirection(IsRightToLeftLanguage(ALanguage) ? Qt::RightToLeft : Qt::LeftToRight);
+    ApplyBiDiModeToWindows(ALanguage);
     ApplyCaptions();
     if (FTrayIconCreated && FTrayIcon) {
         FTrayIcon->setToolTip(MainForm->windowTitle());
@@ -241,6 +242,18 @@ void TQNLProgObj::SetLanguage(int32_t ALanguage)
         if (FTrayExitItem) FTrayExitItem->setText(QString::fromStdString(SprResString(236)));
     }
     MainForm->setUpdatesEnabled(true);
+}
+
+void TQNLProgObj::ApplyBiDiModeToWindows(int32_t ALanguage)
+{
+    // Windows, menus and dialogs made from now on take the application's direction;
+    // the main form, its menus (windows of their own) and every window open now are
+    // mirrored in place.
+    QGuiApplication::setLayoutDirection(IsRightToLeftLanguage(ALanguage) ? Qt::RightToLeft : Qt::LeftToRight);
+    ApplyLanguageBiDiMode(MainForm, ALanguage);
+    for (QMenu* M : MainForm->findChildren<QMenu*>()) ApplyLanguageBiDiMode(M, ALanguage);
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (W != MainForm) ApplyLanguageBiDiMode(W, ALanguage);
 }
 
 void TQNLProgObj::ApplyCaptions()
@@ -337,11 +350,14 @@ QAction* TQNLProgObj::CreateMenuItem(const std::string& AName, QMenu* AOwner, bo
 
 QAction* TQNLProgObj::CreateNamedMenuItem(const std::string& AName, const std::string& ACaption, QMenu* AOwner)
 {
-    auto* A = new QAction(QString::fromStdString(ACaption), MainForm ? static_cast<QObject*>(MainForm.data())
-                                                                      : static_cast<QObject*>(this));
+    // A "-" caption makes a separator. It keeps no text: styles draw a separator with text
+    // as a labelled section, which would show a stray "-" item.
+    const bool Separator = ACaption == "-";
+    auto* A = new QAction(Separator ? QString() : QString::fromStdString(ACaption),
+                          MainForm ? static_cast<QObject*>(MainForm.data()) : static_cast<QObject*>(this));
     A->setObjectName(QString::fromStdString(AName));
     A->setProperty("Tag", 0);
-    if (ACaption == "-") A->setSeparator(true);
+    if (Separator) A->setSeparator(true);
     if (AOwner) AOwner->addAction(A);
     return A;
 }

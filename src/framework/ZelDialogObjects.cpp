@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -61,19 +62,51 @@ protected:
         }
         QDialog::keyPressEvent(E);
     }
+    void showEvent(QShowEvent* E) override {
+        // The controls are placed left to right; their places are kept and mirrored for
+        // right-to-left reading.
+        if (Placed.empty())
+            for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (!c->isWindow()) Placed.push_back({c, c->geometry()});
+        PlaceControls();
+        QDialog::showEvent(E);
+    }
     void resizeEvent(QResizeEvent* E) override {
         QDialog::resizeEvent(E);
-        if (!OriginalClient.isValid()) return;
-        const int dw = width() - OriginalClient.width();
-        const int dh = height() - OriginalClient.height();
+        PlaceControls();
+    }
+    void changeEvent(QEvent* E) override {
+        QDialog::changeEvent(E);
+        if (E->type() == QEvent::LayoutDirectionChange) PlaceControls();
+    }
+
+private:
+    struct TPlaced {
+        QWidget* Control;
+        QRect Logical;
+    };
+    std::vector<TPlaced> Placed;
+
+    void PlaceControls() {
+        const int dw = OriginalClient.isValid() ? width() - OriginalClient.width() : 0;
+        const int dh = OriginalClient.isValid() ? height() - OriginalClient.height() : 0;
+        auto place = [&](QWidget* C, QRect r) {
+            if (isRightToLeft()) r.moveLeft(width() - r.left() - r.width());
+            C->setGeometry(r);
+        };
+        std::vector<QWidget*> done;
         for (const TAnchored& a : Anchored) {
             QRect r = a.Original;
             if (a.StretchWidth) r.setWidth(r.width() + dw);
             else if (a.Right) r.moveLeft(r.left() + dw);
             if (a.StretchHeight) r.setHeight(r.height() + dh);
             else if (a.Bottom) r.moveTop(r.top() + dh);
-            a.Control->setGeometry(r);
+            if (OriginalClient.isValid() || isRightToLeft()) place(a.Control, r);
+            done.push_back(a.Control);
         }
+        if (!isRightToLeft()) return;
+        for (const TPlaced& p : Placed)
+            if (std::find(done.begin(), done.end(), p.Control) == done.end()) place(p.Control, p.Logical);
     }
 };
 
@@ -359,8 +392,9 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
     SetupForm(form, ACaption, memoMode);
     const QFontMetrics fm(form.font());
 
+    // No prompt, no prompt row: the control starts at the top margin.
     TStrArray promptLines;
-    ExplodeLines(promptLines, TrimStr(APrompt));
+    if (!TrimStr(APrompt).empty()) ExplodeLines(promptLines, TrimStr(APrompt));
     int W = 300, H = 0;
     for (const std::string& l : promptLines) {
         W = std::max(W, fm.horizontalAdvance(Q(l)) + 50);
@@ -377,7 +411,7 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
         MakeLabel(&form, QStringLiteral("lb_prompt"), DisplayText(shown), cMargin, cMargin, contentWidth,
                   std::max(nPrompt, static_cast<int>(shown.size())) * H);
     }
-    const int Y0 = nPrompt * H + cMargin + cGap;
+    const int Y0 = nPrompt == 0 ? cMargin : nPrompt * H + cMargin + cGap;
     int Y = Y0;
 
     QLineEdit* edit = nullptr;
@@ -467,7 +501,9 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
     }
 
     const int B = std::max(85, std::max(fm.horizontalAdvance(Q(ACancelCaption)), fm.horizontalAdvance(Q(AOKCaption))) + 40);
-    const bool hasCancel = !ACancelCaption.empty();
+    // Neither an empty caption nor the NUL text (the "not wanted" marker of the question
+    // routines) makes a Cancel button.
+    const bool hasCancel = !ACancelCaption.empty() && ACancelCaption != NulText();
     QPushButton* ok = MakeButton(&form, "bt_ok", AOKCaption, true, true,
                                  hasCancel ? W - cMargin - 2 * B - cButtonDistance : W - cMargin - B, Y, B);
     ok->setDefault(true);

@@ -1,6 +1,8 @@
 #include "ZelSettingsWindow.h"
 
 #include <algorithm>
+
+#include <QScrollArea>
 #include <cmath>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -23,6 +25,8 @@
 #include <QTabWidget>
 
 #include "AlignmentComboBox.h"
+#include "PlatformFiles.h"
+#include "SprConstsBiDi.h"
 #include "AlignmentVerticalComboBox.h"
 #include "CodePageComboBox.h"
 #include "ColorEdit.h"
@@ -181,7 +185,7 @@ TSettingsWindowDialogs DefaultDialogs() {
     };
     d.SaveFileName = [](const std::string& T, const std::string& Suggested, const std::string& Ext,
                         const std::string& Filter) {
-        QFileDialog dlg(QApplication::activeWindow(), Q(T));
+        QFileDialog dlg(QApplication::activeWindow(), Q(T), Q(DialogStartFolder("")));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(Q(Ext));
         dlg.selectFile(Q(Suggested + "." + Ext));
@@ -192,7 +196,7 @@ TSettingsWindowDialogs DefaultDialogs() {
                    : std::string();
     };
     d.OpenFileName = [](const std::string& T, const std::string& Ext, const std::string& Filter) {
-        QFileDialog dlg(QApplication::activeWindow(), Q(T));
+        QFileDialog dlg(QApplication::activeWindow(), Q(T), Q(DialogStartFolder("")));
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDefaultSuffix(Q(Ext));
@@ -243,6 +247,10 @@ TSOWindow::TSOWindow(TSettingsObj& Settings) : QWidget(nullptr), FSettings(Setti
     }
     FPageControl = new QTabWidget(this);
     FPageControl->setObjectName(QStringLiteral("pc"));
+    // All tabs stay visible (captions shortened when they must be), so every page is one
+    // click away instead of behind scroll arrows.
+    FPageControl->setUsesScrollButtons(false);
+    FPageControl->setElideMode(Qt::ElideRight);
     FPageControl->setGeometry(5, 5, width() - 10, height() - 10);
     Build();
     connect(FPageControl, &QTabWidget::currentChanged, this, [this](int) {
@@ -268,9 +276,22 @@ void TSOWindow::resizeEvent(QResizeEvent* E) {
 
 bool TSOWindow::eventFilter(QObject* Watched, QEvent* E) {
     if (E->type() == QEvent::Resize)
-        if (auto* page = qobject_cast<QWidget*>(Watched)) ApplyStretch(page);
+        if (auto* page = qobject_cast<QWidget*>(Watched)) {
+            // Stretching works on the placed (left-to-right) positions.
+            MirrorChildPositions(page, false);
+            ApplyStretch(page);
+            MirrorChildPositions(page, page->layoutDirection() == Qt::RightToLeft);
+        }
     return QWidget::eventFilter(Watched, E);
 }
+
+QWidget* TSOWindow::PageAt(int Index) const {
+    QWidget* w = FPageControl->widget(Index);
+    auto* area = qobject_cast<QScrollArea*>(w);
+    return area ? area->widget() : w;
+}
+
+QWidget* TSOWindow::CurrentPage() const { return PageAt(FPageControl->currentIndex()); }
 
 QWidget* TSOWindow::FindControl(const QString& Name) const { return findChild<QWidget*>(Name); }
 
@@ -278,7 +299,14 @@ QWidget* TSOWindow::NewPage(const QString& Name, int32_t Tag) {
     auto* page = new QWidget;
     page->setObjectName(Name);
     page->setProperty("Tag", Tag);
-    FPageControl->addTab(page, QString());
+    // Each page scrolls vertically when it is higher than the window can be.
+    auto* area = new QScrollArea;
+    area->setObjectName(Name + QStringLiteral("_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(page);
+    FPageControl->addTab(area, QString());
     page->installEventFilter(this);
     return page;
 }
@@ -705,7 +733,7 @@ void TSOWindow::SelectPage(int32_t Tab) {
         default: name = QStringLiteral("tab%1").arg(Tab);
     }
     for (int i = 0; i < FPageControl->count(); ++i)
-        if (FPageControl->widget(i)->objectName() == name) {
+        if (PageAt(i)->objectName() == name) {
             FBuilding = true;
             FPageControl->setCurrentIndex(i);
             FBuilding = false;
@@ -750,16 +778,14 @@ void TSOWindow::SetLanguage(int32_t Language) {
     if (Language != FSettings.Language || SprResStrings.empty()) LoadLanguageStrings(Language);
     FSettings.Language = Language;
     setUpdatesEnabled(false);
-    const Qt::LayoutDirection dir = IsRightToLeftLanguage(Language) ? Qt::RightToLeft : Qt::LeftToRight;
-    setLayoutDirection(dir);
-    FPageControl->setLayoutDirection(dir);
-    QWidget* active = FPageControl->currentWidget();
+    ApplyLanguageBiDiMode(this, Language);
+    QWidget* active = CurrentPage();
     const int32_t activeTag = active ? TagOf(active) : -1;
     setWindowTitle(Q(UI(12)));
     TControlArranger a;
     MakeArranger(FSettings, a);
     for (int i = 0; i < FPageControl->count(); ++i) {
-        QWidget* page = FPageControl->widget(i);
+        QWidget* page = PageAt(i);
         const int32_t tag = TagOf(page);
         std::string caption;
         switch (tag) {
@@ -772,8 +798,10 @@ void TSOWindow::SetLanguage(int32_t Language) {
                     caption = UI(FSettings.Tabs()[size_t(tag)].WindowCaption);
         }
         FPageControl->setTabText(i, Q(caption));
+        FPageControl->setTabToolTip(i, Q(caption));  // the whole caption where the tab shortens it
     }
     const bool laidOut = activeTag >= 0;
+    if (active) MirrorChildPositions(active, false);
     switch (activeTag) {
         case PageCodePage: LayoutCodePage(a); break;
         case PageSystemIntegration: LayoutSystemIntegrationPage(a); break;
@@ -784,9 +812,19 @@ void TSOWindow::SetLanguage(int32_t Language) {
     }
     if (laidOut) {
         if (active) ApplyStretch(active);
-        // Grow the window when the page needs it; never shrink it here.
+        if (active) MirrorChildPositions(active, active->layoutDirection() == Qt::RightToLeft);
+        // Grow the window when the page needs it, never beyond the screen's free area (the
+        // page scrolls then); never shrink it here.
         const int next = a.NextTop();
-        if (next + 45 > height()) resize(width(), next + a.VerticalParagraphGap + 45);
+        active->setMinimumHeight(next + a.VerticalParagraphGap);
+        if (next + 45 > height()) {
+            int h = next + a.VerticalParagraphGap + 45;
+            if (const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
+                const int frame = std::max(0, frameGeometry().height() - height());
+                h = std::min(h, scr->availableGeometry().height() - frame);
+            }
+            resize(width(), std::max(h, height()));
+        }
     }
     setUpdatesEnabled(true);
 }

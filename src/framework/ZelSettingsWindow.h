@@ -67,6 +67,9 @@ public:
 
     TSettingsObj& Settings() { return FSettings; }
     QTabWidget* PageControl() const { return FPageControl; }
+    // The page of a tab (each tab holds its page in a scroll area).
+    QWidget* PageAt(int Index) const;
+    QWidget* CurrentPage() const;
     QWidget* FindControl(const QString& Name) const;
     QWidget* FindControl(const std::string& Name) const { return FindControl(QString::fromStdString(Name)); }
     QWidget* FindControl(const char* Name) const { return FindControl(QString::fromUtf8(Name)); }

@@ -157,7 +157,8 @@ QImage MakeProgramPicture(const std::string& ATitle, const std::string& ASubtitl
     P.drawText(QRect(AWidth / 20, 0, AWidth - AWidth / 10, Band * 2 / 3),
                Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(ATitle));
     QFont SubFont = P.font();
-    SubFont.setPixelSize(std::max(6, Band / 7));
+    // Readable also on a low header picture: at least 12 pixels where the band allows it.
+    SubFont.setPixelSize(std::max(Band / 7, std::min(12, Band / 3 - 2)));
     SubFont.setBold(false);
     P.setFont(SubFont);
     P.setPen(QColor(220, 230, 255));

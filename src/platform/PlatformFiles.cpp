@@ -494,6 +494,33 @@ bool FolderExists(const std::string& Folder) {
   return !Folder.empty() && ::stat(Folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsPseudoFileSystemFolder(const std::string& Folder) {
+  if (Folder.empty()) return false;
+  std::string path = Folder;
+  if (char* real = ::realpath(Folder.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  for (const char* root : {"/proc", "/sys", "/dev"}) {
+    const size_t n = std::strlen(root);
+    if (path.compare(0, n, root) == 0 && (path.size() == n || path[n] == '/')) return true;
+  }
+  return false;
+}
+
+std::string DialogStartFolder(const std::string& Folder) {
+  std::string folder = Folder;
+  if (folder.empty()) {
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+      folder = cwd;
+      std::free(cwd);
+    }
+  }
+  if (FolderExists(folder) && !IsPseudoFileSystemFolder(folder)) return folder;
+  const std::string home = GetUserHomeFolder();
+  return FolderExists(home) && !IsPseudoFileSystemFolder(home) ? home : std::string("/");
+}
+
 // ---------------------------------------------------------------------------------------
 // Folders
 

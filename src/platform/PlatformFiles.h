@@ -111,6 +111,14 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data,
 bool FileExistsRegular(const std::string& FileName);
 bool FolderExists(const std::string& Folder);
 
+// True when the folder (after resolving links) is /proc, /sys or /dev or lies below one.
+// File dialogs never start there: a dialog that probes the files of such a folder can
+// block for good (reading /proc/kmsg never ends).
+bool IsPseudoFileSystemFolder(const std::string& Folder);
+// The folder a file dialog should open in: Folder (empty means the current working
+// folder) when it exists and is no pseudo file system folder, otherwise the home folder.
+std::string DialogStartFolder(const std::string& Folder);
+
 // The running program's file (/proc/self/exe) and its folder with a trailing "/".
 std::string GetProgramFile();
 std::string GetProgramFolder();

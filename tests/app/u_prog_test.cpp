@@ -13,7 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QCursor>
+#include <QPointer>
+#include <QDialog>
+#include <functional>
+#include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -21,11 +28,13 @@
 #include "AdvancedMemo.h"
 #include "QNLProgObj.h"
 #include "RunCommand.h"
+#include "SprResGlobal.h"
 #include "StyleSplitter.h"
 #include "ZelConfig.h"
 #include "ZelInfoDialogObj.h"
 #include "ZelSettingsWindow.h"
 #include "u_prog.h"
+#include "WhenModal.h"
 
 namespace fs = std::filesystem;
 
@@ -179,6 +188,25 @@ TEST_F(MainWindowTest, DroppedFilesGoToTheActiveTab) {
     w->pc->setCurrentWidget(w->tab_counter);
     w->FormDropFiles({(root / "one.txt").string()});
     EXPECT_EQ(w->m_counter_in->Text(), " a ");
+
+    // A drop that cannot be read keeps the box and says what loading says.
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    for (const fs::path& bad : {root / "fifo", root / "missing.txt"}) {
+        messages.clear();
+        w->FormDropFiles({bad.string()});
+        EXPECT_EQ(w->m_counter_in->Text(), " a ") << bad;
+        ASSERT_EQ(messages.size(), 1u) << bad;
+        EXPECT_EQ(std::get<1>(messages[0]), SprResString(164));
+        w->FormDropFiles({(root / "two.txt").string(), bad.string()});
+        EXPECT_EQ(w->m_counter_in->Text(), " a ") << bad;
+        // Loading the same file gives the same message.
+        messages.clear();
+        w->OnAskOpenFileName = [bad](const std::string&, const std::string&) { return bad.string(); };
+        w->m_load(w->Action("m_load_general"));
+        EXPECT_EQ(w->m_counter_in->Text(), " a ") << bad;
+        ASSERT_EQ(messages.size(), 1u) << bad;
+        EXPECT_EQ(std::get<1>(messages[0]), SprResString(164));
+    }
 }
 
 TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
@@ -200,7 +228,7 @@ TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
     messages.clear();
     SaveAs(*w, "pm_creator_out_save_txt", root / "x" / "out.html");
     EXPECT_FALSE(fs::exists(root / "x" / "out.html"));
-    EXPECT_EQ(w->LastFolder, (root / "x").string() + "/");
+    EXPECT_EQ(w->LastFolder, root.string() + "/");  // a save that failed moves no folder
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -397,4 +425,109 @@ TEST_F(MainWindowTest, EveryOptionIsEditableInTheSettingsWindow) {
     EXPECT_EQ(edited, 53);  // all but the font name, the rules and the encoding
     EXPECT_EQ(w->m_silben->font().pointSize(), 15);
     delete S.Window;
+}
+
+
+TEST_F(MainWindowTest, MatchesDialogHasOneOkButtonAndNoEmptyBand) {
+    auto w = MakeWindow();
+    w->OnShowText = nullptr;  // the real dialog
+    w->SP->SettingsObj->SetItemValue(61, "1", 1);
+    w->SP->SettingsObj->SetItemValue(62, "[a-z]+", 0);
+    w->SP->SettingsObj->SetItemValue(63, "0", 0);
+    w->SP->SettingsObj->SetItemValue(64, "1", 1);
+    w->show();
+    w->pc->setCurrentWidget(w->tab_counter);
+    w->m_counter_in->SetText("abc def");
+    bool shown = false;
+    WhenModal([&shown](QWidget* d) {
+        shown = true;
+        auto buttons = d->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->text().toStdString(), "OK");
+        auto* memo = d->findChild<TAdvancedMemo*>("memo_input");
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->Text(), "abc\r\ndef");
+        // The list starts at the top margin: no prompt row above it.
+        EXPECT_LE(memo->y(), 14);
+        buttons[0]->click();
+    });
+    w->bt_count->click();
+    EXPECT_TRUE(shown);
+    // Counting goes on after the dialog: six letters once each.
+    EXPECT_NE(w->m_counter_out->Text().find("16.67%"), std::string::npos) << w->m_counter_out->Text();
+}
+
+TEST_F(MainWindowTest, FailedSaveKeepsTheFolderAndDialogsNeverStartInProc) {
+    auto w = MakeWindow();
+    const fs::path good = root / "out";
+    fs::create_directories(good);
+    std::vector<std::string> offeredFolders;
+    std::vector<std::string> answers = {(good / "a.txt").string(), "/proc/a.txt", (good / "b.txt").string()};
+    size_t next = 0;
+    w->OnAskSaveFileName = [&](const std::string&, int, const std::string&, const std::string& Folder) {
+        offeredFolders.push_back(Folder);
+        return answers[next++];
+    };
+    w->m_creator_out->SetText("word");
+    w->m_save(w->Action("m_save_result_general"));  // works: the folder becomes "out"
+    w->m_save(w->Action("m_save_result_general"));  // fails in /proc
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(std::get<2>(messages[0]));
+    w->m_save(w->Action("m_save_result_general"));
+    ASSERT_EQ(offeredFolders.size(), 3u);
+    EXPECT_EQ(offeredFolders[1], good.string() + "/");
+    EXPECT_EQ(offeredFolders[2], good.string() + "/");  // not /proc
+    // A remembered folder under /proc (an old settings file) is not where a dialog starts.
+    w->LastFolder = "/proc/";
+    answers.push_back("");
+    w->m_save(w->Action("m_save_result_general"));
+    ASSERT_EQ(offeredFolders.size(), 4u);
+    EXPECT_EQ(offeredFolders[3].rfind("/proc", 0), std::string::npos) << offeredFolders[3];
+}
+
+TEST_F(MainWindowTest, InvalidPatternNamesItsSettingAndShowsThePattern) {
+    auto w = MakeWindow();
+    auto caption = [&](int32_t ID) {
+        std::string c = SprResString(w->SP->SettingsObj->Item(ID)->CaptionText);
+        c.erase(std::remove(c.begin(), c.end(), '&'), c.end());
+        while (!c.empty() && (c.back() == ':' || c.back() == ' ')) c.pop_back();
+        return c;
+    };
+    w->m_counter_in->SetText("abc");
+    struct Case {
+        int32_t Setting;  // the setting that holds the pattern
+        int32_t Caption;  // the setting whose caption names it
+        bool Extraction;
+    };
+    for (const Case& c : {Case{62, 61, true}, Case{88, 88, false}, Case{89, 89, false}, Case{90, 90, false}}) {
+        messages.clear();
+        for (int32_t id : {62, 88, 89, 90}) w->SP->SettingsObj->SetItemValue(id, "", 0);
+        w->SP->SettingsObj->SetItemValue(61, c.Extraction ? "1" : "0", c.Extraction ? 1 : 0);
+        w->SP->SettingsObj->SetItemValue(92, c.Extraction ? "0" : "1", c.Extraction ? 0 : 1);
+        w->SP->SettingsObj->SetItemValue(c.Setting, "a[b", 0);
+        w->bt_count->click();
+        ASSERT_EQ(messages.size(), 1u) << c.Setting;
+        const std::string& text = std::get<1>(messages[0]);
+        EXPECT_TRUE(std::get<2>(messages[0]));
+        ASSERT_FALSE(caption(c.Caption).empty());
+        EXPECT_EQ(text.rfind(caption(c.Caption) + ":\r\na[b\r\n\r\n", 0), 0u) << text;
+        EXPECT_GT(text.size(), caption(c.Caption).size() + 12) << "the engine's text follows: " << text;
+    }
+}
+
+TEST_F(MainWindowTest, CommandsShowTheWaitCursorWhileTheyWork) {
+    auto w = MakeWindow();
+    w->SP->SettingsObj->SetItemValue(61, "1", 1);
+    w->SP->SettingsObj->SetItemValue(62, "[a-z]+", 0);
+    w->SP->SettingsObj->SetItemValue(64, "1", 1);
+    int shape = -1;
+    w->OnShowText = [&shape](const std::string&, const std::string&) {
+        shape = QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
+    };
+    w->m_counter_in->SetText("abc");
+    w->bt_count->click();
+    EXPECT_EQ(shape, int(Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // restored afterwards
+    w->bt_create->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

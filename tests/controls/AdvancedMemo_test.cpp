@@ -5,6 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "AdvancedMemo.h"
 
@@ -170,4 +174,37 @@ TEST(AdvancedMemo, KeyUpAndMouseDownEventsFollowNotifications) {
                       Qt::NoModifier);
     QApplication::sendEvent(m.viewport(), &press);
     EXPECT_EQ(order, (std::vector<std::string>{"caret", "first", "keyup", "caret", "mousedown"}));
+}
+
+// With line wrapping on, lines break between words; a word is broken only when it is
+// longer than a whole line, and no horizontal scroll bar is needed.
+TEST(AdvancedMemo, WrapsAtWordBoundariesAfterLeadingBlanks) {
+    TAdvancedMemo m;
+    m.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m.resize(220, 200);
+    m.show();
+    const QFontMetrics fm(m.font());
+    // Leading blanks that leave too little room for the word on the first line.
+    const int avail = m.viewport()->width() - 2 * int(m.document()->documentMargin());
+    const int blanks = std::max(1, (avail - fm.horizontalAdvance("Preamb")) / std::max(1, fm.horizontalAdvance(' ')));
+    const std::string blanksThenWords = std::string(size_t(blanks), ' ') + "Preamble of the text";
+    const std::string longWord = "short " + std::string(200, 'x');
+    for (const std::string& text : {blanksThenWords, longWord}) {
+        m.SetText(text);
+        QApplication::processEvents();
+        QTextBlock b = m.document()->firstBlock();
+        QTextLayout* layout = b.layout();
+        ASSERT_GT(layout->lineCount(), 1) << text;
+        const QString t = b.text();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int end = line.textStart() + line.textLength();
+            if (end <= 0 || end >= t.size()) continue;
+            const bool insideWord = !t[end - 1].isSpace() && !t[end].isSpace();
+            // Only the over-long word may be broken.
+            if (insideWord)
+                EXPECT_EQ(t[end], QChar('x')) << "broken at " << end << ": " << t.mid(end - 5, 10).toStdString();
+        }
+        EXPECT_FALSE(m.horizontalScrollBar()->isVisible()) << text.substr(0, 30);
+    }
 }

@@ -399,6 +399,37 @@ TEST(FontSelectDialog, OkKeepsTheInitialFont) {
     EXPECT_EQ(d.InitialFont, "Arial");
 }
 
+TEST(FontSelectDialog, OpensOnTheCurrentFont) {
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    ASSERT_FALSE(families.isEmpty());
+    TFontSelectDialog d(true);
+    d.InitialFont = families.last().toStdString();  // far down the list
+    int32_t index = -1, top = -1, perPage = 0;
+    WhenModalOpens([&](QDialog* dlg) {
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        auto* list = dlg->findChild<TFontListBox*>("lb_fonts");
+        ASSERT_NE(list, nullptr);
+        index = list->ItemIndex();
+        top = list->TopIndex();
+        perPage = list->ItemsPerPage();
+        dlg->findChild<QPushButton*>("bt_ok")->click();
+    });
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.InitialFont, families.last().toStdString());
+    ASSERT_GE(index, 0) << "the current font is selected";
+    EXPECT_GE(index, top);
+    EXPECT_LT(index, top + std::max(1, perPage)) << "and scrolled into view";
+}
+
+TEST(FontNameEdit, LongNameShowsItsBeginning) {
+    TFontNameEditSpr e;
+    e.resize(70, 24);
+    e.show();
+    e.SetFontName("Liberation Mono");
+    EXPECT_EQ(e.Edit()->cursorPosition(), 0);
+}
+
 TEST(FontSelectDialog, TypedUnknownNameReturnedAndCancelIsFalse) {
     TFontSelectDialog d(true);
     WhenModalOpens([](QDialog* dlg) {

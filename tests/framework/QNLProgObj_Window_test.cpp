@@ -267,6 +267,23 @@ TEST_F(ProgObjWindowTest, SettingsMenuOfThisProgram)
     EXPECT_FALSE(W.findChild<QAction*>("m_software19")->isVisible());
     EXPECT_TRUE(W.findChild<QAction*>("m_software21")->isSeparator());
     EXPECT_EQ(W.findChild<QAction*>("m_software20")->property("Tag").toInt(), 5002);
+
+    // Separators carry no text in any language (a styled separator with text is drawn as
+    // a "-" section item), and no item is captioned "-".
+    for (int32_t Lang : {13, 1, 0}) {
+        O.SetLanguage(Lang);
+        // Every menu reads in the language's direction, as the main form does.
+        const Qt::LayoutDirection Dir = Lang == 13 ? Qt::RightToLeft : Qt::LeftToRight;
+        EXPECT_EQ(W.layoutDirection(), Dir);
+        for (QMenu* M : W.findChildren<QMenu*>()) {
+            EXPECT_EQ(M->layoutDirection(), Dir) << M->objectName().toStdString() << " " << Lang;
+        }
+        for (QMenu* M : W.findChildren<QMenu*>())
+            for (QAction* A : M->actions()) {
+                if (A->isSeparator()) EXPECT_TRUE(A->text().isEmpty()) << A->objectName().toStdString();
+                else EXPECT_NE(A->text(), QStringLiteral("-")) << A->objectName().toStdString();
+            }
+    }
 }
 
 TEST_F(ProgObjWindowTest, SettingsMenuDividerRules)

@@ -17,31 +17,10 @@
 #include <functional>
 
 #include "AdvancedMemo.h"
+#include "WhenModal.h"
 #include "ZelWebAddress.h"
 
 namespace {
-
-// Runs Action on the next modal dialog once it is visible. A dialog that Action leaves
-// open is closed after a few seconds, so a failing test cannot hang the suite.
-void WhenModal(std::function<void(QWidget*)> Action) {
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, Action] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
-        t->stop();
-        t->deleteLater();
-        Action(w);
-        QPointer<QWidget> still(w);
-        QTimer::singleShot(3000, [still] {
-            if (still && still->isVisible()) {
-                ADD_FAILURE() << "dialog left open";
-                if (auto* d = qobject_cast<QDialog*>(still.data())) d->done(-99);
-            }
-        });
-    });
-    t->start();
-}
 
 template <class T>
 T* Child(QWidget* W, const char* Name) {
@@ -503,3 +482,24 @@ TEST(WebAddress, OnlyKnownSchemesOpen) {
 }
 
 } // namespace
+
+TEST(InputDialog, RightToLeftMirrorsThePlacedControls) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    std::string result;
+    WhenModal([](QWidget* w) {
+        QLineEdit* ed = Child<QLineEdit>(w, "ed_input");
+        QPushButton* ok = Child<QPushButton>(w, "bt_ok");
+        QPushButton* cancel = Child<QPushButton>(w, "bt_cancel");
+        QLabel* prompt = Child<QLabel>(w, "lb_prompt");
+        EXPECT_EQ(ed->x(), 14);
+        EXPECT_EQ(ed->x() + ed->width(), w->width() - 14);
+        // The buttons sit at the left edge, OK outermost on the reading side.
+        EXPECT_EQ(cancel->x(), 14);
+        EXPECT_GT(ok->x(), cancel->x());
+        EXPECT_EQ(prompt->x() + prompt->width(), w->width() - 14);
+        Click(w, "bt_ok");
+    });
+    ShowInputBox("c", "prompt", "OK", "Cancel", "x", false, result);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(result, "x");
+}

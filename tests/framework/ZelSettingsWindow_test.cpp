@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -166,18 +169,18 @@ TEST_F(SettingsWindowTest, OpeningTwiceGivesOneWindowAndSwitchesPage) {
     for (QWidget* tl : QApplication::topLevelWidgets())
         if (qobject_cast<TSOWindow*>(tl)) ++windows;
     EXPECT_EQ(windows, 1);
-    EXPECT_EQ(w1->PageControl()->currentWidget()->objectName(), "tab_save");
+    EXPECT_EQ(w1->CurrentPage()->objectName(), "tab_save");
     EXPECT_EQ(w1->findChildren<QLineEdit*>("ed2").size(), 1);
     // A page whose flag is off leaves the page shown.
     Open(7000);
-    EXPECT_EQ(w1->PageControl()->currentWidget()->objectName(), "tab_save");
+    EXPECT_EQ(w1->CurrentPage()->objectName(), "tab_save");
 }
 
 TEST_F(SettingsWindowTest, PageNamesCaptionsAndOrder) {
     TSOWindow* w = Open(1);
     QStringList names, captions;
     for (int i = 0; i < w->PageControl()->count(); ++i) {
-        names << w->PageControl()->widget(i)->objectName();
+        names << w->PageAt(i)->objectName();
         captions << w->PageControl()->tabText(i);
     }
     EXPECT_EQ(names, (QStringList{"tab0", "tab1", "tab2", "tab3", "tab_systemintegration", "tab_lang", "tab_save"}));
@@ -186,7 +189,7 @@ TEST_F(SettingsWindowTest, PageNamesCaptionsAndOrder) {
     EXPECT_EQ(captions[4].toStdString(), SprResString(775));
     EXPECT_EQ(captions[6].toStdString(), SprResString(209));
     EXPECT_EQ(w->windowTitle().toStdString(), SprResString(12));
-    EXPECT_EQ(w->PageControl()->currentWidget()->objectName(), "tab1");
+    EXPECT_EQ(w->CurrentPage()->objectName(), "tab1");
     // The system-integration page holds only the enabled sections.
     EXPECT_NE(Get<QPushButton>("bt_fileassociations"), nullptr);
     EXPECT_NE(Get<QPushButton>("bt_autostart"), nullptr);
@@ -461,10 +464,25 @@ TEST_F(SettingsWindowTest, LanguageRadioSwitchesAndRecaptions) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "lang=de");
+    // The hand-placed controls of the page mirror with the reading direction.
+    QWidget* page = w->findChild<QWidget*>("tab_lang");
+    ASSERT_NE(page, nullptr);
+    auto* de = Get<QRadioButton>("rb_language_1");
+    const QRect ltr = de->geometry();
     Get<QRadioButton>("rb_language_13")->setChecked(true);
     EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(de->geometry(), QRect(page->width() - ltr.x() - ltr.width(), ltr.y(), ltr.width(), ltr.height()));
+    // A wider window keeps them at the right edge.
+    w->resize(w->width() + 80, w->height());
+    QApplication::processEvents();
+    EXPECT_EQ(de->x() + de->width(), page->width() - ltr.x());
+    for (QWidget* c : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        EXPECT_GE(c->x(), 0) << c->objectName().toStdString();
+        EXPECT_LE(c->x() + c->width(), page->width()) << c->objectName().toStdString();
+    }
     Get<QRadioButton>("rb_language_0")->setChecked(true);
     EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(de->x(), ltr.x());
 }
 
 TEST_F(SettingsWindowTest, SavePageOnASystemInstallation) {
@@ -580,7 +598,7 @@ TEST_F(SettingsWindowTest, TextFilePageAndAlwaysOnTop) {
     bool onTop = false;
     S.OnAlwaysOnTopChange = [&](bool B) { onTop = B; };
     TSOWindow* w = Open(7000);
-    EXPECT_EQ(w->PageControl()->currentWidget()->objectName(), "tab_codepage");
+    EXPECT_EQ(w->CurrentPage()->objectName(), "tab_codepage");
     EXPECT_TRUE(Get<QRadioButton>("rb_codepage_65001")->isChecked());
     EXPECT_EQ(Get<QRadioButton>("rb_codepage_65002"), nullptr);
     EXPECT_EQ(Get<QRadioButton>("rb_codepage_1252")->text().toStdString(), LocalizedEncodingName(1252, true));
@@ -599,4 +617,25 @@ TEST_F(SettingsWindowTest, TextFilePageAndAlwaysOnTop) {
     Get<QCheckBox>("cb_alwaysontop")->setChecked(true);
     EXPECT_TRUE(S.AlwaysOnTop());
     EXPECT_TRUE(onTop);
+}
+
+TEST_F(SettingsWindowTest, TallPageScrollsInsteadOfLeavingTheScreen) {
+    const int32_t t = S.AddTab(15, "tall");
+    for (int32_t i = 0; i < 60; ++i)
+        S.AddCheckBox(t, 330, false, "tall" + std::to_string(i), false, 300 + i, false, 0);
+    TSOWindow* w = Open(t);
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    const QRect avail = w->screen()->availableGeometry();
+    EXPECT_LE(w->frameGeometry().height(), avail.height());
+    auto* area = qobject_cast<QScrollArea*>(w->PageControl()->currentWidget());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->widget(), w->CurrentPage());
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    // The last check box can be scrolled into view.
+    QWidget* last = w->FindControl(QStringLiteral("cb%1").arg(359));
+    ASSERT_NE(last, nullptr);
+    EXPECT_LE(last->y() + last->height(), w->CurrentPage()->height());
+    // Every tab is reachable without scroll arrows.
+    EXPECT_FALSE(w->PageControl()->usesScrollButtons());
 }

@@ -151,3 +151,22 @@ TEST_F(SplashTest, ProgramPictureIsDrawn)
 }
 
 } // namespace
+
+// The subtitle of the program picture stays readable on the low header picture of the
+// info dialog: its letters span at least 8 pixel rows.
+TEST(ProgramPicture, HeaderSubtitleIsReadable) {
+    const int W = 520, H = 90, Band = H * 3 / 5;
+    const QImage with = MakeProgramPicture("Lexavo", "New words from syllables", W, H);
+    const QImage without = MakeProgramPicture("Lexavo", "", W, H);
+    int first = -1, last = -1;
+    for (int y = Band * 2 / 3; y < Band; ++y)
+        for (int x = 0; x < W; ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    ASSERT_GE(first, 0) << "no subtitle drawn";
+    EXPECT_GE(last - first + 1, 8);
+    EXPECT_LT(last, Band);  // inside the coloured band
+}

@@ -260,3 +260,26 @@ TEST(PlatformFolders, ConfigFolderFollowsXdg) {
 }
 
 }  // namespace
+
+TEST_F(PlatformFilesTest, DialogStartFolderAvoidsPseudoFileSystems) {
+  struct Case {
+    std::string Folder;
+    bool Pseudo;
+  };
+  const std::vector<Case> cases = {
+      {"/proc", true},      {"/proc/", true},          {"/proc/self", true}, {"/sys/kernel", true},
+      {"/dev", true},       {"/dev/fd", true},         {"/devices", false},  {"/processes", false},
+      {Dir, false},         {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPseudoFileSystemFolder(c.Folder), c.Pseudo) << c.Folder;
+  // A link into /proc counts as /proc.
+  ASSERT_EQ(::symlink("/proc/self", (Dir + "procLink").c_str()), 0);
+  EXPECT_TRUE(IsPseudoFileSystemFolder(Dir + "procLink"));
+
+  const std::string home = GetUserHomeFolder();
+  EXPECT_EQ(DialogStartFolder(Dir), Dir);
+  EXPECT_EQ(DialogStartFolder("/proc/"), home);
+  EXPECT_EQ(DialogStartFolder("/sys"), home);
+  EXPECT_EQ(DialogStartFolder(Dir + "procLink"), home);
+  EXPECT_EQ(DialogStartFolder(Dir + "missing/"), home);
+}

@@ -1,0 +1,34 @@
+// Drives the next modal dialog of a GUI test: runs Action on it once it is visible. A
+// dialog that Action leaves open is closed after a few seconds (and the test fails), so a
+// failing test cannot hang the suite.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+inline void WhenModal(std::function<void(QWidget*)> Action) {
+    auto* t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, Action] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        t->stop();
+        t->deleteLater();
+        Action(w);
+        QPointer<QWidget> still(w);
+        QTimer::singleShot(3000, [still] {
+            if (still && still->isVisible()) {
+                ADD_FAILURE() << "dialog left open";
+                if (auto* d = qobject_cast<QDialog*>(still.data())) d->done(-99);
+            }
+        });
+    });
+    t->start();
+}
