@@ -3,6 +3,7 @@
 
 #include "CodePages.h"
 #include "PlatformFiles.h"
+#include "ZelStreams.h"
 
 #include <algorithm>
 #include <bit>
@@ -302,10 +303,13 @@ public:
       throw ETextFileError(SysError("Cannot open", FileName, errno));
     }
     if (!S_ISREG(st.st_mode)) return false;
-    std::string err;
-    FFd = OpenRegularFileForReading(FileName, &err);
-    if (FFd < 0) throw ETextFileError(err);
+    // O_NONBLOCK keeps a file swapped for a FIFO since the test from blocking the open.
+    FFd = OpenFileForReading(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (FFd < 0) throw ETextFileError(SysError("Cannot open", FileName, errno));
     if (::fstat(FFd, &st) != 0) throw ETextFileError(SysError("Cannot read", FileName, errno));
+    if (!S_ISREG(st.st_mode)) throw ETextFileError("\"" + FileName + "\" is not a regular file");
+    const int flags = ::fcntl(FFd, F_GETFL);
+    if (flags >= 0) ::fcntl(FFd, F_SETFL, flags & ~O_NONBLOCK);
     FSize = static_cast<uint64_t>(st.st_size);
     return true;
   }
