@@ -218,7 +218,9 @@ TEncodingID BOMEncoding(const unsigned char h[5], uint64_t Size) {
 }
 
 // Judges the first N bytes of a content of Size bytes that has no byte-order mark.
-TEncodingID JudgeBytes(const unsigned char* p, size_t N, uint64_t Size) {
+// Judges the first N bytes of p. Avail (at least N) bytes are readable: a UTF-8 sequence
+// that the limit N cuts is judged by the bytes that follow it there.
+TEncodingID JudgeBytes(const unsigned char* p, size_t N, size_t Avail) {
   bool z[4] = {false, false, false, false};
   bool high = false;
   size_t i = 0;
@@ -243,7 +245,6 @@ TEncodingID JudgeBytes(const unsigned char* p, size_t N, uint64_t Size) {
   if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
   if (!high) return encASCII;
   // Shape test of UTF-8 sequences.
-  const bool limited = N < Size;
   i = 0;
   while (i < N) {
     i += AsciiRun(p, N, i);
@@ -258,13 +259,21 @@ TEncodingID JudgeBytes(const unsigned char* p, size_t N, uint64_t Size) {
     for (size_t k = 1; k <= have; ++k)
       if ((p[i + k] & 0xC0) != 0x80) return encWinANSI;
     if (have < need) {
-      // The sequence runs past the examined bytes: when only the limit cut it, the bytes
-      // seen so far are valid UTF-8.
-      return limited ? encUTF8 : encWinANSI;
+      // The sequence runs past the examined bytes: when only the limit cut it and the
+      // bytes behind the limit complete it, the text is valid UTF-8.
+      if (i + need >= Avail) return encWinANSI;
+      for (size_t k = have + 1; k <= need; ++k)
+        if ((p[i + k] & 0xC0) != 0x80) return encWinANSI;
+      return encUTF8;
     }
     i += need + 1;
   }
   return encUTF8;
+}
+
+// How many bytes detection judges: all, or MaxBytes when that is positive and smaller.
+uint64_t DetectionExtent(uint64_t Size, int64_t MaxBytes) {
+  return MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < Size ? static_cast<uint64_t>(MaxBytes) : Size;
 }
 
 TEncodingID DetectInMemory(const unsigned char* p, size_t Avail, uint64_t Size, bool AddBOMFlag,
@@ -274,9 +283,7 @@ TEncodingID DetectInMemory(const unsigned char* p, size_t Avail, uint64_t Size, 
   std::memcpy(h, p, std::min<size_t>(5, Avail));
   TEncodingID bom = BOMEncoding(h, Size);
   if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
-  size_t n = Avail;
-  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<size_t>(MaxBytes);
-  return JudgeBytes(p, n, Size);
+  return JudgeBytes(p, static_cast<size_t>(DetectionExtent(Avail, MaxBytes)), Avail);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -773,19 +780,20 @@ TEncodingID DetectStreamEncoding(std::istream& Stream, bool AddBOMFlag, int64_t 
   Stream.clear();
   TEncodingID bom = BOMEncoding(h, static_cast<uint64_t>(size));
   if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
-  uint64_t n = static_cast<uint64_t>(size);
-  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<uint64_t>(MaxBytes);
+  const uint64_t n = DetectionExtent(static_cast<uint64_t>(size), MaxBytes);
+  // Three bytes more than judged, to see how a sequence cut by the limit goes on.
+  const uint64_t avail = std::min<uint64_t>(n + 3, static_cast<uint64_t>(size));
   std::string buf;
   try {
-    buf.resize(static_cast<size_t>(n));
+    buf.resize(static_cast<size_t>(avail));
   } catch (const std::exception&) {
     throw ETextFileError("Stream too large to examine");
   }
   Stream.seekg(0, std::ios::beg);
-  Stream.read(buf.data(), static_cast<std::streamsize>(n));
+  Stream.read(buf.data(), static_cast<std::streamsize>(avail));
   buf.resize(static_cast<size_t>(Stream.gcount()));
-  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()), buf.size(),
-                    static_cast<uint64_t>(size));
+  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()),
+                    std::min<size_t>(buf.size(), static_cast<size_t>(n)), buf.size());
 }
 
 TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t MaxBytes) {
@@ -799,11 +807,11 @@ TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t
   std::memcpy(h, head.data(), head.size());
   TEncodingID bom = BOMEncoding(h, size);
   if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
-  uint64_t n = size;
-  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<uint64_t>(MaxBytes);
+  const uint64_t n = DetectionExtent(size, MaxBytes);
   std::string buf;
-  f.ReadAt(0, n, buf);
-  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()), buf.size(), size);
+  f.ReadAt(0, std::min<uint64_t>(n + 3, size), buf);
+  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()),
+                    std::min<size_t>(buf.size(), static_cast<size_t>(n)), buf.size());
 }
 
 bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bool& HasBOM) {

@@ -155,6 +155,11 @@ std::vector<TDetectCase> DetectCases() {
       {"limit cuts after the lead", S("abc\xF0\x9F\x98\x80"), 4, 65001, false},
       {"file ends inside a sequence", S("abc\xE2\x82"), 0, 1, false},
       {"limit cut with a wrong byte", S("abc\xE2Z\xAC"), 5, 1, false},
+      // A sequence cut by the limit counts as UTF-8 only when the bytes behind the limit
+      // complete it.
+      {"limit cuts a lead that nothing completes", S("\x5B\xF7\x00\x41\x42\x43", 6), 2, 1, false},
+      {"limit cuts before a wrong continuation", S("abc\xE2\x82Z"), 5, 1, false},
+      {"limit cuts a sequence the data cuts too", S("abc\xF0\x9F\x98"), 4, 1, false},
   };
 }
 
