@@ -301,6 +301,27 @@ TEST_F(MainWindowTest, BuiltInListFromTheLanguageMenu) {
     EXPECT_NE(w->m_silben->Text().find("ß"), std::string::npos);
 }
 
+// The counter sees the input memo's text exactly: a no-break space stays one.
+TEST_F(MainWindowTest, CounterSeesTheMemoTextUnchanged) {
+    auto w = MakeWindow();
+    TSettingsObj& S = *w->SP->SettingsObj;
+    w->pc->setCurrentWidget(w->tab_counter);
+    auto countAs = [&](int32_t type, const std::string& text) {
+        S.Item(33)->ValueText = std::to_string(type);
+        S.Item(33)->ValueInt = type;
+        w->pm_counter_resetcounterClick();
+        w->m_counter_in->SetText(text);
+        w->bt_count->click();
+        return w->CounterTableText();
+    };
+    countAs(1, "A\u00A0B");
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
+    const std::string syllables = countAs(7, "HALLO\u00A0WELT");
+    for (const char* item : {"HAL\t", "LO\u00A0\t", "WELT\t"})
+        EXPECT_NE(syllables.find(item), std::string::npos) << item << " in " << syllables;
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
+}
+
 TEST_F(MainWindowTest, ScreenshotOfBothTabs) {
     auto w = MakeWindow();
     w->resize(800, 600);
