@@ -476,7 +476,9 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data, std::string* 
   int fd = OpenRegularFileForReading(FileName, ErrorText);
   if (fd < 0) return false;
   struct stat st;
+  std::size_t stated = 0;  // the size fstat gives; reads are sized by it, not zero-filled beyond it
   if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    stated = static_cast<std::size_t>(st.st_size);
     try {
       Data.reserve(static_cast<std::size_t>(st.st_size));
     } catch (...) {
@@ -488,16 +490,18 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data, std::string* 
   constexpr std::size_t Chunk = 1 << 20;
   for (;;) {
     std::size_t old = Data.size();
+    // One byte more than the stated rest shows the end (or a file that grew) at once.
+    const std::size_t want = stated > old ? std::min(Chunk, stated - old + 1) : std::min<std::size_t>(Chunk, 64 * 1024);
     try {
-      if (Data.capacity() < old + Chunk) Data.reserve(old + Chunk);
-      Data.resize(old + Chunk);
+      if (Data.capacity() < old + want) Data.reserve(std::max(old + want, 2 * Data.capacity()));
+      Data.resize(old + want);
     } catch (...) {
       ::close(fd);
       Data.clear();
       if (ErrorText) *ErrorText = "\"" + FileName + "\" is too large";
       return false;
     }
-    ssize_t r = ::read(fd, Data.data() + old, Chunk);
+    ssize_t r = ::read(fd, Data.data() + old, want);
     if (r < 0) {
       if (errno == EINTR) {
         Data.resize(old);
