@@ -664,26 +664,39 @@ private:
   std::unordered_set<uint32_t> FGood, FBad;
 };
 
-std::string ReplaceUnencodable(std::string_view Text, TEncodingID Encoding,
-                               std::string_view Replacement) {
+// Walks the characters of Text: Emit(Run, false) for each run of characters the encoding
+// holds, Emit(Char, true) for each character it cannot hold, in text order. Returns
+// false as soon as Emit does.
+template <class TEmit>
+bool WalkUnencodable(std::string_view Text, TEncodingID Encoding, TEmit&& Emit) {
   TEncodingCheck check = CheckFor(Encoding);
-  if (check.Kind != TCheckKind::Examined) return std::string(Text);
+  if (check.Kind != TCheckKind::Examined) return Text.empty() || Emit(Text, false);
   TUnencodableTest test(check);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-  size_t n = Text.size(), i = 0;
-  std::string out;
-  out.reserve(n);
+  size_t n = Text.size(), i = 0, runStart = 0;
   while (i < n) {
-    size_t run = AsciiRun(p, n, i);
-    out.append(Text.data() + i, run);
-    i += run;
+    i += AsciiRun(p, n, i);
     if (i >= n) break;
     size_t len;
     uint32_t c = DecodeUtf8(p, n, i, len);
-    if (test.Unencodable(c)) out.append(Replacement);
-    else out.append(Text.data() + i, len);
+    if (test.Unencodable(c)) {
+      if (i > runStart && !Emit(Text.substr(runStart, i - runStart), false)) return false;
+      if (!Emit(Text.substr(i, len), true)) return false;
+      runStart = i + len;
+    }
     i += len;
   }
+  return runStart >= n || Emit(Text.substr(runStart), false);
+}
+
+std::string ReplaceUnencodable(std::string_view Text, TEncodingID Encoding,
+                               std::string_view Replacement) {
+  std::string out;
+  out.reserve(Text.size());
+  WalkUnencodable(Text, Encoding, [&](std::string_view S, bool Unencodable) {
+    out.append(Unencodable ? Replacement : S);
+    return true;
+  });
   return out;
 }
 
@@ -1183,8 +1196,24 @@ bool TTextFileWriter::Fail() {
 bool TTextFileWriter::Convert(std::string_view Piece) {
   if (Piece.empty()) return true;
   if (FReplace) {
-    FReplaced = ReplaceUnencodable(Piece, FEncoding, FReplacement);
-    Piece = FReplaced;
+    // The characters are those of the text as written, each run of them converted on its
+    // own and the replacement on its own: what is removed or put in never joins its
+    // neighbours into another character, so that pieces convert as the whole text does.
+    FReplaced.clear();
+    TMissing missing = TMissing::Drop;
+    const TSingleByteCodePage* page = SingleBytePage(FEncoding, missing);
+    WalkUnencodable(Piece, FEncoding, [&](std::string_view S, bool Unencodable) {
+      if (Unencodable) S = FReplacement;
+      if (page) {
+        const size_t old = FReplaced.size();
+        FReplaced.resize(old + S.size());
+        FReplaced.resize(old + EncodeSingleByteAt(FReplaced.data() + old, S, *page, missing));
+      } else {
+        FReplaced += EncodeTextBytes(S, FEncoding, false);
+      }
+      return true;
+    });
+    return FWriter->Write(FReplaced);
   }
   if (FEncoding == encUTF8 || FEncoding == encUTF8BOM || !ConvertsBytes(FEncoding))
     return FWriter->Write(Piece);
