@@ -8,10 +8,12 @@ modulo the number of extensions of the family picks the file name extension the
 target uses (see the extension lists in fuzz/*_fuzz.cpp); the TIFF/EXIF family
 also takes the EXIF reader's options from the upper bits of that byte.
 
+Inputs a fuzzer found are kept beside the seeds as fuzz/corpus/<family>/found_<what>
+and survive a new run of this script.
+
 Run again after changing it:  python3 tools/gen_fuzz_corpus.py
 """
 import os
-import shutil
 import struct
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
@@ -574,8 +576,11 @@ def main():
                 "markup": markup(), "counter": counter()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
+        # Inputs the fuzzers found ("found_*", kept as replay seeds) stay; the rest is made anew.
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(folder):
+            if not name.startswith("found_"):
+                os.remove(os.path.join(folder, name))
         for name, data in seeds.items():
             assert len(data) <= 1000, (family, name, len(data))
             with open(os.path.join(folder, name), "wb") as f:
