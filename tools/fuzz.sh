@@ -7,6 +7,7 @@
 #   tools/fuzz.sh [SECONDS [TARGET...]]
 # Environment: FUZZ_JOBS (parallel runs per target, default 1), FUZZ_SEED and
 # FUZZ_RUNS (fixed libFuzzer seed and input count, for repeatable short runs),
+# FUZZ_TIMEOUT (seconds one input may take, default 2; raise it on a loaded machine),
 # FUZZ_BUILD_DIR (default build-fuzz).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +46,7 @@ for t in "${targets[@]}"; do
   work="$BUILD/corpus/$family"   # grows as the fuzzer finds new paths
   mkdir -p "$work"
   log="$BUILD/$t.log"
-  opts=(-max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=1024 -malloc_limit_mb=512
+  opts=(-max_total_time="$SECONDS_EACH" -timeout="${FUZZ_TIMEOUT:-2}" -rss_limit_mb=1024 -malloc_limit_mb=512
         -max_len=4096 -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$t-")
   [ -n "${FUZZ_SEED:-}" ] && opts+=(-seed="$FUZZ_SEED")
   [ -n "${FUZZ_RUNS:-}" ] && opts+=(-runs="$FUZZ_RUNS")

@@ -8,10 +8,12 @@ modulo the number of extensions of the family picks the file name extension the
 target uses (see the extension lists in fuzz/*_fuzz.cpp); the TIFF/EXIF family
 also takes the EXIF reader's options from the upper bits of that byte.
 
+Inputs a fuzzer found are kept beside the seeds as fuzz/corpus/<family>/found_<what>
+and survive a new run of this script.
+
 Run again after changing it:  python3 tools/gen_fuzz_corpus.py
 """
 import os
-import shutil
 import struct
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
@@ -615,17 +617,132 @@ def filefilter():
     }
 
 
+# --- INI documents and settings files --------------------------------------------
+
+def ini():
+    return {
+        "sections": b"# comment\r\n[Main]\r\nName=Lexavo\r\nCount=-12\r\n\r\n[Main]\r\nFlag=1\r\n",
+        "escapes": b"[S]\nMemo=a\\nb\\\\c\\t\nT|0|0=x\nT|0|1=y\nT|1|0=z\n; not a comment\n",
+        "numbers": b"[N]\na=--5\nb=+-20\nc=2147483648\nd=0x1F\ne= 7 \nf=-0\n",
+        "odd_lines": b"\xef\xbb\xbf[\n=\n[]\nkey\n==\n[x]]\nk=v=w\r\r\n",
+    }
+
+
+def settings():
+    body = (b"[creator]\r\nupper=1\r\nseparator= - \r\ncount=12\r\npercent=2,5\r\n"
+            b"writing=uppercase\r\ncodepage=1252\r\nmemo=line1\\r\\nline2\r\n")
+    return {
+        "all_items": body,
+        "signs": b"[creator]\ncount=--5\npercent=+-20\nupper=2\nwriting=7\ncodepage=-1\n",
+        "utf16": b"\xff\xfe" + "[creator]\r\ncount=3\r\n".encode("utf-16-le"),
+    }
+
+
+# --- text files: first byte picks the encoding and the detection limit -----------
+
+def textfile():
+    return {
+        "utf8_bom": b"\x00\xef\xbb\xbfH\xc3\xa4llo\r\nWelt",
+        "utf16le": b"\x13\xff\xfe" + "Gr\u00fc\u00dfe\n\u20ac".encode("utf-16-le"),
+        "utf16be_nobom": b"\x24" + "plain text".encode("utf-16-be"),
+        "utf32": b"\x35\xff\xfe\x00\x00" + "ab\U0001F600".encode("utf-32-le"),
+        "utf7": b"\x46Hi +AOQA9gD8- and +2D3eAA- +-",
+        "latin1": b"\x57caf\xe9 na\xefve \x80\x9d",
+        "cut_utf8": b"\x02\x5b\xf7\x00\x41\xe2\x82",
+    }
+
+
+# --- delimited text: first byte picks guessed parts, separator and quote ----------
+
+def csv():
+    return {
+        "semicolon": b"\x07a;b;c\r\n1;\"x;y\";3\r\n",
+        "tabs_quoted": b"\x17\"a\"\t\"b\"\"c\"\n\"multi\nline\"\tz\n",
+        "unbalanced": b"\x27\"open,field\nnext,\"\",,\n",
+        "single_quote": b"\x63'a'|'b''c'|d\r",
+        "empty_lines": b"\x00\r\n\r\n,\n,,\n",
+    }
+
+
+# --- spreadsheets: first byte picks the reader (0 CSV, 1 XLSX, 2 ODS) ------------
+
+def zipped(entries):
+    import io
+    import zipfile
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, data)
+    return buf.getvalue()
+
+
+def sheet():
+    xlsx = zipped([
+        ("xl/worksheets/sheet1.xml",
+         b'<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>2.5</v></c>'
+         b'<c r="C1" t="inlineStr"><is><t>x&amp;y</t></is></c></row>'
+         b'<row r="3"><c r="AA3" t="s"><v>1</v></c></row></sheetData></worksheet>'),
+        ("xl/sharedStrings.xml", b"<sst><si><t>Hallo</t></si><si><r><t>W</t></r><r><t>elt</t></r></si></sst>"),
+    ])
+    ods = zipped([
+        ("mimetype", b"application/vnd.oasis.opendocument.spreadsheet"),
+        ("content.xml",
+         b"<office:document-content><office:body><office:spreadsheet><table:table>"
+         b"<table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
+         b'<table:table-cell table:number-columns-repeated="3" office:string-value="b"/></table:table-row>'
+         b"<table:table-row><table:table-cell><text:p>x &lt; y</text:p></table:table-cell></table:table-row>"
+         b"</table:table></office:spreadsheet></office:body></office:document-content>"),
+    ])
+    return {
+        "csv": b"\x00a,b\r\n\"1,5\",2\r\n",
+        "xlsx": b"\x01" + xlsx,
+        "ods": b"\x02" + ods,
+    }
+
+
+# --- markup: first byte flags, then markup, NUL, selector -------------------------
+
+def markup():
+    return {
+        "html": b'\x00<html><body><p class="a b" id=x>One<b>two</b></p><i y="az"></i><br/></body></html>'
+                b'\x00p.a > b, #x ~ i[y*=z]',
+        "unbalanced": b"\x01<a><b><c></a></b>text<!-- c --><![CDATA[<x>]]><?pi x?>\x00a b c",
+        "xml_path": b'\x02<?xml version="1.0"?><r><s n="4"><t>v</t></s><s/></r>\x00r/s/t',
+        "attributes": b"\x00<x a='1' b=\"2\" c d=e>&amp;</x>\x00[a=1]:empty, x[d~=e]",
+    }
+
+
+# --- counter: two option bytes, then (pattern NUL) text ---------------------------
+
+def counter():
+    return {
+        "letters": b"\x01\x00Hallo Welt, \xc3\xa4\xc3\xb6\xc3\xbc \xc3\x9f",
+        "words": b"\x00\x03The quick brown fox, the lazy dog.",
+        "syllables": b"\x87\x00HALLO\xc2\xa0WELT Silbentrennung",
+        "regex_groups": b"\x00\x50(\\w)(\\w)\x00abc def",
+        "filter": b"\x03\x20^a\x00apple avocado banana",
+        "positions": b"\x1a\x00ab ba\r\nab",
+    }
+
+
 def main():
     families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
                 "text_image": text_image(), "mp4": mp4(), "regex": regex(),
                 "ape": ape(), "wavpack": wavpack(), "monkey": monkey(), "wav": wav(),
-                "mp3": mp3(), "flac": flac(), "filefilter": filefilter()}
+                "mp3": mp3(), "flac": flac(), "filefilter": filefilter(), "ini": ini(),
+                "settings": settings(), "textfile": textfile(), "csv": csv(), "sheet": sheet(),
+                "markup": markup(), "counter": counter()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
+        # Inputs the fuzzers found ("found_*", kept as replay seeds) stay; the rest is made anew.
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(folder):
+            if not name.startswith("found_"):
+                os.remove(os.path.join(folder, name))
         for name, data in seeds.items():
-            assert len(data) <= 600, (family, name, len(data))
+            assert len(data) <= 1000, (family, name, len(data))
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
     print("seeds written to", os.path.normpath(ROOT))

@@ -26,7 +26,7 @@ TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool
   TRegexRun r;
   TRegexStatus st;
   r.Items = Groups ? RegexSubMatches(Text, Pattern, false, st) : RegexFindAll(Text, Pattern, st);
-  if (st.Failed) {
+  if (st.Failed || st.ErrorCode != 0) {
     r.Ok = false;
     r.Error = st.ErrorText.empty() ? std::string("invalid regular expression") : st.ErrorText;
     r.Items.clear();
@@ -50,6 +50,17 @@ std::string JoinCRLF(const TStrArray& Items) {
   }
   return out;
 }
+
+// An error of the pattern of a setting, named by the setting's caption (a program
+// text): "caption: error".
+std::string SettingError(int32_t ProgText, const std::string& Error) {
+  std::string caption = SprResString(SprResFrameworkCount + ProgText);
+  while (!caption.empty() && (caption.back() == ':' || caption.back() == ' ')) caption.pop_back();
+  return caption.empty() ? Error : caption + ": " + Error;
+}
+
+// The program texts that caption the three result filters, in the order of the options.
+constexpr int32_t FilterCaptions[3] = {107, 108, 109};
 
 TCountResult ErrorResult(const std::string& Text) {
   TCountResult r;
@@ -92,9 +103,10 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   // Patterns are checked before anything changes, so that an invalid one is
   // reported instead of silently emptying the result.
   std::string err;
-  for (const std::string* f : {&Opt.OnlyStartingWith, &Opt.OnlyEndingWith, &Opt.OnlyContaining})
-    if (Opt.OnlyRegex && !CheckFilterPattern(*f, Opt.OnlyCaseSensitive, err))
-      return ErrorResult(err);
+  const std::string* filters[3] = {&Opt.OnlyStartingWith, &Opt.OnlyEndingWith, &Opt.OnlyContaining};
+  for (int k = 0; k < 3; ++k)
+    if (Opt.OnlyRegex && !CheckFilterPattern(*filters[k], Opt.OnlyCaseSensitive, err))
+      return ErrorResult(SettingError(FilterCaptions[k], err));
 
   // Letter-group lists that would grow beyond any sane size are refused.
   auto tooLarge = [&](const std::string& Chars) -> bool {
@@ -119,7 +131,7 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   std::string text = Input;
   if (Opt.UseRegex && !Opt.RegexExpr.empty()) {
     TRegexRun run = RegexCollect(text, Opt.RegexExpr, Opt.RegexBrackets);
-    if (!run.Ok) return ErrorResult(run.Error);
+    if (!run.Ok) return ErrorResult(SettingError(85, run.Error));
     text = JoinCRLF(run.Items);
     if (Opt.RegexShowMatches && OnShowMatches) OnShowMatches(text);
   }
@@ -204,15 +216,16 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   // 14. Filters (patterns already checked; a search that ran out of its step
   // budget is reported together with the result).
   std::string filterError;
-  auto noteFilter = [&](bool Ok) {
-    if (!Ok && filterError.empty()) filterError = err.empty() ? std::string("?") : err;
+  auto noteFilter = [&](int k, bool Ok) {
+    if (!Ok && filterError.empty())
+      filterError = SettingError(FilterCaptions[k], err.empty() ? std::string("?") : err);
   };
   if (!Opt.OnlyStartingWith.empty())
-    noteFilter(GlobalErg->KeepStartingWith(Opt.OnlyStartingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
+    noteFilter(0, GlobalErg->KeepStartingWith(Opt.OnlyStartingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
   if (!Opt.OnlyEndingWith.empty())
-    noteFilter(GlobalErg->KeepEndingWith(Opt.OnlyEndingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
+    noteFilter(1, GlobalErg->KeepEndingWith(Opt.OnlyEndingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
   if (!Opt.OnlyContaining.empty())
-    noteFilter(GlobalErg->KeepContaining(Opt.OnlyContaining, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
+    noteFilter(2, GlobalErg->KeepContaining(Opt.OnlyContaining, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
 
   // 15. Minimum length.
   if (Opt.MinLength > 1) GlobalErg->DeleteShorterThan(Opt.MinLength);

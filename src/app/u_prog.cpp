@@ -225,10 +225,12 @@ void Tprog::BuildComponents() {
     counterLayout->addWidget(counterFooter);
     pc->addTab(tab_counter, QString());
 
-    connect(bt_create, &QPushButton::clicked, this, [this] { bt_createClick(); });
-    connect(bt_count, &QPushButton::clicked, this, [this] { bt_countClick(); });
-    connect(bt_settings_creator, &QPushButton::clicked, this, [this] { ShowSettingsClick(bt_settings_creator); });
-    connect(bt_settings_counter, &QPushButton::clicked, this, [this] { ShowSettingsClick(bt_settings_counter); });
+    connect(bt_create, &QPushButton::clicked, this, [this] { RunGuarded(8, [&] { bt_createClick(); }); });
+    connect(bt_count, &QPushButton::clicked, this, [this] { RunGuarded(8, [&] { bt_countClick(); }); });
+    connect(bt_settings_creator, &QPushButton::clicked, this,
+            [this] { RunGuarded(8, [&] { ShowSettingsClick(bt_settings_creator); }); });
+    connect(bt_settings_counter, &QPushButton::clicked, this,
+            [this] { RunGuarded(8, [&] { ShowSettingsClick(bt_settings_counter); }); });
     connect(pc, &QTabWidget::currentChanged, this, [this] { pcChange(); });
     connect(splitter_creator, &QSplitter::splitterMoved, this, [this] { splitter_creatorMoved(); });
     connect(splitter_counter, &QSplitter::splitterMoved, this, [this] { splitter_counterMoved(); });

@@ -143,6 +143,9 @@ private:
     void BuildMenus();
     void RegisterSettingsSchema(const std::string& FontName, int32_t FontSize);
     void ShowMessage(const std::string& Caption, const std::string& Text, bool IsError);
+    // Runs a command's work; what it throws is shown in an error message box with the
+    // caption entry CaptionEntry instead of leaving the handler. False when it threw.
+    bool RunGuarded(int32_t CaptionEntry, const std::function<void()>& Work);
     bool FShown = false;
 };
 

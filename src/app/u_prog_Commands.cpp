@@ -17,6 +17,9 @@
 #include <QTabWidget>
 #include <QTextCursor>
 
+#include <filesystem>
+#include <new>
+
 #include "AdvancedMemo.h"
 #include "PlatformFiles.h"
 #include "QNLProgObj.h"
@@ -68,10 +71,19 @@ std::string FolderOf(const std::string& FileName) {
     return slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
 }
 
-TStrArray SplitLines(const std::string& Text) {
-    TStrArray lines;
-    ExplodeAtLineBreak(lines, Text);
-    return lines;
+// Raises ETextFileError when the files together are too large for a memo, before any of
+// them is read.
+void CheckMemoFileSizes(const std::vector<std::string>& FileNames) {
+    uintmax_t total = 0;
+    for (const std::string& f : FileNames) {
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(f, ec);
+        if (ec) continue;  // missing or no regular file: reads as the empty text
+        total += size;
+        if (total > uintmax_t(TAdvancedMemo::MaxTextBytes))
+            throw ETextFileError("\"" + f + "\" is too large for the text field (at most " +
+                                 std::to_string(TAdvancedMemo::MaxTextBytes / (1024 * 1024)) + " MB)");
+    }
 }
 
 // The caption of a setting as the settings window shows it, without its accelerator
@@ -125,6 +137,18 @@ void Tprog::ShowMessage(const std::string& Caption, const std::string& Text, boo
     QMessageBox box(IsError ? QMessageBox::Critical : QMessageBox::Information, Q(Caption), Q(Text),
                     QMessageBox::Ok, this);
     box.exec();
+}
+
+bool Tprog::RunGuarded(int32_t CaptionEntry, const std::function<void()>& Work) {
+    try {
+        Work();
+        return true;
+    } catch (const std::bad_alloc&) {
+        ShowMessage(SprResString(CaptionEntry), "Not enough memory to complete the command.", true);
+    } catch (const std::exception& E) {
+        ShowMessage(SprResString(CaptionEntry), E.what(), true);
+    }
+    return false;
 }
 
 void Tprog::ShowTextDialog(const std::string& Caption, const std::string& Text) {
@@ -277,8 +301,12 @@ void Tprog::m_load(QObject* Sender) {
         ShowMessage(SprResString(8), SprResString(164), true);
         return;
     }
+    // A file that cannot be read or is too large leaves the memo as it was.
     TOverrideCursor wait(Qt::WaitCursor);
-    memo->SetText(ReadTextFile(fileName));
+    RunGuarded(159, [&] {
+        CheckMemoFileSizes({fileName});
+        memo->SetText(ReadTextFile(fileName));
+    });
 }
 
 void Tprog::m_save(QObject* Sender) {
@@ -441,15 +469,19 @@ void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
             return;
         }
     TOverrideCursor wait(Qt::WaitCursor);
-    std::string text;
-    if (FileNames.size() == 1) {
-        text = ReadTextFile(FileNames[0]);
-    } else {
-        for (const std::string& f : FileNames) text += TrimStr(ReadTextFile(f)) + "\r\n";
-        text = TrimStr(text);
-    }
-    if (PageIndex() == 0) m_silben->SetText(text);
-    else if (PageIndex() == 1) m_counter_in->SetText(text);
+    // Files too large together, or a read that fails, leave the memos as they were.
+    RunGuarded(159, [&] {
+        CheckMemoFileSizes(FileNames);
+        std::string text;
+        if (FileNames.size() == 1) {
+            text = ReadTextFile(FileNames[0]);
+        } else {
+            for (const std::string& f : FileNames) text += TrimStr(ReadTextFile(f)) + "\r\n";
+            text = TrimStr(text);
+        }
+        if (PageIndex() == 0) m_silben->SetText(text);
+        else if (PageIndex() == 1) m_counter_in->SetText(text);
+    });
 }
 
 void Tprog::m_setlist(QObject* Sender) {

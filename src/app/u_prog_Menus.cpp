@@ -31,7 +31,8 @@ QAction* Tprog::AddItem(QMenu* Menu, const char* Name, void (Tprog::*Handler)(QO
     a->setObjectName(Name);
     a->setProperty("Tag", Tag);
     if (Shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(Shortcut)));
-    if (Handler) connect(a, &QAction::triggered, this, [this, a, Handler] { (this->*Handler)(a); });
+    if (Handler)
+        connect(a, &QAction::triggered, this, [this, a, Handler] { RunGuarded(8, [&] { (this->*Handler)(a); }); });
     Menu->addAction(a);
     return a;
 }

@@ -188,7 +188,11 @@ class TIntStrArrayObj {
   // The Keep filters: plain text or, with IsRegex, a regular expression. A
   // case-insensitive regular expression runs in the engine's own
   // case-insensitive mode. An invalid pattern leaves the list unchanged,
-  // returns false and puts the engine's error text into ErrorText.
+  // returns false and puts the engine's error text into ErrorText. The items
+  // share one step budget of FilterStepBudget steps plus 100 per byte of all
+  // items; when it runs out, the items not yet tested are dropped, the result
+  // is false and ErrorText says why.
+  static constexpr int64_t FilterStepBudget = 10'000'000;
   bool KeepStartingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
                         std::string* ErrorText = nullptr);
   bool KeepEndingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,

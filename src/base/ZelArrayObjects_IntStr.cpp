@@ -17,10 +17,12 @@ namespace {
 constexpr size_t kLazyIndexMin = 24;
 
 // A filter pattern run through the regular-expression operations, in the
-// engine's own case-insensitive mode when asked. A search that runs out of its
-// step budget counts as no match and is remembered.
+// engine's own case-insensitive mode when asked. All items share one step budget,
+// as large as the engine gives one search over a text of all of them; once it is
+// spent, the items left count as no match and that is remembered.
 class TFilterPattern {
  public:
+  void SetBudget(int64_t Steps) { FRemaining = Steps; }
   bool Compile(const std::string& Pattern, bool CaseInsensitive, std::string& Error) {
     FPattern = Pattern;
     FCaseSensitive = !CaseInsensitive;
@@ -32,12 +34,14 @@ class TFilterPattern {
     return true;
   }
   int32_t Pos(const std::string& Subject) {
+    if (FBudgetExceeded) return 0;
     TRegexStatus st = Status();
     int32_t p = RegexPos(Subject, FPattern, st);
     Note(st);
     return p;
   }
   bool MatchesAtEnd(const std::string& Subject) {
+    if (FBudgetExceeded) return false;
     TRegexStatus st = Status();
     bool r = RegexMatchesAtEnd(Subject, FPattern, st);
     Note(st);
@@ -50,14 +54,17 @@ class TFilterPattern {
   TRegexStatus Status() const {
     TRegexStatus st;
     st.CaseSensitive = FCaseSensitive;
+    st.StepBudget = FRemaining > 0 ? FRemaining : 1;
     return st;
   }
   void Note(const TRegexStatus& St) {
-    if (St.BudgetExceeded && !FBudgetExceeded) {
+    FRemaining -= St.StepsTaken;
+    if ((St.BudgetExceeded || FRemaining <= 0) && !FBudgetExceeded) {
       FBudgetExceeded = true;
-      FBudgetText = St.ErrorText;
+      FBudgetText = St.BudgetExceeded ? St.ErrorText : std::string("Search Stopped: Too Many Steps");
     }
   }
+  int64_t FRemaining = 0;
   std::string FPattern;
   bool FCaseSensitive = true;
   bool FBudgetExceeded = false;
@@ -331,6 +338,9 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
       if (ErrorText) *ErrorText = err;
       return false;
     }
+    int64_t length = 0;
+    for (const auto& it : FItems) length += int64_t(it.Str.size());
+    re.SetBudget(FilterStepBudget + 100 * length);
     RemoveIf([&](const TIntStrArrayObjItem& it) {
       switch (Kind) {
         case TKeepKind::StartingWith:

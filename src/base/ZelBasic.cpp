@@ -218,6 +218,23 @@ bool TryStrToInt64(std::string_view s, int64_t& value) {
   return true;
 }
 
+bool TryStrToIntStrict(std::string_view s, int32_t& value) {
+  size_t i = 0;
+  const bool neg = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) i = 1;
+  if (i >= s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > int64_t(INT32_MAX) + 1) return false;
+  }
+  if (neg) v = -v;
+  if (v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
 int64_t StrToInt64Def(std::string_view s, int64_t def) {
   int64_t v;
   return TryStrToInt64(s, v) ? v : def;

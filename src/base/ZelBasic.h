@@ -124,6 +124,10 @@ bool IsIntegerText(std::string_view s);
 int32_t StrToIntDef(std::string_view s, int32_t def);
 // The same rules for 64-bit values.
 bool TryStrToInt64(std::string_view s, int64_t& value);
+// The integer reader of settings files, INI values and the command line: an optional
+// single sign and decimal digits, nothing else (no blanks, no base prefix), within the
+// signed 32-bit range. False otherwise, value untouched.
+bool TryStrToIntStrict(std::string_view s, int32_t& value);
 int64_t StrToInt64Def(std::string_view s, int64_t def);
 
 // Simple, locale-free Unicode case mapping of one code point (one-to-one only:

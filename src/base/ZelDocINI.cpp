@@ -1,6 +1,5 @@
 #include "ZelDocINI.h"
 
-#include <charconv>
 #include <climits>
 #include <map>
 
@@ -87,31 +86,6 @@ std::string FullUnescape(const std::string& V) {
     return out;
 }
 
-// Decimal with an optional sign, or "$"-hexadecimal, as a whole 32-bit value.
-bool StrictInt32(const std::string& S, int32_t& Value) {
-    const char* b = S.data();
-    const char* e = b + S.size();
-    if (b == e) return false;
-    bool neg = false;
-    if (*b == '+' || *b == '-') {
-        neg = *b == '-';
-        ++b;
-    }
-    int base = 10;
-    if (b != e && *b == '$') {
-        base = 16;
-        ++b;
-    }
-    if (b == e) return false;
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(b, e, v, base);
-    if (ec != std::errc() || p != e) return false;
-    if (neg) v = -v;
-    if (base == 16 && v > INT32_MAX && v <= int64_t(UINT32_MAX)) v = int32_t(uint32_t(v));
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    Value = int32_t(v);
-    return true;
-}
 
 
 }  // namespace
@@ -240,7 +214,7 @@ bool TDocINI::TryReadInteger(const std::string& Section, const std::string& Key,
     Value = 0;
     if (!TryReadString(Section, Key, s) || s.empty()) return false;
     int32_t v;
-    if (!StrictInt32(s, v)) return false;
+    if (!TryStrToIntStrict(s, v)) return false;
     Value = v;
     return true;
 }

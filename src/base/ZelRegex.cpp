@@ -97,7 +97,8 @@ template <class TEngine>
 void Report(const TEngine& E, TRegexStatus* St) {
   if (!St) return;
   St->BudgetExceeded = E.BudgetExceeded();
-  St->Failed = St->BudgetExceeded || !E.HasProgram();
+  St->StepsTaken = E.StepsTaken();
+  St->Failed = St->BudgetExceeded || !E.HasProgram() || !E.IsValid;
   if (!E.IsValid) {
     St->ErrorCode = E.LastErrorCode;
     St->ErrorText = E.LastErrorText;
@@ -238,14 +239,14 @@ int32_t PosImpl(const std::string& Text, const std::string& Pattern, TRegexStatu
     int32_t r = 0;
     if (e.Exec(w)) r = byteOf[size_t(e.MatchPos(0) - 1)] + 1;
     Report(e, St);
-    return r;
+    return St && St->Failed ? 0 : r;
   }
   TRegExprA e;
   Setup(e, Pattern, cs, St);
   e.KeepCharsWhole = HasHighBytes(Text);
   int32_t r = e.Exec(Text) ? e.MatchPos(0) : 0;
   Report(e, St);
-  return r;
+  return St && St->Failed ? 0 : r;
 }
 
 bool WholeImpl(const std::string& Text, const std::string& Pattern, bool CaseSensitive, TRegexStatus* St) {
@@ -256,14 +257,14 @@ bool WholeImpl(const std::string& Text, const std::string& Pattern, bool CaseSen
     const std::u16string w = ToWide(Text);
     bool r = e.Exec(w) && e.MatchPos(0) == 1 && size_t(e.MatchLen(0)) == w.size();
     Report(e, St);
-    return r;
+    return r && !(St && St->Failed);
   }
   TRegExprA e;
   Setup(e, Pattern, CaseSensitive, St);
   e.KeepCharsWhole = HasHighBytes(Text);
   bool r = e.Exec(Text) && e.MatchPos(0) == 1 && size_t(e.MatchLen(0)) == Text.size();
   Report(e, St);
-  return r;
+  return r && !(St && St->Failed);
 }
 
 bool AtEndImpl(const std::string& Text, const std::string& Pattern, TRegexStatus* St) {
@@ -364,14 +365,14 @@ bool RegexCheck(const std::string& Pattern, std::string& ErrorText, bool CaseSen
     e.Language = Language;
     e.SetModifier(1, !CaseSensitive);
     e.SetExpression(ToWide(Pattern));
-    ok = e.Compile();
+    ok = e.Compile() && e.IsValid;
     ErrorText = e.IsValid ? std::string() : e.LastErrorText;
   } else {
     TRegExprA e;
     e.Language = Language;
     e.SetModifier(1, !CaseSensitive);
     e.SetExpression(Pattern);
-    ok = e.Compile();
+    ok = e.Compile() && e.IsValid;
     ErrorText = e.IsValid ? std::string() : e.LastErrorText;
   }
   return ok;

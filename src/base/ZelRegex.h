@@ -17,14 +17,17 @@ struct TRegexStatus {
   int32_t Language = 0;
   // in: step budget of the search, 0 = the engine's default
   int64_t StepBudget = 0;
-  // out: the pattern did not compile, or the search was stopped; the result is then
-  // that of "no match"
+  // out: the pattern did not compile, the engine recorded an error while compiling it
+  // (a pattern it would only run misread, such as a quantifier taken as text), or the
+  // search was stopped; the result is then that of "no match"
   bool Failed = false;
   // out: the search ran out of its step budget
   bool BudgetExceeded = false;
   // out: the engine recorded an error (also one that still let the pattern run)
   int32_t ErrorCode = 0;
   std::string ErrorText;
+  // out: the steps the search took (to share one budget among several operations)
+  int64_t StepsTaken = 0;
 };
 
 // True when the pattern needs the UTF-16 engine: some byte is neither TAB, LF, CR,
@@ -52,7 +55,7 @@ bool RegexMatchesWhole(const std::string& Text, const std::string& Pattern, bool
 bool RegexMatchesAtEnd(const std::string& Text, const std::string& Pattern, TRegexStatus& Status);
 
 // Compiles Pattern in the engine the operations would choose. False when it does not
-// compile; ErrorText then holds the engine's text (it is also set for errors that
-// still let the pattern run, while the result is true).
+// compile or the engine recorded an error while compiling it (the operations fail on
+// such a pattern too); ErrorText then holds the engine's text.
 bool RegexCheck(const std::string& Pattern, std::string& ErrorText, bool CaseSensitive = true,
                 int32_t Language = 0);

@@ -3,6 +3,7 @@
 
 #include "CodePages.h"
 #include "PlatformFiles.h"
+#include "ZelStreams.h"
 
 #include <algorithm>
 #include <bit>
@@ -217,7 +218,9 @@ TEncodingID BOMEncoding(const unsigned char h[5], uint64_t Size) {
 }
 
 // Judges the first N bytes of a content of Size bytes that has no byte-order mark.
-TEncodingID JudgeBytes(const unsigned char* p, size_t N, uint64_t Size) {
+// Judges the first N bytes of p. Avail (at least N) bytes are readable: a UTF-8 sequence
+// that the limit N cuts is judged by the bytes that follow it there.
+TEncodingID JudgeBytes(const unsigned char* p, size_t N, size_t Avail) {
   bool z[4] = {false, false, false, false};
   bool high = false;
   size_t i = 0;
@@ -242,7 +245,6 @@ TEncodingID JudgeBytes(const unsigned char* p, size_t N, uint64_t Size) {
   if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
   if (!high) return encASCII;
   // Shape test of UTF-8 sequences.
-  const bool limited = N < Size;
   i = 0;
   while (i < N) {
     i += AsciiRun(p, N, i);
@@ -257,13 +259,21 @@ TEncodingID JudgeBytes(const unsigned char* p, size_t N, uint64_t Size) {
     for (size_t k = 1; k <= have; ++k)
       if ((p[i + k] & 0xC0) != 0x80) return encWinANSI;
     if (have < need) {
-      // The sequence runs past the examined bytes: when only the limit cut it, the bytes
-      // seen so far are valid UTF-8.
-      return limited ? encUTF8 : encWinANSI;
+      // The sequence runs past the examined bytes: when only the limit cut it and the
+      // bytes behind the limit complete it, the text is valid UTF-8.
+      if (i + need >= Avail) return encWinANSI;
+      for (size_t k = have + 1; k <= need; ++k)
+        if ((p[i + k] & 0xC0) != 0x80) return encWinANSI;
+      return encUTF8;
     }
     i += need + 1;
   }
   return encUTF8;
+}
+
+// How many bytes detection judges: all, or MaxBytes when that is positive and smaller.
+uint64_t DetectionExtent(uint64_t Size, int64_t MaxBytes) {
+  return MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < Size ? static_cast<uint64_t>(MaxBytes) : Size;
 }
 
 TEncodingID DetectInMemory(const unsigned char* p, size_t Avail, uint64_t Size, bool AddBOMFlag,
@@ -273,9 +283,7 @@ TEncodingID DetectInMemory(const unsigned char* p, size_t Avail, uint64_t Size, 
   std::memcpy(h, p, std::min<size_t>(5, Avail));
   TEncodingID bom = BOMEncoding(h, Size);
   if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
-  size_t n = Avail;
-  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<size_t>(MaxBytes);
-  return JudgeBytes(p, n, Size);
+  return JudgeBytes(p, static_cast<size_t>(DetectionExtent(Avail, MaxBytes)), Avail);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -302,10 +310,13 @@ public:
       throw ETextFileError(SysError("Cannot open", FileName, errno));
     }
     if (!S_ISREG(st.st_mode)) return false;
-    std::string err;
-    FFd = OpenRegularFileForReading(FileName, &err);
-    if (FFd < 0) throw ETextFileError(err);
+    // O_NONBLOCK keeps a file swapped for a FIFO since the test from blocking the open.
+    FFd = OpenFileForReading(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (FFd < 0) throw ETextFileError(SysError("Cannot open", FileName, errno));
     if (::fstat(FFd, &st) != 0) throw ETextFileError(SysError("Cannot read", FileName, errno));
+    if (!S_ISREG(st.st_mode)) throw ETextFileError("\"" + FileName + "\" is not a regular file");
+    const int flags = ::fcntl(FFd, F_GETFL);
+    if (flags >= 0) ::fcntl(FFd, F_SETFL, flags & ~O_NONBLOCK);
     FSize = static_cast<uint64_t>(st.st_size);
     return true;
   }
@@ -682,14 +693,40 @@ private:
   std::unordered_set<uint32_t> FGood, FBad;
 };
 
+// Walks the characters of Text: Emit(Run, false) for each run of characters the encoding
+// holds, Emit(Char, true) for each character it cannot hold, in text order. Returns
+// false as soon as Emit does.
+template <class TEmit>
+bool WalkUnencodable(std::string_view Text, TEncodingID Encoding, TEmit&& Emit) {
+  TEncodingCheck check = CheckFor(Encoding);
+  if (check.Kind != TCheckKind::Examined) return Text.empty() || Emit(Text, false);
+  TUnencodableTest test(check);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  size_t n = Text.size(), i = 0, runStart = 0;
+  while (i < n) {
+    i += AsciiRun(p, n, i);
+    if (i >= n) break;
+    size_t len;
+    uint32_t c = DecodeUtf8(p, n, i, len);
+    if (test.Unencodable(c)) {
+      if (i > runStart && !Emit(Text.substr(runStart, i - runStart), false)) return false;
+      if (!Emit(Text.substr(i, len), true)) return false;
+      runStart = i + len;
+    }
+    i += len;
+  }
+  return runStart >= n || Emit(Text.substr(runStart), false);
+}
+
 std::string ReplaceUnencodable(std::string_view Text, TEncodingID Encoding,
                                std::string_view Replacement) {
-  TEncodingCheck check = CheckFor(Encoding);
-  if (check.Kind != TCheckKind::Examined) return std::string(Text);
-  TUnencodableTest test(check);
-  return MapNonAscii(Text, [&](std::string& out, uint32_t c, std::string_view bytes) {
-    out.append(test.Unencodable(c) ? Replacement : bytes);
+  std::string out;
+  out.reserve(Text.size());
+  WalkUnencodable(Text, Encoding, [&](std::string_view S, bool Unencodable) {
+    out.append(Unencodable ? Replacement : S);
+    return true;
   });
+  return out;
 }
 
 // True for the encodings whose bytes are converted when read (the others are taken as
@@ -785,19 +822,20 @@ TEncodingID DetectStreamEncoding(std::istream& Stream, bool AddBOMFlag, int64_t 
   Stream.clear();
   TEncodingID bom = BOMEncoding(h, static_cast<uint64_t>(size));
   if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
-  uint64_t n = static_cast<uint64_t>(size);
-  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<uint64_t>(MaxBytes);
+  const uint64_t n = DetectionExtent(static_cast<uint64_t>(size), MaxBytes);
+  // Three bytes more than judged, to see how a sequence cut by the limit goes on.
+  const uint64_t avail = std::min<uint64_t>(n + 3, static_cast<uint64_t>(size));
   std::string buf;
   try {
-    buf.resize(static_cast<size_t>(n));
+    buf.resize(static_cast<size_t>(avail));
   } catch (const std::exception&) {
     throw ETextFileError("Stream too large to examine");
   }
   Stream.seekg(0, std::ios::beg);
-  Stream.read(buf.data(), static_cast<std::streamsize>(n));
+  Stream.read(buf.data(), static_cast<std::streamsize>(avail));
   buf.resize(static_cast<size_t>(Stream.gcount()));
-  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()), buf.size(),
-                    static_cast<uint64_t>(size));
+  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()),
+                    std::min<size_t>(buf.size(), static_cast<size_t>(n)), buf.size());
 }
 
 TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t MaxBytes) {
@@ -811,11 +849,11 @@ TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t
   std::memcpy(h, head.data(), head.size());
   TEncodingID bom = BOMEncoding(h, size);
   if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
-  uint64_t n = size;
-  if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<uint64_t>(MaxBytes);
+  const uint64_t n = DetectionExtent(size, MaxBytes);
   std::string buf;
-  f.ReadAt(0, n, buf);
-  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()), buf.size(), size);
+  f.ReadAt(0, std::min<uint64_t>(n + 3, size), buf);
+  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()),
+                    std::min<size_t>(buf.size(), static_cast<size_t>(n)), buf.size());
 }
 
 bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bool& HasBOM) {
@@ -1177,8 +1215,24 @@ bool TTextFileWriter::Fail() {
 bool TTextFileWriter::Convert(std::string_view Piece) {
   if (Piece.empty()) return true;
   if (FReplace) {
-    FReplaced = ReplaceUnencodable(Piece, FEncoding, FReplacement);
-    Piece = FReplaced;
+    // The characters are those of the text as written, each run of them converted on its
+    // own and the replacement on its own: what is removed or put in never joins its
+    // neighbours into another character, so that pieces convert as the whole text does.
+    FReplaced.clear();
+    const TSingleByteCodePage* page = SingleBytePage(FEncoding);
+    int64_t inReplacement = 0;  // characters of the replacement text the page lacks
+    WalkUnencodable(Piece, FEncoding, [&](std::string_view S, bool Unencodable) {
+      if (Unencodable) S = FReplacement;
+      if (page) {
+        const size_t old = FReplaced.size();
+        FReplaced.resize(old + S.size());
+        FReplaced.resize(old + EncodeSingleByteAt(FReplaced.data() + old, S, *page, inReplacement));
+      } else {
+        FReplaced += EncodeTextBytes(S, FEncoding, false, inReplacement);
+      }
+      return true;
+    });
+    return FWriter->Write(FReplaced);
   }
   if (FEncoding == encUTF8 || FEncoding == encUTF8BOM || !ConvertsBytes(FEncoding))
     return FWriter->Write(Piece);

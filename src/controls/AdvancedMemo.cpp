@@ -51,8 +51,11 @@ void TAdvancedMemo::resizeEvent(QResizeEvent* E) {
 int TAdvancedMemo::GetFirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
 std::string TAdvancedMemo::Text() const {
-    QString t = toPlainText();
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The raw text, not the plain-text view of it, which turns no-break spaces into blanks,
+    // line and paragraph separators into line breaks and drops U+FDD0 and U+FDD1. Only the
+    // separator the document puts between its paragraphs becomes a line break.
+    QString t = document()->toRawText();
+    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return t.toStdString();
 }
 

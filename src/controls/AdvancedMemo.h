@@ -3,6 +3,7 @@
 // visible line, and runs a hook before it copies or cuts.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     bool AllowFontSizeChangeWithMouseWheel = true;
 
     int GetFirstVisibleLine() const;
+
+    // The largest text in bytes the memo takes from a file: a larger one would freeze the
+    // window for a long time or exhaust the memory of the text layout.
+    static constexpr int64_t MaxTextBytes = 256 * 1024 * 1024;
 
     // The whole text with CR LF line ends, and writing it in one call.
     std::string Text() const;

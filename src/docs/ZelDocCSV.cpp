@@ -36,7 +36,9 @@ public:
   // false to stop (then Write returns false).
   template <class TOut>
   bool Write(const TStrArray2D& Table, TOut&& Out) {
-    FBuf.resize(BlockSize);
+    // The block starts small and grows up to BlockSize before it is handed on, so that a
+    // small table does not pay for a large zero-filled block.
+    FBuf.resize(std::min<size_t>(BlockSize, 4096));
     FQ = FBuf.data();
     static const std::string EmptyValue;
     const size_t Rows = Table.size();
@@ -143,6 +145,11 @@ private:
   bool Room(size_t Need, TOut& Out) {
     const size_t Used = static_cast<size_t>(FQ - FBuf.data());
     if (FBuf.size() - Used >= Need) return true;
+    if (FBuf.size() < BlockSize && Used + Need <= BlockSize) {
+      FBuf.resize(std::max(Used + Need, std::min(BlockSize, 2 * FBuf.size())));
+      FQ = FBuf.data() + Used;
+      return true;
+    }
     if (Used > 0 && !Out(std::string_view(FBuf.data(), Used))) return false;
     if (FBuf.size() < Need) FBuf.resize(Need);
     FQ = FBuf.data();

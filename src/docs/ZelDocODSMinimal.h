@@ -21,12 +21,15 @@ public:
 
   // Reads the cell texts of the first table into the table (emptied first). True when the
   // table exists; false for a missing or damaged file (ErrorText says why when the archive
-  // could not be read) and for a table beyond MaxReadCells cells.
+  // could not be read) and for a table beyond MaxReadCells cells or MaxReadTextBytes bytes of text.
   bool LoadFromFile(const std::string& FileName);
   // Bounds of what LoadFromFile builds: a sheet larger than this in cells is refused, and
   // parts larger than MaxReadEntrySize are not unpacked.
   static constexpr int64_t MaxReadCells = 4 * 1024 * 1024;
   static constexpr uint64_t MaxReadEntrySize = 128ull * 1024 * 1024;
+  // A table whose cell texts together (each repetition and each use of a shared text
+  // counted) exceed this many bytes is refused as well, with ErrorText saying so.
+  static constexpr int64_t MaxReadTextBytes = 256ll * 1024 * 1024;
   // Why the last SaveToFile or LoadFromFile failed.
   std::string ErrorText;
 };

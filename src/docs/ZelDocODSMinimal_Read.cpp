@@ -85,7 +85,7 @@ bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
       Dom.NodeByPath("office:document-content/office:body/office:spreadsheet/table:table");
   if (!Table) return false;
 
-  int64_t Total = 0;
+  int64_t Total = 0, TextBytes = 0;
   TDOMNodeArray Rows;
   Table->GetNodesByTagName("table:table-row", Rows);
   for (TDOMNode* RowNode : Rows) {
@@ -104,6 +104,13 @@ bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
       if (Total > MaxReadCells) {
         Data.clear();
         ErrorText = "the table has too many cells";
+        return false;
+      }
+      // A repeated cell copies its text each time: bound what that adds up to.
+      TextBytes += Repeat * static_cast<int64_t>(Text.size());
+      if (TextBytes > MaxReadTextBytes) {
+        Data.clear();
+        ErrorText = "the table holds too much text";
         return false;
       }
       for (int64_t K = 0; K < Repeat; ++K) Row.push_back(Text);

@@ -139,6 +139,7 @@ bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
   // made equally long once at the end (so the time grows with the cells, not with rows
   // times columns).
   int32_t Widest = -1;
+  int64_t TextBytes = 0;
   TDOMNodeArray Rows, Cells;
   SheetData->GetNodesByTagName("row", Rows);
   for (TDOMNode* RowNode : Rows) {
@@ -148,6 +149,13 @@ bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
       int32_t Col, Row;
       if (Value.empty() || !ParseCellReference(Cell->GetAttribute("r"), Col, Row)) continue;
       if (Col >= MaxSheetColumns || Row >= MaxSheetRows) continue;
+      // One shared text used by many cells is copied into each: bound what that adds up to.
+      TextBytes += static_cast<int64_t>(Value.size());
+      if (TextBytes > MaxReadTextBytes) {
+        Data.clear();
+        ErrorText = "the worksheet holds too much text";
+        return false;
+      }
       const int64_t NewRows = std::max<int64_t>(static_cast<int64_t>(Data.size()), Row + 1);
       const int64_t NewWidth = std::max<int64_t>(Widest, Col) + 1;
       if (NewRows * NewWidth > MaxReadCells) {

@@ -370,30 +370,29 @@ void TZipFileExtractor::ExtractFile(const std::string& EntryName, std::string& C
     throw EZipError(std::string("cannot open entry \"") + EntryName + "\": " + zip_strerror(Za));
   std::unique_ptr<zip_file_t, void (*)(zip_file_t*)> FGuard(Zf, [](zip_file_t* F) { zip_fclose(F); });
 
-  // Read in chunks that start at 1 KiB (or the stated size) and double, never past the
-  // bound: the size in the directory may lie.
-  uint64_t Chunk = 1024;
-  if ((St.valid & ZIP_STAT_SIZE) && St.size > 0) Chunk = St.size + 1;
+  // Read in pieces of a fixed buffer, never past the bound: the size in the directory
+  // may lie, and a damaged stream may give a few bytes per read, so nothing is sized
+  // (or zero-filled) by either in advance beyond the stated size within the bound.
+  if ((St.valid & ZIP_STAT_SIZE) && St.size > 0)
+    ExtractBuffer.reserve(static_cast<size_t>(std::min<uint64_t>(St.size, MaxEntrySize)));
+  constexpr size_t PieceSize = 256 * 1024;
+  std::unique_ptr<char[]> Piece(new char[PieceSize]);
   for (;;) {
-    size_t Old = ExtractBuffer.size();
-    uint64_t Room = MaxEntrySize + 1 - std::min<uint64_t>(Old, MaxEntrySize + 1);
-    uint64_t Want = std::min<uint64_t>(Chunk, Room);
-    if (Want == 0) {
+    const uint64_t Room = MaxEntrySize + 1 - std::min<uint64_t>(ExtractBuffer.size(), MaxEntrySize + 1);
+    if (Room == 0) {
       ExtractBuffer.clear();
       throw EZipError("entry \"" + EntryName + "\" is larger than " +
                       std::to_string(MaxEntrySize) + " bytes");
     }
-    ExtractBuffer.resize(Old + Want);
-    zip_int64_t Got = zip_fread(Zf, ExtractBuffer.data() + Old, Want);
+    const zip_int64_t Got = zip_fread(Zf, Piece.get(), std::min<uint64_t>(PieceSize, Room));
     if (Got < 0) {
       std::string Msg = zip_file_strerror(Zf);
       ExtractBuffer.clear();
       throw EZipError("entry \"" + EntryName + "\" is damaged: " + Msg);
     }
-    ExtractBuffer.resize(Old + static_cast<size_t>(Got));
     // Read on to the end: libzip checks the entry's CRC only there.
     if (Got == 0) break;
-    Chunk = std::min<uint64_t>(Chunk * 2, 64ull * 1024 * 1024);
+    ExtractBuffer.append(Piece.get(), static_cast<size_t>(Got));
   }
   if (ExtractBuffer.size() > MaxEntrySize) {
     ExtractBuffer.clear();

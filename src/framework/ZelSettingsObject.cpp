@@ -45,12 +45,7 @@ std::string LowerAscii(std::string s) {
 }  // namespace
 
 bool SettingsWholeNumber(const std::string& Text, int32_t& Value) {
-    const std::string t = TrimStr(Text);
-    if (t.empty()) return false;
-    int32_t a = StrToIntDef(t, 0), b = StrToIntDef(t, 1);
-    if (a != b) return false;
-    Value = a;
-    return true;
+    return TryStrToIntStrict(TrimStr(Text), Value);
 }
 
 TSettingsObj::TSettingsObj() = default;

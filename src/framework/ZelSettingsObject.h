@@ -154,8 +154,8 @@ struct TPendingComponentState {
     std::string Text;
 };
 
-// Whole-number rule of the settings: the trimmed text is not empty and converts to the same
-// integer whichever fallback is given.
+// Whole-number rule of the settings: the trimmed text is an optional single sign and decimal
+// digits within the 32-bit range (the integer reader INI values and the command line share).
 bool SettingsWholeNumber(const std::string& Text, int32_t& Value);
 
 class TSettingsObj {

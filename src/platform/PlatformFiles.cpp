@@ -89,12 +89,44 @@ void SyncFolder(const std::string& Folder) {
   }
 }
 
-bool RemoveTreeAt(int ParentFd, const char* Name) {
+// Where a folder lives: its device and, where the kernel tells it, its mount. A bind
+// mount of a folder of the same file system has the same device but its own mount.
+struct TMountIdentity {
+  dev_t Device = 0;
+  uint64_t MountID = 0;
+  bool HasMountID = false;
+  bool operator==(const TMountIdentity& O) const {
+    return Device == O.Device && (!HasMountID || !O.HasMountID || MountID == O.MountID);
+  }
+};
+
+bool MountIdentityOf(int Fd, TMountIdentity& Id) {
+  struct stat st;
+  if (::fstat(Fd, &st) != 0) return false;
+  Id.Device = st.st_dev;
+  struct statx sx;
+  if (::statx(Fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID)) {
+    Id.MountID = sx.stx_mnt_id;
+    Id.HasMountID = true;
+  }
+  return true;
+}
+
+// Removes Name below ParentFd without following links and without descending into a
+// folder mounted from elsewhere (another file system or a bind mount), as
+// "rm --one-file-system" does; such a folder and the folders above it stay, and the
+// result is false. Root is the identity of the tree's top folder (null for the top itself).
+bool RemoveTreeAt(int ParentFd, const char* Name, const TMountIdentity* Root) {
   struct stat st;
   if (::fstatat(ParentFd, Name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISDIR(st.st_mode)) return ::unlinkat(ParentFd, Name, 0) == 0 || errno == ENOENT;
   int fd = ::openat(ParentFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
+  TMountIdentity here;
+  if (!MountIdentityOf(fd, here) || (Root && !(here == *Root))) {
+    ::close(fd);
+    return false;
+  }
   DIR* d = ::fdopendir(fd);
   if (!d) {
     ::close(fd);
@@ -103,10 +135,10 @@ bool RemoveTreeAt(int ParentFd, const char* Name) {
   bool ok = true;
   while (struct dirent* e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (!RemoveTreeAt(::dirfd(d), e->d_name)) ok = false;
+    if (!RemoveTreeAt(::dirfd(d), e->d_name, Root ? Root : &here)) ok = false;
   }
   ::closedir(d);
-  if (::unlinkat(ParentFd, Name, AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
+  if (ok && ::unlinkat(ParentFd, Name, AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
   return ok;
 }
 
@@ -399,7 +431,7 @@ bool RemoveFolderTree(const std::string& Folder) {
   std::string f = Folder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   if (f.empty()) return false;
-  return RemoveTreeAt(AT_FDCWD, f.c_str());
+  return RemoveTreeAt(AT_FDCWD, f.c_str(), nullptr);
 }
 
 bool MakeFolderPath(const std::string& Folder) {
@@ -444,7 +476,9 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data, std::string* 
   int fd = OpenRegularFileForReading(FileName, ErrorText);
   if (fd < 0) return false;
   struct stat st;
+  std::size_t stated = 0;  // the size fstat gives; reads are sized by it, not zero-filled beyond it
   if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    stated = static_cast<std::size_t>(st.st_size);
     try {
       Data.reserve(static_cast<std::size_t>(st.st_size));
     } catch (...) {
@@ -456,16 +490,18 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data, std::string* 
   constexpr std::size_t Chunk = 1 << 20;
   for (;;) {
     std::size_t old = Data.size();
+    // One byte more than the stated rest shows the end (or a file that grew) at once.
+    const std::size_t want = stated > old ? std::min(Chunk, stated - old + 1) : std::min<std::size_t>(Chunk, 64 * 1024);
     try {
-      if (Data.capacity() < old + Chunk) Data.reserve(old + Chunk);
-      Data.resize(old + Chunk);
+      if (Data.capacity() < old + want) Data.reserve(std::max(old + want, 2 * Data.capacity()));
+      Data.resize(old + want);
     } catch (...) {
       ::close(fd);
       Data.clear();
       if (ErrorText) *ErrorText = "\"" + FileName + "\" is too large";
       return false;
     }
-    ssize_t r = ::read(fd, Data.data() + old, Chunk);
+    ssize_t r = ::read(fd, Data.data() + old, want);
     if (r < 0) {
       if (errno == EINTR) {
         Data.resize(old);

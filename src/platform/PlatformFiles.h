@@ -92,8 +92,9 @@ private:
   std::string FErrorText;
 };
 
-// Removes a folder and everything below it without following symbolic links.
-// True when nothing of it is left.
+// Removes a folder and everything below it without following symbolic links and
+// without entering a folder mounted inside it (another file system or a bind mount),
+// which stays with everything in it. True when nothing of the folder is left.
 bool RemoveFolderTree(const std::string& Folder);
 
 // Creates a folder and any missing parents (mode 0777 less the umask). True when the

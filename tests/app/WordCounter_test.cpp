@@ -1,6 +1,9 @@
 #include "WordCounter.h"
+#include "ZelRegex.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <filesystem>
@@ -438,5 +441,56 @@ TEST(WordCounterRegexTest, ExtractionReportsStepBudget) {
   EXPECT_FALSE(r.Counted);
   EXPECT_TRUE(r.MessageIsError);
   EXPECT_FALSE(r.Message.empty());
+}
+}  // namespace
+
+namespace {
+// A pattern the engine only misreads (a group that can match empty before a counted
+// quantifier compiles with its error recorded and the braces as text) is reported,
+// naming the setting, instead of counting nothing in silence.
+TEST(WordCounterRegexTest, PatternErrorsRecordedWhileCompilingAreReported) {
+  InitSprResProg();
+  LoadLanguageStrings(0);
+  TWordCounter wc;
+  for (const char* pattern : {"(a?){2}", "(\\w*){1,3}"}) {
+    TCounterOptions o;
+    o.UseRegex = true;
+    o.RegexExpr = pattern;
+    TCountResult r = wc.Count("aa bb", o);
+    EXPECT_FALSE(r.Counted) << pattern;
+    EXPECT_TRUE(r.MessageIsError) << pattern;
+    EXPECT_EQ(r.Message, "Only count characters matching this regular expression: *+ Operand Could Be Empty")
+        << pattern;
+
+    TCounterOptions f;
+    f.CountType = 0;
+    f.OnlyRegex = true;
+    f.OnlyEndingWith = pattern;
+    r = wc.Count("aa bb", f);
+    EXPECT_FALSE(r.Counted) << pattern;
+    EXPECT_EQ(r.Message, "Only include items ending with these characters: *+ Operand Could Be Empty") << pattern;
+  }
+}
+
+// A result filter has one step budget for all its items, not one per item: once a
+// pattern with catastrophic backtracking has spent it on the first long items, the
+// items after them are not searched any more (they count as no match) and the
+// filter says why.
+TEST(WordCounterRegexTest, ResultFilterSharesOneStepBudget) {
+  InitSprResProg();
+  LoadLanguageStrings(0);
+  TIntStrArrayObj items;
+  for (int i = 0; i < 10; ++i) items.AddOrIncrement(std::string(3000, 'a') + "cB" + std::to_string(i), 1);
+  for (int i = 1; i <= 90; ++i) items.AddOrIncrement(std::string(size_t(i), 'a') + "c", 1);
+  std::string err;
+  EXPECT_FALSE(items.KeepContaining("(a+)+c$", true, true, &err));
+  EXPECT_EQ(err, "Search Stopped: Too Many Steps");
+  EXPECT_EQ(items.Count(), 0);
+
+  // The same items with a harmless pattern all get searched.
+  TIntStrArrayObj fine;
+  for (int i = 1; i <= 90; ++i) fine.AddOrIncrement(std::string(size_t(i), 'a') + "c", 1);
+  EXPECT_TRUE(fine.KeepContaining("(a+)+c$", true, true, &err));
+  EXPECT_EQ(fine.Count(), 90);
 }
 }  // namespace

@@ -33,6 +33,7 @@
 #include "ZelConfig.h"
 #include "ZelInfoDialogObj.h"
 #include "ZelSettingsWindow.h"
+#include "ZelStreams.h"
 #include "u_prog.h"
 #include "WhenModal.h"
 
@@ -209,6 +210,56 @@ TEST_F(MainWindowTest, DroppedFilesGoToTheActiveTab) {
     }
 }
 
+// An open that fails as it does for a file without read permission (tests run as root).
+int DenyOpen(const char*, int) {
+    errno = EACCES;
+    return -1;
+}
+
+TEST_F(MainWindowTest, UnreadableOrHugeFilesLeaveTheMemoAndSayWhy) {
+    auto w = MakeWindow();
+    const fs::path file = root / "text.txt";
+    WriteAll(file, "new text");
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return file.string(); };
+    w->m_counter_in->SetText("kept");
+    w->pc->setCurrentWidget(w->tab_counter);
+
+    // Through the menu item, as a user meets it: the open fails, nothing escapes.
+    SetFileOpenFunc(&DenyOpen);
+    w->Action("m_load_general")->trigger();
+    w->FormDropFiles({file.string()});
+    SetFileOpenFunc(nullptr);
+    EXPECT_EQ(w->m_counter_in->Text(), "kept");
+    ASSERT_EQ(messages.size(), 2u);
+    for (const auto& [caption, text, isError] : messages) {
+        EXPECT_EQ(caption, "Loading Failed");
+        EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+        EXPECT_TRUE(isError);
+    }
+
+    // A sparse file beyond the memo's limit is refused before anything is read.
+    messages.clear();
+    const fs::path huge = root / "huge.txt";
+    WriteAll(huge, "x");
+    fs::resize_file(huge, uintmax_t(TAdvancedMemo::MaxTextBytes) + 1);
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return huge.string(); };
+    w->Action("m_load_general")->trigger();
+    // Two dropped files that are only together too large.
+    const fs::path half = root / "half.txt";
+    WriteAll(half, "y");
+    fs::resize_file(half, uintmax_t(TAdvancedMemo::MaxTextBytes) / 2 + 1);
+    w->FormDropFiles({half.string(), half.string()});
+    EXPECT_EQ(w->m_counter_in->Text(), "kept");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(std::get<1>(messages[0]).find("too large"), std::string::npos);
+    EXPECT_NE(std::get<1>(messages[1]).find("half.txt"), std::string::npos);
+
+    // A readable file still loads.
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return file.string(); };
+    w->Action("m_load_general")->trigger();
+    EXPECT_EQ(w->m_counter_in->Text(), "new text");
+}
+
 TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
     auto w = MakeWindow();
     w->pc->setCurrentWidget(w->tab_counter);
@@ -303,6 +354,27 @@ TEST_F(MainWindowTest, BuiltInListFromTheLanguageMenu) {
     ASSERT_NE(german, nullptr);
     german->trigger();
     EXPECT_NE(w->m_silben->Text().find("ß"), std::string::npos);
+}
+
+// The counter sees the input memo's text exactly: a no-break space stays one.
+TEST_F(MainWindowTest, CounterSeesTheMemoTextUnchanged) {
+    auto w = MakeWindow();
+    TSettingsObj& S = *w->SP->SettingsObj;
+    w->pc->setCurrentWidget(w->tab_counter);
+    auto countAs = [&](int32_t type, const std::string& text) {
+        S.Item(33)->ValueText = std::to_string(type);
+        S.Item(33)->ValueInt = type;
+        w->pm_counter_resetcounterClick();
+        w->m_counter_in->SetText(text);
+        w->bt_count->click();
+        return w->CounterTableText();
+    };
+    countAs(1, "A\u00A0B");
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
+    const std::string syllables = countAs(7, "HALLO\u00A0WELT");
+    for (const char* item : {"HAL\t", "LO\u00A0\t", "WELT\t"})
+        EXPECT_NE(syllables.find(item), std::string::npos) << item << " in " << syllables;
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
 }
 
 TEST_F(MainWindowTest, ScreenshotOfBothTabs) {

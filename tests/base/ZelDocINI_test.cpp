@@ -144,7 +144,10 @@ TEST(DocINI, BoolsAndIntegers) {
         bool ok;
         int32_t value;
     } cases[] = {{"12a", false, 0}, {"42", true, 42}, {"-7", true, -7}, {"", false, 0},
-                 {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}, {"$FF", true, 255}};
+                 {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}, {"+12", true, 12},
+                 // one sign and decimal digits only
+                 {"--5", false, 0}, {"+-20", false, 0}, {"--5000", false, 0}, {"-", false, 0},
+                 {"$FF", false, 0}, {"0x10", false, 0}, {" 7", false, 0}, {"7 ", false, 0}};
     for (const auto& c : cases) {
         ini.WriteString("s", "i", c.text);
         int32_t v = 99;

@@ -107,6 +107,7 @@ TEST(ZelRegex, MatchesAtEnd) {
 
 TEST(ZelRegex, StatusReportsInvalidPatterns) {
   TRegexStatus st;
+  std::string text;
   EXPECT_TRUE(RegexFindAll("abc", "a[", st).empty());
   EXPECT_TRUE(st.Failed);
   EXPECT_FALSE(st.BudgetExceeded);
@@ -117,17 +118,19 @@ TEST(ZelRegex, StatusReportsInvalidPatterns) {
   EXPECT_EQ(RegexPos("abc", "(\xC3\xA4", st), 0);
   EXPECT_TRUE(st.Failed);
   EXPECT_EQ(st.ErrorText, "Fehlende Klammer ()");
-  // a compile error that still leaves a program: reported, not failed
+  // a compile error that still leaves a program (the engine would run a misread
+  // pattern): reported and failed, so no caller mistakes it for "no match"
   st = TRegexStatus{};
-  EXPECT_EQ(RegexPos("aa}b", "a{3,2}b", st), 2);
-  EXPECT_FALSE(st.Failed);
+  EXPECT_EQ(RegexPos("aa}b", "a{3,2}b", st), 0);
+  EXPECT_TRUE(st.Failed);
   EXPECT_EQ(st.ErrorCode, 124);
+  EXPECT_FALSE(RegexCheck("(a?){2}", text));
+  EXPECT_EQ(text, "*+ Operand Could Be Empty");
   // a valid pattern clears the report
   st = TRegexStatus{};
   EXPECT_TRUE(RegexMatchesWhole("ab", "ab", true, st));
   EXPECT_FALSE(st.Failed);
   EXPECT_TRUE(st.ErrorText.empty());
-  std::string text;
   EXPECT_FALSE(RegexCheck("(a", text));
   EXPECT_EQ(text, "Unmatched Bracket ()");
   EXPECT_TRUE(RegexCheck("a+", text));

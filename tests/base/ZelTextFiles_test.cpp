@@ -157,6 +157,11 @@ std::vector<TDetectCase> DetectCases() {
       {"limit cuts after the lead", S("abc\xF0\x9F\x98\x80"), 4, 65001, false},
       {"file ends inside a sequence", S("abc\xE2\x82"), 0, 1, false},
       {"limit cut with a wrong byte", S("abc\xE2Z\xAC"), 5, 1, false},
+      // A sequence cut by the limit counts as UTF-8 only when the bytes behind the limit
+      // complete it.
+      {"limit cuts a lead that nothing completes", S("\x5B\xF7\x00\x41\x42\x43", 6), 2, 1, false},
+      {"limit cuts before a wrong continuation", S("abc\xE2\x82Z"), 5, 1, false},
+      {"limit cuts a sequence the data cuts too", S("abc\xF0\x9F\x98"), 4, 1, false},
   };
 }
 
@@ -745,6 +750,38 @@ TEST_F(TextFilesTest, StreamingWriterMatchesWholeText) {
     ASSERT_TRUE(Bytes(f) == want) << round << " enc " << enc;
     ASSERT_TRUE(Bytes(whole) == want) << round << " enc " << enc;
   }
+}
+
+// With a replacement text, invalid UTF-8 converts to the same bytes whether it arrives
+// whole or byte by byte: removing or replacing a stray byte never joins its neighbours
+// into a character that the text did not hold.
+TEST_F(TextFilesTest, ReplacementGivesTheSameBytesWholeAndInPieces) {
+  uint32_t seed = 777;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  static const unsigned char kBytes[] = {'a', ' ', 0x80, 0x81, 0x82, 0x9D, 0xA9, 0xAC, 0xBF,
+                                         0xC2, 0xC3, 0xC5, 0xCE, 0xE2, 0xE6, 0xF0, 0x9F, 0xFF};
+  const std::string whole = Dir + "whole.txt", pieces = Dir + "pieces.txt";
+  int differing = 0;
+  for (const TEncodingID enc : {1252, 1250, 437, 88592, 0, 1}) {
+    for (const char* r : {"", "_", "\xC3"}) {
+      const std::string repl = r;
+      for (int round = 0; round < 15; ++round) {
+        std::string text;
+        for (size_t k = 0, n = 2 + next(7); k < n; ++k) text += char(kBytes[next(std::size(kBytes))]);
+        ASSERT_TRUE(WriteTextFile(text, whole, enc, false, false, repl));
+        TTextFileWriter w(pieces, enc, false, false, repl);
+        for (char c : text) ASSERT_TRUE(w.Write(std::string_view(&c, 1)));
+        ASSERT_TRUE(w.Commit());
+        if (Bytes(whole) != Bytes(pieces) && ++differing <= 5)
+          ADD_FAILURE() << "encoding " << enc << ", replacement \"" << repl << "\", text "
+                        << ::testing::PrintToString(text);
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(TextFilesTest, StreamingWriterKeepsOldFileWithoutCommit) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -126,6 +127,31 @@ TEST(AdvancedMemo, TextRoundTripsWithCrLf) {
     EXPECT_EQ(m.Lines(), (std::vector<std::string>{"a", "b", "c"}));
     m.SetText("");
     EXPECT_TRUE(m.Lines().empty());
+}
+
+// Characters the plain-text view of a document changes come back as they were set and
+// typed: no-break space and line separator. (U+FDD0 and U+FDD1 are the text document's
+// own frame marks; it turns them into paragraph breaks when they are inserted.)
+TEST(AdvancedMemo, TextKeepsEveryCharacter) {
+    TAdvancedMemo m;
+    const std::string cases[] = {
+        "A\u00A0B", "HALLO\u00A0WELT", "line\u2028separator", "\u00A0\r\n\u00A0",
+    };
+    for (const std::string& c : cases) {
+        m.SetText(c);
+        EXPECT_EQ(m.Text(), c);
+    }
+    // Typed: each character a key press, then Return.
+    m.clear();
+    auto type = [&m](int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&m, &press);
+    };
+    for (QChar ch : QString::fromUtf8("caf\u00E9\u00A0ok")) type(0, QString(ch));
+    EXPECT_EQ(m.Text(), "caf\u00E9\u00A0ok");
+    type(Qt::Key_Return, "\r");
+    type(Qt::Key_Z, "z");
+    EXPECT_EQ(m.Text(), "caf\u00E9\u00A0ok\r\nz");
 }
 
 TEST(AdvancedMemo, CopyHookCanForbidOrSupplyText) {

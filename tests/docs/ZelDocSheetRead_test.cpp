@@ -166,6 +166,33 @@ TEST(DocSheetRead, ODSMultiLineSpacedAndCoveredCells) {
   EXPECT_EQ(T[1][3].size(), 14u + 32767u);  // a huge blank run is cut to what a cell holds
 }
 
+// Small files whose cells copy one large text many times (one ODS cell repeated, many
+// XLSX cells naming one shared string) are refused by the bytes they would expand to,
+// not only by their cell count.
+TEST(DocSheetRead, TextThatExpandsBeyondTheBudgetIsRefused) {
+  TTempDir D;
+  const std::string Big(32 * 1024, 'x');
+  const int64_t Copies = TDocODSMinimal::MaxReadTextBytes / int64_t(Big.size()) + 1;
+  ASSERT_TRUE(WriteZip(D.Path("bomb.ods"),
+                       {{"content.xml", Content("<table:table-row><table:table-cell table:number-columns-repeated=\"" +
+                                                std::to_string(Copies) + "\"><text:p>" + Big +
+                                                "</text:p></table:table-cell></table:table-row>")}}));
+  std::string Rows;
+  for (int64_t I = 0; I < Copies; ++I)
+    Rows += "<row><c r=\"A" + std::to_string(I + 1) + "\" t=\"s\"><v>0</v></c></row>";
+  ASSERT_TRUE(WriteZip(D.Path("bomb.xlsx"), {{"xl/worksheets/sheet1.xml", Sheet(Rows)},
+                                             {"xl/sharedStrings.xml", "<sst><si><t>" + Big + "</t></si></sst>"}}));
+  TDocODSMinimal O;
+  O.SetData({{"old"}});
+  EXPECT_FALSE(O.LoadFromFile(D.Path("bomb.ods")));
+  EXPECT_EQ(O.ErrorText, "the table holds too much text");
+  EXPECT_TRUE(O.GetData().empty());
+  TDocXLSXMinimal X;
+  EXPECT_FALSE(X.LoadFromFile(D.Path("bomb.xlsx")));
+  EXPECT_EQ(X.ErrorText, "the worksheet holds too much text");
+  EXPECT_TRUE(X.GetData().empty());
+}
+
 TEST(DocSheetRead, ODSRepeatsParagraphsAndStringValues) {
   TTempDir D;
   std::string Trailing = "<table:table-cell table:number-columns-repeated=\"1000\"/>";

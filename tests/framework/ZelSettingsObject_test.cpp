@@ -124,6 +124,32 @@ TEST(SettingsItems, DefaultsOfTheAdders) {
     EXPECT_EQ(so.GetSettingInt(cp, 0), 65001);
 }
 
+// Settings values, INI values and command-line values share one integer reader: an
+// optional single sign and decimal digits (blanks around them trimmed by the settings).
+TEST(SettingsItems, WholeNumbersTakeOneSignAndDigitsOnly) {
+    struct Case {
+        std::string text;
+        bool whole;
+        int32_t value;
+    } cases[] = {{"12", true, 12},     {" -7 ", true, -7},   {"+3", true, 3},     {"--5", false, 0},
+                 {"+-20", false, 0},   {"--5000", false, 0}, {"$10", false, 0},   {"0x10", false, 0},
+                 {"%101", false, 0},   {"&17", false, 0},    {"-", false, 0},     {"", false, 0},
+                 {"2147483647", true, INT32_MAX},            {"2147483648", false, 0}};
+    for (const auto& c : cases) {
+        int32_t n = 0;
+        EXPECT_EQ(SettingsWholeNumber(c.text, n), c.whole) << c.text;
+        if (c.whole) EXPECT_EQ(n, c.value) << c.text;
+        TDocINI ini;
+        ini.WriteString("s", "k", TrimStr(c.text));
+        int32_t v = 0;
+        EXPECT_EQ(ini.TryReadInteger("s", "k", v), c.whole) << c.text;
+    }
+    // A value that is no whole number falls back to the default of the item.
+    TSettingsObj so;
+    const int32_t id = so.AddEdit(0, 0, false, "k", "--5", -1, false, 0, 0);
+    EXPECT_EQ(so.Item(id)->DefaultInt, 0);
+}
+
 TEST(SettingsItems, TypedGetters) {
     TSettingsObj so;
     int32_t id = so.AddEdit(0, 0, false, "k", "7", -1, false, 0, 0);
@@ -133,7 +159,7 @@ TEST(SettingsItems, TypedGetters) {
         int32_t expected;
     } cases[] = {
         {"2.5", 7, 2},   {"3.5", 7, 4},   {"3,7", 7, 4},         {"3.6", 7, 4},  {"1/2", 7, 0},
-        {"1/4", 7, 0},   {"abc", 7, 7},   {" 12 ", 0, 12},       {"$10", 0, 16}, {"1e30", 7, INT32_MAX},
+        {"1/4", 7, 0},   {"abc", 7, 7},   {" 12 ", 0, 12},       {"$10", 3, 3}, {"1e30", 7, INT32_MAX},
         {"-1e30", 7, INT32_MIN}, {"nan", 7, 7}, {"1/0", 7, 7}, {"", 5, 5},
     };
     for (const auto& c : cases) {

@@ -4,9 +4,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,6 +235,39 @@ TEST_F(PlatformFilesTest, ReadsRegularFilesOnly) {
   EXPECT_EQ(OpenRegularFileForReading(fifo, &err), -1);  // must not block
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(FileExistsRegular(Dir));
+}
+
+// A folder mounted inside the tree (a bind mount of the same file system, which has the
+// same device number, and a tmpfs) is neither entered nor removed: its files stay, and
+// the removal reports that the tree is not gone. Needs the right to mount.
+TEST_F(PlatformFilesTest, RemoveFolderTreeStaysOnItsOwnMount) {
+  const std::string outside = Dir + "outside/";
+  const std::string tree = Dir + "settings/";
+  ASSERT_TRUE(MakeFolderPath(outside));
+  ASSERT_TRUE(MakeFolderPath(tree + "bound"));
+  ASSERT_TRUE(MakeFolderPath(tree + "deep/tmp"));
+  ASSERT_TRUE(WriteFileAtomic(outside + "precious.txt", "keep me"));
+  ASSERT_TRUE(WriteFileAtomic(tree + "start.cfg", "x"));
+  if (::mount(outside.c_str(), (tree + "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "mounting is not permitted here: " << std::strerror(errno);
+  struct Unmount {
+    std::string Path;
+    ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+  } bound{tree + "bound"};
+  ASSERT_EQ(::mount("lexavo", (tree + "deep/tmp").c_str(), "tmpfs", 0, nullptr), 0) << std::strerror(errno);
+  Unmount tmp{tree + "deep/tmp"};
+  ASSERT_TRUE(WriteFileAtomic(tree + "deep/tmp/on_tmpfs.txt", "keep me too"));
+  struct stat a, b;
+  ASSERT_EQ(::stat(outside.c_str(), &a), 0);
+  ASSERT_EQ(::stat((tree + "bound").c_str(), &b), 0);
+  EXPECT_EQ(a.st_dev, b.st_dev);  // the case a device comparison alone misses
+
+  EXPECT_FALSE(RemoveFolderTree(tree));
+  EXPECT_EQ(Slurp(outside + "precious.txt"), "keep me");
+  EXPECT_EQ(Slurp(tree + "bound/precious.txt"), "keep me");
+  EXPECT_EQ(Slurp(tree + "deep/tmp/on_tmpfs.txt"), "keep me too");
+  // What lay on the tree's own file system is gone.
+  EXPECT_NE(::access((tree + "start.cfg").c_str(), F_OK), 0);
 }
 
 TEST(PlatformFolders, ProgramFolderHoldsTheRunningProgram) {
