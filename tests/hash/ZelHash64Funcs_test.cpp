@@ -59,6 +59,9 @@ const std::string kDigits80 =
     "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
 const std::string kAbcdbcde = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
 const std::string kAtoZ = "abcdefghijklmnopqrstuvwxyz";
+const std::string kAbcdefgh =
+    "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrst"
+    "nopqrstu";
 
 struct TVector {
   const char* Algorithm;
@@ -144,6 +147,32 @@ const std::vector<TVector>& Vectors() {
       {"RIPEMD", Make<THashRIPEMD>(), kAtoZ, "ff6e1547494251a1cca6f005a6eaa2b4"},
       {"RIPEMD", Make<THashRIPEMD>(), kAlnum, "ff418a5aed3763d8f2ddf88a29e62486"},
       {"RIPEMD", Make<THashRIPEMD>(), kDigits80, "dfd6b45f60fe79bbbde87c6bfc6580a5"},
+      {"SHA-0", Make<THashSHA0>(), "abc", "0164b8a914cd2a5e74c4f7ff082c4d97f1edf880"},
+      {"SHA-0", Make<THashSHA0>(), kAbcdbcde, "d2516ee1acfa5baf33dfc1c471e438449ef134c8"},
+      {"SHA-0", Make<THashSHA0>(), kMillionA, "3232affa48628a26653b5aaa44541fd90d690603"},
+      {"SHA-1", Make<THashSHA1>(), "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {"SHA-1", Make<THashSHA1>(), "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {"SHA-1", Make<THashSHA1>(), kAbcdbcde, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+      {"SHA-1", Make<THashSHA1>(), kMillionA, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+      {"SHA-224", Make<THashSHA2_224>(), "", "d14a028c2a3a2bc9476102bb288234c415a2b01f828ea62ac5b3e42f"},
+      {"SHA-224", Make<THashSHA2_224>(), "abc", "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7"},
+      {"SHA-224", Make<THashSHA2_224>(), kAbcdbcde, "75388b16512776cc5dba5da1fd890150b0c6455cb4f58b1952522525"},
+      {"SHA-256", Make<THashSHA2_256>(), "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"SHA-256", Make<THashSHA2_256>(), "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"SHA-256", Make<THashSHA2_256>(), kAbcdbcde, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"SHA-256", Make<THashSHA2_256>(), kMillionA, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      {"SHA-384", Make<THashSHA2_384>(), "",
+       "38b060a751ac96384cd9327eb1b1e36a21fdb71114be07434c0cc7bf63f6e1da274edebfe76f65fbd51ad2f14898b95b"},
+      {"SHA-384", Make<THashSHA2_384>(), "abc",
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+      {"SHA-384", Make<THashSHA2_384>(), kAbcdefgh,
+       "09330c33f71147e83d192fc782cd1b4753111b173b3b05d22fa08086e3b0f712fcc7c71a557e2db966c3e9fa91746039"},
+      {"SHA-512", Make<THashSHA2_512>(), "",
+       "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e"},
+      {"SHA-512", Make<THashSHA2_512>(), "abc",
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
+      {"SHA-512", Make<THashSHA2_512>(), kAbcdefgh,
+       "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd26545e96e55b874be909"},
       {"Adler-32", Make<THashAdler32>(), "", "00000001"},
       {"Adler-32", Make<THashAdler32>(), "123456789", "091e01de"},
       {"Adler-32", Make<THashAdler32>(), std::string(5000, 'a'), "4b6f66f2"},
@@ -180,6 +209,12 @@ const std::vector<TAlgorithm>& Algorithms() {
       {"THashRIPEMD160", Make<THashRIPEMD160>(), 64},
       {"THashRIPEMD256", Make<THashRIPEMD256>(), 64},
       {"THashRIPEMD320", Make<THashRIPEMD320>(), 64},
+      {"THashSHA0", Make<THashSHA0>(), 64},
+      {"THashSHA1", Make<THashSHA1>(), 64},
+      {"THashSHA2_224", Make<THashSHA2_224>(), 64},
+      {"THashSHA2_256", Make<THashSHA2_256>(), 64},
+      {"THashSHA2_384", Make<THashSHA2_384>(), 128},
+      {"THashSHA2_512", Make<THashSHA2_512>(), 128},
   };
   return a;
 }
@@ -345,6 +380,20 @@ TEST(HashFeeding, PaddingFillsTheExpectedBlocks) {
   EXPECT_EQ(BlocksFor<THashMD2>(0), 2);
   EXPECT_EQ(BlocksFor<THashMD2>(15), 2);
   EXPECT_EQ(BlocksFor<THashMD2>(16), 3);
+  for (int32_t n : {0, 55}) {
+    EXPECT_EQ(BlocksFor<THashSHA1>(static_cast<size_t>(n)), 1) << n;
+    EXPECT_EQ(BlocksFor<THashSHA0>(static_cast<size_t>(n)), 1) << n;
+    EXPECT_EQ(BlocksFor<THashSHA2_256>(static_cast<size_t>(n)), 1) << n;
+    EXPECT_EQ(BlocksFor<THashSHA2_224>(static_cast<size_t>(n)), 1) << n;
+  }
+  EXPECT_EQ(BlocksFor<THashSHA1>(56), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_256>(56), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_224>(64), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_512>(111), 1);
+  EXPECT_EQ(BlocksFor<THashSHA2_384>(111), 1);
+  EXPECT_EQ(BlocksFor<THashSHA2_512>(112), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_384>(112), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_512>(128), 2);
 }
 
 TEST(HashFeeding, ClassicAndFirstRipemdDifferAndSizesAreRight) {
@@ -590,7 +639,8 @@ class HashDifferential : public ::testing::Test {
     Messages = new std::vector<TBytes>;
     std::mt19937 rng(2024);
     // Every length up to three MD blocks plus one byte, then a few long ones.
-    for (size_t n = 0; n <= 3 * 64 + 1; ++n) Messages->push_back(RandomBytes(rng, n));
+    // Every length up to three SHA3-224 blocks (the longest rate) plus one byte.
+    for (size_t n = 0; n <= 3 * 144 + 1; ++n) Messages->push_back(RandomBytes(rng, n));
     for (size_t n : {1000, 3799, 3800, 3801, 7601, 70000}) Messages->push_back(RandomBytes(rng, n));
     for (size_t i = 0; i < Messages->size(); ++i) {
       std::ofstream f(File(i), std::ios::binary);
@@ -762,5 +812,79 @@ TEST_F(HashDifferential, CryptoppRipemdFamilyAndMD2) {
   }
 }
 #endif
+
+TEST_F(HashDifferential, HashlibShaFamily) {
+  struct {
+    const char* Name;
+    THasherFactory Factory;
+  } judged[] = {{"sha1", Make<THashSHA1>()},         {"sha224", Make<THashSHA2_224>()},
+                {"sha256", Make<THashSHA2_256>()},   {"sha384", Make<THashSHA2_384>()},
+                {"sha512", Make<THashSHA2_512>()}};
+  for (const auto& j : judged) {
+    std::vector<std::string> digests;
+    if (!RunPython(std::string("import hashlib\nfor i, m in messages(): print(i, hashlib.new('") + j.Name +
+                       "', m).hexdigest())\n",
+                   digests))
+      GTEST_SKIP() << "python3 with hashlib is not available";
+    auto h = j.Factory();
+    ExpectAll(*h, digests, j.Name);
+    if (HashSHAExtensionsAvailable()) {
+      SetHashSHAExtensionsEnabled(false);
+      ExpectAll(*h, digests, (std::string(j.Name) + " portable").c_str());
+      SetHashSHAExtensionsEnabled(true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// SHA family
+// ---------------------------------------------------------------------------
+TEST(HashSHA, RelatedFunctionsDifferWhereTheyShould) {
+  std::mt19937 rng(11);
+  THashSHA0 sha0;
+  THashSHA1 sha1;
+  THashSHA2_224 sha224;
+  THashSHA2_256 sha256;
+  THashSHA2_384 sha384;
+  THashSHA2_512 sha512;
+  for (size_t n : {0, 3, 55, 56, 64, 111, 112, 1000}) {
+    TBytes m = RandomBytes(rng, n);
+    EXPECT_NE(sha0.ComputeBytes(m)->ToHexString(), sha1.ComputeBytes(m)->ToHexString()) << n;
+    // SHA-224 and SHA-384 have initial values of their own; they are not the
+    // longer digests cut short.
+    EXPECT_NE(sha224.ComputeBytes(m)->ToHexString(), sha256.ComputeBytes(m)->ToHexString().substr(0, 56)) << n;
+    EXPECT_NE(sha384.ComputeBytes(m)->ToHexString(), sha512.ComputeBytes(m)->ToHexString().substr(0, 96)) << n;
+  }
+}
+
+TEST(HashSHA, ProcessorInstructionsAndPortableRoundsAgree) {
+  if (!HashSHAExtensionsAvailable()) GTEST_SKIP() << "the processor has no SHA instructions";
+  ASSERT_TRUE(HashSHAExtensionsEnabled());
+  std::mt19937 rng(5);
+  THashSHA1 sha1;
+  THashSHA2_224 sha224;
+  THashSHA2_256 sha256;
+  THashBase* hashers[] = {&sha1, &sha224, &sha256};
+  std::vector<TBytes> messages;
+  for (size_t n = 0; n <= 3 * 64 + 1; ++n) messages.push_back(RandomBytes(rng, n));
+  messages.push_back(RandomBytes(rng, 100000));
+  for (THashBase* h : hashers) {
+    for (const TBytes& m : messages) {
+      std::string fast = h->ComputeBytes(m)->ToHexString();
+      SetHashSHAExtensionsEnabled(false);
+      std::string portable = h->ComputeBytes(m)->ToHexString();
+      SetHashSHAExtensionsEnabled(true);
+      EXPECT_EQ(fast, portable) << h->GetName() << ", " << m.size() << " bytes";
+    }
+  }
+  // The published vectors through the portable rounds as well.
+  SetHashSHAExtensionsEnabled(false);
+  for (const TVector& t : Vectors()) {
+    if (std::string(t.Algorithm).rfind("SHA-", 0) != 0) continue;
+    auto h = t.Factory();
+    EXPECT_EQ(HexOf(*h, t.Message), t.Digest) << t.Algorithm << " portable, " << t.Message.size() << " bytes";
+  }
+  SetHashSHAExtensionsEnabled(true);
+}
 
 }  // namespace
