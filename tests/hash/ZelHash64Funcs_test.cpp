@@ -173,6 +173,20 @@ const std::vector<TVector>& Vectors() {
        "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
       {"SHA-512", Make<THashSHA2_512>(), kAbcdefgh,
        "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd26545e96e55b874be909"},
+      {"SHA3-224", Make<THashSHA3_224>(), "", "6b4e03423667dbb73b6e15454f0eb1abd4597f9a1b078e3f5b5a6bc7"},
+      {"SHA3-224", Make<THashSHA3_224>(), "abc", "e642824c3f8cf24ad09234ee7d3c766fc9a3a5168d0c94ad73b46fdf"},
+      {"SHA3-256", Make<THashSHA3_256>(), "", "a7ffc6f8bf1ed76651c14756a061d662f580ff4de43b49fa82d80a4b80f8434a"},
+      {"SHA3-256", Make<THashSHA3_256>(), "abc", "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532"},
+      {"SHA3-256", Make<THashSHA3_256>(), std::string(200, '\xA3'),
+       "79f38adec5c20307a98ef76e8324afbfd46cfd81b22e3973c65fa1bd9de31787"},
+      {"SHA3-384", Make<THashSHA3_384>(), "",
+       "0c63a75b845e4f7d01107d852e4c2485c51a50aaaa94fc61995e71bbee983a2ac3713831264adb47fb6bd1e058d5f004"},
+      {"SHA3-384", Make<THashSHA3_384>(), "abc",
+       "ec01498288516fc926459f58e2c6ad8df9b473cb0fc08c2596da7cf0e49be4b298d88cea927ac7f539f1edf228376d25"},
+      {"SHA3-512", Make<THashSHA3_512>(), "",
+       "a69f73cca23a9ac5c8b567dc185a756e97c982164fe25859e0d1dcc1475c80a615b2123af1f5f94c11e3e9402c3ac558f500199d95b6d3e301758586281dcd26"},
+      {"SHA3-512", Make<THashSHA3_512>(), "abc",
+       "b751850b1a57168a5693cd924b6b096e08f621827444f70d884f5d0240d2712e10e116e9192af3c91a7ec57647e3934057340b4cf408d5a56592f8274eec53f0"},
       {"Adler-32", Make<THashAdler32>(), "", "00000001"},
       {"Adler-32", Make<THashAdler32>(), "123456789", "091e01de"},
       {"Adler-32", Make<THashAdler32>(), std::string(5000, 'a'), "4b6f66f2"},
@@ -215,6 +229,10 @@ const std::vector<TAlgorithm>& Algorithms() {
       {"THashSHA2_256", Make<THashSHA2_256>(), 64},
       {"THashSHA2_384", Make<THashSHA2_384>(), 128},
       {"THashSHA2_512", Make<THashSHA2_512>(), 128},
+      {"THashSHA3_224", Make<THashSHA3_224>(), 144},
+      {"THashSHA3_256", Make<THashSHA3_256>(), 136},
+      {"THashSHA3_384", Make<THashSHA3_384>(), 104},
+      {"THashSHA3_512", Make<THashSHA3_512>(), 72},
   };
   return a;
 }
@@ -813,13 +831,15 @@ TEST_F(HashDifferential, CryptoppRipemdFamilyAndMD2) {
 }
 #endif
 
-TEST_F(HashDifferential, HashlibShaFamily) {
+TEST_F(HashDifferential, HashlibShaAndSha3Families) {
   struct {
     const char* Name;
     THasherFactory Factory;
   } judged[] = {{"sha1", Make<THashSHA1>()},         {"sha224", Make<THashSHA2_224>()},
                 {"sha256", Make<THashSHA2_256>()},   {"sha384", Make<THashSHA2_384>()},
-                {"sha512", Make<THashSHA2_512>()}};
+                {"sha512", Make<THashSHA2_512>()},   {"sha3_224", Make<THashSHA3_224>()},
+                {"sha3_256", Make<THashSHA3_256>()}, {"sha3_384", Make<THashSHA3_384>()},
+                {"sha3_512", Make<THashSHA3_512>()}};
   for (const auto& j : judged) {
     std::vector<std::string> digests;
     if (!RunPython(std::string("import hashlib\nfor i, m in messages(): print(i, hashlib.new('") + j.Name +
@@ -885,6 +905,72 @@ TEST(HashSHA, ProcessorInstructionsAndPortableRoundsAgree) {
     EXPECT_EQ(HexOf(*h, t.Message), t.Digest) << t.Algorithm << " portable, " << t.Message.size() << " bytes";
   }
   SetHashSHAExtensionsEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// SHA-3
+// ---------------------------------------------------------------------------
+// Keeps a copy of every block that reaches the permutation.
+template <typename T>
+class TBlockRecorder : public T {
+ public:
+  std::vector<TBytes> Blocks;
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override {
+    Blocks.emplace_back(data + index, data + index + blockLength);
+    T::TransformBlock(data, blockLength, index);
+  }
+};
+
+template <typename T>
+void ExpectSHA3Padding(int32_t rate) {
+  SCOPED_TRACE(T().GetName());
+  TBlockRecorder<T> h;
+  EXPECT_EQ(h.GetBlockSize(), rate);
+  // Rate - 1 bytes: both padding bits in the one last byte.
+  h.ComputeBytes(TBytes(static_cast<size_t>(rate - 1), 0x11));
+  ASSERT_EQ(h.Blocks.size(), 1u);
+  EXPECT_EQ(h.Blocks[0][static_cast<size_t>(rate - 1)], 0x86);
+  EXPECT_EQ(h.Blocks[0][static_cast<size_t>(rate - 2)], 0x11);
+  // Whole multiples of the rate, the empty message included: a block of padding.
+  for (int32_t blocks : {0, 1, 2}) {
+    h.Blocks.clear();
+    h.ComputeBytes(TBytes(static_cast<size_t>(blocks * rate), 0x22));
+    ASSERT_EQ(h.Blocks.size(), static_cast<size_t>(blocks + 1));
+    TBytes expected(static_cast<size_t>(rate), 0);
+    expected[0] = 0x06;
+    expected[static_cast<size_t>(rate - 1)] = 0x80;
+    EXPECT_EQ(h.Blocks.back(), expected) << blocks;
+  }
+  // A leftover from an earlier message does not leak into the padding block.
+  h.ComputeBytes(TBytes(static_cast<size_t>(rate - 1), 0x33));
+  h.Blocks.clear();
+  h.ComputeBytes(TBytes(3, 0x44));
+  ASSERT_EQ(h.Blocks.size(), 1u);
+  EXPECT_EQ(h.Blocks[0][3], 0x06);
+  EXPECT_EQ(h.Blocks[0][4], 0x00);
+  EXPECT_EQ(h.Blocks[0][static_cast<size_t>(rate - 2)], 0x00);
+}
+
+TEST(HashSHA3, PaddingAtTheRateBoundaries) {
+  ExpectSHA3Padding<THashSHA3_224>(144);
+  ExpectSHA3Padding<THashSHA3_256>(136);
+  ExpectSHA3Padding<THashSHA3_384>(104);
+  ExpectSHA3Padding<THashSHA3_512>(72);
+}
+
+// A sponge with another digest length would absorb more than its block copy holds.
+class TOtherSHA3 : public THashSHA3 {
+ public:
+  explicit TOtherSHA3(uint8_t size) : THashSHA3(size) {}
+  std::string GetName() const override { return "TOtherSHA3"; }
+};
+
+TEST(HashSHA3, OnlyTheFourDigestLengthsCanBeMade) {
+  for (uint8_t size : {0, 1, 8, 15, 16, 20, 31, 33, 100, 255})
+    EXPECT_THROW(TOtherSHA3 h(size), std::invalid_argument) << int(size);
+  for (uint8_t size : {28, 32, 48, 64}) EXPECT_NO_THROW(TOtherSHA3 h(size)) << int(size);
 }
 
 }  // namespace
