@@ -187,6 +187,17 @@ const std::vector<TVector>& Vectors() {
        "a69f73cca23a9ac5c8b567dc185a756e97c982164fe25859e0d1dcc1475c80a615b2123af1f5f94c11e3e9402c3ac558f500199d95b6d3e301758586281dcd26"},
       {"SHA3-512", Make<THashSHA3_512>(), "abc",
        "b751850b1a57168a5693cd924b6b096e08f621827444f70d884f5d0240d2712e10e116e9192af3c91a7ec57647e3934057340b4cf408d5a56592f8274eec53f0"},
+      {"GOST", Make<THashGost>(), "", "ce85b99cc46752fffee35cab9a7b0278abb4c2d2055cff685af4912c49490f8d"},
+      {"GOST", Make<THashGost>(), "abc", "f3134348c44fb1b2a277729e2285ebb5cb5e0f29c975bc753b70497c06a4d51d"},
+      {"GOST", Make<THashGost>(), "message digest", "ad4434ecb18f2c99b60cbe59ec3d2469582b65273f48de72db2fde16a4889a4d"},
+      {"GOST", Make<THashGost>(), "This is message, length=32 bytes",
+       "b1c466d37519b82e8319819ff32595e047a28cb6f83eff1c6916a815a637fffa"},
+      {"GOST", Make<THashGost>(), "Suppose the original message has length = 50 bytes",
+       "471aba57a60a770d3a76130635c1fbea4ef14de51f78b4ae57dd893b62f55208"},
+      {"Whirlpool", Make<THashWhirlPool>(), "",
+       "19fa61d75522a4669b44e39c1d2e1726c530232130d407f89afee0964997f7a73e83be698b288febcf88e3e03c4f0757ea8964e59b63d93708b138cc42a66eb3"},
+      {"Whirlpool", Make<THashWhirlPool>(), "abc",
+       "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e34957114cbd6c797fc9d95d8b582d225292076d4eef5"},
       {"Adler-32", Make<THashAdler32>(), "", "00000001"},
       {"Adler-32", Make<THashAdler32>(), "123456789", "091e01de"},
       {"Adler-32", Make<THashAdler32>(), std::string(5000, 'a'), "4b6f66f2"},
@@ -233,6 +244,8 @@ const std::vector<TAlgorithm>& Algorithms() {
       {"THashSHA3_256", Make<THashSHA3_256>(), 136},
       {"THashSHA3_384", Make<THashSHA3_384>(), 104},
       {"THashSHA3_512", Make<THashSHA3_512>(), 72},
+      {"THashGost", Make<THashGost>(), 32},
+      {"THashWhirlPool", Make<THashWhirlPool>(), 64},
   };
   return a;
 }
@@ -971,6 +984,108 @@ TEST(HashSHA3, OnlyTheFourDigestLengthsCanBeMade) {
   for (uint8_t size : {0, 1, 8, 15, 16, 20, 31, 33, 100, 255})
     EXPECT_THROW(TOtherSHA3 h(size), std::invalid_argument) << int(size);
   for (uint8_t size : {28, 32, 48, 64}) EXPECT_NO_THROW(TOtherSHA3 h(size)) << int(size);
+}
+
+// ---------------------------------------------------------------------------
+// GOST R 34.11-94 and Whirlpool
+// ---------------------------------------------------------------------------
+class TGostWithSum : public TBlockRecorder<THashGost> {
+ public:
+  const THashLibUInt32Array& ControlSum() const { return Sum; }
+};
+
+TEST(HashGost, ControlSumCarriesAndPaddingBlocks) {
+  TGostWithSum h;
+  // Two blocks of 0xFF: the second addition carries through all eight words,
+  // (2^256 - 1) * 2 mod 2^256 = 2^256 - 2.
+  h.Initialize();
+  h.TransformBytes(TBytes(64, 0xFF));
+  THashLibUInt32Array expected(8, 0xFFFFFFFF);
+  expected[0] = 0xFFFFFFFE;
+  EXPECT_EQ(h.ControlSum(), expected);
+  h.TransformFinal();
+  EXPECT_EQ(h.Blocks.size(), 2u);  // no padding block after whole blocks
+
+  h.Blocks.clear();
+  h.ComputeBytes(TBytes(32, 0xFF));
+  EXPECT_EQ(h.Blocks.size(), 1u);
+
+  h.Blocks.clear();
+  h.ComputeBytes(TBytes(33, 0xFF));
+  ASSERT_EQ(h.Blocks.size(), 2u);
+  TBytes last(32, 0);
+  last[0] = 0xFF;
+  EXPECT_EQ(h.Blocks[1], last);
+
+  h.Blocks.clear();
+  h.ComputeBytes({});
+  EXPECT_EQ(h.Blocks.size(), 0u);  // the empty message: only the length and sum steps
+
+  // The merged round tables: S-box rows 1 and 2 at bits 11 and 15 for index 0.
+  EXPECT_EQ(GostTables().T[0][0], (4u << 11) | (14u << 15));
+}
+
+TEST(HashWhirlpool, LengthFieldDecidesTheExtraBlock) {
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(31), 1);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(32), 2);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(0), 1);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(64), 2);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(95), 2);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(96), 3);
+  // The first table starts with the S-box value 0x18 times circ(1, 1, 4, 1, 8, 5, 2, 9).
+  EXPECT_EQ(WhirlpoolTables().C[0][0], 0x18186018C07830D8ULL);
+  EXPECT_EQ(WhirlpoolTables().RC[0], 0u);
+  EXPECT_EQ(WhirlpoolTables().RC[1] >> 56, 0x18u);
+}
+
+TEST_F(HashDifferential, RhashGostAndWhirlpoolOpensslWhirlpool) {
+  if (!CommandOnPath("rhash")) GTEST_SKIP() << "rhash is not installed";
+  std::string output;
+  ASSERT_EQ(RunCommand("cd '" + Dir->string() + "' && rhash --gost94 --whirlpool -p '%p %{gost94} %{whirlpool}\\n' m*",
+                       &output),
+            0);
+  std::map<std::string, std::pair<std::string, std::string>> judged;
+  std::istringstream in(output);
+  std::string name, gost, whirlpool;
+  while (in >> name >> gost >> whirlpool) judged[name] = {gost, whirlpool};
+  ASSERT_EQ(judged.size(), Messages->size());
+  THashGost g;
+  THashWhirlPool w;
+  std::mt19937 rng(9);
+  for (size_t i = 0; i < Messages->size(); ++i) {
+    const TBytes& m = (*Messages)[i];
+    std::string base = std::filesystem::path(File(i)).filename().string();
+    EXPECT_EQ(Lower(g.ComputeBytes(m)->ToHexString()), judged[base].first) << "GOST " << i;
+    EXPECT_EQ(Lower(w.ComputeBytes(m)->ToHexString()), judged[base].second) << "Whirlpool " << i;
+    // Fed in random pieces as well.
+    for (THashBase* h : {static_cast<THashBase*>(&g), static_cast<THashBase*>(&w)}) {
+      h->Initialize();
+      for (size_t at = 0; at < m.size();) {
+        size_t n = std::min<size_t>(m.size() - at, rng() % 80);
+        h->TransformBytes(m.data(), static_cast<int32_t>(at), static_cast<int32_t>(n));
+        at += n;
+      }
+      EXPECT_EQ(Lower(h->TransformFinal()->ToHexString()),
+                h == &g ? judged[base].first : judged[base].second)
+          << h->GetName() << " in pieces, " << i;
+    }
+  }
+  if (!CommandOnPath("openssl")) GTEST_SKIP() << "openssl is not installed";
+  output.clear();
+  if (RunCommand("cd '" + Dir->string() + "' && openssl dgst -provider legacy -provider default -whirlpool -r m* 2>/dev/null",
+                 &output) != 0)
+    GTEST_SKIP() << "openssl has no Whirlpool (legacy provider missing)";
+  std::istringstream lines(output);
+  std::string digest, file;
+  size_t count = 0;
+  while (lines >> digest >> file) {
+    if (!file.empty() && file[0] == '*') file.erase(0, 1);
+    size_t i = static_cast<size_t>(std::stoul(file.substr(1)));
+    ASSERT_LT(i, Messages->size());
+    EXPECT_EQ(Lower(w.ComputeBytes((*Messages)[i])->ToHexString()), digest) << "openssl Whirlpool " << i;
+    ++count;
+  }
+  EXPECT_EQ(count, Messages->size());
 }
 
 }  // namespace
