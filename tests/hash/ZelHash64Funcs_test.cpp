@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef LEXAVO_HAVE_CRYPTOPP
@@ -1086,6 +1088,143 @@ TEST_F(HashDifferential, RhashGostAndWhirlpoolOpensslWhirlpool) {
     ++count;
   }
   EXPECT_EQ(count, Messages->size());
+}
+
+// ---------------------------------------------------------------------------
+// Hashing by algorithm id
+// ---------------------------------------------------------------------------
+TEST(HashById, DigestTextsAndBases) {
+  struct {
+    std::string Text;
+    int32_t Id, Base;
+    const char* Expected;
+  } cases[] = {
+      {"123456789", 2002, 16, "CBF43926"},
+      {"123456789", 2003, 16, "2639F4CB"},
+      {"123456789", 2001, 16, "181989FC"},
+      {"123456789", 1000, 16, "091E01DE"},
+      {"abc", 5003, 16, "900150983CD24FB0D6963F7D28E17F72"},
+      {"abc", 5003, 10, "191415658344158766168031473277922803570"},
+      // A CRC of 00123456: the leading zeros go in any other base.
+      {std::string("Lexavo y\xD6" "c;"), 2002, 16, "00123456"},
+      {std::string("Lexavo y\xD6" "c;"), 2002, 10, "1193046"},
+      {"", 1000, 16, "00000001"},
+      {"", 1000, 2, "1"},
+      {"", 2002, 16, "00000000"},
+      {"", 2002, 10, "0"},
+      {"abc", 4000, 16, ""},
+      {"abc", 4000, 2, "0"},
+      {"abc", 7001, 16, "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+      {"abc", 7001, 62, "OCL0sP18XM6bXxMmNhRtCAUAlXJ"},
+      {"abc", 1001, 16,
+       "4E2448A4C6F486BB16B6562C73B4020BF3043E3A731BCE721AE1B303D97E6D4C7181EEBDB6C57E277D0E34957114CBD6C797FC9D95D8B582D225292076D4EEF5"},
+      {"abc", 3001, 16, "F3134348C44FB1B2A277729E2285EBB5CB5E0F29C975BC753B70497C06A4D51D"},
+      {"abc", 7007, 16, "3A985DA74FE225B2045C172D6BD390BD855F086E3E9D525B46BFE24511431532"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HashStringById(c.Text, c.Id, c.Base), c.Expected) << c.Id << " base " << c.Base << " of " << c.Text;
+  // Every id makes the hasher of its digest length; nothing else makes one.
+  const std::map<int32_t, size_t> sizes = {{1000, 4},  {1001, 64}, {2001, 4},  {2002, 4},  {2003, 4},  {3001, 32},
+                                           {5001, 16}, {5002, 16}, {5003, 16}, {6000, 16}, {6001, 16}, {6002, 20},
+                                           {6003, 32}, {6004, 40}, {7001, 20}, {7002, 28}, {7003, 32}, {7004, 48},
+                                           {7005, 64}, {7006, 28}, {7007, 32}, {7008, 48}, {7009, 64}};
+  ASSERT_EQ(HashAlgorithmIds().size(), sizes.size());
+  for (int32_t id : HashAlgorithmIds()) {
+    ASSERT_EQ(sizes.count(id), 1u) << id;
+    EXPECT_EQ(HashStringById("x", id, 16).size(), 2 * sizes.at(id)) << id;
+  }
+  for (int32_t id : {0, -1, 999, 1002, 5000, 6005, 7000, 7010}) EXPECT_EQ(CreateHashById(id), nullptr) << id;
+}
+
+class HashByIdFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = std::filesystem::path(::testing::TempDir()) / ("hash_byid_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override {
+    SetFileOpenFunc(nullptr);
+    std::filesystem::remove_all(Dir);
+  }
+  std::string Write(const std::string& name, const std::string& content) {
+    std::string path = (Dir / name).string();
+    std::ofstream f(path, std::ios::binary);
+    f << content;
+    return path;
+  }
+  static size_t OpenDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  }
+  std::filesystem::path Dir;
+};
+
+TEST_F(HashByIdFiles, FilesAndStreamsEqualTheTextOfTheirBytes) {
+  std::mt19937 rng(43);
+  TBytes random = RandomBytes(rng, 70001);
+  std::string content(random.begin(), random.end());
+  std::string path = Write("fixture.bin", content);
+  // Another writer holding the file open does not keep us out.
+  std::ofstream writer(path, std::ios::binary | std::ios::app);
+  for (int32_t id : HashAlgorithmIds()) {
+    std::string expected = HashStringById(content, id, 16);
+    EXPECT_EQ(HashFileById(path, id, 16), expected) << id;
+    TMemoryReadStream stream(content);
+    stream.SetPosition(30000);
+    EXPECT_EQ(HashStreamById(stream, id, 16), HashStringById(content.substr(30000), id, 16)) << id;
+  }
+  EXPECT_EQ(HashFileById(path, 5003, 36), HashStringById(content, 5003, 36));
+  EXPECT_EQ(HashFileById(path, 4000, 16), "");
+  EXPECT_EQ(HashFileById(Write("empty", ""), 1000, 16), "00000001");
+}
+
+TEST_F(HashByIdFiles, NoRegularFileGivesTheEmptyTextAtOnce) {
+  std::string fifo = (Dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {(Dir / "missing").string(), Dir.string(), fifo, std::string("/dev/null"),
+                                  std::string("")}) {
+    EXPECT_EQ(HashFileById(name, 7003, 16), "") << name;
+    EXPECT_EQ(HashFileById(name, 7003, 10), "") << name;
+  }
+}
+
+int RefuseOpen(const char*, int) {
+  errno = EACCES;
+  return -1;
+}
+
+TEST_F(HashByIdFiles, OpenAndReadFailuresThrowAndCloseTheFile) {
+  size_t before = OpenDescriptors();
+  // /proc/self/mem is a regular file whose first page cannot be read.
+  EXPECT_THROW(HashFileById("/proc/self/mem", 7003, 16), EReadError);
+  EXPECT_EQ(OpenDescriptors(), before);
+  std::string path = Write("refused", "data");
+  SetFileOpenFunc(RefuseOpen);
+  EXPECT_THROW(HashFileById(path, 5003, 16), EFOpenError);
+  SetFileOpenFunc(nullptr);
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(HashFileById(path, 5003, 16), HashStringById("data", 5003, 16));
+}
+
+TEST_F(HashByIdFiles, ThreadsHashingAtOnceAgreeWithOneAlone) {
+  std::mt19937 rng(8);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 4; ++i) {
+    TBytes b = RandomBytes(rng, 200000 + 1000 * static_cast<size_t>(i));
+    paths.push_back(Write("t" + std::to_string(i), std::string(b.begin(), b.end())));
+  }
+  const std::vector<int32_t>& ids = HashAlgorithmIds();
+  std::vector<std::vector<std::string>> alone(paths.size()), together(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i)
+    for (int32_t id : ids) alone[i].push_back(HashFileById(paths[i], id, 16));
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < paths.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int32_t id : ids) together[i].push_back(HashFileById(paths[i], id, 16));
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(together, alone);
 }
 
 }  // namespace
