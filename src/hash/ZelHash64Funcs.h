@@ -188,6 +188,14 @@ std::string HashBase64Encode(const uint8_t* data, size_t length);
 inline uint32_t SwapBytes(uint32_t v) { return __builtin_bswap32(v); }
 inline uint64_t SwapBytes(uint64_t v) { return __builtin_bswap64(v); }
 
+// Marks a hot routine to be compiled twice, for processors with AVX2, BMI1 and
+// BMI2 and for all others; the loader picks the copy that fits the processor.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define LEXAVO_HASH_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define LEXAVO_HASH_CLONES
+#endif
+
 // Overwrites a work area with zeros in a way the compiler keeps.
 inline void BurnMemory(void* data, size_t length) {
   __builtin_memset(data, 0, length);

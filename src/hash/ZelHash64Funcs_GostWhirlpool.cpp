@@ -51,29 +51,30 @@ inline uint32_t GostRound(const TGostTables& t, uint32_t x) {
   return t.T[0][x & 0xFF] ^ t.T[1][(x >> 8) & 0xFF] ^ t.T[2][(x >> 16) & 0xFF] ^ t.T[3][x >> 24];
 }
 
-// GOST 28147-89 encryption of one 64-bit block (low half first) with the key's
-// eight 32-bit subkeys: three passes forward, one backward.
-uint64_t GostEncrypt(const TGostTables& t, const uint32_t* k, uint64_t block) {
-  uint32_t n1 = static_cast<uint32_t>(block), n2 = static_cast<uint32_t>(block >> 32);
-  for (int pass = 0; pass < 3; ++pass) {
-    n2 ^= GostRound(t, n1 + k[0]);
-    n1 ^= GostRound(t, n2 + k[1]);
-    n2 ^= GostRound(t, n1 + k[2]);
-    n1 ^= GostRound(t, n2 + k[3]);
-    n2 ^= GostRound(t, n1 + k[4]);
-    n1 ^= GostRound(t, n2 + k[5]);
-    n2 ^= GostRound(t, n1 + k[6]);
-    n1 ^= GostRound(t, n2 + k[7]);
+// GOST 28147-89 encryption of the four 64-bit parts of H (low half first), each
+// with its own key of eight 32-bit subkeys: three passes forward, one backward.
+// The four are independent, so their rounds run side by side.
+void GostEncrypt4(const TGostTables& t, const uint32_t (*k)[8], const uint64_t* in, uint64_t* out) {
+  uint32_t n1[4], n2[4];
+  for (int j = 0; j < 4; ++j) {
+    n1[j] = static_cast<uint32_t>(in[j]);
+    n2[j] = static_cast<uint32_t>(in[j] >> 32);
   }
-  n2 ^= GostRound(t, n1 + k[7]);
-  n1 ^= GostRound(t, n2 + k[6]);
-  n2 ^= GostRound(t, n1 + k[5]);
-  n1 ^= GostRound(t, n2 + k[4]);
-  n2 ^= GostRound(t, n1 + k[3]);
-  n1 ^= GostRound(t, n2 + k[2]);
-  n2 ^= GostRound(t, n1 + k[1]);
-  n1 ^= GostRound(t, n2 + k[0]);
-  return uint64_t(n2) | uint64_t(n1) << 32;
+#define LEXAVO_GOST_PAIR(a, b)                                   \
+  for (int j = 0; j < 4; ++j) n2[j] ^= GostRound(t, n1[j] + k[j][a]); \
+  for (int j = 0; j < 4; ++j) n1[j] ^= GostRound(t, n2[j] + k[j][b]);
+  for (int pass = 0; pass < 3; ++pass) {
+    LEXAVO_GOST_PAIR(0, 1)
+    LEXAVO_GOST_PAIR(2, 3)
+    LEXAVO_GOST_PAIR(4, 5)
+    LEXAVO_GOST_PAIR(6, 7)
+  }
+  LEXAVO_GOST_PAIR(7, 6)
+  LEXAVO_GOST_PAIR(5, 4)
+  LEXAVO_GOST_PAIR(3, 2)
+  LEXAVO_GOST_PAIR(1, 0)
+#undef LEXAVO_GOST_PAIR
+  for (int j = 0; j < 4; ++j) out[j] = uint64_t(n2[j]) | uint64_t(n1[j]) << 32;
 }
 
 // The transformation A: the parts y1..y4 become y2, y3, y4, y1 XOR y2.
@@ -120,7 +121,7 @@ void GostStep(uint32_t* state, const uint32_t* message) {
   const TGostTables& t = gGostTables;
   TGost256 h = GostFrom32(state), m = GostFrom32(message);
   TGost256 u = h, v = m, s;
-  uint32_t key[8];
+  uint32_t key[4][8];
   for (int j = 0; j < 4; ++j) {
     if (j > 0) {
       u = GostA(u);
@@ -129,9 +130,9 @@ void GostStep(uint32_t* state, const uint32_t* message) {
       v = GostA(GostA(v));
     }
     TGost256 w{{u.Q[0] ^ v.Q[0], u.Q[1] ^ v.Q[1], u.Q[2] ^ v.Q[2], u.Q[3] ^ v.Q[3]}};
-    GostP(w, key);
-    s.Q[j] = GostEncrypt(t, key, h.Q[j]);
+    GostP(w, key[j]);
   }
+  GostEncrypt4(t, key, h.Q, s.Q);
   s = GostPsi(s, 12);
   for (int i = 0; i < 4; ++i) s.Q[i] ^= m.Q[i];
   s = GostPsi(s, 1);
@@ -207,6 +208,30 @@ inline void WhirlpoolRound(const TWhirlpoolTables& t, const uint64_t* in, uint64
              t.C[6][(in[(i + 2) & 7] >> 8) & 0xFF] ^ t.C[7][in[(i + 1) & 7] & 0xFF];
 }
 
+// One 64-byte block: the cipher W keyed with the chaining value, then
+// Miyaguchi-Preneel (state XOR cipher output XOR block).
+LEXAVO_HASH_CLONES void WhirlpoolBlock(uint64_t* state, const uint8_t* data) {
+  const TWhirlpoolTables& t = gWhirlpoolTables;
+  uint64_t block[8], k[8], s[8], next[8];
+  CopyBigEndian64(data, 0, block, 0, 64);
+  for (int i = 0; i < 8; ++i) {
+    k[i] = state[i];
+    s[i] = block[i] ^ k[i];
+  }
+  for (int r = 1; r <= 10; ++r) {
+    WhirlpoolRound(t, k, next);
+    next[0] ^= t.RC[r];
+    std::memcpy(k, next, sizeof k);
+    WhirlpoolRound(t, s, next);
+    for (int i = 0; i < 8; ++i) s[i] = next[i] ^ k[i];
+  }
+  for (int i = 0; i < 8; ++i) state[i] ^= s[i] ^ block[i];
+  BurnMemory(block, sizeof block);
+  BurnMemory(k, sizeof k);
+  BurnMemory(s, sizeof s);
+  BurnMemory(next, sizeof next);
+}
+
 }  // namespace
 
 const TGostTables& GostTables() { return gGostTables; }
@@ -264,25 +289,7 @@ void THashWhirlPool::Initialize() {
 }
 
 void THashWhirlPool::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
-  const TWhirlpoolTables& t = gWhirlpoolTables;
-  uint64_t block[8], k[8], s[8], next[8];
-  CopyBigEndian64(data, index, block, 0, 64);
-  for (int i = 0; i < 8; ++i) {
-    k[i] = State[static_cast<size_t>(i)];
-    s[i] = block[i] ^ k[i];
-  }
-  for (int r = 1; r <= 10; ++r) {
-    WhirlpoolRound(t, k, next);
-    next[0] ^= t.RC[r];
-    std::memcpy(k, next, sizeof k);
-    WhirlpoolRound(t, s, next);
-    for (int i = 0; i < 8; ++i) s[i] = next[i] ^ k[i];
-  }
-  for (int i = 0; i < 8; ++i) State[static_cast<size_t>(i)] ^= s[i] ^ block[i];
-  BurnMemory(block, sizeof block);
-  BurnMemory(k, sizeof k);
-  BurnMemory(s, sizeof s);
-  BurnMemory(next, sizeof next);
+  WhirlpoolBlock(State.data(), data + index);
 }
 
 void THashWhirlPool::Finish() {

@@ -353,25 +353,33 @@ void THashSHA2_512Base::Finish() {
   TransformBytes(pad.data(), 0, static_cast<int32_t>(pad.size()));
 }
 
-void THashSHA2_512Base::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
-  uint64_t w[80];
-  const uint8_t* block = data + index;
+namespace {
+// One 128-byte block of SHA-512 into the eight state words.
+LEXAVO_HASH_CLONES void SHA512Block(uint64_t* state, const uint8_t* block) {
+  // The schedule, with each word's round constant already added (wk).
+  uint64_t w[80], wk[80];
   for (int t = 0; t < 16; ++t) w[t] = LoadBig64(block + 8 * t);
   for (int t = 16; t < 80; ++t) {
     uint64_t s0 = std::rotr(w[t - 15], 1) ^ std::rotr(w[t - 15], 8) ^ (w[t - 15] >> 7);
     uint64_t s1 = std::rotr(w[t - 2], 19) ^ std::rotr(w[t - 2], 61) ^ (w[t - 2] >> 6);
     w[t] = w[t - 16] + s0 + w[t - 7] + s1;
   }
-  uint64_t a = State[0], b = State[1], c = State[2], d = State[3];
-  uint64_t e = State[4], f = State[5], g = State[6], h = State[7];
+  for (int t = 0; t < 80; ++t) wk[t] = w[t] + kSHA512K[t];
+  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
+  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
   // One round with the roles of the eight variables passed in; eight of them in
-  // a row bring the roles back to where they started.
-#define LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, t)                                                      \
-  {                                                                                                         \
-    uint64_t t1 = h + (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41)) + LEXAVO_CH(e, f, g) +       \
-                  kSHA512K[t] + w[t];                                                                       \
-    d += t1;                                                                                                \
-    h = t1 + (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + LEXAVO_MAJ(a, b, c);                \
+  // a row bring the roles back to where they started. Maj(a, b, c) is
+  // b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next round's b ^ c.
+  uint64_t bc = b ^ c, ab;
+#define LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, t)                                        \
+  {                                                                                           \
+    /* Added in the order the values become ready: e's functions last. */                   \
+    uint64_t t1 = h + wk[t] + LEXAVO_CH(e, f, g);                                             \
+    t1 += std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41);                             \
+    d += t1;                                                                                  \
+    ab = a ^ b;                                                                               \
+    h = t1 + ((std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + (b ^ (ab & bc)));    \
+    bc = ab;                                                                                  \
   }
   for (int t = 0; t < 80; t += 8) {
     LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, t)
@@ -384,15 +392,21 @@ void THashSHA2_512Base::TransformBlock(const uint8_t* data, int32_t /*blockLengt
     LEXAVO_SHA512_ROUND(b, c, d, e, f, g, h, a, t + 7)
   }
 #undef LEXAVO_SHA512_ROUND
-  State[0] += a;
-  State[1] += b;
-  State[2] += c;
-  State[3] += d;
-  State[4] += e;
-  State[5] += f;
-  State[6] += g;
-  State[7] += h;
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  state[4] += e;
+  state[5] += f;
+  state[6] += g;
+  state[7] += h;
   BurnMemory(w, sizeof w);
+  BurnMemory(wk, sizeof wk);
+}
+}  // namespace
+
+void THashSHA2_512Base::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
+  SHA512Block(State.data(), data + index);
 }
 
 void THashSHA2_384::Initialize() {

@@ -21,7 +21,7 @@ alignas(64) constexpr uint64_t kKeccakRoundConstants[24] = {
 
 }  // namespace
 
-void KeccakF1600(uint64_t* s) {
+LEXAVO_HASH_CLONES void KeccakF1600(uint64_t* s) {
   uint64_t a0 = s[0], a1 = s[1], a2 = s[2], a3 = s[3], a4 = s[4];
   uint64_t a5 = s[5], a6 = s[6], a7 = s[7], a8 = s[8], a9 = s[9];
   uint64_t a10 = s[10], a11 = s[11], a12 = s[12], a13 = s[13], a14 = s[14];
