@@ -356,41 +356,42 @@ void THashSHA2_512Base::Finish() {
 namespace {
 // One 128-byte block of SHA-512 into the eight state words.
 LEXAVO_HASH_CLONES void SHA512Block(uint64_t* state, const uint8_t* block) {
-  // The schedule, with each word's round constant already added (wk).
-  uint64_t w[80], wk[80];
+  // The schedule is kept as a window of the last 16 words, each extended in the
+  // round that uses it: a separate schedule loop of 80 words runs at about
+  // two thirds of this speed here.
+  uint64_t w[16];
   for (int t = 0; t < 16; ++t) w[t] = LoadBig64(block + 8 * t);
-  for (int t = 16; t < 80; ++t) {
-    uint64_t s0 = std::rotr(w[t - 15], 1) ^ std::rotr(w[t - 15], 8) ^ (w[t - 15] >> 7);
-    uint64_t s1 = std::rotr(w[t - 2], 19) ^ std::rotr(w[t - 2], 61) ^ (w[t - 2] >> 6);
-    w[t] = w[t - 16] + s0 + w[t - 7] + s1;
-  }
-  for (int t = 0; t < 80; ++t) wk[t] = w[t] + kSHA512K[t];
   uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
   uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-  // One round with the roles of the eight variables passed in; eight of them in
-  // a row bring the roles back to where they started. Maj(a, b, c) is
-  // b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next round's b ^ c.
-  uint64_t bc = b ^ c, ab;
-#define LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, t)                                        \
-  {                                                                                           \
-    /* Added in the order the values become ready: e's functions last. */                   \
-    uint64_t t1 = h + wk[t] + LEXAVO_CH(e, f, g);                                             \
-    t1 += std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41);                             \
-    d += t1;                                                                                  \
-    ab = a ^ b;                                                                               \
-    h = t1 + ((std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + (b ^ (ab & bc)));    \
-    bc = ab;                                                                                  \
+  // One round with the roles of the eight variables passed in: round t + i,
+  // schedule word i of the window. Sixteen in a row bring the roles back.
+#define LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, i, t)                                              \
+  {                                                                                                    \
+    if ((t) >= 16) {                                                                                   \
+      uint64_t x = w[((i) + 1) & 15], y = w[((i) + 14) & 15];                                          \
+      w[i] += (std::rotr(x, 1) ^ std::rotr(x, 8) ^ (x >> 7)) + w[((i) + 9) & 15] +                      \
+              (std::rotr(y, 19) ^ std::rotr(y, 61) ^ (y >> 6));                                        \
+    }                                                                                                  \
+    uint64_t t1 = h + kSHA512K[(t) + (i)] + w[i] + LEXAVO_CH(e, f, g) +                                \
+                  (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41));                            \
+    d += t1;                                                                                           \
+    h = t1 + (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + LEXAVO_MAJ(a, b, c);           \
   }
-  for (int t = 0; t < 80; t += 8) {
-    LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, t)
-    LEXAVO_SHA512_ROUND(h, a, b, c, d, e, f, g, t + 1)
-    LEXAVO_SHA512_ROUND(g, h, a, b, c, d, e, f, t + 2)
-    LEXAVO_SHA512_ROUND(f, g, h, a, b, c, d, e, t + 3)
-    LEXAVO_SHA512_ROUND(e, f, g, h, a, b, c, d, t + 4)
-    LEXAVO_SHA512_ROUND(d, e, f, g, h, a, b, c, t + 5)
-    LEXAVO_SHA512_ROUND(c, d, e, f, g, h, a, b, t + 6)
-    LEXAVO_SHA512_ROUND(b, c, d, e, f, g, h, a, t + 7)
-  }
+#define LEXAVO_SHA512_SIXTEEN(t)                                                                                   \
+  LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, 0, t) LEXAVO_SHA512_ROUND(h, a, b, c, d, e, f, g, 1, t)             \
+  LEXAVO_SHA512_ROUND(g, h, a, b, c, d, e, f, 2, t) LEXAVO_SHA512_ROUND(f, g, h, a, b, c, d, e, 3, t)             \
+  LEXAVO_SHA512_ROUND(e, f, g, h, a, b, c, d, 4, t) LEXAVO_SHA512_ROUND(d, e, f, g, h, a, b, c, 5, t)             \
+  LEXAVO_SHA512_ROUND(c, d, e, f, g, h, a, b, 6, t) LEXAVO_SHA512_ROUND(b, c, d, e, f, g, h, a, 7, t)             \
+  LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, 8, t) LEXAVO_SHA512_ROUND(h, a, b, c, d, e, f, g, 9, t)             \
+  LEXAVO_SHA512_ROUND(g, h, a, b, c, d, e, f, 10, t) LEXAVO_SHA512_ROUND(f, g, h, a, b, c, d, e, 11, t)           \
+  LEXAVO_SHA512_ROUND(e, f, g, h, a, b, c, d, 12, t) LEXAVO_SHA512_ROUND(d, e, f, g, h, a, b, c, 13, t)           \
+  LEXAVO_SHA512_ROUND(c, d, e, f, g, h, a, b, 14, t) LEXAVO_SHA512_ROUND(b, c, d, e, f, g, h, a, 15, t)
+  LEXAVO_SHA512_SIXTEEN(0)
+  LEXAVO_SHA512_SIXTEEN(16)
+  LEXAVO_SHA512_SIXTEEN(32)
+  LEXAVO_SHA512_SIXTEEN(48)
+  LEXAVO_SHA512_SIXTEEN(64)
+#undef LEXAVO_SHA512_SIXTEEN
 #undef LEXAVO_SHA512_ROUND
   state[0] += a;
   state[1] += b;
@@ -401,7 +402,6 @@ LEXAVO_HASH_CLONES void SHA512Block(uint64_t* state, const uint8_t* block) {
   state[6] += g;
   state[7] += h;
   BurnMemory(w, sizeof w);
-  BurnMemory(wk, sizeof wk);
 }
 }  // namespace
 

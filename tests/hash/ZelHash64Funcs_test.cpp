@@ -722,6 +722,20 @@ class HashDifferential : public ::testing::Test {
           << what << ", message " << i << " of " << (*Messages)[i].size() << " bytes";
   }
 
+  // rhash's digests of every message file by two algorithms: file name -> pair.
+  static std::map<std::string, std::pair<std::string, std::string>> RhashPairs(const std::string& first,
+                                                                               const std::string& second) {
+    std::string output;
+    RunCommand("cd '" + Dir->string() + "' && rhash --" + first + " --" + second + " -p '%p %{" + first + "} %{" +
+                   second + "}\\n' m*",
+               &output);
+    std::map<std::string, std::pair<std::string, std::string>> judged;
+    std::istringstream in(output);
+    std::string name, a, b;
+    while (in >> name >> a >> b) judged[name] = {a, b};
+    return judged;
+  }
+
   static std::filesystem::path* Dir;
   static std::vector<TBytes>* Messages;
 };
@@ -797,14 +811,7 @@ TEST_F(HashDifferential, HashlibMD5AndPycryptodomeMD2) {
 
 TEST_F(HashDifferential, RhashMD4AndRipemd160) {
   if (!CommandOnPath("rhash")) GTEST_SKIP() << "rhash is not installed";
-  std::string output;
-  ASSERT_EQ(RunCommand("cd '" + Dir->string() + "' && rhash --md4 --ripemd160 -p '%p %{md4} %{ripemd160}\\n' m*",
-                       &output),
-            0);
-  std::map<std::string, std::pair<std::string, std::string>> judged;
-  std::istringstream in(output);
-  std::string name, md4, rmd;
-  while (in >> name >> md4 >> rmd) judged[name] = {md4, rmd};
+  auto judged = RhashPairs("md4", "ripemd160");
   ASSERT_EQ(judged.size(), Messages->size());
   THashMD4 h4;
   THashRIPEMD160 h160;
@@ -1042,15 +1049,9 @@ TEST(HashWhirlpool, LengthFieldDecidesTheExtraBlock) {
 
 TEST_F(HashDifferential, RhashGostAndWhirlpoolOpensslWhirlpool) {
   if (!CommandOnPath("rhash")) GTEST_SKIP() << "rhash is not installed";
-  std::string output;
-  ASSERT_EQ(RunCommand("cd '" + Dir->string() + "' && rhash --gost94 --whirlpool -p '%p %{gost94} %{whirlpool}\\n' m*",
-                       &output),
-            0);
-  std::map<std::string, std::pair<std::string, std::string>> judged;
-  std::istringstream in(output);
-  std::string name, gost, whirlpool;
-  while (in >> name >> gost >> whirlpool) judged[name] = {gost, whirlpool};
+  auto judged = RhashPairs("gost94", "whirlpool");
   ASSERT_EQ(judged.size(), Messages->size());
+  std::string output;
   THashGost g;
   THashWhirlPool w;
   std::mt19937 rng(9);
