@@ -14,7 +14,7 @@ PACKAGES=(
   imagemagick libjxl-tools python3-pil
   mediainfo libimage-exiftool-perl
   libreoffice-calc-nogui libreoffice-writer-nogui python3-pandas
-  rhash python3-crcmod python3-pycryptodome libcrypto++-dev
+  rhash python3-crcmod python3-pycryptodome libcrypto++-dev openssl
 )
 
 missing=()
