@@ -1,14 +1,17 @@
-// Throughput of the hash library over a 1 GiB file in the page cache, each
-// algorithm side by side with its peer on the same file: rhash (as a program),
+// Throughput of the hash library over a 1 GiB file in the page cache: every
+// algorithm id through HashFileById, side by side with its peers on the same
+// file: rhash and openssl (as programs) where they have the algorithm, else
 // zlib's adler32 and Crypto++ (linked, fed in the same 64 KiB reads). Every peer
 // run also checks that its digest equals ours; a mismatch fails the benchmark.
+// A second pair hashes 10,000 files of 4 KiB by SHA-256, ours against
+// rhash --sha256 over the same folder, where opening and closing dominate.
 //
 // MD2 is a chain of 864 dependent table look-ups per 16 bytes (about 8 MB/s for
-// anyone), so it and its peer take the first 32 MiB of the file only.
+// anyone), so it and its peer take a 32 MiB file (the first 32 MiB of the big one).
 //
 // The file is LEXAVO_HASH_BENCH_FILE, or /tmp/lexavo_hash_bench.bin made on the
-// first run (random bytes, 1 GiB) and removed at the end unless
-// LEXAVO_HASH_BENCH_KEEP is set.
+// first run (random bytes, 1 GiB); the files made here are removed at the end
+// unless LEXAVO_HASH_BENCH_KEEP is set.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,6 +20,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -41,6 +45,9 @@ namespace {
 constexpr int64_t kFileSize = int64_t(1) << 30;
 constexpr int64_t kMD2Length = int64_t(32) << 20;
 std::string gFileName;
+std::string gMD2FileName;
+std::string gSmallDir;
+std::vector<std::string> gSmallFiles;
 bool gMadeFile = false;
 std::map<std::string, std::string> gOurDigests;  // algorithm -> lower-case hex
 
@@ -75,6 +82,42 @@ bool PrepareFile() {
   }
   std::fclose(f);
   gMadeFile = true;
+  return true;
+}
+
+// The first 32 MiB of the big file for MD2, and a folder of 10,000 files of 4 KiB.
+bool PrepareSmallFiles() {
+  gMD2FileName = "/tmp/lexavo_hash_bench_md2.bin";
+  gSmallDir = "/tmp/lexavo_hash_bench_small";
+  {
+    FILE* in = std::fopen(gFileName.c_str(), "rb");
+    FILE* out = std::fopen(gMD2FileName.c_str(), "wb");
+    if (!in || !out) {
+      if (in) std::fclose(in);
+      if (out) std::fclose(out);
+      return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    for (int64_t done = 0; done < kMD2Length; done += int64_t(buffer.size())) {
+      size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+      std::fwrite(buffer.data(), 1, n, out);
+    }
+    std::fclose(in);
+    std::fclose(out);
+  }
+  std::filesystem::create_directories(gSmallDir);
+  std::mt19937_64 rng(7);
+  std::vector<uint64_t> page(512);
+  for (int i = 0; i < 10000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%05d", i);
+    gSmallFiles.push_back(gSmallDir + name);
+    FILE* f = std::fopen(gSmallFiles.back().c_str(), "wb");
+    if (!f) return false;
+    for (auto& w : page) w = rng();
+    std::fwrite(page.data(), 8, page.size(), f);
+    std::fclose(f);
+  }
   return true;
 }
 
@@ -123,19 +166,73 @@ void CheckAgainstOurs(benchmark::State& state, const std::string& algorithm, con
     state.SkipWithError(("digest differs from ours: " + digest + " vs " + it->second).c_str());
 }
 
-template <typename T, int64_t Length = -1>
-void BM_Ours(benchmark::State& state, std::string algorithm) {
-  T hasher;
+// HashFileById over the whole file, as the file list's checksum columns use it.
+void BM_ById(benchmark::State& state, int32_t id, std::string algorithm, std::string file, int64_t length) {
   std::string digest;
   double cpu = ThreadCpuSeconds();
   for (auto _ : state) {
-    TFileReadStream stream(gFileName);
-    digest = Lower(hasher.ComputeStream(stream, Length)->ToHexString());
+    digest = Lower(HashFileById(file, id, 16));
     benchmark::DoNotOptimize(digest);
   }
   cpu = ThreadCpuSeconds() - cpu;
   gOurDigests[algorithm] = digest;
-  Finish(state, digest, cpu, Length == -1 ? kFileSize : Length);
+  Finish(state, digest, cpu, length);
+}
+
+// openssl dgst -<name>, with the legacy provider for the older algorithms.
+void BM_OpenSSL(benchmark::State& state, std::string algorithm, std::string name) {
+  if (!CommandOnPath("openssl")) {
+    state.SkipWithError("openssl is not installed");
+    return;
+  }
+  std::string digest;
+  double cpu = ChildCpuSeconds();
+  for (auto _ : state) {
+    std::string out = CommandOutput("openssl dgst -provider legacy -provider default -" + name + " -r '" +
+                                    gFileName + "' 2>/dev/null");
+    digest = Lower(out.substr(0, out.find(' ')));
+  }
+  cpu = ChildCpuSeconds() - cpu;
+  CheckAgainstOurs(state, algorithm, digest);
+  Finish(state, digest, cpu);
+}
+
+// 10,000 files of 4 KiB by SHA-256; the digests of all files folded into one
+// check value (ours) or compared file by file (rhash).
+std::vector<std::string> gSmallDigests;
+
+void BM_SmallFilesById(benchmark::State& state) {
+  double cpu = ThreadCpuSeconds();
+  for (auto _ : state) {
+    gSmallDigests.clear();
+    for (const std::string& f : gSmallFiles) gSmallDigests.push_back(Lower(HashFileById(f, 7003, 16)));
+  }
+  cpu = ThreadCpuSeconds() - cpu;
+  Finish(state, gSmallDigests.empty() ? "" : gSmallDigests[0], cpu, int64_t(gSmallFiles.size()) * 4096);
+  state.counters["files_per_s"] =
+      benchmark::Counter(double(gSmallFiles.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_SmallFilesRhash(benchmark::State& state) {
+  if (!CommandOnPath("rhash")) {
+    state.SkipWithError("rhash is not installed");
+    return;
+  }
+  std::string out;
+  double cpu = ChildCpuSeconds();
+  for (auto _ : state) out = CommandOutput("cd '" + gSmallDir + "' && rhash --sha256 -p '%{sha-256}\\n' f*");
+  cpu = ChildCpuSeconds() - cpu;
+  std::vector<std::string> theirs;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    theirs.push_back(out.substr(at, end - at));
+    at = end + 1;
+  }
+  if (theirs != gSmallDigests) state.SkipWithError("rhash digests differ from ours");
+  Finish(state, theirs.empty() ? "" : theirs[0], cpu, int64_t(gSmallFiles.size()) * 4096);
+  state.counters["files_per_s"] =
+      benchmark::Counter(double(gSmallFiles.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // rhash --<option> with a printf format; compared with our digest when check.
@@ -187,61 +284,85 @@ void BM_CryptoPP(benchmark::State& state, std::string algorithm) {
 }
 #endif
 
+// One row per algorithm id: its name, rhash's option and format (empty: rhash
+// lacks it, or has only a different form), openssl's digest name.
+struct TIdRow {
+  int32_t Id;
+  const char* Name;
+  const char* RhashOption;
+  const char* RhashFormat;
+  const char* OpenSSL;
+  int Iterations;
+};
+
+constexpr TIdRow kIdRows[] = {
+    {1000, "Adler32", "", "", "", 3},
+    {1001, "Whirlpool", "--whirlpool", "%{whirlpool}", "whirlpool", 2},
+    {2001, "CRC32_BZIP2_REVERSED", "", "", "", 3},
+    {2002, "CRC32_PKZIP", "--crc32", "%c", "", 3},
+    {2003, "CRC32_PKZIP_REVERSED", "", "", "", 3},
+    {3001, "GOST94", "--gost94", "%{gost94}", "", 1},
+    {5001, "MD2_32MiB", "", "", "", 2},
+    {5002, "MD4", "--md4", "%{md4}", "md4", 3},
+    {5003, "MD5", "--md5", "%{md5}", "md5", 3},
+    {6000, "RIPEMD", "", "", "", 3},
+    {6001, "RIPEMD128", "", "", "", 3},
+    {6002, "RIPEMD160", "--ripemd160", "%{ripemd160}", "ripemd160", 3},
+    {6003, "RIPEMD256", "", "", "", 3},
+    {6004, "RIPEMD320", "", "", "", 3},
+    {7001, "SHA1", "--sha1", "%{sha1}", "sha1", 3},
+    {7002, "SHA224", "--sha224", "%{sha-224}", "sha224", 3},
+    {7003, "SHA256", "--sha256", "%{sha-256}", "sha256", 3},
+    {7004, "SHA384", "--sha384", "%{sha-384}", "sha384", 3},
+    {7005, "SHA512", "--sha512", "%{sha-512}", "sha512", 3},
+    {7006, "SHA3_224", "--sha3-224", "%{sha3-224}", "sha3-224", 2},
+    {7007, "SHA3_256", "--sha3-256", "%{sha3-256}", "sha3-256", 2},
+    {7008, "SHA3_384", "--sha3-384", "%{sha3-384}", "sha3-384", 2},
+    {7009, "SHA3_512", "--sha3-512", "%{sha3-512}", "sha3-512", 2},
+};
+
 void Register() {
-  auto ours = [](const char* name, auto fn, std::string algorithm, int iterations) {
-    benchmark::RegisterBenchmark(name, fn, algorithm)
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+  auto timed = [](benchmark::internal::Benchmark* b, int iterations) {
+    b->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
   };
-  auto rhash = [](const char* name, std::string algorithm, std::string option, std::string format,
-                  bool check) {
-    benchmark::RegisterBenchmark(name, BM_Rhash, algorithm, option, format, check)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-  };
-  ours("CRC32_PKZIP/ours", BM_Ours<THashCRC32_PKZIP>, "CRC-32", 3);
-  rhash("CRC32_PKZIP/rhash", "CRC-32", "--crc32", "%c", true);
-  ours("CRC32_BZIP2_REVERSED/ours", BM_Ours<THashCRC32_BZIP2_REVERSED>, "CRC-32/BZIP2", 3);
-  rhash("CRC32_BZIP2_REVERSED/rhash_crc32", "CRC-32/BZIP2", "--crc32", "%c", false);
-  ours("Adler32/ours", BM_Ours<THashAdler32>, "Adler-32", 3);
-  benchmark::RegisterBenchmark("Adler32/zlib", BM_ZlibAdler32)
-      ->Iterations(3)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  ours("MD4/ours", BM_Ours<THashMD4>, "MD4", 3);
-  rhash("MD4/rhash", "MD4", "--md4", "%{md4}", true);
-  ours("MD5/ours", BM_Ours<THashMD5>, "MD5", 3);
-  rhash("MD5/rhash", "MD5", "--md5", "%{md5}", true);
-  ours("RIPEMD160/ours", BM_Ours<THashRIPEMD160>, "RIPEMD-160", 3);
-  rhash("RIPEMD160/rhash", "RIPEMD-160", "--ripemd160", "%{ripemd160}", true);
+  for (const TIdRow& row : kIdRows) {
+    std::string name = row.Name, algorithm = row.Name;
+    bool md2 = row.Id == 5001;
+    timed(benchmark::RegisterBenchmark((name + "/ById").c_str(), BM_ById, row.Id, algorithm,
+                                       md2 ? gMD2FileName : gFileName, md2 ? kMD2Length : kFileSize),
+          row.Iterations);
+    if (*row.RhashOption)
+      timed(benchmark::RegisterBenchmark((name + "/rhash").c_str(), BM_Rhash, algorithm, std::string(row.RhashOption),
+                                         std::string(row.RhashFormat), true),
+            row.Iterations);
+    if (*row.OpenSSL)
+      timed(benchmark::RegisterBenchmark((name + "/openssl").c_str(), BM_OpenSSL, algorithm, std::string(row.OpenSSL)),
+            row.Iterations);
+    // The checksums and digests neither program has, against the peers of their own.
+    if (row.Id == 1000) timed(benchmark::RegisterBenchmark("Adler32/zlib", BM_ZlibAdler32), 3);
+    if (row.Id == 2001 || row.Id == 2003)
+      timed(benchmark::RegisterBenchmark((name + "/rhash_crc32").c_str(), BM_Rhash, algorithm, std::string("--crc32"),
+                                         std::string("%c"), false),
+            3);
 #ifdef LEXAVO_HAVE_CRYPTOPP
-  auto cpp = [](const char* name, auto fn, std::string algorithm, int iterations) {
-    benchmark::RegisterBenchmark(name, fn, algorithm)
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-  };
-  ours("MD2_32MiB/ours", BM_Ours<THashMD2, kMD2Length>, "MD2", 3);
-  cpp("MD2_32MiB/cryptopp", BM_CryptoPP<CryptoPP::Weak::MD2, kMD2Length>, "MD2", 3);
-  ours("RIPEMD128/ours", BM_Ours<THashRIPEMD128>, "RIPEMD-128", 3);
-  cpp("RIPEMD128/cryptopp", BM_CryptoPP<CryptoPP::RIPEMD128>, "RIPEMD-128", 3);
-  ours("RIPEMD256/ours", BM_Ours<THashRIPEMD256>, "RIPEMD-256", 3);
-  cpp("RIPEMD256/cryptopp", BM_CryptoPP<CryptoPP::RIPEMD256>, "RIPEMD-256", 3);
-  ours("RIPEMD320/ours", BM_Ours<THashRIPEMD320>, "RIPEMD-320", 3);
-  cpp("RIPEMD320/cryptopp", BM_CryptoPP<CryptoPP::RIPEMD320>, "RIPEMD-320", 3);
-  // The first design has no outside implementation; its peer is RIPEMD-128,
-  // which does more steps per block.
-  ours("RIPEMD/ours", BM_Ours<THashRIPEMD>, "RIPEMD", 3);
-  cpp("RIPEMD/cryptopp_ripemd128", BM_CryptoPP<CryptoPP::RIPEMD128>, "RIPEMD-as-128", 3);
+    if (md2) timed(benchmark::RegisterBenchmark("MD2_32MiB/cryptopp", BM_CryptoPP<CryptoPP::Weak::MD2, kMD2Length>, algorithm), 2);
+    if (row.Id == 6000)
+      timed(benchmark::RegisterBenchmark("RIPEMD/cryptopp_ripemd128", BM_CryptoPP<CryptoPP::RIPEMD128>,
+                                         std::string("RIPEMD-as-128")),
+            3);
+    if (row.Id == 6001) timed(benchmark::RegisterBenchmark("RIPEMD128/cryptopp", BM_CryptoPP<CryptoPP::RIPEMD128>, algorithm), 3);
+    if (row.Id == 6003) timed(benchmark::RegisterBenchmark("RIPEMD256/cryptopp", BM_CryptoPP<CryptoPP::RIPEMD256>, algorithm), 3);
+    if (row.Id == 6004) timed(benchmark::RegisterBenchmark("RIPEMD320/cryptopp", BM_CryptoPP<CryptoPP::RIPEMD320>, algorithm), 3);
 #endif
+  }
+  timed(benchmark::RegisterBenchmark("SHA256_10000x4KiB/ById", BM_SmallFilesById), 3);
+  timed(benchmark::RegisterBenchmark("SHA256_10000x4KiB/rhash", BM_SmallFilesRhash), 3);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!PrepareFile()) {
+  if (!PrepareFile() || !PrepareSmallFiles()) {
     std::fprintf(stderr, "cannot make the benchmark file %s\n", gFileName.c_str());
     return 1;
   }
@@ -251,6 +372,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gMadeFile && !std::getenv("LEXAVO_HASH_BENCH_KEEP")) std::remove(gFileName.c_str());
+  if (!std::getenv("LEXAVO_HASH_BENCH_KEEP")) {
+    if (gMadeFile) std::remove(gFileName.c_str());
+    std::remove(gMD2FileName.c_str());
+    std::filesystem::remove_all(gSmallDir);
+  }
   return 0;
 }

@@ -17,6 +17,7 @@ PACKAGES=(
   rhash python3-crcmod python3-pycryptodome libcrypto++-dev
   ffmpeg
   xvfb xauth libxcb-cursor0
+  openssl
 )
 
 missing=()

@@ -297,7 +297,9 @@ IHashResult THashBase::ComputeStream(TReadStream& stream, int64_t length) {
 }
 
 void THashBase::TransformStream(TReadStream& stream, int64_t length) {
-  if (stream.Position() >= stream.Size()) return;
+  // To the end: read until the stream gives no more, whatever size it reports
+  // (files of the proc file system report 0 and still have bytes, or fail).
+  if (length != -1 && stream.Position() >= stream.Size()) return;
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(BufferSize)]);
   if (length == -1) {
     for (;;) {

@@ -188,6 +188,14 @@ std::string HashBase64Encode(const uint8_t* data, size_t length);
 inline uint32_t SwapBytes(uint32_t v) { return __builtin_bswap32(v); }
 inline uint64_t SwapBytes(uint64_t v) { return __builtin_bswap64(v); }
 
+// Marks a hot routine to be compiled twice, for processors with AVX2, BMI1 and
+// BMI2 and for all others; the loader picks the copy that fits the processor.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define LEXAVO_HASH_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define LEXAVO_HASH_CLONES
+#endif
+
 // Overwrites a work area with zeros in a way the compiler keeps.
 inline void BurnMemory(void* data, size_t length) {
   __builtin_memset(data, 0, length);
@@ -383,3 +391,217 @@ class THashRIPEMD320 : public THashMDBase {
  protected:
   void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
 };
+
+// ---------------------------------------------------------------------------
+// SHA-0, SHA-1, SHA-2
+// ---------------------------------------------------------------------------
+// Whether SHA-1 and SHA-256 use the processor's SHA instructions. On by default
+// where the processor reports them (with SSE4.1); switching it on elsewhere keeps
+// the portable rounds. Meant for tests and measurements; set it while no hasher
+// is running.
+bool HashSHAExtensionsAvailable();
+bool HashSHAExtensionsEnabled();
+void SetHashSHAExtensionsEnabled(bool enabled);
+
+// SHA-0 of FIPS 180 (1993): SHA-1 without the rotation in the message schedule.
+class THashSHA0 : public TBlockHash {
+ public:
+  THashSHA0();
+  std::string GetName() const override { return "THashSHA0"; }
+  void Initialize() override;
+
+ protected:
+  void Finish() override;
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+  TBytes GetResult() override;
+  // Fills words 16 to 79 of the message schedule from words 0 to 15.
+  virtual void ExpandBlock(uint32_t (&schedule)[80]);
+
+  THashLibUInt32Array State;
+};
+
+class THashSHA1 : public THashSHA0 {
+ public:
+  std::string GetName() const override { return "THashSHA1"; }
+
+ protected:
+  void ExpandBlock(uint32_t (&schedule)[80]) override;
+  // The SHA instructions where enabled, else the portable steps.
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+};
+
+class THashSHA2_256Base : public TBlockHash {
+ public:
+  explicit THashSHA2_256Base(int32_t hashSize);
+
+ protected:
+  void Finish() override;
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+
+  THashLibUInt32Array State;
+};
+
+class THashSHA2_224 : public THashSHA2_256Base {
+ public:
+  THashSHA2_224() : THashSHA2_256Base(28) {}
+  std::string GetName() const override { return "THashSHA2_224"; }
+  void Initialize() override;
+
+ protected:
+  TBytes GetResult() override;
+};
+
+class THashSHA2_256 : public THashSHA2_256Base {
+ public:
+  THashSHA2_256() : THashSHA2_256Base(32) {}
+  std::string GetName() const override { return "THashSHA2_256"; }
+  void Initialize() override;
+
+ protected:
+  TBytes GetResult() override;
+};
+
+class THashSHA2_512Base : public TBlockHash {
+ public:
+  explicit THashSHA2_512Base(int32_t hashSize);
+
+ protected:
+  void Finish() override;
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+
+  THashLibUInt64Array State;
+};
+
+class THashSHA2_384 : public THashSHA2_512Base {
+ public:
+  THashSHA2_384() : THashSHA2_512Base(48) {}
+  std::string GetName() const override { return "THashSHA2_384"; }
+  void Initialize() override;
+
+ protected:
+  TBytes GetResult() override;
+};
+
+class THashSHA2_512 : public THashSHA2_512Base {
+ public:
+  THashSHA2_512() : THashSHA2_512Base(64) {}
+  std::string GetName() const override { return "THashSHA2_512"; }
+  void Initialize() override;
+
+ protected:
+  TBytes GetResult() override;
+};
+
+// ---------------------------------------------------------------------------
+// SHA-3
+// ---------------------------------------------------------------------------
+// The Keccak-f[1600] sponge of the four fixed-length SHA-3 functions. Only the
+// digest lengths 28, 32, 48 and 64 are accepted: any other throws
+// std::invalid_argument, since its rate would not fit the absorbed block.
+class THashSHA3 : public TBlockHash {
+ public:
+  explicit THashSHA3(uint8_t hashSize);
+  void Initialize() override;
+
+ protected:
+  void Finish() override;
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+  TBytes GetResult() override;
+
+  THashLibUInt64Array State;
+  int32_t OutputLength = 0;
+  int32_t Rate = 0;
+  uint8_t PaddingByte = 0;
+};
+
+class THashSHA3_224 : public THashSHA3 {
+ public:
+  THashSHA3_224() : THashSHA3(28) { PaddingByte = 6; }
+  std::string GetName() const override { return "THashSHA3_224"; }
+};
+
+class THashSHA3_256 : public THashSHA3 {
+ public:
+  THashSHA3_256() : THashSHA3(32) { PaddingByte = 6; }
+  std::string GetName() const override { return "THashSHA3_256"; }
+};
+
+class THashSHA3_384 : public THashSHA3 {
+ public:
+  THashSHA3_384() : THashSHA3(48) { PaddingByte = 6; }
+  std::string GetName() const override { return "THashSHA3_384"; }
+};
+
+class THashSHA3_512 : public THashSHA3 {
+ public:
+  THashSHA3_512() : THashSHA3(64) { PaddingByte = 6; }
+  std::string GetName() const override { return "THashSHA3_512"; }
+};
+
+// The Keccak-f[1600] permutation on 25 lanes (lane x + 5y).
+void KeccakF1600(uint64_t* lanes);
+
+// ---------------------------------------------------------------------------
+// GOST R 34.11-94 (test parameters) and Whirlpool
+// ---------------------------------------------------------------------------
+// The GOST 28147-89 round tables: S-box rows merged in pairs, rotation applied.
+struct TGostTables {
+  uint32_t T[4][256];
+};
+const TGostTables& GostTables();
+
+class THashGost : public TBlockHash {
+ public:
+  THashGost();
+  std::string GetName() const override { return "THashGost"; }
+  void Initialize() override;
+
+ protected:
+  void Finish() override;
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+  TBytes GetResult() override;
+
+  THashLibUInt32Array Sum;
+  THashLibUInt32Array State;
+};
+
+struct TWhirlpoolTables {
+  uint64_t C[8][256];
+  uint64_t RC[11];
+};
+const TWhirlpoolTables& WhirlpoolTables();
+
+class THashWhirlPool : public TBlockHash {
+ public:
+  THashWhirlPool();
+  std::string GetName() const override { return "THashWhirlPool"; }
+  void Initialize() override;
+
+ protected:
+  void Finish() override;
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+  TBytes GetResult() override;
+
+  THashLibUInt64Array State;
+};
+
+// ---------------------------------------------------------------------------
+// Hashing by algorithm id
+// ---------------------------------------------------------------------------
+// Ids: 1000 Adler-32, 1001 Whirlpool, 2001 CRC-32/BZIP2 reversed, 2002 CRC-32,
+// 2003 CRC-32 reversed, 3001 GOST R 34.11-94, 5001-5003 MD2/MD4/MD5, 6000 RIPEMD,
+// 6001-6004 RIPEMD-128/160/256/320, 7001 SHA-1, 7002-7005 SHA-224/256/384/512,
+// 7006-7009 SHA3-224/256/384/512. The hasher an id makes; null for an unknown id.
+std::unique_ptr<THashBase> CreateHashById(int32_t id);
+// Every known id, in ascending order.
+const std::vector<int32_t>& HashAlgorithmIds();
+
+// The digest as upper-case hex (base 16) or as one number in base 2..62 without
+// leading zeros. An unknown id gives "" in base 16 and "0" in other bases.
+std::string HashStringById(std::string_view text, int32_t id, int32_t base);
+// Hashes the stream from its position to its end.
+std::string HashStreamById(TReadStream& stream, int32_t id, int32_t base);
+// Hashes a whole regular file. A name that is no regular file (missing, a folder,
+// a FIFO, a device) gives "" at once. A file that cannot be opened or read throws
+// EFOpenError or EReadError; the file is closed on every path.
+std::string HashFileById(const std::string& fileName, int32_t id, int32_t base);

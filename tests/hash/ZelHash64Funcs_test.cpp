@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef LEXAVO_HAVE_CRYPTOPP
@@ -59,6 +61,9 @@ const std::string kDigits80 =
     "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
 const std::string kAbcdbcde = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
 const std::string kAtoZ = "abcdefghijklmnopqrstuvwxyz";
+const std::string kAbcdefgh =
+    "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrst"
+    "nopqrstu";
 
 struct TVector {
   const char* Algorithm;
@@ -144,6 +149,57 @@ const std::vector<TVector>& Vectors() {
       {"RIPEMD", Make<THashRIPEMD>(), kAtoZ, "ff6e1547494251a1cca6f005a6eaa2b4"},
       {"RIPEMD", Make<THashRIPEMD>(), kAlnum, "ff418a5aed3763d8f2ddf88a29e62486"},
       {"RIPEMD", Make<THashRIPEMD>(), kDigits80, "dfd6b45f60fe79bbbde87c6bfc6580a5"},
+      {"SHA-0", Make<THashSHA0>(), "abc", "0164b8a914cd2a5e74c4f7ff082c4d97f1edf880"},
+      {"SHA-0", Make<THashSHA0>(), kAbcdbcde, "d2516ee1acfa5baf33dfc1c471e438449ef134c8"},
+      {"SHA-0", Make<THashSHA0>(), kMillionA, "3232affa48628a26653b5aaa44541fd90d690603"},
+      {"SHA-1", Make<THashSHA1>(), "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {"SHA-1", Make<THashSHA1>(), "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {"SHA-1", Make<THashSHA1>(), kAbcdbcde, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+      {"SHA-1", Make<THashSHA1>(), kMillionA, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+      {"SHA-224", Make<THashSHA2_224>(), "", "d14a028c2a3a2bc9476102bb288234c415a2b01f828ea62ac5b3e42f"},
+      {"SHA-224", Make<THashSHA2_224>(), "abc", "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7"},
+      {"SHA-224", Make<THashSHA2_224>(), kAbcdbcde, "75388b16512776cc5dba5da1fd890150b0c6455cb4f58b1952522525"},
+      {"SHA-256", Make<THashSHA2_256>(), "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"SHA-256", Make<THashSHA2_256>(), "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"SHA-256", Make<THashSHA2_256>(), kAbcdbcde, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"SHA-256", Make<THashSHA2_256>(), kMillionA, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      {"SHA-384", Make<THashSHA2_384>(), "",
+       "38b060a751ac96384cd9327eb1b1e36a21fdb71114be07434c0cc7bf63f6e1da274edebfe76f65fbd51ad2f14898b95b"},
+      {"SHA-384", Make<THashSHA2_384>(), "abc",
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+      {"SHA-384", Make<THashSHA2_384>(), kAbcdefgh,
+       "09330c33f71147e83d192fc782cd1b4753111b173b3b05d22fa08086e3b0f712fcc7c71a557e2db966c3e9fa91746039"},
+      {"SHA-512", Make<THashSHA2_512>(), "",
+       "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e"},
+      {"SHA-512", Make<THashSHA2_512>(), "abc",
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
+      {"SHA-512", Make<THashSHA2_512>(), kAbcdefgh,
+       "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd26545e96e55b874be909"},
+      {"SHA3-224", Make<THashSHA3_224>(), "", "6b4e03423667dbb73b6e15454f0eb1abd4597f9a1b078e3f5b5a6bc7"},
+      {"SHA3-224", Make<THashSHA3_224>(), "abc", "e642824c3f8cf24ad09234ee7d3c766fc9a3a5168d0c94ad73b46fdf"},
+      {"SHA3-256", Make<THashSHA3_256>(), "", "a7ffc6f8bf1ed76651c14756a061d662f580ff4de43b49fa82d80a4b80f8434a"},
+      {"SHA3-256", Make<THashSHA3_256>(), "abc", "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532"},
+      {"SHA3-256", Make<THashSHA3_256>(), std::string(200, '\xA3'),
+       "79f38adec5c20307a98ef76e8324afbfd46cfd81b22e3973c65fa1bd9de31787"},
+      {"SHA3-384", Make<THashSHA3_384>(), "",
+       "0c63a75b845e4f7d01107d852e4c2485c51a50aaaa94fc61995e71bbee983a2ac3713831264adb47fb6bd1e058d5f004"},
+      {"SHA3-384", Make<THashSHA3_384>(), "abc",
+       "ec01498288516fc926459f58e2c6ad8df9b473cb0fc08c2596da7cf0e49be4b298d88cea927ac7f539f1edf228376d25"},
+      {"SHA3-512", Make<THashSHA3_512>(), "",
+       "a69f73cca23a9ac5c8b567dc185a756e97c982164fe25859e0d1dcc1475c80a615b2123af1f5f94c11e3e9402c3ac558f500199d95b6d3e301758586281dcd26"},
+      {"SHA3-512", Make<THashSHA3_512>(), "abc",
+       "b751850b1a57168a5693cd924b6b096e08f621827444f70d884f5d0240d2712e10e116e9192af3c91a7ec57647e3934057340b4cf408d5a56592f8274eec53f0"},
+      {"GOST", Make<THashGost>(), "", "ce85b99cc46752fffee35cab9a7b0278abb4c2d2055cff685af4912c49490f8d"},
+      {"GOST", Make<THashGost>(), "abc", "f3134348c44fb1b2a277729e2285ebb5cb5e0f29c975bc753b70497c06a4d51d"},
+      {"GOST", Make<THashGost>(), "message digest", "ad4434ecb18f2c99b60cbe59ec3d2469582b65273f48de72db2fde16a4889a4d"},
+      {"GOST", Make<THashGost>(), "This is message, length=32 bytes",
+       "b1c466d37519b82e8319819ff32595e047a28cb6f83eff1c6916a815a637fffa"},
+      {"GOST", Make<THashGost>(), "Suppose the original message has length = 50 bytes",
+       "471aba57a60a770d3a76130635c1fbea4ef14de51f78b4ae57dd893b62f55208"},
+      {"Whirlpool", Make<THashWhirlPool>(), "",
+       "19fa61d75522a4669b44e39c1d2e1726c530232130d407f89afee0964997f7a73e83be698b288febcf88e3e03c4f0757ea8964e59b63d93708b138cc42a66eb3"},
+      {"Whirlpool", Make<THashWhirlPool>(), "abc",
+       "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e34957114cbd6c797fc9d95d8b582d225292076d4eef5"},
       {"Adler-32", Make<THashAdler32>(), "", "00000001"},
       {"Adler-32", Make<THashAdler32>(), "123456789", "091e01de"},
       {"Adler-32", Make<THashAdler32>(), std::string(5000, 'a'), "4b6f66f2"},
@@ -180,6 +236,18 @@ const std::vector<TAlgorithm>& Algorithms() {
       {"THashRIPEMD160", Make<THashRIPEMD160>(), 64},
       {"THashRIPEMD256", Make<THashRIPEMD256>(), 64},
       {"THashRIPEMD320", Make<THashRIPEMD320>(), 64},
+      {"THashSHA0", Make<THashSHA0>(), 64},
+      {"THashSHA1", Make<THashSHA1>(), 64},
+      {"THashSHA2_224", Make<THashSHA2_224>(), 64},
+      {"THashSHA2_256", Make<THashSHA2_256>(), 64},
+      {"THashSHA2_384", Make<THashSHA2_384>(), 128},
+      {"THashSHA2_512", Make<THashSHA2_512>(), 128},
+      {"THashSHA3_224", Make<THashSHA3_224>(), 144},
+      {"THashSHA3_256", Make<THashSHA3_256>(), 136},
+      {"THashSHA3_384", Make<THashSHA3_384>(), 104},
+      {"THashSHA3_512", Make<THashSHA3_512>(), 72},
+      {"THashGost", Make<THashGost>(), 32},
+      {"THashWhirlPool", Make<THashWhirlPool>(), 64},
   };
   return a;
 }
@@ -345,6 +413,20 @@ TEST(HashFeeding, PaddingFillsTheExpectedBlocks) {
   EXPECT_EQ(BlocksFor<THashMD2>(0), 2);
   EXPECT_EQ(BlocksFor<THashMD2>(15), 2);
   EXPECT_EQ(BlocksFor<THashMD2>(16), 3);
+  for (int32_t n : {0, 55}) {
+    EXPECT_EQ(BlocksFor<THashSHA1>(static_cast<size_t>(n)), 1) << n;
+    EXPECT_EQ(BlocksFor<THashSHA0>(static_cast<size_t>(n)), 1) << n;
+    EXPECT_EQ(BlocksFor<THashSHA2_256>(static_cast<size_t>(n)), 1) << n;
+    EXPECT_EQ(BlocksFor<THashSHA2_224>(static_cast<size_t>(n)), 1) << n;
+  }
+  EXPECT_EQ(BlocksFor<THashSHA1>(56), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_256>(56), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_224>(64), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_512>(111), 1);
+  EXPECT_EQ(BlocksFor<THashSHA2_384>(111), 1);
+  EXPECT_EQ(BlocksFor<THashSHA2_512>(112), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_384>(112), 2);
+  EXPECT_EQ(BlocksFor<THashSHA2_512>(128), 2);
 }
 
 TEST(HashFeeding, ClassicAndFirstRipemdDifferAndSizesAreRight) {
@@ -590,7 +672,8 @@ class HashDifferential : public ::testing::Test {
     Messages = new std::vector<TBytes>;
     std::mt19937 rng(2024);
     // Every length up to three MD blocks plus one byte, then a few long ones.
-    for (size_t n = 0; n <= 3 * 64 + 1; ++n) Messages->push_back(RandomBytes(rng, n));
+    // Every length up to three SHA3-224 blocks (the longest rate) plus one byte.
+    for (size_t n = 0; n <= 3 * 144 + 1; ++n) Messages->push_back(RandomBytes(rng, n));
     for (size_t n : {1000, 3799, 3800, 3801, 7601, 70000}) Messages->push_back(RandomBytes(rng, n));
     for (size_t i = 0; i < Messages->size(); ++i) {
       std::ofstream f(File(i), std::ios::binary);
@@ -637,6 +720,20 @@ class HashDifferential : public ::testing::Test {
     for (size_t i = 0; i < Messages->size(); ++i)
       EXPECT_EQ(Lower(hasher.ComputeBytes((*Messages)[i])->ToHexString()), judged[i])
           << what << ", message " << i << " of " << (*Messages)[i].size() << " bytes";
+  }
+
+  // rhash's digests of every message file by two algorithms: file name -> pair.
+  static std::map<std::string, std::pair<std::string, std::string>> RhashPairs(const std::string& first,
+                                                                               const std::string& second) {
+    std::string output;
+    RunCommand("cd '" + Dir->string() + "' && rhash --" + first + " --" + second + " -p '%p %{" + first + "} %{" +
+                   second + "}\\n' m*",
+               &output);
+    std::map<std::string, std::pair<std::string, std::string>> judged;
+    std::istringstream in(output);
+    std::string name, a, b;
+    while (in >> name >> a >> b) judged[name] = {a, b};
+    return judged;
   }
 
   static std::filesystem::path* Dir;
@@ -714,14 +811,7 @@ TEST_F(HashDifferential, HashlibMD5AndPycryptodomeMD2) {
 
 TEST_F(HashDifferential, RhashMD4AndRipemd160) {
   if (!CommandOnPath("rhash")) GTEST_SKIP() << "rhash is not installed";
-  std::string output;
-  ASSERT_EQ(RunCommand("cd '" + Dir->string() + "' && rhash --md4 --ripemd160 -p '%p %{md4} %{ripemd160}\\n' m*",
-                       &output),
-            0);
-  std::map<std::string, std::pair<std::string, std::string>> judged;
-  std::istringstream in(output);
-  std::string name, md4, rmd;
-  while (in >> name >> md4 >> rmd) judged[name] = {md4, rmd};
+  auto judged = RhashPairs("md4", "ripemd160");
   ASSERT_EQ(judged.size(), Messages->size());
   THashMD4 h4;
   THashRIPEMD160 h160;
@@ -762,5 +852,380 @@ TEST_F(HashDifferential, CryptoppRipemdFamilyAndMD2) {
   }
 }
 #endif
+
+TEST_F(HashDifferential, HashlibShaAndSha3Families) {
+  struct {
+    const char* Name;
+    THasherFactory Factory;
+  } judged[] = {{"sha1", Make<THashSHA1>()},         {"sha224", Make<THashSHA2_224>()},
+                {"sha256", Make<THashSHA2_256>()},   {"sha384", Make<THashSHA2_384>()},
+                {"sha512", Make<THashSHA2_512>()},   {"sha3_224", Make<THashSHA3_224>()},
+                {"sha3_256", Make<THashSHA3_256>()}, {"sha3_384", Make<THashSHA3_384>()},
+                {"sha3_512", Make<THashSHA3_512>()}};
+  for (const auto& j : judged) {
+    std::vector<std::string> digests;
+    if (!RunPython(std::string("import hashlib\nfor i, m in messages(): print(i, hashlib.new('") + j.Name +
+                       "', m).hexdigest())\n",
+                   digests))
+      GTEST_SKIP() << "python3 with hashlib is not available";
+    auto h = j.Factory();
+    ExpectAll(*h, digests, j.Name);
+    if (HashSHAExtensionsAvailable()) {
+      SetHashSHAExtensionsEnabled(false);
+      ExpectAll(*h, digests, (std::string(j.Name) + " portable").c_str());
+      SetHashSHAExtensionsEnabled(true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// SHA family
+// ---------------------------------------------------------------------------
+TEST(HashSHA, RelatedFunctionsDifferWhereTheyShould) {
+  std::mt19937 rng(11);
+  THashSHA0 sha0;
+  THashSHA1 sha1;
+  THashSHA2_224 sha224;
+  THashSHA2_256 sha256;
+  THashSHA2_384 sha384;
+  THashSHA2_512 sha512;
+  for (size_t n : {0, 3, 55, 56, 64, 111, 112, 1000}) {
+    TBytes m = RandomBytes(rng, n);
+    EXPECT_NE(sha0.ComputeBytes(m)->ToHexString(), sha1.ComputeBytes(m)->ToHexString()) << n;
+    // SHA-224 and SHA-384 have initial values of their own; they are not the
+    // longer digests cut short.
+    EXPECT_NE(sha224.ComputeBytes(m)->ToHexString(), sha256.ComputeBytes(m)->ToHexString().substr(0, 56)) << n;
+    EXPECT_NE(sha384.ComputeBytes(m)->ToHexString(), sha512.ComputeBytes(m)->ToHexString().substr(0, 96)) << n;
+  }
+}
+
+TEST(HashSHA, ProcessorInstructionsAndPortableRoundsAgree) {
+  if (!HashSHAExtensionsAvailable()) GTEST_SKIP() << "the processor has no SHA instructions";
+  ASSERT_TRUE(HashSHAExtensionsEnabled());
+  std::mt19937 rng(5);
+  THashSHA1 sha1;
+  THashSHA2_224 sha224;
+  THashSHA2_256 sha256;
+  THashBase* hashers[] = {&sha1, &sha224, &sha256};
+  std::vector<TBytes> messages;
+  for (size_t n = 0; n <= 3 * 64 + 1; ++n) messages.push_back(RandomBytes(rng, n));
+  messages.push_back(RandomBytes(rng, 100000));
+  for (THashBase* h : hashers) {
+    for (const TBytes& m : messages) {
+      std::string fast = h->ComputeBytes(m)->ToHexString();
+      SetHashSHAExtensionsEnabled(false);
+      std::string portable = h->ComputeBytes(m)->ToHexString();
+      SetHashSHAExtensionsEnabled(true);
+      EXPECT_EQ(fast, portable) << h->GetName() << ", " << m.size() << " bytes";
+    }
+  }
+  // The published vectors through the portable rounds as well.
+  SetHashSHAExtensionsEnabled(false);
+  for (const TVector& t : Vectors()) {
+    if (std::string(t.Algorithm).rfind("SHA-", 0) != 0) continue;
+    auto h = t.Factory();
+    EXPECT_EQ(HexOf(*h, t.Message), t.Digest) << t.Algorithm << " portable, " << t.Message.size() << " bytes";
+  }
+  SetHashSHAExtensionsEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// SHA-3
+// ---------------------------------------------------------------------------
+// Keeps a copy of every block that reaches the permutation.
+template <typename T>
+class TBlockRecorder : public T {
+ public:
+  std::vector<TBytes> Blocks;
+
+ protected:
+  void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override {
+    Blocks.emplace_back(data + index, data + index + blockLength);
+    T::TransformBlock(data, blockLength, index);
+  }
+};
+
+template <typename T>
+void ExpectSHA3Padding(int32_t rate) {
+  SCOPED_TRACE(T().GetName());
+  TBlockRecorder<T> h;
+  EXPECT_EQ(h.GetBlockSize(), rate);
+  // Rate - 1 bytes: both padding bits in the one last byte.
+  h.ComputeBytes(TBytes(static_cast<size_t>(rate - 1), 0x11));
+  ASSERT_EQ(h.Blocks.size(), 1u);
+  EXPECT_EQ(h.Blocks[0][static_cast<size_t>(rate - 1)], 0x86);
+  EXPECT_EQ(h.Blocks[0][static_cast<size_t>(rate - 2)], 0x11);
+  // Whole multiples of the rate, the empty message included: a block of padding.
+  for (int32_t blocks : {0, 1, 2}) {
+    h.Blocks.clear();
+    h.ComputeBytes(TBytes(static_cast<size_t>(blocks * rate), 0x22));
+    ASSERT_EQ(h.Blocks.size(), static_cast<size_t>(blocks + 1));
+    TBytes expected(static_cast<size_t>(rate), 0);
+    expected[0] = 0x06;
+    expected[static_cast<size_t>(rate - 1)] = 0x80;
+    EXPECT_EQ(h.Blocks.back(), expected) << blocks;
+  }
+  // A leftover from an earlier message does not leak into the padding block.
+  h.ComputeBytes(TBytes(static_cast<size_t>(rate - 1), 0x33));
+  h.Blocks.clear();
+  h.ComputeBytes(TBytes(3, 0x44));
+  ASSERT_EQ(h.Blocks.size(), 1u);
+  EXPECT_EQ(h.Blocks[0][3], 0x06);
+  EXPECT_EQ(h.Blocks[0][4], 0x00);
+  EXPECT_EQ(h.Blocks[0][static_cast<size_t>(rate - 2)], 0x00);
+}
+
+TEST(HashSHA3, PaddingAtTheRateBoundaries) {
+  ExpectSHA3Padding<THashSHA3_224>(144);
+  ExpectSHA3Padding<THashSHA3_256>(136);
+  ExpectSHA3Padding<THashSHA3_384>(104);
+  ExpectSHA3Padding<THashSHA3_512>(72);
+}
+
+// A sponge with another digest length would absorb more than its block copy holds.
+class TOtherSHA3 : public THashSHA3 {
+ public:
+  explicit TOtherSHA3(uint8_t size) : THashSHA3(size) {}
+  std::string GetName() const override { return "TOtherSHA3"; }
+};
+
+TEST(HashSHA3, OnlyTheFourDigestLengthsCanBeMade) {
+  for (uint8_t size : {0, 1, 8, 15, 16, 20, 31, 33, 100, 255})
+    EXPECT_THROW(TOtherSHA3 h(size), std::invalid_argument) << int(size);
+  for (uint8_t size : {28, 32, 48, 64}) EXPECT_NO_THROW(TOtherSHA3 h(size)) << int(size);
+}
+
+// ---------------------------------------------------------------------------
+// GOST R 34.11-94 and Whirlpool
+// ---------------------------------------------------------------------------
+class TGostWithSum : public TBlockRecorder<THashGost> {
+ public:
+  const THashLibUInt32Array& ControlSum() const { return Sum; }
+};
+
+TEST(HashGost, ControlSumCarriesAndPaddingBlocks) {
+  TGostWithSum h;
+  // Two blocks of 0xFF: the second addition carries through all eight words,
+  // (2^256 - 1) * 2 mod 2^256 = 2^256 - 2.
+  h.Initialize();
+  h.TransformBytes(TBytes(64, 0xFF));
+  THashLibUInt32Array expected(8, 0xFFFFFFFF);
+  expected[0] = 0xFFFFFFFE;
+  EXPECT_EQ(h.ControlSum(), expected);
+  h.TransformFinal();
+  EXPECT_EQ(h.Blocks.size(), 2u);  // no padding block after whole blocks
+
+  h.Blocks.clear();
+  h.ComputeBytes(TBytes(32, 0xFF));
+  EXPECT_EQ(h.Blocks.size(), 1u);
+
+  h.Blocks.clear();
+  h.ComputeBytes(TBytes(33, 0xFF));
+  ASSERT_EQ(h.Blocks.size(), 2u);
+  TBytes last(32, 0);
+  last[0] = 0xFF;
+  EXPECT_EQ(h.Blocks[1], last);
+
+  h.Blocks.clear();
+  h.ComputeBytes({});
+  EXPECT_EQ(h.Blocks.size(), 0u);  // the empty message: only the length and sum steps
+
+  // The merged round tables: S-box rows 1 and 2 at bits 11 and 15 for index 0.
+  EXPECT_EQ(GostTables().T[0][0], (4u << 11) | (14u << 15));
+}
+
+TEST(HashWhirlpool, LengthFieldDecidesTheExtraBlock) {
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(31), 1);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(32), 2);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(0), 1);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(64), 2);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(95), 2);
+  EXPECT_EQ(BlocksFor<THashWhirlPool>(96), 3);
+  // The first table starts with the S-box value 0x18 times circ(1, 1, 4, 1, 8, 5, 2, 9).
+  EXPECT_EQ(WhirlpoolTables().C[0][0], 0x18186018C07830D8ULL);
+  EXPECT_EQ(WhirlpoolTables().RC[0], 0u);
+  EXPECT_EQ(WhirlpoolTables().RC[1] >> 56, 0x18u);
+}
+
+TEST_F(HashDifferential, RhashGostAndWhirlpoolOpensslWhirlpool) {
+  if (!CommandOnPath("rhash")) GTEST_SKIP() << "rhash is not installed";
+  auto judged = RhashPairs("gost94", "whirlpool");
+  ASSERT_EQ(judged.size(), Messages->size());
+  std::string output;
+  THashGost g;
+  THashWhirlPool w;
+  std::mt19937 rng(9);
+  for (size_t i = 0; i < Messages->size(); ++i) {
+    const TBytes& m = (*Messages)[i];
+    std::string base = std::filesystem::path(File(i)).filename().string();
+    EXPECT_EQ(Lower(g.ComputeBytes(m)->ToHexString()), judged[base].first) << "GOST " << i;
+    EXPECT_EQ(Lower(w.ComputeBytes(m)->ToHexString()), judged[base].second) << "Whirlpool " << i;
+    // Fed in random pieces as well.
+    for (THashBase* h : {static_cast<THashBase*>(&g), static_cast<THashBase*>(&w)}) {
+      h->Initialize();
+      for (size_t at = 0; at < m.size();) {
+        size_t n = std::min<size_t>(m.size() - at, rng() % 80);
+        h->TransformBytes(m.data(), static_cast<int32_t>(at), static_cast<int32_t>(n));
+        at += n;
+      }
+      EXPECT_EQ(Lower(h->TransformFinal()->ToHexString()),
+                h == &g ? judged[base].first : judged[base].second)
+          << h->GetName() << " in pieces, " << i;
+    }
+  }
+  if (!CommandOnPath("openssl")) GTEST_SKIP() << "openssl is not installed";
+  output.clear();
+  if (RunCommand("cd '" + Dir->string() + "' && openssl dgst -provider legacy -provider default -whirlpool -r m* 2>/dev/null",
+                 &output) != 0)
+    GTEST_SKIP() << "openssl has no Whirlpool (legacy provider missing)";
+  std::istringstream lines(output);
+  std::string digest, file;
+  size_t count = 0;
+  while (lines >> digest >> file) {
+    if (!file.empty() && file[0] == '*') file.erase(0, 1);
+    size_t i = static_cast<size_t>(std::stoul(file.substr(1)));
+    ASSERT_LT(i, Messages->size());
+    EXPECT_EQ(Lower(w.ComputeBytes((*Messages)[i])->ToHexString()), digest) << "openssl Whirlpool " << i;
+    ++count;
+  }
+  EXPECT_EQ(count, Messages->size());
+}
+
+// ---------------------------------------------------------------------------
+// Hashing by algorithm id
+// ---------------------------------------------------------------------------
+TEST(HashById, DigestTextsAndBases) {
+  struct {
+    std::string Text;
+    int32_t Id, Base;
+    const char* Expected;
+  } cases[] = {
+      {"123456789", 2002, 16, "CBF43926"},
+      {"123456789", 2003, 16, "2639F4CB"},
+      {"123456789", 2001, 16, "181989FC"},
+      {"123456789", 1000, 16, "091E01DE"},
+      {"abc", 5003, 16, "900150983CD24FB0D6963F7D28E17F72"},
+      {"abc", 5003, 10, "191415658344158766168031473277922803570"},
+      // A CRC of 00123456: the leading zeros go in any other base.
+      {std::string("Lexavo y\xD6" "c;"), 2002, 16, "00123456"},
+      {std::string("Lexavo y\xD6" "c;"), 2002, 10, "1193046"},
+      {"", 1000, 16, "00000001"},
+      {"", 1000, 2, "1"},
+      {"", 2002, 16, "00000000"},
+      {"", 2002, 10, "0"},
+      {"abc", 4000, 16, ""},
+      {"abc", 4000, 2, "0"},
+      {"abc", 7001, 16, "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+      {"abc", 7001, 62, "OCL0sP18XM6bXxMmNhRtCAUAlXJ"},
+      {"abc", 1001, 16,
+       "4E2448A4C6F486BB16B6562C73B4020BF3043E3A731BCE721AE1B303D97E6D4C7181EEBDB6C57E277D0E34957114CBD6C797FC9D95D8B582D225292076D4EEF5"},
+      {"abc", 3001, 16, "F3134348C44FB1B2A277729E2285EBB5CB5E0F29C975BC753B70497C06A4D51D"},
+      {"abc", 7007, 16, "3A985DA74FE225B2045C172D6BD390BD855F086E3E9D525B46BFE24511431532"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HashStringById(c.Text, c.Id, c.Base), c.Expected) << c.Id << " base " << c.Base << " of " << c.Text;
+  // Every id makes the hasher of its digest length; nothing else makes one.
+  const std::map<int32_t, size_t> sizes = {{1000, 4},  {1001, 64}, {2001, 4},  {2002, 4},  {2003, 4},  {3001, 32},
+                                           {5001, 16}, {5002, 16}, {5003, 16}, {6000, 16}, {6001, 16}, {6002, 20},
+                                           {6003, 32}, {6004, 40}, {7001, 20}, {7002, 28}, {7003, 32}, {7004, 48},
+                                           {7005, 64}, {7006, 28}, {7007, 32}, {7008, 48}, {7009, 64}};
+  ASSERT_EQ(HashAlgorithmIds().size(), sizes.size());
+  for (int32_t id : HashAlgorithmIds()) {
+    ASSERT_EQ(sizes.count(id), 1u) << id;
+    EXPECT_EQ(HashStringById("x", id, 16).size(), 2 * sizes.at(id)) << id;
+  }
+  for (int32_t id : {0, -1, 999, 1002, 5000, 6005, 7000, 7010}) EXPECT_EQ(CreateHashById(id), nullptr) << id;
+}
+
+class HashByIdFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = std::filesystem::path(::testing::TempDir()) / ("hash_byid_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override {
+    SetFileOpenFunc(nullptr);
+    std::filesystem::remove_all(Dir);
+  }
+  std::string Write(const std::string& name, const std::string& content) {
+    std::string path = (Dir / name).string();
+    std::ofstream f(path, std::ios::binary);
+    f << content;
+    return path;
+  }
+  static size_t OpenDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  }
+  std::filesystem::path Dir;
+};
+
+TEST_F(HashByIdFiles, FilesAndStreamsEqualTheTextOfTheirBytes) {
+  std::mt19937 rng(43);
+  TBytes random = RandomBytes(rng, 70001);
+  std::string content(random.begin(), random.end());
+  std::string path = Write("fixture.bin", content);
+  // Another writer holding the file open does not keep us out.
+  std::ofstream writer(path, std::ios::binary | std::ios::app);
+  for (int32_t id : HashAlgorithmIds()) {
+    std::string expected = HashStringById(content, id, 16);
+    EXPECT_EQ(HashFileById(path, id, 16), expected) << id;
+    TMemoryReadStream stream(content);
+    stream.SetPosition(30000);
+    EXPECT_EQ(HashStreamById(stream, id, 16), HashStringById(content.substr(30000), id, 16)) << id;
+  }
+  EXPECT_EQ(HashFileById(path, 5003, 36), HashStringById(content, 5003, 36));
+  EXPECT_EQ(HashFileById(path, 4000, 16), "");
+  EXPECT_EQ(HashFileById(Write("empty", ""), 1000, 16), "00000001");
+}
+
+TEST_F(HashByIdFiles, NoRegularFileGivesTheEmptyTextAtOnce) {
+  std::string fifo = (Dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {(Dir / "missing").string(), Dir.string(), fifo, std::string("/dev/null"),
+                                  std::string("")}) {
+    EXPECT_EQ(HashFileById(name, 7003, 16), "") << name;
+    EXPECT_EQ(HashFileById(name, 7003, 10), "") << name;
+  }
+}
+
+int RefuseOpen(const char*, int) {
+  errno = EACCES;
+  return -1;
+}
+
+TEST_F(HashByIdFiles, OpenAndReadFailuresThrowAndCloseTheFile) {
+  size_t before = OpenDescriptors();
+  // /proc/self/mem is a regular file whose first page cannot be read.
+  EXPECT_THROW(HashFileById("/proc/self/mem", 7003, 16), EReadError);
+  EXPECT_EQ(OpenDescriptors(), before);
+  std::string path = Write("refused", "data");
+  SetFileOpenFunc(RefuseOpen);
+  EXPECT_THROW(HashFileById(path, 5003, 16), EFOpenError);
+  SetFileOpenFunc(nullptr);
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(HashFileById(path, 5003, 16), HashStringById("data", 5003, 16));
+}
+
+TEST_F(HashByIdFiles, ThreadsHashingAtOnceAgreeWithOneAlone) {
+  std::mt19937 rng(8);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 4; ++i) {
+    TBytes b = RandomBytes(rng, 200000 + 1000 * static_cast<size_t>(i));
+    paths.push_back(Write("t" + std::to_string(i), std::string(b.begin(), b.end())));
+  }
+  const std::vector<int32_t>& ids = HashAlgorithmIds();
+  std::vector<std::vector<std::string>> alone(paths.size()), together(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i)
+    for (int32_t id : ids) alone[i].push_back(HashFileById(paths[i], id, 16));
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < paths.size(); ++i)
+    threads.emplace_back([&, i] {
+      for (int32_t id : ids) together[i].push_back(HashFileById(paths[i], id, 16));
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(together, alone);
+}
 
 }  // namespace
