@@ -15,7 +15,7 @@ PACKAGES=(
   mediainfo libimage-exiftool-perl
   libreoffice-calc-nogui libreoffice-writer-nogui python3-pandas
   rhash python3-crcmod python3-pycryptodome libcrypto++-dev
-  poppler-utils qpdf
+  poppler-utils qpdf libarchive-zip-perl
 )
 
 missing=()

@@ -70,6 +70,7 @@ TEST(DocumentFixtures, PDFsAsPdfinfoSaysInManifest) {
 TEST(DocumentFixtures, PDFsAsPdfinfoSaysNow) {
   if (RunCommand("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdfinfo is not installed";
   for (const auto& [file, judges] : Manifest()) {
+    if (!judges.count("pdfinfo")) continue;
     std::string out;
     RunCommand("pdfinfo '" + kDir + file + "' 2>/dev/null", &out);
     TValues v;
@@ -99,6 +100,57 @@ TEST(DocumentFixtures, XMPAsExiftoolSays) {
   date[4] = date[7] = '-';
   EXPECT_EQ(pdf.MetaCreated(), date);
   EXPECT_EQ(pdf.MetaCreatedWith(), "Fixture Producer");  // /Info wins over XMP
+}
+
+// Word-processor files made by LibreOffice from one page: our fields against
+// exiftool's names for them.
+TEST(DocumentFixtures, DocumentsAsExiftoolSays) {
+  const auto m = Manifest();
+  struct Field {
+    const char* file;
+    const char* key;
+    std::string (*ours)(const TDocumentInfo&);
+  };
+  static const Field fields[] = {
+      {"libreoffice.docx", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"libreoffice.docx", "Creator", [](const TDocumentInfo& i) { return i.MetaAuthor(); }},
+      {"libreoffice.docx", "Application", [](const TDocumentInfo& i) { return i.MetaApplication(); }},
+      {"libreoffice.docx", "Pages", [](const TDocumentInfo& i) { return std::to_string(i.PageCount()); }},
+      {"libreoffice.docx", "Words", [](const TDocumentInfo& i) { return std::to_string(i.WordCount()); }},
+      {"libreoffice.docx", "Characters", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithoutSpaces()); }},
+      {"libreoffice.docx", "CharactersWithSpaces", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithSpaces()); }},
+      {"libreoffice.docx", "Paragraphs", [](const TDocumentInfo& i) { return std::to_string(i.ParagraphCount()); }},
+      {"libreoffice.docx", "RevisionNumber", [](const TDocumentInfo& i) { return std::to_string(i.Revision()); }},
+      {"libreoffice.odt", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"libreoffice.odt", "Keyword", [](const TDocumentInfo& i) { return i.MetaKeywords(); }},
+      {"libreoffice.odt", "Generator", [](const TDocumentInfo& i) { return i.MetaCreatedWith(); }},
+      {"libreoffice.odt", "Document-statisticPage-count", [](const TDocumentInfo& i) { return std::to_string(i.PageCount()); }},
+      {"libreoffice.odt", "Document-statisticParagraph-count", [](const TDocumentInfo& i) { return std::to_string(i.ParagraphCount()); }},
+      {"libreoffice.odt", "Document-statisticWord-count", [](const TDocumentInfo& i) { return std::to_string(i.WordCount()); }},
+      {"libreoffice.odt", "Document-statisticCharacter-count", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithSpaces()); }},
+      {"libreoffice.odt", "Document-statisticNon-whitespace-character-count", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithoutSpaces()); }},
+      {"libreoffice.rtf", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"libreoffice.rtf", "Keywords", [](const TDocumentInfo& i) { return i.MetaKeywords(); }},
+      {"libreoffice.epub", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"libreoffice.epub", "Creator", [](const TDocumentInfo& i) { return i.MetaAuthor(); }},
+      {"libreoffice.epub", "Language", [](const TDocumentInfo& i) { return i.Language(); }},
+      {"page.html", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"page.html", "Author", [](const TDocumentInfo& i) { return i.MetaAuthor(); }},
+      {"page.html", "Keywords", [](const TDocumentInfo& i) { return i.MetaKeywords(); }},
+  };
+  std::map<std::string, TDocumentInfo> read;
+  for (const Field& f : fields) {
+    auto it = read.find(f.file);
+    if (it == read.end()) {
+      it = read.try_emplace(f.file).first;
+      EXPECT_TRUE(it->second.ReadFromFile(kDir + f.file)) << f.file << " " << it->second.Error();
+    }
+    const auto judged = m.find(f.file);
+    ASSERT_NE(judged, m.end()) << f.file;
+    const TValues& v = judged->second.at("exiftool");
+    ASSERT_TRUE(v.count(f.key)) << f.file << " " << f.key;
+    EXPECT_EQ(f.ours(it->second), v.at(f.key)) << f.file << " " << f.key;
+  }
 }
 
 }  // namespace
