@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "RunCommand.h"
+#include "BenchPeerRun.h"
 #include "ZelDocumentInfoPDF.h"
 
 namespace {
@@ -87,24 +87,13 @@ void BM_Ours_PageCountAndInfo(benchmark::State& state) { Ours(state, true); }
 BENCHMARK(BM_Ours_PageCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ours_PageCountAndInfo)->Unit(benchmark::kMillisecond);
 
-void PeerRun(benchmark::State& state, const std::string& program, const std::string& perFile) {
-  if (!CommandOnPath(program)) {
-    state.SkipWithError((program + " is not installed").c_str());
-    return;
-  }
-  const std::string command = "for f in '" + Files().dir.string() + "'/*.pdf; do " + perFile +
-                              " \"$f\" >/dev/null || exit 1; done";
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (RunCommand(command) != 0) {
-      state.SkipWithError((program + " failed").c_str());
-      return;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
+// One shell loop runs the peer once per file.
+void PeerPerFile(benchmark::State& state, const std::string& program, const std::string& perFile) {
+  PeerRun(state, program,
+          "for f in '" + Files().dir.string() + "'/*.pdf; do " + perFile + " \"$f\" >/dev/null || exit 1; done");
 }
-void BM_Peer_QpdfShowNPages(benchmark::State& state) { PeerRun(state, "qpdf", "qpdf --show-npages"); }
-void BM_Peer_Pdfinfo(benchmark::State& state) { PeerRun(state, "pdfinfo", "pdfinfo"); }
+void BM_Peer_QpdfShowNPages(benchmark::State& state) { PeerPerFile(state, "qpdf", "qpdf --show-npages"); }
+void BM_Peer_Pdfinfo(benchmark::State& state) { PeerPerFile(state, "pdfinfo", "pdfinfo"); }
 BENCHMARK(BM_Peer_QpdfShowNPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer_Pdfinfo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
