@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPeerRun.h"
 #include "RunCommand.h"
 #include "ZelAudioInfoFLAC.h"
 #include "ZelAudioInfoMP3.h"
@@ -100,21 +101,6 @@ void BM_Ours_AllSampleFiles(benchmark::State& state) {
   state.counters["files"] = double(files.size());
 }
 BENCHMARK(BM_Ours_AllSampleFiles)->Unit(benchmark::kMillisecond);
-
-void PeerRun(benchmark::State& state, const std::string& program, const std::string& command) {
-  if (!CommandOnPath(program)) {
-    state.SkipWithError((program + " is not installed").c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (RunCommand(command) != 0) {
-      state.SkipWithError((program + " failed").c_str());
-      return;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-}
 
 void BM_Peer_MediaInfo_AllSampleFiles(benchmark::State& state) {
   PeerRun(state, "mediainfo", "mediainfo --Output=JSON" + Quoted(Fixtures()) + " >/dev/null");

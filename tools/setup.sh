@@ -18,6 +18,7 @@ PACKAGES=(
   ffmpeg
   xvfb xauth libxcb-cursor0
   openssl
+  poppler-utils qpdf libarchive-zip-perl
 )
 
 missing=()

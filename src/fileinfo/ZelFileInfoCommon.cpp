@@ -6,6 +6,7 @@
 #include "CodePages.h"
 #include "ZelBasic.h"
 #include "ZelTextFiles.h"
+#include "ZelZIPObjects.h"
 
 // ---------------------------------------------------------------------------
 // Errors
@@ -16,6 +17,7 @@ std::string ExceptionClassName(const std::exception& e) {
   if (dynamic_cast<const EReadError*>(&e) != nullptr) return "EReadError";
   if (dynamic_cast<const EOutOfMemory*>(&e) != nullptr || dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
     return "EOutOfMemory";
+  if (dynamic_cast<const EZipError*>(&e) != nullptr) return "EZipError";
   return "Exception";
 }
 

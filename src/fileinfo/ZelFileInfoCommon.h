@@ -58,7 +58,8 @@ class EOutOfMemory : public std::runtime_error {
 };
 
 // The class name the information objects report for an error: "EFOpenError",
-// "EReadError", "EOutOfMemory" (also for std::bad_alloc), otherwise "Exception".
+// "EReadError", "EOutOfMemory" (also for std::bad_alloc), "EZipError" (a package
+// that is no readable archive), otherwise "Exception".
 std::string ExceptionClassName(const std::exception& e);
 // "Error [" + ExceptionClassName + "]: " + the message.
 std::string ReaderErrorText(const std::exception& e);

@@ -1,0 +1,31 @@
+// Fuzz target for the PDF reader: the input is the file, read with its
+// information (cross-references, objects, /Info and XMP). A /Length past the
+// end raises EReadError by design; nothing else may escape.
+// fuzz-link: fileinfo
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "FuzzFile.h"
+#include "ZelDocumentInfoPDF.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = fuzzfile::Scratch().Write("pdf", data, size);
+  TDocumentInfoPDF pdf;
+  try {
+    if (!pdf.ReadFromFile(path)) {
+      std::fprintf(stderr, "PDF: an existing file read as missing\n");
+      std::abort();
+    }
+  } catch (const EReadError&) {
+  }
+  if (pdf.PageCount() < 0 || static_cast<size_t>(pdf.PageCount()) > size / 5) {
+    std::fprintf(stderr, "PDF: page count beyond the file\n");
+    std::abort();
+  }
+  if (static_cast<int64_t>(pdf.XRefTable().size()) > std::min<int64_t>(TDocumentInfoPDF::MaxObjectNumber, size) + 1) {
+    std::fprintf(stderr, "PDF: table beyond its bound\n");
+    std::abort();
+  }
+  return 0;
+}

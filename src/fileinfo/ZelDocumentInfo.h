@@ -1,0 +1,87 @@
+// Metadata of one document file in one flat record: PDF through
+// TDocumentInfoPDF, RTF from its \info group, DOCX, ODT and EPUB from the XML
+// parts of their packages, HTML from its head; DOC is recognised and not read.
+// The reader is chosen by extension, then by the file's first bytes. Nothing
+// raises to the caller: errors become false and the "Error [" text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum TDocumentInfoFormat { difUnknow, difPDF, difRTF, difDOCX, difODT, difDOC, difHTML, difEPUB };
+
+// The format by the file's first bytes ("%PDF", "{\rtf"); files under 10 bytes
+// are unknown. A file that cannot be opened raises EFOpenError.
+TDocumentInfoFormat SniffDocumentFormat(const std::string& FileName);
+
+class TDocumentInfo {
+ public:
+  // Package parts are metadata: larger ones are refused.
+  static constexpr uint64_t MaxPartSize = 16ull * 1024 * 1024;
+  // RTF and HTML files are read up to this many bytes.
+  static constexpr int64_t MaxTextSize = 64ll * 1024 * 1024;
+
+  explicit TDocumentInfo(const std::string& FileName = std::string());
+
+  bool ReadFromFile(const std::string& FileName);
+  void Clear();
+
+  bool ReadPDF(const std::string& FileName);
+  bool ReadRTF(const std::string& FileName);
+  bool ReadDOCX(const std::string& FileName);
+  bool ReadODT(const std::string& FileName);
+  bool ReadEPUB(const std::string& FileName);
+  bool ReadDOC(const std::string& FileName);
+  bool ReadHTML(const std::string& FileName);
+
+  const std::string& FileName() const { return FFileName; }
+  const std::string& MetaTitle() const { return FMetaTitle; }
+  const std::string& MetaAuthor() const { return FMetaAuthor; }
+  const std::string& MetaSubject() const { return FMetaSubject; }
+  const std::string& MetaDescription() const { return FMetaDescription; }
+  const std::string& MetaKeywords() const { return FMetaKeywords; }
+  const std::string& MetaCreated() const { return FMetaCreated; }
+  const std::string& MetaModified() const { return FMetaModified; }
+  const std::string& MetaPrinted() const { return FMetaPrinted; }
+  const std::string& MetaApplication() const { return FMetaApplication; }
+  const std::string& MetaCreatedWith() const { return FMetaCreatedWith; }
+  const std::string& Language() const { return FLanguage; }
+  int32_t PageCount() const { return FPageCount; }
+  int32_t ParagraphCount() const { return FParagraphCount; }
+  int32_t WordCount() const { return FWordCount; }
+  int32_t CharCountWithSpaces() const { return FCharCountWithSpaces; }
+  int32_t CharCountWithoutSpaces() const { return FCharCountWithoutSpaces; }
+  int32_t EditingTime() const { return FEditingTime; }
+  int32_t Revision() const { return FRevision; }
+  const std::string& PDFVersion() const { return FPDFVersion; }
+  int32_t Tag = 0;
+  TDocumentInfoFormat Format() const { return FFormat; }
+  const std::string& Error() const { return FError; }
+
+ private:
+  bool ReadAs(TDocumentInfoFormat Format, const std::string& FileName);
+  void ApplyRTFPiece(const std::string& Piece);
+
+  std::string FFileName;
+  TDocumentInfoFormat FFormat = difUnknow;
+  std::string FMetaApplication;
+  std::string FMetaAuthor;
+  std::string FMetaCreated;
+  std::string FMetaCreatedWith;
+  std::string FMetaKeywords;
+  std::string FMetaModified;
+  std::string FMetaPrinted;
+  std::string FMetaTitle;
+  std::string FMetaSubject;
+  std::string FMetaDescription;
+  std::string FLanguage;
+  int32_t FPageCount = 0;
+  int32_t FParagraphCount = 0;
+  int32_t FWordCount = 0;
+  int32_t FCharCountWithSpaces = 0;
+  int32_t FCharCountWithoutSpaces = 0;
+  int32_t FEditingTime = 0;
+  int32_t FRevision = 0;
+  std::string FPDFVersion;
+  std::string FError;
+};

@@ -1,0 +1,156 @@
+// The committed sample PDFs of tools/make_document_fixtures.sh against what the
+// independent readers say of them: the values in manifest.tsv, and pdfinfo
+// itself again when it is installed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "RunCommand.h"
+#include "ZelDocumentInfo.h"
+#include "ZelDocumentInfoPDF.h"
+
+namespace {
+
+const std::string kDir = std::string(LEXAVO_FIXTURES) + "/fileinfo/documents/";
+
+using TValues = std::map<std::string, std::string>;  // key -> value
+// file -> judge -> values
+std::map<std::string, std::map<std::string, TValues>> Manifest() {
+  std::map<std::string, std::map<std::string, TValues>> m;
+  std::ifstream in(kDir + "manifest.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    std::string file, judge, key, value;
+    std::getline(ss, file, '\t');
+    std::getline(ss, judge, '\t');
+    std::getline(ss, key, '\t');
+    std::getline(ss, value);
+    m[file][judge][key] = value;
+  }
+  return m;
+}
+
+// UTF-16 strings keep their byte-order mark as U+FEFF; the judges drop it.
+std::string NoMark(const std::string& s) { return s.rfind("\xEF\xBB\xBF", 0) == 0 ? s.substr(3) : s; }
+
+std::string Get(const TValues& v, const std::string& key) {
+  const auto it = v.find(key);
+  return it == v.end() ? std::string() : it->second;
+}
+
+void CompareWithPdfinfo(const std::string& file, const TValues& judged) {
+  TDocumentInfoPDF pdf;
+  ASSERT_TRUE(pdf.ReadFromFile(kDir + file));
+  EXPECT_EQ(std::to_string(pdf.PageCount()), Get(judged, "Pages")) << file;
+  EXPECT_EQ(pdf.PDFVersion(), Get(judged, "PDF version")) << file;
+  // pdfinfo reads /Info only; what it lacks, xmp.pdf supplies from XMP (judged below).
+  const bool fromXMP = file == "xmp.pdf";
+  if (!fromXMP || !Get(judged, "Title").empty()) EXPECT_EQ(NoMark(pdf.MetaTitle()), Get(judged, "Title")) << file;
+  if (!fromXMP || !Get(judged, "Author").empty()) EXPECT_EQ(NoMark(pdf.MetaAuthor()), Get(judged, "Author")) << file;
+  EXPECT_EQ(NoMark(pdf.MetaCreatedWith()), Get(judged, "Producer")) << file;
+  // pdfinfo names /Creator; without one, our creator may come from XMP.
+  if (!Get(judged, "Creator").empty()) EXPECT_EQ(NoMark(pdf.MetaApplication()), Get(judged, "Creator")) << file;
+  // The facade gives the same values.
+  TDocumentInfo info(kDir + file);
+  EXPECT_EQ(info.PageCount(), pdf.PageCount()) << file;
+  EXPECT_EQ(info.MetaTitle(), pdf.MetaTitle()) << file;
+  EXPECT_EQ(info.Format(), difPDF) << file;
+}
+
+TEST(DocumentFixtures, PDFsAsPdfinfoSaysInManifest) {
+  const auto m = Manifest();
+  ASSERT_GE(m.size(), 7u);
+  for (const auto& [file, judges] : m)
+    if (judges.count("pdfinfo")) CompareWithPdfinfo(file, judges.at("pdfinfo"));
+}
+
+TEST(DocumentFixtures, PDFsAsPdfinfoSaysNow) {
+  if (RunCommand("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdfinfo is not installed";
+  for (const auto& [file, judges] : Manifest()) {
+    if (!judges.count("pdfinfo")) continue;
+    std::string out;
+    RunCommand("pdfinfo '" + kDir + file + "' 2>/dev/null", &out);
+    TValues v;
+    std::stringstream ss(out);
+    std::string line;
+    while (std::getline(ss, line)) {
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string value = line.substr(colon + 1);
+      value.erase(0, value.find_first_not_of(' '));
+      v[line.substr(0, colon)] = value;
+    }
+    CompareWithPdfinfo(file, v);
+  }
+}
+
+TEST(DocumentFixtures, XMPAsExiftoolSays) {
+  const TValues x = Manifest()["xmp.pdf"]["exiftool"];
+  TDocumentInfoPDF pdf;
+  ASSERT_TRUE(pdf.ReadFromFile(kDir + "xmp.pdf"));
+  EXPECT_EQ(pdf.MetaTitle(), Get(x, "Title"));
+  EXPECT_EQ(pdf.MetaAuthor(), Get(x, "Creator"));
+  EXPECT_EQ(pdf.MetaApplication(), Get(x, "CreatorTool"));
+  EXPECT_EQ(pdf.MetaKeywords(), Get(x, "Keywords"));
+  // exiftool writes "2022:07:08 09:10:11+02:00"; ours is the date text without zone.
+  std::string date = Get(x, "CreateDate").substr(0, 19);
+  date[4] = date[7] = '-';
+  EXPECT_EQ(pdf.MetaCreated(), date);
+  EXPECT_EQ(pdf.MetaCreatedWith(), "Fixture Producer");  // /Info wins over XMP
+}
+
+// Word-processor files made by LibreOffice from one page: our fields against
+// exiftool's names for them.
+TEST(DocumentFixtures, DocumentsAsExiftoolSays) {
+  const auto m = Manifest();
+  struct Field {
+    const char* file;
+    const char* key;
+    std::string (*ours)(const TDocumentInfo&);
+  };
+  static const Field fields[] = {
+      {"libreoffice.docx", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"libreoffice.docx", "Creator", [](const TDocumentInfo& i) { return i.MetaAuthor(); }},
+      {"libreoffice.docx", "Application", [](const TDocumentInfo& i) { return i.MetaApplication(); }},
+      {"libreoffice.docx", "Pages", [](const TDocumentInfo& i) { return std::to_string(i.PageCount()); }},
+      {"libreoffice.docx", "Words", [](const TDocumentInfo& i) { return std::to_string(i.WordCount()); }},
+      {"libreoffice.docx", "Characters", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithoutSpaces()); }},
+      {"libreoffice.docx", "CharactersWithSpaces", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithSpaces()); }},
+      {"libreoffice.docx", "Paragraphs", [](const TDocumentInfo& i) { return std::to_string(i.ParagraphCount()); }},
+      {"libreoffice.docx", "RevisionNumber", [](const TDocumentInfo& i) { return std::to_string(i.Revision()); }},
+      {"libreoffice.odt", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"libreoffice.odt", "Keyword", [](const TDocumentInfo& i) { return i.MetaKeywords(); }},
+      {"libreoffice.odt", "Generator", [](const TDocumentInfo& i) { return i.MetaCreatedWith(); }},
+      {"libreoffice.odt", "Document-statisticPage-count", [](const TDocumentInfo& i) { return std::to_string(i.PageCount()); }},
+      {"libreoffice.odt", "Document-statisticParagraph-count", [](const TDocumentInfo& i) { return std::to_string(i.ParagraphCount()); }},
+      {"libreoffice.odt", "Document-statisticWord-count", [](const TDocumentInfo& i) { return std::to_string(i.WordCount()); }},
+      {"libreoffice.odt", "Document-statisticCharacter-count", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithSpaces()); }},
+      {"libreoffice.odt", "Document-statisticNon-whitespace-character-count", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithoutSpaces()); }},
+      {"libreoffice.rtf", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"libreoffice.rtf", "Keywords", [](const TDocumentInfo& i) { return i.MetaKeywords(); }},
+      {"libreoffice.epub", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"libreoffice.epub", "Creator", [](const TDocumentInfo& i) { return i.MetaAuthor(); }},
+      {"libreoffice.epub", "Language", [](const TDocumentInfo& i) { return i.Language(); }},
+      {"page.html", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
+      {"page.html", "Author", [](const TDocumentInfo& i) { return i.MetaAuthor(); }},
+      {"page.html", "Keywords", [](const TDocumentInfo& i) { return i.MetaKeywords(); }},
+  };
+  std::map<std::string, TDocumentInfo> read;
+  for (const Field& f : fields) {
+    auto it = read.find(f.file);
+    if (it == read.end()) {
+      it = read.try_emplace(f.file).first;
+      EXPECT_TRUE(it->second.ReadFromFile(kDir + f.file)) << f.file << " " << it->second.Error();
+    }
+    const auto judged = m.find(f.file);
+    ASSERT_NE(judged, m.end()) << f.file;
+    const TValues& v = judged->second.at("exiftool");
+    ASSERT_TRUE(v.count(f.key)) << f.file << " " << f.key;
+    EXPECT_EQ(f.ours(it->second), v.at(f.key)) << f.file << " " << f.key;
+  }
+}
+
+}  // namespace

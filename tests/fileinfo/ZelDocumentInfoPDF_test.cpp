@@ -1,0 +1,371 @@
+// PDF reader: cross-reference tables and streams, objects, /Info, XMP and the
+// page count, on small PDFs built byte by byte with real offsets.
+#include "ZelDocumentInfoPDF.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FileInfoTestUtil.h"
+
+namespace {
+
+using fitest::TTempDir;
+using namespace std::string_literals;
+
+// Builds a PDF: objects are appended with their offsets remembered, then a
+// classic table or a cross-reference stream and the "startxref" tail.
+class TPDFBuilder {
+ public:
+  explicit TPDFBuilder(std::string header = "%PDF-1.4\n") : FData(std::move(header)) {}
+  int64_t Obj(int number, const std::string& body) {
+    const int64_t off = static_cast<int64_t>(FData.size());
+    FOffsets[number] = off;
+    FData += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    return off;
+  }
+  void Raw(const std::string& s) { FData += s; }
+  int64_t Size() const { return static_cast<int64_t>(FData.size()); }
+  int64_t OffsetOf(int n) const { return FOffsets.at(n); }
+  static std::string Off10(int64_t v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%010lld", static_cast<long long>(v));
+    return b;
+  }
+  // One subsection per run: {first, {numbers...}} with offsets of those objects.
+  int64_t Table(const std::vector<std::pair<int, std::vector<int>>>& subsections, const std::string& trailer) {
+    const int64_t at = Size();
+    FData += "xref\n";
+    for (const auto& [first, nums] : subsections) {
+      FData += std::to_string(first) + " " + std::to_string(nums.size()) + "\n";
+      for (int n : nums) {
+        if (n < 0) FData += "0000000000 65535 f \n";
+        else FData += Off10(FOffsets.at(n)) + " 00000 n \n";
+      }
+    }
+    FData += "trailer\n" + trailer + "\n";
+    return at;
+  }
+  void Tail(int64_t xrefAt) { FData += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n"; }
+  const std::string& Data() const { return FData; }
+
+ private:
+  std::string FData;
+  std::map<int, int64_t> FOffsets;
+};
+
+std::string Deflate(const std::string& in) {
+  uLongf n = compressBound(in.size());
+  std::string out(n, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
+  out.resize(n);
+  return out;
+}
+
+std::string BE(uint32_t v, int width) {
+  std::string r;
+  for (int i = width - 1; i >= 0; --i) r += char((v >> (8 * i)) & 0xFF);
+  return r;
+}
+
+std::string Read(TTempDir& dir, const std::string& bytes, TDocumentInfoPDF& pdf) {
+  const std::string p = dir.Write("t.pdf", bytes);
+  EXPECT_TRUE(pdf.ReadFromFile(p));
+  return p;
+}
+
+// The offset recorded for each object number that a section filled.
+std::map<int, int64_t> Entries(const TDocumentInfoPDF& pdf) {
+  std::map<int, int64_t> m;
+  for (size_t i = 0; i < pdf.XRefTable().size(); ++i)
+    if (pdf.XRefTable()[i].Used) m[int(i)] = pdf.XRefTable()[i].Offset;
+  return m;
+}
+
+const std::string kInfo = "<< /Title (Hello) /Author (Ann) /Creator (Writer) /Producer (Maker 1.0) "
+                          "/CreationDate (D:20240102030405+01'00') /ModDate (D:2023) >>";
+
+TEST(DocumentInfoPDF, ClassicTableSubsectionsAndInfo) {
+  TTempDir dir;
+  TPDFBuilder b;
+  b.Obj(5, "<< /Type /Catalog /Pages 6 0 R >>");
+  b.Obj(6, "<< /Type /Pages /Kids [7 0 R] /Count 1 >>");
+  b.Obj(7, "<< /Type /Page /Parent 6 0 R >>");
+  b.Obj(1, kInfo);
+  // Object 0 alone, then 5 and 6; 7 and 1 are unreachable through this table
+  // except that the second subsection starts at 1 below.
+  const int64_t x = b.Table({{0, {-1}}, {5, {5, 6}}, {1, {1}}}, "<< /Size 8 /Root 5 0 R /Info 1 0 R >>");
+  b.Tail(x);
+  TDocumentInfoPDF pdf;
+  Read(dir, b.Data(), pdf);
+  const auto e = Entries(pdf);
+  EXPECT_EQ(e.count(0), 1u);
+  EXPECT_EQ(e.at(5), b.OffsetOf(5));
+  EXPECT_EQ(e.at(6), b.OffsetOf(6));
+  EXPECT_EQ(e.at(1), b.OffsetOf(1));
+  EXPECT_EQ(e.size(), 4u);
+  EXPECT_EQ(pdf.RootObjectNumber(), 5);
+  EXPECT_EQ(pdf.InfoObjectNumber(), 1);
+  EXPECT_EQ(pdf.PagesObjectNumber(), 6);
+  EXPECT_EQ(pdf.PageCount(), 1);
+  EXPECT_EQ(pdf.PDFVersion(), "1.4");
+  EXPECT_EQ(pdf.MetaTitle(), "Hello");
+  EXPECT_EQ(pdf.MetaAuthor(), "Ann");
+  EXPECT_EQ(pdf.MetaApplication(), "Writer");
+  EXPECT_EQ(pdf.MetaCreatedWith(), "Maker 1.0");
+  EXPECT_EQ(pdf.MetaCreated(), "2024-01-02 03:04:05");
+  EXPECT_EQ(pdf.MetaModified(), "2023-00-00 00:00:00");  // a year alone
+  EXPECT_EQ(pdf.FileName(), dir.Path("t.pdf"));
+}
+
+TEST(DocumentInfoPDF, BadEntryLineKeepsNumberAndIncrementalUpdateWins) {
+  TTempDir dir;
+  TPDFBuilder b;
+  b.Obj(1, "<< /Type /Catalog >>");
+  b.Obj(2, "<< /Title (Old) >>");
+  const int64_t off3 = b.Obj(3, "<< /Title (Other) >>");
+  // "abcdefghij" is no offset: the line is passed over and object 2 takes the next line.
+  const int64_t x1 = b.Size();
+  b.Raw("xref\n0 4\n0000000000 65535 f \n" + TPDFBuilder::Off10(b.OffsetOf(1)) +
+        " 00000 n \nabcdefghij 00000 n \n" + TPDFBuilder::Off10(b.OffsetOf(2)) + " 00000 n \n" +
+        TPDFBuilder::Off10(b.OffsetOf(3)) + " 00000 n \ntrailer\n<< /Size 4 /Root 1 0 R /Info 2 0 R >>\n");
+  b.Tail(x1);
+  // The update redefines object 2 and names object 3 as /Info.
+  b.Obj(2, "<< /Title (New) >>");
+  const int64_t x2 = b.Table({{2, {2}}}, "<< /Size 4 /Root 1 0 R /Info 3 0 R /Prev " + std::to_string(x1) + " >>");
+  b.Tail(x2);
+  TDocumentInfoPDF pdf;
+  Read(dir, b.Data(), pdf);
+  const auto e = Entries(pdf);
+  EXPECT_EQ(e.at(2), b.OffsetOf(2));  // the newer offset
+  EXPECT_EQ(pdf.InfoObjectNumber(), 3);
+  EXPECT_EQ(e.at(3), off3);           // the bad line used up no number
+  EXPECT_EQ(pdf.MetaTitle(), "Other");  // /Info 3 of the newer trailer
+}
+
+TEST(DocumentInfoPDF, PrevLoopEnds) {
+  TTempDir dir;
+  TPDFBuilder b;
+  b.Obj(1, "<< /Type /Catalog >>");
+  const int64_t x = b.Size();
+  b.Raw("xref\n0 2\n0000000000 65535 f \n" + TPDFBuilder::Off10(b.OffsetOf(1)) +
+        " 00000 n \ntrailer\n<< /Root 1 0 R /Prev " + std::to_string(x) + " >>\n");
+  b.Tail(x);
+  TDocumentInfoPDF pdf;
+  Read(dir, b.Data(), pdf);
+  EXPECT_EQ(pdf.RootObjectNumber(), 1);
+}
+
+// A cross-reference stream with W 1 2 1 and rows of types 1, 2 and 1.
+std::string XRefStreamPDF(const std::string& extraDict, bool predictor, bool withLength = true,
+                          const std::string& lengthText = "") {
+  TPDFBuilder b("%PDF-1.5\n");
+  b.Obj(10, "<< /Type /Catalog >>");
+  b.Obj(12, "<< /Title (Streamed) >>");
+  std::vector<std::string> rows = {"\x01" + BE(uint32_t(b.OffsetOf(10)), 2) + "\x00"s,
+                                   "\x02" + BE(5, 2) + "\x00"s,
+                                   "\x01" + BE(uint32_t(b.OffsetOf(12)), 2) + "\x00"s};
+  std::string raw, prev(4, '\0');
+  for (const std::string& r : rows) {
+    std::string line(1, predictor ? '\x02' : '\x02');
+    for (int i = 0; i < 4; ++i) line += predictor ? char(uint8_t(r[i]) - uint8_t(prev[i])) : r[i];
+    prev = r;
+    raw += line;
+  }
+  const std::string z = Deflate(raw);
+  const int64_t at = b.Size();
+  std::string dict = "<< /Type /XRef /W [1 2 1] /Index [10 3] /Root 10 0 R /Info 12 0 R " + extraDict;
+  if (withLength) dict += lengthText.empty() ? "/Length " + std::to_string(z.size()) : lengthText;
+  dict += predictor ? " /DecodeParms << /Columns 4 /Predictor 12 >> >>" : " >>";
+  b.Raw("20 0 obj\n" + dict + "\nstream\r\n" + z + "\r\nendstream\nendobj\n");
+  b.Tail(at);
+  return b.Data();
+}
+TEST(DocumentInfoPDF, XRefStreamPredictorAndIndex) {
+  TTempDir dir;
+  TDocumentInfoPDF pdf;
+  Read(dir, XRefStreamPDF("", true), pdf);
+  const auto e = Entries(pdf);
+  EXPECT_EQ(e.count(10), 1u);
+  EXPECT_EQ(e.count(11), 0u);  // type 2: no entry, number still advanced
+  EXPECT_EQ(e.count(12), 1u);
+  EXPECT_EQ(e.count(20), 1u);  // the stream's own object
+  EXPECT_EQ(pdf.XRefTable()[10].EntryType, "x");
+  EXPECT_EQ(pdf.XRefTable()[20].EntryType, "n");
+  EXPECT_EQ(pdf.MetaTitle(), "Streamed");
+  EXPECT_EQ(pdf.PDFVersion(), "1.5");
+}
+
+TEST(DocumentInfoPDF, XRefStreamWithoutPredictorOrLengthAddsNothing) {
+  TTempDir dir;
+  for (const auto& [predictor, withLength] : {std::pair{false, true}, std::pair{true, false}}) {
+    TDocumentInfoPDF pdf;
+    Read(dir, XRefStreamPDF("", predictor, withLength), pdf);
+    const auto e = Entries(pdf);
+    EXPECT_EQ(e.size(), 1u) << predictor << withLength;  // only the stream's own object
+    EXPECT_EQ(pdf.MetaTitle(), "");
+  }
+}
+
+TEST(DocumentInfoPDF, LengthAsReferenceAndPastTheEnd) {
+  TTempDir dir;
+  TDocumentInfoPDF pdf;
+  // "/Length 9 0 R": 9 is taken as the length, which is too short to inflate.
+  Read(dir, XRefStreamPDF("", true, true, "/Length 9 0 R"), pdf);
+  EXPECT_EQ(Entries(pdf).count(10), 0u);
+  // A length past the end of the file raises the read error.
+  const std::string p = dir.Write("t.pdf", XRefStreamPDF("", true, true, "/Length 999999"));
+  TDocumentInfoPDF pdf2;
+  EXPECT_THROW(pdf2.ReadFromFile(p), EReadError);
+}
+
+TEST(DocumentInfoPDF, HostileXRefStreams) {
+  TTempDir dir;
+  // A deflate bomb: 100 MiB of zeros in a few hundred kilobytes.
+  std::string zeros(100u << 20, '\0');
+  const std::string bomb = Deflate(zeros);
+  zeros.clear();
+  zeros.shrink_to_fit();
+  std::string d = "%PDF-1.5\n";
+  const int64_t at = d.size();
+  d += "1 0 obj\n<< /Type /XRef /W [1 2 1] /Length " + std::to_string(bomb.size()) +
+       " /Index [0 2147483647 5 2147483647] /DecodeParms << /Predictor 12 >> >>\nstream\n" + bomb +
+       "\nendstream\nendobj\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+  TDocumentInfoPDF pdf;
+  const auto t0 = std::chrono::steady_clock::now();
+  Read(dir, d, pdf);
+  EXPECT_LE(pdf.XRefTable().size(), 2u);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+}
+
+TEST(DocumentInfoPDF, ObjectWithoutEndobjAndTail34) {
+  TTempDir dir;
+  TPDFBuilder b;
+  b.Obj(1, "<< /Type /Catalog >>");
+  const int64_t infoAt = b.Size();
+  b.Raw("2 0 obj\n<< /Title (Tail) >>\n");  // no endobj: read to the end of the file
+  const int64_t x = b.Size();
+  b.Raw("xref\n0 3\n0000000000 65535 f \n" + TPDFBuilder::Off10(b.OffsetOf(1)) + " 00000 n \n" +
+        TPDFBuilder::Off10(infoAt) + " 00000 n \ntrailer\n<< /Root 1 0 R /Info 2 0 R >>\n");
+  b.Tail(x);
+  TDocumentInfoPDF pdf;
+  Read(dir, b.Data(), pdf);
+  // The raw text runs from "2 0 obj" to the end of the file; its "<" before the
+  // dictionary opens a value in the key walk, so no title comes out.
+  TFileReadStream s(dir.Path("t.pdf"));
+  const std::string text = pdf.ObjectText(s, 2);
+  EXPECT_EQ(text.substr(0, 7), "2 0 obj");
+  EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\n");
+  EXPECT_EQ(pdf.ObjectText(s, 1), "<< /Type /Catalog >>");
+  EXPECT_EQ(pdf.MetaTitle(), "");
+  // Garbage after "%%EOF" pushes "startxref" out of the last 34 bytes.
+  TDocumentInfoPDF pdf2;
+  Read(dir, b.Data() + std::string(30, ' '), pdf2);
+  EXPECT_EQ(pdf2.MetaTitle(), "");
+  EXPECT_EQ(pdf2.PDFVersion(), "1.4");
+  EXPECT_TRUE(pdf2.XRefTable().empty());
+}
+
+TEST(DocumentInfoPDF, ShortFileAndPageCount) {
+  TTempDir dir;
+  struct Case {
+    std::string bytes;
+    int pages;
+  } cases[] = {
+      {"%PDF-1.4 /Type /Page /Type/Page ", 2},   // 34 bytes or fewer: counted, no version
+      {"/Type /Pages /Type/Page\n/Type    /Page\n/Type\n/Page>>/Type /Page", 2},
+      {"/Type /PageLabels x /Type /Page", 0},    // letter after; last five bytes
+  };
+  for (const Case& c : cases) {
+    TDocumentInfoPDF pdf;
+    Read(dir, c.bytes, pdf);
+    EXPECT_EQ(pdf.PageCount(), c.pages) << c.bytes;
+    EXPECT_EQ(pdf.PDFVersion(), "") << c.bytes;
+  }
+  // Across the 1 MiB block border.
+  for (size_t cut : {size_t(1 << 20) - 3, size_t(1 << 20) - 8, size_t(1 << 20) + 1}) {
+    std::string big(cut, 'a');
+    big += "/Type /Page ";
+    big += std::string(100, 'b');
+    TDocumentInfoPDF pdf(std::string(), false);
+    Read(dir, big, pdf);
+    EXPECT_EQ(pdf.PageCount(), 1) << cut;
+  }
+  TDocumentInfoPDF missing;
+  EXPECT_FALSE(missing.ReadFromFile(dir.Path("none.pdf")));
+}
+
+TEST(DocumentInfoPDF, InfoStrings) {
+  struct Case {
+    std::string dict;
+    std::string title;
+  } cases[] = {
+      {"<< /Title <FEFF00480069> >>", "\xEF\xBB\xBFHi"},
+      {"<< /Title <EFBBBF4869> >>", "Hi"},
+      {"<< /Title (a\\101b) >>", "a\\101b"},              // octal stays as written
+      {"<< /Title (caf\xE9) >>", "caf\xC3\xA9"},          // raw 0xE9 is ISO-8859-1
+      {"<< /Title (x \\(y\\)) >>", "x (y)"},
+      {"<< /Trapped /False /Title (T) /Author (A) >>", ""},  // /Trapped spoils the key
+      {"<< /Title <48692> >>", "Hi "},
+  };
+  TTempDir dir;
+  for (const Case& c : cases) {
+    TPDFBuilder b;
+    b.Obj(1, "<< /Type /Catalog >>");
+    b.Obj(2, c.dict);
+    const int64_t x = b.Table({{0, {-1, 1, 2}}}, "<< /Root 1 0 R /Info 2 0 R >>");
+    b.Tail(x);
+    TDocumentInfoPDF pdf;
+    Read(dir, b.Data(), pdf);
+    EXPECT_EQ(pdf.MetaTitle(), c.title) << c.dict;
+    EXPECT_EQ(pdf.MetaCreated(), "0000-00-00 00:00:00") << c.dict;
+  }
+  std::string r;
+  TDocumentInfoPDF::PDFDateToText("D:2021", r);
+  EXPECT_EQ(r, "2021-00-00 00:00:00");
+  TDocumentInfoPDF::PDFDateToText("D:20x1", r);
+  EXPECT_EQ(r, "");
+}
+
+TEST(DocumentInfoPDF, XMPFillsWhatInfoLacks) {
+  TTempDir dir;
+  TPDFBuilder b;
+  const std::string xmp =
+      "<x:xmpmeta><rdf:RDF><rdf:Description><dc:title><rdf:Alt><rdf:li>XMP title</rdf:li></rdf:Alt>"
+      "</dc:title><xmp:CreateDate>2020-05-06T07:08:09+02:00</xmp:CreateDate>"
+      "<xmp:ModifyDate>2021-01-02</xmp:ModifyDate><pdf:Producer>P</pdf:Producer>"
+      "</rdf:Description></rdf:RDF></x:xmpmeta>";
+  b.Obj(1, "<< /Type /Catalog /Metadata 3 0 R /Pages 4 0 R >>");
+  b.Obj(2, "<< /Author (A) /Producer (Info producer) >>");
+  b.Obj(3, "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" +
+               xmp + "\nendstream");
+  const int64_t x = b.Table({{0, {-1, 1, 2, 3}}}, "<< /Root 1 0 R /Info 2 0 R >>");
+  b.Tail(x);
+  TDocumentInfoPDF pdf;
+  Read(dir, b.Data(), pdf);
+  EXPECT_EQ(pdf.MetadataObjectNumber(), 3);
+  EXPECT_EQ(pdf.MetaTitle(), "XMP title");
+  EXPECT_EQ(pdf.MetaAuthor(), "A");
+  EXPECT_EQ(pdf.MetaCreatedWith(), "Info producer");
+  EXPECT_EQ(pdf.MetaCreated(), "2020-05-06 07:08:09");
+  EXPECT_EQ(pdf.MetaModified(), "2021-01-02");
+  EXPECT_GT(pdf.GetMetaCreatedAsDateTime(), 0);
+}
+
+TEST(DocumentInfoPDF, NoStartxrefInLargeFileIsQuick) {
+  TTempDir dir;
+  std::string d = "%PDF-1.4\n";
+  d += std::string(50u << 20, 'x');
+  d += "\nstartxref\n9\n%%EOF\n";  // points at a section with no keyword until the tail
+  TDocumentInfoPDF pdf;
+  const auto t0 = std::chrono::steady_clock::now();
+  Read(dir, d, pdf);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+  EXPECT_TRUE(pdf.XRefTable().empty());
+}
+
+}  // namespace

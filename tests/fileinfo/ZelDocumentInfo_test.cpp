@@ -1,0 +1,198 @@
+// Document information: the choice of reader by extension and first bytes, and
+// the RTF, DOCX, ODT, EPUB and HTML readers on small files made here.
+#include "ZelDocumentInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FileInfoTestUtil.h"
+#include "ZelZIPObjects.h"
+
+namespace {
+
+using fitest::TTempDir;
+
+std::string Zip(const std::vector<std::pair<std::string, std::string>>& parts) {
+  std::vector<TZipMemoryEntry> entries;
+  for (const auto& [name, content] : parts) entries.push_back({name, content, false});
+  std::string archive;
+  EXPECT_TRUE(ZipMemoryEntries(entries, archive));
+  return archive;
+}
+
+const std::string kMiniPDF =
+    "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n2 0 obj\n<< /Type /Page >>\nendobj\n";
+
+TEST(DocumentInfo, ChoiceOfReader) {
+  TTempDir dir;
+  struct Case {
+    std::string name, bytes;
+    bool result;
+    TDocumentInfoFormat format;
+    int pages;
+  } cases[] = {
+      {"a.txt", kMiniPDF, true, difPDF, 1},
+      {"b.txt", "{\\rtf1{\\info{\\nofpages7}}}", true, difRTF, 7},
+      {"c.txt", "%PDF-1.4 ", false, difUnknow, 0},  // 9 bytes: never sniffed
+      {"d.doc", "anything at all", true, difDOC, 0},
+      {"e.pdf", "{\\rtf1{\\info{\\nofpages7}}}", true, difPDF, 0},  // the PDF reader takes it
+      {"f.bin", "plain text here", false, difUnknow, 0},
+      {"g.HTM", "<html><body>x</body></html>", true, difHTML, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string p = dir.Write(c.name, c.bytes);
+    TDocumentInfo info;
+    info.Tag = 42;
+    EXPECT_EQ(info.ReadFromFile(p), c.result) << c.name;
+    EXPECT_EQ(info.Format(), c.format) << c.name;
+    EXPECT_EQ(info.PageCount(), c.pages) << c.name;
+    EXPECT_EQ(info.FileName(), p) << c.name;
+    EXPECT_EQ(info.Error(), "") << c.name;
+    EXPECT_EQ(info.Tag, 42) << c.name;
+  }
+  TDocumentInfo missing(dir.Path("none.pdf"));
+  EXPECT_EQ(missing.FileName(), "");
+  EXPECT_FALSE(missing.ReadFromFile(dir.Path("none.pdf")));
+}
+
+TEST(DocumentInfo, ErrorsBecomeText) {
+  TTempDir dir;
+  TDocumentInfo info;
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("x.docx", "this is no zip archive at all")));
+  EXPECT_EQ(info.Error().rfind("Error [", 0), 0u) << info.Error();
+  // A PDF whose cross-reference stream runs past the end of the file.
+  const std::string pdf = "%PDF-1.5\n1 0 obj\n<< /Type /XRef /Length 99999 >>\nstream\nxx\nendstream\nendobj\n"
+                          "startxref\n9\n%%EOF\n";
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("y.pdf", pdf)));
+  EXPECT_EQ(info.Error().rfind("Error [EReadError]: ", 0), 0u) << info.Error();
+  EXPECT_TRUE(info.ReadFromFile(dir.Write("z.doc", "x")));
+  EXPECT_EQ(info.Error(), "");
+}
+
+TEST(DocumentInfo, RTF) {
+  TTempDir dir;
+  TDocumentInfo info;
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\info{\\title My Title}{\\author Jane Roe}{\\creatim\\yr2024\\mo3\\dy5\\hr10\\min7}"
+      "{\\nofpages3}{\\edmins25}{\\nofwords99999999999}{\\version4}}}\n{\\pard body}";
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("a.rtf", rtf)));
+  EXPECT_EQ(info.MetaTitle(), "My Title");
+  EXPECT_EQ(info.MetaAuthor(), "Jane Roe");
+  EXPECT_EQ(info.MetaCreated(), "yr2024\\mo3\\dy5\\hr10\\min7");
+  EXPECT_EQ(info.PageCount(), 3);
+  EXPECT_EQ(info.EditingTime(), 1500);
+  EXPECT_EQ(info.WordCount(), 0);  // does not fit 32 bits
+  EXPECT_EQ(info.Revision(), 4);
+  EXPECT_EQ(info.Format(), difRTF);
+
+  // No \info group: true, nothing set.
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("b.rtf", "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Arial;}}\\pard Hello\\par}")));
+  EXPECT_EQ(info.MetaTitle(), "");
+  EXPECT_EQ(info.PageCount(), 0);
+  EXPECT_EQ(info.Format(), difRTF);
+  // Across lines: the line break before a closing brace stays in the piece.
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("c.rtf", "{\\rtf1{\\info\r\n{\\title Lines\r\n}\r\n{\\author A}}}")));
+  EXPECT_EQ(info.MetaTitle(), "Lines\r\n}");
+  EXPECT_EQ(info.MetaAuthor(), "A");
+}
+
+TEST(DocumentInfo, DOCX) {
+  TTempDir dir;
+  const std::string core =
+      "<?xml version=\"1.0\"?><cp:coreProperties><dc:title>Tom &amp; Jerry</dc:title>"
+      "<dc:creator>Ann</dc:creator><cp:revision>5</cp:revision>"
+      "<dcterms:created>2024-01-02T03:04:05Z</dcterms:created></cp:coreProperties>";
+  const std::string app =
+      "<Properties><Application>Writer</Application><Pages>2</Pages><Words>120</Words>"
+      "<Characters>600</Characters><CharactersWithSpaces>700</CharactersWithSpaces>"
+      "<Paragraphs>9</Paragraphs><TotalTime>3</TotalTime></Properties>";
+  TDocumentInfo info;
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("a.docx", Zip({{"docProps/core.xml", core}, {"docProps/app.xml", app}}))));
+  EXPECT_EQ(info.MetaTitle(), "Tom &amp; Jerry");
+  EXPECT_EQ(info.MetaAuthor(), "Ann");
+  EXPECT_EQ(info.Revision(), 5);
+  EXPECT_EQ(info.MetaCreated(), "2024-01-02T03:04:05Z");
+  EXPECT_EQ(info.MetaApplication(), "Writer");
+  EXPECT_EQ(info.MetaCreatedWith(), "Writer");
+  EXPECT_EQ(info.PageCount(), 2);
+  EXPECT_EQ(info.WordCount(), 120);
+  EXPECT_EQ(info.CharCountWithoutSpaces(), 600);
+  EXPECT_EQ(info.CharCountWithSpaces(), 700);
+  EXPECT_EQ(info.ParagraphCount(), 9);
+  EXPECT_EQ(info.EditingTime(), 180);
+
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("b.docx", Zip({{"docProps/app.xml", app}}))));
+  EXPECT_EQ(info.MetaTitle(), "");
+  EXPECT_EQ(info.PageCount(), 2);
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("c.docx", Zip({{"word/document.xml", "<w/>"}}))));
+}
+
+TEST(DocumentInfo, ODT) {
+  TTempDir dir;
+  const std::string meta =
+      "<office:document-meta><office:meta><dc:title>Odt title</dc:title><meta:keyword>one</meta:keyword>"
+      "<meta:keyword>two</meta:keyword><meta:generator>LO</meta:generator><dc:language>de-DE</dc:language>"
+      "<meta:editing-cycles>3</meta:editing-cycles><meta:document-statistic meta:page-count=\"4\" "
+      "meta:paragraph-count=\"5\" meta:word-count=\"6\" meta:character-count=\"70\" "
+      "meta:non-whitespace-character-count=\"60\"/></office:meta></office:document-meta>";
+  TDocumentInfo info;
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("a.odt", Zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                                          {"meta.xml", meta}}))));
+  EXPECT_EQ(info.MetaTitle(), "Odt title");
+  EXPECT_EQ(info.MetaKeywords(), "one");
+  EXPECT_EQ(info.MetaApplication(), "LO");
+  EXPECT_EQ(info.Language(), "de-DE");
+  EXPECT_EQ(info.Revision(), 3);
+  EXPECT_EQ(info.PageCount(), 4);
+  EXPECT_EQ(info.ParagraphCount(), 5);
+  EXPECT_EQ(info.WordCount(), 6);
+  EXPECT_EQ(info.CharCountWithSpaces(), 70);
+  EXPECT_EQ(info.CharCountWithoutSpaces(), 60);
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("b.odt", Zip({{"content.xml", "<x/>"}}))));
+}
+
+TEST(DocumentInfo, EPUB) {
+  TTempDir dir;
+  const std::string container =
+      "<container><rootfiles><rootfile full-path=\"OEBPS\\content.opf\" media-type=\"x\"/></rootfiles></container>";
+  const std::string opf =
+      "<package><metadata><dc:title>Book</dc:title><dc:creator>Writer W</dc:creator>"
+      "<dc:language>en</dc:language><meta property=\"schema:numberOfPages\">321</meta></metadata>"
+      "<description>Fallback</description></package>";
+  TDocumentInfo info;
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("a.epub", Zip({{"META-INF/container.xml", container},
+                                                           {"OEBPS/content.opf", opf}}))));
+  EXPECT_EQ(info.MetaTitle(), "Book");
+  EXPECT_EQ(info.MetaAuthor(), "Writer W");
+  EXPECT_EQ(info.Language(), "en");
+  EXPECT_EQ(info.PageCount(), 321);
+  EXPECT_EQ(info.MetaDescription(), "Fallback");
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("b.epub", Zip({{"META-INF/container.xml", container},
+                                                            {"OEBPS/content.opf", "<package><x/></package>"}}))));
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("c.epub", Zip({{"mimetype", "application/epub+zip"}}))));
+}
+
+TEST(DocumentInfo, HTML) {
+  TTempDir dir;
+  TDocumentInfo info;
+  ASSERT_TRUE(info.ReadFromFile(dir.Write(
+      "a.html",
+      "<html lang=\"fr\"><head><title> Page </title><meta name=\"author\" content=\"Real\">"
+      "<meta NAME=\"dc.creator\" CONTENT=\"DC\"><meta name=\"keywords\" content=\"k1, k2\">"
+      "<meta name=\"description\" content=\"\"></head><body></body></html>")));
+  EXPECT_EQ(info.MetaTitle(), "Page");
+  EXPECT_EQ(info.Language(), "fr");
+  EXPECT_EQ(info.MetaAuthor(), "Real");
+  EXPECT_EQ(info.MetaKeywords(), "k1, k2");
+  EXPECT_EQ(info.MetaDescription(), "");
+  EXPECT_EQ(info.PageCount(), 1);
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("b.htm", "<HTML><HEAD><TITLE>Up</TITLE>"
+                                                  "<META name=\"author\" content=\"X\"></HEAD></HTML>")));
+  EXPECT_EQ(info.MetaTitle(), "");
+  EXPECT_EQ(info.MetaAuthor(), "");
+  EXPECT_EQ(info.PageCount(), 1);
+}
+
+}  // namespace

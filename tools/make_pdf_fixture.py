@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Writes one small PDF by hand, for tools/make_document_fixtures.sh.
+
+make_pdf_fixture.py KIND OUT
+  classic     three pages, classic cross-reference table, /Info with title,
+              author, creator, producer and dates
+  xrefstream  the same objects, located by a Flate cross-reference stream
+              (W 1 2 1, PNG Up predictor), no object streams
+  update      classic with an appended incremental update that gives /Info a
+              new title (a new object 7) and redefines the page tree's count
+  xmp         two pages; /Info holds only the producer, the rest is in an
+              uncompressed XMP stream named by the catalog's /Metadata
+"""
+import sys
+import zlib
+
+XMP = """<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?>
+<x:xmpmeta xmlns:x="adobe:ns:meta/">
+ <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+  <rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/"
+    xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmlns:pdf="http://ns.adobe.com/pdf/1.3/">
+   <dc:title><rdf:Alt><rdf:li xml:lang="x-default">Title from XMP</rdf:li></rdf:Alt></dc:title>
+   <dc:creator><rdf:Seq><rdf:li>Xavier Meta</rdf:li></rdf:Seq></dc:creator>
+   <xmp:CreatorTool>Fixture Tool 2</xmp:CreatorTool>
+   <xmp:CreateDate>2022-07-08T09:10:11+02:00</xmp:CreateDate>
+   <pdf:Keywords>alpha beta</pdf:Keywords>
+  </rdf:Description>
+ </rdf:RDF>
+</x:xmpmeta>
+<?xpacket end="w"?>""".encode("utf-8")
+
+
+def build(kind):
+    pages = 2 if kind == "xmp" else 3
+    objs = {}
+    kids = " ".join(f"{10 + i} 0 R" for i in range(pages))
+    meta = " /Metadata 5 0 R" if kind == "xmp" else ""
+    objs[1] = f"<< /Type /Catalog /Pages 2 0 R{meta} >>".encode()
+    objs[2] = f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>".encode()
+    content = b"BT /F1 24 Tf 72 720 Td (Lexavo) Tj ET"
+    objs[3] = b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream"
+    objs[4] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+    for i in range(pages):
+        objs[10 + i] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                        b"/Resources << /Font << /F1 4 0 R >> >> /Contents 3 0 R >>")
+    if kind == "xmp":
+        objs[5] = b"<< /Type /Metadata /Subtype /XML /Length %d >>\nstream\n" % len(XMP) + XMP + b"\nendstream"
+        objs[6] = b"<< /Producer (Fixture Producer) >>"
+    else:
+        objs[6] = (b"<< /Title (Fixture Title) /Author (Ann Author) /Subject (Tests) "
+                   b"/Keywords (pdf fixture) /Creator (Fixture Creator) /Producer (Fixture Producer 1.0) "
+                   b"/CreationDate (D:20240102030405+01'00') /ModDate (D:20240203040506Z) >>")
+    version = b"1.5" if kind == "xrefstream" else b"1.4"
+    out = bytearray(b"%PDF-" + version + b"\n%\xe2\xe3\xcf\xd3\n")
+    offsets = {}
+    for n in sorted(objs):
+        offsets[n] = len(out)
+        out += b"%d 0 obj\n" % n + objs[n] + b"\nendobj\n"
+    size = max(objs) + 1
+    if kind == "xrefstream":
+        xref_num = size
+        size += 1
+        offsets[xref_num] = len(out)
+        rows = []
+        for n in range(size):
+            if n in offsets:
+                rows.append(bytes([1]) + offsets[n].to_bytes(2, "big") + b"\x00")
+            else:
+                rows.append(b"\x00\x00\x00\xff" if n == 0 else b"\x00\x00\x00\x00")
+        raw, prev = bytearray(), bytes(4)
+        for r in rows:
+            raw += b"\x02" + bytes((r[i] - prev[i]) & 0xFF for i in range(4))
+            prev = r
+        data = zlib.compress(bytes(raw))
+        out += (b"%d 0 obj\n<< /Type /XRef /Size %d /W [1 2 1] /Root 1 0 R /Info 6 0 R "
+                b"/Filter /FlateDecode /DecodeParms << /Columns 4 /Predictor 12 >> /Length %d >>\nstream\n"
+                % (xref_num, size, len(data)) + data + b"\nendstream\nendobj\n")
+        start = offsets[xref_num]
+    else:
+        start = len(out)
+        out += b"xref\n0 %d\n" % size
+        for n in range(size):
+            out += (b"%010d 00000 n \n" % offsets[n]) if n in offsets else b"0000000000 65535 f \n"
+        out += b"trailer\n<< /Size %d /Root 1 0 R /Info 6 0 R >>\n" % size
+    out += b"startxref\n%d\n%%%%EOF\n" % start
+    return bytes(out)
+
+
+def update(base):
+    out = bytearray(base)
+    prev = int(base.rsplit(b"startxref", 1)[1].split()[0])
+    at = len(out)
+    out += (b"7 0 obj\n<< /Title (Updated Title) /Author (Ann Author) /Producer (Fixture Producer 1.1) >>"
+            b"\nendobj\n")
+    start = len(out)
+    out += b"xref\n0 1\n0000000000 65535 f \n7 1\n%010d 00000 n \n" % at
+    out += b"trailer\n<< /Size 13 /Root 1 0 R /Info 7 0 R /Prev %d >>\n" % prev
+    out += b"startxref\n%d\n%%%%EOF\n" % start
+    return bytes(out)
+
+
+def main():
+    kind, path = sys.argv[1], sys.argv[2]
+    data = update(build("classic")) if kind == "update" else build(kind)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+if __name__ == "__main__":
+    main()
