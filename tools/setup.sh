@@ -15,6 +15,7 @@ PACKAGES=(
   mediainfo libimage-exiftool-perl
   libreoffice-calc-nogui libreoffice-writer-nogui python3-pandas
   rhash python3-crcmod python3-pycryptodome libcrypto++-dev
+  attr util-linux
 )
 
 missing=()
