@@ -212,46 +212,36 @@ void TDirTreeView::SetPath(const std::string& AValue) {
   if (!IsFolder(value)) return;
   value = NormalPath(value);
   std::string rel = value;
-  QTreeWidgetItem* start = nullptr;
+  // The top-level node the walk starts below, and the path relative to it.
+  QTreeWidgetItem* top = nullptr;
   if (!base.empty()) {
     if (!RelativeTo(value, base, rel)) return;
     if (rel.compare(0, 2, "..") == 0) return;
-    QTreeWidgetItem* top = topLevelItem(0);
-    if (!top) return;
-    if (rel.empty()) {
-      top->setExpanded(true);
-      setCurrentItem(top);
-      return;
-    }
-    if (!top->isExpanded()) top->setExpanded(true);
-    start = top->child(0);
+    top = topLevelItem(0);
   } else {
     // The volume the path lies on: the top-level node of the longest mount point that holds
     // it ("Desktop" and the home folder are never used for this).
-    QTreeWidgetItem* best = nullptr;
     size_t bestLen = 0;
-    std::string bestRel;
     const int first = (FDesktopPath.empty() ? 0 : 1) + (FProfilePath.empty() ? 0 : 1);
     for (int i = first; i < topLevelItemCount(); ++i) {
       QTreeWidgetItem* t = topLevelItem(i);
       std::string r;
       const std::string c = Caption(t);
-      if (RelativeTo(value, c, r) && (!best || c.size() > bestLen)) {
-        best = t;
+      if (RelativeTo(value, c, r) && (!top || c.size() > bestLen)) {
+        top = t;
         bestLen = c.size();
-        bestRel = r;
+        rel = r;
       }
     }
-    if (!best) return;
-    rel = bestRel;
-    if (rel.empty()) {
-      best->setExpanded(true);
-      setCurrentItem(best);
-      return;
-    }
-    if (!best->isExpanded()) best->setExpanded(true);
-    start = best->child(0);
   }
+  if (!top) return;
+  if (rel.empty()) {
+    top->setExpanded(true);
+    setCurrentItem(top);
+    return;
+  }
+  if (!top->isExpanded()) top->setExpanded(true);
+  QTreeWidgetItem* start = top->child(0);
   std::vector<std::string> parts;
   size_t p = 0;
   for (;;) {
