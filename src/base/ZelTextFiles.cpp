@@ -216,54 +216,68 @@ TEncodingID BOMEncoding(const unsigned char h[5], uint64_t Size) {
   return 0xFFFFFFFFu;
 }
 
+// Judges the bytes of a content that has no byte-order mark, as they come in pieces: the
+// pattern of zero bytes (by position modulo 4), whether any byte has its high bit set, and
+// whether the bytes are shaped as UTF-8 sequences.
+class TByteJudge {
+ public:
+  void Add(const unsigned char* p, size_t N) {
+    size_t i = 0;
+    while (i < N) {
+      // Words without zero bytes and without high bits are skipped quickly.
+      if (FPending == 0 && ((FOffset + i) & 7) == 0) {
+        while (i + 8 <= N) {
+          const uint64_t v = Load8(p + i);
+          if ((v & HighBits) || (((v - 0x0101010101010101ull) & ~v & HighBits) != 0)) break;
+          i += 8;
+        }
+        if (i >= N) break;
+      }
+      const unsigned c = p[i];
+      if (c == 0) FZero[(FOffset + i) & 3] = true;
+      if (c >= 0x80) FHigh = true;
+      if (!FBadShape) {
+        if (FPending > 0) {
+          if ((c & 0xC0) != 0x80) FBadShape = true;
+          else --FPending;
+        } else if (c >= 0x80) {
+          if (c >= 0xC0 && c <= 0xDF) FPending = 1;
+          else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
+          else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
+          else FBadShape = true;
+        }
+      }
+      ++i;
+    }
+    FOffset += N;
+  }
+  // Limited: the bytes judged are only the start of the content.
+  TEncodingID Result(bool Limited) const {
+    const bool* z = FZero;
+    if (!z[0] && z[1] && !z[2] && z[3]) return encUTF16LE;
+    if (z[0] && !z[1] && z[2] && !z[3]) return encUTF16BE;
+    if (!z[0] && z[1] && z[2] && z[3]) return encUTF32LE;
+    if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
+    if (!FHigh) return encASCII;
+    if (FBadShape) return encWinANSI;
+    // A sequence cut by the end: when only the limit cut it, the bytes seen are UTF-8.
+    if (FPending > 0) return Limited ? encUTF8 : encWinANSI;
+    return encUTF8;
+  }
+
+ private:
+  bool FZero[4] = {false, false, false, false};
+  bool FHigh = false;
+  bool FBadShape = false;
+  int FPending = 0;  // continuation bytes still expected
+  uint64_t FOffset = 0;
+};
+
 // Judges the first N bytes of a content of Size bytes that has no byte-order mark.
 TEncodingID JudgeBytes(const unsigned char* p, size_t N, uint64_t Size) {
-  bool z[4] = {false, false, false, false};
-  bool high = false;
-  size_t i = 0;
-  // Words without zero bytes and without high bits are skipped quickly.
-  while (i + 8 <= N) {
-    uint64_t v = Load8(p + i);
-    bool hasZero = ((v - 0x0101010101010101ull) & ~v & HighBits) != 0;
-    if (v & HighBits) high = true;
-    if (hasZero) {
-      for (int k = 0; k < 8; ++k)
-        if (p[i + k] == 0) z[(i + k) & 3] = true;
-    }
-    i += 8;
-  }
-  for (; i < N; ++i) {
-    if (p[i] == 0) z[i & 3] = true;
-    if (p[i] >= 0x80) high = true;
-  }
-  if (!z[0] && z[1] && !z[2] && z[3]) return encUTF16LE;
-  if (z[0] && !z[1] && z[2] && !z[3]) return encUTF16BE;
-  if (!z[0] && z[1] && z[2] && z[3]) return encUTF32LE;
-  if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
-  if (!high) return encASCII;
-  // Shape test of UTF-8 sequences.
-  const bool limited = N < Size;
-  i = 0;
-  while (i < N) {
-    i += AsciiRun(p, N, i);
-    if (i >= N) break;
-    unsigned c = p[i];
-    size_t need;
-    if (c >= 0xC0 && c <= 0xDF) need = 1;
-    else if (c >= 0xE0 && c <= 0xEF) need = 2;
-    else if (c >= 0xF0 && c <= 0xF7) need = 3;
-    else return encWinANSI;
-    size_t have = std::min(need, N - i - 1);
-    for (size_t k = 1; k <= have; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return encWinANSI;
-    if (have < need) {
-      // The sequence runs past the examined bytes: when only the limit cut it, the bytes
-      // seen so far are valid UTF-8.
-      return limited ? encUTF8 : encWinANSI;
-    }
-    i += need + 1;
-  }
-  return encUTF8;
+  TByteJudge judge;
+  judge.Add(p, N);
+  return judge.Result(N < Size);
 }
 
 TEncodingID DetectInMemory(const unsigned char* p, size_t Avail, uint64_t Size, bool AddBOMFlag,
@@ -813,9 +827,16 @@ TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t
   if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
   uint64_t n = size;
   if (MaxBytes > 0 && static_cast<uint64_t>(MaxBytes) < n) n = static_cast<uint64_t>(MaxBytes);
+  // In blocks, so that a file of any size is judged in a fixed amount of memory.
+  constexpr uint64_t Block = uint64_t{1} << 22;
+  TByteJudge judge;
   std::string buf;
-  f.ReadAt(0, n, buf);
-  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()), buf.size(), size);
+  for (uint64_t pos = 0; pos < n; pos += Block) {
+    buf.clear();
+    f.ReadAt(pos, std::min(Block, n - pos), buf);
+    judge.Add(reinterpret_cast<const unsigned char*>(buf.data()), buf.size());
+  }
+  return judge.Result(n < size);
 }
 
 bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bool& HasBOM) {
