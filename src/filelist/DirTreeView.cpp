@@ -194,7 +194,15 @@ std::string TDirTreeView::GetNodePath(QTreeWidgetItem* Node) const {
   return r;
 }
 
-std::string TDirTreeView::Path() const { return GetNodePath(currentItem() && currentItem()->isSelected() ? currentItem() : (selectedItems().isEmpty() ? nullptr : selectedItems().first())); }
+std::string TDirTreeView::Path() const {
+  // The selected node: the current one when it is selected, else the first selected.
+  QTreeWidgetItem* node = currentItem();
+  if (!node || !node->isSelected()) {
+    const QList<QTreeWidgetItem*> sel = selectedItems();
+    node = sel.isEmpty() ? nullptr : sel.first();
+  }
+  return GetNodePath(node);
+}
 
 TStrArray TDirTreeView::Paths() const {
   TStrArray r;
