@@ -19,6 +19,7 @@ PACKAGES=(
   xvfb xauth libxcb-cursor0
   openssl
   poppler-utils qpdf libarchive-zip-perl
+  attr util-linux
 )
 
 missing=()

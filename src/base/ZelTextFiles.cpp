@@ -217,58 +217,75 @@ TEncodingID BOMEncoding(const unsigned char h[5], uint64_t Size) {
   return 0xFFFFFFFFu;
 }
 
-// Judges the first N bytes of a content of Size bytes that has no byte-order mark.
+// Judges the bytes of a content that has no byte-order mark, as they come in pieces: the
+// pattern of zero bytes (by position modulo 4), whether any byte has its high bit set, and
+// whether the bytes are shaped as UTF-8 sequences.
+class TByteJudge {
+ public:
+  void Add(const unsigned char* p, size_t N) {
+    size_t i = 0;
+    while (i < N) {
+      // Words without zero bytes and without high bits are skipped quickly.
+      if (FPending == 0 && ((FOffset + i) & 7) == 0) {
+        while (i + 8 <= N) {
+          const uint64_t v = Load8(p + i);
+          if ((v & HighBits) || (((v - 0x0101010101010101ull) & ~v & HighBits) != 0)) break;
+          i += 8;
+        }
+        if (i >= N) break;
+      }
+      const unsigned c = p[i];
+      if (c == 0) FZero[(FOffset + i) & 3] = true;
+      if (c >= 0x80) FHigh = true;
+      if (!FBadShape) {
+        if (FPending > 0) {
+          if ((c & 0xC0) != 0x80) FBadShape = true;
+          else --FPending;
+        } else if (c >= 0x80) {
+          if (c >= 0xC0 && c <= 0xDF) FPending = 1;
+          else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
+          else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
+          else FBadShape = true;
+        }
+      }
+      ++i;
+    }
+    FOffset += N;
+  }
+  // After: the bytes of the content that follow the judged ones (at most three are
+  // looked at), empty when the judged bytes reach the end.
+  TEncodingID Result(const unsigned char* After, size_t AfterN) const {
+    const bool* z = FZero;
+    if (!z[0] && z[1] && !z[2] && z[3]) return encUTF16LE;
+    if (z[0] && !z[1] && z[2] && !z[3]) return encUTF16BE;
+    if (!z[0] && z[1] && z[2] && z[3]) return encUTF32LE;
+    if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
+    if (!FHigh) return encASCII;
+    if (FBadShape) return encWinANSI;
+    // A sequence that runs past the judged bytes: UTF-8 only when the limit cut it and
+    // the bytes behind the limit complete it.
+    if (FPending > 0) {
+      if (AfterN < static_cast<size_t>(FPending)) return encWinANSI;
+      for (int k = 0; k < FPending; ++k)
+        if ((After[k] & 0xC0) != 0x80) return encWinANSI;
+    }
+    return encUTF8;
+  }
+
+ private:
+  bool FZero[4] = {false, false, false, false};
+  bool FHigh = false;
+  bool FBadShape = false;
+  int FPending = 0;  // continuation bytes still expected
+  uint64_t FOffset = 0;
+};
+
 // Judges the first N bytes of p. Avail (at least N) bytes are readable: a UTF-8 sequence
 // that the limit N cuts is judged by the bytes that follow it there.
 TEncodingID JudgeBytes(const unsigned char* p, size_t N, size_t Avail) {
-  bool z[4] = {false, false, false, false};
-  bool high = false;
-  size_t i = 0;
-  // Words without zero bytes and without high bits are skipped quickly.
-  while (i + 8 <= N) {
-    uint64_t v = Load8(p + i);
-    bool hasZero = ((v - 0x0101010101010101ull) & ~v & HighBits) != 0;
-    if (v & HighBits) high = true;
-    if (hasZero) {
-      for (int k = 0; k < 8; ++k)
-        if (p[i + k] == 0) z[(i + k) & 3] = true;
-    }
-    i += 8;
-  }
-  for (; i < N; ++i) {
-    if (p[i] == 0) z[i & 3] = true;
-    if (p[i] >= 0x80) high = true;
-  }
-  if (!z[0] && z[1] && !z[2] && z[3]) return encUTF16LE;
-  if (z[0] && !z[1] && z[2] && !z[3]) return encUTF16BE;
-  if (!z[0] && z[1] && z[2] && z[3]) return encUTF32LE;
-  if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
-  if (!high) return encASCII;
-  // Shape test of UTF-8 sequences.
-  i = 0;
-  while (i < N) {
-    i += AsciiRun(p, N, i);
-    if (i >= N) break;
-    unsigned c = p[i];
-    size_t need;
-    if (c >= 0xC0 && c <= 0xDF) need = 1;
-    else if (c >= 0xE0 && c <= 0xEF) need = 2;
-    else if (c >= 0xF0 && c <= 0xF7) need = 3;
-    else return encWinANSI;
-    size_t have = std::min(need, N - i - 1);
-    for (size_t k = 1; k <= have; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return encWinANSI;
-    if (have < need) {
-      // The sequence runs past the examined bytes: when only the limit cut it and the
-      // bytes behind the limit complete it, the text is valid UTF-8.
-      if (i + need >= Avail) return encWinANSI;
-      for (size_t k = have + 1; k <= need; ++k)
-        if ((p[i + k] & 0xC0) != 0x80) return encWinANSI;
-      return encUTF8;
-    }
-    i += need + 1;
-  }
-  return encUTF8;
+  TByteJudge judge;
+  judge.Add(p, N);
+  return judge.Result(p + N, Avail - N);
 }
 
 // How many bytes detection judges: all, or MaxBytes when that is positive and smaller.
@@ -850,10 +867,19 @@ TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t
   TEncodingID bom = BOMEncoding(h, size);
   if (bom != 0xFFFFFFFFu) return AddBOMFlag ? bom + encBOMFlag : bom;
   const uint64_t n = DetectionExtent(size, MaxBytes);
+  // In blocks, so that a file of any size is judged in a fixed amount of memory.
+  constexpr uint64_t Block = uint64_t{1} << 22;
+  TByteJudge judge;
   std::string buf;
-  f.ReadAt(0, std::min<uint64_t>(n + 3, size), buf);
-  return JudgeBytes(reinterpret_cast<const unsigned char*>(buf.data()),
-                    std::min<size_t>(buf.size(), static_cast<size_t>(n)), buf.size());
+  for (uint64_t pos = 0; pos < n; pos += Block) {
+    buf.clear();
+    f.ReadAt(pos, std::min(Block, n - pos), buf);
+    judge.Add(reinterpret_cast<const unsigned char*>(buf.data()), buf.size());
+  }
+  // Up to three bytes behind the limit, to see how a sequence cut there goes on.
+  buf.clear();
+  if (n < size) f.ReadAt(n, std::min<uint64_t>(3, size - n), buf);
+  return judge.Result(reinterpret_cast<const unsigned char*>(buf.data()), buf.size());
 }
 
 bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bool& HasBOM) {

@@ -1,0 +1,190 @@
+#include "ZelTextInfo.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+
+#include "FileInfoTestUtil.h"
+#include "ZelBasic.h"
+
+namespace {
+
+using fitest::TTempDir;
+
+TEST(TextInfo, LineBreaksAndLineCounts) {
+  TTempDir dir;
+  struct Case {
+    const char* bytes;
+    TLineBreakID lb;
+    int32_t lines, chars, words;
+  } cases[] = {
+      {"a\r\nb\r\n", lbCRLF, 3, 6, 2},
+      {"a\r\nb", lbCRLF, 2, 4, 1},
+      {"one two\nthree", lbLF, 2, 13, 2},
+      {"x\ry\rz", lbCR, 3, 5, 2},
+      {"a\r\nb\nc", lbCRLF, 2, 6, 2},  // the first kind present counts
+      {"a\xC2\x85" "b", lbNEL, 2, 3, 0},
+      {"a\xE2\x80\xA8" "b\xE2\x80\xA8", lbLS, 3, 4, 0},
+      {"no break", 0, 1, 8, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TTextInfo info(dir.Write("t.txt", c.bytes));
+    EXPECT_EQ(info.LineBreak, c.lb);
+    EXPECT_EQ(info.Lines, c.lines);
+    EXPECT_EQ(info.Chars, c.chars);
+    EXPECT_EQ(info.Words, c.words);
+  }
+  TTextInfo info;
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("t.txt", "a\r\nb\r\n")));
+  EXPECT_EQ(info.LineBreakAsStr(), "CRLF - Windows, DOS, OS/2, CP/M, Symbian, Palm, Atari (U+000D + U+000A)");
+  EXPECT_EQ(info.LineBreakAsISOStr(), "crlf");
+}
+
+TEST(TextInfo, EmptyFileHasNoLinesAndUnknownBreak) {
+  TTempDir dir;
+  TTextInfo info;
+  info.Tag = 7;
+  EXPECT_TRUE(info.ReadFromFile(dir.Write("e.txt", "")));
+  EXPECT_EQ(info.Lines, 0);
+  EXPECT_EQ(info.Chars, 0);
+  EXPECT_EQ(info.LineBreak, 0u);
+  EXPECT_EQ(info.LineBreakAsStr(), "UNKOWN");
+  EXPECT_EQ(info.LineBreakAsISOStr(), "unknown");
+  EXPECT_EQ(info.Tag, 7);
+}
+
+TEST(TextInfo, NulByteMakesItBinary) {
+  TTempDir dir;
+  TTextInfo info;
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("b.txt", std::string("abc\0def\n", 8))));
+  EXPECT_EQ(info.Encoding, encBinary);
+  EXPECT_EQ(info.EncodingAsStr(), EncodingName(encBinary, false));
+  EXPECT_EQ(info.LineBreakAsStr(), "BINARY");
+  EXPECT_EQ(info.Lines, 0);
+  EXPECT_EQ(info.Chars, 0);
+  EXPECT_TRUE(info.FirstChars.empty());
+}
+
+TEST(TextInfo, Utf16LeWithBomIsCountedOnTheConvertedText) {
+  TTempDir dir;
+  const std::string text = "Grüße\r\nwelt.\r\n";
+  std::u16string u = UTF8ToUTF16(text);
+  std::string bytes = "\xFF\xFE";
+  for (char16_t ch : u) bytes += fitest::LE16(ch);
+  TTextInfo info(dir.Write("u.txt", bytes));
+  EXPECT_EQ(info.Encoding, encUTF16LE);
+  EXPECT_TRUE(info.BOM);
+  EXPECT_EQ(info.Chars, 14);
+  EXPECT_EQ(info.Lines, 3);
+  EXPECT_EQ(info.Words, 2);
+  EXPECT_EQ(info.FirstChars, "Grüße\r\nwelt.");
+}
+
+TEST(TextInfo, FirstCharsAreTheFirst150Trimmed) {
+  TTempDir dir;
+  std::string text = "  \t";
+  for (int i = 0; i < 197; ++i) text += i < 140 ? "ä" : " ";
+  text.replace(text.size() - 3, 1, "x");
+  TTextInfo info(dir.Write("f.txt", text));
+  EXPECT_EQ(info.Chars, 200);
+  std::string expect;
+  for (int i = 0; i < 140; ++i) expect += "ä";
+  EXPECT_EQ(info.FirstChars, expect);  // characters 4 to 150, the trailing blanks trimmed
+}
+
+TEST(TextInfo, MissingFolderAndUnreadableFiles) {
+  TTempDir dir;
+  TTextInfo info(dir.Write("ok.txt", "hello\n"));
+  ASSERT_EQ(info.Lines, 2);
+  EXPECT_FALSE(info.ReadFromFile(dir.Path("missing.txt")));
+  EXPECT_FALSE(info.ReadFromFile(dir.Path("")));
+  EXPECT_EQ(info.Lines, 2) << "a missing file changes nothing";
+  if (::geteuid() != 0) {
+    const std::string locked = dir.Write("locked.txt", "x\ny\n");
+    ::chmod(locked.c_str(), 0);
+    EXPECT_FALSE(info.ReadFromFile(locked));
+    EXPECT_EQ(info.FileName, locked);
+    EXPECT_EQ(info.Lines, 0);
+    EXPECT_EQ(info.Encoding, 0u);
+  }
+}
+
+TEST(TextInfo, UnreadableFileIsCaughtAndClears) {
+  TTempDir dir;
+  const std::string name = dir.Write("x.txt", "one\ntwo\n");
+  TTextInfo info(name);
+  ASSERT_EQ(info.Lines, 3);
+  SetFileOpenFunc([](const char*, int) -> int { errno = EACCES; return -1; });
+  bool ok = true;
+  EXPECT_NO_THROW(ok = info.ReadFromFile(name));
+  SetFileOpenFunc(nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(info.FileName, name);
+  EXPECT_EQ(info.Lines, 0);
+  EXPECT_TRUE(info.FirstChars.empty());
+}
+
+TEST(TextInfo, LineBreakTablesCoverEveryRow) {
+  const TLineBreakID ids[] = {1, 2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 21, 29, 30, 31, 37, 85, 155, 1310, 2028, 2029};
+  for (TLineBreakID id : ids) {
+    EXPECT_NE(TextInfoLineBreakStr(id), "UNKOWN") << id;
+    EXPECT_NE(TextInfoLineBreakISOStr(id), "unknown") << id;
+  }
+  EXPECT_EQ(TextInfoLineBreakISOStr(37), "lf_ebcdic");
+  EXPECT_EQ(TextInfoLineBreakStr(0), "UNKOWN");
+  EXPECT_EQ(TextInfoLineBreakStr(5), "UNKOWN");
+}
+
+// The streaming counts agree with the whole-text routines on random texts cut at random
+// places, with every line-break kind and broken UTF-8 among them.
+TEST(TextInfo, StreamingCountsMatchWholeTextRoutines) {
+  std::mt19937 rng(4711);
+  const std::vector<std::string> atoms = {
+      "a", "Z", " ", ".", "!", "?", "\r\n", "\n", "\r", "\x15", "\x0C", "\x0B", "\t", "\x1A",
+      "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "ä", "€", "😀", "\xCC\x81", "\xC0\x80",
+      "\xE2\x80", "\xF0\x9F", "\x80", "\xFF"};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int len = static_cast<int>(rng() % 60);
+    for (int i = 0; i < len; ++i) text += atoms[rng() % atoms.size()];
+    TTextCounter c;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      const size_t n = std::min<size_t>(text.size() - pos, rng() % 5);
+      c.Add(std::string_view(text).substr(pos, n));
+      pos += n;
+    }
+    c.Finish();
+    SCOPED_TRACE(::testing::PrintToString(text));
+    ASSERT_FALSE(c.Binary());
+    EXPECT_EQ(c.Chars(), UTF8CharCount(text));
+    EXPECT_EQ(c.Words(), CountTerminatedWords(text));
+    const TLineBreakID lb = DetectLineBreak(text);
+    ASSERT_EQ(c.LineBreak(), lb);
+    EXPECT_EQ(c.LineBreakCount(lb), CountLineBreaks(text, lb));
+  }
+}
+
+TEST(TextInfo, LargeFileCountsAcrossBlocks) {
+  TTempDir dir;
+  std::string text;
+  std::string line = "zwölf Wörter äöü €€ 😀 hier.\r\n";
+  while (text.size() < (size_t{3} << 20) + 17) text += line;
+  TTextInfo info(dir.Write("big.txt", text));
+  EXPECT_EQ(info.Encoding, encUTF8);
+  EXPECT_EQ(info.Chars, UTF8CharCount(text));
+  EXPECT_EQ(info.Words, CountTerminatedWords(text));
+  EXPECT_EQ(info.Lines, CountLineBreaks(text, lbCRLF) + 1);
+  // The same text in UTF-16 BE without a mark.
+  std::string be;
+  for (char16_t ch : UTF8ToUTF16(text)) be += {char(ch >> 8), char(ch & 0xFF)};
+  be.insert(0, "\xFE\xFF");
+  TTextInfo info16(dir.Write("big16.txt", be));
+  EXPECT_EQ(info16.Encoding, encUTF16BE);
+  EXPECT_EQ(info16.Chars, info.Chars);
+  EXPECT_EQ(info16.Lines, info.Lines);
+}
+
+}  // namespace
