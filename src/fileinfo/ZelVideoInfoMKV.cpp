@@ -13,7 +13,7 @@ namespace {
 constexpr uint64_t kSegment = 0x18538067, kSeekHead = 0x114D9B74, kSeek = 0x4DBB, kSeekID = 0x53AB,
                    kSeekPosition = 0x53AC, kInfo = 0x1549A966, kTimecodeScale = 0x2AD7B1, kDuration = 0x4489,
                    kTracks = 0x1654AE6B, kTrackEntry = 0xAE, kVideo = 0xE0, kPixelWidth = 0xB0,
-                   kPixelHeight = 0xBA, kCluster = 0x1F43B675, kSimpleBlock = 0xA3, kBlockGroup = 0xA0;
+                   kPixelHeight = 0xBA, kCluster = 0x1F43B675, kSimpleBlock = 0xA3, kBlockGroup = 0xA0, kCRC32 = 0xBF, kVoid = 0xEC;
 
 struct TElement {
   uint64_t Id = 0;
@@ -189,9 +189,13 @@ bool TVideoInfo::ReadMKV(const std::string& fileName) {
     }
   }
 
-  // The first track entry's video settings.
+  // The first track entry's video settings. A CRC-32 or Void element in front
+  // of it (ffmpeg writes a CRC-32 first) is passed over.
   TElement entry;
-  if (tracksStart >= 0 && r.ReadElement(tracksStart, entry) && entry.Id == kTrackEntry) {
+  bool haveEntry = tracksStart >= 0 && r.ReadElement(tracksStart, entry);
+  for (int i = 0; haveEntry && (entry.Id == kCRC32 || entry.Id == kVoid) && i < 16; ++i)
+    haveEntry = r.ReadElement(entry.End, entry);
+  if (haveEntry && entry.Id == kTrackEntry) {
     const int64_t entryEnd = std::min(entry.End, fileSize);
     bool found = false;
     for (int64_t p = entry.DataStart; p < entryEnd && !found;) {

@@ -281,6 +281,12 @@ TEST(VideoInfo, MatroskaLayouts) {
   EXPECT_EQ(v.Height, 0);
   v.ReadFramesPerSecondMKV = false;
 
+  // A CRC-32 element in front of the first track entry (as ffmpeg writes it).
+  EXPECT_TRUE(v.ReadFromFile(dir.Write("crc.mkv", Mkv(Info(Float8(0x4489, 1000.0)) +
+                                                       El(0x1654AE6B, El(0xBF, "\1\2\3\4") + VideoTrack(640, 360))))));
+  EXPECT_EQ(v.Width, 640);
+  EXPECT_EQ(v.Height, 360);
+
   // Duration as a 4-byte float, no TimecodeScale; and a TimecodeScale of 0 (milliseconds).
   const std::string tracks = El(0x1654AE6B, VideoTrack(320, 240));
   EXPECT_TRUE(v.ReadFromFile(dir.Write("e.mkv", Mkv(Info(Float4(0x4489, 1500.0f)) + tracks))));
