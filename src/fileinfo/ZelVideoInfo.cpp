@@ -1,6 +1,7 @@
 #include "ZelVideoInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -214,11 +215,16 @@ bool TVideoInfo::ReadFLV(const std::string& fileName) {
   ReadZeroFilled(stream, buffer.data(), int64_t(buffer.size()));
   const auto* b = reinterpret_cast<const uint8_t*>(buffer.data());
   const int64_t last = int64_t(buffer.size()) - 20;
+  // A negative, infinite or NaN value is no value: it stays unknown (0).
+  auto value = [b](int64_t at) {
+    const double d = GetBEDouble(b + at);
+    return std::isfinite(d) && d > 0 ? d : 0.0;
+  };
   for (int64_t i = 0; i <= last; ++i) {
-    if (Equal(b + i, "duration", 8)) SetDuration(GetBEDouble(b + i + 9));
-    else if (Equal(b + i, "framerate", 9)) FramesPerSecond = GetBEDouble(b + i + 10);
-    else if (Equal(b + i, "height", 6)) Height = RoundHalfEven32(GetBEDouble(b + i + 7));
-    else if (Equal(b + i, "width", 5)) Width = RoundHalfEven32(GetBEDouble(b + i + 6));
+    if (Equal(b + i, "duration", 8)) SetDuration(value(i + 9));
+    else if (Equal(b + i, "framerate", 9)) FramesPerSecond = value(i + 10);
+    else if (Equal(b + i, "height", 6)) Height = RoundHalfEven32(value(i + 7));
+    else if (Equal(b + i, "width", 5)) Width = RoundHalfEven32(value(i + 6));
     if (i > 125 && Duration > 0 && Width > 0 && Height > 0 && FramesPerSecond > 0) break;
   }
   Format = vifFLV;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "FileInfoTestUtil.h"
@@ -204,6 +205,11 @@ TEST(VideoInfo, FlvMetadata) {
   EXPECT_EQ(v.Duration, 12);
   EXPECT_DOUBLE_EQ(v.FramesPerSecond, 25);
   EXPECT_EQ(v.AspectRatioStr, "16:9");
+  // Negative or NaN metadata values stay unknown.
+  EXPECT_TRUE(v.ReadFromFile(dir.Write("n.flv", Flv(1, -640.0, std::nan(""), -12.5, INFINITY))));
+  EXPECT_EQ(v.Width + v.Height + v.Bitrate, 0);
+  EXPECT_EQ(v.DurationExact, 0);
+  EXPECT_EQ(v.FramesPerSecond, 0);
   EXPECT_FALSE(v.ReadFromFile(dir.Write("b.flv", Flv(0, 640.0, 360.0, 12.5, 25.0))));
   EXPECT_EQ(v.Format, vifUnknown);
 }
