@@ -111,7 +111,7 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
   if (!IsRegularFileName(fileName)) return false;
   FileName = fileName;
   const std::string key = UpperCaseASCII(ExtractExtNoDot(fileName));
-  try {
+  CatchReaderErrors(Error, [&] {
     const TAudioInfoFormat byExtension = AudioFormatFromExtension(key);
     result = byExtension == aifUnknow ? ReadFromFileName(fileName) : RunFormat(byExtension, fileName);
     if (!result) {
@@ -126,15 +126,7 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
       if (bySignature != aifUnknow) result = RunFormat(bySignature, fileName);
     }
     CleanTexts();
-  } catch (const EFOpenError& e) {
-    Error = ReaderErrorText(e);
-  } catch (const EReadError& e) {
-    Error = ReaderErrorText(e);
-  } catch (const EOutOfMemory& e) {
-    Error = ReaderErrorText(e);
-  } catch (const std::bad_alloc& e) {
-    Error = ReaderErrorText(e);
-  }
+  });
   if (!Error.empty()) {
     Artist = Error;
     Title = Error;

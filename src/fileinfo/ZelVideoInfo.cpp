@@ -111,7 +111,7 @@ bool TVideoInfo::ReadFromFile(const std::string& fileName) {
   Clear();
   const std::string key = UpperCaseASCII(ExtractExtNoDot(fileName));
   if (!IsRegularFileName(fileName)) return false;
-  try {
+  CatchReaderErrors(Error, [&] {
     const TVideoInfoFormat byExtension = VideoFormatFromExtension(key);
     if (byExtension != vifUnknown) result = RunReader(byExtension, fileName);
     if (!result) {
@@ -126,15 +126,7 @@ bool TVideoInfo::ReadFromFile(const std::string& fileName) {
       TFileReadStream stream(fileName);
       Bitrate = RoundHalfEven32(double(stream.Size()) * (1.0 / 1024.0) / DurationExact * 8.0);
     }
-  } catch (const EFOpenError& e) {
-    Error = ReaderErrorText(e);
-  } catch (const EReadError& e) {
-    Error = ReaderErrorText(e);
-  } catch (const EOutOfMemory& e) {
-    Error = ReaderErrorText(e);
-  } catch (const std::bad_alloc& e) {
-    Error = ReaderErrorText(e);
-  }
+  });
   return result;
 }
 
