@@ -150,6 +150,26 @@ ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15:duration=2 \
   -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=2" -ac 1 -c:v rv20 -c:a real_144 \
   -fflags +bitexact -flags +bitexact -metadata title="RM Video" "$out/rv20.rm"
 
+# --- Video containers for the video information object (no audio, so the
+# judges report the picture and the container's duration), and raw ADTS and
+# AC-3 audio for the audio object's own probes.
+vsrc="testsrc=size=160x90:rate=25:duration=2"
+vflags="-fflags +bitexact -flags +bitexact"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -c:v mpeg4 $vflags "$out/clip.avi"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -c:v flv1 $vflags "$out/clip.flv"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -c:v mpeg1video -f mpeg $vflags "$out/clip_mpeg1.mpg"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -c:v mpeg2video -f vob $vflags "$out/clip_mpeg2.mpg"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -c:v mpeg4 $vflags "$out/clip.mp4"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -c:v mpeg4 $vflags "$out/clip.mov"
+ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15:duration=2 -c:v h263 $vflags "$out/clip.3gp"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -c:v mpeg4 $vflags "$out/clip.mkv"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -c:v libvpx -b:v 100k $vflags "$out/clip.webm"
+mkvmerge -q -o "$out/clip_mkvmerge.mkv" "$out/clip.mkv"
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" -ac 2 -c:a aac -b:a 96k \
+  -f adts $vflags "$out/tone.aac"
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 2 -c:a ac3 -b:a 192k \
+  $vflags "$out/tone.ac3"
+
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
@@ -162,5 +182,7 @@ tools/audio_judges.py --judges mediainfo "$out/tags.opus" >>"$out/manifest.tsv"
 tools/audio_judges.py --judges ffprobe "$out/theora.ogv" >>"$out/manifest.tsv"
 for f in "$out"/*.wma "$out"/*.wmv; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.ra "$out"/*.rm; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
+for f in "$out"/clip*; do tools/audio_judges.py --judges ffprobe "$f" >>"$out/manifest.tsv"; done
+for f in "$out"/tone.aac "$out"/tone.ac3; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 sort -o "$out/manifest.tsv" "$out/manifest.tsv"
 ls -l "$out"

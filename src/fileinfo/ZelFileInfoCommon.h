@@ -63,6 +63,25 @@ class EOutOfMemory : public std::runtime_error {
 std::string ExceptionClassName(const std::exception& e);
 // "Error [" + ExceptionClassName + "]: " + the message.
 std::string ReaderErrorText(const std::exception& e);
+// Runs body; an error of the readers' family (EFOpenError, EReadError,
+// EOutOfMemory, std::bad_alloc) is caught and its ReaderErrorText put into
+// error. True when body returned without one. Other exceptions pass.
+template <class TBody>
+bool CatchReaderErrors(std::string& error, TBody&& body) {
+  try {
+    body();
+    return true;
+  } catch (const EFOpenError& e) {
+    error = ReaderErrorText(e);
+  } catch (const EReadError& e) {
+    error = ReaderErrorText(e);
+  } catch (const EOutOfMemory& e) {
+    error = ReaderErrorText(e);
+  } catch (const std::bad_alloc& e) {
+    error = ReaderErrorText(e);
+  }
+  return false;
+}
 
 // ---------------------------------------------------------------------------
 // Bounded reads

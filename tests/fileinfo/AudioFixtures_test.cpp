@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include "RunCommand.h"
+#include "ZelAudioInfo.h"
 #include "ZelAudioInfoFLAC.h"
 #include "ZelAudioInfoMP3.h"
 #include "ZelAudioInfoWAV.h"
+#include "ZelVideoInfo.h"
 #include "ZelAudioInfoWAVPACK.h"
 #include "ZelFileInfoCommon.h"
 #include "ZelMediaInfoASF.h"
@@ -74,6 +76,16 @@ TOurs Taken(bool ok, int64_t rate, TAudioInfoChannels channels, double duration,
 }
 
 TOurs ReadOurs(const std::string& name) {
+  // The video containers and the raw AAC / AC-3 streams, through the facades.
+  if (name.rfind("clip", 0) == 0) {
+    TVideoInfo v(kDir + name);
+    return Taken(v.Format != vifUnknown, 0, aicUnknown, v.DurationExact, v.Width, v.Height, {}, "");
+  }
+  if (name.rfind("tone.", 0) == 0) {
+    TAudioInfo a(kDir + name);
+    return Taken(a.Format != aifUnknow, a.SampleRate, a.Channels, a.DurationExact, 0, 0,
+                 {a.Title, a.Artist, a.Album, a.Year, a.Genre, a.Comment, a.Track}, "");
+  }
   TOurs r;
   if (EndsWith(name, ".mp3")) {
     TFileReadStream s(kDir + name);
@@ -175,6 +187,9 @@ void Compare(const TJudged& j, const TOurs& ours) {
   } else if (j.file == "video_only.wmv") {
     // Without a usable audio stream the ASF reader copies nothing.
     EXPECT_EQ(ours.width + ours.height + ours.duration, 0);
+  } else if (j.file == "clip_mpeg2.mpg" && (j.key == "width" || j.key == "height")) {
+    // Behind an MPEG-2 pack header the walk meets stuffing, no known code.
+    EXPECT_EQ(ours.width + ours.height, 0);
   } else if (j.key == "width") {
     EXPECT_EQ(ours.width, std::stoi(j.value));
   } else if (j.key == "height") {
@@ -184,6 +199,8 @@ void Compare(const TJudged& j, const TOurs& ours) {
     // takes) but 0 into the audio stream's, which the judges report.
     EXPECT_EQ(std::stod(j.value), 0);
     EXPECT_DOUBLE_EQ(ours.duration, 2);
+  } else if (j.key == "duration" && EndsWith(j.file, ".mpg")) {
+    EXPECT_EQ(ours.duration, 0) << "no duration is read from MPEG streams";
   } else if (j.key == "duration" && EndsWith(j.file, ".ogv")) {
     EXPECT_EQ(ours.duration, 0) << "the Ogg reader gives Theora no duration";
   } else if (j.key == "duration") {
@@ -198,6 +215,8 @@ void Compare(const TJudged& j, const TOurs& ours) {
 }
 
 std::string Judges(const std::string& name) {
+  if (name.rfind("clip", 0) == 0) return "ffprobe";
+  if (name.rfind("tone.", 0) == 0) return "mediainfo,ffprobe";
   if (EndsWith(name, ".mka") || EndsWith(name, ".ogg") || EndsWith(name, ".wma") || EndsWith(name, ".wmv") ||
       EndsWith(name, ".ra") || EndsWith(name, ".rm") || EndsWith(name, ".spx")) return "mediainfo,ffprobe";
   if (EndsWith(name, ".opus")) return "mediainfo";
