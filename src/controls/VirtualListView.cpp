@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "ZelControlHelpers.h"
@@ -174,6 +177,16 @@ TVirtualListView::TVirtualListView(QWidget* AOwner)
     setDragEnabled(true);
     ShortDateFormat = LocaleShortDateFormat(locale());
     LongTimeFormat = LocaleLongTimeFormat(locale());
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+                for (const QItemSelectionRange& r : ADeselected)
+                    for (int row = r.top(); row <= r.bottom(); ++row) ListSelectItem(row, false);
+                for (const QItemSelectionRange& r : ASelected)
+                    for (int row = r.top(); row <= r.bottom(); ++row) ListSelectItem(row, true);
+            });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) { ColumnClick(ASection); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int ASection, int, int ANewSize) {
         if (!FSettingWidths) SetHeaderColumnWidth(ASection, ANewSize);
@@ -189,6 +202,50 @@ TVirtualListView::~TVirtualListView() {
 void TVirtualListView::SetAllowItemRearranging(bool AValue) {
     FAllowItemRearranging = AValue;
     setDragEnabled(AValue);
+    setAcceptDrops(AValue);
+}
+
+void TVirtualListView::ListDragDrop(QObject* ASource, int AX, int AY) {
+    if (!ListDragOver(ASource)) return;
+    const QModelIndex at = indexAt(QPoint(AX, AY));
+    RearrangeSelectedRows(at.isValid() ? at.row() : -1);
+}
+
+void TVirtualListView::mousePressEvent(QMouseEvent* AEvent) {
+    QTableView::mousePressEvent(AEvent);
+    const QPoint p = AEvent->position().toPoint();
+    if (Checkboxes() && (p.x() <= 17 || CheckboxViaRow)) {
+        const QModelIndex at = indexAt(p);
+        if (at.isValid()) ToggleCheckOfRow(at.row());
+    }
+}
+
+void TVirtualListView::dragEnterEvent(QDragEnterEvent* AEvent) {
+    if (ListDragOver(AEvent->source()) && !FilterOn()) AEvent->acceptProposedAction();
+    else AEvent->ignore();
+}
+
+void TVirtualListView::dragMoveEvent(QDragMoveEvent* AEvent) {
+    if (ListDragOver(AEvent->source()) && !FilterOn()) {
+        QTableView::dragMoveEvent(AEvent);
+        AEvent->acceptProposedAction();
+    } else {
+        AEvent->ignore();
+    }
+}
+
+void TVirtualListView::dropEvent(QDropEvent* AEvent) {
+    if (!ListDragOver(AEvent->source()) || FilterOn()) {
+        AEvent->ignore();
+        return;
+    }
+    const QPoint p = AEvent->position().toPoint();
+    ListDragDrop(AEvent->source(), p.x(), p.y());
+    // The store is in its new order already: the view must not move or remove rows.
+    AEvent->setDropAction(Qt::IgnoreAction);
+    AEvent->accept();
+    stopAutoScroll();
+    setState(NoState);
 }
 
 void TVirtualListView::SetMultiSelect(bool AValue) {
@@ -243,6 +300,20 @@ void TVirtualListView::ViewImagesChanged() {
 }
 
 void TVirtualListView::keyPressEvent(QKeyEvent* AEvent) {
+    if ((AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (AEvent->key() == Qt::Key_A) {
+            if (MultiSelect()) selectAll();
+            return;
+        }
+        if (AEvent->key() == Qt::Key_C) {
+            if (OnCopy) OnCopy(this);
+            return;
+        }
+        if (AEvent->key() == Qt::Key_V) {
+            if (OnPaste) OnPaste(this);
+            return;
+        }
+    }
     if (AEvent->key() == Qt::Key_Delete && AllowDelKey) DeleteSelectedItems();
     QTableView::keyPressEvent(AEvent);
 }

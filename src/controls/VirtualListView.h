@@ -68,6 +68,11 @@ public:
     void ClearSelection() override;
     int32_t ControlWidth() const override { return width(); }
 
+    // Accepts drags from the list itself while rearranging is allowed.
+    bool ListDragOver(QObject* ASource) const { return FAllowItemRearranging && ASource == this; }
+    // Moves the selected rows to the drop point (viewport pixels).
+    void ListDragDrop(QObject* ASource, int AX, int AY);
+
 protected:
     void ViewRowCountChanged(int32_t AOldCount, int32_t ANewCount) override;
     void ViewRepaint() override;
@@ -75,6 +80,10 @@ protected:
     void ViewImagesChanged() override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
 
 private:
     TVirtualListViewModel* FModel;

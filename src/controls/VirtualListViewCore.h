@@ -254,6 +254,16 @@ public:
     void AsCSVText(bool AWithHeader, bool AFormatted, std::string& AText) const;
     void AsPlainTextTable(bool AWithHeader, bool AFormatted, std::string& AText) const;
 
+    // ---- check marks, selection and rearranging by the user (rows are list rows)
+    // Toggles the check mark of the item a row shows (enabled items only) and raises
+    // OnCheckItem; false when nothing toggled.
+    bool ToggleCheckOfRow(int32_t ARow);
+    // OnSelectVirtualListItem for the item a row shows.
+    void ListSelectItem(int32_t ARow, bool ASelected);
+    // Moves the items of the selected rows to a drop on row ATargetRow (-1 or past the last
+    // row: the end). Refused while a filter is on, since the shown order is not the store order.
+    bool RearrangeSelectedRows(int32_t ATargetRow);
+
     // ---- rows as the list has them
     // The list's row count as last set by UpdateItemCount.
     int32_t RowCount() const { return FRowCount; }
