@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "VirtualListView.h"
 
@@ -139,4 +140,174 @@ TEST(VirtualListViewUser, ShortcutsAndSelectionEvent) {
     selected.clear();
     f.V.SelectRow(0, true);
     EXPECT_EQ(selected, (std::vector<std::string>{"0:3:3"}));
+}
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+// Three columns: text (editable), integer (editable), integer with options A, B, C.
+struct EditFixture {
+    TVirtualListView V;
+    std::vector<std::string> log;
+    explicit EditFixture(TVirtualListViewEditType optEdit = vlvEditDropDownList) {
+        V.resize(400, 300);
+        V.AddColumn(vlvColCustomStr, 0, "Name", 120, 0, taLeftJustify, vlvEditText);
+        V.AddColumn(vlvColCustomInt, 0, "Num", 80, 0, taRightJustify, vlvEditText);
+        V.AddColumn(vlvColCustomInt, 1, "Opt", 80, 0, taLeftJustify, optEdit, vlvFormatShowOption, {"A", "B", "C"});
+        for (int i = 0; i < 4; ++i) V.AddItem(i, false, {"n" + std::to_string(i)}, {10 * i, 0});
+        V.OnCellChange = [this](auto, const TVirtualListViewCellInfo&, int32_t idx, int32_t, const std::string& o,
+                                const std::string& n, bool&) { log.push_back("change " + std::to_string(idx) + " " + o + ">" + n); };
+        V.OnCellChangeDone = [this](auto) { log.push_back("done"); };
+        V.OnChange = [this](auto) { log.push_back("onchange"); };
+        V.show();
+        QApplication::processEvents();
+    }
+    void Begin(int row, int col) {
+        TVirtualListViewCellInfo info;
+        V.CellInfoOfRow(row, col, info);
+        V.BeginEditCell(info);
+    }
+    std::string Cell(int item, int col) {
+        std::string t;
+        V.GetCellText(item, col, t);
+        return t;
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = V.EditorEdit() ? static_cast<QWidget*>(V.EditorEdit()) : V.EditorCombo();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(target, &e);
+    }
+};
+
+}  // namespace
+
+TEST(VirtualListViewEditing, InitHandlerPaths) {
+    using Log = std::vector<std::string>;
+    {  // cancelled: no editor, no event
+        EditFixture f;
+        f.V.OnCellChangeInit = [](auto, auto&, int32_t, int32_t, std::string& v, bool&, bool&) { v = MissingText; };
+        f.Begin(1, 0);
+        EXPECT_FALSE(f.V.Editing());
+        EXPECT_TRUE(f.log.empty());
+    }
+    {  // vetoed
+        EditFixture f;
+        f.V.OnCellChangeInit = [](auto, auto&, int32_t, int32_t, std::string&, bool& can, bool&) { can = false; };
+        f.Begin(1, 0);
+        EXPECT_FALSE(f.V.Editing());
+    }
+    {  // the handler supplies the value
+        EditFixture f;
+        f.V.OnCellChangeInit = [](auto, auto&, int32_t, int32_t, std::string& v, bool&, bool& show) {
+            v = "new";
+            show = false;
+        };
+        f.Begin(1, 0);
+        EXPECT_FALSE(f.V.Editing());
+        EXPECT_EQ(f.Cell(1, 0), "new");
+        EXPECT_EQ(f.log, (Log{"change 1 n1>new", "done", "onchange"}));
+    }
+    {  // a disabled item opens nothing
+        EditFixture f;
+        f.V.ItemStore[1].Enabled = false;
+        f.Begin(1, 0);
+        EXPECT_FALSE(f.V.Editing());
+    }
+}
+
+TEST(VirtualListViewEditing, CommitPaths) {
+    using Log = std::vector<std::string>;
+    {
+        EditFixture f;
+        f.Begin(1, 0);
+        ASSERT_TRUE(f.V.Editing());
+        ASSERT_NE(f.V.EditorEdit(), nullptr);
+        EXPECT_EQ(f.V.EditorEdit()->text(), "n1");
+        f.V.CommitEdit();  // unchanged
+        EXPECT_EQ(f.log, (Log{"done", "onchange"}));
+        EXPECT_TRUE(f.V.Editing());  // a commit leaves the editor open
+        f.log.clear();
+        f.Key(Qt::Key_Escape);
+        EXPECT_FALSE(f.V.Editing());
+        EXPECT_TRUE(f.log.empty());
+    }
+    {  // not an integer into an integer column
+        EditFixture f;
+        f.Begin(2, 1);
+        f.V.EditorEdit()->setText("12x");
+        f.V.CommitEdit();
+        EXPECT_EQ(f.Cell(2, 1), "20");
+        EXPECT_EQ(f.log, (Log{"change 2 20>12x", "done", "onchange"}));
+    }
+    {  // drop-down list over A, B, C: C stores 2
+        EditFixture f;
+        f.Begin(0, 2);
+        ASSERT_NE(f.V.EditorCombo(), nullptr);
+        EXPECT_FALSE(f.V.EditorCombo()->isEditable());
+        EXPECT_EQ(f.V.EditorCombo()->currentText(), "A");
+        f.V.EditorCombo()->setCurrentIndex(2);
+        f.V.CommitEdit();
+        EXPECT_EQ(f.Cell(0, 2), "2");
+    }
+    {  // free-text drop-down: a text that is no option stores nothing
+        EditFixture f(vlvEditDropDown);
+        f.Begin(0, 2);
+        ASSERT_NE(f.V.EditorCombo(), nullptr);
+        f.V.EditorCombo()->setEditText("Z");
+        f.V.CommitEdit();
+        EXPECT_EQ(f.Cell(0, 2), "0");
+        EXPECT_EQ(f.log, (Log{"done", "onchange"}));
+    }
+}
+
+TEST(VirtualListViewEditing, EnterAndTabWalk) {
+    EditFixture f;
+    f.Begin(2, 0);
+    f.V.EditorEdit()->setText("x2");
+    f.Key(Qt::Key_Return);
+    EXPECT_EQ(f.Cell(2, 0), "x2");
+    ASSERT_TRUE(f.V.Editing());
+    EXPECT_EQ(f.V.EditCellInfo().Row, 3);
+    f.Key(Qt::Key_Return);  // last row: commit and close
+    EXPECT_FALSE(f.V.Editing());
+    // Tab crosses to the next row's first editable cell, Shift+Tab back.
+    f.Begin(1, 2);
+    f.Key(Qt::Key_Tab);
+    ASSERT_TRUE(f.V.Editing());
+    EXPECT_EQ(f.V.EditCellInfo().Row, 2);
+    EXPECT_EQ(f.V.EditCellInfo().VisibleColumn, 0);
+    f.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(f.V.EditCellInfo().Row, 1);
+    EXPECT_EQ(f.V.EditCellInfo().VisibleColumn, 2);
+    f.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(f.V.EditCellInfo().VisibleColumn, 1);
+    // Scrolling ends the edit.
+    f.V.verticalScrollBar()->setRange(0, 10);
+    f.V.verticalScrollBar()->setValue(f.V.verticalScrollBar()->value() == 0 ? 1 : 0);
+    EXPECT_FALSE(f.V.Editing());
+}
+
+TEST(VirtualListViewEditing, FilteredRowsEditTheShownItem) {
+    EditFixture f;
+    f.V.Filters.push_back({vlvColCustomStr, 0, "n3", 0, 0, 0});
+    f.V.SetFilterOn(true);
+    f.Begin(0, 0);
+    ASSERT_TRUE(f.V.Editing());
+    EXPECT_EQ(f.V.EditorEdit()->text(), "n3");
+    f.V.EditorEdit()->setText("m3");
+    f.Key(Qt::Key_Return);
+    EXPECT_EQ(f.Cell(3, 0), "m3");
+    EXPECT_EQ(f.Cell(0, 0), "n0");
+    // The double click opens the cell under the mouse.
+    f.V.SetFilterOn(false);
+    const QRect r = f.V.visualRect(f.V.ListModel()->index(1, 1));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, r.center(), f.V.viewport()->mapToGlobal(r.center()), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.V.viewport(), &dbl);
+    ASSERT_TRUE(f.V.Editing());
+    EXPECT_EQ(f.V.EditCellInfo().ItemIndex, 1);
+    EXPECT_EQ(f.V.EditCellInfo().VisibleColumn, 1);
 }
