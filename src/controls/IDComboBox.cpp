@@ -176,6 +176,15 @@ void TIDComboBox::RenameItem(int32_t Index, const std::string& Text) {
     if (it.IntId == FSelectedIntId && isEditable()) setEditText(QString::fromStdString(Text));
 }
 
+void TIDComboBox::SetItemCaption(int32_t Index, const std::string& Caption) {
+    if (!ValidIndex(Index)) return;
+    TIDComboBoxItem& it = FItems[size_t(Index)];
+    it.Caption = Caption;
+    it.TextNumber = -1;
+    QSignalBlocker block(this);
+    setItemText(Index, QString::fromStdString(Caption));
+}
+
 void TIDComboBox::Change() {
     const int i = currentIndex();
     if (ValidIndex(i)) {

@@ -55,6 +55,8 @@ public:
     int32_t GetItemIntId(int32_t Index) const;
     std::string GetItemStrId(int32_t Index) const;
     void RenameItem(int32_t Index, const std::string& Text);
+    // Gives a valid item a new literal caption; its IDs stay.
+    void SetItemCaption(int32_t Index, const std::string& Caption);
     int32_t Count() const { return int32_t(FItems.size()); }
 
     TIDComboBoxChangeNotification OnSelectionChange;

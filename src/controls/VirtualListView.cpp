@@ -4,7 +4,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "ZelControlHelpers.h"
@@ -174,6 +180,22 @@ TVirtualListView::TVirtualListView(QWidget* AOwner)
     setDragEnabled(true);
     ShortDateFormat = LocaleShortDateFormat(locale());
     LongTimeFormat = LocaleLongTimeFormat(locale());
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Scrolling and resizing a column end an edit without storing.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { EndEdit(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { EndEdit(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { EndEdit(); });
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+                for (const QItemSelectionRange& r : ADeselected)
+                    for (int row = r.top(); row <= r.bottom(); ++row) ListSelectItem(row, false);
+                for (const QItemSelectionRange& r : ASelected)
+                    for (int row = r.top(); row <= r.bottom(); ++row) ListSelectItem(row, true);
+            });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) { ColumnClick(ASection); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int ASection, int, int ANewSize) {
         if (!FSettingWidths) SetHeaderColumnWidth(ASection, ANewSize);
@@ -189,6 +211,218 @@ TVirtualListView::~TVirtualListView() {
 void TVirtualListView::SetAllowItemRearranging(bool AValue) {
     FAllowItemRearranging = AValue;
     setDragEnabled(AValue);
+    setAcceptDrops(AValue);
+}
+
+void TVirtualListView::ListDragDrop(QObject* ASource, int AX, int AY) {
+    if (!ListDragOver(ASource)) return;
+    const QModelIndex at = indexAt(QPoint(AX, AY));
+    RearrangeSelectedRows(at.isValid() ? at.row() : -1);
+}
+
+void TVirtualListView::GetCellInfoAt(int AX, int AY, TVirtualListViewCellInfo& AInfo) const {
+    InitCellInfo(AInfo);
+    const QModelIndex at = indexAt(QPoint(AX, AY));
+    if (!at.isValid()) return;
+    CellInfoOfRow(at.row(), at.column(), AInfo);
+}
+
+void TVirtualListView::GetCellRect(int32_t ARow, int32_t AVisibleColumn, QRect& ARect, bool AScroll) {
+    if (AScroll) ScrollToColumn(AVisibleColumn);
+    ARect = visualRect(FModel->index(ARow, AVisibleColumn));
+}
+
+void TVirtualListView::ScrollToColumn(int32_t AVisibleColumn) {
+    const int n = FModel->columnCount();
+    if (AVisibleColumn < 0 || AVisibleColumn >= n) return;
+    QScrollBar* bar = horizontalScrollBar();
+    if (AVisibleColumn == 0) {
+        bar->setValue(bar->minimum());
+        return;
+    }
+    if (AVisibleColumn == n - 1) {
+        bar->setValue(bar->maximum());
+        return;
+    }
+    const int p = std::max(0, bar->value());
+    const int l = horizontalHeader()->sectionPosition(AVisibleColumn);
+    const int w = horizontalHeader()->sectionSize(AVisibleColumn);
+    const int wv = viewport()->width();
+    if (wv + p < l + w) bar->setValue(p + l + w - wv - p + 50);
+    else if (p >= l) bar->setValue(p + (l - p));
+}
+
+void TVirtualListView::BeginEditCell(const TVirtualListViewCellInfo& AInfo) {
+    std::string text;
+    if (!PrepareCellEdit(AInfo, text)) return;
+    const TVirtualListViewColumnInfo* col = AInfo.ColumnInfoIndex >= 0 && size_t(AInfo.ColumnInfoIndex) < ColumnInfos().size()
+                                                ? &ColumnInfos()[size_t(AInfo.ColumnInfoIndex)]
+                                                : nullptr;
+    QWidget* editor;
+    if (AInfo.EditType == vlvEditText) {
+        FEditorEdit = new QLineEdit(viewport());
+        FEditorEdit->setText(QString::fromStdString(text));
+        if (col) FEditorEdit->setAlignment(col->Alignment == taRightJustify ? Qt::AlignRight
+                                           : col->Alignment == taCenter ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft);
+        editor = FEditorEdit;
+    } else {
+        FEditorCombo = new QComboBox(viewport());
+        FEditorCombo->setEditable(AInfo.EditType == vlvEditDropDown);
+        FEditorCombo->setMaxVisibleItems(16);
+        if (col) {
+            // Text columns show the captions of their option keys.
+            if (AInfo.ColumnType == vlvColCustomStr && !col->OptionMap.Items.empty())
+                for (const auto& pair : col->OptionMap.Items) FEditorCombo->addItem(QString::fromStdString(pair.Value));
+            else
+                for (const auto& o : col->Options) FEditorCombo->addItem(QString::fromStdString(o));
+        }
+        const QString t = QString::fromStdString(text);
+        if (FEditorCombo->isEditable()) FEditorCombo->setEditText(t);
+        else FEditorCombo->setCurrentIndex(FEditorCombo->findText(t));
+        if (FEditorCombo->lineEdit()) FEditorCombo->lineEdit()->installEventFilter(this);
+        editor = FEditorCombo;
+    }
+    editor->installEventFilter(this);
+    QRect r;
+    GetCellRect(AInfo.Row, AInfo.VisibleColumn, r, true);
+    editor->setGeometry(r);
+    FEditCellInfo = AInfo;
+    FEditing = true;
+    editor->show();
+    editor->setFocus();
+}
+
+void TVirtualListView::CommitEdit() {
+    if (!FEditing) return;
+    std::string text = MissingText;
+    if (FEditCellInfo.EditType == vlvEditText && FEditorEdit) text = FEditorEdit->text().toStdString();
+    else if (FEditCellInfo.EditType != vlvEditText && FEditorCombo) text = FEditorCombo->currentText().toStdString();
+    CommitCellEdit(FEditCellInfo, text);
+    // The editor compares against what the cell holds now.
+    std::string now;
+    GetCellText(FEditCellInfo.ItemIndex, FEditCellInfo.VisibleColumn, now);
+    FEditCellInfo.Text = now;
+}
+
+void TVirtualListView::EndEdit() {
+    if (!FEditing) return;
+    QWidget* editor = FEditorEdit ? static_cast<QWidget*>(FEditorEdit) : static_cast<QWidget*>(FEditorCombo);
+    FEditing = false;
+    FEditorEdit = nullptr;
+    FEditorCombo = nullptr;
+    InitCellInfo(FEditCellInfo);
+    if (editor) {
+        editor->removeEventFilter(this);
+        if (auto* c = qobject_cast<QComboBox*>(editor); c && c->lineEdit()) c->lineEdit()->removeEventFilter(this);
+        const bool hadFocus = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+        editor->hide();
+        editor->deleteLater();
+        if (hadFocus) setFocus();
+    }
+    viewport()->update();
+}
+
+void TVirtualListView::EditorEnter() {
+    TVirtualListViewCellInfo below;
+    GetCellInfoBelow(FEditCellInfo, below);
+    CommitEdit();
+    EndEdit();
+    if (below.Row < 0) return;
+    const int32_t show = below.Row + 1 < RowCount() ? below.Row + 1 : below.Row;
+    scrollTo(FModel->index(show, below.VisibleColumn));
+    BeginEditCell(below);
+}
+
+void TVirtualListView::EditorTab(bool ABackward) {
+    auto step = [this, ABackward](const TVirtualListViewCellInfo& AFrom, TVirtualListViewCellInfo& ATo) {
+        if (ABackward) GetCellInfoLeft(AFrom, ATo);
+        else GetCellInfoRight(AFrom, ATo);
+    };
+    TVirtualListViewCellInfo cur = FEditCellInfo, next;
+    for (step(cur, next); next.Row >= 0 && next.EditType == vlvEditNone; step(cur, next)) cur = next;
+    const int32_t row = FEditCellInfo.Row;
+    CommitEdit();
+    EndEdit();
+    if (next.Row < 0) {
+        if (!ABackward && row + 1 < RowCount()) GetFirstCellInfoOfRow(row + 1, next);
+        else if (ABackward && row > 0) GetLastCellInfoOfRow(row - 1, next);
+        while (next.Row >= 0 && next.EditType == vlvEditNone) {
+            cur = next;
+            step(cur, next);
+        }
+    }
+    if (next.Row >= 0) BeginEditCell(next);
+}
+
+bool TVirtualListView::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (FEditing) {
+        if (AEvent->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(AEvent)->reason() != Qt::PopupFocusReason) {
+            QWidget* now = QApplication::focusWidget();
+            const QWidget* editor = FEditorEdit ? static_cast<QWidget*>(FEditorEdit) : FEditorCombo;
+            if (!editor || !(now == editor || editor->isAncestorOf(now))) CommitEdit();
+        } else if (AEvent->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(AEvent);
+            switch (k->key()) {
+                case Qt::Key_Escape: EndEdit(); return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter: EditorEnter(); return true;
+                case Qt::Key_Tab: EditorTab(k->modifiers() & Qt::ShiftModifier); return true;
+                case Qt::Key_Backtab: EditorTab(true); return true;
+                default: break;
+            }
+        }
+    }
+    return QTableView::eventFilter(AWatched, AEvent);
+}
+
+void TVirtualListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+    // Qt's own handling may run a press (which ends an edit): it goes first here.
+    QTableView::mouseDoubleClickEvent(AEvent);
+    EndEdit();
+    const QPoint p = AEvent->position().toPoint();
+    TVirtualListViewCellInfo info;
+    GetCellInfoAt(p.x(), p.y(), info);
+    if (info.Row >= 0 && info.EditType != vlvEditNone) BeginEditCell(info);
+}
+
+void TVirtualListView::mousePressEvent(QMouseEvent* AEvent) {
+    QTableView::mousePressEvent(AEvent);
+    EndEdit();
+    const QPoint p = AEvent->position().toPoint();
+    if (Checkboxes() && (p.x() <= 17 || CheckboxViaRow)) {
+        const QModelIndex at = indexAt(p);
+        if (at.isValid()) ToggleCheckOfRow(at.row());
+    }
+}
+
+void TVirtualListView::dragEnterEvent(QDragEnterEvent* AEvent) {
+    if (ListDragOver(AEvent->source()) && !FilterOn()) AEvent->acceptProposedAction();
+    else AEvent->ignore();
+}
+
+void TVirtualListView::dragMoveEvent(QDragMoveEvent* AEvent) {
+    if (ListDragOver(AEvent->source()) && !FilterOn()) {
+        QTableView::dragMoveEvent(AEvent);
+        AEvent->acceptProposedAction();
+    } else {
+        AEvent->ignore();
+    }
+}
+
+void TVirtualListView::dropEvent(QDropEvent* AEvent) {
+    if (!ListDragOver(AEvent->source()) || FilterOn()) {
+        AEvent->ignore();
+        return;
+    }
+    const QPoint p = AEvent->position().toPoint();
+    ListDragDrop(AEvent->source(), p.x(), p.y());
+    // The store is in its new order already: the view must not move or remove rows.
+    AEvent->setDropAction(Qt::IgnoreAction);
+    AEvent->accept();
+    stopAutoScroll();
+    setState(NoState);
 }
 
 void TVirtualListView::SetMultiSelect(bool AValue) {
@@ -243,6 +477,20 @@ void TVirtualListView::ViewImagesChanged() {
 }
 
 void TVirtualListView::keyPressEvent(QKeyEvent* AEvent) {
+    if ((AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (AEvent->key() == Qt::Key_A) {
+            if (MultiSelect()) selectAll();
+            return;
+        }
+        if (AEvent->key() == Qt::Key_C) {
+            if (OnCopy) OnCopy(this);
+            return;
+        }
+        if (AEvent->key() == Qt::Key_V) {
+            if (OnPaste) OnPaste(this);
+            return;
+        }
+    }
     if (AEvent->key() == Qt::Key_Delete && AllowDelKey) DeleteSelectedItems();
     QTableView::keyPressEvent(AEvent);
 }

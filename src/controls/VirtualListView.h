@@ -13,6 +13,8 @@
 #include "VirtualListViewCore.h"
 
 class TVirtualListView;
+class QComboBox;
+class QLineEdit;
 
 // The rows and header columns of a TVirtualListView as Qt sees them (owner data).
 class TVirtualListViewModel : public QAbstractTableModel {
@@ -68,6 +70,27 @@ public:
     void ClearSelection() override;
     int32_t ControlWidth() const override { return width(); }
 
+    // ---- editing a cell in place
+    bool Editing() const { return FEditing; }
+    const TVirtualListViewCellInfo& EditCellInfo() const { return FEditCellInfo; }
+    QLineEdit* EditorEdit() const { return FEditorEdit; }
+    QComboBox* EditorCombo() const { return FEditorCombo; }
+    // The cell under a point of the viewport.
+    void GetCellInfoAt(int AX, int AY, TVirtualListViewCellInfo& AInfo) const;
+    void BeginEditCell(const TVirtualListViewCellInfo& AInfo);
+    // Stores the editor's text; the editor stays open.
+    void CommitEdit();
+    // Closes the editor without storing.
+    void EndEdit();
+    // The cell's rectangle in viewport pixels, after scrolling its column into view when asked.
+    void GetCellRect(int32_t ARow, int32_t AVisibleColumn, QRect& ARect, bool AScroll);
+    void ScrollToColumn(int32_t AVisibleColumn);
+
+    // Accepts drags from the list itself while rearranging is allowed.
+    bool ListDragOver(QObject* ASource) const { return FAllowItemRearranging && ASource == this; }
+    // Moves the selected rows to the drop point (viewport pixels).
+    void ListDragDrop(QObject* ASource, int AX, int AY);
+
 protected:
     void ViewRowCountChanged(int32_t AOldCount, int32_t ANewCount) override;
     void ViewRepaint() override;
@@ -75,6 +98,12 @@ protected:
     void ViewImagesChanged() override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
 
 private:
     TVirtualListViewModel* FModel;
@@ -82,4 +111,10 @@ private:
     std::vector<QImage> FCheckImages;
     bool FAllowItemRearranging = true;
     bool FSettingWidths = false;
+    void EditorEnter();
+    void EditorTab(bool ABackward);
+    bool FEditing = false;
+    TVirtualListViewCellInfo FEditCellInfo;
+    QLineEdit* FEditorEdit = nullptr;
+    QComboBox* FEditorCombo = nullptr;
 };

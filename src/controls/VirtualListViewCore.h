@@ -254,6 +254,31 @@ public:
     void AsCSVText(bool AWithHeader, bool AFormatted, std::string& AText) const;
     void AsPlainTextTable(bool AWithHeader, bool AFormatted, std::string& AText) const;
 
+    // ---- check marks, selection and rearranging by the user (rows are list rows)
+    // Toggles the check mark of the item a row shows (enabled items only) and raises
+    // OnCheckItem; false when nothing toggled.
+    bool ToggleCheckOfRow(int32_t ARow);
+    // OnSelectVirtualListItem for the item a row shows.
+    void ListSelectItem(int32_t ARow, bool ASelected);
+    // Moves the items of the selected rows to a drop on row ATargetRow (-1 or past the last
+    // row: the end). Refused while a filter is on, since the shown order is not the store order.
+    bool RearrangeSelectedRows(int32_t ATargetRow);
+
+    // ---- editing cells (a cell record names a cell when its Row is set; ItemIndex is the
+    // store index of the item that row shows)
+    void InitCellInfo(TVirtualListViewCellInfo& AInfo) const;
+    void CellInfoOfRow(int32_t ARow, int32_t AVisibleColumn, TVirtualListViewCellInfo& AInfo) const;
+    void GetCellInfoBelow(const TVirtualListViewCellInfo& AInfo, TVirtualListViewCellInfo& AResult) const;
+    void GetCellInfoRight(const TVirtualListViewCellInfo& AInfo, TVirtualListViewCellInfo& AResult) const;
+    void GetCellInfoLeft(const TVirtualListViewCellInfo& AInfo, TVirtualListViewCellInfo& AResult) const;
+    void GetFirstCellInfoOfRow(int32_t ARow, TVirtualListViewCellInfo& AResult) const;
+    void GetLastCellInfoOfRow(int32_t ARow, TVirtualListViewCellInfo& AResult) const;
+    // The start of an edit: true when an editor should open with AEditorText. A value the
+    // init handler supplies without input is stored here.
+    bool PrepareCellEdit(const TVirtualListViewCellInfo& AInfo, std::string& AEditorText);
+    // Stores what an editor holds (MissingText: nothing) with its events.
+    void CommitCellEdit(const TVirtualListViewCellInfo& AInfo, std::string ANew);
+
     // ---- rows as the list has them
     // The list's row count as last set by UpdateItemCount.
     int32_t RowCount() const { return FRowCount; }
