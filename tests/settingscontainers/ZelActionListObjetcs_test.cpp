@@ -200,3 +200,19 @@ TEST(ActionListTextForm, WriteAndReadBackRandomTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ActionListParse, LineOfAMillionTokens) {
+  TActionListObj m;
+  demo::FillModel(m);
+  std::string line = "foo";
+  for (int i = 0; i < 1000000; ++i) line += " x";
+  ASSERT_TRUE(m.ParseText(line, true));
+  ASSERT_EQ(m.ActionCount(), 1);
+  EXPECT_EQ(m.Actions[0].Param1, line);
+  ASSERT_TRUE(m.ParseText("replace ALL a b -c" + line.substr(3), true));
+  EXPECT_EQ(m.Actions[0].Options, "-c");
+}
+
+}  // namespace
