@@ -1,7 +1,20 @@
 #include "SettingsContainerDialogs.h"
 
 #include <string>
+#include <memory>
 #include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/RawPanel.h"
 
 namespace {
 
@@ -99,7 +112,10 @@ void ActionListViewAddOption(TVirtualListView& AList, const TActionListObj& AMod
     if (!type || !(type->Options & (1 << AOption)) || !TakesOptions(item, AModel, *type)) continue;
     std::string& cell = CellOf(item, kOptionsCell);
     if (cell.find(letter) != std::string::npos) continue;
-    cell = (cell.empty() ? std::string(1, '-') : cell) + letter;
+    if (cell.empty())
+      cell = std::string{'-', letter};
+    else
+      cell.append(1, letter);
   }
   AList.viewport()->update();
 }
@@ -115,4 +131,120 @@ void ActionListViewRemoveOption(TVirtualListView& AList, const TActionListObj& /
     if (cell == "-") cell.clear();
   }
   AList.viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// List dialog
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QLabel* BoldLabel(const std::string& AText, QWidget* AParent) {
+  auto* label = new QLabel(QString::fromStdString(AText), AParent);
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  return label;
+}
+
+}  // namespace
+
+TSettingsContainerVirtualListViewDialog::~TSettingsContainerVirtualListViewDialog() {
+  FFields.clear();
+}
+
+int32_t TSettingsContainerVirtualListViewDialog::AddField(int32_t AFieldType,
+                                                          const std::string& ACaption,
+                                                          const std::string& AValue) {
+  FFields.push_back({AFieldType, ACaption, AValue});
+  return static_cast<int32_t>(FFields.size()) - 1;
+}
+
+bool TSettingsContainerVirtualListViewDialog::Execute() {
+  if (FWindow) {
+    FWindow->show();
+    return true;
+  }
+  auto* w = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::WindowSystemMenuHint |
+                                                          Qt::WindowCloseButtonHint |
+                                                          Qt::WindowStaysOnTopHint);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setWindowTitle(QString::fromStdString(StrCaption));
+  w->setMinimumSize(400, 100);
+  auto* outer = new QVBoxLayout(w);
+  outer->setSizeConstraint(QLayout::SetMinimumSize);
+  auto* fieldPanel = new TRawPanel(w);
+  auto* buttonRow = new TRawPanel(w);
+  auto* fieldLayout = new QVBoxLayout(fieldPanel);
+  fieldLayout->setContentsMargins(10, 10, 10, 10);
+  fieldLayout->setSpacing(5);
+  // The editors, one per field (null for a field without controls).
+  auto editors = std::make_shared<std::vector<QWidget*>>();
+  bool optionsLabel = false;
+  for (const auto& f : FFields) {
+    QWidget* editor = nullptr;
+    switch (f.FieldType) {
+      case 0: {
+        auto* label = BoldLabel(f.Caption, fieldPanel);
+        label->setWordWrap(true);
+        fieldLayout->addWidget(label);
+        auto* memo = new QPlainTextEdit(QString::fromStdString(f.Value), fieldPanel);
+        memo->setMinimumHeight(120);
+        editor = memo;
+        break;
+      }
+      case 1:
+        fieldLayout->addWidget(BoldLabel(f.Caption, fieldPanel));
+        editor = new QLineEdit(QString::fromStdString(f.Value), fieldPanel);
+        break;
+      case 2: {
+        if (!optionsLabel) {
+          fieldLayout->addWidget(BoldLabel("Options", fieldPanel));
+          optionsLabel = true;
+        }
+        auto* box = new QCheckBox(QString::fromStdString(f.Caption), fieldPanel);
+        box->setChecked(f.Value == "1");
+        editor = box;
+        break;
+      }
+      default:
+        break;
+    }
+    if (editor) fieldLayout->addWidget(editor);
+    editors->push_back(editor);
+  }
+  auto* buttonLayout = new QHBoxLayout(buttonRow);
+  buttonLayout->setContentsMargins(10, 10, 10, 10);
+  buttonLayout->setSpacing(6);
+  auto* cancel = new QPushButton(QString::fromStdString(StrCancel), buttonRow);
+  auto* ok = new QPushButton("OK", buttonRow);
+  cancel->setObjectName("bt_cancel");
+  ok->setObjectName("bt_ok");
+  ok->setDefault(true);
+  buttonLayout->addWidget(cancel);
+  buttonLayout->addWidget(ok);
+  buttonLayout->addStretch(1);
+  outer->addWidget(buttonRow);
+  outer->addWidget(fieldPanel);
+
+  auto fields = FFields;
+  auto onValues = OnValues;
+  QObject::connect(ok, &QPushButton::clicked, w, [w, editors, fields, onValues]() mutable {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      QWidget* e = (*editors)[i];
+      if (auto* memo = qobject_cast<QPlainTextEdit*>(e))
+        fields[i].Value = memo->toPlainText().toStdString();
+      else if (auto* edit = qobject_cast<QLineEdit*>(e))
+        fields[i].Value = edit->text().toStdString();
+      else if (auto* box = qobject_cast<QCheckBox*>(e))
+        fields[i].Value.assign(1, box->isChecked() ? '1' : '0');
+    }
+    if (onValues) onValues(fields);
+    w->done(QDialog::Accepted);
+  });
+  QObject::connect(cancel, &QPushButton::clicked, w, [w] { w->done(QDialog::Rejected); });
+  FWindow = w;
+  w->setModal(false);
+  w->show();
+  return true;
 }

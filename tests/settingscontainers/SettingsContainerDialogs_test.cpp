@@ -101,3 +101,49 @@ TEST_F(ActionListRows, ChoiceRowsTakeOptionsOnlyWhenTheChoiceEnablesThem) {
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+TEST(ListDialog, OptionsLabelOnceAndValuesOnOK) {
+  std::vector<TSettingsContainerVirtualListViewDialog::TField> got;
+  QPointer<QDialog> window;
+  {
+    TSettingsContainerVirtualListViewDialog d;
+    d.StrCaption = "Item";
+    d.AddField(2, "first", "0");
+    d.AddField(1, "name", "abc");
+    EXPECT_EQ(d.AddField(2, "second", "true"), 2);
+    d.AddField(7, "nothing", "x");
+    d.OnValues = [&](const auto& f) { got = f; };
+    EXPECT_TRUE(d.Execute());
+    window = d.Window();
+  }
+  ASSERT_TRUE(window);
+  int optionLabels = 0;
+  for (auto* l : window->findChildren<QLabel*>())
+    if (l->text() == "Options") ++optionLabels;
+  EXPECT_EQ(optionLabels, 1);
+  const auto boxes = window->findChildren<QCheckBox*>();
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_FALSE(boxes[0]->isChecked());
+  EXPECT_FALSE(boxes[1]->isChecked());
+  boxes[1]->setChecked(true);
+  window->findChild<QLineEdit*>()->setText("xyz");
+  window->findChild<QPushButton*>("bt_ok")->click();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].Value, "0");
+  EXPECT_EQ(got[1].Value, "xyz");
+  EXPECT_EQ(got[2].Value, "1");
+  EXPECT_EQ(got[3].Value, "x");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+}
+
+}  // namespace
