@@ -1,0 +1,65 @@
+#include "settingscontainers/SettingsContainerDialogsSpr.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QKeyEvent>
+
+#include "controls/AdvancedMemo.h"
+
+namespace {
+
+struct TReport {
+  int32_t index;
+  std::string text;
+};
+
+TEST(MemoDialog, ReportsKeystrokesAndRestoresOnDiscard) {
+  std::vector<TReport> reports;
+  auto handler = [&](QObject*, int32_t i, const std::string& t) { reports.push_back({i, t}); };
+  QPointer<TSettingsContainerMemoDialogSpr> d =
+      TSettingsContainerMemoDialogSpr::ShowForItem(7, "", "abc", handler, 0, "");
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(reports.empty());
+  d->Memo()->moveCursor(QTextCursor::End);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
+  QApplication::sendEvent(d->Memo(), &key);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].index, 7);
+  EXPECT_EQ(reports[0].text, "abcd");
+  d->DiscardButton()->click();
+  EXPECT_EQ(reports.back().text, "abc");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(d.isNull());
+}
+
+TEST(MemoDialog, FontKeptForEmptySettingsAndCaption) {
+  TSettingsContainerMemoDialogSpr d;
+  const QFont before = d.Memo()->font();
+  const QString title = d.windowTitle();
+  d.Setup(1, "", 0, "", "x");
+  EXPECT_EQ(d.Memo()->font(), before);
+  EXPECT_EQ(d.windowTitle(), title);
+  d.Setup(1, "Notes", 17, "Liberation Mono", "x");
+  EXPECT_EQ(d.windowTitle(), "Notes");
+  EXPECT_EQ(d.Memo()->font().pointSize(), 17);
+  EXPECT_EQ(d.Memo()->font().family(), "Liberation Mono");
+}
+
+TEST(MemoDialog, NoCallIntoAContainerThatIsGone) {
+  int calls = 0;
+  auto* container = new QObject;
+  QPointer<TSettingsContainerMemoDialogSpr> d = TSettingsContainerMemoDialogSpr::ShowForItem(
+      1, "", "abc", [&](QObject*, int32_t, const std::string&) { ++calls; }, 0, "", container);
+  d->OKButton()->click();
+  EXPECT_EQ(calls, 1);
+  d = TSettingsContainerMemoDialogSpr::ShowForItem(
+      1, "", "abc", [&](QObject*, int32_t, const std::string&) { ++calls; }, 0, "", container);
+  delete container;
+  d->OKButton()->click();
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
