@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
 #include "AdvancedMemo.h"
 
 namespace {
@@ -20,31 +24,59 @@ std::string MakeText(size_t bytes) {
     return s;
 }
 
-const std::string& Text10MB() {
-    static const std::string t = MakeText(10u << 20);
+const std::string& TextMB(int64_t MB) {
+    static std::map<int64_t, std::string> texts;
+    std::string& t = texts[MB];
+    if (t.empty()) t = MakeText(size_t(MB) << 20);
     return t;
 }
 
-void BM_AdvancedMemo_SetText(benchmark::State& state) {
-    for (auto _ : state) {
-        TAdvancedMemo m;
-        m.SetText(Text10MB());
-        benchmark::DoNotOptimize(m.document()->blockCount());
+// Resident memory of the process in bytes (current, not peak).
+int64_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text10MB().size()));
+    return int64_t(resident) * int64_t(::sysconf(_SC_PAGESIZE));
 }
-BENCHMARK(BM_AdvancedMemo_SetText)->Unit(benchmark::kMillisecond);
 
-void BM_PlainTextEdit_SetPlainText(benchmark::State& state) {
-    const QString q = QString::fromStdString(Text10MB());
-    for (auto _ : state) {
-        QPlainTextEdit m;
-        m.setPlainText(q);
-        benchmark::DoNotOptimize(m.document()->blockCount());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text10MB().size()));
+// The memory a loaded memo holds, as a multiple of the text's size.
+void ReportMemory(benchmark::State& state, int64_t Before, size_t TextBytes) {
+    state.counters["mem_MB"] = double(ResidentBytes() - Before) / double(1 << 20);
+    state.counters["mem_x_text"] = double(ResidentBytes() - Before) / double(TextBytes);
 }
-BENCHMARK(BM_PlainTextEdit_SetPlainText)->Unit(benchmark::kMillisecond);
+
+void BM_AdvancedMemo_SetText(benchmark::State& state) {
+    const std::string& text = TextMB(state.range(0));
+    for (auto _ : state) {
+        const int64_t before = ResidentBytes();
+        TAdvancedMemo m;
+        m.SetText(text);
+        benchmark::DoNotOptimize(m.document()->blockCount());
+        state.PauseTiming();
+        ReportMemory(state, before, text.size());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_AdvancedMemo_SetText)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peer gets the text as the memo does: UTF-8 bytes, converted inside the timing.
+void BM_PlainTextEdit_SetPlainText(benchmark::State& state) {
+    const std::string& text = TextMB(state.range(0));
+    for (auto _ : state) {
+        const int64_t before = ResidentBytes();
+        QPlainTextEdit m;
+        m.setPlainText(QString::fromStdString(text));
+        benchmark::DoNotOptimize(m.document()->blockCount());
+        state.PauseTiming();
+        ReportMemory(state, before, text.size());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_PlainTextEdit_SetPlainText)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include "StyleSplitter.h"
 #include "ZelConfig.h"
 #include "ZelInfoDialogObj.h"
+#include "ZelSettingsObject.h"
 #include "ZelSettingsWindow.h"
 #include "ZelStreams.h"
 #include "u_prog.h"
@@ -602,4 +604,32 @@ TEST_F(MainWindowTest, CommandsShowTheWaitCursorWhileTheyWork) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // restored afterwards
     w->bt_create->click();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The program's own captions follow the language at start-up (lang.cfg) and after a switch on
+// the settings window's language page, like the framework's.
+TEST_F(MainWindowTest, ProgramCaptionsFollowTheLanguageAtStartAndOnASwitch) {
+    {
+        std::ofstream(root / "prog" / "lang.cfg") << "lang=ar\n";
+    }
+    auto w = MakeWindow();
+    auto captions = [&w] {
+        return std::vector<std::string>{w->Menu("m_file")->title().toStdString(),
+                                        w->Menu("m_silbenliste")->title().toStdString(),
+                                        w->la_output_creator->text().toStdString(),
+                                        w->bt_create->text().toStdString(),
+                                        w->pc->tabText(0).toStdString()};
+    };
+    const std::vector<std::string> arabic{"ملف", "قوائم المقاطع", "النتيجة", "إنشاء", SprResString(976)};
+    ASSERT_EQ(w->SP->Language(), 13);
+    EXPECT_EQ(captions(), arabic);
+    EXPECT_NE(SprResString(976), "Creator");
+
+    w->SP->SettingsObj->SetLanguage(0);
+    w->SP->SettingsObj->OnLanguageChange();
+    EXPECT_EQ(captions(), (std::vector<std::string>{"File", "Syllable Lists", "Result", "Create", "Creator"}));
+
+    w->SP->SettingsObj->SetLanguage(13);
+    w->SP->SettingsObj->OnLanguageChange();
+    EXPECT_EQ(captions(), arabic);
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "QNLProgObj.h"
+#include "SprResGlobal.h"
 #include "RunCommand.h"
 #include "ZelSettingsObject.h"
 #include "ZelSettingsWindow.h"
@@ -63,7 +64,13 @@ TEST(RealXServer, InnerWindowsFitAndNothingIsCut) {
     {
         auto w = std::make_unique<Tprog>();
         w->OnShowMessage = [](const std::string&, const std::string&, bool) {};
-        w->SP->SetLanguage(std::atoi(lang));
+        // Switch the way the language page of the settings window does, so the program's
+        // own captions follow the framework's.
+        const int32_t language = std::atoi(lang);
+        w->SP->SettingsObj->SetLanguage(language);
+        w->SP->SettingsObj->OnLanguageChange();
+        EXPECT_EQ(w->Menu("m_file")->title().toStdString(), SprResString(10));
+        EXPECT_EQ(w->pc->tabText(0).toStdString(), SprResString(976));
         w->show();
         for (int tab = 0; tab < 2; ++tab) {
             w->pc->setCurrentIndex(tab);

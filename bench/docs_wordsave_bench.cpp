@@ -1,0 +1,90 @@
+// Saving 10^6 created words as DOCX against writing the same words as a TXT file, the
+// way the main window does both (lines of the output as paragraphs, or the text as it is).
+// Each run works in a child process, so the peak memory reported is that of the save alone.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "ZelDocDOCX.h"
+#include "ZelTextFiles.h"
+
+namespace {
+
+std::string MakeWords(size_t Count) {
+    static const char* const kSyllables[] = {"ka", "lo", "mi", "sen", "tru", "vo", "ber", "an", "do", "ri"};
+    std::string s;
+    uint64_t x = 12345;
+    for (size_t i = 0; i < Count; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        for (int k = 0; k < 2 + int(x >> 62); ++k) s += kSyllables[(x >> (8 * k + 8)) % 10];
+        s += "\r\n";
+    }
+    return s;
+}
+
+const std::string& Words() {
+    static const std::string w = MakeWords(1000000);
+    return w;
+}
+
+// Runs Work in a child; returns the child's peak resident memory in MB, or -1.
+template <class F>
+double RunInChild(F Work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool ok = Work();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void Report(benchmark::State& state, double PeakMB) {
+    state.counters["peak_MB"] = PeakMB;
+    if (PeakMB < 0) state.SkipWithError("the save failed");
+}
+
+const std::string kOut = (std::filesystem::temp_directory_path() / "lexavo_wordsave_bench").string();
+
+void BM_SaveWords_DOCX(benchmark::State& state) {
+    const std::string& text = Words();
+    for (auto _ : state)
+        Report(state, RunInChild([&] {
+                   TStrArray lines;
+                   ExplodeAtLineBreak(lines, text);
+                   TDocDOCX doc;
+                   for (const std::string& line : lines) doc.Page()->AddParagraph(line, -1);
+                   return doc.SaveToFile(kOut + ".docx");
+               }));
+}
+BENCHMARK(BM_SaveWords_DOCX)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveWords_TXT(benchmark::State& state) {
+    const std::string& text = Words();
+    for (auto _ : state)
+        Report(state, RunInChild([&] {
+                   int64_t replaced = 0;
+                   return WriteTextFile(text, kOut + ".txt", 65001, false, false, NoReplacement, &replaced);
+               }));
+}
+BENCHMARK(BM_SaveWords_TXT)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The child's baseline: the words already in memory, nothing saved.
+void BM_SaveWords_Nothing(benchmark::State& state) {
+    (void)Words();
+    for (auto _ : state) Report(state, RunInChild([] { return true; }));
+}
+BENCHMARK(BM_SaveWords_Nothing)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
