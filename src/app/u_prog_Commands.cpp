@@ -103,14 +103,6 @@ std::string InvalidPatternMessage(const std::string& SettingName, const std::str
     return SettingName + ":\r\n" + Pattern + "\r\n\r\n" + EngineError;
 }
 
-// True when the file is a regular file this process can open for reading.
-bool IsReadableRegularFile(const std::string& FileName) {
-    const int fd = OpenRegularFileForReading(FileName);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
 // The wait cursor while a command works; dialogs shown meanwhile push the normal cursor.
 class TOverrideCursor {
 public:
@@ -296,8 +288,8 @@ void Tprog::m_load(QObject* Sender) {
             fileName = dlg.selectedFiles().first().toStdString();
     }
     if (fileName.empty()) return;
-    // A file that is gone by now (or cannot be read) leaves the memo as it was.
-    if (!IsReadableRegularFile(fileName)) {
+    // A file that is gone by now (or is no regular file) leaves the memo as it was.
+    if (!FileExistsRegular(fileName)) {
         ShowMessage(SprResString(8), SprResString(164), true);
         return;
     }
@@ -461,10 +453,10 @@ void Tprog::ShowSettingsClick(QObject* Sender) {
 }
 
 void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
-    // A drop with a file that cannot be read (gone, a FIFO, no permission) keeps the box
-    // as it is and says so, as loading does.
+    // A drop with a file that is gone or no regular file (a FIFO) keeps the box as it is
+    // and says so, as loading does; one that cannot be opened says why below.
     for (const std::string& f : FileNames)
-        if (!IsReadableRegularFile(f)) {
+        if (!FileExistsRegular(f)) {
             ShowMessage(SprResString(8), SprResString(164), true);
             return;
         }

@@ -4,15 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-int DefaultOpen(const char* path, int flags) { return ::open(path, flags); }
-
-std::atomic<TFileOpenFunc> GFileOpenFunc{&DefaultOpen};
 
 int64_t SeekTarget(int64_t offset, TSeekOrigin origin, int64_t position, int64_t size) {
   int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? position : size;
@@ -28,16 +23,7 @@ void TReadStream::ReadBuffer(void* buffer, int64_t count) {
   if (Read(buffer, count) != count) throw EReadError("Stream read error");
 }
 
-void SetFileOpenFunc(TFileOpenFunc func) { GFileOpenFunc.store(func ? func : &DefaultOpen); }
-
-int OpenFileForReading(const std::string& fileName, int flags) {
-  return GFileOpenFunc.load()(fileName.c_str(), flags);
-}
-
-bool IsRegularFileName(const std::string& fileName) {
-  struct stat st {};
-  return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsRegularFileName(const std::string& fileName) { return FileExistsRegular(fileName); }
 
 // ---------------------------------------------------------------------------
 // TFileReadStream
@@ -46,17 +32,15 @@ bool IsRegularFileName(const std::string& fileName) {
 TFileReadStream::TFileReadStream(const std::string& fileName) : FFileName(fileName) {
   const std::string failed = "Cannot open file \"" + fileName + "\"";
   if (fileName.empty()) throw EFOpenError(failed);
-  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type is
-  // checked on the open descriptor, so nothing can swap the file in between.
-  int fd = OpenFileForReading(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw EFOpenError(failed + ". " + std::strerror(errno));
+  std::string reason;
+  const int fd = OpenRegularFileForReading(fileName, &reason);
+  if (fd < 0) throw EFOpenError(failed + ". " + reason);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
-    throw EFOpenError(failed + ". Not a regular file");
+    throw EFOpenError(failed + ". " + std::strerror(err));
   }
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   FHandle = fd;
   FSize = static_cast<int64_t>(st.st_size);
 }

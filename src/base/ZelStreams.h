@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "PlatformFiles.h"  // OpenRegularFileForReading, SetFileOpenFunc
+
 // A file that exists but cannot be opened for reading (also: not a regular file,
 // where a reader asks for one).
 class EFOpenError : public std::runtime_error {
@@ -91,10 +93,3 @@ class TMemoryReadStream : public TReadStream {
 // True when the name is an existing regular file (links followed); a folder, FIFO,
 // socket or device is not.
 bool IsRegularFileName(const std::string& fileName);
-
-// Every read-only open of a file for these streams goes through this function: it
-// returns a descriptor or -1 with errno set. Tests swap it to make an open fail
-// (they run as root, where permissions cannot). nullptr restores the default.
-using TFileOpenFunc = int (*)(const char* path, int flags);
-void SetFileOpenFunc(TFileOpenFunc func);
-int OpenFileForReading(const std::string& fileName, int flags);

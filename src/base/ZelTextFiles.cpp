@@ -327,13 +327,11 @@ public:
       throw ETextFileError(SysError("Cannot open", FileName, errno));
     }
     if (!S_ISREG(st.st_mode)) return false;
-    // O_NONBLOCK keeps a file swapped for a FIFO since the test from blocking the open.
-    FFd = OpenFileForReading(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (FFd < 0) throw ETextFileError(SysError("Cannot open", FileName, errno));
+    // A file swapped for something else since the test fails here instead of blocking.
+    std::string reason;
+    FFd = OpenRegularFileForReading(FileName, &reason);
+    if (FFd < 0) throw ETextFileError(reason);
     if (::fstat(FFd, &st) != 0) throw ETextFileError(SysError("Cannot read", FileName, errno));
-    if (!S_ISREG(st.st_mode)) throw ETextFileError("\"" + FileName + "\" is not a regular file");
-    const int flags = ::fcntl(FFd, F_GETFL);
-    if (flags >= 0) ::fcntl(FFd, F_SETFL, flags & ~O_NONBLOCK);
     FSize = static_cast<uint64_t>(st.st_size);
     return true;
   }

@@ -2,23 +2,10 @@
 // key=value pairs and the lines collected from the "a" and "al" keys.
 #include "QNLProgObj.h"
 
-#include <sys/stat.h>
-
+#include "PlatformFiles.h"
 #include "ZelTextFiles.h"
 
 namespace {
-
-bool IsFolder(const std::string& P)
-{
-    struct stat St {};
-    return !P.empty() && ::stat(P.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
-}
-
-bool IsRegularFile(const std::string& P)
-{
-    struct stat St {};
-    return !P.empty() && ::stat(P.c_str(), &St) == 0 && S_ISREG(St.st_mode);
-}
 
 std::string WithoutDigits(const std::string& S)
 {
@@ -45,13 +32,13 @@ void TQNLProgObj::ParseBatchParameters(bool ABatchMode, const TStrArray& AParams
             SettingsLoaded = SettingsObj->LoadSettings(P, false);
             continue;
         }
-        if (IsFolder(P)) {
+        if (FolderExists(P)) {
             std::string F = P;
             while (F.size() > 1 && F.back() == '/') F.pop_back();
             Folders.push_back(F);
             continue;
         }
-        if (IsRegularFile(P)) {
+        if (FileExistsRegular(P)) {
             Files.push_back(P);
             continue;
         }
@@ -70,7 +57,7 @@ void TQNLProgObj::ParseBatchParameters(bool ABatchMode, const TStrArray& AParams
             ExplicitKeys.Add(Key, Value);
         if (Key.compare(0, 2, "al") == 0) {
             if (Key == "al" || WithoutDigits(Key) == "al") {
-                if (IsRegularFile(Value)) {
+                if (FileExistsRegular(Value)) {
                     std::string Text;
                     try {
                         Text = ReadTextFile(Value);

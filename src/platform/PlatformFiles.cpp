@@ -25,6 +25,10 @@ std::string ErrnoText(int Err) {
   return std::string(std::strerror(Err));
 }
 
+int DefaultOpen(const char* path, int flags) { return ::open(path, flags); }
+
+std::atomic<TFileOpenFunc> GFileOpenFunc{&DefaultOpen};
+
 std::string WithSlash(std::string Folder) {
   if (Folder.empty() || Folder.back() != '/') Folder += '/';
   return Folder;
@@ -453,9 +457,11 @@ bool MakeFolderPath(const std::string& Folder) {
 // ---------------------------------------------------------------------------------------
 // Reading
 
+void SetFileOpenFunc(TFileOpenFunc func) { GFileOpenFunc.store(func ? func : &DefaultOpen); }
+
 int OpenRegularFileForReading(const std::string& FileName, std::string* ErrorText) {
   // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for files.
-  int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  int fd = GFileOpenFunc.load()(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (ErrorText) *ErrorText = "Cannot open \"" + FileName + "\": " + ErrnoText(errno);
     return -1;

@@ -102,8 +102,15 @@ bool RemoveFolderTree(const std::string& Folder);
 bool MakeFolderPath(const std::string& Folder);
 
 // Opens FileName for reading only when it is a regular file (never a FIFO, a device or a
-// folder). Returns the descriptor, or -1 (with ErrorText) on failure.
+// folder; a FIFO does not block the open). Returns the descriptor, or -1 (with ErrorText)
+// on failure. Every read-only open of a file the program reads goes through here.
 int OpenRegularFileForReading(const std::string& FileName, std::string* ErrorText = nullptr);
+
+// The system call behind OpenRegularFileForReading: it returns a descriptor or -1 with
+// errno set. Tests swap it to make an open fail (they run as root, where permissions
+// cannot); nullptr restores the default.
+using TFileOpenFunc = int (*)(const char* path, int flags);
+void SetFileOpenFunc(TFileOpenFunc func);
 
 // Reads a whole regular file into Data. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& FileName, std::string& Data,
