@@ -361,7 +361,9 @@ void TSettingsObj::WriteFileContent(TConfigSaver& Doc) {
                 break;
             }
             case 12: Doc.WriteStrArray2D(rc.Section, rc.Key, rc.Component->ExportTable(rc.Option1, rc.Option2)); break;
-            case 0: case 1: case 2: rc.Component->SaveOwnSettings(Doc); break;
+            case 0: case 1: case 2:
+                rc.Component->SaveOwnSettings(Doc, rc.Section, SaveNoDefaultValues, FSaveWindowSize);
+                break;
             default: break;
         }
     }
@@ -465,8 +467,10 @@ bool TSettingsObj::LoadSettings(const std::string& FileName, bool ShowMessages) 
             std::string text;
             int32_t n;
             switch (rc.Kind) {
-                case 0: case 1: rc.Component->LoadOwnSettings(doc, LoadDefaultValueIfNoKey, firstLoad); break;
-                case 2: rc.Component->LoadOwnSettings(doc, LoadDefaultValueIfNoKey, false); break;
+                case 0: case 1:
+                    rc.Component->LoadOwnSettings(doc, rc.Section, LoadDefaultValueIfNoKey, firstLoad);
+                    break;
+                case 2: rc.Component->LoadOwnSettings(doc, rc.Section, LoadDefaultValueIfNoKey, false); break;
                 case 3: case 4:
                     if (doc.TryReadString(rc.Section, rc.Key, text)) rc.Component->SetChecked(text == "1");
                     else if (LoadDefaultValueIfNoKey) rc.Component->SetChecked(rc.DefaultInt == 1);

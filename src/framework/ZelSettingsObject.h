@@ -82,10 +82,14 @@ public:
     virtual TStrTable ExportTable(bool /*Option1*/, bool /*Option2*/) const { return {}; }
     virtual void ImportTable(const TStrTable&, bool /*Option1*/, bool /*Option2*/) {}
     virtual void ClearItems() {}
-    // Components that keep their own keys (kinds 0-2).
+    // Components that keep their own keys (kinds 0-2). They get the section they were
+    // registered with and the settings object's flags: a file list view stores its column
+    // widths only with SaveWindowSize; FirstLoad is true while the program starts up.
     virtual void ResetOwnSettings() {}
-    virtual void SaveOwnSettings(TConfigSaver&) {}
-    virtual void LoadOwnSettings(TConfigSaver&, bool /*LoadDefaultValueIfNoKey*/, bool /*FirstLoad*/) {}
+    virtual void SaveOwnSettings(TConfigSaver&, const std::string& /*Section*/,
+                                 bool /*SaveNoDefaultValues*/, bool /*SaveWindowSize*/) {}
+    virtual void LoadOwnSettings(TConfigSaver&, const std::string& /*Section*/,
+                                 bool /*LoadDefaultValueIfNoKey*/, bool /*FirstLoad*/) {}
     virtual void InitItemCallbacks() {}
     // Components with texts of their own (kinds 0-2) take the UI language.
     virtual void SetLanguage(int32_t) {}

@@ -35,7 +35,7 @@ protected:
         P->SystemLocaleName = "en_US";
         P->UseCommandLineOverride = true;
         P->ProgWebsiteEN = "lexavo.example/lexavo";
-        P->ScreenInfoProvider = [] { return TProgScreenInfo{1, 1920, 1080, 96}; };
+        P->ScreenInfoProvider = [] { return TProgScreenInfo{1, 1920, 1080, 96, {}}; };
         ASSERT_TRUE(P->ProgObjStartup());
         if (SplashScreenForm) SplashScreenForm->close();
     }

@@ -37,7 +37,7 @@ protected:
         P.reset();
         TProgFoldersFixture::TearDown();
     }
-    TQNLProgObj& Make(TProgScreenInfo AScreen = {1, 1920, 1080, 96})
+    TQNLProgObj& Make(TProgScreenInfo AScreen = {1, 1920, 1080, 96, {}})
     {
         P = std::make_unique<TQNLProgObj>(&W);
         P->ProgID = "LX";
@@ -89,15 +89,15 @@ TEST_F(ProgObjWindowTest, LoadWindowSizeRules)
         QSize Size;   // expected size (start: 515 x 590)
         bool Restored;
     } Cases[] = {
-        {"top=100\nleft=200\nwidth=600\nheight=500\n", {1, 1920, 1080, 96}, {200, 100}, {600, 500}, true},
-        {"top=2000\nwidth=600\n", {1, 1920, 1080, 96}, {10, 20}, {600, 590}, true},
-        {"top=1030\nleft=1870\n", {1, 1920, 1080, 96}, {10, 20}, {515, 590}, false},
-        {"top=1029\nleft=1869\n", {1, 1920, 1080, 96}, {1869, 1029}, {515, 590}, true},
+        {"top=100\nleft=200\nwidth=600\nheight=500\n", {1, 1920, 1080, 96, {}}, {200, 100}, {600, 500}, true},
+        {"top=2000\nwidth=600\n", {1, 1920, 1080, 96, {}}, {10, 20}, {600, 590}, true},
+        {"top=1030\nleft=1870\n", {1, 1920, 1080, 96, {}}, {10, 20}, {515, 590}, false},
+        {"top=1029\nleft=1869\n", {1, 1920, 1080, 96, {}}, {1869, 1029}, {515, 590}, true},
         {"top=2000\nleft=3000\n", TwoScreens, {10, 20}, {515, 590}, false},   // on no screen
         {"top=100\nleft=2500\n", TwoScreens, {2500, 100}, {515, 590}, true},   // on the second one
-        {"top=-5000\nleft=-5000\n", {1, 1920, 1080, 96}, {10, 20}, {515, 590}, false},
-        {"top=abc\nwidth=x\nheight=\n", {1, 1920, 1080, 96}, {10, 20}, {515, 590}, false},
-        {"width=900\nheight=600\n", {1, 1920, 1080, 144}, {10, 20}, {600, 400}, true},
+        {"top=-5000\nleft=-5000\n", {1, 1920, 1080, 96, {}}, {10, 20}, {515, 590}, false},
+        {"top=abc\nwidth=x\nheight=\n", {1, 1920, 1080, 96, {}}, {10, 20}, {515, 590}, false},
+        {"width=900\nheight=600\n", {1, 1920, 1080, 144, {}}, {10, 20}, {600, 400}, true},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Section);
@@ -117,7 +117,7 @@ TEST_F(ProgObjWindowTest, LoadWindowSizeRules)
 
 TEST_F(ProgObjWindowTest, StoredSizeIsUnscaledOnlyDuringStartup)
 {
-    TQNLProgObj& O = Make({1, 1920, 1080, 144});
+    TQNLProgObj& O = Make({1, 1920, 1080, 144, {}});
     O.EnableAutoMaximizeIfProgIsTooBigForScreen = false;
     WriteFile(Prog("start.lxs"), "[windowsize]\nwidth=900\n");
     WriteFile(Prog("big.lxs"), "[windowsize]\nwidth=900\n");
@@ -167,11 +167,11 @@ TEST_F(ProgObjWindowTest, MaximizeIfTooBig)
         TProgScreenInfo Screen;
         bool Maximized;
     } Cases[] = {
-        {{500, 700}, {1, 1000, 750, 96}, true},    // 700 + 50 reaches 750
-        {{500, 699}, {1, 1000, 750, 96}, false},
-        {{975, 300}, {1, 1000, 750, 96}, true},    // 975 + 25 reaches 1000
-        {{974, 300}, {1, 1000, 750, 96}, false},
-        {{500, 500}, {1, 1000, 750, 144}, true},   // 500 x 1.5 + 50 = 800
+        {{500, 700}, {1, 1000, 750, 96, {}}, true},    // 700 + 50 reaches 750
+        {{500, 699}, {1, 1000, 750, 96, {}}, false},
+        {{975, 300}, {1, 1000, 750, 96, {}}, true},    // 975 + 25 reaches 1000
+        {{974, 300}, {1, 1000, 750, 96, {}}, false},
+        {{500, 500}, {1, 1000, 750, 144, {}}, true},   // 500 x 1.5 + 50 = 800
     };
     for (const Case& C : Cases) {
         W.setWindowState(Qt::WindowNoState);

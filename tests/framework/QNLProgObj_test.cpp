@@ -55,7 +55,7 @@ protected:
         P->ProgWebsiteDE = "lexavo.example/de/lexavo";
         P->ProgWebsiteES = "lexavo.example/es/lexavo";
         P->ProgWebsiteFR = "lexavo.example/fr/lexavo";
-        P->ScreenInfoProvider = [] { return TProgScreenInfo{1, 1920, 1080, 96}; };
+        P->ScreenInfoProvider = [] { return TProgScreenInfo{1, 1920, 1080, 96, {}}; };
         return P;
     }
     void WriteFile(const std::string& APath, const std::string& AText)

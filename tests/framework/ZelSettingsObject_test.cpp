@@ -138,7 +138,9 @@ TEST(SettingsItems, WholeNumbersTakeOneSignAndDigitsOnly) {
     for (const auto& c : cases) {
         int32_t n = 0;
         EXPECT_EQ(SettingsWholeNumber(c.text, n), c.whole) << c.text;
-        if (c.whole) EXPECT_EQ(n, c.value) << c.text;
+        if (c.whole) {
+            EXPECT_EQ(n, c.value) << c.text;
+        }
         TDocINI ini;
         ini.WriteString("s", "k", TrimStr(c.text));
         int32_t v = 0;
@@ -216,6 +218,65 @@ TEST(SettingsFiles, MissingKeysGoBackToDefaultsOnlyWhenAsked) {
     s.so.LoadDefaultValueIfNoKey = false;
     ASSERT_TRUE(s.so.LoadSettings(file.string(), false));
     EXPECT_EQ(s.so.GetSettingStr(s.sep, ""), "changed");
+}
+
+// Components with keys of their own get their registered section and the object's flags;
+// the batch output panel (kind 2) never gets the first-load flag.
+TEST(SettingsFiles, OwnKeyComponentsGetTheirSectionAndFlags) {
+    struct OwnKeys : TSettingsComponent {
+        std::string savedSection, loadedSection;
+        bool noDefaults = false, windowSize = false, defaultIfNoKey = false, firstLoad = false;
+        int saves = 0, loads = 0;
+        void SaveOwnSettings(TConfigSaver& doc, const std::string& section, bool saveNoDefaultValues,
+                             bool saveWindowSize) override {
+            ++saves;
+            savedSection = section;
+            noDefaults = saveNoDefaultValues;
+            windowSize = saveWindowSize;
+            doc.WriteString(section, "mine", "1");
+        }
+        void LoadOwnSettings(TConfigSaver& doc, const std::string& section, bool loadDefaultValueIfNoKey,
+                             bool first) override {
+            ++loads;
+            loadedSection = section;
+            defaultIfNoKey = loadDefaultValueIfNoKey;
+            firstLoad = first;
+            std::string v;
+            EXPECT_TRUE(doc.TryReadString(section, "mine", v));
+        }
+    };
+    SettingsFolders folders;
+    Schema s;
+    OwnKeys list, panel;
+    s.so.RegisterComponent(&list, 1, "filelist", "", 0, "");
+    s.so.RegisterComponent(&panel, 2, "output", "", 0, "");
+    s.so.SaveNoDefaultValues = false;
+    s.so.SetSaveWindowSize(false);
+    const fs::path file = folders.root / "own.lxs";
+    ASSERT_TRUE(s.so.SaveSettings(2, file.string(), false));
+    EXPECT_EQ(list.saves, 1);
+    EXPECT_EQ(list.savedSection, "filelist");
+    EXPECT_EQ(panel.savedSection, "output");
+    EXPECT_FALSE(list.noDefaults);
+    EXPECT_FALSE(list.windowSize);
+    s.so.SaveNoDefaultValues = true;
+    s.so.SetSaveWindowSize(true);
+    ASSERT_TRUE(s.so.SaveSettings(2, file.string(), false));
+    EXPECT_TRUE(panel.noDefaults);
+    EXPECT_TRUE(panel.windowSize);
+
+    s.so.LoadDefaultValueIfNoKey = false;
+    s.so.ProgObjInitialized = false;
+    ASSERT_TRUE(s.so.LoadSettings(file.string(), false));
+    EXPECT_EQ(list.loadedSection, "filelist");
+    EXPECT_EQ(panel.loadedSection, "output");
+    EXPECT_FALSE(list.defaultIfNoKey);
+    EXPECT_TRUE(list.firstLoad);
+    EXPECT_FALSE(panel.firstLoad);
+    s.so.ProgObjInitialized = true;
+    ASSERT_TRUE(s.so.LoadSettings(file.string(), false));
+    EXPECT_FALSE(list.firstLoad);
+    EXPECT_EQ(list.loads, 2);
 }
 
 TEST(SettingsFiles, RadioGroupsLoadByValueKeyOrNumber) {
