@@ -375,6 +375,16 @@ namespace {
 // mapping takes three bytes), then cuts it to the length written.
 template <class F>
 std::string MapCase(std::string_view s, F map, char asciiLo, char asciiHi, int asciiDelta) {
+  // Plain ASCII keeps its length: mapped in place in a copy, which short texts hold
+  // without a heap block.
+  size_t ascii = 0;
+  while (ascii < s.size() && static_cast<uint8_t>(s[ascii]) < 0x80) ++ascii;
+  if (ascii == s.size()) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= asciiLo && c <= asciiHi) c = static_cast<char>(c + asciiDelta);
+    return out;
+  }
   std::string out;
   out.resize(s.size() + s.size() / 2 + 4);
   char* w = out.data();

@@ -1,5 +1,6 @@
 // Filtering and sorting of the virtual list view.
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -76,10 +77,16 @@ struct TTextEntry {
     // How many leading bytes (at most 8) lie in a first run of the natural order that is
     // text: no digit, no NUL, and not starting with a blank.
     uint8_t TextRun;
+    // Where the key is a text run (no digit, no NUL, not starting with a blank; possibly
+    // empty) followed by a run of at most 18 digits: the text run's length and the digits'
+    // value. Keys whose text runs are equal are then ordered by that value first.
+    bool HasNumber;
+    uint32_t NumberAt;
+    uint64_t Number;
 };
 
-TTextEntry EntryOf(const std::string& AKey, int32_t AIndex) {
-    TTextEntry e{AKey, 0, AIndex, 0};
+TTextEntry EntryOf(const std::string& AKey, int32_t AIndex, bool ANatural) {
+    TTextEntry e{AKey, 0, AIndex, 0, false, 0, 0};
     bool text = !AKey.empty() && AKey[0] != ' ';
     for (size_t k = 0; k < 8; ++k) {
         const uint8_t c = k < AKey.size() ? uint8_t(AKey[k]) : 0u;
@@ -87,15 +94,37 @@ TTextEntry EntryOf(const std::string& AKey, int32_t AIndex) {
         text = text && k < AKey.size() && c != 0 && !(c >= '0' && c <= '9');
         if (text) e.TextRun = uint8_t(k + 1);
     }
+    if (ANatural && !AKey.empty() && AKey[0] != ' ') {
+        const size_t n = AKey.size();
+        size_t i = 0;
+        while (i < n && AKey[i] != '\0' && !(AKey[i] >= '0' && AKey[i] <= '9')) ++i;
+        size_t j = i;
+        uint64_t value = 0;
+        while (j < n && j - i < 19 && AKey[j] >= '0' && AKey[j] <= '9') value = value * 10 + uint64_t(AKey[j++] - '0');
+        if (j > i && j - i <= 18 && (j == n || !(AKey[j] >= '0' && AKey[j] <= '9')) && i <= UINT32_MAX) {
+            e.HasNumber = true;
+            e.NumberAt = uint32_t(i);
+            e.Number = value;
+        }
+    }
     return e;
 }
 
 // The natural order of two keys: when they differ inside both first text runs, that byte
-// decides, as the natural comparison would find; otherwise the full comparison.
+// decides, as the natural comparison would find; when both start with the same text run
+// followed by numbers of different values, the values decide (the comparison would skip
+// the equal runs and compare those numbers next); otherwise the full comparison.
 int NaturalCompareEntries(const TTextEntry& a, const TTextEntry& b) {
     if (a.Prefix != b.Prefix) {
         const int k = __builtin_clzll(a.Prefix ^ b.Prefix) / 8;
         if (k < a.TextRun && k < b.TextRun) return a.Prefix < b.Prefix ? -1 : 1;
+    }
+    if (a.HasNumber && b.HasNumber && a.Number != b.Number && a.NumberAt == b.NumberAt) {
+        // Short text runs are compared in the prefixes, without going to the keys' bytes.
+        const bool sameRun = a.NumberAt == 0 ||
+                             (a.NumberAt <= 8 ? ((a.Prefix ^ b.Prefix) >> (64 - 8 * a.NumberAt)) == 0
+                                              : a.Key.compare(0, a.NumberAt, b.Key, 0, b.NumberAt) == 0);
+        if (sameRun) return a.Number < b.Number ? -1 : 1;
     }
     return NaturalCompare(a.Key, b.Key, false, false);
 }
@@ -169,6 +198,8 @@ void ApplyOrder(TVirtualListViewItems& AItems, const std::vector<Entry>& AOrder)
         while (true) {
             done[j] = 1;
             const size_t from = static_cast<size_t>(AOrder[j].Index);
+            // The record after this one is far away in memory: ask for it now.
+            __builtin_prefetch(&AItems[static_cast<size_t>(AOrder[from].Index)]);
             if (from == start) {
                 AItems[j] = std::move(held);
                 break;
@@ -215,33 +246,43 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
     }
     if (AColType == vlvColCustomStr) {
         if (ADataIndex < 0 || ADataIndex >= FStrColumnCount) return;
-        const bool upper =
-            SortIgnoreCase && (SortType == vlvSortTypeAlphabetical || SortType == vlvSortTypeNatural);
-        for (auto& item : ItemStore)
-            item.SortText = upper ? UTF8UpperCase(item.StrCells[ADataIndex]) : item.StrCells[ADataIndex];
     } else if (AColType == vlvColCustomInt) {
         if (ADataIndex < 0 || ADataIndex >= FIntColumnCount) return;
-        for (auto& item : ItemStore) item.SortValue = item.IntCells[ADataIndex];
     } else {
         return;
     }
-    if (SortStable)
-        for (int32_t i = 0; i < n; ++i) ItemStore[i].SortOrder = i;
     // The last FixedRowsBottom items stay where they are.
     const int32_t count = std::max(n - std::max(FixedRowsBottom, 0), 0);
+    const bool stable = SortStable;
+    // Keys, old positions and sort entries are made in one pass over the records: on a
+    // long list every pass over the records costs more than the work it does.
     if (AColType == vlvColCustomInt) {
         std::vector<TIntEntry> order(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) order[i] = {ItemStore[i].SortValue, i};
+        for (int32_t i = 0; i < n; ++i) {
+            TVirtualListViewItem& item = ItemStore[i];
+            item.SortValue = item.IntCells[ADataIndex];
+            if (stable) item.SortOrder = i;
+            if (i < count) order[i] = {item.SortValue, i};
+        }
         if (count > 1)
             QuickSortEntries(order, 0, count - 1, ADescending,
                              [](const TIntEntry& a, const TIntEntry& b) { return Compare3(a.Key, b.Key); });
         // A fixed row never joins a run: its SortOrder is above every other, so the
         // repair of a run that reached into it would leave it in place anyway.
-        if (SortStable) RepairRuns(order, [](const TIntEntry& a, const TIntEntry& b) { return a.Key == b.Key; });
+        if (stable) RepairRuns(order, [](const TIntEntry& a, const TIntEntry& b) { return a.Key == b.Key; });
         ApplyOrder(ItemStore, order);
     } else {
+        const bool upper =
+            SortIgnoreCase && (SortType == vlvSortTypeAlphabetical || SortType == vlvSortTypeNatural);
+        const bool natural = SortType != vlvSortTypeAlphabetical && SortType != vlvSortTypeSystem;
         std::vector<TTextEntry> order(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) order[i] = EntryOf(ItemStore[i].SortText, i);
+        for (int32_t i = 0; i < n; ++i) {
+            TVirtualListViewItem& item = ItemStore[i];
+            if (upper) item.SortText = UTF8UpperCase(item.StrCells[ADataIndex]);
+            else item.SortText = item.StrCells[ADataIndex];
+            if (stable) item.SortOrder = i;
+            if (i < count) order[i] = EntryOf(item.SortText, i, natural);
+        }
         if (count > 1) {
             switch (SortType) {
                 case vlvSortTypeAlphabetical:
@@ -266,7 +307,7 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
         }
         // Runs are keys with the same bytes: keys that only compare equal keep the
         // quicksort's order.
-        if (SortStable)
+        if (stable)
             RepairRuns(order, [](const TTextEntry& a, const TTextEntry& b) {
                 return a.Prefix == b.Prefix && a.Key == b.Key;
             });

@@ -943,7 +943,11 @@ TEST(VirtualListSortOracle, KeysThatOnlyCompareEqualKeepTheQuicksortsOrder) {
     const std::string keys[] = {"a1",        "a01",       "a001",      "a 1",       "a2",         "a10",
                                 "b",         "B",         "a1 ",       "a01x",      "Bb",         "bB",
                                 "alphabet9", "alphabets", "alpha bet", " alphabet", "alphabet10", "alph",
-                                std::string("alp\0ha", 6), std::string("alp\0hb", 6), "\xC3\xA4x", "\xC3\x84x"};
+                                std::string("alp\0ha", 6), std::string("alp\0hb", 6), "\xC3\xA4x", "\xC3\x84x",
+                                // numbers after equal text runs, at the start, long and short
+                                "a9", "a10x", "12", "012", "7b", "x99y1", "x99y2", "a2 b",
+                                "a123456789012345678", "a123456789012345679", "a1234567890123456789",
+                                "a999999999999999999"};
     for (int round = 0; round < 300; ++round) {
         const int n = 2 + int(rng() % 40);
         const bool stable = round % 3 != 0, desc = round % 2 == 0;
