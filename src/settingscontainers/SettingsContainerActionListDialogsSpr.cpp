@@ -1,6 +1,7 @@
 #include "SettingsContainerActionListDialogsSpr.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 
 #include "controls/IDComboBox.h"
 #include "controls/RadioButtonML.h"
@@ -117,6 +118,8 @@ void TSettingsContainerActionListDialogActionTypeContainer::Setup(const TActionL
   FComboBox = nullptr;
   for (auto* b : FRadioButtons) delete b;
   FRadioButtons.clear();
+  delete FRadioGroup;
+  FRadioGroup = nullptr;
 
   const bool validGroup =
       AGroupFilter > 0 && AGroupFilter < static_cast<int32_t>(FModel->Groups.size());
@@ -155,6 +158,9 @@ void TSettingsContainerActionListDialogActionTypeContainer::Setup(const TActionL
       button->setProperty("Tag", i);
       FLayout->addWidget(button);
       FRadioButtons.push_back(button);
+      // In a group even a lone button stays checked when clicked again.
+      if (!FRadioGroup) FRadioGroup = new QButtonGroup(this);
+      FRadioGroup->addButton(button);
       connect(button, &QAbstractButton::clicked, this, [this, i](bool AChecked) {
         if (AChecked) Pick(i);
       });

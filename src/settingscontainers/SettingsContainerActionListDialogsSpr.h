@@ -22,6 +22,7 @@
 #include "controls/VirtualListViewCore.h"
 #include "ZelActionListObjetcs.h"
 
+class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -87,6 +88,7 @@ class TSettingsContainerActionListDialogActionTypeContainer : public QWidget {
   int32_t FLanguage = 0;
   TIDComboBox* FComboBox = nullptr;
   std::vector<TRadioButtonML*> FRadioButtons;
+  QButtonGroup* FRadioGroup = nullptr;
   QVBoxLayout* FLayout = nullptr;
 };
 

@@ -209,6 +209,19 @@ TEST_F(ActionPanels, ChooserRadioButtonsForARadioGroup) {
   EXPECT_FALSE(radios[2]->isChecked());
   EXPECT_EQ(changes.size(), 1u);
 
+  // A lone button stays checked when clicked again.
+  TActionListObj lone;
+  lone.AddGroup(-1, 2);
+  TActionListActionTypeRecord t;
+  t.Name = "only";
+  t.Group = 1;
+  lone.AddType(t);
+  TSettingsContainerActionListDialogActionTypeContainer one(&window, 0, 0, 0);
+  one.Setup(&lone, 1);
+  ASSERT_EQ(one.RadioButtons().size(), 1u);
+  one.RadioButtons()[0]->click();
+  EXPECT_TRUE(one.RadioButtons()[0]->isChecked());
+
   // Re-captioned from the string table on a language change.
   SprResStrings[22] = "Zellen";
   chooser.SetLanguage(3);
