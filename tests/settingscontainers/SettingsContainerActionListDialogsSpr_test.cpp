@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -567,7 +568,9 @@ TEST_F(NewActionDialog, AddsSeveralActionsToAListViewAndAMemo) {
   EXPECT_EQ(model.Actions[0].Param2, "x y");
   EXPECT_EQ(model.Actions[0].OptionBits, 0x21);
   EXPECT_EQ(model.Actions[1].Param1IntList, TIntArray{1});
-  d->close();
+  // Escape closes and frees it too.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(d, &escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(d.isNull());
   EXPECT_EQ(unregistered.size(), 2u);
