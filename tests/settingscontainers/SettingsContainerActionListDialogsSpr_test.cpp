@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -476,6 +477,10 @@ TEST_F(ActionPanels, CaptionsAndWithoutModel) {
   combo->setCurrentIndex(1);
   combo->Change();
   EXPECT_TRUE(panel->Param(1).Section->isHidden());
+
+  // Both memos write in a fixed-pitch font.
+  for (int n = 0; n < 2; ++n)
+    EXPECT_TRUE(QFontInfo(panel->Param(n).Memo->font()).fixedPitch()) << n;
 }
 
 // ---------------------------------------------------------------- new-action dialog
