@@ -127,14 +127,14 @@ void TSettingsContainerActionListDialogActionTypeContainer::Setup(const TActionL
       AGroupFilter == 0 || (validGroup && FModel->Groups[static_cast<size_t>(AGroupFilter)].Style == 1)
           ? 1
           : 2;
+  // The drop-down list sits 3 pixels below the chooser's top.
+  const QMargins margins = FLayout->contentsMargins();
+  FLayout->setContentsMargins(margins.left(), FShowMode == 1 ? 3 : 0, margins.right(), 0);
   if (FShowMode == 1) {
     FComboBox = new TIDComboBox(this);
     FComboBox->setObjectName("cob_action_type");
     FComboBox->SetAllowEditing(false);
     FComboBox->SetDropDownCount(20);
-    FComboBox->setProperty("Top", 3);
-    FLayout->setContentsMargins(FLayout->contentsMargins().left(), 3,
-                                FLayout->contentsMargins().right(), 0);
     FLayout->addWidget(FComboBox);
     FComboBox->OnSelectionChange = [this](TIDComboBox*, const std::string&, int32_t AIntID) {
       Pick(AIntID);
