@@ -59,14 +59,9 @@ bool TDirSelectDialog::Execute() {
 }
 
 void TDirSelectDialog::BuildForm() {
-    auto* form = new TFilterDialogForm(nullptr);
+    auto* form = NewFilterDialogForm("DirSelectDialog", BiDiMode, 400, ShowFilterFileType ? 540 : 390);
     FForm = form;
-    form->setObjectName(QStringLiteral("DirSelectDialog"));
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setLayoutDirection(BiDiMode);
-    form->setMinimumSize(400, ShowFilterFileType ? 540 : 390);
-    form->resize(400, 570);
-    FitFormToScreen(form);
 
     auto* outer = new QVBoxLayout(form);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -120,30 +115,16 @@ void TDirSelectDialog::BuildForm() {
     FFilter = BuildFileFilterControls(*this, column, TFileFilterLayout{0, 3, 1});
     filterLayout->addStretch(1);
 
-    auto* buttons = new QHBoxLayout(FPanelButtons);
-    buttons->setContentsMargins(6, 10, 10, 10);
-    buttons->setSpacing(0);
-    FButtonCancel = new QPushButton(Q(StrCancel), FPanelButtons);
-    FButtonCancel->setObjectName(QStringLiteral("bt_cancel"));
-    FButtonOk = new QPushButton(Q(StrOk), FPanelButtons);
-    FButtonOk->setObjectName(QStringLiteral("bt_ok"));
+    QHBoxLayout* buttons = BuildCancelOkButtons(FPanelButtons, form, StrCancel, StrOk, FButtonCancel, FButtonOk);
     FButtonFilter = new QPushButton(Q(StrFilter), FPanelButtons);
     FButtonFilter->setObjectName(QStringLiteral("bt_filter"));
-    for (QPushButton* b : {FButtonCancel, FButtonOk, FButtonFilter}) {
-        b->setMinimumWidth(75);
-        b->setAutoDefault(false);
-    }
-    buttons->addWidget(FButtonCancel);
-    buttons->addSpacing(6 + 10);
-    buttons->addWidget(FButtonOk);
-    buttons->addStretch(1);
+    FButtonFilter->setMinimumWidth(75);
+    FButtonFilter->setAutoDefault(false);
     buttons->addWidget(FButtonFilter);
 
     // Bindings.
     form->OnShow = [this] { DialogShow(); };
     QObject::connect(form, &QDialog::finished, form, [this] { DialogClose(); });
-    QObject::connect(FButtonOk, &QPushButton::clicked, form, [form] { form->done(mrOK); });
-    QObject::connect(FButtonCancel, &QPushButton::clicked, form, [form] { form->done(mrCancel); });
     QObject::connect(FButtonFilter, &QPushButton::clicked, form, [this] { ShowFilterPanel(); });
     edit->OnEnter = [this] {
         if (!FLoading) SelectPathsFromText(S(FEditFolder->text()));

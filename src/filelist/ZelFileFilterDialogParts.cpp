@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -41,6 +43,39 @@ void TFilterDialogForm::reject() { done(mrCancel); }
 void TFilterDialogForm::showEvent(QShowEvent* E) {
     QDialog::showEvent(E);
     if (OnShow) OnShow();
+}
+
+TFilterDialogForm* NewFilterDialogForm(const char* Name, Qt::LayoutDirection Direction, int MinWidth,
+                                       int MinHeight) {
+    auto* form = new TFilterDialogForm(nullptr);
+    form->setObjectName(QString::fromLatin1(Name));
+    form->setLayoutDirection(Direction);
+    form->setMinimumSize(MinWidth, MinHeight);
+    form->resize(400, 570);
+    FitFormToScreen(form);
+    return form;
+}
+
+QHBoxLayout* BuildCancelOkButtons(QWidget* Bar, TFilterDialogForm* Form, const std::string& CancelCaption,
+                                  const std::string& OkCaption, QPushButton*& ButtonCancel, QPushButton*& ButtonOk) {
+    auto* buttons = new QHBoxLayout(Bar);
+    buttons->setContentsMargins(6, 10, 10, 10);
+    buttons->setSpacing(0);
+    ButtonCancel = new QPushButton(Q(CancelCaption), Bar);
+    ButtonCancel->setObjectName(QStringLiteral("bt_cancel"));
+    ButtonOk = new QPushButton(Q(OkCaption), Bar);
+    ButtonOk->setObjectName(QStringLiteral("bt_ok"));
+    for (QPushButton* b : {ButtonCancel, ButtonOk}) {
+        b->setMinimumWidth(75);
+        b->setAutoDefault(false);
+    }
+    buttons->addWidget(ButtonCancel);
+    buttons->addSpacing(6 + 10);
+    buttons->addWidget(ButtonOk);
+    buttons->addStretch(1);
+    QObject::connect(ButtonOk, &QPushButton::clicked, Form, [Form] { Form->done(mrOK); });
+    QObject::connect(ButtonCancel, &QPushButton::clicked, Form, [Form] { Form->done(mrCancel); });
+    return buttons;
 }
 
 void FitFormToScreen(QWidget* Form) {

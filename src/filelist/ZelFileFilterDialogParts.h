@@ -9,7 +9,9 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QVBoxLayout;
 class TCheckBoxML;
@@ -75,6 +77,16 @@ public:
 protected:
     void showEvent(QShowEvent* E) override;
 };
+
+// A new form of 400 x 570 pixels (fitted to the screen) with the given minimum size and
+// reading order.
+TFilterDialogForm* NewFilterDialogForm(const char* Name, Qt::LayoutDirection Direction, int MinWidth,
+                                       int MinHeight);
+
+// Fills a button bar: Cancel (result 2) and OK (result 1) at its start, each at least 75
+// pixels wide; the layout is returned for buttons that go after a stretch at the end.
+QHBoxLayout* BuildCancelOkButtons(QWidget* Bar, TFilterDialogForm* Form, const std::string& CancelCaption,
+                                  const std::string& OkCaption, QPushButton*& ButtonCancel, QPushButton*& ButtonOk);
 
 // Keeps a form clear of the screen's edges: a client height (width) that leaves less than
 // 1.4 inches of the screen's available height (width) is reduced to leave that much.
