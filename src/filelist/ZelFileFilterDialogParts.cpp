@@ -53,6 +53,11 @@ TFilterDialogForm* NewFilterDialogForm(const char* Name, Qt::LayoutDirection Dir
     form->setMinimumSize(MinWidth, MinHeight);
     form->resize(400, 570);
     FitFormToScreen(form);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = form->frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        form->move(r.topLeft());
+    }
     return form;
 }
 

@@ -78,7 +78,7 @@ protected:
     void showEvent(QShowEvent* E) override;
 };
 
-// A new form of 400 x 570 pixels (fitted to the screen) with the given minimum size and
+// A new form of 400 x 570 pixels, fitted to the screen and centred on it, with the given minimum size and
 // reading order.
 TFilterDialogForm* NewFilterDialogForm(const char* Name, Qt::LayoutDirection Direction, int MinWidth,
                                        int MinHeight);
