@@ -22,6 +22,12 @@ namespace {
 QString Q(const std::string& S) { return QString::fromUtf8(S.data(), qsizetype(S.size())); }
 std::string S(const QString& Q) { return Q.toStdString(); }
 
+TRawPanel* NewPanel(QWidget* Parent, const char* Name) {
+    auto* p = new TRawPanel(Parent);
+    p->setObjectName(QString::fromLatin1(Name));
+    return p;
+}
+
 // The folder edit field: Enter goes to its handler and no further (it neither types nor
 // closes the dialog).
 class TFolderEdit : public QLineEdit {
@@ -66,12 +72,9 @@ void TDirSelectDialog::BuildForm() {
     auto* outer = new QVBoxLayout(form);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    FPanelTop = new TRawPanel(form);
-    FPanelTop->setObjectName(QStringLiteral("pn_top"));
-    FPanelMiddle = new TRawPanel(form);
-    FPanelMiddle->setObjectName(QStringLiteral("pn_middle"));
-    FPanelButtons = new TRawPanel(form);
-    FPanelButtons->setObjectName(QStringLiteral("pn_buttons"));
+    FPanelTop = NewPanel(form, "pn_top");
+    FPanelMiddle = NewPanel(form, "pn_middle");
+    FPanelButtons = NewPanel(form, "pn_buttons");
     outer->addWidget(FPanelTop);
     outer->addSpacing(10);
     outer->addWidget(FPanelMiddle, 1);
@@ -81,10 +84,8 @@ void TDirSelectDialog::BuildForm() {
     auto* middle = new QHBoxLayout(FPanelMiddle);
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    FPanelHost = new TRawPanel(FPanelMiddle);
-    FPanelHost->setObjectName(QStringLiteral("pn_host"));
-    FPanelFilter = new TRawPanel(FPanelMiddle);
-    FPanelFilter->setObjectName(QStringLiteral("pn_filter"));
+    FPanelHost = NewPanel(FPanelMiddle, "pn_host");
+    FPanelFilter = NewPanel(FPanelMiddle, "pn_filter");
     FPanelFilter->setMinimumWidth(100);
     middle->addWidget(FPanelHost, 1);
     middle->addWidget(FPanelFilter);

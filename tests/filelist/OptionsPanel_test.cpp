@@ -7,16 +7,10 @@
 #include <QLayout>
 #include <QMenu>
 
+#include "FilterDialogTestHelpers.h"
 #include "RawPanel.h"
 
 namespace {
-
-std::vector<QCheckBox*> Boxes(const TOptionsPanel& p) {
-    std::vector<QCheckBox*> r;
-    for (const TOptionsPanelOption& o : p.Options())
-        if (o.CheckBox) r.push_back(o.CheckBox);
-    return r;
-}
 
 std::string Value(const TOptionsPanel& p, const std::string& sep = ",") {
     std::string s = "unchanged";
@@ -55,7 +49,7 @@ TEST(OptionsPanel, CreatedEmptyWithItsDefaults) {
 TEST(OptionsPanel, MissingCaptionsFallBackToTheValue) {
     TOptionsPanel p;
     p.SetOptions("image", "image;audio;video", "Images;Audio Files");
-    const auto boxes = Boxes(p);
+    const auto boxes = Boxes(&p);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0]->text(), "Images");
     EXPECT_EQ(boxes[1]->text(), "Audio Files");
@@ -90,7 +84,7 @@ TEST(OptionsPanel, CheckedTextsAndValueTexts) {
         TOptionsPanel p;
         p.UseValueStrAll = c.useAll;
         p.SetOptions(c.checked, c.values, c.values);
-        const auto boxes = Boxes(p);
+        const auto boxes = Boxes(&p);
         ASSERT_EQ(boxes.size(), c.states.size()) << c.name;
         for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->isChecked(), c.states[i]) << c.name << " " << i;
         EXPECT_EQ(Value(p), c.value) << c.name;
@@ -106,7 +100,7 @@ TEST(OptionsPanel, UncheckingOneOfAllGivesTheOthersAndRaisesOnChange) {
         EXPECT_EQ(sender, &p);
         ++changes;
     };
-    Boxes(p)[1]->click();
+    Boxes(&p)[1]->click();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Value(p, "|"), "image|video");
     TStrArray values{"stale"};
@@ -158,7 +152,7 @@ TEST(OptionsPanel, ThirteenOptionsInThreeColumnsGiveFiveRows) {
     LayOut(p, 330);
     // Rows stack downwards; inside a row the boxes run left to right in option order.
     for (int r = 1; r < 5; ++r) EXPECT_GT(rows[r]->y(), rows[r - 1]->y());
-    const auto boxes = Boxes(p);
+    const auto boxes = Boxes(&p);
     EXPECT_LT(boxes[0]->x(), boxes[1]->x());
     EXPECT_LT(boxes[1]->x(), boxes[2]->x());
     // FixedControlWidth 0: the columns share the width.
@@ -178,7 +172,7 @@ TEST(OptionsPanel, OneColumnAndOneRow) {
     TOptionsPanel column;
     column.SetOptions("", "a;b;c", "");
     LayOut(column, 200);
-    auto boxes = Boxes(column);
+    auto boxes = Boxes(&column);
     EXPECT_EQ(boxes[0]->x(), boxes[1]->x());
     EXPECT_GT(boxes[1]->y(), boxes[0]->y());
     EXPECT_GT(boxes[2]->y(), boxes[1]->y());
@@ -187,7 +181,7 @@ TEST(OptionsPanel, OneColumnAndOneRow) {
     row.SetColumns(0);
     row.SetOptions("", "a;b;c", "");
     LayOut(row, 400);
-    boxes = Boxes(row);
+    boxes = Boxes(&row);
     EXPECT_EQ(boxes[0]->y(), boxes[1]->y());
     EXPECT_EQ(boxes[1]->y(), boxes[2]->y());
     EXPECT_GT(boxes[1]->x(), boxes[0]->x());
@@ -201,7 +195,7 @@ TEST(OptionsPanel, FixedControlWidthOneAlignsColumnsToTheWidestBox) {
     p.FixedControlWidth = 1;
     p.SetOptions("", "a;b;c;d", "A;A much longer caption;C;D");
     LayOut(p, 600);
-    const auto boxes = Boxes(p);
+    const auto boxes = Boxes(&p);
     const int widest = boxes[1]->sizeHint().width();
     for (QCheckBox* b : boxes) EXPECT_EQ(b->minimumWidth(), widest);
     EXPECT_EQ(GapBetween(boxes[0], boxes[1]), 10);
@@ -214,7 +208,7 @@ TEST(OptionsPanel, FixedControlWidthOneAlignsColumnsToTheWidestBox) {
     row.FixedControlWidth = 1;
     row.SetOptions("", "a;b;c", "");
     LayOut(row, 600);
-    const auto r = Boxes(row);
+    const auto r = Boxes(&row);
     EXPECT_EQ(r[0]->x(), 0);
     EXPECT_EQ(GapBetween(r[0], r[1]), 10);
     EXPECT_EQ(GapBetween(r[1], r[2]), 10);
@@ -226,7 +220,7 @@ TEST(OptionsPanel, OtherFixedWidthsAreTheBoxesMinimum) {
     p.FixedControlWidth = 120;
     p.SetOptions("", "a;b;c", "");
     LayOut(p, 500);
-    for (QCheckBox* b : Boxes(p)) EXPECT_EQ(b->minimumWidth(), 120);
+    for (QCheckBox* b : Boxes(&p)) EXPECT_EQ(b->minimumWidth(), 120);
 }
 
 TEST(OptionsPanel, PopupSelectsAndDeselectsAll) {

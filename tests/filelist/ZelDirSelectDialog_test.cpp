@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "DirTreeView.h"
+#include "FilterDialogTestHelpers.h"
 #include "OptionsPanel.h"
 #include "SprResGlobal.h"
 #include "WhenModal.h"
@@ -25,17 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-template <class T = QWidget>
-T* Child(QWidget* W, const char* Name) {
-    T* c = W->findChild<T*>(QString::fromLatin1(Name));
-    EXPECT_NE(c, nullptr) << Name;
-    return c;
-}
-
-void Click(QWidget* W, const char* Name) {
-    if (auto* b = Child<QAbstractButton>(W, Name)) b->click();
-}
 
 void PressEnter(QWidget* W) {
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -47,13 +37,6 @@ std::string Text(QWidget* W) {
     if (auto* b = qobject_cast<QAbstractButton*>(W)) return b->text().toStdString();
     if (auto* l = qobject_cast<QLabel*>(W)) return l->text().toStdString();
     return W->windowTitle().toStdString();
-}
-
-std::vector<QCheckBox*> Boxes(TOptionsPanel* p) {
-    std::vector<QCheckBox*> r;
-    for (const TOptionsPanelOption& o : p->Options())
-        if (o.CheckBox) r.push_back(o.CheckBox);
-    return r;
 }
 
 // Runs the dialog with Action driving its form; the form must be closed by Action.

@@ -13,28 +13,11 @@
 
 #include <functional>
 
+#include "FilterDialogTestHelpers.h"
 #include "OptionsPanel.h"
 #include "WhenModal.h"
 
 namespace {
-
-template <class T = QWidget>
-T* Child(QWidget* W, const char* Name) {
-    T* c = W->findChild<T*>(QString::fromLatin1(Name));
-    EXPECT_NE(c, nullptr) << Name;
-    return c;
-}
-
-void Click(QWidget* W, const char* Name) {
-    if (auto* b = Child<QAbstractButton>(W, Name)) b->click();
-}
-
-std::vector<QCheckBox*> Boxes(TOptionsPanel* p) {
-    std::vector<QCheckBox*> r;
-    for (const TOptionsPanelOption& o : p->Options())
-        if (o.CheckBox) r.push_back(o.CheckBox);
-    return r;
-}
 
 int32_t RunDialog(TFileFilterOptionsDialog& d, std::function<void(QWidget*)> Action) {
     WhenModal(std::move(Action));
