@@ -113,11 +113,18 @@ int32_t TOptionsPanel::AddOption(TOptionsPanelOptions& Options, int32_t Kind, co
 }
 
 void TOptionsPanel::ClearControls() {
+    // A fill may come from a handler of one of the boxes it replaces: the old controls leave
+    // the panel at once and are freed once that handler has returned.
+    auto discard = [](QWidget* W) {
+        W->hide();
+        W->setParent(nullptr);
+        W->deleteLater();
+    };
     for (TOptionsPanelOption& o : FOptions) {
-        delete o.CheckBox;
+        if (o.CheckBox) discard(o.CheckBox);
         o.CheckBox = nullptr;
     }
-    for (QWidget* w : FRowPanels) delete w;
+    for (QWidget* w : FRowPanels) discard(w);
     FRowPanels.clear();
     delete layout();
 }

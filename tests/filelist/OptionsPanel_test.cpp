@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QLayout>
 #include <QMenu>
@@ -221,6 +222,21 @@ TEST(OptionsPanel, OtherFixedWidthsAreTheBoxesMinimum) {
     p.SetOptions("", "a;b;c", "");
     LayOut(p, 500);
     for (QCheckBox* b : Boxes(&p)) EXPECT_EQ(b->minimumWidth(), 120);
+}
+
+TEST(OptionsPanel, ARefillFromABoxHandlerIsSafe) {
+    TOptionsPanel p;
+    p.SetOptions("", "a;b", "");
+    int fills = 0;
+    p.OnChange = [&](TOptionsPanel* sender) {
+        if (fills++ == 0) sender->SetOptions("y", "x;y;z", "");
+    };
+    Boxes(&p)[0]->click();
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(Boxes(&p).size(), 3u);
+    EXPECT_EQ(p.findChildren<QCheckBox*>().size(), 3) << "the old boxes left the panel";
+    EXPECT_EQ(Value(p), "y");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(OptionsPanel, PopupSelectsAndDeselectsAll) {
