@@ -16,27 +16,11 @@
 #include "ZelControlHelpers.h"
 #include "ZelLocaleFormats.h"
 
-namespace {
-
-Qt::Alignment ToQtAlignment(TAlignment A) {
-    switch (A) {
-        case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-        case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-        default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Model
 // ---------------------------------------------------------------------------
 
-TVirtualListViewModel::TVirtualListViewModel(TVirtualListView* AView) : QAbstractTableModel(AView), FView(AView) {}
-
-int TVirtualListViewModel::rowCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FRows; }
-
-int TVirtualListViewModel::columnCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FColumns; }
+TVirtualListViewModel::TVirtualListViewModel(TVirtualListView* AView) : TOwnerDataTableModel(AView), FView(AView) {}
 
 QVariant TVirtualListViewModel::data(const QModelIndex& AIndex, int ARole) const {
     if (!AIndex.isValid()) return {};
@@ -56,7 +40,7 @@ QVariant TVirtualListViewModel::data(const QModelIndex& AIndex, int ARole) const
         }
         case Qt::TextAlignmentRole:
             if (col < FView->HeaderColumnCount())
-                return QVariant::fromValue(ToQtAlignment(FView->HeaderColumns()[col].Alignment));
+                return QVariant::fromValue(AlignmentToQt(FView->HeaderColumns()[col].Alignment));
             return {};
         default: return {};
     }
@@ -66,7 +50,7 @@ QVariant TVirtualListViewModel::headerData(int ASection, Qt::Orientation AOrient
     if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FView->HeaderColumnCount()) return {};
     if (ARole == Qt::DisplayRole) return QString::fromStdString(FView->HeaderColumns()[ASection].Caption);
     if (ARole == Qt::TextAlignmentRole)
-        return QVariant::fromValue(ToQtAlignment(FView->HeaderColumns()[ASection].Alignment));
+        return QVariant::fromValue(AlignmentToQt(FView->HeaderColumns()[ASection].Alignment));
     return {};
 }
 
@@ -75,34 +59,6 @@ Qt::ItemFlags TVirtualListViewModel::flags(const QModelIndex& AIndex) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (FView->AllowItemRearranging()) f |= Qt::ItemIsDragEnabled;
     return f;
-}
-
-void TVirtualListViewModel::SetRowCount(int ACount) {
-    if (ACount > FRows) {
-        beginInsertRows(QModelIndex(), FRows, ACount - 1);
-        FRows = ACount;
-        endInsertRows();
-    } else if (ACount < FRows) {
-        beginRemoveRows(QModelIndex(), ACount, FRows - 1);
-        FRows = ACount;
-        endRemoveRows();
-    }
-}
-
-void TVirtualListViewModel::SetColumnCount(int ACount) {
-    if (ACount > FColumns) {
-        beginInsertColumns(QModelIndex(), FColumns, ACount - 1);
-        FColumns = ACount;
-        endInsertColumns();
-    } else if (ACount < FColumns) {
-        beginRemoveColumns(QModelIndex(), ACount, FColumns - 1);
-        FColumns = ACount;
-        endRemoveColumns();
-    }
-}
-
-void TVirtualListViewModel::HeaderChanged() {
-    if (FColumns > 0) emit headerDataChanged(Qt::Horizontal, 0, FColumns - 1);
 }
 
 // ---------------------------------------------------------------------------

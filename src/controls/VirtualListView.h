@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include <QAbstractTableModel>
 #include <QImage>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "OwnerDataTableModel.h"
 #include "VirtualListViewCore.h"
 
 class TVirtualListView;
@@ -17,24 +17,16 @@ class QComboBox;
 class QLineEdit;
 
 // The rows and header columns of a TVirtualListView as Qt sees them (owner data).
-class TVirtualListViewModel : public QAbstractTableModel {
+class TVirtualListViewModel : public TOwnerDataTableModel {
     Q_OBJECT
 public:
     explicit TVirtualListViewModel(TVirtualListView* AView);
-    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
-    void SetRowCount(int ACount);
-    void SetColumnCount(int ACount);
-    void HeaderChanged();
-
 private:
     TVirtualListView* FView;
-    int FRows = 0;
-    int FColumns = 0;
 };
 
 // Paints a cell with its item's font style and colour, and fills the empty cells of a

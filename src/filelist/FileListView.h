@@ -1,0 +1,53 @@
+// The file list view: a report-style list of files and folders. Everything it shows lives in
+// its core (TFileListViewCore): the table view tells the model the core's row count and asks
+// the core for each cell, icon and check state it paints (owner data), so a screen of rows
+// costs only those rows whatever the list's length.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QTableView>
+
+#include "FileListViewCore.h"
+#include "OwnerDataTableModel.h"
+
+class TFileListView;
+class TSysIconsImageList;
+
+// The rows and columns of a TFileListView as Qt sees them.
+class TFileListViewModel : public TOwnerDataTableModel {
+  Q_OBJECT
+ public:
+  explicit TFileListViewModel(TFileListView* AView);
+  QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+  QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+ private:
+  TFileListView* FView;
+};
+
+class TFileListView : public QTableView, public TFileListViewCore {
+  Q_OBJECT
+ public:
+  explicit TFileListView(QWidget* AOwner = nullptr);
+  ~TFileListView() override;
+
+  TFileListViewModel* ListModel() const { return FModel; }
+  TSysIconsImageList& IconList() const { return *FIconList; }
+  bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+  void SetMultiSelect(bool AValue);
+
+ protected:
+  void ViewRowCountChanged(int32_t ACount) override;
+  void ViewRepaint() override;
+  void ViewColumnsChanged() override;
+  int32_t ViewWidth() const override { return width(); }
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+ private:
+  TFileListViewModel* FModel;
+  std::unique_ptr<TSysIconsImageList> FIconList;
+  bool FSettingWidths = false;
+};

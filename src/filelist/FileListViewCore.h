@@ -1,0 +1,861 @@
+// The data of a file list: its entries, the per-kind information records they point into,
+// the column records and the rules that turn an entry into the texts of a row. No Qt: the
+// widget (TFileListView) derives from this class and only shows what it answers; tests and
+// benchmarks fill a core directly.
+//
+// Rows and entries: while FilterOn is set, row r shows entry VisibleIndexes[r], else entry r.
+// An entry refers to each information record by an index into the array of that kind; -1
+// means no record, -2 a record still to be read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZelBasic.h"
+#include "ZelFileFilterObjects.h"
+#include "ZelHashTables.h"
+#include "ZelTypes.h"
+
+// ---------------------------------------------------------------------------
+// Column types and their persisted identifiers
+// ---------------------------------------------------------------------------
+
+// Fixed ordinals: they index the per-type tables and are the order of the export settings.
+enum TFileListViewColumnType : int32_t {
+  flvColNone = 0,
+  flvColName = 1,
+  flvColExt = 2,
+  flvColType = 3,
+  flvColSize = 4,
+  flvColDate = 5,
+  flvColPath = 6,
+  flvColFolder = 7,
+  flvColNumbering = 8,
+  flvColFileCountDirect = 9,
+  flvColFolderCountDirect = 10,
+  flvColFileCountAll = 11,
+  flvColFolderCountAll = 12,
+  flvColFolderSizeDirect = 13,
+  flvColPathLength = 14,
+  flvColFolderLevel = 15,
+  flvColFolderDeepness = 16,
+  flvColVolumeName = 17,
+  flvColDateModified = 18,
+  flvColDateAccessed = 19,
+  flvColDateCreated = 20,
+  flvColTextEncoding = 21,
+  flvColTextBOM = 22,
+  flvColTextEncodingWithBOM = 23,
+  flvColTextLineBreakType = 24,
+  flvColTextLineCount = 25,
+  flvColTextCharCount = 26,
+  flvColTextWordCount = 27,
+  flvColTextFirstChars = 28,
+  flvColImageWidth = 29,
+  flvColImageHeight = 30,
+  flvColImageAspectRatio = 31,
+  flvColImageColorDepth = 32,
+  flvColImageColorSpace = 33,
+  flvColImageResHoriz = 34,
+  flvColImageResVert = 35,
+  flvColImageImgCount = 36,
+  flvColAudioArtist = 37,
+  flvColAudioTitle = 38,
+  flvColAudioAlbum = 39,
+  flvColAudioTrack = 40,
+  flvColAudioDiscNumber = 41,
+  flvColAudioDuration = 42,
+  flvColAudioYear = 43,
+  flvColAudioGenre = 44,
+  flvColAudioComment = 45,
+  flvColAudioSampleRate = 46,
+  flvColAudioBitRate = 47,
+  flvColAudioChannels = 48,
+  flvColVideoWidth = 49,
+  flvColVideoHeight = 50,
+  flvColVideoAspectRatio = 51,
+  flvColVideoDuration = 52,
+  flvColVideoFPS = 53,
+  flvColVideoBitrate = 54,
+  flvColDocumentAuthor = 55,
+  flvColDocumentTitle = 56,
+  flvColDocumentPageCount = 57,
+  flvColAttributeHidden = 58,
+  flvColAttributeReadOnly = 59,
+  flvColAttributeRating = 60,
+  flvColAttributeLink = 61,
+  flvColCheckSumMD5 = 62,
+  flvColCheckSumCRC32 = 63,
+  flvColCheckSumCRC32B = 64,
+  flvColCheckSumSHA1 = 65,
+  flvColCheckSumSHA2_224 = 66,
+  flvColCheckSumSHA2_256 = 67,
+  flvColCheckSumSHA2_384 = 68,
+  flvColCheckSumSHA2_512 = 69,
+  flvColCombinedWidth = 70,
+  flvColCombinedHeight = 71,
+  flvColCombinedAspectRatio = 72,
+  flvColCombinedDuration = 73,
+  flvColStatus = 74,
+  flvColCustomStr = 75,
+  flvColCustomInt = 76,
+  flvColCustomDynamicContent = 77,
+  flvColMax = 78
+};
+using TFileListViewColumnTypeArr = std::vector<TFileListViewColumnType>;
+
+// The index is the custom number of a custom column and 0 for every other type.
+struct TFileListViewColumnTypeIndexRec {
+  TFileListViewColumnType ColumnType = flvColNone;
+  int32_t Index = 0;
+  bool operator==(const TFileListViewColumnTypeIndexRec&) const = default;
+};
+using TFileListViewColumnTypeIndexRecArr = std::vector<TFileListViewColumnTypeIndexRec>;
+
+// "name", "ext" ...; "str7", "int3", "dyn0" for the custom types; "unknown" from flvColMax on.
+std::string FileListViewColumnTypeToStr(TFileListViewColumnType ColumnType, int32_t Index);
+// The inverse; also takes "format" (flvColExt) and "number" (flvColNumbering). False with
+// flvColNone for anything else but "none".
+bool FileListViewColumnTypeFromStr(const std::string& S, TFileListViewColumnType& ColumnType,
+                                   int32_t& Index);
+
+// Default caption, width, alignment and registration order (1 first) of the 74 built-in
+// types; false for the bounds and the custom types.
+struct TFileListViewColumnDefault {
+  TFileListViewColumnType ColumnType;
+  const char* Caption;
+  int32_t Width;
+  TAlignment Alignment;
+  int32_t Order;
+};
+bool FileListViewColumnDefault(TFileListViewColumnType ColumnType, TFileListViewColumnDefault& Default);
+
+enum TFileListViewFormatType : int32_t {
+  flvFormatDefault = 0,
+  flvFormatShowOption = 1,
+  flvFormatSecToHMS = 2,
+  flvFormatSecToMSorHMS = 3,
+  flvFormatBytesToBestUnit = 4,
+  flvFormatFileDate = 5,
+  flvFormatLeadingZeros2 = 6,
+  flvFormatLeadingZeros3 = 7,
+  flvFormatLeadingZeros4 = 8,
+  flvFormatPercentFromInt = 9
+};
+
+enum TFileListViewEditType : int32_t {
+  flvEditNone = 0,
+  flvEditText = 1,
+  flvEditDropDown = 2,
+  flvEditDropDownList = 3
+};
+
+enum TFileListViewSortType : int32_t {
+  flvSortTypeAlphabetical = 0,
+  flvSortTypeNatural = 1,
+  flvSortTypeSystem = 2,
+  flvSortTypeRandom = 3
+};
+
+// ---------------------------------------------------------------------------
+// Entries and information records
+// ---------------------------------------------------------------------------
+
+// Index markers of an entry's information indexes.
+constexpr int32_t flvInfoNone = -1;     // no record of the kind
+constexpr int32_t flvInfoPending = -2;  // the kind applies; the reader is to read it
+
+struct TFileListViewItem {
+  int32_t ID = 0;
+  std::string Name;
+  std::string FileName;
+  std::string Ext;
+  std::string BaseDir;
+  std::string SortKeyText;
+  int32_t PathLength = 0;
+  int32_t FolderLevel = 0;
+  int64_t Size = 0;
+  int64_t SortKeyInt = 0;
+  TDateTime Date = 0;
+  double SortKeyFloat = 0;
+  int32_t IconIndex = 0;
+  TStrArray CustomStrColumns;
+  TInt64Array CustomIntColumns;
+  int32_t FolderInfoIndex = flvInfoNone;
+  int32_t VolumeInfoIndex = flvInfoNone;
+  int32_t TextInfoIndex = flvInfoNone;
+  int32_t AudioInfoIndex = flvInfoNone;
+  int32_t VideoInfoIndex = flvInfoNone;
+  int32_t ImageInfoIndex = flvInfoNone;
+  int32_t DocumentInfoIndex = flvInfoNone;
+  int32_t AttributeInfoIndex = flvInfoNone;
+  int32_t CheckSumInfoIndex = flvInfoNone;
+  int32_t Category = 0;
+  bool Hidden = false;
+  bool ReadOnly = false;
+  TDateTime DateCreated = 0;
+  TDateTime DateAccessed = 0;
+  TDateTime DateModified = 0;
+  int32_t Status = 0;
+  bool IsFolder = false;
+  int32_t SortKeyOrder = 0;
+  bool Checked = false;
+};
+using TFileListViewItems = std::vector<TFileListViewItem>;
+
+struct TFileListViewAudioInfo {
+  bool Read = false;
+  std::string Artist, Title, Album, Track, DiscNumber, Year, Genre, Comment;
+  int32_t Channels = 0;  // a TAudioInfoChannels value
+  int32_t SampleRate = 0;
+  int32_t BitRate = 0;
+  double Duration = 0;
+  std::string SourceFileName;
+};
+struct TFileListViewVideoInfo {
+  bool Read = false;
+  int32_t Width = 0, Height = 0;
+  double Duration = 0, AspectRatio = 0, FramesPerSecond = 0;
+  int32_t BitRate = 0;
+  std::string SourceFileName;
+};
+struct TFileListViewImageInfo {
+  bool Read = false;
+  int32_t Width = 0, Height = 0;
+  double AspectRatio = 0;  // longer side divided by the shorter one
+  int32_t ColorDepth = 0;  // bits per pixel
+  std::string ColorSpace;
+  int32_t ImageCount = 0, ResolutionHoriz = 0, ResolutionVert = 0;
+  int32_t ResolutionUnit = 0;  // a TResolutionUnit value
+  std::string SourceFileName;
+};
+struct TFileListViewTextInfo {
+  bool Read = false;
+  int32_t Encoding = 0, LineBreak = 0;
+  int32_t LineCount = 0, CharCount = 0, WordCount = 0;
+  bool HasBOM = false;
+  std::string FirstChars;
+  std::string SourceFileName;
+};
+struct TFileListViewDocumentInfo {
+  bool Read = false;
+  int32_t PageCount = 0;
+  std::string Author, Title;
+  std::string SourceFileName;
+};
+struct TFileListViewAttributeInfo {
+  bool Read = false;
+  std::string Link;
+  int32_t Rating = 0;
+  std::string SourceFileName;
+  int32_t TargetIndex = 0;
+};
+struct TFileListViewVolumeInfo {
+  bool Read = false;
+  std::string SourceFileName;
+  std::string VolumeName;
+};
+struct TFileListViewFolderInfo {
+  int32_t FileCount = 0, FileCountDirect = 0, FolderCount = 0, FolderCountDirect = 0, Depth = 0;
+  int64_t SizeDirect = 0;
+};
+// Slots: MD5, CRC32, CRC32B, SHA1, SHA224, SHA256, SHA384, SHA512; empty: not computed yet.
+constexpr int32_t flvCheckSumSlotCount = 8;
+struct TFileListViewCheckSumInfo {
+  std::array<std::string, flvCheckSumSlotCount> CheckSums;
+};
+using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
+using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
+using TFileListViewImageInfoArray = std::vector<TFileListViewImageInfo>;
+using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo>;
+using TFileListViewDocumentInfoArray = std::vector<TFileListViewDocumentInfo>;
+using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo>;
+using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo>;
+using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
+using TFileListViewCheckSumInfoArray = std::vector<TFileListViewCheckSumInfo>;
+
+// The records a deferred read leaves until the reader fills them: numbers 0, strings empty,
+// channels unknown; artist and title guessed from the file name ("Band - Song").
+TFileListViewAudioInfo FileListViewAudioPlaceholder(const std::string& FileName);
+// Colour space "Unknown" and one image.
+TFileListViewImageInfo FileListViewImagePlaceholder(const std::string& FileName);
+
+// Work list entry and progress of the background readers.
+struct TFileListViewThreadFileRec {
+  std::string FileName;
+  int32_t InfoIndex = 0;
+};
+using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
+struct TFileListViewReadingOutStatusInfoRec {
+  std::string Caption;
+  int32_t Current = 0;
+  int32_t Count = 0;
+};
+using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
+
+// ---------------------------------------------------------------------------
+// Columns
+// ---------------------------------------------------------------------------
+
+struct TFileListViewColumnInfo {
+  int32_t Tag = 0;
+  TFileListViewColumnType ColumnType = flvColNone;
+  std::string Caption;
+  int32_t ID = 0;
+  int32_t DefaultWidth = 0;
+  int32_t Width = 0;
+  bool DefaultVisible = false;
+  bool Visible = false;
+  int32_t DefaultPosition = 0;
+  int32_t Position = 0;
+  TAlignment Alignment = taLeftJustify;
+  TFileListViewFormatType FormatType = flvFormatDefault;
+  TFileListViewEditType EditType = flvEditNone;
+  TStrArray Options;
+  bool Available = false;
+};
+using TFileListViewColumnInfos = std::vector<TFileListViewColumnInfo>;
+
+// The cell being edited or handed to the cell events. Row stands for the list control's row
+// object: the shown row, -1 for none.
+struct TFileListViewCellInfo {
+  int32_t ID = -1;
+  int32_t Tag = -1;
+  int32_t ItemIndex = -1;
+  int32_t Column = -1;
+  int32_t ColumnInfoIndex = -1;
+  int32_t Row = -1;
+  TFileListViewColumnType ColumnType = flvColNone;
+  TFileListViewEditType EditType = flvEditNone;
+  TFileListViewFormatType FormatType = flvFormatDefault;
+  std::string Text;
+};
+
+// One entry of a column arrangement: a record index of ColumnInfos and whether it is shown.
+struct TFileListViewColumnVisInfoRec {
+  int32_t Index = 0;
+  bool Visible = false;
+  bool operator==(const TFileListViewColumnVisInfoRec&) const = default;
+};
+using TFileListViewColumnVisInfoArray = std::vector<TFileListViewColumnVisInfoRec>;
+
+// A column of the view as shown: the view's own copy, which the user's dragging changes.
+struct TFileListViewViewColumn {
+  std::string Caption;
+  int32_t Width = 0;
+  TAlignment Alignment = taLeftJustify;
+};
+
+// ---------------------------------------------------------------------------
+// Texts and display options
+// ---------------------------------------------------------------------------
+
+// Positions in TFileListViewStrRes::Strings.
+enum TFileListViewStrIndex : int32_t {
+  flvStrOK = 0,
+  flvStrCancel = 1,
+  flvStrClose = 2,
+  flvStrYes = 3,
+  flvStrNo = 4,
+  flvStrReset = 5,
+  flvStrResetToDefault = 6,
+  flvStrActivateAll = 7,
+  flvStrDeactivateAll = 8,
+  flvStrFile = 9,
+  flvStrFiles = 10,
+  flvStrFileList = 11,
+  flvStrFileLists = 12,
+  flvStrFileType = 13,
+  flvStrFileTypes = 14,
+  flvStrFileFormats = 15,
+  flvStrText = 16,
+  flvStrLine = 17,
+  flvStrLines = 18,
+  flvStrCharacter = 19,
+  flvStrCharacters = 20,
+  flvStrWord = 21,
+  flvStrWords = 22,
+  flvStrSearchSubfolders = 23,
+  flvStrSearchFolder = 24,
+  flvStrAddFilesFromFolder = 25,
+  flvStrAddFiles = 26,
+  flvStrError = 27,
+  flvStrDirectoryNotFound = 28,
+  flvStrCurrentFile = 29,
+  flvStrCurrentFolder = 30,
+  flvStrSearchedFiles = 31,
+  flvStrSearchedFolders = 32,
+  flvStrTargetFile = 33,
+  flvStrFound = 34,
+  flvStrLastFound = 35,
+  flvStrNumber = 36,
+  flvStrTotal = 37,
+  flvStrPercentage = 38,
+  flvStrNote = 39,
+  flvStrFilterMismatchInfo = 40,
+  flvStrFilterMismatchQuestion = 41,
+  flvStrOpen = 42,
+  flvStrOpenContainingFolder = 43,
+  flvStrImportFileList = 44,
+  flvStrExportFileList = 45,
+  flvStrRemoveAllFiles = 46,
+  flvStrRemoveSelectedFiles = 47,
+  flvStrRemoveNotSelectedFiles = 48,
+  flvStrRemoveNonexistentFiles = 49,
+  flvStrRemoveBinaryFiles = 50,
+  flvStrRemoveFilesWithThisStatus = 51,
+  flvStrRemoveFilesWithOtherStatusThan = 52,
+  flvStrCopyFilesToClipboard = 53,
+  flvStrCopyFilePathsToClipboard = 54,
+  flvStrCopyAsX = 55,
+  flvStrFilter = 56,
+  flvStrName = 57,
+  flvStrFileExtension = 58,
+  flvStrFormat = 59,
+  flvStrOptions = 60,
+  flvStrFileProperties = 61,
+  flvStrListProperties = 62,
+  flvStrInterpretAsRegularExpression = 63,
+  flvStrHintNameFilter = 64,
+  flvStrHintExtensionFilter = 65,
+  flvStrIncludeHiddenFilesAndFolders = 66,
+  flvStrApplyFilterOnlyWhenSearchingFolders = 67,
+  flvStrApplyFilterAlsoWhenAddingSingleFiles = 68,
+  flvStrAddFilesDialog = 69,
+  flvStrEmpty = 70,
+  flvStrMatchCase = 71,
+  flvStrTotalTextMustMatch = 72,
+  flvStrTotalFileNameMustMatch = 73,
+  flvStrAllowedFormats = 74,
+  flvStrOnlyTextFiles = 75,
+  flvStrOnlyBinaryFiles = 76,
+  flvStrUpdateFileListAfterFilterChange = 77,
+  flvStrAlways = 78,
+  flvStrAsk = 79,
+  flvStrNever = 80,
+  flvStrSettings = 81,
+  flvStrUpdate = 82,
+  flvStrApplication = 83,
+  flvStrNotAllFilesAdded = 84,
+  flvStrFileIs = 85,
+  flvStrFilesAre = 86,
+  flvStrAlreadyInTheList = 87,
+  flvStrFileHas = 88,
+  flvStrFilesHave = 89,
+  flvStrFormatNotAllowed = 90,
+  flvStrColors = 91,
+  flvStrColumn = 92,
+  flvStrColumns = 93,
+  flvStrCategory = 94,
+  flvStrVisibilityAndOrder = 95,
+  flvStrSorting = 96,
+  flvStrSortingAlgorithm = 97,
+  flvStrAlphabetical = 98,
+  flvStrNatural = 99,
+  flvStrSystemAlgorithm = 100,
+  flvStrRandomlyMixed = 101,
+  flvStrIgnoreCase = 102,
+  flvStrMaintainOrderOfOtherColumns = 103,
+  flvStrAutomaticSorting = 104,
+  flvStrInactive = 105,
+  flvStrAscending = 106,
+  flvStrDescending = 107,
+  flvStrDocuments = 108,
+  flvStrImages = 109,
+  flvStrCheckSums = 110,
+  flvStrDataMedium = 111,
+  flvStrTextFile = 112,
+  flvStrTextFiles = 113,
+  flvStrVideos = 114,
+  flvStrAudioFiles = 115,
+  flvStrAllFiles = 116,
+  flvStrAttributes = 117,
+  flvStrTables = 118,
+};
+constexpr int32_t flvStrCount = 119;
+
+struct TFileListViewStrRes {
+  std::array<std::string, flvStrCount> Strings;
+  std::array<std::string, 14> CategoryNames;        // singular, categories 0..13
+  std::array<std::string, 14> CategoryNamesPlural;  // plural
+  const std::string& operator[](TFileListViewStrIndex Index) const { return Strings[size_t(Index)]; }
+  std::string& operator[](TFileListViewStrIndex Index) { return Strings[size_t(Index)]; }
+};
+// The English texts a new list holds.
+TFileListViewStrRes FileListViewDefaultTexts();
+
+constexpr int32_t flvStatusTextCount = 12;
+TStrArray FileListViewDefaultStatusTexts();
+
+// The export and display format of a list: the cell-format options and the export caption
+// of every column type (ColumnCaptions[ordinal], 1..78; entry 0 unused).
+struct TFileListViewExportFormatInfo {
+  int32_t FolderColumnIndex = -1;
+  bool EncodingShowBOM = false;
+  int32_t FirstCharsCount = 60;
+  int32_t ImageAspectRatioMode = 0;
+  bool ColorDepthShowUnit = false;
+  int32_t ColorDepthMode = 0;
+  bool ResolutionHorizShowUnit = false;
+  int32_t ResolutionHorizMode = 0;
+  bool ResolutionVertShowUnit = false;
+  int32_t ResolutionVertMode = 0;
+  bool SampleRateShowUnit = true;
+  bool BitRateShowUnit = true;
+  bool TrackNumberOnly = false;
+  std::string AudioDurationFormat = "H:Mm:ss";
+  int32_t VideoAspectRatioMode = 0;
+  std::string VideoDurationFormat = "H:Mm:ss";
+  bool VideoBitRateShowUnit = false;
+  int32_t CombinedAspectRatioMode = 0;
+  std::string CombinedDurationFormat = "H:Mm:ss";
+  std::array<std::string, flvColMax + 1> ColumnCaptions;
+};
+// The defaults a new list sets, captions of types 1..74 included.
+TFileListViewExportFormatInfo FileListViewDefaultExportFormat();
+
+// The list's DateFormat from the system's short date and long time patterns (letters d, m,
+// y, h, n, s): lower-cased, then d, m and y widened to dd, mm and yyyy where the longer form
+// is missing.
+std::string FileListViewDateFormat(const std::string& ShortDateFormat, const std::string& LongTimeFormat);
+
+// ---------------------------------------------------------------------------
+// The list
+// ---------------------------------------------------------------------------
+
+class TFileListViewCore;
+using TFileListViewSender = TFileListViewCore*;
+
+using TFileListViewNotifyEvent = std::function<void(TFileListViewSender Sender)>;
+using TFileListViewCanAddProc = std::function<void(TFileListViewSender Sender, const std::string& AFileName,
+                                                   int32_t AExpectedIndex, bool AIsFolder, bool& ACanAdd)>;
+using TFileListViewAddingDoneProc =
+    std::function<void(TFileListViewSender Sender, const TIntArray& ARecentlyAddedItems)>;
+using TFileListViewFetchCustomColumnContentProc = std::function<void(
+    TFileListViewSender Sender, int32_t AIndex, const std::string& AFileName, int32_t& AID,
+    TStrArray& ACustomStrColumns, TInt64Array& ACustomIntColumns)>;
+using TFileListViewFetchDynamicColumnContentProc =
+    std::function<void(TFileListViewSender Sender, int32_t AIndex, int32_t AFetchID, const std::string& AFileName,
+                       int32_t& AID, std::string& AContent)>;
+using TFileListViewReadingOutStatusProc =
+    std::function<void(TFileListViewSender Sender, int32_t AFileCurrent, int32_t AFileCount,
+                       const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr)>;
+// ARow stands for the list control's row object (-1 when the entry is not shown).
+using TFileListViewDeleteItemProc = std::function<void(TFileListViewSender Sender, int32_t ARow, int32_t AIndex,
+                                                       int32_t AID, bool& ACanDelete)>;
+using TFileListViewSelectItemProc = std::function<void(TFileListViewSender Sender, int32_t ARow, bool ASelected,
+                                                       int32_t AIndex, int32_t AID, const std::string& AFileName)>;
+using TFileListViewCheckItemProc = std::function<void(TFileListViewSender Sender, int32_t ARow, bool AChecked,
+                                                      int32_t AIndex, int32_t AID, const std::string& AFileName)>;
+using TFileListViewDblClickItemProc = std::function<void(TFileListViewSender Sender, int32_t ARow, int32_t AIndex,
+                                                         int32_t AID, const std::string& AFileName)>;
+using TFileListViewPopUpClickProc =
+    std::function<void(TFileListViewSender Sender, int32_t APopUpItemID, int32_t ARow, int32_t AIndex, int32_t AID,
+                       const std::string& AFileName)>;
+using TFileListViewCellChangeInitProc =
+    std::function<void(TFileListViewSender Sender, const TFileListViewCellInfo& ACellInfo, int32_t AIndex,
+                       int32_t AID, std::string& AValue, bool& ACanChange, bool& AShowEditInput)>;
+using TFileListViewCellChangeProc =
+    std::function<void(TFileListViewSender Sender, const TFileListViewCellInfo& ACellInfo, int32_t AIndex,
+                       int32_t AID, const std::string& AOldContent, const std::string& ANewContent,
+                       bool& ACanChange)>;
+using TFileListViewFilterChangeProc = std::function<void(TFileListViewSender Sender, int32_t ANumberOfFilters)>;
+using TFileListViewColumnCategoryNameProc =
+    std::function<void(TFileListViewColumnType ColumnType, std::string& Text)>;
+
+// What the owner-data request of one row gets.
+struct TFileListViewRowData {
+  int32_t ImageIndex = -1;
+  std::string Caption;  // the first shown column
+  TStrArray SubItems;   // the further shown columns, in display order
+  bool HasCheckState = false;
+  bool Checked = false;
+};
+
+// What the columns dialog shows and gives back: the pages it enables, the arrangement of
+// the column page, the sort settings and the automatic sort.
+struct TFileListViewColumnsDialogData {
+  bool ColumnPage = false;
+  bool SortPage = false;
+  bool AutoSortPage = false;
+  TFileListViewColumnVisInfoArray Columns;
+  TFileListViewSortType SortType = flvSortTypeNatural;
+  bool SortStable = true;
+  bool SortIgnoreCase = true;
+  TFileListViewColumnType AutoSortColumn = flvColNone;
+  int32_t AutoSortIndex = 0;
+  TSortingOrderType AutoSortOrder = soAscending;
+};
+// Runs the columns dialog on the data; the dialog's result (1 OK).
+using TFileListViewColumnsDialogFunc = std::function<int32_t(TFileListViewSender Sender, TFileListViewColumnsDialogData& Data)>;
+
+// Reader kinds, in the order of the reader state arrays.
+enum TFileListViewReaderKind : int32_t {
+  flvReaderAudio = 0,
+  flvReaderVideo,
+  flvReaderImage,
+  flvReaderText,
+  flvReaderDocument,
+  flvReaderAttributes,
+  flvReaderVolume,
+  flvReaderCheckSums,
+  flvReaderCount
+};
+
+class TFileListViewCore {
+ public:
+  TFileListViewCore();
+  virtual ~TFileListViewCore();
+  TFileListViewCore(const TFileListViewCore&) = delete;
+  TFileListViewCore& operator=(const TFileListViewCore&) = delete;
+
+  // ---- adding
+  bool AddFiles = true;
+  bool AddFolders = false;
+  bool AddFilesFromFolders = true;
+  bool SearchSubDirectories = true;
+  bool AddHiddenFiles = false;
+  bool AddOnlyTextFiles = false;
+  bool AddOnlyTextFilesDefault = false;
+  bool AddOnlyBinaryFiles = false;
+  bool AddOnlyBinaryFilesDefault = false;
+  bool ApplyFilterForSingleFiles = false;
+  bool AllowDublicates = true;
+  int32_t FileLimit = 0;
+  bool RemoveFilesToEnsureFileLimit = false;
+  bool SaveBaseDir = false;
+  bool ShowFileSearchProgressDialog = true;
+  bool CollectFilesRemoved = false;
+  bool UseThreads = true;
+
+  // ---- reading information
+  bool ReadOutAudioInfo = false;
+  bool ReadOutVideoInfo = false;
+  bool ReadOutImageInfo = false;
+  bool ReadOutTextInfo = false;
+  bool ReadOutDocumentInfo = false;
+  bool ReadOutAttributes = false;
+  bool ReadOutVolumeInfo = false;
+  bool ReadOutCheckSums = false;
+  bool ReadOutFolderInfo = true;
+  bool ReadOutDates = false;
+
+  // ---- entries and display
+  bool AutoItemIDs = false;
+  bool AutoItemIDResetOnDeletion = false;
+  bool Checkboxes = false;
+  bool ShowFileIcons = true;
+  bool OpenFileOnDoubleClick = true;
+  TSizeType FileSizeType = sizeTypeBestUnit;
+  int32_t FileSizeDecimalPlaces = 3;
+  bool FileSizeIncludeUnit = true;
+  std::string DateFormat;
+  TFileListViewColumnTypeIndexRecArr ExportColumns;
+  std::string FileListExportExt = "filelist";
+  // The system's date patterns (letters d, m, y, h, n, s); the widget takes them from the
+  // system locale. The file-date format of custom integer columns uses them.
+  std::string ShortDateFormat = "dd.mm.yyyy";
+  std::string LongTimeFormat = "hh:nn:ss";
+  // DateFormat := FileListViewDateFormat(ShortDateFormat, LongTimeFormat).
+  void InitDateFormat();
+
+  // ---- sorting
+  TFileListViewSortType SortType = flvSortTypeNatural;
+  bool SortStable = true;
+  bool SortIgnoreCase = true;
+  TFileListViewColumnType AutoSortColumn = flvColNone;
+  int32_t AutoSortIndex = 0;
+  TSortingOrderType AutoSortOrder = soAscending;
+
+  // ---- filtering
+  bool FilterOn = false;
+  TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
+  bool ShowFilterOptOnlyTextFiles = false;
+  bool ShowFilterOptOnlyBinaryFiles = false;
+  bool ShowFilterFileType = false;
+  bool ShowEncodingAlternatives = false;
+  TFileExtensionFilterObj& FileExtensionFilter() const { return *FFileExtensionFilter; }
+  TFileNameFilterObj& FileNameFilter() const { return *FFileNameFilter; }
+  TFileSizeFilterObj& FileSizeFilter() const { return *FFileSizeFilter; }
+
+  // ---- commands and menu
+  bool AllowItemRearranging = true;
+  bool AllowSortingColumnHeaders = true;
+  bool AllowDelKey = true;
+  bool AllowColumnCustomization = false;
+  bool AllowColumnSortAlgoSettings = true;
+  bool AllowColumnAutoSortSettings = true;
+  bool AllowFileListExport = true;
+  bool AllowFileListImport = true;
+  bool ShowStandardPopUpMenu = false;
+  bool ShowPopUpMenuFileAddingOptions = true;
+  bool ShowPopUpMenuOpenFile = true;
+  bool ShowPopUpMenuRemoveBinaryFiles = false;
+
+  // ---- events (raised only when set)
+  TFileListViewCanAddProc OnCanAdd;
+  TFileListViewAddingDoneProc OnAddingDone;
+  TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;
+  TFileListViewFetchDynamicColumnContentProc OnFetchDynamicColumnContent;
+  TFileListViewReadingOutStatusProc OnReadingOutStatus;
+  TFileListViewNotifyEvent OnReadingOutDone;
+  TFileListViewDeleteItemProc OnDeleteItem;
+  TFileListViewNotifyEvent OnDeletionDone;
+  TFileListViewSelectItemProc OnSelectFileListItem;
+  TFileListViewCheckItemProc OnCheckItem;
+  TFileListViewDblClickItemProc OnDblClickItem;
+  TFileListViewPopUpClickProc OnPopUpClick;
+  TFileListViewCellChangeInitProc OnCellChangeInit;
+  TFileListViewCellChangeProc OnCellChange;
+  TFileListViewNotifyEvent OnCellChangeDone;
+  TFileListViewFilterChangeProc OnFilterChange;
+  TFileListViewNotifyEvent OnSortingDone;
+  TFileListViewNotifyEvent OnRearrangingDone;
+
+  // ---- the store
+  TFileListViewItems FileItems;
+  TIntArray VisibleIndexes;
+  TFileListViewAudioInfoArray AudioInfos;
+  TFileListViewVideoInfoArray VideoInfos;
+  TFileListViewImageInfoArray ImageInfos;
+  TFileListViewTextInfoArray TextInfos;
+  TFileListViewDocumentInfoArray DocumentInfos;
+  TFileListViewAttributeInfoArray AttributeInfos;
+  TFileListViewVolumeInfoArray VolumeInfos;
+  TFileListViewFolderInfoArray FolderInfos;
+  TFileListViewCheckSumInfoArray CheckSumInfos;
+  TBloomFilter& DuplicateFilter() const { return *FDuplicateFilter; }
+  // Replaces the duplicate filter by an empty one of that many bits.
+  void RecreateDuplicateFilter(uint32_t Bits);
+  int32_t DuplicateFilterLimit = 3500;
+  TIntArray RecentlyAddedItems;
+  int32_t NextItemID = 1;
+  TStrArray RemovedFiles;
+  int32_t LastSelectedIndex = -1;
+  std::string BaseDir;
+  std::string LastFolder;
+  bool FolderSearchRunning = false;
+  bool FolderBatchOpen = false;
+  bool UpdateOpen = false;
+  int32_t CustomStrColumnCount = 0;
+  int32_t CustomIntColumnCount = 0;
+  std::array<bool, flvReaderCount> ReaderRunning{};
+  std::array<bool, flvReaderCount> ReaderRestart{};
+  std::array<bool, flvReaderCount> ReaderAbort{};
+  std::array<int32_t, flvReaderCount> ReaderPosition{};
+  std::array<int32_t, flvReaderCount> ReaderTotal{};
+
+  TFileListViewStrRes Texts;
+  TStrArray StatusTexts;
+  TFileListViewExportFormatInfo ExportFormat;
+
+  // ---- life cycle and rows
+  int32_t ItemCount() const { return int32_t(FileItems.size()); }
+  // Rows := VisibleIndexes while FilterOn, else the entries; an empty list empties the
+  // information arrays and LastSelectedIndex becomes -1.
+  void RefreshList();
+  // The row count as RefreshList last set it.
+  int32_t RowCount() const { return FRowCount; }
+  // Empties the entries and both column index lists, removes the view's columns, refreshes.
+  void ClearFileItems();
+  void CopyItem(int32_t ASource, int32_t ATarget);
+  void DisableThreads() { UseThreads = false; }
+  // The entry a row shows; -1 when the row shows none.
+  int32_t RowToItemIndex(int32_t ARow) const;
+  // The shown row of an entry; -1 when it is not shown.
+  int32_t ItemIndexToRow(int32_t AIndex) const;
+
+  // ---- columns
+  TFileListViewColumnInfos ColumnInfos;
+  TIntArray VisibleColumnIndexes;
+  TIntArray ColumnOrder;
+  bool ColumnAutoSize() const { return FColumnAutoSize; }
+  void SetColumnAutoSize(bool Value);
+  // While set, UpdateColumns does nothing (the language layer sets it around many captions).
+  bool ColumnUpdateLock = false;
+  TFileListViewColumnCategoryNameProc ColumnCategoryNameProc;
+  // The view's columns as shown, left to right (the widget mirrors them).
+  const std::vector<TFileListViewViewColumn>& ViewColumns() const { return FViewColumns; }
+  // The user dragged a column's border.
+  void SetViewColumnWidth(int32_t AColumn, int32_t AWidth);
+
+  int32_t ColumnInfoIndex(TFileListViewColumnType ColumnType, int32_t ID, bool Create);
+  bool SetColumnInfo(int32_t Index, const std::string& Caption, int32_t Width, int32_t Tag, TAlignment Alignment,
+                     TFileListViewEditType EditType, TFileListViewFormatType FormatType, const TStrArray& Options,
+                     bool Available, bool Visible);
+  int32_t AddColumnInfo(TFileListViewColumnType ColumnType, int32_t ID, const std::string& Caption, int32_t Width,
+                        int32_t Tag, TAlignment Alignment, TFileListViewEditType EditType,
+                        TFileListViewFormatType FormatType, const TStrArray& Options, bool Available, bool Visible);
+  void SetVisibleColumns(const TFileListViewColumnTypeArr& Types);
+  void SetDefaultVisibleColumns(std::initializer_list<TFileListViewColumnType> Types);
+  bool IsColumnTypeVisible(TFileListViewColumnType ColumnType) const;
+  bool IsColumnVisible(TFileListViewColumnType ColumnType) const { return IsColumnTypeVisible(ColumnType); }
+  bool GetColumnType(int32_t ColumnIndex, TFileListViewColumnType& ColumnType, int32_t& ID) const;
+  void UpdateColumns(bool Captions, bool Widths, bool Structure);
+  void SetColumnCaption(TFileListViewColumnType ColumnType, const std::string& Caption);
+  void GetColumnCategoryName(TFileListViewColumnType ColumnType, std::string& Text) const;
+  void StoreColumnWidths();
+  void MarkVisibleColumns();
+  void GetColumnVisInfo(TFileListViewColumnVisInfoArray& List) const;
+  void GetDefaultColumnVisInfo(TFileListViewColumnVisInfoArray& List) const;
+  void ApplyColumnVisInfo(bool AUpdateColumns, bool AUpdateReaders, const TFileListViewColumnVisInfoArray& List);
+  // The columns command: hands the arrangement and the sort settings to RunColumnsDialog and
+  // applies what it gives back on OK; nothing without a dialog.
+  void ShowColumnsDialog();
+  TFileListViewColumnsDialogFunc RunColumnsDialog;
+
+  // ---- cell texts
+  // The owner-data request: fills one row; false (Data untouched) when the row shows no
+  // entry or no column is shown.
+  bool ListViewData(int32_t ARow, TFileListViewRowData& Data);
+  // The text of one shown cell (row, view column); empty when out of range.
+  std::string CellText(int32_t ARow, int32_t AViewColumn);
+  // The text of an entry in a column record; the rule of the column's type.
+  std::string GetCellText(int32_t AItemIndex, const TFileListViewColumnInfo& Column);
+  // The size rule with the list's size settings.
+  std::string FormatFileSize(int64_t Bytes) const;
+
+ protected:
+  // Hooks of the widget; the core alone only records what a view would show.
+  virtual void ViewRowCountChanged(int32_t /*ACount*/) {}
+  virtual void ViewRepaint() {}
+  // The view's columns changed (count, captions, widths or alignments).
+  virtual void ViewColumnsChanged() {}
+  // Width of the list in pixels (ColumnAutoSize fills it).
+  virtual int32_t ViewWidth() const { return FViewWidth; }
+  // Switches the readers on for the kinds the shown columns need; the readers' part of the
+  // list fills it in.
+  virtual void UpdateReadOutFromColumns() {}
+  // Starts the checksum reader from the first entry (the shown checksum columns choose the
+  // sums); the readers' part of the list fills it in.
+  virtual void RestartCheckSumReader() {}
+  // Sorts by the automatic sort column; the sorting part of the list fills it in.
+  virtual void AutoSort() {}
+
+ public:
+  // The width a view without a widget has (tests).
+  void SetViewWidth(int32_t AWidth) { FViewWidth = AWidth; }
+
+ private:
+  void RegisterDefaultColumns();
+  std::string ColorDepthText(int32_t Bits) const;
+  std::string ResolutionText(int32_t Resolution, int32_t Unit, int32_t Pixels, int32_t Mode, bool ShowUnit) const;
+  std::string CustomIntText(int64_t Value, const TFileListViewColumnInfo& Column) const;
+  std::string EncodingText(int32_t Encoding) const;
+
+  std::unique_ptr<TFileExtensionFilterObj> FFileExtensionFilter;
+  std::unique_ptr<TFileNameFilterObj> FFileNameFilter;
+  std::unique_ptr<TFileSizeFilterObj> FFileSizeFilter;
+  std::unique_ptr<TBloomFilter> FDuplicateFilter;
+  std::vector<TFileListViewViewColumn> FViewColumns;
+  bool FColumnAutoSize = false;
+  int32_t FRowCount = 0;
+  int32_t FViewWidth = 0;
+};
+
+// Line-break key of a line-break number ("crlf", "lf" ... "unknown").
+std::string FileListViewLineBreakKey(int32_t LineBreak);
