@@ -222,6 +222,8 @@ std::string TFileNameCreatorObj::NameFor(const TClockParts& AClock) const
     Ext = ReplaceDisallowed(Ext, Replacement);
     std::string FileName = Ext.empty() ? Name : Name + "." + Ext;
     if (FileName == "." || FileName == "..") FileName = ReplaceAll(FileName, ".", Replacement);
+    // A replacement of dots leaves no name at all.
+    if (FileName == "." || FileName == "..") FileName.clear();
     return FileName;
 }
 

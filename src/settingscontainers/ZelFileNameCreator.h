@@ -27,8 +27,8 @@
 //    ExtensionAlwaysLowerCase lower-cases the extension. With RemoveDisallowedChars every
 //    character of InvalidFileNameChars (and NUL, which no file name can hold) in the name
 //    and the extension becomes DisallowedCharReplacement (itself without such characters),
-//    and a file name "." or ".." has its dots replaced the same way: a name pattern never
-//    leaves the chosen folder.
+//    and a file name "." or ".." has its dots replaced the same way (no file name when that
+//    leaves "." or ".."): a name pattern never leaves the chosen folder.
 //  - The file name is the name, then "." and the extension when there is one. No file name
 //    (empty) gives the empty output path.
 #pragma once

@@ -269,9 +269,11 @@ TEST(FileNameCreator, NoFileNameLeavesTheFolder)
         C.DisallowedCharReplacement = "_";
         EXPECT_EQ(C.ComposeName(), std::string(std::strlen(Pattern), '_')) << Pattern;
         EXPECT_EQ(C.ComposeFileName(), "/data/in/" + C.ComposeName());
-        C.DisallowedCharReplacement = "";
-        EXPECT_EQ(C.ComposeName(), "") << Pattern;
-        EXPECT_EQ(C.ComposeFileName(), "") << Pattern;
+        for (const char* Replacement : {"", "."}) {
+            C.DisallowedCharReplacement = Replacement;
+            EXPECT_EQ(C.ComposeName(), "") << Pattern;
+            EXPECT_EQ(C.ComposeFileName(), "") << Pattern;
+        }
     }
     // Without the option, the pattern is the user's own.
     C.RemoveDisallowedChars = false;
