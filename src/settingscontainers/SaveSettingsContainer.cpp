@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "CheckBoxML.h"
+#include "ZelControlHelpers.h"
 #include "RadioButtonML.h"
 #include "RawPanel.h"
 
@@ -217,23 +218,17 @@ void TSaveSettingsContainer::ShowBoxText(QComboBox* ABox, const std::string& ATe
 
 void TSaveSettingsContainer::SetValFolder(const std::string& AValue)
 {
-    if (AValue == FValFolder) return;
-    FValFolder = AValue;
-    ShowBoxText(FComboFolder, AValue);
+    if (StoreChanged(FValFolder, AValue)) ShowBoxText(FComboFolder, AValue);
 }
 
 void TSaveSettingsContainer::SetValName(const std::string& AValue)
 {
-    if (AValue == FValName) return;
-    FValName = AValue;
-    ShowBoxText(FComboName, AValue);
+    if (StoreChanged(FValName, AValue)) ShowBoxText(FComboName, AValue);
 }
 
 void TSaveSettingsContainer::SetValFormat(const std::string& AValue)
 {
-    if (AValue == FValFormat) return;
-    FValFormat = AValue;
-    ShowBoxText(FComboFormat, AValue);
+    if (StoreChanged(FValFormat, AValue)) ShowBoxText(FComboFormat, AValue);
 }
 
 void TSaveSettingsContainer::SetOption(bool& AField, bool AValue, QWidget* AControl)
@@ -319,23 +314,17 @@ void TSaveSettingsContainer::SetShowKeepDateOfOriginalFile(bool AValue)
 
 void TSaveSettingsContainer::SetCaptionFolder(const std::string& AValue)
 {
-    if (AValue == FCaptionFolder) return;
-    FCaptionFolder = AValue;
-    FLabelFolder->setText(Q(AValue));
+    if (StoreChanged(FCaptionFolder, AValue)) FLabelFolder->setText(Q(AValue));
 }
 
 void TSaveSettingsContainer::SetCaptionName(const std::string& AValue)
 {
-    if (AValue == FCaptionName) return;
-    FCaptionName = AValue;
-    FLabelName->setText(Q(AValue));
+    if (StoreChanged(FCaptionName, AValue)) FLabelName->setText(Q(AValue));
 }
 
 void TSaveSettingsContainer::SetCaptionFormat(const std::string& AValue)
 {
-    if (AValue == FCaptionFormat) return;
-    FCaptionFormat = AValue;
-    FLabelFormat->setText(Q(AValue));
+    if (StoreChanged(FCaptionFormat, AValue)) FLabelFormat->setText(Q(AValue));
 }
 
 // ------------------------------------------------------------------------ user changes
