@@ -727,13 +727,27 @@ def counter():
     }
 
 
+# --- output names: first byte options (0-7 UI language, 8 keep subfolders, 16 lower-case
+# extension, 32 keep disallowed characters, 64 negative file count); then NUL-ended fields:
+# source, folder, name and extension patterns, replacement, base folder.
+
+def outputname():
+    return {
+        "german": b"\x01/data/in/report.final.txt\x00%folder%\\%jjjj%-%mm%-%tt%\x00"
+                  b"%name%_%date%_%time%\x00PNG\x00_\x00/data\x00",
+        "keepsubdirs": b"\x08/data/in/sub/a.b.TXT\x00/out/%folder1%\x00../%abs0num%-%abs%\x00<keep>\x00/\x00/data/\x00",
+        "dots": b"\x26C:\\a\\v1.2\\file\x00<preservar>\x00..\x00\x00\x00\x00",
+        "spanish": b"\x04/x.TXT\x00%carpeta%\\nuevo\x00%%name%%unknown%<keep>\x00.WebP\x00-\x00\x00",
+    }
+
+
 def main():
     families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
                 "text_image": text_image(), "mp4": mp4(), "regex": regex(),
                 "ape": ape(), "wavpack": wavpack(), "monkey": monkey(), "wav": wav(),
                 "mp3": mp3(), "flac": flac(), "filefilter": filefilter(), "ini": ini(),
                 "settings": settings(), "textfile": textfile(), "csv": csv(), "sheet": sheet(),
-                "markup": markup(), "counter": counter()}
+                "markup": markup(), "counter": counter(), "outputname": outputname()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
         # Inputs the fuzzers found ("found_*", kept as replay seeds) stay; the rest is made anew.

@@ -64,6 +64,23 @@ struct TProgScreenInfo {
     std::vector<QRect> Geometries;   // every monitor's geometry (virtual desktop coordinates)
 };
 
+// The batch output panel (TSaveSettingsContainer of the settings containers) as the batch
+// keys of the command line set it. The panel lives above the framework and implements this,
+// so a TSaveSettingsContainer* is assigned to BatchSaveSettingsContainer as it is.
+class TSaveSettingsContainerLink {
+public:
+    virtual ~TSaveSettingsContainerLink() = default;
+    virtual void SetValFolder(const std::string& AValue) = 0;
+    virtual void SetValName(const std::string& AValue) = 0;
+    virtual void SetValFormat(const std::string& AValue) = 0;
+    virtual void SetOptKeepDateOfOriginalFile(bool AValue) = 0;
+    virtual void SetOptOpenFileAfterCreating(bool AValue) = 0;
+    virtual void SetOptDeleteOriginalFile(bool AValue) = 0;
+    virtual void SetOptKeepSubDirs(bool AValue) = 0;
+    // Folder, name and format from one output path; false when it gives none.
+    virtual bool SetFromFilePath(const std::string& APath) = 0;
+};
+
 class TQNLProgObj : public QObject {
     Q_OBJECT
 public:
@@ -175,7 +192,8 @@ public:
     std::unique_ptr<TKeyValueArrayObj> BatchKeyDefaults;
     std::string BatchLines;
     QObject* BatchFileListView = nullptr;           // never set in this program
-    QObject* BatchSaveSettingsContainer = nullptr;  // never set in this program
+    // The batch output panel the batch keys set; not owned, never set in this program.
+    TSaveSettingsContainerLink* BatchSaveSettingsContainer = nullptr;
     std::vector<QPointer<QLabel>> LinkLabels;
     bool ExitRequested = false;
     bool StartupDone = false;
@@ -250,6 +268,10 @@ public:
 
     // Command line.
     void ParseBatchParameters(bool ABatchMode, const TStrArray& AParams);
+    // The output keys of a batch run on BatchSaveSettingsContainer (set): under ASettingsLoaded
+    // only the keys given on the command line (AExplicitKeys), else every key of AKeyValues.
+    void ApplyBatchOutputKeys(const TKeyValueArrayObj& AKeyValues, const TKeyValueArrayObj& AExplicitKeys,
+                              bool ASettingsLoaded);
     TStrArray GetCommandLineParams() const;
     bool HasParam(const std::string& ASwitch) const;
     std::string GetProgramFolder() const;

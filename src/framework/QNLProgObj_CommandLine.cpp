@@ -7,6 +7,13 @@
 
 namespace {
 
+// An output key's value: trimmed, and "<keep>" for an empty value or "keep".
+std::string OutputKeyValue(const std::string& AValue)
+{
+    std::string V = TrimStr(AValue);
+    return V.empty() || V == "keep" ? "<keep>" : V;
+}
+
 std::string WithoutDigits(const std::string& S)
 {
     std::string R;
@@ -73,14 +80,37 @@ void TQNLProgObj::ParseBatchParameters(bool ABatchMode, const TStrArray& AParams
     }
 
     if (ABatchMode) {
-        // The file list view and the batch output panel are not part of this program; their
-        // references stay empty, so only the event is raised. (SettingsLoaded decides there
-        // which output keys a settings file given on the command line keeps.)
-        (void)SettingsLoaded;
+        // The file list view is not part of this program; its reference stays empty.
+        if (BatchSaveSettingsContainer) ApplyBatchOutputKeys(KeyValues, ExplicitKeys, SettingsLoaded);
         if (OnBatchProcess &&
             (!Files.empty() || !Folders.empty() || !Parameters.empty() || KeyValues.Count() > 0))
             OnBatchProcess(Files, Folders, Parameters, KeyValues);
     } else {
         if (OnOpenFiles && (!Files.empty() || !Folders.empty())) OnOpenFiles(Files, Folders);
+    }
+}
+
+void TQNLProgObj::ApplyBatchOutputKeys(const TKeyValueArrayObj& AKeyValues, const TKeyValueArrayObj& AExplicitKeys,
+                                       bool ASettingsLoaded)
+{
+    TSaveSettingsContainerLink* Panel = BatchSaveSettingsContainer;
+    // A settings file given on the command line is not overridden by the table's defaults.
+    auto Applies = [&](const char* AKey) { return !ASettingsLoaded || AExplicitKeys.ContainsKey(AKey); };
+    auto Value = [&](const char* AKey, const char* ADefault) { return AKeyValues.GetValue(AKey, ADefault); };
+
+    if (Applies("save-folder")) Panel->SetValFolder(OutputKeyValue(Value("save-folder", "")));
+    if (Applies("save-name")) Panel->SetValName(OutputKeyValue(Value("save-name", "")));
+    if (Applies("save-ext") || Applies("save-format")) {
+        const std::string Ext = OutputKeyValue(Value("save-ext", ""));
+        const std::string Format = OutputKeyValue(Value("save-format", ""));
+        Panel->SetValFormat(Format == "<keep>" ? Ext : Format);
+    }
+    if (Applies("date")) Panel->SetOptKeepDateOfOriginalFile(Value("date", "auto") == "keep");
+    if (Applies("openfile")) Panel->SetOptOpenFileAfterCreating(Value("openfile", "") == "1");
+    if (Applies("delfile")) Panel->SetOptDeleteOriginalFile(Value("delfile", "") == "1");
+    if (Applies("keep-subdirs")) Panel->SetOptKeepSubDirs(Value("keep-subdirs", "") == "1");
+    if (Applies("save")) {
+        const std::string Path = TrimStr(Value("save", ""));
+        if (!Path.empty()) Panel->SetFromFilePath(Path);
     }
 }
