@@ -1,22 +1,24 @@
 #include "SaveSettingsContainerSpr.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QRadioButton>
 #include <QToolButton>
 
 #include "CheckBoxML.h"
 #include "SprResGlobal.h"
+#include "ZelDirSelectDialogSpr.h"
 
 TSaveSettingsFolderDialogFunc SaveSettingsFolderDialogHook;
 
 bool ShowSaveSettingsFolderDialog(QWidget* AParent, const std::string& AStartFolder, std::string& AFolder)
 {
-    const QString Chosen = QFileDialog::getExistingDirectory(AParent, QString::fromStdString(SprResString(263)),
-                                                             QString::fromStdString(AStartFolder),
-                                                             QFileDialog::ShowDirsOnly);
-    if (Chosen.isEmpty()) return false;
-    AFolder = Chosen.toStdString();
+    // The plain folder dialog (no file-search parts) with the texts of the UI language.
+    TDirSelectDialogSpr Dialog(false);
+    Dialog.SetLanguage();
+    if (AParent) Dialog.BiDiMode = AParent->layoutDirection();
+    Dialog.InitialDir = AStartFolder;
+    if (!Dialog.Execute()) return false;
+    AFolder = Dialog.SelectedDir;
     return true;
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -12,6 +14,7 @@
 #include <fstream>
 
 #include "QNLProgObj.h"
+#include "WhenModal.h"
 #include "SprResGlobal.h"
 #include "ZelSettingsObject.h"
 #include "controls/CheckBoxML.h"
@@ -223,6 +226,38 @@ TEST_F(SaveSettingsContainerSprTest, FolderButton)
     EXPECT_EQ(P.Changes, 2);
     // The dialog starts in the folder only when it exists.
     EXPECT_EQ(Starts, (std::vector<std::string>{"", Existing, ""}));
+}
+
+// Without a replacement the "..." button opens the program's folder selection dialog,
+// starting in the current folder; OK takes the folder the dialog ends in, Cancel nothing.
+TEST_F(SaveSettingsContainerSprTest, FolderButtonOpensTheFolderDialog)
+{
+    TPanel P;
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const std::string Root = Dir.path().toStdString();
+    ASSERT_TRUE(QDir(Dir.path()).mkpath("out/deep"));
+    P.SetValFolder(Root);
+    std::string Shown;
+    WhenModal([&](QWidget* W) {
+        auto* Edit = W->findChild<QLineEdit*>("ed_folder");
+        ASSERT_NE(Edit, nullptr);
+        Shown = Edit->text().toStdString();
+        Edit->setText(QString::fromStdString(Root + "/out/deep"));
+        W->findChild<QPushButton*>("bt_ok")->click();
+    });
+    P.ButtonFolder()->click();
+    EXPECT_EQ(Shown, Root);
+    EXPECT_EQ(P.ValFolder(), Root + "/out/deep");
+    EXPECT_EQ(P.Changes, 1);
+
+    WhenModal([&](QWidget* W) {
+        W->findChild<QLineEdit*>("ed_folder")->setText(QString::fromStdString(Root + "/out"));
+        W->findChild<QPushButton*>("bt_cancel")->click();
+    });
+    P.ButtonFolder()->click();
+    EXPECT_EQ(P.ValFolder(), Root + "/out/deep");
+    EXPECT_EQ(P.Changes, 1);
 }
 
 TEST_F(SaveSettingsContainerSprTest, RegisteredWithTheSettingsObject)
