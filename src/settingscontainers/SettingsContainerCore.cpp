@@ -138,6 +138,8 @@ int32_t TSettingsContainerCore::AddListBoxEntry(int32_t AListBox, const std::str
   box.MemberList.push_back(i);
   box.CurrentList.push_back(i);
   box.DefaultList.push_back(i);
+  // The box's texts are its order as stored.
+  box.CurrentText = box.DefaultText = JoinListOrder(AListBox);
   return i;
 }
 
