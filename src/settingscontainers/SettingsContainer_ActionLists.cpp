@@ -121,7 +121,8 @@ QMenu* TSettingsContainer::EnsureActionListPopup() {
       FActionListPopup->addSeparator();
       continue;
     }
-    QAction* a = FActionListPopup->addAction(QString::number(tag));
+    // Captioned by the language layer.
+    QAction* a = FActionListPopup->addAction(QString());
     a->setProperty("Tag", tag);
     if (tag != 1)
       QObject::connect(a, &QAction::triggered, this, [this, tag] {
