@@ -67,6 +67,11 @@ TSettingsContainer::~TSettingsContainer() {
   FBuilt = false;
   delete FActionListPopup;
   FActionListPopup = nullptr;
+  // The controls go while the items they refer to still exist.
+  delete FScrollBox;
+  FScrollBox = nullptr;
+  for (TSettingsContainerTab* t : Tabs) t->ContentControl = t->HeaderControl = t->OpenerControl = nullptr;
+  for (auto& item : Items) item.Control = item.CaptionControl = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

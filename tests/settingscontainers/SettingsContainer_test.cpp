@@ -45,6 +45,8 @@
 #include "controls/VirtualListBox.h"
 #include "controls/VirtualListView.h"
 #include "ZelActionListObjetcs.h"
+#include "framework/ZelConfig.h"
+#include "framework/ZelSettingsObject.h"
 
 namespace fs = std::filesystem;
 
@@ -652,4 +654,27 @@ TEST(SettingsContainerWidget, LabelTabIsActiveAfterLoading) {
   EXPECT_TRUE(c.Tabs[t]->Active);
   c.LoadFromSettings(doc, true, false);
   EXPECT_TRUE(c.Tabs[t]->Active);
+}
+
+TEST(SettingsContainerWidget, RegisteredContainerIsBuiltAndStoredBySettingsObject) {
+  TSettingsContainer c;
+  const int32_t t = c.AddTab("T", -1, "reg", scTabTypeCheckBox, true, false);
+  const int32_t e = c.AddItem(t, 6, "name", "", "def", 0);
+  TSettingsObj so;
+  so.RegisterComponent(&c, 0, "", "", 0, "");
+  so.InitRegisteredContainers();
+  ASSERT_TRUE(c.Built());
+  auto* edit = dynamic_cast<QLineEdit*>(c.Items[e].Control);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "def");
+  edit->setText("typed");
+  TempDir dir;
+  so.SaveNoDefaultValues = true;
+  const std::string file = (dir.path / "s.ini").string();
+  ASSERT_TRUE(so.SaveSettings(2, file, false));
+  TDocINI doc(file);
+  EXPECT_EQ(doc.ReadString("reg", "name", "-"), "typed");
+  EXPECT_EQ(doc.ReadString("reg", "active", "-"), "1");
+  so.ResetToDefaults();
+  EXPECT_EQ(edit->text(), "def");
 }
