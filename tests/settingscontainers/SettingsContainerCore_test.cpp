@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "SettingsContainerTestFiles.h"
 #include "SettingsContainerCore.h"
 #include "ZelActionListObjetcs.h"
 #include "base/ZelTextFiles.h"
@@ -13,28 +14,11 @@
 #include "framework/ZelSettingsObject.h"
 
 namespace fs = std::filesystem;
+using sctest::ReadAll;
+using sctest::TempDir;
+using sctest::WriteAll;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() /
-           ("lexavo_sc_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& s) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << s;
-}
 
 struct Events {
   std::vector<std::tuple<int32_t, std::string, int32_t>> custom;

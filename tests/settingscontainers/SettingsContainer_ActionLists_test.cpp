@@ -9,6 +9,7 @@
 #include <random>
 
 #include "ActionListDemoModel.h"
+#include "SettingsContainerTestFiles.h"
 #include "SettingsContainer.h"
 #include "SettingsContainerActionListDialogsSpr.h"
 #include "controls/AdvancedMemo.h"
@@ -18,19 +19,15 @@
 #include "controls/VirtualListView.h"
 
 namespace fs = std::filesystem;
+using sctest::TempDir;
+using sctest::WriteAll;
 
 namespace {
-
-void WriteAll(const fs::path& p, const std::string& s) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << s;
-}
 
 class ActionListItems : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("lexavo_scal_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
+    root = dir.path;
     WriteAll(root / "lists" / "x.al", "replace 1 a b\r\n");
     WriteAll(root / "lists" / "y.txt", "");
     SetActionListRootOverride(root.string());
@@ -45,7 +42,6 @@ class ActionListItems : public ::testing::Test {
   }
   void TearDown() override {
     SetActionListRootOverride("");
-    fs::remove_all(root);
   }
   TSettingsContainerActionListWrapperT& W() { return c.ActionLists[0]; }
   TVirtualListView& View() { return *W().ListView; }
@@ -61,6 +57,7 @@ class ActionListItems : public ::testing::Test {
     View().UpdateItemCount();
   }
 
+  TempDir dir;
   fs::path root;
   TActionListObj model;
   TSettingsContainer c;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <random>
 
+#include "SettingsContainerTestFiles.h"
 #include "SettingsContainer.h"
 #include "controls/AdvancedComboBox.h"
 #include "controls/AdvancedLineBreakComboBox.h"
@@ -49,23 +50,11 @@
 #include "framework/ZelSettingsObject.h"
 
 namespace fs = std::filesystem;
+using sctest::ReadAll;
+using sctest::TempDir;
+using sctest::WriteAll;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() /
-           ("lexavo_scw_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-void WriteAll(const fs::path& p, const std::string& s) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << s;
-}
 
 // One stored item: its key, its default text and value, and a changed text and value.
 struct Row {
