@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -666,4 +667,57 @@ TEST(SettingsContainerWidget, RegisteredContainerIsBuiltAndStoredBySettingsObjec
   EXPECT_EQ(doc.ReadString("reg", "active", "-"), "1");
   so.ResetToDefaults();
   EXPECT_EQ(edit->text(), "def");
+}
+
+TEST(SettingsContainerWidget, RearrangedListBoxReportsItsOrder) {
+  TSettingsContainer c;
+  const int32_t t = c.AddTab("T", -1, "t", scTabTypeCheckBox, false, false);  // inactive: reported anyway
+  const int32_t box = c.AddItem(t, sccListBox, "order", "Order");
+  const int32_t a = c.AddListBoxEntry(box, "A", "a");
+  const int32_t b = c.AddListBoxEntry(box, "B", "b");
+  const int32_t cc = c.AddListBoxEntry(box, "C", "c");
+  std::vector<std::tuple<int32_t, std::string, int32_t>> events;
+  c.OnCustomTabValueChange = [&](TSettingsContainerCore*, int32_t id, const std::string& text, int32_t v, double) {
+    events.emplace_back(id, text, v);
+  };
+  c.BuildControls();
+  auto* lb = static_cast<TVirtualListBox*>(c.Items[box].Control);
+  ASSERT_TRUE(lb->ApplyItemOrder({2, 0, 1}));
+  lb->OnRearrangingDone(lb);
+  EXPECT_EQ(c.Items[box].CurrentList, (TIntArray{cc, a, b}));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], std::make_tuple(box, std::string(""), 0));
+  TDocINI doc;
+  c.SaveToSettings(doc, true);
+  EXPECT_EQ(doc.ReadString("t", "order", "-"), "c|a|b");
+  c.ResetToDefaults();
+  TIntArray shown;
+  lb->GetItemOrder(shown);
+  EXPECT_EQ(shown, (TIntArray{a, b, cc}));
+}
+
+TEST(SettingsContainerWidget, FirstListViewButtonOpensTheFieldDialog) {
+  TSettingsContainer c;
+  c.AddTab("T", -1, "");
+  const int32_t view = c.AddItem(0, sccListView, "", "");
+  c.AddListViewColumn(view, c.AddColumnDefinition(0, 1));
+  c.AddListViewColumn(view, c.AddColumnDefinition(2, 2));
+  const int32_t buttons = c.AddItem(0, sccListViewButtons, "", "");
+  c.Items[buttons].CurrentValue = view;
+  c.TextHook = [](int32_t n) { return "Field " + std::to_string(n); };
+  c.BuildControls();
+  const auto before = QApplication::topLevelWidgets().size();
+  for (auto* b : c.Items[buttons].Control->findChildren<TPaddingButton*>())
+    if (b->property("Tag").toInt() == 1) b->click();
+  QDialog* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) dialog = d;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_GT(QApplication::topLevelWidgets().size(), before);
+  // Field type 0 becomes a single-line text, 2 stays a check box; both start as "1".
+  EXPECT_EQ(dialog->findChildren<QLineEdit*>().size(), 1);
+  ASSERT_EQ(dialog->findChildren<QCheckBox*>().size(), 1);
+  EXPECT_TRUE(dialog->findChildren<QCheckBox*>()[0]->isChecked());
+  dialog->close();
+  delete dialog;
 }
