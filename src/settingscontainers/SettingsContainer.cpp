@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include "SettingsContainerDialogs.h"
@@ -317,6 +318,13 @@ bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AEvent->type() == QEvent::Wheel && AWatched->property("ScWheel").toBool()) {
     ApplyWheelDelta(static_cast<QWheelEvent*>(AEvent)->angleDelta().y());
     return true;
+  }
+  // A panel the user enlarged moves the controls below it.
+  if (AEvent->type() == QEvent::Resize && AWatched->property("KeepHeight").toBool()) {
+    auto* w = static_cast<QWidget*>(AWatched);
+    const auto* e = static_cast<QResizeEvent*>(AEvent);
+    if (e->size().height() != e->oldSize().height() && w->parentWidget() && w->parentWidget()->layout())
+      w->parentWidget()->layout()->invalidate();
   }
   return QWidget::eventFilter(AWatched, AEvent);
 }

@@ -41,6 +41,7 @@ QWidget* TSettingsContainer::BuildActionListItem(int32_t AIndex, QWidget* AParen
 
   auto* panel = new TExpandablePanel(AParent);
   panel->setProperty("KeepHeight", true);
+  panel->installEventFilter(this);
   panel->resize(panel->width(), scActionListPanelHeight);
   panel->setMinimumHeight(75);
   panel->ResizeAreaBottom = 7;

@@ -342,6 +342,7 @@ QWidget* TSettingsContainer::BuildItem(int32_t AIndex, QWidget* AParent) {
       auto* panel = new TExpandablePanel(AParent);
       const int32_t h = item.CurrentList.empty() ? 100 : item.CurrentList[0];
       panel->setProperty("KeepHeight", true);
+      panel->installEventFilter(this);
       panel->resize(panel->width(), h);
       panel->ShowButtonPlus = true;
       panel->ResizeAreaBottom = 11;

@@ -721,3 +721,22 @@ TEST(SettingsContainerWidget, FirstListViewButtonOpensTheFieldDialog) {
   dialog->close();
   delete dialog;
 }
+
+TEST(SettingsContainerWidget, EnlargedMemoPanelMovesTheControlsBelow) {
+  TSettingsContainer c;
+  c.AddTab("T", -1, "", scTabTypeCheckBox, true, true);
+  const int32_t memo = c.AddItem(0, sccMemo, "", "");
+  c.SetItemDefaultList(memo, {60});
+  const int32_t edit = c.AddItem(0, 6, "", "");
+  c.resize(300, 400);
+  c.BuildControls();
+  c.show();
+  QApplication::processEvents();
+  QWidget* panel = c.Items[memo].Control->parentWidget();
+  const int before = c.Items[edit].Control->y();
+  EXPECT_EQ(panel->height(), 60);
+  EXPECT_GE(before, panel->y() + 60);
+  panel->resize(panel->width(), 110);
+  QApplication::processEvents();
+  EXPECT_EQ(c.Items[edit].Control->y(), before + 50);
+}
