@@ -174,6 +174,31 @@ void BM_DocODS_Save(benchmark::State& State) {
 }
 BENCHMARK(BM_DocODS_Save)->Unit(benchmark::kMillisecond);
 
+// The parts alone, for the profile: the sheet XML texts without packing.
+void BM_DocXLSX_SheetXML(benchmark::State& State) {
+  TDocXLSXMinimal D;
+  D.SetData(SheetTable());
+  CounterSpecs(D);
+  for (auto _ : State) {
+    std::string S;
+    D.GetSheetXML(S);
+    benchmark::DoNotOptimize(S.data());
+  }
+}
+BENCHMARK(BM_DocXLSX_SheetXML)->Unit(benchmark::kMillisecond);
+
+void BM_DocODS_ContentXML(benchmark::State& State) {
+  TDocODSMinimal D;
+  D.SetData(SheetTable());
+  CounterSpecs(D);
+  for (auto _ : State) {
+    std::string S;
+    D.GetContentXML(S);
+    benchmark::DoNotOptimize(S.data());
+  }
+}
+BENCHMARK(BM_DocODS_ContentXML)->Unit(benchmark::kMillisecond);
+
 void BM_Peer_OpenpyxlWriteOnly(benchmark::State& State) {
   if (!HavePythonModule("openpyxl")) {
     State.SkipWithError("python3-openpyxl not installed");
