@@ -53,7 +53,7 @@ bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName
     csv.SeparatorFields().Write().SetFromChar(SP->GetSettingStr(100, defaultSeparator));
     csv.QuoteCharacter().Write().SetFromChar(SP->GetSettingStr(101, "\""));
     csv.QuoteAllFields = !SP->GetSettingBool(103, true);
-    csv.AddTable(rows);
+    csv.AddTable(std::move(rows));
     TColumnSpecificationObj& columns = csv.SpreadSheetColumnSpecifications();
     columns.Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
     if (SP->GetSettingBool(80, true)) columns.Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);

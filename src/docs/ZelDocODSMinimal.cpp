@@ -141,6 +141,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
 }
 
 void TDocODSMinimal::WriteContentXML(TDocBlockOut& Out) const {
+  const TStrArray2D& Data = Sheet();
   std::string& S = Out.Text();
   if (Out.Whole()) {
     size_t Cells = 0, Bytes = 0;

@@ -147,6 +147,7 @@ void TDocXLSXMinimal::GetSheetXML(std::string& Text) {
 }
 
 void TDocXLSXMinimal::WriteSheetXML(TDocBlockOut& Out) {
+  const TStrArray2D& Data = Sheet();
   Links.clear();
   std::string& S = Out.Text();
   if (Out.Whole()) {
