@@ -4,6 +4,7 @@
 #include <set>
 
 #include "PlatformFiles.h"
+#include "ZelDocBuffers.h"
 #include "ZelDocXML.h"
 #include "ZelZIPObjects.h"
 
@@ -58,36 +59,54 @@ void AddContentNamespaces(TXMLNode* Root) {
   At->Add("xmlns:wne", "http://schemas.microsoft.com/office/word/2006/wordml");
 }
 
-// Appends the text of one line to a run: TABs become "w:tab" elements, the pieces between
-// them "w:t" elements; a piece with leading or trailing blanks (or a run of blanks) keeps
-// them with xml:space="preserve". An empty line gives one empty "w:t".
-void AddRunText(TXMLNode* Run, const std::string& Line) {
+// The text of one line in a run: TABs become "w:tab" elements, the pieces between them
+// "w:t" elements; a piece with leading or trailing blanks (or a run of blanks) keeps them
+// with xml:space="preserve". An empty line gives one empty "w:t".
+void PutRunText(std::string& S, std::string_view Line) {
   if (Line.empty()) {
-    Child(Run, "w:t");
+    S += "<w:t></w:t>";
     return;
   }
   size_t Start = 0;
   for (;;) {
-    size_t Tab = Line.find('\t', Start);
-    std::string Piece = Line.substr(Start, Tab == std::string::npos ? std::string::npos : Tab - Start);
+    const size_t Tab = Line.find('\t', Start);
+    const std::string_view Piece = Line.substr(Start, Tab == std::string_view::npos ? Tab : Tab - Start);
     if (!Piece.empty()) {
-      TXMLNode* T = Run->AddChild("w:t", Piece, true);
-      if (Piece.front() == ' ' || Piece.back() == ' ' || Piece.find("  ") != std::string::npos)
-        T->Attributes()->Add("xml:space", "preserve");
+      const bool Preserve = Piece.front() == ' ' || Piece.back() == ' ' ||
+                            Piece.find("  ") != std::string_view::npos;
+      S += Preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>";
+      AppendXMLEscaped(S, Piece);
+      S += "</w:t>";
     }
-    if (Tab == std::string::npos) break;
-    Child(Run, "w:tab");
+    if (Tab == std::string_view::npos) break;
+    S += "<w:tab></w:tab>";
     Start = Tab + 1;
   }
 }
 
-// The text's lines (split at CR LF) as text with line breaks between them.
-void AddRunLines(TXMLNode* Run, const std::string& Text) {
-  TStrArray Lines = DocSplitCRLF(Text);
-  for (size_t I = 0; I < Lines.size(); ++I) {
-    if (I > 0) Child(Run, "w:br");
-    AddRunText(Run, Lines[I]);
+// The text's lines (split at CR LF) as run text with line breaks between them.
+void PutRunLines(std::string& S, std::string_view Text) {
+  size_t Start = 0;
+  for (;;) {
+    const size_t P = Text.find("\r\n", Start);
+    PutRunText(S, Text.substr(Start, P == std::string_view::npos ? P : P - Start));
+    if (P == std::string_view::npos) break;
+    S += "<w:br></w:br>";
+    Start = P + 2;
   }
+}
+
+// The same into an element of a tree (as markup written as it stands).
+void AddRunText(TXMLNode* Run, const std::string& Line) {
+  std::string X;
+  PutRunText(X, Line);
+  Run->AddChild("", X, false);
+}
+
+void AddRunLines(TXMLNode* Run, const std::string& Text) {
+  std::string X;
+  PutRunLines(X, Text);
+  Run->AddChild("", X, false);
 }
 
 std::string LowerExt(const std::string& FileName) {
@@ -181,7 +200,19 @@ bool TDocDOCX::SaveToFile(const std::string& FileName) {
   std::string PackageRels = GetPackageRels();
   std::string App = GetAppProperties();
   std::string Core = GetCoreProperties();
-  std::string Document = GetDocument();
+  // The document part, by far the largest, is deflated block by block as it is made.
+  TZipDeflater Deflater;
+  TDocBlockOut Out([&](std::string& Block) {
+    Deflater.Take(Block);
+    return true;
+  });
+  WriteDocument(Out);
+  Out.Finish();
+  TZipDeflated Document;
+  if (!Deflater.Finish(Document)) {
+    ErrorText = "the document could not be compressed";
+    return false;
+  }
   std::string FontTable = GetFontTable();
   std::string StylesXML = GetStyles();
   std::string HeaderXML = Header()->HasContent() ? GetHeader() : std::string();
@@ -190,7 +221,7 @@ bool TDocDOCX::SaveToFile(const std::string& FileName) {
   std::vector<TZipMemoryEntry> Entries = {
       {"[Content_Types].xml", ContentTypes, false}, {"_rels/.rels", PackageRels, false},
       {"docProps/app.xml", App, false},              {"docProps/core.xml", Core, false},
-      {"word/_rels/document.xml.rels", Rels, false}, {"word/document.xml", Document, false},
+      {"word/_rels/document.xml.rels", Rels, false}, {"word/document.xml", {}, false, &Document},
       {"word/fontTable.xml", FontTable, false},      {"word/styles.xml", StylesXML, false},
   };
   if (Header()->HasContent()) Entries.push_back({"word/header.xml", HeaderXML, false});
@@ -388,134 +419,60 @@ void TDocDOCX::AddTable(TXMLNode* Body, const TDocTable& Table) {
 }
 
 std::string TDocDOCX::GetDocument() {
-  TDocXML Doc("w:document");
-  TXMLNode* R = Doc.RootNode();
-  AddContentNamespaces(R);
-  std::string Bg = Page()->Style()->GetBackgroundColorHEX();
-  if (Bg != "FFFFFF") Attr(Child(R, "w:background"), "w:color", Bg);
-  TXMLNode* Body = Child(R, "w:body");
-  // Inline content (text, switches, links, line breaks) goes into an open paragraph, which a
-  // paragraph end or a block closes.
-  TXMLNode* Open = nullptr;
-  bool Bold = false, Italic = false, Underline = false, Strike = false;
-  auto OpenParagraph = [&] {
-    if (!Open) {
-      Open = Child(Body, "w:p");
-      ChildVal(Child(Open, "w:pPr"), "w:pStyle", "DefaultParagraph");
-    }
-    return Open;
-  };
-  auto AddRun = [&](TXMLNode* Parent) {
-    TXMLNode* Run = Child(Parent, "w:r");
-    if (Bold || Italic || Underline || Strike) {
-      TXMLNode* RP = Child(Run, "w:rPr");
-      if (Bold) ChildVal(RP, "w:b", "true");
-      if (Italic) ChildVal(RP, "w:i", "true");
-      if (Strike) ChildVal(RP, "w:strike", "true");
-      if (Underline) ChildVal(RP, "w:u", "single");
-    }
-    return Run;
-  };
-  for (const TDocContent& E : Page()->Contents) {
-    const bool Inline = E.Kind == docContentText || E.Kind == docContentLineBreak ||
-                        E.Kind == docContentHyperlink || (E.Kind >= docContentBold && E.Kind <= docContentStrikeThrough) ||
-                        E.Kind == docContentParagraphEnd;
-    if (!Inline) Open = nullptr;
-    switch (E.Kind) {
-      case docContentText: AddRunLines(AddRun(OpenParagraph()), E.Text); break;
-      case docContentLineBreak: Child(AddRun(OpenParagraph()), "w:br"); break;
-      case docContentParagraphStart: OpenParagraph(); break;
-      case docContentParagraphEnd:
-        OpenParagraph();
-        Open = nullptr;
-        break;
-      case docContentBold: Bold = E.Param == 1; break;
-      case docContentItalic: Italic = E.Param == 1; break;
-      case docContentUnderline: Underline = E.Param == 1; break;
-      case docContentStrikeThrough: Strike = E.Param == 1; break;
-      case docContentTable:
-        if (const TDocTable* T = Page()->Tables()->Find(E.Param)) AddTable(Body, *T);
-        break;
-      case docContentParagraph: {
-        std::string StyleID = "DefaultParagraph";
-        if (const TDocParagraphStyle* S = Styles()->Find(E.Param))
-          StyleID = S->StyleName == "Standard" ? S->StyleName : NamedStyleID(E.Param);
-        TXMLNode* P = Child(Body, "w:p");
-        ChildVal(Child(P, "w:pPr"), "w:pStyle", StyleID);
-        AddRunLines(Child(P, "w:r"), E.Text);
-        break;
-      }
-      case 3: case 4: case 5: case 6: case 7: case 8: {
-        TXMLNode* P = Child(Body, "w:p");
-        ChildVal(Child(P, "w:pPr"), "w:pStyle", "Heading" + std::to_string(E.Kind - 2));
-        AddRunText(Child(P, "w:r"), E.Text);
-        break;
-      }
-      case docContentPageBreak:
-      case docContentColumnBreak:
-        Attr(Child(Child(Child(Body, "w:p"), "w:r"), "w:br"), "w:type",
-             E.Kind == docContentPageBreak ? "page" : "column");
-        break;
-      case docContentHyperlink: {
-        int32_t N = GetEmbeddedRelationID(E.Param, 3);
-        // Inside an open paragraph the link stays in its line; alone it is a paragraph.
-        TXMLNode* Link = Child(Open ? Open : Child(Body, "w:p"), "w:hyperlink");
-        Attr(Link, "r:id", "rId" + std::to_string(N));
-        Attr(Link, "w:history", "1");
-        TXMLNode* Run = Child(Link, "w:r");
-        ChildVal(Child(Run, "w:rPr"), "w:rStyle", "Hyperlink");
-        AddRunText(Run, E.Text);
-        break;
-      }
-      case docContentImage: {
-        int32_t N = GetEmbeddedRelationID(E.Param, -1);
-        if (N == -1) break;
-        const TDocEmbeddedContentRec& Img = EmbeddedContent[static_cast<size_t>(E.Param)];
-        TXMLNode* P = Child(Body, "w:p");
-        if (Styles()->Find(Img.StyleIndex))
-          ChildVal(Child(P, "w:pPr"), "w:pStyle", NamedStyleID(Img.StyleIndex));
-        std::string Cx = std::to_string(DocRoundEven(Img.Width / 72.0 * 361440.0));
-        std::string Cy = std::to_string(DocRoundEven(Img.Height / 72.0 * 361440.0));
-        std::string Nr = std::to_string(N);
-        TXMLNode* Run = Child(P, "w:r");
-        Child(Child(Run, "w:rPr"), "w:noProof");
-        TXMLNode* Inline = Child(Child(Run, "w:drawing"), "wp:inline");
-        Inline->Attributes()->Add("distT", "0");
-        Inline->Attributes()->Add("distB", "0");
-        Inline->Attributes()->Add("distL", "0");
-        Inline->Attributes()->Add("distR", "0");
-        Inline->AddChildWithAttributes("wp:extent", "cx", Cx, "cy", Cy);
-        Inline->AddChildWithAttributes("wp:effectExtent", "l", "19050", "t", "0", "r", "0", "b", "0");
-        Inline->AddChildWithAttributes("wp:docPr", "id", Nr, "name", "Image" + Nr);
-        Child(Inline, "wp:cNvGraphicFramePr")
-            ->AddChildWithAttributes("a:graphicFrameLocks", "xmlns:a", NsDrawingMain, "noChangeAspect", "1");
-        TXMLNode* Graphic = Inline->AddChildWithAttributes("a:graphic", "xmlns:a", NsDrawingMain);
-        TXMLNode* Data = Graphic->AddChildWithAttributes("a:graphicData", "uri", NsDrawingPicture);
-        TXMLNode* Pic = Data->AddChildWithAttributes("pic:pic", "xmlns:pic", NsDrawingPicture);
-        TXMLNode* Nv = Child(Pic, "pic:nvPicPr");
-        Nv->AddChildWithAttributes("pic:cNvPr", "id", "0", "name", "Image" + Nr);
-        Child(Nv, "pic:cNvPicPr")
-            ->AddChildWithAttributes("a:picLocks", "noChangeAspect", "1", "noChangeArrowheads", "1");
-        TXMLNode* Fill = Child(Pic, "pic:blipFill");
-        Fill->AddChildWithAttributes("a:blip", "r:embed", "rId" + Nr, "cstate", "print");
-        Child(Fill, "a:srcRect");
-        Child(Child(Fill, "a:stretch"), "a:fillRect");
-        TXMLNode* Sp = Pic->AddChildWithAttributes("pic:spPr", "bwMode", "auto");
-        TXMLNode* Xfrm = Child(Sp, "a:xfrm");
-        Xfrm->AddChildWithAttributes("a:off", "x", "0", "y", "0");
-        Xfrm->AddChildWithAttributes("a:ext", "cx", Cx, "cy", Cy);
-        Child(Sp->AddChildWithAttributes("a:prstGeom", "prst", "rect"), "a:avLst");
-        Child(Sp, "a:noFill");
-        TXMLNode* Ln = Sp->AddChildWithAttributes("a:ln", "w", "9525");
-        Child(Ln, "a:noFill");
-        Ln->AddChildWithAttributes("a:miter", "lim", "800000");
-        Child(Ln, "a:headEnd");
-        Child(Ln, "a:tailEnd");
-        break;
-      }
-      default: break;
-    }
-  }
+  std::string Text;
+  size_t Bytes = 4096;
+  for (const TDocContent& E : Page()->Contents) Bytes += E.Text.size() + E.Text.size() / 8 + 96;
+  ReserveLargeText(Text, Bytes);
+  TDocBlockOut Out(Text);
+  WriteDocument(Out);
+  return Text;
+}
+
+void TDocDOCX::AddImageParagraph(TXMLNode* Body, int32_t Index, int32_t N) {
+  const TDocEmbeddedContentRec& Img = EmbeddedContent[static_cast<size_t>(Index)];
+  TXMLNode* P = Child(Body, "w:p");
+  if (Styles()->Find(Img.StyleIndex))
+    ChildVal(Child(P, "w:pPr"), "w:pStyle", NamedStyleID(Img.StyleIndex));
+  std::string Cx = std::to_string(DocRoundEven(Img.Width / 72.0 * 361440.0));
+  std::string Cy = std::to_string(DocRoundEven(Img.Height / 72.0 * 361440.0));
+  std::string Nr = std::to_string(N);
+  TXMLNode* Run = Child(P, "w:r");
+  Child(Child(Run, "w:rPr"), "w:noProof");
+  TXMLNode* Inline = Child(Child(Run, "w:drawing"), "wp:inline");
+  Inline->Attributes()->Add("distT", "0");
+  Inline->Attributes()->Add("distB", "0");
+  Inline->Attributes()->Add("distL", "0");
+  Inline->Attributes()->Add("distR", "0");
+  Inline->AddChildWithAttributes("wp:extent", "cx", Cx, "cy", Cy);
+  Inline->AddChildWithAttributes("wp:effectExtent", "l", "19050", "t", "0", "r", "0", "b", "0");
+  Inline->AddChildWithAttributes("wp:docPr", "id", Nr, "name", "Image" + Nr);
+  Child(Inline, "wp:cNvGraphicFramePr")
+      ->AddChildWithAttributes("a:graphicFrameLocks", "xmlns:a", NsDrawingMain, "noChangeAspect", "1");
+  TXMLNode* Graphic = Inline->AddChildWithAttributes("a:graphic", "xmlns:a", NsDrawingMain);
+  TXMLNode* Data = Graphic->AddChildWithAttributes("a:graphicData", "uri", NsDrawingPicture);
+  TXMLNode* Pic = Data->AddChildWithAttributes("pic:pic", "xmlns:pic", NsDrawingPicture);
+  TXMLNode* Nv = Child(Pic, "pic:nvPicPr");
+  Nv->AddChildWithAttributes("pic:cNvPr", "id", "0", "name", "Image" + Nr);
+  Child(Nv, "pic:cNvPicPr")
+      ->AddChildWithAttributes("a:picLocks", "noChangeAspect", "1", "noChangeArrowheads", "1");
+  TXMLNode* Fill = Child(Pic, "pic:blipFill");
+  Fill->AddChildWithAttributes("a:blip", "r:embed", "rId" + Nr, "cstate", "print");
+  Child(Fill, "a:srcRect");
+  Child(Child(Fill, "a:stretch"), "a:fillRect");
+  TXMLNode* Sp = Pic->AddChildWithAttributes("pic:spPr", "bwMode", "auto");
+  TXMLNode* Xfrm = Child(Sp, "a:xfrm");
+  Xfrm->AddChildWithAttributes("a:off", "x", "0", "y", "0");
+  Xfrm->AddChildWithAttributes("a:ext", "cx", Cx, "cy", Cy);
+  Child(Sp->AddChildWithAttributes("a:prstGeom", "prst", "rect"), "a:avLst");
+  Child(Sp, "a:noFill");
+  TXMLNode* Ln = Sp->AddChildWithAttributes("a:ln", "w", "9525");
+  Child(Ln, "a:noFill");
+  Ln->AddChildWithAttributes("a:miter", "lim", "800000");
+  Child(Ln, "a:headEnd");
+  Child(Ln, "a:tailEnd");
+}
+
+void TDocDOCX::AddSectionProperties(TXMLNode* Body) {
   TXMLNode* Sect = Child(Body, "w:sectPr");
   Sect->AddChildWithAttributes("w:pgSz", "w:w", CmToTwipsStr(PageWidth()), "w:h", CmToTwipsStr(PageHeight));
   TXMLNode* Mar = Child(Sect, "w:pgMar");
@@ -535,7 +492,141 @@ std::string TDocDOCX::GetDocument() {
   if (Footer()->HasContent())
     Sect->AddChildWithAttributes("w:footerReference", "w:type", "default", "r:id",
                                  "rId" + std::to_string(FooterRelationID));
-  return ToXML(Doc);
+}
+
+// The document part is written straight into text (it holds one paragraph per line of the
+// creator's output, so millions of elements), exactly as its element tree would be
+// written; blocks and images are built as small trees of their own.
+void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
+  std::string& S = Out.Text();
+  TDocXML Doc("w:document");
+  TXMLNode* Root = Doc.RootNode();
+  AddContentNamespaces(Root);
+  S += Doc.GetDeclaration();
+  S += "\r\n<w:document ";
+  S += Root->Attributes()->GetAttributeText();
+  S += '>';
+  std::string Bg = Page()->Style()->GetBackgroundColorHEX();
+  if (Bg != "FFFFFF") {
+    S += "<w:background w:color=\"";
+    AppendXMLEscaped(S, Bg, true);
+    S += "\"></w:background>";
+  }
+  S += "<w:body>";
+  auto PutStyled = [&S](std::string_view StyleID) {
+    S += "<w:p><w:pPr><w:pStyle w:val=\"";
+    AppendXMLEscaped(S, StyleID, true);
+    S += "\"></w:pStyle></w:pPr>";
+  };
+  // A tree of its own written into the text (blocks, images).
+  auto PutTree = [&S](const TXMLNode& Holder) {
+    for (int32_t I = 0; I < Holder.ChildCount(); ++I) Holder.Child(I)->AppendXML(S);
+  };
+  // Inline content (text, switches, links, line breaks) goes into an open paragraph, which a
+  // paragraph end or a block closes.
+  bool Open = false;
+  bool Bold = false, Italic = false, Underline = false, Strike = false;
+  auto OpenParagraph = [&] {
+    if (!Open) PutStyled("DefaultParagraph");
+    Open = true;
+  };
+  auto CloseParagraph = [&] {
+    if (Open) S += "</w:p>";
+    Open = false;
+  };
+  auto StartRun = [&] {
+    S += "<w:r>";
+    if (Bold || Italic || Underline || Strike) {
+      S += "<w:rPr>";
+      if (Bold) S += "<w:b w:val=\"true\"></w:b>";
+      if (Italic) S += "<w:i w:val=\"true\"></w:i>";
+      if (Strike) S += "<w:strike w:val=\"true\"></w:strike>";
+      if (Underline) S += "<w:u w:val=\"single\"></w:u>";
+      S += "</w:rPr>";
+    }
+  };
+  for (const TDocContent& E : Page()->Contents) {
+    const bool Inline = E.Kind == docContentText || E.Kind == docContentLineBreak ||
+                        E.Kind == docContentHyperlink || (E.Kind >= docContentBold && E.Kind <= docContentStrikeThrough) ||
+                        E.Kind == docContentParagraphEnd;
+    if (!Inline) CloseParagraph();
+    switch (E.Kind) {
+      case docContentText:
+        OpenParagraph();
+        StartRun();
+        PutRunLines(S, E.Text);
+        S += "</w:r>";
+        break;
+      case docContentLineBreak:
+        OpenParagraph();
+        StartRun();
+        S += "<w:br></w:br></w:r>";
+        break;
+      case docContentParagraphStart: OpenParagraph(); break;
+      case docContentParagraphEnd:
+        OpenParagraph();
+        CloseParagraph();
+        break;
+      case docContentBold: Bold = E.Param == 1; break;
+      case docContentItalic: Italic = E.Param == 1; break;
+      case docContentUnderline: Underline = E.Param == 1; break;
+      case docContentStrikeThrough: Strike = E.Param == 1; break;
+      case docContentTable:
+        if (const TDocTable* T = Page()->Tables()->Find(E.Param)) {
+          TXMLNode Holder("w:body");
+          AddTable(&Holder, *T);
+          PutTree(Holder);
+        }
+        break;
+      case docContentParagraph: {
+        std::string StyleID = "DefaultParagraph";
+        if (const TDocParagraphStyle* St = Styles()->Find(E.Param))
+          StyleID = St->StyleName == "Standard" ? St->StyleName : NamedStyleID(E.Param);
+        PutStyled(StyleID);
+        S += "<w:r>";
+        PutRunLines(S, E.Text);
+        S += "</w:r></w:p>";
+        break;
+      }
+      case 3: case 4: case 5: case 6: case 7: case 8:
+        PutStyled("Heading" + std::to_string(E.Kind - 2));
+        S += "<w:r>";
+        PutRunText(S, E.Text);
+        S += "</w:r></w:p>";
+        break;
+      case docContentPageBreak:
+      case docContentColumnBreak:
+        S += E.Kind == docContentPageBreak ? "<w:p><w:r><w:br w:type=\"page\"></w:br></w:r></w:p>"
+                                           : "<w:p><w:r><w:br w:type=\"column\"></w:br></w:r></w:p>";
+        break;
+      case docContentHyperlink: {
+        // Inside an open paragraph the link stays in its line; alone it is a paragraph.
+        if (!Open) S += "<w:p>";
+        S += "<w:hyperlink r:id=\"rId";
+        S += std::to_string(GetEmbeddedRelationID(E.Param, 3));
+        S += "\" w:history=\"1\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"></w:rStyle></w:rPr>";
+        PutRunText(S, E.Text);
+        S += "</w:r></w:hyperlink>";
+        if (!Open) S += "</w:p>";
+        break;
+      }
+      case docContentImage: {
+        int32_t N = GetEmbeddedRelationID(E.Param, -1);
+        if (N == -1) break;
+        TXMLNode Holder("w:body");
+        AddImageParagraph(&Holder, E.Param, N);
+        PutTree(Holder);
+        break;
+      }
+      default: break;
+    }
+    Out.Check();
+  }
+  CloseParagraph();
+  TXMLNode Holder("w:body");
+  AddSectionProperties(&Holder);
+  PutTree(Holder);
+  S += "</w:body></w:document>";
 }
 
 std::string TDocDOCX::GetHeaderFooter(const std::string& RootName) {

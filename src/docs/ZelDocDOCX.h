@@ -8,6 +8,7 @@
 
 #include "ZelDocBaseDocument.h"
 
+class TDocBlockOut;
 class TXMLNode;
 
 class TDocDOCX : public TBaseDocument {
@@ -46,6 +47,13 @@ public:
   // The style ID written for named style Index: its name, "StandardDef" for "Standard",
   // and a numbered form where a name would repeat a fixed or earlier ID.
   std::string NamedStyleID(int32_t Index);
+
+private:
+  // The document part block by block.
+  void WriteDocument(TDocBlockOut& Out);
+  // The paragraph of the image entry at Index (relationship number N).
+  void AddImageParagraph(TXMLNode* Body, int32_t Index, int32_t N);
+  void AddSectionProperties(TXMLNode* Body);
 };
 
 // "2024-03-05T14:07:09Z" (the stored local time, not converted).

@@ -310,6 +310,27 @@ TEST(DocDOCX, CreatorOutputReadsBackInPythonDocx) {
   ExpectWellFormedParts(Target, Dir.Path());
 }
 
+// A document of many blocks is deflated while it is made: the entry holds exactly the
+// text GetDocument makes, and python-docx reads every paragraph back.
+TEST(DocDOCX, LargeDocumentStreamedIntoTheArchive) {
+  TTempDir Dir;
+  TDocDOCX D;
+  TStrArray Lines;
+  for (int I = 0; I < 60000; ++I) Lines.push_back((I % 7 ? "w\xc3\xb6rd " : "a<b & \"c\"\t") + std::to_string(I));
+  for (const auto& L : Lines) D.Page()->AddParagraph(L, -1);
+  D.Page()->AddText("tail");
+  Lines.push_back("tail");
+  std::string Target = Dir.Path("big.docx");
+  ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
+  const std::string Whole = D.GetDocument();
+  ASSERT_GT(Whole.size(), 4u << 20);
+  EXPECT_TRUE(ZipEntry(Target, "word/document.xml") == Whole);
+  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  TStrArray Got;
+  ASSERT_TRUE(RunPythonLines(ReadDocx, Dir.Path(), Target, Got));
+  EXPECT_EQ(Got, Lines);
+}
+
 TEST(DocDOCX, LibreOfficeConvertsToSameLines) {
   std::string Office = HaveProgram("soffice") ? "soffice" : HaveProgram("libreoffice") ? "libreoffice" : "";
   if (Office.empty()) GTEST_SKIP() << "LibreOffice not installed";
