@@ -6,6 +6,7 @@
 #include "PlatformFiles.h"
 #include "ZelDocBuffers.h"
 #include "ZelDocXML.h"
+#include "ZelImageInfo.h"
 #include "ZelZIPObjects.h"
 
 namespace {
@@ -118,44 +119,6 @@ std::string LowerExt(const std::string& FileName) {
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
   if (E == "jpeg") E = "jpg";
   return E;
-}
-
-uint32_t BE(const std::string& D, size_t P, int N) {
-  uint32_t V = 0;
-  for (int I = 0; I < N; ++I) V = (V << 8) | static_cast<unsigned char>(D[P + static_cast<size_t>(I)]);
-  return V;
-}
-
-// Width and height in pixels of a PNG, GIF or JPEG image; 0 when unknown.
-void ImageSize(const std::string& D, int32_t& W, int32_t& H) {
-  W = H = 0;
-  if (D.size() >= 24 && D.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0) {
-    W = static_cast<int32_t>(BE(D, 16, 4));
-    H = static_cast<int32_t>(BE(D, 20, 4));
-  } else if (D.size() >= 10 && (D.compare(0, 6, "GIF87a") == 0 || D.compare(0, 6, "GIF89a") == 0)) {
-    W = static_cast<unsigned char>(D[6]) | (static_cast<unsigned char>(D[7]) << 8);
-    H = static_cast<unsigned char>(D[8]) | (static_cast<unsigned char>(D[9]) << 8);
-  } else if (D.size() >= 4 && static_cast<unsigned char>(D[0]) == 0xFF &&
-             static_cast<unsigned char>(D[1]) == 0xD8) {
-    size_t P = 2;
-    while (P + 4 <= D.size()) {
-      if (static_cast<unsigned char>(D[P]) != 0xFF) { ++P; continue; }
-      unsigned char M = static_cast<unsigned char>(D[P + 1]);
-      if (M == 0xFF) { ++P; continue; }
-      if (M == 0xD8 || M == 0x01 || (M >= 0xD0 && M <= 0xD7)) { P += 2; continue; }
-      uint32_t Len = BE(D, P + 2, 2);
-      if (M >= 0xC0 && M <= 0xCF && M != 0xC4 && M != 0xC8 && M != 0xCC) {
-        if (P + 9 <= D.size()) {
-          H = static_cast<int32_t>(BE(D, P + 5, 2));
-          W = static_cast<int32_t>(BE(D, P + 7, 2));
-        }
-        return;
-      }
-      if (Len < 2) return;
-      P += 2 + Len;
-    }
-  }
-  if (W < 0 || H < 0) W = H = 0;
 }
 
 std::string ToXML(TDocXML& Doc) { return Doc.PlainText(); }
@@ -361,9 +324,10 @@ std::string TDocDOCX::GetDocumentRels() {
       Rel(OfficeRel("image"), "media/" + Media);
       E.RelationID = N;
       E.MediaName = Media;
-      std::string Data;
-      if (ReadWholeFile(E.Source, Data)) ImageSize(Data, E.Width, E.Height);
-      else E.Width = E.Height = 0;
+      // 0 x 0 when the file cannot be read as an image.
+      const TImageInfo Info(E.Source);
+      E.Width = Info.Width;
+      E.Height = Info.Height;
     }
   }
   return ToXML(Doc);
@@ -378,22 +342,36 @@ std::string TDocDOCX::GetFontTable() {
   return ToXML(Doc);
 }
 
-std::string TDocDOCX::NamedStyleID(int32_t Index) {
+TStrArray TDocDOCX::NamedStyleIDs() {
+  // Two styles of one ID would merge in every reader (a paragraph of a named style called
+  // "Heading1" would show as a heading), so a name that repeats an ID written before or
+  // after it gets a number.
   std::set<std::string> Used = {"Standard", "StandardFont", "NormalTable", "NoList", "DefaultParagraph",
-                                "Heading1", "Heading2", "Heading3", "Heading4", "Heading5",
-                                "Heading6", "Header", "Footer", "Hyperlink"};
-  std::string Result;
-  for (int32_t I = 0; I <= Index && I < Styles()->Count(); ++I) {
-    std::string Name = Styles()->GetItem(I)->StyleName;
+                                "Heading1", "Heading2", "Heading3", "Heading4", "Heading5", "Heading6"};
+  if (Header()->HasContent()) Used.insert("Header");
+  if (Footer()->HasContent()) Used.insert("Footer");
+  if (HasEmbeddedContent(0)) Used.insert("Hyperlink");
+  TStrArray IDs;
+  for (int32_t I = 0; I < Styles()->Count(); ++I) {
+    const std::string& Name = Styles()->GetItem(I)->StyleName;
     std::string ID = Name == "Standard" ? "StandardDef" : Name;
-    if (Used.count(ID)) {
-      std::string Base = ID;
-      for (int K = 2; Used.count(ID); ++K) ID = Base + "_" + std::to_string(K);
-    }
+    for (int K = 2; Used.count(ID); ++K) ID = (Name == "Standard" ? "StandardDef" : Name) + "_" + std::to_string(K);
     Used.insert(ID);
-    Result = ID;
+    IDs.push_back(std::move(ID));
   }
-  return Result;
+  return IDs;
+}
+
+std::string TDocDOCX::NamedStyleID(int32_t Index) {
+  TStrArray IDs = NamedStyleIDs();
+  return Index >= 0 && Index < static_cast<int32_t>(IDs.size()) ? IDs[static_cast<size_t>(Index)] : std::string();
+}
+
+std::string TDocDOCX::ParagraphStyleRef(int32_t Index, const TStrArray& IDs) const {
+  const TDocParagraphStyle* S = Styles()->Find(Index);
+  if (!S) return "DefaultParagraph";
+  if (S->StyleName == "Standard" || static_cast<size_t>(Index) >= IDs.size()) return S->StyleName;
+  return IDs[static_cast<size_t>(Index)];
 }
 
 void TDocDOCX::AddTable(TXMLNode* Body, const TDocTable& Table) {
@@ -428,11 +406,11 @@ std::string TDocDOCX::GetDocument() {
   return Text;
 }
 
-void TDocDOCX::AddImageParagraph(TXMLNode* Body, int32_t Index, int32_t N) {
+void TDocDOCX::AddImageParagraph(TXMLNode* Body, int32_t Index, int32_t N, const TStrArray& StyleIDs) {
   const TDocEmbeddedContentRec& Img = EmbeddedContent[static_cast<size_t>(Index)];
   TXMLNode* P = Child(Body, "w:p");
   if (Styles()->Find(Img.StyleIndex))
-    ChildVal(Child(P, "w:pPr"), "w:pStyle", NamedStyleID(Img.StyleIndex));
+    ChildVal(Child(P, "w:pPr"), "w:pStyle", ParagraphStyleRef(Img.StyleIndex, StyleIDs));
   std::string Cx = std::to_string(DocRoundEven(Img.Width / 72.0 * 361440.0));
   std::string Cy = std::to_string(DocRoundEven(Img.Height / 72.0 * 361440.0));
   std::string Nr = std::to_string(N);
@@ -499,6 +477,7 @@ void TDocDOCX::AddSectionProperties(TXMLNode* Body) {
 // written; blocks and images are built as small trees of their own.
 void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
   std::string& S = Out.Text();
+  const TStrArray StyleIDs = NamedStyleIDs();
   TDocXML Doc("w:document");
   TXMLNode* Root = Doc.RootNode();
   AddContentNamespaces(Root);
@@ -579,10 +558,7 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
         }
         break;
       case docContentParagraph: {
-        std::string StyleID = "DefaultParagraph";
-        if (const TDocParagraphStyle* St = Styles()->Find(E.Param))
-          StyleID = St->StyleName == "Standard" ? St->StyleName : NamedStyleID(E.Param);
-        PutStyled(StyleID);
+        PutStyled(ParagraphStyleRef(E.Param, StyleIDs));
         S += "<w:r>";
         PutRunLines(S, E.Text);
         S += "</w:r></w:p>";
@@ -614,7 +590,7 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
         int32_t N = GetEmbeddedRelationID(E.Param, -1);
         if (N == -1) break;
         TXMLNode Holder("w:body");
-        AddImageParagraph(&Holder, E.Param, N);
+        AddImageParagraph(&Holder, E.Param, N, StyleIDs);
         PutTree(Holder);
         break;
       }
@@ -696,10 +672,11 @@ std::string TDocDOCX::GetStyles() {
   }
   AddParagraphStyle(Child(R, "w:style"), "DefaultParagraph", "DefaultParagraph", "Standard",
                     "DefaultParagraph", PS);
+  const TStrArray IDs = NamedStyleIDs();
   for (int32_t I = 0; I < Styles()->Count(); ++I) {
     const TDocParagraphStyle& S = *Styles()->GetItem(I);
-    std::string ID = NamedStyleID(I);
-    AddParagraphStyle(Child(R, "w:style"), ID, ID, "Standard", S.StyleName, S);
+    AddParagraphStyle(Child(R, "w:style"), IDs[static_cast<size_t>(I)], IDs[static_cast<size_t>(I)], "Standard",
+                      S.StyleName, S);
   }
   if (Header()->HasContent())
     AddParagraphStyle(Child(R, "w:style"), "Header", "Header", "Standard", "", *Header()->Style());
