@@ -143,19 +143,26 @@ struct TZipDeflater::TState {
           deflateSetDictionary(&S.Z, reinterpret_cast<const Bytef*>(P.Dict.data()),
                                static_cast<uInt>(P.Dict.size())) != Z_OK)
         return false;
-      const size_t Bound = deflateBound(&S.Z, static_cast<uLong>(P.In.size())) + 64;
-      if (S.Buf.size() < Bound) S.Buf.resize(Bound);
+      // The output goes through a small buffer of the thread: deflated text is a fraction
+      // of the piece, so only that much memory is taken for it.
+      constexpr size_t Chunk = 64 * 1024;
+      if (S.Buf.size() < Chunk) S.Buf.resize(Chunk);
       S.Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(P.In.data()));
       S.Z.avail_in = static_cast<uInt>(P.In.size());
-      S.Z.next_out = reinterpret_cast<Bytef*>(S.Buf.data());
-      S.Z.avail_out = static_cast<uInt>(Bound);
       // Every piece but the last ends on a byte boundary (an empty stored block), so the
       // next piece's output can follow it directly.
-      const int Rc = deflate(&S.Z, P.Last ? Z_FINISH : Z_SYNC_FLUSH);
-      const bool Ok = P.Last ? Rc == Z_STREAM_END : (Rc == Z_OK && S.Z.avail_in == 0 && S.Z.avail_out > 0);
-      if (!Ok) return false;
-      P.Out.assign(S.Buf.data(), Bound - S.Z.avail_out);
-      return true;
+      const int Flush = P.Last ? Z_FINISH : Z_SYNC_FLUSH;
+      for (;;) {
+        S.Z.next_out = reinterpret_cast<Bytef*>(S.Buf.data());
+        S.Z.avail_out = static_cast<uInt>(Chunk);
+        const int Rc = deflate(&S.Z, Flush);
+        if (Rc != Z_OK && Rc != Z_STREAM_END && Rc != Z_BUF_ERROR) return false;
+        P.Out.append(S.Buf.data(), Chunk - S.Z.avail_out);
+        if (Rc == Z_STREAM_END) return true;
+        // Done with a flush when the input is used up and the output did not fill the chunk.
+        if (!P.Last && S.Z.avail_in == 0 && S.Z.avail_out > 0) return true;
+        if (Rc == Z_BUF_ERROR && S.Z.avail_out > 0) return false;  // no progress possible
+      }
     } catch (const std::exception&) {  // no memory for the output
       return false;
     }
@@ -202,7 +209,7 @@ struct TZipDeflater::TState {
       for (unsigned T = 0; T < N; ++T) Workers.emplace_back([this] { WorkerLoop(); });
     } catch (...) {  // fewer threads than asked for; with none the caller deflates alone
     }
-    MaxInFlight = 2 * Workers.size() + 2;
+    MaxInFlight = Workers.size() + 2;
   }
 
   void StopWorkers() {
