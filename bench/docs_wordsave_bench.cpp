@@ -65,17 +65,21 @@ void Report(benchmark::State& state, const TChildUsage& Usage) {
 
 const std::string kOut = (std::filesystem::temp_directory_path() / "lexavo_wordsave_bench").string();
 
+// The lines of the text as paragraphs, as the main window hands them to the document.
+void AddLines(TDocDOCX& doc, const std::string& text) {
+    TStrArray lines;
+    lines.reserve(static_cast<size_t>(CountLineBreaks(text, DetectLineBreak(text))) + 1);
+    ExplodeAtLineBreak(lines, text);
+    doc.Page()->Contents.reserve(lines.size());
+    for (std::string& line : lines) doc.Page()->AddParagraph(std::move(line), -1);
+}
+
 void BM_SaveWords_DOCX(benchmark::State& state) {
     const std::string& text = Words();
     for (auto _ : state)
         Report(state, RunInChild([&] {
-                   TStrArray lines;
-                   lines.reserve(static_cast<size_t>(CountLineBreaks(text, DetectLineBreak(text))) + 1);
-                   ExplodeAtLineBreak(lines, text);
                    TDocDOCX doc;
-                   doc.Page()->Contents.reserve(lines.size());
-                   for (std::string& line : lines) doc.Page()->AddParagraph(std::move(line), -1);
-                   TStrArray().swap(lines);
+                   AddLines(doc, text);
                    return doc.SaveToFile(kOut + ".docx");
                }));
 }
@@ -87,13 +91,8 @@ void BM_SaveWords_DOCXModelOnly(benchmark::State& state) {
     const std::string& text = Words();
     for (auto _ : state)
         Report(state, RunInChild([&] {
-                   TStrArray lines;
-                   lines.reserve(static_cast<size_t>(CountLineBreaks(text, DetectLineBreak(text))) + 1);
-                   ExplodeAtLineBreak(lines, text);
                    TDocDOCX doc;
-                   doc.Page()->Contents.reserve(lines.size());
-                   for (std::string& line : lines) doc.Page()->AddParagraph(std::move(line), -1);
-                   TStrArray().swap(lines);
+                   AddLines(doc, text);
                    return doc.Page()->ContentCount() >= 1000000;
                }));
 }

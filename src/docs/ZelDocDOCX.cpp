@@ -164,15 +164,8 @@ bool TDocDOCX::SaveToFile(const std::string& FileName) {
   std::string App = GetAppProperties();
   std::string Core = GetCoreProperties();
   // The document part, by far the largest, is deflated block by block as it is made.
-  TZipDeflater Deflater;
-  TDocBlockOut Out([&](std::string& Block) {
-    Deflater.Take(Block);
-    return true;
-  });
-  WriteDocument(Out);
-  Out.Finish();
   TZipDeflated Document;
-  if (!Deflater.Finish(Document)) {
+  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteDocument(Out); }, Document)) {
     ErrorText = "the document could not be compressed";
     return false;
   }

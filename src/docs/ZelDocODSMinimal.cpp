@@ -313,15 +313,8 @@ bool TDocODSMinimal::SaveToFile(const std::string& FileName) {
   ErrorText.clear();
   if (!CheckSheetLimits(ErrorText)) return false;
   // The content, by far the largest part, is deflated block by block as it is made.
-  TZipDeflater Deflater;
-  TDocBlockOut Out([&](std::string& Block) {
-    Deflater.Take(Block);
-    return true;
-  });
-  WriteContentXML(Out);
-  Out.Finish();
   TZipDeflated Content;
-  if (!Deflater.Finish(Content)) {
+  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteContentXML(Out); }, Content)) {
     ErrorText = "the content could not be compressed";
     return false;
   }

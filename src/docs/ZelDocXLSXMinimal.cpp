@@ -353,15 +353,8 @@ bool TDocXLSXMinimal::SaveToFile(const std::string& FileName) {
   std::string StylesText;
   if (Styles) GetStylesXML(StylesText);
   // The sheet, by far the largest part, is deflated block by block as it is made.
-  TZipDeflater Deflater;
-  TDocBlockOut Out([&](std::string& Block) {
-    Deflater.Take(Block);
-    return true;
-  });
-  WriteSheetXML(Out);
-  Out.Finish();
   TZipDeflated Sheet;
-  if (!Deflater.Finish(Sheet)) {
+  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteSheetXML(Out); }, Sheet)) {
     ErrorText = "the worksheet could not be compressed";
     return false;
   }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "PlatformFiles.h"
+#include "ZelDocBuffers.h"
 
 namespace {
 
@@ -347,6 +348,17 @@ bool TZipDeflater::Finish(TZipDeflated& Out) {
   F->Finished = true;
   F->SubmitCollected(true);
   return F->Finish(Out);
+}
+
+bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated) {
+  TZipDeflater Deflater;
+  TDocBlockOut Out([&](std::string& Block) {
+    Deflater.Take(Block);
+    return true;
+  });
+  Write(Out);
+  Out.Finish();
+  return Deflater.Finish(Deflated);
 }
 
 bool TZipDeflater::Deflate(std::string_view In, TZipDeflated& Out, int Level) {

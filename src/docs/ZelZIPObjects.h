@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,12 @@ private:
   struct TState;
   std::unique_ptr<TState> F;
 };
+
+class TDocBlockOut;
+
+// Deflates the text that Write makes, block by block as it is made, so that the whole text
+// is never in memory. False when deflating failed.
+bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated);
 
 // Builds a ZIP archive of the entries, in their order, into Archive. False (with
 // ErrorText when given) when libzip fails or two entries share a name.
