@@ -334,7 +334,9 @@ void TZipDeflater::Take(std::string& Block) {
     Block.clear();
     return;
   }
-  if (F->Cur.empty()) {
+  // A block of a few pieces is taken as it is; a larger one is cut into pieces (so that
+  // the workers share it, and zlib's 32-bit lengths hold).
+  if (F->Cur.empty() && Block.size() <= 4 * PieceSize) {
     F->Cur.swap(Block);
     if (F->Cur.size() >= PieceSize) F->SubmitCollected(false);
   } else {

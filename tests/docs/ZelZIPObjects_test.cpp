@@ -287,6 +287,11 @@ TEST(ZipDeflater, StreamMadeInPiecesReadsBackWhole) {
         break;
     }
   }
+  // A block of several pieces handed over whole.
+  std::string Huge(5 * TZipDeflater::PieceSize + 3, 'x');
+  Expected += Huge;
+  Z.Take(Huge);
+  EXPECT_TRUE(Huge.empty());
   TZipDeflated Big;
   ASSERT_TRUE(Z.Finish(Big));
   EXPECT_EQ(Big.Size, Expected.size());
