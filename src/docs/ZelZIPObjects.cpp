@@ -232,7 +232,7 @@ struct TZipDeflater::TState {
     if (!P->Last) StartWorkers();
     if (Workers.empty() || P->Last) {
       // The last piece is deflated here: the caller waits for the rest anyway.
-      const bool Ok = DeflatePiece(*P, Own);
+      const bool Ok = DeflatePiece(*P, CallerStream);
       std::lock_guard<std::mutex> L(M);
       ++InFlight;
       Done(*P, Ok);
@@ -302,7 +302,7 @@ struct TZipDeflater::TState {
   std::vector<std::unique_ptr<TPiece>> Pieces;  // in stream order
   std::vector<std::string> Free;                // buffers of deflated pieces, for reuse
   std::vector<std::thread> Workers;
-  TStream Own;  // the caller's own stream
+  TStream CallerStream;  // the stream of the calling thread
   size_t InFlight = 0;
   size_t MaxInFlight = 2;
   bool WorkersStarted = false;
