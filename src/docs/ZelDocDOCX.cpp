@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "PlatformFiles.h"
 #include "ZelDocBuffers.h"
@@ -83,6 +84,13 @@ void PutRunText(std::string& S, std::string_view Line) {
     S += "<w:tab></w:tab>";
     Start = Tab + 1;
   }
+}
+
+// The start of a paragraph of the style: "w:p" and its properties naming the style.
+void AppendStyledParagraphStart(std::string& S, std::string_view StyleID) {
+  S += "<w:p><w:pPr><w:pStyle w:val=\"";
+  AppendXMLEscaped(S, StyleID, true);
+  S += "\"></w:pStyle></w:pPr>";
 }
 
 // The text's lines (split at CR LF) as run text with line breaks between them.
@@ -485,10 +493,14 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
     S += "\"></w:background>";
   }
   S += "<w:body>";
-  auto PutStyled = [&S](std::string_view StyleID) {
-    S += "<w:p><w:pPr><w:pStyle w:val=\"";
-    AppendXMLEscaped(S, StyleID, true);
-    S += "\"></w:pStyle></w:pPr>";
+  auto PutStyled = [&S](std::string_view StyleID) { AppendStyledParagraphStart(S, StyleID); };
+  // The start of a paragraph of each named style (at index + 1; at 0 of none), made once:
+  // the creator's output is a million paragraphs of one style.
+  std::vector<std::string> Starts(static_cast<size_t>(Styles()->Count()) + 1);
+  auto PutStart = [&](int32_t Index) {
+    const size_t K = Styles()->Find(Index) ? static_cast<size_t>(Index) + 1 : 0;
+    if (Starts[K].empty()) AppendStyledParagraphStart(Starts[K], ParagraphStyleRef(Index, StyleIDs));
+    S += Starts[K];
   };
   // A tree of its own written into the text (blocks, images).
   auto PutTree = [&S](const TXMLNode& Holder) {
@@ -499,7 +511,7 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
   bool Open = false;
   bool Bold = false, Italic = false, Underline = false, Strike = false;
   auto OpenParagraph = [&] {
-    if (!Open) PutStyled("DefaultParagraph");
+    if (!Open) PutStart(-1);
     Open = true;
   };
   auto CloseParagraph = [&] {
@@ -551,7 +563,7 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
         }
         break;
       case docContentParagraph: {
-        PutStyled(ParagraphStyleRef(E.Param, StyleIDs));
+        PutStart(E.Param);
         S += "<w:r>";
         PutRunLines(S, E.Text);
         S += "</w:r></w:p>";
