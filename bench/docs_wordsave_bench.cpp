@@ -1,5 +1,6 @@
 // Saving 10^6 created words as DOCX against writing the same words as a TXT file, the
-// way the main window does both (lines of the output as paragraphs, or the text as it is).
+// way the main window does both (lines of the output handed to the document as paragraphs,
+// or the text as it is).
 // Each run works in a child process, so the peak memory reported is that of the save alone.
 #include <benchmark/benchmark.h>
 
@@ -33,9 +34,14 @@ const std::string& Words() {
     return w;
 }
 
-// Runs Work in a child; returns the child's peak resident memory in MB, or -1.
+struct TChildUsage {
+    double PeakMB = -1;  // peak resident memory, -1 when the work failed
+    double CpuMs = 0;    // processor time of all its threads (less hurt by a busy machine than wall time)
+};
+
+// Runs Work in a child; returns what the child used.
 template <class F>
-double RunInChild(F Work) {
+TChildUsage RunInChild(F Work) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const bool ok = Work();
@@ -43,30 +49,54 @@ double RunInChild(F Work) {
     }
     int status = 0;
     rusage usage{};
+    TChildUsage r;
     if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(usage.ru_maxrss) / 1024.0;
+        return r;
+    r.PeakMB = double(usage.ru_maxrss) / 1024.0;
+    r.CpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return r;
 }
 
-void Report(benchmark::State& state, double PeakMB) {
-    state.counters["peak_MB"] = PeakMB;
-    if (PeakMB < 0) state.SkipWithError("the save failed");
+void Report(benchmark::State& state, const TChildUsage& Usage) {
+    state.counters["peak_MB"] = Usage.PeakMB;
+    state.counters["cpu_ms"] = Usage.CpuMs;
+    if (Usage.PeakMB < 0) state.SkipWithError("the save failed");
 }
 
 const std::string kOut = (std::filesystem::temp_directory_path() / "lexavo_wordsave_bench").string();
+
+// The lines of the text as paragraphs, as the main window hands them to the document.
+void AddLines(TDocDOCX& doc, const std::string& text) {
+    TStrArray lines;
+    lines.reserve(static_cast<size_t>(CountLineBreaks(text, DetectLineBreak(text))) + 1);
+    ExplodeAtLineBreak(lines, text);
+    doc.Page()->Contents.reserve(lines.size());
+    for (std::string& line : lines) doc.Page()->AddParagraph(std::move(line), -1);
+}
 
 void BM_SaveWords_DOCX(benchmark::State& state) {
     const std::string& text = Words();
     for (auto _ : state)
         Report(state, RunInChild([&] {
-                   TStrArray lines;
-                   ExplodeAtLineBreak(lines, text);
                    TDocDOCX doc;
-                   for (const std::string& line : lines) doc.Page()->AddParagraph(line, -1);
+                   AddLines(doc, text);
                    return doc.SaveToFile(kOut + ".docx");
                }));
 }
 BENCHMARK(BM_SaveWords_DOCX)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The DOCX route without the save: the lines split and added to the document, which is
+// what the writer starts from.
+void BM_SaveWords_DOCXModelOnly(benchmark::State& state) {
+    const std::string& text = Words();
+    for (auto _ : state)
+        Report(state, RunInChild([&] {
+                   TDocDOCX doc;
+                   AddLines(doc, text);
+                   return doc.Page()->ContentCount() >= 1000000;
+               }));
+}
+BENCHMARK(BM_SaveWords_DOCXModelOnly)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveWords_TXT(benchmark::State& state) {
     const std::string& text = Words();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,37 @@ void BM_DocCSV_SaveToFile(benchmark::State& State) {
 }
 BENCHMARK(BM_DocCSV_SaveToFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The export step of the main window on the counter's table, as it runs after a count:
+// the rows handed to TDocCSV (taken over, not copied) and written as CSV (10^6 rows), XLSX
+// or ODS (10^6 cells). Making and freeing the rows is the counter's and not timed, as in
+// the Python peers. Arg 0: CSV, 1: XLSX, 2: ODS.
+void BM_CounterExportStep(benchmark::State& State) {
+  const int Kind = static_cast<int>(State.range(0));
+  const TStrArray2D& Source = Kind == 0 ? TextTable() : SheetTable();
+  const std::string File = WorkFolder() + (Kind == 0 ? "export.csv" : Kind == 1 ? "export.xlsx" : "export.ods");
+  for (auto _ : State) {
+    State.PauseTiming();
+    TStrArray2D Rows = Source;  // the rows the counter made
+    State.ResumeTiming();
+    auto Csv = std::make_unique<TDocCSV>();
+    Csv->SeparatorFields().Write().SetFromChar(";");
+    Csv->QuoteCharacter().Write().SetFromChar("\"");
+    Csv->AddTable(std::move(Rows));
+    Csv->SpreadSheetColumnSpecifications().Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+    Csv->SpreadSheetColumnSpecifications().Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+    Csv->SpreadSheetColumnSpecifications().Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+    Csv->SpreadSheetExportDynamicCellFormat = true;
+    const bool Ok = Kind == 0 ? Csv->SaveToFile(File) : Kind == 1 ? Csv->SaveAsXLSX(File) : Csv->SaveAsODS(File);
+    State.PauseTiming();
+    Csv.reset();
+    State.ResumeTiming();
+    if (!Ok) State.SkipWithError("save failed");
+  }
+  State.SetItemsProcessed(State.iterations() * (Kind == 0 ? kTextRows : kSheetRows * 3));
+  State.SetLabel(Kind == 0 ? "csv, utf-8" : Kind == 1 ? "xlsx" : "ods");
+}
+BENCHMARK(BM_CounterExportStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Python's csv writer on the same table. Mode "csv" leaves its file in the page cache;
 // "csv-durable" writes as durably as SaveToFile does (new file, fsync, rename, folder fsync).
 void PythonCsvPeer(benchmark::State& State, const char* Mode) {
@@ -173,6 +205,31 @@ void BM_DocODS_Save(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * kSheetRows * 3);
 }
 BENCHMARK(BM_DocODS_Save)->Unit(benchmark::kMillisecond);
+
+// The parts alone, for the profile: the sheet XML texts without packing.
+void BM_DocXLSX_SheetXML(benchmark::State& State) {
+  TDocXLSXMinimal D;
+  D.SetData(SheetTable());
+  CounterSpecs(D);
+  for (auto _ : State) {
+    std::string S;
+    D.GetSheetXML(S);
+    benchmark::DoNotOptimize(S.data());
+  }
+}
+BENCHMARK(BM_DocXLSX_SheetXML)->Unit(benchmark::kMillisecond);
+
+void BM_DocODS_ContentXML(benchmark::State& State) {
+  TDocODSMinimal D;
+  D.SetData(SheetTable());
+  CounterSpecs(D);
+  for (auto _ : State) {
+    std::string S;
+    D.GetContentXML(S);
+    benchmark::DoNotOptimize(S.data());
+  }
+}
+BENCHMARK(BM_DocODS_ContentXML)->Unit(benchmark::kMillisecond);
 
 void BM_Peer_OpenpyxlWriteOnly(benchmark::State& State) {
   if (!HavePythonModule("openpyxl")) {

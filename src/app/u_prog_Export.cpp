@@ -11,10 +11,16 @@
 
 
 bool Tprog::SaveCreatorDocument(const std::string& Ext, const std::string& FileName) {
+    const std::string text = m_creator_out->Text();
     TStrArray lines;
-    ExplodeAtLineBreak(lines, m_creator_out->Text());
+    // Room for every line at once: a million lines would otherwise be moved again and again.
+    lines.reserve(static_cast<size_t>(CountLineBreaks(text, DetectLineBreak(text))) + 1);
+    ExplodeAtLineBreak(lines, text);
     auto save = [&](auto& Doc) {
-        for (const std::string& line : lines) Doc.Page()->AddParagraph(line, -1);
+        // The lines are handed over, and their list freed before the save needs memory.
+        Doc.Page()->Contents.reserve(lines.size());
+        for (std::string& line : lines) Doc.Page()->AddParagraph(std::move(line), -1);
+        TStrArray().swap(lines);
         return Doc.SaveToFile(FileName);
     };
     if (Ext == "docx") {
@@ -53,7 +59,7 @@ bool Tprog::SaveCounterTable(const std::string& Ext, const std::string& FileName
     csv.SeparatorFields().Write().SetFromChar(SP->GetSettingStr(100, defaultSeparator));
     csv.QuoteCharacter().Write().SetFromChar(SP->GetSettingStr(101, "\""));
     csv.QuoteAllFields = !SP->GetSettingBool(103, true);
-    csv.AddTable(rows);
+    csv.AddTable(std::move(rows));
     TColumnSpecificationObj& columns = csv.SpreadSheetColumnSpecifications();
     columns.Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
     if (SP->GetSettingBool(80, true)) columns.Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);

@@ -31,16 +31,37 @@ TDocBaseSpreadsheetMinimal::TDocBaseSpreadsheetMinimal()
 TDocBaseSpreadsheetMinimal::~TDocBaseSpreadsheetMinimal() { Data.clear(); }
 
 void TDocBaseSpreadsheetMinimal::SetData(const TStrArray2D& Table) {
+  FView = nullptr;
   Data.clear();
   AddData(Table);
 }
 
 void TDocBaseSpreadsheetMinimal::SetData(TStrArray2D&& Table) {
+  FView = nullptr;
   Data = std::move(Table);
   AddData({});
 }
 
+void TDocBaseSpreadsheetMinimal::ViewData(const TStrArray2D& Table) {
+  const size_t Width = Table.empty() ? 0 : Table[0].size();
+  for (const auto& Row : Table)
+    if (Row.size() != Width) {
+      SetData(Table);
+      return;
+    }
+  Data.clear();
+  FView = &Table;
+}
+
+void TDocBaseSpreadsheetMinimal::OwnData() {
+  if (!FView) return;
+  const TStrArray2D* View = FView;
+  FView = nullptr;
+  Data = *View;
+}
+
 void TDocBaseSpreadsheetMinimal::AddData(const TStrArray2D& Table) {
+  OwnData();
   Data.insert(Data.end(), Table.begin(), Table.end());
   size_t Longest = 0;
   for (const auto& Row : Data) Longest = std::max(Longest, Row.size());
@@ -50,6 +71,7 @@ void TDocBaseSpreadsheetMinimal::AddData(const TStrArray2D& Table) {
 
 void TDocBaseSpreadsheetMinimal::GetColumnDataTypes(TCSDataTypeArr& Types) const {
   Types.clear();
+  const TStrArray2D& Data = Sheet();
   if (Data.empty()) return;
   Types.assign(Data[0].size(), DynamicCellFormat ? csDataDynamic : csDataDefault);
   const auto& Cols = FColumnSpecifications->Columns();
@@ -59,6 +81,7 @@ void TDocBaseSpreadsheetMinimal::GetColumnDataTypes(TCSDataTypeArr& Types) const
 
 void TDocBaseSpreadsheetMinimal::GetColumnAlignments(TCSAlignmentArr& Alignments) const {
   Alignments.clear();
+  const TStrArray2D& Data = Sheet();
   if (Data.empty()) return;
   Alignments.assign(Data[0].size(), csAlignDefault);
   const auto& Cols = FColumnSpecifications->Columns();
@@ -123,6 +146,7 @@ bool TDocBaseSpreadsheetMinimal::ParseLinkCell(const std::string& Text, TLinkCel
 }
 
 int32_t TDocBaseSpreadsheetMinimal::DynamicTextLength(int32_t Column) const {
+  const TStrArray2D& Data = Sheet();
   if (CreateLinks) return MaxColumnTextLength(Column, Data);
   int64_t Max = 0;
   for (const auto& Row : Data) {
@@ -141,7 +165,7 @@ bool TDocBaseSpreadsheetMinimal::NeedsColumnSection() const {
 }
 
 bool TDocBaseSpreadsheetMinimal::CheckSheetLimits(std::string& ErrorText) const {
-  const int64_t Rows = static_cast<int64_t>(Data.size());
+  const int64_t Rows = static_cast<int64_t>(Sheet().size());
   const int64_t Columns = ColumnCount();
   if (Rows <= MaxSheetRows && Columns <= MaxSheetColumns) return true;
   ErrorText = "The table has " + std::to_string(Rows) + " rows and " + std::to_string(Columns) +

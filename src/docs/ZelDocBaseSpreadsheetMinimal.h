@@ -22,10 +22,17 @@ public:
   void SetData(TStrArray2D&& Table);
   // Appends a copy of the rows and pads every row to the length of the longest row.
   void AddData(const TStrArray2D& Table);
+  // Makes the sheet show Table without copying it: it must stay alive and unchanged
+  // while the sheet uses it. A table whose rows differ in length is copied and padded
+  // (SetData). Any other way of setting or getting the data copies the table first.
+  void ViewData(const TStrArray2D& Table);
   // The sheet's table itself.
-  TStrArray2D& GetData() { return Data; }
-  const TStrArray2D& GetData() const { return Data; }
-  void GetData(TStrArray2D*& Table) { Table = &Data; }
+  TStrArray2D& GetData() {
+    OwnData();
+    return Data;
+  }
+  const TStrArray2D& GetData() const { return Sheet(); }
+  void GetData(TStrArray2D*& Table) { Table = &GetData(); }
 
   // One entry per cell of the first row (empty without rows).
   void GetColumnDataTypes(TCSDataTypeArr& Types) const;
@@ -60,6 +67,8 @@ public:
   std::string SheetName = "Sheet";
 
 protected:
+  // The table the sheet shows: the viewed one, or Data.
+  const TStrArray2D& Sheet() const { return FView ? *FView : Data; }
   // The parts of a cell holding link markup.
   struct TLinkCell {
     std::string Before, Address, Label, Rest;
@@ -69,7 +78,10 @@ protected:
   // True when the candidate splits into before, address, label and rest.
   static bool ParseLinkCell(const std::string& Text, TLinkCell& Link);
   // The column count of the sheet (cells of the first row).
-  int32_t ColumnCount() const { return Data.empty() ? 0 : static_cast<int32_t>(Data[0].size()); }
+  int32_t ColumnCount() const {
+    const TStrArray2D& T = Sheet();
+    return T.empty() ? 0 : static_cast<int32_t>(T[0].size());
+  }
   // The longest text of the column in code points, markup removed when links are made.
   int32_t DynamicTextLength(int32_t Column) const;
   // Whether the column section (widths, alignments) is due.
@@ -82,5 +94,9 @@ protected:
   static bool PlainNumberText(std::string_view Text, std::string& Value);
 
 private:
+  // Copies a viewed table into Data and ends the view.
+  void OwnData();
+
   std::unique_ptr<TColumnSpecificationObj> FColumnSpecifications;
+  const TStrArray2D* FView = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #if defined(__SSE2__)
@@ -15,6 +16,49 @@
 // huge pages where the system supports it, which saves most of the page faults of filling
 // it; nothing changes when the system does not.
 void ReserveLargeText(std::string& Text, size_t Size);
+
+// Where a writer puts a large text it makes piece by piece: it appends to Text() and calls
+// Check() wherever a block may end (after a row, a paragraph). Made for a whole text, it
+// simply grows that text; made with a sink, it hands the text on block by block, so that
+// the whole text never needs to be in memory.
+class TDocBlockOut {
+public:
+  // Takes the bytes of the block it is given and leaves the string empty (it may swap in
+  // another buffer). False when it failed: the rest is then dropped.
+  using TSink = std::function<bool(std::string& Block)>;
+  static constexpr size_t BlockSize = size_t{1} << 20;
+
+  explicit TDocBlockOut(std::string& Whole) : FText(&Whole) {}
+  explicit TDocBlockOut(TSink Sink) : FText(&FOwn), FSink(std::move(Sink)) {
+    FOwn.reserve(BlockSize + BlockSize / 8);
+  }
+  TDocBlockOut(const TDocBlockOut&) = delete;
+  TDocBlockOut& operator=(const TDocBlockOut&) = delete;
+
+  std::string& Text() { return *FText; }
+  // True when the text is made whole (no sink): a writer may then reserve for it.
+  bool Whole() const { return !FSink; }
+  void Check() {
+    if (FSink && FText->size() >= BlockSize) Hand();
+  }
+  // Hands on what is left; false when the sink failed at any time.
+  bool Finish() {
+    if (FSink && !FText->empty()) Hand();
+    return FOk;
+  }
+
+private:
+  void Hand() {
+    if (FOk) FOk = FSink(*FText);
+    FText->clear();
+    if (FText->capacity() < BlockSize) FText->reserve(BlockSize + BlockSize / 8);
+  }
+
+  std::string FOwn;
+  std::string* FText;
+  TSink FSink;
+  bool FOk = true;
+};
 
 namespace docbuf {
 

@@ -224,7 +224,9 @@ void TDocCSV::SetLineCount(int32_t N) {
   StoredLineCount = N;
 }
 
-void TDocCSV::AddTable(const TStrArray2D& Rows) {
+void TDocCSV::AddTable(const TStrArray2D& Rows) { AddTable(TStrArray2D(Rows)); }
+
+void TDocCSV::AddTable(TStrArray2D&& Rows) {
   size_t M = 0;
   for (const auto& Row : Rows) M = std::max(M, Row.size());
   size_t C = static_cast<size_t>(ColumnCount());
@@ -232,11 +234,16 @@ void TDocCSV::AddTable(const TStrArray2D& Rows) {
     SetColumnCount(static_cast<int32_t>(M));
     C = M;
   }
-  Data.reserve(Data.size() + Rows.size());
-  for (const auto& Row : Rows) {
-    Data.push_back(Row);
-    Data.back().resize(C);
+  const size_t Old = Data.size();
+  if (Data.empty()) {
+    Data = std::move(Rows);
+  } else {
+    Data.reserve(Data.size() + Rows.size());
+    for (auto& Row : Rows) Data.push_back(std::move(Row));
   }
+  Rows.clear();
+  for (size_t R = Old; R < Data.size(); ++R)
+    if (Data[R].size() != C) Data[R].resize(C);
   if (ShortenedDataSetRead) FillDownTable(Data, true);
 }
 
@@ -299,7 +306,7 @@ bool TDocCSV::SaveToFile(const std::string& FileName) const {
 
 bool TDocCSV::SaveAsXLSX(const std::string& FileName) const {
   TDocXLSXMinimal X;
-  X.SetData(Data);
+  X.ViewData(Data);
   X.DynamicCellFormat = SpreadSheetExportDynamicCellFormat;
   X.DynamicColumnWidth = SpreadSheetExportDynamicColumnWidth;
   X.ColumnSpecifications()->Assign(*FColumnSpecifications);
@@ -310,7 +317,7 @@ bool TDocCSV::SaveAsXLSX(const std::string& FileName) const {
 
 bool TDocCSV::SaveAsODS(const std::string& FileName) const {
   TDocODSMinimal X;
-  X.SetData(Data);
+  X.ViewData(Data);
   X.DynamicCellFormat = SpreadSheetExportDynamicCellFormat;
   X.DynamicColumnWidth = SpreadSheetExportDynamicColumnWidth;
   X.ColumnSpecifications()->Assign(*FColumnSpecifications);
@@ -469,5 +476,5 @@ void TDocCSV::LoadFromText(const std::string& Text) {
     CutFields(LineList, Rows);
   }
   (void)FieldSingle;
-  AddTable(Rows);
+  AddTable(std::move(Rows));
 }

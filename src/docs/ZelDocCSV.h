@@ -37,6 +37,8 @@ public:
 
   // Appends rows; all rows then have the same number of cells.
   void AddTable(const TStrArray2D& Rows);
+  // The same, taking the rows over instead of copying them (Rows is left empty).
+  void AddTable(TStrArray2D&& Rows);
   // Reads the file (encoding detected) and appends its rows; false for a missing file.
   bool LoadFromFile(const std::string& FileName);
   // Guesses what the read parameters leave open, splits the text and appends the rows,

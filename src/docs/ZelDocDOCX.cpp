@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "PlatformFiles.h"
+#include "ZelDocBuffers.h"
 #include "ZelDocXML.h"
+#include "ZelImageInfo.h"
 #include "ZelZIPObjects.h"
 
 namespace {
@@ -58,36 +61,61 @@ void AddContentNamespaces(TXMLNode* Root) {
   At->Add("xmlns:wne", "http://schemas.microsoft.com/office/word/2006/wordml");
 }
 
-// Appends the text of one line to a run: TABs become "w:tab" elements, the pieces between
-// them "w:t" elements; a piece with leading or trailing blanks (or a run of blanks) keeps
-// them with xml:space="preserve". An empty line gives one empty "w:t".
-void AddRunText(TXMLNode* Run, const std::string& Line) {
+// The text of one line in a run: TABs become "w:tab" elements, the pieces between them
+// "w:t" elements; a piece with leading or trailing blanks (or a run of blanks) keeps them
+// with xml:space="preserve". An empty line gives one empty "w:t".
+void PutRunText(std::string& S, std::string_view Line) {
   if (Line.empty()) {
-    Child(Run, "w:t");
+    S += "<w:t></w:t>";
     return;
   }
   size_t Start = 0;
   for (;;) {
-    size_t Tab = Line.find('\t', Start);
-    std::string Piece = Line.substr(Start, Tab == std::string::npos ? std::string::npos : Tab - Start);
+    const size_t Tab = Line.find('\t', Start);
+    const std::string_view Piece = Line.substr(Start, Tab == std::string_view::npos ? Tab : Tab - Start);
     if (!Piece.empty()) {
-      TXMLNode* T = Run->AddChild("w:t", Piece, true);
-      if (Piece.front() == ' ' || Piece.back() == ' ' || Piece.find("  ") != std::string::npos)
-        T->Attributes()->Add("xml:space", "preserve");
+      const bool Preserve = Piece.front() == ' ' || Piece.back() == ' ' ||
+                            Piece.find("  ") != std::string_view::npos;
+      S += Preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>";
+      AppendXMLEscaped(S, Piece);
+      S += "</w:t>";
     }
-    if (Tab == std::string::npos) break;
-    Child(Run, "w:tab");
+    if (Tab == std::string_view::npos) break;
+    S += "<w:tab></w:tab>";
     Start = Tab + 1;
   }
 }
 
-// The text's lines (split at CR LF) as text with line breaks between them.
-void AddRunLines(TXMLNode* Run, const std::string& Text) {
-  TStrArray Lines = DocSplitCRLF(Text);
-  for (size_t I = 0; I < Lines.size(); ++I) {
-    if (I > 0) Child(Run, "w:br");
-    AddRunText(Run, Lines[I]);
+// The start of a paragraph of the style: "w:p" and its properties naming the style.
+void AppendStyledParagraphStart(std::string& S, std::string_view StyleID) {
+  S += "<w:p><w:pPr><w:pStyle w:val=\"";
+  AppendXMLEscaped(S, StyleID, true);
+  S += "\"></w:pStyle></w:pPr>";
+}
+
+// The text's lines (split at CR LF) as run text with line breaks between them.
+void PutRunLines(std::string& S, std::string_view Text) {
+  size_t Start = 0;
+  for (;;) {
+    const size_t P = Text.find("\r\n", Start);
+    PutRunText(S, Text.substr(Start, P == std::string_view::npos ? P : P - Start));
+    if (P == std::string_view::npos) break;
+    S += "<w:br></w:br>";
+    Start = P + 2;
   }
+}
+
+// The same into an element of a tree (as markup written as it stands).
+void AddRunText(TXMLNode* Run, const std::string& Line) {
+  std::string X;
+  PutRunText(X, Line);
+  Run->AddChild("", X, false);
+}
+
+void AddRunLines(TXMLNode* Run, const std::string& Text) {
+  std::string X;
+  PutRunLines(X, Text);
+  Run->AddChild("", X, false);
 }
 
 std::string LowerExt(const std::string& FileName) {
@@ -99,44 +127,6 @@ std::string LowerExt(const std::string& FileName) {
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
   if (E == "jpeg") E = "jpg";
   return E;
-}
-
-uint32_t BE(const std::string& D, size_t P, int N) {
-  uint32_t V = 0;
-  for (int I = 0; I < N; ++I) V = (V << 8) | static_cast<unsigned char>(D[P + static_cast<size_t>(I)]);
-  return V;
-}
-
-// Width and height in pixels of a PNG, GIF or JPEG image; 0 when unknown.
-void ImageSize(const std::string& D, int32_t& W, int32_t& H) {
-  W = H = 0;
-  if (D.size() >= 24 && D.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0) {
-    W = static_cast<int32_t>(BE(D, 16, 4));
-    H = static_cast<int32_t>(BE(D, 20, 4));
-  } else if (D.size() >= 10 && (D.compare(0, 6, "GIF87a") == 0 || D.compare(0, 6, "GIF89a") == 0)) {
-    W = static_cast<unsigned char>(D[6]) | (static_cast<unsigned char>(D[7]) << 8);
-    H = static_cast<unsigned char>(D[8]) | (static_cast<unsigned char>(D[9]) << 8);
-  } else if (D.size() >= 4 && static_cast<unsigned char>(D[0]) == 0xFF &&
-             static_cast<unsigned char>(D[1]) == 0xD8) {
-    size_t P = 2;
-    while (P + 4 <= D.size()) {
-      if (static_cast<unsigned char>(D[P]) != 0xFF) { ++P; continue; }
-      unsigned char M = static_cast<unsigned char>(D[P + 1]);
-      if (M == 0xFF) { ++P; continue; }
-      if (M == 0xD8 || M == 0x01 || (M >= 0xD0 && M <= 0xD7)) { P += 2; continue; }
-      uint32_t Len = BE(D, P + 2, 2);
-      if (M >= 0xC0 && M <= 0xCF && M != 0xC4 && M != 0xC8 && M != 0xCC) {
-        if (P + 9 <= D.size()) {
-          H = static_cast<int32_t>(BE(D, P + 5, 2));
-          W = static_cast<int32_t>(BE(D, P + 7, 2));
-        }
-        return;
-      }
-      if (Len < 2) return;
-      P += 2 + Len;
-    }
-  }
-  if (W < 0 || H < 0) W = H = 0;
 }
 
 std::string ToXML(TDocXML& Doc) { return Doc.PlainText(); }
@@ -181,7 +171,12 @@ bool TDocDOCX::SaveToFile(const std::string& FileName) {
   std::string PackageRels = GetPackageRels();
   std::string App = GetAppProperties();
   std::string Core = GetCoreProperties();
-  std::string Document = GetDocument();
+  // The document part, by far the largest, is deflated block by block as it is made.
+  TZipDeflated Document;
+  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteDocument(Out); }, Document)) {
+    ErrorText = "the document could not be compressed";
+    return false;
+  }
   std::string FontTable = GetFontTable();
   std::string StylesXML = GetStyles();
   std::string HeaderXML = Header()->HasContent() ? GetHeader() : std::string();
@@ -190,7 +185,7 @@ bool TDocDOCX::SaveToFile(const std::string& FileName) {
   std::vector<TZipMemoryEntry> Entries = {
       {"[Content_Types].xml", ContentTypes, false}, {"_rels/.rels", PackageRels, false},
       {"docProps/app.xml", App, false},              {"docProps/core.xml", Core, false},
-      {"word/_rels/document.xml.rels", Rels, false}, {"word/document.xml", Document, false},
+      {"word/_rels/document.xml.rels", Rels, false}, {"word/document.xml", {}, false, &Document},
       {"word/fontTable.xml", FontTable, false},      {"word/styles.xml", StylesXML, false},
   };
   if (Header()->HasContent()) Entries.push_back({"word/header.xml", HeaderXML, false});
@@ -330,9 +325,10 @@ std::string TDocDOCX::GetDocumentRels() {
       Rel(OfficeRel("image"), "media/" + Media);
       E.RelationID = N;
       E.MediaName = Media;
-      std::string Data;
-      if (ReadWholeFile(E.Source, Data)) ImageSize(Data, E.Width, E.Height);
-      else E.Width = E.Height = 0;
+      // 0 x 0 when the file cannot be read as an image.
+      const TImageInfo Info(E.Source);
+      E.Width = Info.Width;
+      E.Height = Info.Height;
     }
   }
   return ToXML(Doc);
@@ -347,22 +343,36 @@ std::string TDocDOCX::GetFontTable() {
   return ToXML(Doc);
 }
 
-std::string TDocDOCX::NamedStyleID(int32_t Index) {
+TStrArray TDocDOCX::NamedStyleIDs() {
+  // Two styles of one ID would merge in every reader (a paragraph of a named style called
+  // "Heading1" would show as a heading), so a name that repeats an ID written before or
+  // after it gets a number.
   std::set<std::string> Used = {"Standard", "StandardFont", "NormalTable", "NoList", "DefaultParagraph",
-                                "Heading1", "Heading2", "Heading3", "Heading4", "Heading5",
-                                "Heading6", "Header", "Footer", "Hyperlink"};
-  std::string Result;
-  for (int32_t I = 0; I <= Index && I < Styles()->Count(); ++I) {
-    std::string Name = Styles()->GetItem(I)->StyleName;
+                                "Heading1", "Heading2", "Heading3", "Heading4", "Heading5", "Heading6"};
+  if (Header()->HasContent()) Used.insert("Header");
+  if (Footer()->HasContent()) Used.insert("Footer");
+  if (HasEmbeddedContent(0)) Used.insert("Hyperlink");
+  TStrArray IDs;
+  for (int32_t I = 0; I < Styles()->Count(); ++I) {
+    const std::string& Name = Styles()->GetItem(I)->StyleName;
     std::string ID = Name == "Standard" ? "StandardDef" : Name;
-    if (Used.count(ID)) {
-      std::string Base = ID;
-      for (int K = 2; Used.count(ID); ++K) ID = Base + "_" + std::to_string(K);
-    }
+    for (int K = 2; Used.count(ID); ++K) ID = (Name == "Standard" ? "StandardDef" : Name) + "_" + std::to_string(K);
     Used.insert(ID);
-    Result = ID;
+    IDs.push_back(std::move(ID));
   }
-  return Result;
+  return IDs;
+}
+
+std::string TDocDOCX::NamedStyleID(int32_t Index) {
+  TStrArray IDs = NamedStyleIDs();
+  return Index >= 0 && Index < static_cast<int32_t>(IDs.size()) ? IDs[static_cast<size_t>(Index)] : std::string();
+}
+
+std::string TDocDOCX::ParagraphStyleRef(int32_t Index, const TStrArray& IDs) const {
+  const TDocParagraphStyle* S = Styles()->Find(Index);
+  if (!S) return "DefaultParagraph";
+  if (S->StyleName == "Standard" || static_cast<size_t>(Index) >= IDs.size()) return S->StyleName;
+  return IDs[static_cast<size_t>(Index)];
 }
 
 void TDocDOCX::AddTable(TXMLNode* Body, const TDocTable& Table) {
@@ -388,134 +398,60 @@ void TDocDOCX::AddTable(TXMLNode* Body, const TDocTable& Table) {
 }
 
 std::string TDocDOCX::GetDocument() {
-  TDocXML Doc("w:document");
-  TXMLNode* R = Doc.RootNode();
-  AddContentNamespaces(R);
-  std::string Bg = Page()->Style()->GetBackgroundColorHEX();
-  if (Bg != "FFFFFF") Attr(Child(R, "w:background"), "w:color", Bg);
-  TXMLNode* Body = Child(R, "w:body");
-  // Inline content (text, switches, links, line breaks) goes into an open paragraph, which a
-  // paragraph end or a block closes.
-  TXMLNode* Open = nullptr;
-  bool Bold = false, Italic = false, Underline = false, Strike = false;
-  auto OpenParagraph = [&] {
-    if (!Open) {
-      Open = Child(Body, "w:p");
-      ChildVal(Child(Open, "w:pPr"), "w:pStyle", "DefaultParagraph");
-    }
-    return Open;
-  };
-  auto AddRun = [&](TXMLNode* Parent) {
-    TXMLNode* Run = Child(Parent, "w:r");
-    if (Bold || Italic || Underline || Strike) {
-      TXMLNode* RP = Child(Run, "w:rPr");
-      if (Bold) ChildVal(RP, "w:b", "true");
-      if (Italic) ChildVal(RP, "w:i", "true");
-      if (Strike) ChildVal(RP, "w:strike", "true");
-      if (Underline) ChildVal(RP, "w:u", "single");
-    }
-    return Run;
-  };
-  for (const TDocContent& E : Page()->Contents) {
-    const bool Inline = E.Kind == docContentText || E.Kind == docContentLineBreak ||
-                        E.Kind == docContentHyperlink || (E.Kind >= docContentBold && E.Kind <= docContentStrikeThrough) ||
-                        E.Kind == docContentParagraphEnd;
-    if (!Inline) Open = nullptr;
-    switch (E.Kind) {
-      case docContentText: AddRunLines(AddRun(OpenParagraph()), E.Text); break;
-      case docContentLineBreak: Child(AddRun(OpenParagraph()), "w:br"); break;
-      case docContentParagraphStart: OpenParagraph(); break;
-      case docContentParagraphEnd:
-        OpenParagraph();
-        Open = nullptr;
-        break;
-      case docContentBold: Bold = E.Param == 1; break;
-      case docContentItalic: Italic = E.Param == 1; break;
-      case docContentUnderline: Underline = E.Param == 1; break;
-      case docContentStrikeThrough: Strike = E.Param == 1; break;
-      case docContentTable:
-        if (const TDocTable* T = Page()->Tables()->Find(E.Param)) AddTable(Body, *T);
-        break;
-      case docContentParagraph: {
-        std::string StyleID = "DefaultParagraph";
-        if (const TDocParagraphStyle* S = Styles()->Find(E.Param))
-          StyleID = S->StyleName == "Standard" ? S->StyleName : NamedStyleID(E.Param);
-        TXMLNode* P = Child(Body, "w:p");
-        ChildVal(Child(P, "w:pPr"), "w:pStyle", StyleID);
-        AddRunLines(Child(P, "w:r"), E.Text);
-        break;
-      }
-      case 3: case 4: case 5: case 6: case 7: case 8: {
-        TXMLNode* P = Child(Body, "w:p");
-        ChildVal(Child(P, "w:pPr"), "w:pStyle", "Heading" + std::to_string(E.Kind - 2));
-        AddRunText(Child(P, "w:r"), E.Text);
-        break;
-      }
-      case docContentPageBreak:
-      case docContentColumnBreak:
-        Attr(Child(Child(Child(Body, "w:p"), "w:r"), "w:br"), "w:type",
-             E.Kind == docContentPageBreak ? "page" : "column");
-        break;
-      case docContentHyperlink: {
-        int32_t N = GetEmbeddedRelationID(E.Param, 3);
-        // Inside an open paragraph the link stays in its line; alone it is a paragraph.
-        TXMLNode* Link = Child(Open ? Open : Child(Body, "w:p"), "w:hyperlink");
-        Attr(Link, "r:id", "rId" + std::to_string(N));
-        Attr(Link, "w:history", "1");
-        TXMLNode* Run = Child(Link, "w:r");
-        ChildVal(Child(Run, "w:rPr"), "w:rStyle", "Hyperlink");
-        AddRunText(Run, E.Text);
-        break;
-      }
-      case docContentImage: {
-        int32_t N = GetEmbeddedRelationID(E.Param, -1);
-        if (N == -1) break;
-        const TDocEmbeddedContentRec& Img = EmbeddedContent[static_cast<size_t>(E.Param)];
-        TXMLNode* P = Child(Body, "w:p");
-        if (Styles()->Find(Img.StyleIndex))
-          ChildVal(Child(P, "w:pPr"), "w:pStyle", NamedStyleID(Img.StyleIndex));
-        std::string Cx = std::to_string(DocRoundEven(Img.Width / 72.0 * 361440.0));
-        std::string Cy = std::to_string(DocRoundEven(Img.Height / 72.0 * 361440.0));
-        std::string Nr = std::to_string(N);
-        TXMLNode* Run = Child(P, "w:r");
-        Child(Child(Run, "w:rPr"), "w:noProof");
-        TXMLNode* Inline = Child(Child(Run, "w:drawing"), "wp:inline");
-        Inline->Attributes()->Add("distT", "0");
-        Inline->Attributes()->Add("distB", "0");
-        Inline->Attributes()->Add("distL", "0");
-        Inline->Attributes()->Add("distR", "0");
-        Inline->AddChildWithAttributes("wp:extent", "cx", Cx, "cy", Cy);
-        Inline->AddChildWithAttributes("wp:effectExtent", "l", "19050", "t", "0", "r", "0", "b", "0");
-        Inline->AddChildWithAttributes("wp:docPr", "id", Nr, "name", "Image" + Nr);
-        Child(Inline, "wp:cNvGraphicFramePr")
-            ->AddChildWithAttributes("a:graphicFrameLocks", "xmlns:a", NsDrawingMain, "noChangeAspect", "1");
-        TXMLNode* Graphic = Inline->AddChildWithAttributes("a:graphic", "xmlns:a", NsDrawingMain);
-        TXMLNode* Data = Graphic->AddChildWithAttributes("a:graphicData", "uri", NsDrawingPicture);
-        TXMLNode* Pic = Data->AddChildWithAttributes("pic:pic", "xmlns:pic", NsDrawingPicture);
-        TXMLNode* Nv = Child(Pic, "pic:nvPicPr");
-        Nv->AddChildWithAttributes("pic:cNvPr", "id", "0", "name", "Image" + Nr);
-        Child(Nv, "pic:cNvPicPr")
-            ->AddChildWithAttributes("a:picLocks", "noChangeAspect", "1", "noChangeArrowheads", "1");
-        TXMLNode* Fill = Child(Pic, "pic:blipFill");
-        Fill->AddChildWithAttributes("a:blip", "r:embed", "rId" + Nr, "cstate", "print");
-        Child(Fill, "a:srcRect");
-        Child(Child(Fill, "a:stretch"), "a:fillRect");
-        TXMLNode* Sp = Pic->AddChildWithAttributes("pic:spPr", "bwMode", "auto");
-        TXMLNode* Xfrm = Child(Sp, "a:xfrm");
-        Xfrm->AddChildWithAttributes("a:off", "x", "0", "y", "0");
-        Xfrm->AddChildWithAttributes("a:ext", "cx", Cx, "cy", Cy);
-        Child(Sp->AddChildWithAttributes("a:prstGeom", "prst", "rect"), "a:avLst");
-        Child(Sp, "a:noFill");
-        TXMLNode* Ln = Sp->AddChildWithAttributes("a:ln", "w", "9525");
-        Child(Ln, "a:noFill");
-        Ln->AddChildWithAttributes("a:miter", "lim", "800000");
-        Child(Ln, "a:headEnd");
-        Child(Ln, "a:tailEnd");
-        break;
-      }
-      default: break;
-    }
-  }
+  std::string Text;
+  size_t Bytes = 4096;
+  for (const TDocContent& E : Page()->Contents) Bytes += E.Text.size() + E.Text.size() / 8 + 96;
+  ReserveLargeText(Text, Bytes);
+  TDocBlockOut Out(Text);
+  WriteDocument(Out);
+  return Text;
+}
+
+void TDocDOCX::AddImageParagraph(TXMLNode* Body, int32_t Index, int32_t N, const TStrArray& StyleIDs) {
+  const TDocEmbeddedContentRec& Img = EmbeddedContent[static_cast<size_t>(Index)];
+  TXMLNode* P = Child(Body, "w:p");
+  if (Styles()->Find(Img.StyleIndex))
+    ChildVal(Child(P, "w:pPr"), "w:pStyle", ParagraphStyleRef(Img.StyleIndex, StyleIDs));
+  std::string Cx = std::to_string(DocRoundEven(Img.Width / 72.0 * 361440.0));
+  std::string Cy = std::to_string(DocRoundEven(Img.Height / 72.0 * 361440.0));
+  std::string Nr = std::to_string(N);
+  TXMLNode* Run = Child(P, "w:r");
+  Child(Child(Run, "w:rPr"), "w:noProof");
+  TXMLNode* Inline = Child(Child(Run, "w:drawing"), "wp:inline");
+  Inline->Attributes()->Add("distT", "0");
+  Inline->Attributes()->Add("distB", "0");
+  Inline->Attributes()->Add("distL", "0");
+  Inline->Attributes()->Add("distR", "0");
+  Inline->AddChildWithAttributes("wp:extent", "cx", Cx, "cy", Cy);
+  Inline->AddChildWithAttributes("wp:effectExtent", "l", "19050", "t", "0", "r", "0", "b", "0");
+  Inline->AddChildWithAttributes("wp:docPr", "id", Nr, "name", "Image" + Nr);
+  Child(Inline, "wp:cNvGraphicFramePr")
+      ->AddChildWithAttributes("a:graphicFrameLocks", "xmlns:a", NsDrawingMain, "noChangeAspect", "1");
+  TXMLNode* Graphic = Inline->AddChildWithAttributes("a:graphic", "xmlns:a", NsDrawingMain);
+  TXMLNode* Data = Graphic->AddChildWithAttributes("a:graphicData", "uri", NsDrawingPicture);
+  TXMLNode* Pic = Data->AddChildWithAttributes("pic:pic", "xmlns:pic", NsDrawingPicture);
+  TXMLNode* Nv = Child(Pic, "pic:nvPicPr");
+  Nv->AddChildWithAttributes("pic:cNvPr", "id", "0", "name", "Image" + Nr);
+  Child(Nv, "pic:cNvPicPr")
+      ->AddChildWithAttributes("a:picLocks", "noChangeAspect", "1", "noChangeArrowheads", "1");
+  TXMLNode* Fill = Child(Pic, "pic:blipFill");
+  Fill->AddChildWithAttributes("a:blip", "r:embed", "rId" + Nr, "cstate", "print");
+  Child(Fill, "a:srcRect");
+  Child(Child(Fill, "a:stretch"), "a:fillRect");
+  TXMLNode* Sp = Pic->AddChildWithAttributes("pic:spPr", "bwMode", "auto");
+  TXMLNode* Xfrm = Child(Sp, "a:xfrm");
+  Xfrm->AddChildWithAttributes("a:off", "x", "0", "y", "0");
+  Xfrm->AddChildWithAttributes("a:ext", "cx", Cx, "cy", Cy);
+  Child(Sp->AddChildWithAttributes("a:prstGeom", "prst", "rect"), "a:avLst");
+  Child(Sp, "a:noFill");
+  TXMLNode* Ln = Sp->AddChildWithAttributes("a:ln", "w", "9525");
+  Child(Ln, "a:noFill");
+  Ln->AddChildWithAttributes("a:miter", "lim", "800000");
+  Child(Ln, "a:headEnd");
+  Child(Ln, "a:tailEnd");
+}
+
+void TDocDOCX::AddSectionProperties(TXMLNode* Body) {
   TXMLNode* Sect = Child(Body, "w:sectPr");
   Sect->AddChildWithAttributes("w:pgSz", "w:w", CmToTwipsStr(PageWidth()), "w:h", CmToTwipsStr(PageHeight));
   TXMLNode* Mar = Child(Sect, "w:pgMar");
@@ -535,7 +471,143 @@ std::string TDocDOCX::GetDocument() {
   if (Footer()->HasContent())
     Sect->AddChildWithAttributes("w:footerReference", "w:type", "default", "r:id",
                                  "rId" + std::to_string(FooterRelationID));
-  return ToXML(Doc);
+}
+
+// The document part is written straight into text (it holds one paragraph per line of the
+// creator's output, so millions of elements), exactly as its element tree would be
+// written; blocks and images are built as small trees of their own.
+void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
+  std::string& S = Out.Text();
+  const TStrArray StyleIDs = NamedStyleIDs();
+  TDocXML Doc("w:document");
+  TXMLNode* Root = Doc.RootNode();
+  AddContentNamespaces(Root);
+  S += Doc.GetDeclaration();
+  S += "\r\n<w:document ";
+  S += Root->Attributes()->GetAttributeText();
+  S += '>';
+  std::string Bg = Page()->Style()->GetBackgroundColorHEX();
+  if (Bg != "FFFFFF") {
+    S += "<w:background w:color=\"";
+    AppendXMLEscaped(S, Bg, true);
+    S += "\"></w:background>";
+  }
+  S += "<w:body>";
+  auto PutStyled = [&S](std::string_view StyleID) { AppendStyledParagraphStart(S, StyleID); };
+  // The start of a paragraph of each named style (at index + 1; at 0 of none), made once:
+  // the creator's output is a million paragraphs of one style.
+  std::vector<std::string> Starts(static_cast<size_t>(Styles()->Count()) + 1);
+  auto PutStart = [&](int32_t Index) {
+    const size_t K = Styles()->Find(Index) ? static_cast<size_t>(Index) + 1 : 0;
+    if (Starts[K].empty()) AppendStyledParagraphStart(Starts[K], ParagraphStyleRef(Index, StyleIDs));
+    S += Starts[K];
+  };
+  // A tree of its own written into the text (blocks, images).
+  auto PutTree = [&S](const TXMLNode& Holder) {
+    for (int32_t I = 0; I < Holder.ChildCount(); ++I) Holder.Child(I)->AppendXML(S);
+  };
+  // Inline content (text, switches, links, line breaks) goes into an open paragraph, which a
+  // paragraph end or a block closes.
+  bool Open = false;
+  bool Bold = false, Italic = false, Underline = false, Strike = false;
+  auto OpenParagraph = [&] {
+    if (!Open) PutStart(-1);
+    Open = true;
+  };
+  auto CloseParagraph = [&] {
+    if (Open) S += "</w:p>";
+    Open = false;
+  };
+  auto StartRun = [&] {
+    S += "<w:r>";
+    if (Bold || Italic || Underline || Strike) {
+      S += "<w:rPr>";
+      if (Bold) S += "<w:b w:val=\"true\"></w:b>";
+      if (Italic) S += "<w:i w:val=\"true\"></w:i>";
+      if (Strike) S += "<w:strike w:val=\"true\"></w:strike>";
+      if (Underline) S += "<w:u w:val=\"single\"></w:u>";
+      S += "</w:rPr>";
+    }
+  };
+  for (const TDocContent& E : Page()->Contents) {
+    const bool Inline = E.Kind == docContentText || E.Kind == docContentLineBreak ||
+                        E.Kind == docContentHyperlink || (E.Kind >= docContentBold && E.Kind <= docContentStrikeThrough) ||
+                        E.Kind == docContentParagraphEnd;
+    if (!Inline) CloseParagraph();
+    switch (E.Kind) {
+      case docContentText:
+        OpenParagraph();
+        StartRun();
+        PutRunLines(S, E.Text);
+        S += "</w:r>";
+        break;
+      case docContentLineBreak:
+        OpenParagraph();
+        StartRun();
+        S += "<w:br></w:br></w:r>";
+        break;
+      case docContentParagraphStart: OpenParagraph(); break;
+      case docContentParagraphEnd:
+        OpenParagraph();
+        CloseParagraph();
+        break;
+      case docContentBold: Bold = E.Param == 1; break;
+      case docContentItalic: Italic = E.Param == 1; break;
+      case docContentUnderline: Underline = E.Param == 1; break;
+      case docContentStrikeThrough: Strike = E.Param == 1; break;
+      case docContentTable:
+        if (const TDocTable* T = Page()->Tables()->Find(E.Param)) {
+          TXMLNode Holder("w:body");
+          AddTable(&Holder, *T);
+          PutTree(Holder);
+        }
+        break;
+      case docContentParagraph: {
+        PutStart(E.Param);
+        S += "<w:r>";
+        PutRunLines(S, E.Text);
+        S += "</w:r></w:p>";
+        break;
+      }
+      case 3: case 4: case 5: case 6: case 7: case 8:
+        PutStyled("Heading" + std::to_string(E.Kind - 2));
+        S += "<w:r>";
+        PutRunText(S, E.Text);
+        S += "</w:r></w:p>";
+        break;
+      case docContentPageBreak:
+      case docContentColumnBreak:
+        S += E.Kind == docContentPageBreak ? "<w:p><w:r><w:br w:type=\"page\"></w:br></w:r></w:p>"
+                                           : "<w:p><w:r><w:br w:type=\"column\"></w:br></w:r></w:p>";
+        break;
+      case docContentHyperlink: {
+        // Inside an open paragraph the link stays in its line; alone it is a paragraph.
+        if (!Open) S += "<w:p>";
+        S += "<w:hyperlink r:id=\"rId";
+        S += std::to_string(GetEmbeddedRelationID(E.Param, 3));
+        S += "\" w:history=\"1\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"></w:rStyle></w:rPr>";
+        PutRunText(S, E.Text);
+        S += "</w:r></w:hyperlink>";
+        if (!Open) S += "</w:p>";
+        break;
+      }
+      case docContentImage: {
+        int32_t N = GetEmbeddedRelationID(E.Param, -1);
+        if (N == -1) break;
+        TXMLNode Holder("w:body");
+        AddImageParagraph(&Holder, E.Param, N, StyleIDs);
+        PutTree(Holder);
+        break;
+      }
+      default: break;
+    }
+    Out.Check();
+  }
+  CloseParagraph();
+  TXMLNode Holder("w:body");
+  AddSectionProperties(&Holder);
+  PutTree(Holder);
+  S += "</w:body></w:document>";
 }
 
 std::string TDocDOCX::GetHeaderFooter(const std::string& RootName) {
@@ -605,10 +677,11 @@ std::string TDocDOCX::GetStyles() {
   }
   AddParagraphStyle(Child(R, "w:style"), "DefaultParagraph", "DefaultParagraph", "Standard",
                     "DefaultParagraph", PS);
+  const TStrArray IDs = NamedStyleIDs();
   for (int32_t I = 0; I < Styles()->Count(); ++I) {
     const TDocParagraphStyle& S = *Styles()->GetItem(I);
-    std::string ID = NamedStyleID(I);
-    AddParagraphStyle(Child(R, "w:style"), ID, ID, "Standard", S.StyleName, S);
+    AddParagraphStyle(Child(R, "w:style"), IDs[static_cast<size_t>(I)], IDs[static_cast<size_t>(I)], "Standard",
+                      S.StyleName, S);
   }
   if (Header()->HasContent())
     AddParagraphStyle(Child(R, "w:style"), "Header", "Header", "Standard", "", *Header()->Style());

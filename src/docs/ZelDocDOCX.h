@@ -8,6 +8,7 @@
 
 #include "ZelDocBaseDocument.h"
 
+class TDocBlockOut;
 class TXMLNode;
 
 class TDocDOCX : public TBaseDocument {
@@ -44,8 +45,22 @@ public:
                          const TDocParagraphStyle& Style);
 
   // The style ID written for named style Index: its name, "StandardDef" for "Standard",
-  // and a numbered form where a name would repeat a fixed or earlier ID.
+  // and a numbered form ("Quote_2") where a name would repeat the ID of another style of
+  // the part; "" for no named style.
   std::string NamedStyleID(int32_t Index);
+  // The IDs of all named styles, in index order.
+  TStrArray NamedStyleIDs();
+  // The style a paragraph (or image) of named style Index refers to: "DefaultParagraph"
+  // for no named style, the name itself for "Standard" (the page's own style), else the
+  // style's ID.
+  std::string ParagraphStyleRef(int32_t Index, const TStrArray& IDs) const;
+
+private:
+  // The document part block by block.
+  void WriteDocument(TDocBlockOut& Out);
+  // The paragraph of the image entry at Index (relationship number N).
+  void AddImageParagraph(TXMLNode* Body, int32_t Index, int32_t N, const TStrArray& StyleIDs);
+  void AddSectionProperties(TXMLNode* Body);
 };
 
 // "2024-03-05T14:07:09Z" (the stored local time, not converted).

@@ -135,14 +135,22 @@ void TDocODSMinimal::GetSettingsXML(std::string& Text) const {
 }
 
 void TDocODSMinimal::GetContentXML(std::string& Text) const {
-  std::string& S = Text;
-  S.clear();
-  size_t Cells = 0, Bytes = 0;
-  for (const auto& Row : Data) {
-    Cells += Row.size();
-    for (const auto& C : Row) Bytes += C.size();
+  Text.clear();
+  TDocBlockOut Out(Text);
+  WriteContentXML(Out);
+}
+
+void TDocODSMinimal::WriteContentXML(TDocBlockOut& Out) const {
+  const TStrArray2D& Data = Sheet();
+  std::string& S = Out.Text();
+  if (Out.Whole()) {
+    size_t Cells = 0, Bytes = 0;
+    for (const auto& Row : Data) {
+      Cells += Row.size();
+      for (const auto& C : Row) Bytes += C.size();
+    }
+    ReserveLargeText(S, 1024 + Cells * 128 + 3 * Bytes);
   }
-  ReserveLargeText(S, 1024 + Cells * 104 + 3 * Bytes);
 
   TCSDataTypeArr Types;
   GetColumnDataTypes(Types);
@@ -296,6 +304,7 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
       S += "</table:table-cell>";
     }
     S += "</table:table-row>";
+    Out.Check();
   }
   S += "</table:table></office:spreadsheet></office:body></office:document-content>";
 }
@@ -303,14 +312,19 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
 bool TDocODSMinimal::SaveToFile(const std::string& FileName) {
   ErrorText.clear();
   if (!CheckSheetLimits(ErrorText)) return false;
-  std::string Content, Manifest, Settings;
-  GetContentXML(Content);
+  // The content, by far the largest part, is deflated block by block as it is made.
+  TZipDeflated Content;
+  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteContentXML(Out); }, Content)) {
+    ErrorText = "the content could not be compressed";
+    return false;
+  }
+  std::string Manifest, Settings;
   GetManifestXML(Manifest);
   const bool WithSettings = NeedsSettings();
   if (WithSettings) GetSettingsXML(Settings);
   std::vector<TZipMemoryEntry> Entries = {
       {"mimetype", MimeType, true},
-      {"content.xml", Content, false},
+      {"content.xml", {}, false, &Content},
       {"META-INF/manifest.xml", Manifest, false},
   };
   if (WithSettings) Entries.push_back({"settings.xml", Settings, false});

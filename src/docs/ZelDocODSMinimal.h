@@ -6,6 +6,8 @@
 
 #include "ZelDocBaseSpreadsheetMinimal.h"
 
+class TDocBlockOut;
+
 class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
 public:
   TDocODSMinimal();
@@ -32,4 +34,7 @@ public:
   static constexpr int64_t MaxReadTextBytes = 256ll * 1024 * 1024;
   // Why the last SaveToFile or LoadFromFile failed.
   std::string ErrorText;
+
+private:
+  void WriteContentXML(TDocBlockOut& Out) const;
 };

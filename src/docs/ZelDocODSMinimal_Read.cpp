@@ -61,7 +61,7 @@ std::string CellText(TDOMNode* Cell) {
 }  // namespace
 
 bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
-  Data.clear();
+  SetData(TStrArray2D());
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;

@@ -141,15 +141,24 @@ void TDocXLSXMinimal::GetStylesXML(std::string& Text) const {
 }
 
 void TDocXLSXMinimal::GetSheetXML(std::string& Text) {
+  Text.clear();
+  TDocBlockOut Out(Text);
+  WriteSheetXML(Out);
+}
+
+void TDocXLSXMinimal::WriteSheetXML(TDocBlockOut& Out) {
+  const TStrArray2D& Data = Sheet();
   Links.clear();
-  std::string& S = Text;
-  S.clear();
-  size_t Cells = 0;
-  for (const auto& Row : Data) Cells += Row.size();
-  size_t Bytes = 0;
-  for (const auto& Row : Data)
-    for (const auto& C : Row) Bytes += C.size();
-  ReserveLargeText(S, 512 + Cells * 64 + Bytes + Bytes / 8);
+  std::string& S = Out.Text();
+  if (Out.Whole()) {
+    size_t Cells = 0;
+    size_t Bytes = 0;
+    for (const auto& Row : Data) {
+      Cells += Row.size();
+      for (const auto& C : Row) Bytes += C.size();
+    }
+    ReserveLargeText(S, 512 + Cells * 64 + Bytes + Bytes / 8);
+  }
 
   S += DeclUtf8;
   S += std::string("<worksheet xmlns=\"") + NsMain + "\" xmlns:r=\"" + NsRel + "\">";
@@ -312,6 +321,7 @@ void TDocXLSXMinimal::GetSheetXML(std::string& Text) {
       S += "</c>";
     }
     S += "</row>";
+    Out.Check();
   }
   S += "</sheetData>";
 
@@ -342,8 +352,12 @@ bool TDocXLSXMinimal::SaveToFile(const std::string& FileName) {
   std::string Workbook = WorkbookXML(Name);
   std::string StylesText;
   if (Styles) GetStylesXML(StylesText);
-  std::string Sheet;
-  GetSheetXML(Sheet);
+  // The sheet, by far the largest part, is deflated block by block as it is made.
+  TZipDeflated Sheet;
+  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteSheetXML(Out); }, Sheet)) {
+    ErrorText = "the worksheet could not be compressed";
+    return false;
+  }
   std::string SheetRels;
   const bool WithLinks = CreateLinks && !Links.empty();
   if (WithLinks) SheetRels = SheetRelsXML(Links);
@@ -357,7 +371,7 @@ bool TDocXLSXMinimal::SaveToFile(const std::string& FileName) {
       {"xl/workbook.xml", Workbook, false},
   };
   if (Styles) Entries.push_back({"xl/styles.xml", StylesText, false});
-  Entries.push_back({"xl/worksheets/sheet1.xml", Sheet, false});
+  Entries.push_back({"xl/worksheets/sheet1.xml", {}, false, &Sheet});
   if (WithLinks) Entries.push_back({"xl/worksheets/_rels/sheet1.xml.rels", SheetRels, false});
   return WriteZipFileAtomic(FileName, Entries, &ErrorText);
 }

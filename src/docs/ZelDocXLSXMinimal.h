@@ -7,6 +7,8 @@
 #include "ZelBasic.h"
 #include "ZelDocBaseSpreadsheetMinimal.h"
 
+class TDocBlockOut;
+
 class TDocXLSXMinimal : public TDocBaseSpreadsheetMinimal {
 public:
   TDocXLSXMinimal();
@@ -36,4 +38,7 @@ public:
   std::string ErrorText;
   // (cell reference, link address) of the hyperlinks of the last built worksheet.
   TStrStrArray Links;
+
+private:
+  void WriteSheetXML(TDocBlockOut& Out);
 };

@@ -96,7 +96,7 @@ bool TDocXLSXMinimal::ParseCellReference(const std::string& Reference, int32_t& 
 }
 
 bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
-  Data.clear();
+  SetData(TStrArray2D());
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;

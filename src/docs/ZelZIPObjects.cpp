@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "PlatformFiles.h"
+#include "ZelDocBuffers.h"
 
 namespace {
 
@@ -41,89 +44,11 @@ bool IsSep(char C) { return C == '/' || C == '\\'; }
 
 // Entries from this size on are deflated in parallel pieces.
 constexpr size_t ParallelDeflateMinSize = 4u << 20;
-constexpr size_t DeflatePieceSize = 1u << 20;
 constexpr size_t DeflateWindow = 32768;
-
-// A raw deflate stream with the size and CRC-32 of the data it holds.
-struct TDeflated {
-  std::string Data;
-  uint64_t Size = 0;
-  uint32_t Crc = 0;
-};
-
-// Deflates In as one raw deflate stream made of independently compressed pieces (each
-// primed with the 32 KiB before it, each but the last ending on a byte boundary), the
-// way parallel gzip tools do. False when zlib fails.
-bool DeflateInPieces(std::string_view In, int Level, TDeflated& Out) {
-  const size_t N = (In.size() + DeflatePieceSize - 1) / DeflatePieceSize;
-  std::vector<std::string> Pieces(N);
-  std::vector<uint32_t> Crcs(N);
-  std::atomic<size_t> NextPiece{0};
-  std::atomic<bool> Failed{false};
-  auto Work = [&] {
-    std::string Buf;  // one output buffer per thread, reused for its pieces
-    for (;;) {
-      size_t I = NextPiece.fetch_add(1);
-      if (I >= N || Failed) return;
-      const size_t Start = I * DeflatePieceSize;
-      const size_t Len = std::min(DeflatePieceSize, In.size() - Start);
-      const Bytef* Src = reinterpret_cast<const Bytef*>(In.data() + Start);
-      Crcs[I] = static_cast<uint32_t>(crc32(0L, Src, static_cast<uInt>(Len)));
-      z_stream Z{};
-      if (deflateInit2(&Z, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        Failed = true;
-        return;
-      }
-      if (I > 0) {
-        const size_t Dict = std::min(DeflateWindow, Start);
-        deflateSetDictionary(&Z, reinterpret_cast<const Bytef*>(In.data() + Start - Dict),
-                             static_cast<uInt>(Dict));
-      }
-      const size_t Bound = deflateBound(&Z, static_cast<uLong>(Len)) + 64;
-      if (Buf.size() < Bound) Buf.resize(Bound);
-      Z.next_in = const_cast<Bytef*>(Src);
-      Z.avail_in = static_cast<uInt>(Len);
-      Z.next_out = reinterpret_cast<Bytef*>(Buf.data());
-      Z.avail_out = static_cast<uInt>(Bound);
-      const bool Last = I + 1 == N;
-      int Rc = deflate(&Z, Last ? Z_FINISH : Z_SYNC_FLUSH);
-      const bool Ok = Last ? Rc == Z_STREAM_END : (Rc == Z_OK && Z.avail_in == 0 && Z.avail_out > 0);
-      Pieces[I].assign(Buf.data(), Bound - Z.avail_out);
-      deflateEnd(&Z);
-      if (!Ok) {
-        Failed = true;
-        return;
-      }
-    }
-  };
-  unsigned Threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 8));
-  Threads = static_cast<unsigned>(std::min<size_t>(Threads, N));
-  std::vector<std::thread> Pool;
-  try {
-    for (unsigned T = 1; T < Threads; ++T) Pool.emplace_back(Work);
-  } catch (...) {  // fewer threads than asked for: the others and this one do the rest
-  }
-  Work();
-  for (auto& T : Pool) T.join();
-  if (Failed || NextPiece < N) return false;
-  size_t Total = 0;
-  for (const auto& P : Pieces) Total += P.size();
-  Out.Data.clear();
-  Out.Data.reserve(Total);
-  uint32_t Crc = 0;
-  for (size_t I = 0; I < N; ++I) {
-    Out.Data += Pieces[I];
-    const size_t Len = std::min(DeflatePieceSize, In.size() - I * DeflatePieceSize);
-    Crc = I == 0 ? Crcs[0] : static_cast<uint32_t>(crc32_combine(Crc, Crcs[I], static_cast<z_off_t>(Len)));
-  }
-  Out.Size = In.size();
-  Out.Crc = Crc;
-  return true;
-}
 
 // A libzip source handing out already deflated data, so that libzip copies it as it is.
 struct TDeflatedSource {
-  const TDeflated* Deflated;
+  const TZipDeflated* Deflated;
   uint64_t Pos = 0;
   time_t MTime = 0;
   zip_error_t Error;
@@ -175,6 +100,287 @@ zip_int64_t DeflatedSourceCallback(void* UserData, void* Data, zip_uint64_t Len,
 
 void SetZipFaultForTesting(int FailAtEntry) { ZipFaultAtEntry = FailAtEntry; }
 
+// ---- TZipDeflater ------------------------------------------------------------------------
+
+struct TZipDeflater::TState {
+  // One piece of the stream: its bytes (held here, or a view of the caller's), the bytes
+  // before it that prime the deflater, and what deflating it gave.
+  struct TPiece {
+    std::string Own;
+    std::string_view In;
+    std::string DictOwn;
+    std::string_view Dict;
+    bool Last = false;
+    size_t Size = 0;
+    std::string Out;
+    uint32_t Crc = 0;
+    bool Ok = false;
+  };
+
+  // A deflate stream reused from piece to piece by one thread.
+  struct TStream {
+    z_stream Z{};
+    bool Ready = false;
+    std::string Buf;
+    ~TStream() {
+      if (Ready) deflateEnd(&Z);
+    }
+  };
+
+  explicit TState(int ALevel) : Level(ALevel) {}
+
+  ~TState() { StopWorkers(); }
+
+  // Deflates one piece with S; false when zlib failed.
+  bool DeflatePiece(TPiece& P, TStream& S) {
+    try {
+      if (S.Ready ? deflateReset(&S.Z) != Z_OK
+                  : deflateInit2(&S.Z, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+      S.Ready = true;
+      P.Crc = static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(P.In.data()),
+                                          static_cast<uInt>(P.In.size())));
+      if (!P.Dict.empty() &&
+          deflateSetDictionary(&S.Z, reinterpret_cast<const Bytef*>(P.Dict.data()),
+                               static_cast<uInt>(P.Dict.size())) != Z_OK)
+        return false;
+      // The output goes through a small buffer of the thread: deflated text is a fraction
+      // of the piece, so only that much memory is taken for it.
+      constexpr size_t Chunk = 64 * 1024;
+      if (S.Buf.size() < Chunk) S.Buf.resize(Chunk);
+      S.Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(P.In.data()));
+      S.Z.avail_in = static_cast<uInt>(P.In.size());
+      // Every piece but the last ends on a byte boundary (an empty stored block), so the
+      // next piece's output can follow it directly.
+      const int Flush = P.Last ? Z_FINISH : Z_SYNC_FLUSH;
+      for (;;) {
+        S.Z.next_out = reinterpret_cast<Bytef*>(S.Buf.data());
+        S.Z.avail_out = static_cast<uInt>(Chunk);
+        const int Rc = deflate(&S.Z, Flush);
+        if (Rc != Z_OK && Rc != Z_STREAM_END && Rc != Z_BUF_ERROR) return false;
+        P.Out.append(S.Buf.data(), Chunk - S.Z.avail_out);
+        if (Rc == Z_STREAM_END) return true;
+        // Done with a flush when the input is used up and the output did not fill the chunk.
+        if (!P.Last && S.Z.avail_in == 0 && S.Z.avail_out > 0) return true;
+        if (Rc == Z_BUF_ERROR && S.Z.avail_out > 0) return false;  // no progress possible
+      }
+    } catch (const std::exception&) {  // no memory for the output
+      return false;
+    }
+  }
+
+  void WorkerLoop() {
+    TStream S;
+    for (;;) {
+      TPiece* P;
+      {
+        std::unique_lock<std::mutex> L(M);
+        WorkCv.wait(L, [&] { return Stop || !Queue.empty(); });
+        if (Queue.empty()) return;
+        P = Queue.front();
+        Queue.pop_front();
+      }
+      const bool Ok = DeflatePiece(*P, S);
+      std::lock_guard<std::mutex> L(M);
+      Done(*P, Ok);
+    }
+  }
+
+  // Marks a piece as done (under the lock when workers run) and keeps its buffer for reuse.
+  void Done(TPiece& P, bool Ok) {
+    P.Ok = Ok;
+    if (!Ok) Failed = true;
+    P.In = std::string_view();
+    P.Dict = std::string_view();
+    P.DictOwn = std::string();
+    if (P.Own.capacity() >= PieceSize && Free.size() < 4) {
+      P.Own.clear();
+      Free.push_back(std::move(P.Own));
+    }
+    P.Own = std::string();
+    --InFlight;
+    DoneCv.notify_all();
+  }
+
+  void StartWorkers() {
+    if (WorkersStarted) return;
+    WorkersStarted = true;
+    const unsigned N = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 8));
+    try {
+      for (unsigned T = 0; T < N; ++T) Workers.emplace_back([this] { WorkerLoop(); });
+    } catch (...) {  // fewer threads than asked for; with none the caller deflates alone
+    }
+    MaxInFlight = Workers.size() + 2;
+  }
+
+  void StopWorkers() {
+    {
+      std::lock_guard<std::mutex> L(M);
+      Stop = true;
+    }
+    WorkCv.notify_all();
+    for (auto& T : Workers) T.join();
+    Workers.clear();
+  }
+
+  // Hands a piece to the workers (or deflates it at once without them).
+  void Submit(std::unique_ptr<TPiece> Piece) {
+    TPiece* P = Piece.get();
+    P->Size = P->In.size();
+    Total += P->Size;
+    Pieces.push_back(std::move(Piece));
+    if (!P->Last) StartWorkers();
+    if (Workers.empty() || P->Last) {
+      // The last piece is deflated here: the caller waits for the rest anyway.
+      const bool Ok = DeflatePiece(*P, CallerStream);
+      std::lock_guard<std::mutex> L(M);
+      ++InFlight;
+      Done(*P, Ok);
+      return;
+    }
+    std::unique_lock<std::mutex> L(M);
+    DoneCv.wait(L, [&] { return InFlight < MaxInFlight; });
+    Queue.push_back(P);
+    ++InFlight;
+    WorkCv.notify_one();
+  }
+
+  // Hands on the collected bytes as a piece of their own, primed with the bytes before.
+  void SubmitCollected(bool Last) {
+    auto P = std::make_unique<TPiece>();
+    P->Own = std::move(Cur);
+    P->In = P->Own;
+    P->DictOwn = Tail;
+    P->Dict = P->DictOwn;
+    P->Last = Last;
+    if (P->In.size() >= DeflateWindow) {
+      Tail.assign(P->In.data() + P->In.size() - DeflateWindow, DeflateWindow);
+    } else {
+      Tail.append(P->In);
+      if (Tail.size() > DeflateWindow) Tail.erase(0, Tail.size() - DeflateWindow);
+    }
+    Submit(std::move(P));
+    std::lock_guard<std::mutex> L(M);
+    if (!Free.empty()) {
+      Cur = std::move(Free.back());
+      Free.pop_back();
+    } else {
+      Cur = std::string();
+    }
+  }
+
+  bool Finish(TZipDeflated& Result) {
+    {
+      std::unique_lock<std::mutex> L(M);
+      DoneCv.wait(L, [&] { return InFlight == 0; });
+    }
+    StopWorkers();
+    Result = TZipDeflated();
+    if (Failed) return false;
+    size_t Bytes = 0;
+    for (const auto& P : Pieces) Bytes += P->Out.size();
+    Result.Data.reserve(Bytes);
+    uint32_t Crc = 0;
+    bool First = true;
+    for (auto& P : Pieces) {
+      Result.Data += P->Out;
+      Crc = First ? P->Crc
+                  : static_cast<uint32_t>(crc32_combine(Crc, P->Crc, static_cast<z_off_t>(P->Size)));
+      First = false;
+      P->Out = std::string();
+    }
+    Result.Size = Total;
+    Result.Crc = Crc;
+    Pieces.clear();
+    return true;
+  }
+
+  const int Level;
+  std::mutex M;
+  std::condition_variable WorkCv, DoneCv;
+  std::deque<TPiece*> Queue;
+  std::vector<std::unique_ptr<TPiece>> Pieces;  // in stream order
+  std::vector<std::string> Free;                // buffers of deflated pieces, for reuse
+  std::vector<std::thread> Workers;
+  TStream CallerStream;  // the stream of the calling thread
+  size_t InFlight = 0;
+  size_t MaxInFlight = 2;
+  bool WorkersStarted = false;
+  bool Stop = false;
+  bool Failed = false;
+  bool Finished = false;
+  uint64_t Total = 0;
+  std::string Cur;   // bytes collected for the next piece
+  std::string Tail;  // the last 32 KiB of the bytes handed on so far
+};
+
+TZipDeflater::TZipDeflater(int Level) : F(std::make_unique<TState>(Level)) {}
+
+TZipDeflater::~TZipDeflater() = default;
+
+void TZipDeflater::Write(std::string_view Data) {
+  if (F->Finished) return;
+  while (!Data.empty()) {
+    if (F->Cur.capacity() < PieceSize) F->Cur.reserve(PieceSize);
+    const size_t N = std::min(Data.size(), PieceSize - std::min(PieceSize, F->Cur.size()));
+    F->Cur.append(Data.data(), N);
+    Data.remove_prefix(N);
+    if (F->Cur.size() >= PieceSize) F->SubmitCollected(false);
+  }
+}
+
+void TZipDeflater::Take(std::string& Block) {
+  if (F->Finished) {
+    Block.clear();
+    return;
+  }
+  // A block of a few pieces is taken as it is; a larger one is cut into pieces (so that
+  // the workers share it, and zlib's 32-bit lengths hold).
+  if (F->Cur.empty() && Block.size() <= 4 * PieceSize) {
+    F->Cur.swap(Block);
+    if (F->Cur.size() >= PieceSize) F->SubmitCollected(false);
+  } else {
+    Write(Block);
+  }
+  Block.clear();
+}
+
+bool TZipDeflater::Finish(TZipDeflated& Out) {
+  if (F->Finished) return false;
+  F->Finished = true;
+  F->SubmitCollected(true);
+  return F->Finish(Out);
+}
+
+bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated) {
+  TZipDeflater Deflater;
+  TDocBlockOut Out([&](std::string& Block) {
+    Deflater.Take(Block);
+    return true;
+  });
+  Write(Out);
+  Out.Finish();
+  return Deflater.Finish(Deflated);
+}
+
+bool TZipDeflater::Deflate(std::string_view In, TZipDeflated& Out, int Level) {
+  TState S(Level);
+  S.Finished = true;
+  size_t Start = 0;
+  do {
+    const size_t Len = std::min(PieceSize, In.size() - Start);
+    auto P = std::make_unique<TState::TPiece>();
+    P->In = In.substr(Start, Len);
+    const size_t Dict = std::min(DeflateWindow, Start);
+    P->Dict = In.substr(Start - Dict, Dict);
+    P->Last = Start + Len == In.size();
+    S.Submit(std::move(P));
+    Start += Len;
+  } while (Start < In.size());
+  return S.Finish(Out);
+}
+
+
 bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& Archive,
                       std::string* ErrorText) {
   Archive.clear();
@@ -208,12 +414,17 @@ bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& 
     return false;
   };
 
-  // Large entries are deflated beforehand on several cores; libzip then copies them.
-  std::vector<TDeflated> Deflated(Entries.size());
-  std::vector<bool> Predeflated(Entries.size(), false);
-  for (size_t I = 0; I < Entries.size(); ++I)
-    if (!Entries[I].Store && Entries[I].Content.size() >= ParallelDeflateMinSize)
-      Predeflated[I] = DeflateInPieces(Entries[I].Content, ZipDeflateLevel, Deflated[I]);
+  // Large entries are deflated beforehand on several cores; libzip then copies them, as it
+  // does with entries the caller deflated.
+  std::vector<TZipDeflated> Deflated(Entries.size());
+  std::vector<const TZipDeflated*> Predeflated(Entries.size(), nullptr);
+  for (size_t I = 0; I < Entries.size(); ++I) {
+    const auto& E = Entries[I];
+    if (E.Deflated) Predeflated[I] = E.Deflated;
+    else if (!E.Store && E.Content.size() >= ParallelDeflateMinSize &&
+             TZipDeflater::Deflate(E.Content, Deflated[I]))
+      Predeflated[I] = &Deflated[I];
+  }
   const time_t Now = std::time(nullptr);
 
   for (size_t I = 0; I < Entries.size(); ++I) {
@@ -221,7 +432,7 @@ bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& 
     if (static_cast<int>(I) == ZipFaultAtEntry) return Fail("the archive could not be built");
     if (E.Name.empty()) return Fail("empty entry name");
     if (Predeflated[I]) {
-      auto* D = new TDeflatedSource{&Deflated[I], 0, Now, {}};
+      auto* D = new TDeflatedSource{Predeflated[I], 0, Now, {}};
       zip_error_init(&D->Error);
       zip_source_t* S = zip_source_function(Za, DeflatedSourceCallback, D);
       if (!S) {

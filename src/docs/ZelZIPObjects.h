@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,16 +19,64 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// One entry of an archive built in memory. Content must stay valid until the archive
-// has been built.
+// An entry's bytes deflated beforehand: one raw deflate stream, with the size and CRC-32
+// of the bytes it holds.
+struct TZipDeflated {
+  std::string Data;
+  uint64_t Size = 0;
+  uint32_t Crc = 0;
+};
+
+// One entry of an archive built in memory. Content (or Deflated) must stay valid until the
+// archive has been built.
 struct TZipMemoryEntry {
   std::string Name;          // archive name, "/" separated
   std::string_view Content;  // the entry's bytes
   bool Store = false;        // true: stored uncompressed, false: deflated
+  // When set, the entry's bytes deflated already (Content and Store are not used).
+  const TZipDeflated* Deflated = nullptr;
 };
 
 // Deflate level used for the entries of every package.
 inline constexpr int ZipDeflateLevel = 6;
+
+// Deflates bytes as they are made, for entries too large to hold whole in memory: the
+// bytes are cut into pieces of about a megabyte, which worker threads deflate while the
+// caller makes the next ones (each piece primed with the 32 KiB before it and ended on a
+// byte boundary, so the pieces join into one deflate stream, as parallel gzip tools do).
+// At most a few pieces wait at any time: a caller faster than the workers waits for them.
+class TZipDeflater {
+public:
+  static constexpr size_t PieceSize = size_t{1} << 20;
+
+  explicit TZipDeflater(int Level = ZipDeflateLevel);
+  ~TZipDeflater();
+  TZipDeflater(const TZipDeflater&) = delete;
+  TZipDeflater& operator=(const TZipDeflater&) = delete;
+
+  // Appends bytes.
+  void Write(std::string_view Data);
+  // Appends the bytes of Block and leaves it empty, often holding the memory of an
+  // earlier piece instead of its own, so that a caller handing over its buffer again and
+  // again works without new memory.
+  void Take(std::string& Block);
+  // Ends the stream and hands over the deflated bytes. False when zlib failed; the
+  // deflater cannot be used afterwards.
+  bool Finish(TZipDeflated& Out);
+
+  // Deflates bytes that are all there already (pieces on several cores when large).
+  static bool Deflate(std::string_view In, TZipDeflated& Out, int Level = ZipDeflateLevel);
+
+private:
+  struct TState;
+  std::unique_ptr<TState> F;
+};
+
+class TDocBlockOut;
+
+// Deflates the text that Write makes, block by block as it is made, so that the whole text
+// is never in memory. False when deflating failed.
+bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated);
 
 // Builds a ZIP archive of the entries, in their order, into Archive. False (with
 // ErrorText when given) when libzip fails or two entries share a name.

@@ -30,6 +30,29 @@ TEST(SpreadsheetBase, DefaultsAndData) {
   EXPECT_EQ(S.GetData().size(), 1u);
 }
 
+// A viewed table is shown as it is; setting or getting the data for change copies it
+// first, so the viewed table never changes.
+TEST(SpreadsheetBase, ViewedData) {
+  const TStrArray2D T = {{"a", "b"}, {"c", "d"}};
+  TSheet S;
+  S.ViewData(T);
+  EXPECT_TRUE(S.Data.empty());
+  EXPECT_EQ(&static_cast<const TSheet&>(S).GetData(), &T);
+  S.AddData({{"e"}});
+  EXPECT_EQ(S.GetData(), (TStrArray2D{{"a", "b"}, {"c", "d"}, {"e", ""}}));
+  EXPECT_EQ(T.size(), 2u);
+  S.ViewData(T);
+  S.GetData()[0][0] = "z";
+  EXPECT_EQ(T[0][0], "a");
+  // Rows of unequal length are copied and padded.
+  const TStrArray2D Ragged = {{"a"}, {"b", "c"}};
+  S.ViewData(Ragged);
+  EXPECT_EQ(S.Data, (TStrArray2D{{"a", ""}, {"b", "c"}}));
+  S.ViewData(T);
+  S.SetData(TStrArray2D{{"x"}});
+  EXPECT_EQ(S.GetData(), TStrArray2D{{"x"}});
+}
+
 TEST(SpreadsheetBase, ColumnDataTypesAndAlignments) {
   TSheet S;
   TCSDataTypeArr T;

@@ -1,4 +1,6 @@
 #include "ZelDocCSV.h"
+#include "ZelDocODSMinimal.h"
+#include "ZelDocXLSXMinimal.h"
 
 #include <gtest/gtest.h>
 
@@ -35,20 +37,31 @@ std::string Hex(const std::string& S) {
 }  // namespace
 
 TEST(DocCSV, AddTableWidensRows) {
-  TDocCSV D;
-  D.AddTable({{"a", "b"}, {"d"}});
-  EXPECT_EQ(D.Data, (TStrArray2D{{"a", "b"}, {"d", ""}}));
-  D.AddTable({{"x"}});
-  EXPECT_EQ(D.Data.back(), (TStrArray{"x", ""}));
-  D.AddTable({{"x", "y", "z"}});
-  for (const auto& Row : D.Data) EXPECT_EQ(Row.size(), 3u);
-  EXPECT_EQ(D.ColumnCount(), 3);
-  EXPECT_EQ(D.LineCount(), 4);
-  D.SetColumnCount(1);
-  EXPECT_EQ(D.Data[0], (TStrArray{"a"}));
-  D.Clear();
-  EXPECT_EQ(D.LineCount(), 0);
-  EXPECT_EQ(D.StoredColumnCount, 1);
+  // Rows copied or taken over give the same table.
+  for (bool Move : {false, true}) {
+    TDocCSV D;
+    auto Add = [&](TStrArray2D Rows) {
+      if (!Move) {
+        D.AddTable(static_cast<const TStrArray2D&>(Rows));
+        return;
+      }
+      D.AddTable(std::move(Rows));
+      EXPECT_TRUE(Rows.empty());
+    };
+    Add({{"a", "b"}, {"d"}});
+    EXPECT_EQ(D.Data, (TStrArray2D{{"a", "b"}, {"d", ""}}));
+    Add({{"x"}});
+    EXPECT_EQ(D.Data.back(), (TStrArray{"x", ""}));
+    Add({{"x", "y", "z"}});
+    EXPECT_EQ(D.Data, (TStrArray2D{{"a", "b", ""}, {"d", "", ""}, {"x", "", ""}, {"x", "y", "z"}}));
+    EXPECT_EQ(D.ColumnCount(), 3);
+    EXPECT_EQ(D.LineCount(), 4);
+    D.SetColumnCount(1);
+    EXPECT_EQ(D.Data[0], (TStrArray{"a"}));
+    D.Clear();
+    EXPECT_EQ(D.LineCount(), 0);
+    EXPECT_EQ(D.StoredColumnCount, 1);
+  }
 }
 
 TEST(DocCSV, SetLineCountUsesStoredColumnCount) {
@@ -197,6 +210,36 @@ TEST(DocCSV, SpreadsheetRoutes) {
   EXPECT_FALSE(D.SaveAsDIF(Dir.Path("d.xlsx")));
   EXPECT_FALSE(D.SaveToFile(Dir.Path("d.xlsx")));
   EXPECT_TRUE(IsFolder(Dir.Path("d.xlsx")));
+}
+
+// The spreadsheet routes write the table without copying it; a table whose rows were
+// changed to unequal lengths is padded as a copy, the table itself stays as it is.
+TEST(DocCSV, SpreadsheetRoutesWriteTheTableAsASheetWould) {
+  TTempDir Dir;
+  TDocCSV D;
+  D.AddTable({{"the", "12"}, {"a<b", "7"}});
+  D.Data.push_back({"ragged"});
+  const TStrArray2D Before = D.Data;
+  for (const char* Ext : {"xlsx", "ods"}) {
+    const std::string File = Dir.Path(std::string("t.") + Ext);
+    std::string Written, Expected;
+    if (Ext[0] == 'x') {
+      ASSERT_TRUE(D.SaveAsXLSX(File));
+      TZipFileExtractor(File).ExtractFile("xl/worksheets/sheet1.xml", Written);
+      TDocXLSXMinimal X;
+      X.SetData(Before);
+      X.GetSheetXML(Expected);
+    } else {
+      ASSERT_TRUE(D.SaveAsODS(File));
+      TZipFileExtractor(File).ExtractFile("content.xml", Written);
+      TDocODSMinimal X;
+      X.SetData(Before);
+      X.GetContentXML(Expected);
+    }
+    EXPECT_EQ(Written, Expected) << Ext;
+    EXPECT_EQ(D.Data, Before);
+  }
+  EXPECT_NE(D.Data.size(), 0u);
 }
 
 TEST(DocCSV, PlainWriterAgreesWithQuoteObj) {

@@ -210,14 +210,89 @@ TEST(DocDOCX, StyleIdsNeverRepeat) {
   D.Styles()->GetItem(D.Styles()->AddStyle())->StyleName = "Heading1";
   D.Styles()->GetItem(D.Styles()->AddStyle())->StyleName = "Quote";
   D.Styles()->GetItem(D.Styles()->AddStyle())->StyleName = "Quote";
+  D.Styles()->GetItem(D.Styles()->AddStyle())->StyleName = "Hyperlink";
+  D.Styles()->GetItem(D.Styles()->AddStyle())->StyleName = "Standard";
   std::string St = D.GetStyles();
   EXPECT_EQ(CountOf(St, "w:styleId=\"Heading1\""), 1u);
   EXPECT_EQ(CountOf(St, "w:styleId=\"Quote\""), 1u);
-  EXPECT_EQ(D.NamedStyleID(0), "StandardDef");
-  EXPECT_EQ(D.NamedStyleID(1), "Heading1_2");
+  EXPECT_EQ(D.NamedStyleIDs(),
+            (TStrArray{"StandardDef", "Heading1_2", "Quote", "Quote_2", "Hyperlink", "StandardDef_2"}));
   EXPECT_EQ(D.NamedStyleID(3), "Quote_2");
-  D.Page()->AddParagraph("q", 3);
-  EXPECT_NE(D.GetDocument().find("<w:pStyle w:val=\"Quote_2\">"), std::string::npos);
+  EXPECT_EQ(D.NamedStyleID(6), "");
+  // Paragraphs refer to the style's name, or to its ID where the name is taken.
+  for (int32_t I : {-1, 0, 1, 2, 3, 5, 6}) D.Page()->AddParagraph("p" + std::to_string(I), I);
+  const std::string Doc = D.GetDocument();
+  for (const char* Ref : {"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>p-1", "Standard\"></w:pStyle></w:pPr><w:r><w:t>p0",
+                          "Heading1_2\"></w:pStyle></w:pPr><w:r><w:t>p1", "Quote\"></w:pStyle></w:pPr><w:r><w:t>p2",
+                          "Quote_2\"></w:pStyle></w:pPr><w:r><w:t>p3", "Standard\"></w:pStyle></w:pPr><w:r><w:t>p5",
+                          "DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>p6"})
+    EXPECT_NE(Doc.find(std::string("<w:pStyle w:val=\"") + Ref), std::string::npos) << Ref;
+  // A hyperlink brings the Hyperlink character style, which a named style then must not repeat.
+  D.EmbeddedContent.push_back({0, "https://example.com/", 0, "", 0, 0, -1});
+  EXPECT_EQ(D.NamedStyleID(4), "Hyperlink_2");
+  EXPECT_EQ(CountOf(D.GetStyles(), "w:styleId=\"Hyperlink\""), 1u);
+}
+
+// With one ID for two styles, readers merge them: python-docx and LibreOffice show a
+// paragraph of a named style called "Heading1" as a heading. The numbered ID keeps the
+// named style's own look.
+TEST(DocDOCX, ClashingStyleNameKeepsItsLookInReaders) {
+  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  TTempDir Dir;
+  TDocDOCX D;
+  TDocParagraphStyle* St = D.Styles()->GetItem(D.Styles()->AddStyle());
+  St->StyleName = "Heading1";
+  St->FontSize = 9;
+  St->SetTextColorHEX("FF0000");
+  D.Page()->AddContentText(docContentHeading1, "Real heading");
+  D.Page()->AddParagraph("Named style", 1);
+  ASSERT_TRUE(D.SaveToFile(Dir.Path("s.docx"))) << D.ErrorText;
+  const char* Script =
+      "import sys, docx\n"
+      "d = docx.Document(sys.argv[1])\n"
+      "sys.stdout.buffer.write('\\x1e'.join('%s|%s|%s|%s' % (p.text, p.style.name, p.style.font.size.pt, p.style.font.color.rgb)"
+      " for p in d.paragraphs).encode('utf-8'))\n";
+  TStrArray Got;
+  ASSERT_TRUE(RunPythonLines(Script, Dir.Path(), Dir.Path("s.docx"), Got));
+  EXPECT_EQ(Got, (TStrArray{"Real heading|Heading 1|24.0|000000", "Named style|Heading1_2|9.0|FF0000"}));
+}
+
+// Image sizes come from the image reader of the base library, so every format it knows
+// gets its size; what it cannot read is 0 x 0.
+TEST(DocDOCX, ImageSizesOfEveryKnownFormat) {
+  TTempDir Dir;
+  auto LE = [](uint32_t V, int N) {
+    std::string R;
+    for (int I = 0; I < N; ++I) R += static_cast<char>((V >> (8 * I)) & 0xFF);
+    return R;
+  };
+  // A 7 x 5 BMP (24 bits), a 4 x 3 GIF header and a file that is no image.
+  std::string Bmp = "BM" + LE(54 + 5 * 24, 4) + LE(0, 4) + LE(54, 4) + LE(40, 4) + LE(7, 4) + LE(5, 4) + LE(1, 2) +
+                    LE(24, 2) + LE(0, 4) + LE(5 * 24, 4) + LE(2835, 4) + LE(2835, 4) + LE(0, 4) + LE(0, 4) +
+                    std::string(5 * 24, '\x7f');
+  std::string Gif = std::string("GIF89a\x04\0\x03\0\x80\0\0", 13) + std::string("\0\0\0\xff\xff\xff", 6) +
+                    std::string("\x2c\0\0\0\0\x04\0\x03\0\0\x02\x02\x44\x01\0\x3b", 16);
+  ASSERT_TRUE(WriteFile(Dir.Path("a.bmp"), Bmp));
+  ASSERT_TRUE(WriteFile(Dir.Path("b.gif"), Gif));
+  ASSERT_TRUE(WriteFile(Dir.Path("c.png"), "no image at all"));
+  TDocDOCX D;
+  for (const char* F : {"a.bmp", "b.gif", "c.png"}) {
+    D.EmbeddedContent.push_back({1, Dir.Path(F), 0, "", 99, 99, -1});
+    D.Page()->AddContent(docContentImage, static_cast<int32_t>(D.EmbeddedContent.size()) - 1, "");
+  }
+  D.GetDocumentRels();
+  EXPECT_EQ(D.EmbeddedContent[0].Width, 7);
+  EXPECT_EQ(D.EmbeddedContent[0].Height, 5);
+  EXPECT_EQ(D.EmbeddedContent[1].Width, 4);
+  EXPECT_EQ(D.EmbeddedContent[1].Height, 3);
+  EXPECT_EQ(D.EmbeddedContent[2].Width, 0);
+  EXPECT_EQ(D.EmbeddedContent[2].Height, 0);
+  const std::string Doc = D.GetDocument();
+  EXPECT_NE(Doc.find("<wp:extent cx=\"35140\" cy=\"25100\">"), std::string::npos);
+  EXPECT_NE(Doc.find("<wp:extent cx=\"20080\" cy=\"15060\">"), std::string::npos);
+  EXPECT_NE(Doc.find("<wp:extent cx=\"0\" cy=\"0\">"), std::string::npos);
+  // An image paragraph without a named style has no paragraph properties.
+  EXPECT_EQ(CountOf(Doc, "<w:p><w:r><w:rPr><w:noProof>"), 3u);
 }
 
 TEST(DocDOCX, EmbeddedContent) {
@@ -255,7 +330,8 @@ TEST(DocDOCX, EmbeddedContent) {
   EXPECT_NE(Doc.find("<w:hyperlink r:id=\"rId3\""), std::string::npos);  // invalid index
   EXPECT_EQ(CountOf(Doc, "<w:drawing>"), 1u);
   EXPECT_EQ(CountOf(Doc, "cx=\"502000\" cy=\"251000\""), 2u);
-  EXPECT_NE(Doc.find("<w:pStyle w:val=\"StandardDef\"></w:pStyle></w:pPr><w:r><w:rPr><w:noProof>"), std::string::npos);
+  // The image paragraph names its style as paragraphs do: "Standard" is the page's style.
+  EXPECT_NE(Doc.find("<w:p><w:pPr><w:pStyle w:val=\"Standard\"></w:pStyle></w:pPr><w:r><w:rPr><w:noProof>"), std::string::npos);
   EXPECT_NE(D.GetStyles().find("w:styleId=\"Hyperlink\""), std::string::npos);
 
   std::string Target = Dir.Path("img.docx");
@@ -308,6 +384,27 @@ TEST(DocDOCX, CreatorOutputReadsBackInPythonDocx) {
   ASSERT_TRUE(RunPythonLines(ReadDocx, Dir.Path(), Target, Got));
   EXPECT_EQ(Got, Lines);
   ExpectWellFormedParts(Target, Dir.Path());
+}
+
+// A document of many blocks is deflated while it is made: the entry holds exactly the
+// text GetDocument makes, and python-docx reads every paragraph back.
+TEST(DocDOCX, LargeDocumentStreamedIntoTheArchive) {
+  TTempDir Dir;
+  TDocDOCX D;
+  TStrArray Lines;
+  for (int I = 0; I < 60000; ++I) Lines.push_back((I % 7 ? "w\xc3\xb6rd " : "a<b & \"c\"\t") + std::to_string(I));
+  for (const auto& L : Lines) D.Page()->AddParagraph(L, -1);
+  D.Page()->AddText("tail");
+  Lines.push_back("tail");
+  std::string Target = Dir.Path("big.docx");
+  ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
+  const std::string Whole = D.GetDocument();
+  ASSERT_GT(Whole.size(), 4u << 20);
+  EXPECT_TRUE(ZipEntry(Target, "word/document.xml") == Whole);
+  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  TStrArray Got;
+  ASSERT_TRUE(RunPythonLines(ReadDocx, Dir.Path(), Target, Got));
+  EXPECT_EQ(Got, Lines);
 }
 
 TEST(DocDOCX, LibreOfficeConvertsToSameLines) {

@@ -257,3 +257,21 @@ TEST(DocODS, CellParagraphsKeepBlanksTabsAndLineBreaks) {
   EXPECT_TRUE(Has(S, "office:string-value=\"plain text\"><text:p>plain text</text:p>"));
   EXPECT_TRUE(Has(S, "office:value=\"1\"><text:p>1</text:p>"));
 }
+
+// Content of many blocks is deflated while it is made: the entry holds exactly the text
+// GetContentXML makes.
+TEST(DocODS, LargeContentStreamedIntoTheArchive) {
+  TDocODSMinimal X;
+  CounterTable(X);
+  TStrArray2D Rows;
+  for (int I = 0; I < 40000; ++I)
+    Rows.push_back({"w\xc3\xb6rd  " + std::to_string(I), std::to_string(I * 7), std::to_string(I % 100) + ",5%"});
+  X.AddData(Rows);
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("big.ods"))) << X.ErrorText;
+  std::string Whole;
+  X.GetContentXML(Whole);
+  ASSERT_GT(Whole.size(), 4u << 20);
+  EXPECT_TRUE(Part(D.Path("big.ods"), "content.xml") == Whole);
+  EXPECT_EQ(ZipNames(D.Path("big.ods")), "mimetype\ncontent.xml\nMETA-INF/manifest.xml\nsettings.xml\n");
+}

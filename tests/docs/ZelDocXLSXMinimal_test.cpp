@@ -221,3 +221,28 @@ TEST(DocXLSX, OpensInLibreOffice) {
   EXPECT_NE(Csv.find("the,12,12.34%"), std::string::npos) << Csv;
   EXPECT_NE(Csv.find("a<b&c,7,7.50%"), std::string::npos) << Csv;
 }
+
+// A sheet of many blocks is deflated while it is made: the entry holds exactly the text
+// GetSheetXML makes, and openpyxl reads its last row.
+TEST(DocXLSX, LargeSheetStreamedIntoTheArchive) {
+  TDocXLSXMinimal X;
+  CounterTable(X);
+  TStrArray2D Rows;
+  for (int I = 0; I < 60000; ++I)
+    Rows.push_back({"w\xc3\xb6rd" + std::to_string(I), std::to_string(I * 7), std::to_string(I % 100) + ",5%"});
+  X.AddData(Rows);
+  TTempDir D;
+  ASSERT_TRUE(X.SaveToFile(D.Path("big.xlsx"))) << X.ErrorText;
+  std::string Whole;
+  X.GetSheetXML(Whole);
+  ASSERT_GT(Whole.size(), 4u << 20);
+  EXPECT_TRUE(Part(D.Path("big.xlsx"), "xl/worksheets/sheet1.xml") == Whole);
+  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  std::string Out;
+  ASSERT_EQ(RunCommand(Python() + " -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1], read_only=True).active; "
+                                  "rows=list(ws.values); print(len(rows), rows[-1])' " +
+                           ShellQuote(D.Path("big.xlsx")),
+                       &Out),
+            0);
+  EXPECT_EQ(Out, "60003 ('w\xc3\xb6rd59999', 419993, 0.995)\n");
+}

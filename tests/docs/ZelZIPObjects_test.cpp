@@ -251,3 +251,78 @@ TEST(ZipMemoryEntries, LargeEntriesDeflatedInPiecesReadBack) {
               0);
   }
 }
+
+// Data made in pieces of every size (tiny writes, handed-over buffers, writes larger than
+// a piece) deflates into one stream that inflates to exactly the data, in any archive reader.
+TEST(ZipDeflater, StreamMadeInPiecesReadsBackWhole) {
+  std::string Expected;
+  TZipDeflater Z;
+  uint32_t Seed = 11;
+  std::string Block;
+  size_t Round = 0;
+  while (Expected.size() < 9 * TZipDeflater::PieceSize + 777) {
+    Seed = Seed * 1664525u + 1013904223u;
+    std::string Piece = "<row r=\"" + std::to_string(Seed % 5000) + "\"><c>" + std::to_string(Seed >> 9) + "</c></row>";
+    switch (Round++ % 3) {
+      case 0:  // a small write
+        Z.Write(Piece);
+        Expected += Piece;
+        break;
+      case 1:  // a block handed over, as the writers do
+        while (Block.size() < 300000) Block += Piece;
+        Expected += Block;
+        Z.Take(Block);
+        EXPECT_TRUE(Block.empty());
+        break;
+      default:  // a write larger than a piece, with bytes that do not compress
+        if (Round % 7 == 2) {
+          std::string Big(TZipDeflater::PieceSize + 4321, '\0');
+          for (auto& C : Big) {
+            Seed = Seed * 1664525u + 1013904223u;
+            C = static_cast<char>(Seed >> 24);
+          }
+          Z.Write(Big);
+          Expected += Big;
+        }
+        break;
+    }
+  }
+  // A block of several pieces handed over whole.
+  std::string Huge(5 * TZipDeflater::PieceSize + 3, 'x');
+  Expected += Huge;
+  Z.Take(Huge);
+  EXPECT_TRUE(Huge.empty());
+  TZipDeflated Big;
+  ASSERT_TRUE(Z.Finish(Big));
+  EXPECT_EQ(Big.Size, Expected.size());
+  TZipDeflater Empty;
+  TZipDeflated None;
+  ASSERT_TRUE(Empty.Finish(None));
+  EXPECT_EQ(None.Size, 0u);
+  TZipDeflated Whole;
+  ASSERT_TRUE(TZipDeflater::Deflate(Expected, Whole));
+  EXPECT_EQ(Whole.Crc, Big.Crc);
+
+  TTempDir D;
+  ASSERT_TRUE(WriteZipFileAtomic(D.Path("s.zip"), {{"mimetype", "x", true},
+                                                   {"stream.xml", {}, false, &Big},
+                                                   {"empty.xml", {}, false, &None},
+                                                   {"whole.xml", {}, false, &Whole}}));
+  auto E = ListEntries(D.Path("s.zip"));  // opened with consistency checks
+  ASSERT_EQ(E.size(), 4u);
+  EXPECT_EQ(E[1].Method, ZIP_CM_DEFLATE);
+  TZipFileExtractor X(D.Path("s.zip"));
+  std::string C;
+  X.ExtractFile("stream.xml", C);
+  EXPECT_TRUE(C == Expected);
+  X.ExtractFile("whole.xml", C);
+  EXPECT_TRUE(C == Expected);
+  X.ExtractFile("empty.xml", C);
+  EXPECT_EQ(C, "");
+  if (PythonHasModule("zipfile")) {
+    EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+                                    "sys.exit(z.testzip() is not None or len(z.read(\"stream.xml\")) != int(sys.argv[2]))' " +
+                         ShellQuote(D.Path("s.zip")) + " " + std::to_string(Expected.size())),
+              0);
+  }
+}
