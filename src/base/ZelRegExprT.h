@@ -122,7 +122,11 @@ class TRegExprT {
   virtual std::string ErrorMsg(int32_t Code) const;
   int32_t CompilerErrorPos() const;
 
+  // Searches Text in place: the text is not copied, so it must stay alive and
+  // unchanged while ExecNext, Match and Substitute read the results of this search.
   bool Exec(const TString& Text);
+  // Takes the text over as the subject (no copy); for temporaries.
+  bool Exec(TString&& Text);
   bool ExecNext();
   int32_t MatchPos(int Group) const;
   int32_t MatchLen(int Group) const;
@@ -171,7 +175,7 @@ class TRegExprT {
   void AddClassRange(uint32_t From, uint32_t To);
   bool SkipExtendedBlanks();
   void StudyProgram();
-  void FillFirstSet(int32_t Node, std::vector<uint8_t>& Visited);
+  void FillFirstSet(int32_t Node, std::vector<uint8_t>& Visited, bool IntoLoopBodies = false);
   int32_t NodeSize(int32_t Node) const;
 
   // program access
@@ -184,6 +188,7 @@ class TRegExprT {
 
   // matcher
   bool Prepare();
+  bool SetSubject(const TString& Text);
   bool Search(int32_t Offset);
   bool Attempt(int32_t Pos);
   bool Run(int32_t Node, int32_t Pos);
@@ -197,6 +202,10 @@ class TRegExprT {
   bool IsBoundary(int32_t Pos) const;
   int32_t PrevChar(int32_t Pos) const;
   bool Push(int32_t Kind, int32_t Node, int32_t Pos, int32_t K = 0, int32_t N = 0);
+  void ClearStack();
+  bool AltViable(int32_t Alt, UCh C) const;
+  bool LoopViable(int32_t Loop, bool Body, UCh C) const;
+  void StudyAlternatives();
   void ClearGroups();
   bool StopForBudget();
   bool MemoContext() const;
@@ -245,7 +254,8 @@ class TRegExprT {
   TString compiledSeps_;  // LineSeparators when the program's start-up tables were made
   bool wideTablesReady_ = false;
 
-  // subject and match state
+  // subject and match state: s_ points into the caller's text, or into subject_
+  // when the engine owns it
   TString subject_;
   bool hasSubject_ = false;
   const UCh* s_ = nullptr;
@@ -258,6 +268,15 @@ class TRegExprT {
   int32_t level_ = 0;
   int32_t cursor_ = 0;
   std::vector<TFrame> stack_;
+  // stack indexes of the choice frames, the newest one's index + 1, and where the
+  // newest undo frame of each kind and index lies
+  std::vector<size_t> choices_;
+  size_t choiceTop_ = 0;
+  size_t undoAt_[16][16] = {};
+  // characters each alternative of a branch (and what follows it) can begin with:
+  // 256 bits per slot; a wide character above 255 always qualifies
+  std::vector<int32_t> altSlot_;
+  std::vector<uint64_t> altBits_;
 
   // budget and memo of failed states
   int64_t steps_ = 0;
