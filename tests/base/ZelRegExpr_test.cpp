@@ -472,6 +472,45 @@ TEST(ZelRegExpr, StepBudgetAndMemo) {
   CheckBudget<TRegExprW>();
 }
 
+// Loops over groups on a 4 MB subject: a match at the very end is found, both
+// after one pass that runs through the whole subject and after a filler on which
+// an attempt at every second position runs up to a dead end.
+template <class E>
+void CheckGroupLoopsOnLongSubject() {
+  const size_t kBytes = size_t(4) << 20;
+  std::string whole;
+  whole.reserve(kBytes + 8);
+  while (whole.size() < kBytes) whole += "abcd";
+  whole += "x";
+  std::string filler = "x";
+  filler.reserve(kBytes + 8);
+  while (filler.size() < kBytes) filler += "abcdab";
+  filler += "yabcdx";
+  const auto wideWhole = Conv<E>(whole);
+  const auto wideFiller = Conv<E>(filler);
+  for (const char* pattern : {"(ab|cd)+x", "(ab|cd)+?x", "(ab|cd){2,}x"}) {
+    SCOPED_TRACE(pattern);
+    E e;
+    e.SetExpression(Conv<E>(pattern));
+    ASSERT_TRUE(e.Exec(wideWhole));
+    EXPECT_EQ(e.MatchPos(0), 1);
+    EXPECT_EQ(e.MatchLen(0), int(whole.size()));
+    EXPECT_EQ(e.MatchPos(1), int(whole.size()) - 2);  // the last pass: "cd"
+    EXPECT_FALSE(e.BudgetExceeded());
+    ASSERT_TRUE(e.Exec(wideFiller));
+    EXPECT_EQ(e.MatchPos(0), int(filler.size()) - 4);
+    EXPECT_EQ(e.MatchLen(0), 5);
+    EXPECT_FALSE(e.BudgetExceeded());
+    EXPECT_FALSE(e.ExecNext());
+    EXPECT_FALSE(e.BudgetExceeded());
+  }
+}
+
+TEST(ZelRegExpr, GroupLoopsFindMatchAtEndOfLongSubject) {
+  CheckGroupLoopsOnLongSubject<TRegExprA>();
+  CheckGroupLoopsOnLongSubject<TRegExprW>();
+}
+
 TEST(ZelRegExpr, KeepCharsWholeByteEngine) {
   TRegExprA e;
   e.KeepCharsWhole = true;
