@@ -206,6 +206,7 @@ class TRegExprT {
   bool AltViable(int32_t Alt, UCh C) const;
   bool LoopViable(int32_t Loop, bool Body, UCh C) const;
   void StudyAlternatives();
+  void StudySingleUnits();
   void ClearGroups();
   bool StopForBudget();
   bool MemoContext() const;
@@ -250,7 +251,7 @@ class TRegExprT {
   std::vector<uint8_t> sepSet_;     // 256 flags, TRegExprA
   std::vector<uint64_t> wordBits_;  // TRegExprW: 65536 bits
   std::vector<uint64_t> spaceBits_;
-  TString preparedWord_, preparedSpace_;
+  TString preparedWord_, preparedSpace_, preparedSeps_;
   TString compiledSeps_;  // LineSeparators when the program's start-up tables were made
   bool wideTablesReady_ = false;
 
@@ -275,6 +276,7 @@ class TRegExprT {
   size_t undoAt_[16][16] = {};
   // characters each alternative of a branch (and what follows it) can begin with:
   // 256 bits per slot; a wide character above 255 always qualifies
+  std::vector<uint8_t> singleUnit_;
   std::vector<int32_t> altSlot_;
   std::vector<uint64_t> altBits_;
 

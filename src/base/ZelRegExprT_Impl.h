@@ -1105,6 +1105,7 @@ void TRegExprT<Ch>::StudyProgram() {
   repLo_.assign(size_t(repeatSlots_), INT32_MAX);
   repHi_.assign(size_t(repeatSlots_), -1);
   backPos_.assign(size_t(backSlots_), -1);
+  StudySingleUnits();
   useFirstSet_ = false;
   wideTablesBuilt_ = false;
   listSlot_.clear();
@@ -1117,6 +1118,42 @@ void TRegExprT<Ch>::StudyProgram() {
     int count = 0;
     for (int b = 0; b < 256; ++b) count += firstSet_[b] ? 1 : 0;
     useFirstSet_ = count < 256;
+  }
+}
+
+// Marks the single-character nodes that match only characters of one unit (ASCII
+// bytes, UTF-16 units outside the surrogates): a repeat of such a node may count
+// units in the tight loop even when characters are kept whole.
+template <typename Ch>
+void TRegExprT<Ch>::StudySingleUnits() {
+  const int32_t size = int32_t(prog_.size());
+  singleUnit_.assign(size_t(size), 0);
+  auto single = [](uint32_t c) { return kWide ? (c < 0xD800 || c > 0xDFFF) : c < 0x80; };
+  for (int32_t i = 1; i < size; i += NodeSize(i)) {
+    const int32_t o = Operand(i);
+    bool ok = false;
+    switch (uint8_t(prog_[i])) {
+      case RX_DIGIT: ok = true; break;
+      case RX_LITERAL: ok = single(prog_[o]); break;
+      case RX_LITERAL_CI: ok = single(prog_[o]) && single(Invert(prog_[o])); break;
+      case RX_IN_TINY_SET:
+        if constexpr (!kWide) ok = single(prog_[o]) && single(prog_[o + 1]) && single(prog_[o + 2]);
+        break;
+      case RX_IN_SET:
+        if constexpr (!kWide) {
+          ok = true;
+          for (int b = 16; b < 32; ++b) ok = ok && prog_[o + b] == 0;
+        }
+        break;
+      case RX_IN_LIST:
+      case RX_IN_LIST_CI:
+        ok = true;
+        for (int32_t q = o; prog_[q] != 0; ++q)
+          ok = ok && single(prog_[q]) && (prog_[i] == RX_IN_LIST || single(Invert(prog_[q])));
+        break;
+      default: break;
+    }
+    singleUnit_[size_t(i)] = ok ? 1 : 0;
   }
 }
 
@@ -1507,8 +1544,11 @@ bool TRegExprT<Ch>::Prepare() {
     prog_.clear();
   }
   if constexpr (!kWide) {
-    sepSet_.assign(256, 0);
-    for (Ch c : LineSeparators) sepSet_[UCh(c)] = 1;
+    if (sepSet_.empty() || preparedSeps_ != LineSeparators) {
+      sepSet_.assign(256, 0);
+      for (Ch c : LineSeparators) sepSet_[UCh(c)] = 1;
+      preparedSeps_ = LineSeparators;
+    }
   }
   bool restudy = false;
   if (!wideTablesReady_ || preparedWord_ != WordChars || preparedSpace_ != SpaceChars) {
@@ -1773,7 +1813,7 @@ int32_t TRegExprT<Ch>::CountRepeat(int32_t Op, int32_t OperandNode, int32_t Pos,
     EndPos = p;
     return n;
   }
-  if (!KeepCharsWhole) {
+  if (!KeepCharsWhole || singleUnit_[size_t(OperandNode)]) {
     const int32_t lim = int32_t(std::min<int64_t>(len_, int64_t(Pos) + Max));
     const int32_t o = Operand(OperandNode);
     switch (oop) {
