@@ -234,6 +234,7 @@ class TRegExprT {
   bool anchored_ = false;
   int32_t mustStart_ = -1;
   int32_t mustLen_ = 0;
+  int32_t lastMust_ = -2;  // last start of the must-appear literal in the subject; -2 unknown
   std::vector<uint8_t> firstSet_;  // 256 flags, TRegExprA only
   bool useFirstSet_ = false;
   // TRegExprW, built on the first search of a long subject: the code units a match

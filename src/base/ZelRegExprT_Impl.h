@@ -326,6 +326,7 @@ bool TRegExprT<Ch>::CompileProgram() {
   hasBackrefs_ = false;
   memo_.clear();
   memoTried_ = false;
+  lastMust_ = -2;
   if (!hasPattern_) {
     Error(1003);
     return false;
@@ -1605,6 +1606,7 @@ bool TRegExprT<Ch>::SetSubject(const TString& Text) {
     return false;
   }
   hasSubject_ = true;
+  lastMust_ = -2;
   s_ = reinterpret_cast<const UCh*>(Text.data());
   len_ = int32_t(n);
   budget_ = StepBudget > 0 ? StepBudget : int64_t(10000000) + int64_t(100) * len_;
@@ -1651,6 +1653,7 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
   if (!Prepare()) return false;
   if (!hadProgram) {
     // a new program: forget what the old one learned about this subject
+    lastMust_ = -2;
     memo_.clear();
     memoTried_ = false;
     repLo_.assign(size_t(repeatSlots_), INT32_MAX);
@@ -1666,21 +1669,30 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
   }
   if (Offset > len_) return false;
   if (budgetHit_ || steps_ >= budget_) return StopForBudget();
+  // Every match holds the must-appear literal at or after its start: no attempt
+  // after the literal's last occurrence can succeed.
+  int32_t last = len_;
   if (mustStart_ >= 0) {
-    std::basic_string_view<UCh> hay(s_ + Offset, size_t(len_ - Offset));
-    std::basic_string_view<UCh> needle(prog_.data() + mustStart_, size_t(mustLen_));
-    if (hay.find(needle) == std::basic_string_view<UCh>::npos) return false;
+    if (lastMust_ == -2) {
+      const Ch* needle = reinterpret_cast<const Ch*>(prog_.data() + mustStart_);
+      const size_t at = std::basic_string_view<Ch>(reinterpret_cast<const Ch*>(s_), size_t(len_))
+                            .rfind(std::basic_string_view<Ch>(needle, size_t(mustLen_)));
+      lastMust_ = at == std::basic_string_view<Ch>::npos ? -1 : int32_t(at);
+    }
+    if (lastMust_ < Offset) return false;
+    last = lastMust_;
   }
   level_ = 0;
   if (anchored_) return Attempt(Offset);
   if (firstChar_ != 0) {
     int32_t p = Offset;
-    while (p < len_) {
+    const int32_t end = std::min(len_, last + 1);
+    while (p < end) {
       if constexpr (kWide) {
-        while (p < len_ && s_[p] != firstChar_) ++p;
-        if (p >= len_) break;
+        while (p < end && s_[p] != firstChar_) ++p;
+        if (p >= end) break;
       } else {
-        const void* hit = std::memchr(s_ + p, firstChar_, size_t(len_ - p));
+        const void* hit = std::memchr(s_ + p, firstChar_, size_t(end - p));
         if (!hit) break;
         p = int32_t(static_cast<const UCh*>(hit) - s_);
       }
@@ -1693,7 +1705,7 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
   if constexpr (kWide) {
     if (!wideTablesBuilt_ && len_ - Offset >= 256) BuildWideTables();
   }
-  for (int32_t p = Offset; p <= len_; ++p) {
+  for (int32_t p = Offset; p <= last; ++p) {
     if (useFirstSet_) {
       if constexpr (!kWide) {
         const uint8_t* fs = firstSet_.data();
@@ -1704,6 +1716,7 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
         while (p < len_ && !((fb[s_[p] >> 6] >> (s_[p] & 63)) & 1)) ++p;
         if (p == len_ && !(fb[0] & 1)) break;
       }
+      if (p > last) break;
     }
     if (!IsBoundary(p)) continue;
     if (Attempt(p)) return true;
