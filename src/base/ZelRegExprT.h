@@ -190,6 +190,7 @@ class TRegExprT {
   bool Prepare();
   bool SetSubject(const TString& Text);
   bool Search(int32_t Offset);
+  int32_t LastMustPos() const;
   bool Attempt(int32_t Pos);
   bool Run(int32_t Node, int32_t Pos);
   int32_t CountRepeat(int32_t Op, int32_t OperandNode, int32_t Pos, int32_t Max, int32_t& EndPos);

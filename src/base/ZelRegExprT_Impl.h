@@ -1181,6 +1181,10 @@ void TRegExprT<Ch>::StudyAlternatives() {
     } else if (op == RX_LOOP || op == RX_LOOP_LAZY) {
       walks.emplace_back(i, Next(i));
       walks.emplace_back(i, i - ReadInt(Operand(i) + 2 * IntUnits()));
+    } else if (op == RX_STAR || op == RX_PLUS || op == RX_BRACES || op == RX_STAR_LAZY || op == RX_PLUS_LAZY ||
+               op == RX_BRACES_LAZY) {
+      // a repeat tries only the counts after which what follows can begin
+      walks.emplace_back(i, Next(i));
     }
   }
   // each walk goes over the program once: keep the study small
@@ -1646,6 +1650,28 @@ bool TRegExprT<Ch>::ExecNext() {
   return Search(off);
 }
 
+// Start of the must-appear literal's last occurrence in the subject, or -1.
+template <typename Ch>
+int32_t TRegExprT<Ch>::LastMustPos() const {
+  const UCh* needle = prog_.data() + mustStart_;
+  const int32_t n = mustLen_;
+  int32_t end = len_ - n + 1;  // candidates lie below end
+  while (end > 0) {
+    int32_t p;
+    if constexpr (kWide) {
+      p = end - 1;
+      while (p >= 0 && s_[p] != needle[0]) --p;
+    } else {
+      const void* hit = memrchr(s_, needle[0], size_t(end));
+      p = hit ? int32_t(static_cast<const UCh*>(hit) - s_) : -1;
+    }
+    if (p < 0) return -1;
+    if (std::equal(needle + 1, needle + n, s_ + p + 1)) return p;
+    end = p;
+  }
+  return -1;
+}
+
 template <typename Ch>
 bool TRegExprT<Ch>::Search(int32_t Offset) {
   ClearGroups();
@@ -1673,12 +1699,7 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
   // after the literal's last occurrence can succeed.
   int32_t last = len_;
   if (mustStart_ >= 0) {
-    if (lastMust_ == -2) {
-      const Ch* needle = reinterpret_cast<const Ch*>(prog_.data() + mustStart_);
-      const size_t at = std::basic_string_view<Ch>(reinterpret_cast<const Ch*>(s_), size_t(len_))
-                            .rfind(std::basic_string_view<Ch>(needle, size_t(mustLen_)));
-      lastMust_ = at == std::basic_string_view<Ch>::npos ? -1 : int32_t(at);
-    }
+    if (lastMust_ == -2) lastMust_ = LastMustPos();
     if (lastMust_ < Offset) return false;
     last = lastMust_;
   }
@@ -2226,7 +2247,7 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           for (;;) {
             if (lazy ? k > f.N : k < mn) break;
             if (++steps_ > budget_) return StopForBudget();
-            if (!hasLa || (cand < len_ && s[cand] == la)) {
+            if ((!hasLa || (cand < len_ && s[cand] == la)) && AltViable(f.Node, s[cand])) {
               found = true;
               break;
             }
