@@ -61,6 +61,19 @@ inline bool IsSpecialChar(uint32_t C) {
 
 inline bool IsExtBlank(uint32_t C) { return C == 9 || C == 10 || C == 13 || C == 32; }
 
+// Index of the first zero code unit, or N; four units per step.
+inline size_t FindZeroUnit(const char16_t* P, size_t N) {
+  size_t i = 0;
+  for (; i + 4 <= N; i += 4) {
+    uint64_t v;
+    std::memcpy(&v, P + i, 8);
+    if ((v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL) break;
+  }
+  for (; i < N; ++i)
+    if (P[i] == 0) return i;
+  return N;
+}
+
 }  // namespace zelregexpr_detail
 
 template <typename Ch>
@@ -1472,7 +1485,8 @@ void TRegExprT<Ch>::ClearGroups() {
 }
 
 template <typename Ch>
-bool TRegExprT<Ch>::Push(int32_t Kind, int32_t Node, int32_t Pos, int32_t K, int32_t N) {
+[[gnu::always_inline]] inline bool TRegExprT<Ch>::Push(int32_t Kind, int32_t Node, int32_t Pos, int32_t K,
+                                                      int32_t N) {
   using namespace zelregexpr_detail;
   const size_t top = stack_.size();
   if (Kind <= F_UNDO_ITER || Kind == F_UNDO_LOOPNODE) {
@@ -1595,8 +1609,7 @@ bool TRegExprT<Ch>::SetSubject(const TString& Text) {
   // so s_[len_] can be read as the end mark
   size_t n;
   if constexpr (kWide) {
-    n = Text.find(Ch(0));
-    if (n == TString::npos) n = Text.size();
+    n = zelregexpr_detail::FindZeroUnit(Text.data(), Text.size());
   } else {
     const void* z = std::memchr(Text.data(), 0, Text.size());
     n = z ? size_t(static_cast<const char*>(z) - Text.data()) : Text.size();
@@ -1755,7 +1768,7 @@ bool TRegExprT<Ch>::Attempt(int32_t Pos) {
     // may lie on this match's path and have not failed
     if (!memo_.empty())
       for (int32_t slot = 0; slot < branchSlots_; ++slot) {
-        const uint64_t bit = uint64_t(slot) * uint64_t(len_ + 1) + uint64_t(cursor_);
+        const uint64_t bit = uint64_t(cursor_) * uint64_t(branchSlots_) + uint64_t(slot);
         memo_[bit >> 6] &= ~(uint64_t(1) << (bit & 63));
       }
     return true;
@@ -2001,7 +2014,8 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
               // Reaching the branch again at the same position (through another
               // path or from another start) can only fail again: the first visit
               // either failed or is on the successful path, which ends the search.
-              const uint64_t bit = uint64_t(slotOf_[size_t(node)]) * uint64_t(len_ + 1) + uint64_t(pos);
+              // the states of one position lie side by side
+              const uint64_t bit = uint64_t(pos) * uint64_t(branchSlots_) + uint64_t(slotOf_[size_t(node)]);
               uint64_t& word = memo_[bit >> 6];
               const uint64_t mask = uint64_t(1) << (bit & 63);
               if (word & mask) goto fail;

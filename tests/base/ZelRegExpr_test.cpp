@@ -506,6 +506,29 @@ void CheckGroupLoopsOnLongSubject() {
   }
 }
 
+// The subject ends at its first NUL wherever that lies, and the text after it is
+// never searched.
+template <class E>
+void CheckSubjectEndsAtNul() {
+  for (size_t k = 0; k < 11; ++k) {
+    SCOPED_TRACE(k);
+    const std::string s = std::string(k, 'a') + std::string(1, '\0') + "bbbbbbbb";
+    const auto subject = Conv<E>(s);
+    E e;
+    e.SetExpression(Conv<E>("$"));
+    ASSERT_TRUE(e.Exec(subject));
+    EXPECT_EQ(e.MatchPos(0), int(k) + 1);
+    E b;
+    b.SetExpression(Conv<E>("b"));
+    EXPECT_FALSE(b.Exec(subject));
+  }
+}
+
+TEST(ZelRegExpr, SubjectEndsAtFirstNul) {
+  CheckSubjectEndsAtNul<TRegExprA>();
+  CheckSubjectEndsAtNul<TRegExprW>();
+}
+
 TEST(ZelRegExpr, GroupLoopsFindMatchAtEndOfLongSubject) {
   CheckGroupLoopsOnLongSubject<TRegExprA>();
   CheckGroupLoopsOnLongSubject<TRegExprW>();
