@@ -308,20 +308,24 @@ void BM_MixedFindAll(benchmark::State& State) {
 }
 BENCHMARK(BM_MixedFindAll)->DenseRange(0, kMixedCount - 1)->Unit(benchmark::kMillisecond);
 
-// A subject on which the three loops over a group find nothing: every attempt runs
-// into the end (or a dead end) of a long stretch of "abcdab".
-std::string GroupLoopSubject(size_t Bytes) {
-  std::string s = "x";
+// Subjects on which the three loops over a group find nothing. Layout 0: the
+// required "x" comes first, before a long stretch of "abcdab" (a search that knows
+// the "x" must follow the start gives up at once). Layout 1: the "x" comes last,
+// after a "y", so that every attempt in the stretch runs up to that dead end; PCRE2
+// takes quadratic time there (hours at 1 MB), so only ours runs it.
+std::string GroupLoopSubject(size_t Bytes, int Layout) {
+  std::string s = Layout == 0 ? "x" : "";
   s.reserve(Bytes + 8);
   while (s.size() < Bytes) s += "abcdab";
+  if (Layout == 1) s += "yx";
   return s;
 }
 const char* const kGroupLoops[] = {"(ab|cd)+x", "(ab|cd)+?x", "(ab|cd){2,}x"};
 
 void BM_GroupLoopOurs(benchmark::State& State) {
   const char* pat = kGroupLoops[State.range(0)];
-  const std::string text = GroupLoopSubject(size_t(State.range(1)) << 20);
-  State.SetLabel(pat);
+  const std::string text = GroupLoopSubject(size_t(State.range(1)) << 20, int(State.range(2)));
+  State.SetLabel(std::string(pat) + (State.range(2) == 0 ? " x first" : " x last"));
   bool stopped = false;
   for (auto _ : State) {
     const int64_t n = OursCountAll(pat, text, stopped);
@@ -331,7 +335,9 @@ void BM_GroupLoopOurs(benchmark::State& State) {
   State.counters["stopped"] = stopped ? 1 : 0;
   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_GroupLoopOurs)->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupLoopOurs)->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {0, 1}})->Unit(benchmark::kMillisecond);
+// the step budget must not stop any of them below 100 MB ("stopped" stays 0)
+BENCHMARK(BM_GroupLoopOurs)->ArgsProduct({{0, 1, 2}, {100}, {1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef LEXAVO_HAVE_PCRE2
 // The peer without JIT, with its default limits; a search it gives up on counts in
@@ -378,8 +384,8 @@ BENCHMARK(BM_MixedPcre2)->DenseRange(0, kMixedCount - 1)->Unit(benchmark::kMilli
 
 void BM_GroupLoopPcre2(benchmark::State& State) {
   const char* pat = kGroupLoops[State.range(0)];
-  const std::string text = GroupLoopSubject(size_t(State.range(1)) << 20);
-  State.SetLabel(pat);
+  const std::string text = GroupLoopSubject(size_t(State.range(1)) << 20, int(State.range(2)));
+  State.SetLabel(std::string(pat) + " x first");
   int failed = 0;
   for (auto _ : State) {
     const int64_t n = PcreRun(pat, text, failed);
@@ -388,7 +394,7 @@ void BM_GroupLoopPcre2(benchmark::State& State) {
   State.counters["peer_failed"] = failed;
   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_GroupLoopPcre2)->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupLoopPcre2)->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {0}})->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
