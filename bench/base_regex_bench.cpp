@@ -66,76 +66,100 @@ const TPat kPatterns[] = {
     {"counted_class", "[A-Z][a-z]{3,8}"},
 };
 
-void BM_Ours(benchmark::State& State) {
-  const TPat& p = kPatterns[State.range(0)];
-  const std::string& text = Text10MB();
-  State.SetLabel(p.Name);
-  int64_t matches = 0;
-  for (auto _ : State) {
-    TRegExprA e;
-    e.SetExpression(p.Pattern);
-    matches = 0;
-    bool f = e.Exec(text);
-    while (f) {
-      ++matches;
-      f = e.ExecNext();
-    }
-    benchmark::DoNotOptimize(matches);
-  }
-  State.counters["matches"] = double(matches);
-  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(text.size()));
-}
-BENCHMARK(BM_Ours)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-
-#ifdef LEXAVO_HAVE_PCRE2
-int64_t PcreCountAll(pcre2_code* Re, pcre2_match_data* Md, const std::string& S) {
+int64_t OursCountAll(const char* Pattern, const std::string& Text, bool& Stopped) {
+  TRegExprA e;
+  e.SetExpression(Pattern);
   int64_t n = 0;
-  size_t off = 0;
-  while (off <= S.size()) {
-    const int rc = pcre2_match(Re, reinterpret_cast<PCRE2_SPTR>(S.data()), S.size(), off, 0, Md, nullptr);
-    if (rc < 0) break;
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(Md);
+  bool f = e.Exec(Text);
+  while (f) {
     ++n;
-    off = ov[1] == ov[0] ? ov[1] + 1 : ov[1];
+    f = e.ExecNext();
   }
+  Stopped = e.BudgetExceeded();
   return n;
 }
 
-void BM_Pcre2(benchmark::State& State) {
-  const TPat& p = kPatterns[State.range(0)];
-  const std::string& text = Text10MB();
-  State.SetLabel(p.Name);
+#ifdef LEXAVO_HAVE_PCRE2
+// The peer without JIT, with its default limits; a search it gives up on counts in
+// "peer_failed".
+int64_t PcreRun(const char* Pattern, const std::string& Text, int& Failed) {
+  int err = 0;
+  PCRE2_SIZE eoff = 0;
+  pcre2_code* re =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(Pattern), PCRE2_ZERO_TERMINATED, PCRE2_DOTALL, &err, &eoff, nullptr);
+  pcre2_match_data* md = pcre2_match_data_create_from_pattern(re, nullptr);
+  int64_t n = 0;
+  size_t off = 0;
+  Failed = 0;
+  while (off <= Text.size()) {
+    const int rc = pcre2_match(re, reinterpret_cast<PCRE2_SPTR>(Text.data()), Text.size(), off, 0, md, nullptr);
+    if (rc < 0) {
+      if (rc != PCRE2_ERROR_NOMATCH) Failed = rc;
+      break;
+    }
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+    ++n;
+    off = ov[1] == ov[0] ? ov[1] + 1 : ov[1];
+  }
+  pcre2_match_data_free(md);
+  pcre2_code_free(re);
+  return n;
+}
+
+#endif
+
+// One search of the whole text per iteration: ours, the system's operation (which
+// keeps UTF-8 characters whole on a text with non-ASCII bytes and returns the match
+// texts), and the peer.
+void RunOurs(benchmark::State& State, const TPat& P, const std::string& Text) {
+  State.SetLabel(P.Name);
   int64_t matches = 0;
+  bool stopped = false;
   for (auto _ : State) {
-    int err = 0;
-    PCRE2_SIZE eoff = 0;
-    pcre2_code* re =
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(p.Pattern), PCRE2_ZERO_TERMINATED, PCRE2_DOTALL, &err, &eoff, nullptr);
-    pcre2_match_data* md = pcre2_match_data_create_from_pattern(re, nullptr);
-    matches = PcreCountAll(re, md, text);
+    matches = OursCountAll(P.Pattern, Text, stopped);
     benchmark::DoNotOptimize(matches);
-    pcre2_match_data_free(md);
-    pcre2_code_free(re);
   }
   State.counters["matches"] = double(matches);
-  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(text.size()));
+  State.counters["stopped"] = stopped ? 1 : 0;
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Text.size()));
 }
+
+void RunFindAll(benchmark::State& State, const TPat& P, const std::string& Text) {
+  State.SetLabel(P.Name);
+  size_t n = 0;
+  for (auto _ : State) {
+    n = RegexFindAll(Text, P.Pattern).size();
+    benchmark::DoNotOptimize(n);
+  }
+  State.counters["matches"] = double(n);
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Text.size()));
+}
+
+#ifdef LEXAVO_HAVE_PCRE2
+void RunPcre2(benchmark::State& State, const TPat& P, const std::string& Text) {
+  State.SetLabel(P.Name);
+  int64_t matches = 0;
+  int failed = 0;
+  for (auto _ : State) {
+    matches = PcreRun(P.Pattern, Text, failed);
+    benchmark::DoNotOptimize(matches);
+  }
+  State.counters["matches"] = double(matches);
+  State.counters["peer_failed"] = failed;
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Text.size()));
+}
+#endif
+
+void BM_Ours(benchmark::State& State) { RunOurs(State, kPatterns[State.range(0)], Text10MB()); }
+BENCHMARK(BM_Ours)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+#ifdef LEXAVO_HAVE_PCRE2
+void BM_Pcre2(benchmark::State& State) { RunPcre2(State, kPatterns[State.range(0)], Text10MB()); }
 BENCHMARK(BM_Pcre2)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 #endif
 
 // The operations of the system: the same five searches through RegexFindAll.
-void BM_FindAllOperation(benchmark::State& State) {
-  const TPat& p = kPatterns[State.range(0)];
-  const std::string& text = Text10MB();
-  State.SetLabel(p.Name);
-  size_t n = 0;
-  for (auto _ : State) {
-    n = RegexFindAll(text, p.Pattern).size();
-    benchmark::DoNotOptimize(n);
-  }
-  State.counters["matches"] = double(n);
-  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(text.size()));
-}
+void BM_FindAllOperation(benchmark::State& State) { RunFindAll(State, kPatterns[State.range(0)], Text10MB()); }
 BENCHMARK(BM_FindAllOperation)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The UTF-16 engine, chosen by a pattern with a non-ASCII character.
@@ -181,7 +205,6 @@ void BM_NoMatchGrowth(benchmark::State& State) {
 BENCHMARK(BM_NoMatchGrowth)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1 << 17, 1 << 19, 1 << 21}})
     ->Unit(benchmark::kMillisecond);
-
 
 // ---- side by side with PCRE2 on a mixed-language text
 
@@ -263,50 +286,16 @@ const TPat kMixed[] = {
 };
 constexpr int kMixedCount = int(sizeof(kMixed) / sizeof(kMixed[0]));
 
-int64_t OursCountAll(const char* Pattern, const std::string& Text, bool& Stopped) {
-  TRegExprA e;
-  e.SetExpression(Pattern);
-  int64_t n = 0;
-  bool f = e.Exec(Text);
-  while (f) {
-    ++n;
-    f = e.ExecNext();
-  }
-  Stopped = e.BudgetExceeded();
-  return n;
-}
-
-void BM_MixedOurs(benchmark::State& State) {
-  const TPat& p = kMixed[State.range(0)];
-  const std::string& text = MixedText10MB();
-  State.SetLabel(p.Name);
-  int64_t matches = 0;
-  bool stopped = false;
-  for (auto _ : State) {
-    matches = OursCountAll(p.Pattern, text, stopped);
-    benchmark::DoNotOptimize(matches);
-  }
-  State.counters["matches"] = double(matches);
-  State.counters["stopped"] = stopped ? 1 : 0;
-  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(text.size()));
-}
+void BM_MixedOurs(benchmark::State& State) { RunOurs(State, kMixed[State.range(0)], MixedText10MB()); }
 BENCHMARK(BM_MixedOurs)->DenseRange(0, kMixedCount - 1)->Unit(benchmark::kMillisecond);
 
-// The same searches through the system's operation, which keeps UTF-8 characters
-// whole on a text with non-ASCII bytes.
-void BM_MixedFindAll(benchmark::State& State) {
-  const TPat& p = kMixed[State.range(0)];
-  const std::string& text = MixedText10MB();
-  State.SetLabel(p.Name);
-  size_t n = 0;
-  for (auto _ : State) {
-    n = RegexFindAll(text, p.Pattern).size();
-    benchmark::DoNotOptimize(n);
-  }
-  State.counters["matches"] = double(n);
-  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(text.size()));
-}
+void BM_MixedFindAll(benchmark::State& State) { RunFindAll(State, kMixed[State.range(0)], MixedText10MB()); }
 BENCHMARK(BM_MixedFindAll)->DenseRange(0, kMixedCount - 1)->Unit(benchmark::kMillisecond);
+
+#ifdef LEXAVO_HAVE_PCRE2
+void BM_MixedPcre2(benchmark::State& State) { RunPcre2(State, kMixed[State.range(0)], MixedText10MB()); }
+BENCHMARK(BM_MixedPcre2)->DenseRange(0, kMixedCount - 1)->Unit(benchmark::kMillisecond);
+#endif
 
 // Subjects on which the three loops over a group find nothing. Layout 0: the
 // required "x" comes first, before a long stretch of "abcdab" (a search that knows
@@ -340,48 +329,6 @@ BENCHMARK(BM_GroupLoopOurs)->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}, {0, 1}})->Uni
 BENCHMARK(BM_GroupLoopOurs)->ArgsProduct({{0, 1, 2}, {100}, {1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef LEXAVO_HAVE_PCRE2
-// The peer without JIT, with its default limits; a search it gives up on counts in
-// "peer_failed".
-int64_t PcreRun(const char* Pattern, const std::string& Text, int& Failed) {
-  int err = 0;
-  PCRE2_SIZE eoff = 0;
-  pcre2_code* re =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(Pattern), PCRE2_ZERO_TERMINATED, PCRE2_DOTALL, &err, &eoff, nullptr);
-  pcre2_match_data* md = pcre2_match_data_create_from_pattern(re, nullptr);
-  int64_t n = 0;
-  size_t off = 0;
-  Failed = 0;
-  while (off <= Text.size()) {
-    const int rc = pcre2_match(re, reinterpret_cast<PCRE2_SPTR>(Text.data()), Text.size(), off, 0, md, nullptr);
-    if (rc < 0) {
-      if (rc != PCRE2_ERROR_NOMATCH) Failed = rc;
-      break;
-    }
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
-    ++n;
-    off = ov[1] == ov[0] ? ov[1] + 1 : ov[1];
-  }
-  pcre2_match_data_free(md);
-  pcre2_code_free(re);
-  return n;
-}
-
-void BM_MixedPcre2(benchmark::State& State) {
-  const TPat& p = kMixed[State.range(0)];
-  const std::string& text = MixedText10MB();
-  State.SetLabel(p.Name);
-  int64_t matches = 0;
-  int failed = 0;
-  for (auto _ : State) {
-    matches = PcreRun(p.Pattern, text, failed);
-    benchmark::DoNotOptimize(matches);
-  }
-  State.counters["matches"] = double(matches);
-  State.counters["peer_failed"] = failed;
-  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(text.size()));
-}
-BENCHMARK(BM_MixedPcre2)->DenseRange(0, kMixedCount - 1)->Unit(benchmark::kMillisecond);
-
 void BM_GroupLoopPcre2(benchmark::State& State) {
   const char* pat = kGroupLoops[State.range(0)];
   const std::string text = GroupLoopSubject(size_t(State.range(1)) << 20, int(State.range(2)));
