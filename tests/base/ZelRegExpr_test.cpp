@@ -529,6 +529,22 @@ TEST(ZelRegExpr, SubjectEndsAtFirstNul) {
   CheckSubjectEndsAtNul<TRegExprW>();
 }
 
+// The wide engine reads its word characters while it runs: a change after a search
+// takes effect at the next one, also where alternatives are skipped by their first
+// characters. (The byte engine builds \w into the compiled program.)
+TEST(ZelRegExpr, WideWordCharsChangeAfterCompile) {
+  TRegExprW e;
+  e.SetExpression(u"(\\w|#)+");
+  const std::u16string subject = u"-b-c";
+  ASSERT_TRUE(e.Exec(subject));
+  EXPECT_EQ(e.MatchPos(0), 2);
+  EXPECT_EQ(e.MatchLen(0), 1);
+  e.WordChars += u"-";
+  ASSERT_TRUE(e.Exec(subject));
+  EXPECT_EQ(e.MatchPos(0), 1);
+  EXPECT_EQ(e.MatchLen(0), 4);
+}
+
 TEST(ZelRegExpr, GroupLoopsFindMatchAtEndOfLongSubject) {
   CheckGroupLoopsOnLongSubject<TRegExprA>();
   CheckGroupLoopsOnLongSubject<TRegExprW>();
