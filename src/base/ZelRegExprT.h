@@ -103,8 +103,10 @@ class TRegExprT {
   // sequence for TRegExprA, a surrogate pair for TRegExprW) is matched as one
   // character, and no match starts or ends inside it.
   bool KeepCharsWhole = false;
-  // Steps after which a search starts to remember failed (node, position) states;
-  // -1 selects 4 per subject character plus 20,000.
+  // Steps after which a search starts to remember the (node, position) states it
+  // has tried, so that none is tried twice (patterns without back-references, at
+  // positions where no counted loop's counter still matters); -1 selects 4 per
+  // subject character plus 20,000.
   int64_t MemoAfterSteps = -1;
 
   // Maps a character to its other case.
