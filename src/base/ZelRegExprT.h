@@ -103,8 +103,10 @@ class TRegExprT {
   // sequence for TRegExprA, a surrogate pair for TRegExprW) is matched as one
   // character, and no match starts or ends inside it.
   bool KeepCharsWhole = false;
-  // Steps after which a search starts to remember failed (node, position) states;
-  // -1 selects 4 per subject character plus 20,000.
+  // Steps after which a search starts to remember the (node, position) states it
+  // has tried, so that none is tried twice (patterns without back-references, at
+  // positions where no counted loop's counter still matters); -1 selects 4 per
+  // subject character plus 20,000.
   int64_t MemoAfterSteps = -1;
 
   // Maps a character to its other case.
@@ -122,7 +124,11 @@ class TRegExprT {
   virtual std::string ErrorMsg(int32_t Code) const;
   int32_t CompilerErrorPos() const;
 
+  // Searches Text in place: the text is not copied, so it must stay alive and
+  // unchanged while ExecNext, Match and Substitute read the results of this search.
   bool Exec(const TString& Text);
+  // Takes the text over as the subject (no copy); for temporaries.
+  bool Exec(TString&& Text);
   bool ExecNext();
   int32_t MatchPos(int Group) const;
   int32_t MatchLen(int Group) const;
@@ -171,7 +177,7 @@ class TRegExprT {
   void AddClassRange(uint32_t From, uint32_t To);
   bool SkipExtendedBlanks();
   void StudyProgram();
-  void FillFirstSet(int32_t Node, std::vector<uint8_t>& Visited);
+  void FillFirstSet(int32_t Node, std::vector<uint8_t>& Visited, bool IntoLoopBodies = false);
   int32_t NodeSize(int32_t Node) const;
 
   // program access
@@ -184,7 +190,9 @@ class TRegExprT {
 
   // matcher
   bool Prepare();
+  bool SetSubject(const TString& Text);
   bool Search(int32_t Offset);
+  int32_t LastMustPos() const;
   bool Attempt(int32_t Pos);
   bool Run(int32_t Node, int32_t Pos);
   int32_t CountRepeat(int32_t Op, int32_t OperandNode, int32_t Pos, int32_t Max, int32_t& EndPos);
@@ -197,6 +205,11 @@ class TRegExprT {
   bool IsBoundary(int32_t Pos) const;
   int32_t PrevChar(int32_t Pos) const;
   bool Push(int32_t Kind, int32_t Node, int32_t Pos, int32_t K = 0, int32_t N = 0);
+  void ClearStack();
+  bool AltViable(int32_t Alt, UCh C) const;
+  bool LoopViable(int32_t Loop, bool Body, UCh C) const;
+  void StudyAlternatives();
+  void StudySingleUnits();
   void ClearGroups();
   bool StopForBudget();
   bool MemoContext() const;
@@ -224,6 +237,7 @@ class TRegExprT {
   bool anchored_ = false;
   int32_t mustStart_ = -1;
   int32_t mustLen_ = 0;
+  int32_t lastMust_ = -2;  // last start of the must-appear literal in the subject; -2 unknown
   std::vector<uint8_t> firstSet_;  // 256 flags, TRegExprA only
   bool useFirstSet_ = false;
   // TRegExprW, built on the first search of a long subject: the code units a match
@@ -241,11 +255,12 @@ class TRegExprT {
   std::vector<uint8_t> sepSet_;     // 256 flags, TRegExprA
   std::vector<uint64_t> wordBits_;  // TRegExprW: 65536 bits
   std::vector<uint64_t> spaceBits_;
-  TString preparedWord_, preparedSpace_;
+  TString preparedWord_, preparedSpace_, preparedSeps_;
   TString compiledSeps_;  // LineSeparators when the program's start-up tables were made
   bool wideTablesReady_ = false;
 
-  // subject and match state
+  // subject and match state: s_ points into the caller's text, or into subject_
+  // when the engine owns it
   TString subject_;
   bool hasSubject_ = false;
   const UCh* s_ = nullptr;
@@ -258,6 +273,16 @@ class TRegExprT {
   int32_t level_ = 0;
   int32_t cursor_ = 0;
   std::vector<TFrame> stack_;
+  // stack indexes of the choice frames, the newest one's index + 1, and where the
+  // newest undo frame of each kind and index lies
+  std::vector<size_t> choices_;
+  size_t choiceTop_ = 0;
+  size_t undoAt_[16][16] = {};
+  // characters each alternative of a branch (and what follows it) can begin with:
+  // 256 bits per slot; a wide character above 255 always qualifies
+  std::vector<uint8_t> singleUnit_;
+  std::vector<int32_t> altSlot_;
+  std::vector<uint64_t> altBits_;
 
   // budget and memo of failed states
   int64_t steps_ = 0;

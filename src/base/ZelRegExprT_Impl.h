@@ -61,6 +61,19 @@ inline bool IsSpecialChar(uint32_t C) {
 
 inline bool IsExtBlank(uint32_t C) { return C == 9 || C == 10 || C == 13 || C == 32; }
 
+// Index of the first zero code unit, or N; four units per step.
+inline size_t FindZeroUnit(const char16_t* P, size_t N) {
+  size_t i = 0;
+  for (; i + 4 <= N; i += 4) {
+    uint64_t v;
+    std::memcpy(&v, P + i, 8);
+    if ((v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL) break;
+  }
+  for (; i < N; ++i)
+    if (P[i] == 0) return i;
+  return N;
+}
+
 }  // namespace zelregexpr_detail
 
 template <typename Ch>
@@ -326,6 +339,7 @@ bool TRegExprT<Ch>::CompileProgram() {
   hasBackrefs_ = false;
   memo_.clear();
   memoTried_ = false;
+  lastMust_ = -2;
   if (!hasPattern_) {
     Error(1003);
     return false;
@@ -1105,10 +1119,12 @@ void TRegExprT<Ch>::StudyProgram() {
   repLo_.assign(size_t(repeatSlots_), INT32_MAX);
   repHi_.assign(size_t(repeatSlots_), -1);
   backPos_.assign(size_t(backSlots_), -1);
+  StudySingleUnits();
   useFirstSet_ = false;
   wideTablesBuilt_ = false;
   listSlot_.clear();
   listBits_.clear();
+  StudyAlternatives();
   if constexpr (!kWide) {
     firstSet_.assign(256, 0);
     std::vector<uint8_t> visited(size_t(size), 0);
@@ -1119,8 +1135,97 @@ void TRegExprT<Ch>::StudyProgram() {
   }
 }
 
+// Marks the single-character nodes that match only characters of one unit (ASCII
+// bytes, UTF-16 units outside the surrogates): a repeat of such a node may count
+// units in the tight loop even when characters are kept whole.
 template <typename Ch>
-void TRegExprT<Ch>::FillFirstSet(int32_t Start, std::vector<uint8_t>& Visited) {
+void TRegExprT<Ch>::StudySingleUnits() {
+  const int32_t size = int32_t(prog_.size());
+  singleUnit_.assign(size_t(size), 0);
+  auto single = [](uint32_t c) { return kWide ? (c < 0xD800 || c > 0xDFFF) : c < 0x80; };
+  for (int32_t i = 1; i < size; i += NodeSize(i)) {
+    const int32_t o = Operand(i);
+    bool ok = false;
+    switch (uint8_t(prog_[i])) {
+      case RX_DIGIT: ok = true; break;
+      case RX_LITERAL: ok = single(prog_[o]); break;
+      case RX_LITERAL_CI: ok = single(prog_[o]) && single(Invert(prog_[o])); break;
+      case RX_IN_TINY_SET:
+        if constexpr (!kWide) ok = single(prog_[o]) && single(prog_[o + 1]) && single(prog_[o + 2]);
+        break;
+      case RX_IN_SET:
+        if constexpr (!kWide) {
+          ok = true;
+          for (int b = 16; b < 32; ++b) ok = ok && prog_[o + b] == 0;
+        }
+        break;
+      case RX_IN_LIST:
+      case RX_IN_LIST_CI:
+        ok = true;
+        for (int32_t q = o; prog_[q] != 0; ++q)
+          ok = ok && single(prog_[q]) && (prog_[i] == RX_IN_LIST || single(Invert(prog_[q])));
+        break;
+      default: break;
+    }
+    singleUnit_[size_t(i)] = ok ? 1 : 0;
+  }
+}
+
+// The characters each alternative of a multi-way branch can begin with, counting
+// what follows the branch; the matcher skips alternatives that cannot begin at the
+// cursor, so that a loop whose alternatives start differently leaves no choice
+// points behind.
+template <typename Ch>
+void TRegExprT<Ch>::StudyAlternatives() {
+  const int32_t size = int32_t(prog_.size());
+  altSlot_.clear();
+  altBits_.clear();
+  // (node, start of the walk): an alternative's operand; for a counted loop node
+  // what follows the loop, then the loop body
+  std::vector<std::pair<int32_t, int32_t>> walks;
+  for (int32_t i = 1; i < size; i += NodeSize(i)) {
+    const uint8_t op = uint8_t(prog_[i]);
+    if (op == RX_BRANCH) {
+      const int32_t n = Next(i);
+      if (n != 0 && prog_[n] == RX_BRANCH) {
+        if (walks.empty() || walks.back().first != i) walks.emplace_back(i, Operand(i));
+        walks.emplace_back(n, Operand(n));
+      }
+    } else if (op == RX_LOOP || op == RX_LOOP_LAZY) {
+      walks.emplace_back(i, Next(i));
+      walks.emplace_back(i, i - ReadInt(Operand(i) + 2 * IntUnits()));
+    } else if (op == RX_STAR || op == RX_PLUS || op == RX_BRACES || op == RX_STAR_LAZY || op == RX_PLUS_LAZY ||
+               op == RX_BRACES_LAZY) {
+      // a repeat tries only the counts after which what follows can begin
+      walks.emplace_back(i, Next(i));
+    }
+  }
+  // each walk goes over the program once: keep the study small
+  if (walks.empty() || uint64_t(walks.size()) * uint64_t(size) > (uint64_t(8) << 20)) return;
+  altSlot_.assign(size_t(size), -1);
+  altBits_.assign(walks.size() * 4, ~uint64_t(0));
+  std::vector<uint8_t> visited;
+  for (size_t a = 0; a < walks.size(); ++a) {
+    if (altSlot_[size_t(walks[a].first)] < 0) altSlot_[size_t(walks[a].first)] = int32_t(a);
+    if (walks[a].second == 0) continue;  // no node follows: every character qualifies
+    visited.assign(size_t(size), 0);
+    uint64_t* bits = &altBits_[a * 4];
+    if constexpr (kWide) {
+      firstBits_.assign(1024, 0);
+      FillFirstSet(walks[a].second, visited, true);
+      for (int w = 0; w < 4; ++w) bits[w] = firstBits_[size_t(w)];
+    } else {
+      firstSet_.assign(256, 0);
+      FillFirstSet(walks[a].second, visited, true);
+      for (int w = 0; w < 4; ++w) bits[w] = 0;
+      for (int b = 0; b < 256; ++b)
+        if (firstSet_[size_t(b)]) bits[b >> 6] |= uint64_t(1) << (b & 63);
+    }
+  }
+}
+
+template <typename Ch>
+void TRegExprT<Ch>::FillFirstSet(int32_t Start, std::vector<uint8_t>& Visited, bool IntoLoopBodies) {
   std::vector<int32_t> work{Start};
   auto add = [&](uint32_t c) {
     if constexpr (kWide)
@@ -1187,8 +1292,13 @@ void TRegExprT<Ch>::FillFirstSet(int32_t Start, std::vector<uint8_t>& Visited) {
         case RX_BRANCH:
           for (int32_t b = node; b != 0 && prog_[b] == RX_BRANCH; b = Next(b)) work.push_back(Operand(b));
           break;
+        case RX_LOOP: case RX_LOOP_LAZY:
+          // from inside the body, the end of a pass may start another one
+          if (IntoLoopBodies) work.push_back(node - ReadInt(Operand(node) + 2 * IntUnits()));
+          goOn = true;
+          break;
         case RX_LINE_START: case RX_LINE_START_ML: case RX_WORD_BOUNDARY: case RX_NOT_WORD_BOUNDARY:
-        case RX_EMPTY: case RX_NOOP: case RX_BACK: case RX_LOOP: case RX_LOOP_LAZY:
+        case RX_EMPTY: case RX_NOOP: case RX_BACK:
           goOn = true;
           break;
         case RX_LINE_END: add(0); break;
@@ -1375,19 +1485,59 @@ void TRegExprT<Ch>::ClearGroups() {
 }
 
 template <typename Ch>
-bool TRegExprT<Ch>::Push(int32_t Kind, int32_t Node, int32_t Pos, int32_t K, int32_t N) {
-  if (stack_.size() >= zelregexpr_detail::kMaxFrames) {
+[[gnu::always_inline]] inline bool TRegExprT<Ch>::Push(int32_t Kind, int32_t Node, int32_t Pos, int32_t K,
+                                                      int32_t N) {
+  using namespace zelregexpr_detail;
+  const size_t top = stack_.size();
+  if (Kind <= F_UNDO_ITER || Kind == F_UNDO_LOOPNODE) {
+    // One undo frame per value above the newest choice point is enough: going back
+    // to that choice restores the value it had there. Without this a loop over a
+    // group would pile up two frames per pass.
+    size_t& at = undoAt_[Kind][Node & 15];
+    if (at < top && at >= choiceTop_ && stack_[at].Kind == Kind && stack_[at].Node == Node) return true;
+    at = top;
+  }
+  if (top >= kMaxFrames) {
     budgetHit_ = true;
     return false;
+  }
+  if (Kind >= F_BRANCH && Kind <= F_LOOP_MORE) {
+    choices_.push_back(top);
+    choiceTop_ = top + 1;
   }
   stack_.push_back(TFrame{Kind, Node, Pos, K, N});
   return true;
 }
 
 template <typename Ch>
+void TRegExprT<Ch>::ClearStack() {
+  stack_.clear();
+  choices_.clear();
+  choiceTop_ = 0;
+}
+
+template <typename Ch>
+bool TRegExprT<Ch>::AltViable(int32_t Alt, UCh C) const {
+  if constexpr (kWide) {
+    if (C >= 256) return true;
+  }
+  const int32_t slot = altSlot_.empty() ? -1 : altSlot_[size_t(Alt)];
+  return slot < 0 || ((altBits_[size_t(slot) * 4 + (C >> 6)] >> (C & 63)) & 1);
+}
+
+template <typename Ch>
+bool TRegExprT<Ch>::LoopViable(int32_t Loop, bool Body, UCh C) const {
+  if constexpr (kWide) {
+    if (C >= 256) return true;
+  }
+  const int32_t slot = altSlot_.empty() ? -1 : altSlot_[size_t(Loop)];
+  return slot < 0 || ((altBits_[(size_t(slot) + (Body ? 1 : 0)) * 4 + (C >> 6)] >> (C & 63)) & 1);
+}
+
+template <typename Ch>
 bool TRegExprT<Ch>::StopForBudget() {
   budgetHit_ = true;
-  stack_.clear();
+  ClearStack();
   ClearGroups();
   Error(REERR_BUDGET);
   return false;
@@ -1413,10 +1563,16 @@ bool TRegExprT<Ch>::Prepare() {
     prog_.clear();
   }
   if constexpr (!kWide) {
-    sepSet_.assign(256, 0);
-    for (Ch c : LineSeparators) sepSet_[UCh(c)] = 1;
+    if (sepSet_.empty() || preparedSeps_ != LineSeparators) {
+      sepSet_.assign(256, 0);
+      for (Ch c : LineSeparators) sepSet_[UCh(c)] = 1;
+      preparedSeps_ = LineSeparators;
+    }
   }
+  bool restudy = false;
   if (!wideTablesReady_ || preparedWord_ != WordChars || preparedSpace_ != SpaceChars) {
+    // the start-up sets hold the word and space characters of their time
+    restudy = compiled_;
     const size_t words = kWide ? 1024 : 4;
     wordBits_.assign(words, 0);
     spaceBits_.assign(words, 0);
@@ -1432,6 +1588,8 @@ bool TRegExprT<Ch>::Prepare() {
       return false;
     }
     if (!CompileProgram()) return false;
+  } else if (restudy) {
+    StudyProgram();
   }
   if (prog_.empty() || prog_[0] != kMagic) {
     Error(1004);
@@ -1443,28 +1601,54 @@ bool TRegExprT<Ch>::Prepare() {
 // ---------------------------------------------------------------- search
 
 template <typename Ch>
-bool TRegExprT<Ch>::Exec(const TString& Text) {
+bool TRegExprT<Ch>::SetSubject(const TString& Text) {
   ClearGroups();
-  size_t n = Text.find(Ch(0));
-  if (n == TString::npos) n = Text.size();
   budgetHit_ = false;
   steps_ = 0;
+  // the subject ends at the first NUL; a std::basic_string always has one at its end,
+  // so s_[len_] can be read as the end mark
+  size_t n;
+  if constexpr (kWide) {
+    n = zelregexpr_detail::FindZeroUnit(Text.data(), Text.size());
+  } else {
+    const void* z = std::memchr(Text.data(), 0, Text.size());
+    n = z ? size_t(static_cast<const char*>(z) - Text.data()) : Text.size();
+  }
   if (n > size_t(INT32_MAX) - 2) {
     hasSubject_ = false;
-    subject_.clear();
+    s_ = nullptr;
+    len_ = 0;
     Error(REERR_BUDGET);
     budgetHit_ = true;
     return false;
   }
-  subject_.assign(Text.data(), n);
   hasSubject_ = true;
-  s_ = reinterpret_cast<const UCh*>(subject_.c_str());
+  lastMust_ = -2;
+  s_ = reinterpret_cast<const UCh*>(Text.data());
   len_ = int32_t(n);
   budget_ = StepBudget > 0 ? StepBudget : int64_t(10000000) + int64_t(100) * len_;
   memo_.clear();
   memoTried_ = false;
   std::fill(repLo_.begin(), repLo_.end(), INT32_MAX);
   std::fill(repHi_.begin(), repHi_.end(), -1);
+  return true;
+}
+
+template <typename Ch>
+bool TRegExprT<Ch>::Exec(const TString& Text) {
+  subject_.clear();
+  subject_.shrink_to_fit();
+  if (!SetSubject(Text)) return false;
+  return Search(0);
+}
+
+template <typename Ch>
+bool TRegExprT<Ch>::Exec(TString&& Text) {
+  subject_ = std::move(Text);
+  if (!SetSubject(subject_)) {
+    subject_.clear();
+    return false;
+  }
   return Search(0);
 }
 
@@ -1479,6 +1663,28 @@ bool TRegExprT<Ch>::ExecNext() {
   return Search(off);
 }
 
+// Start of the must-appear literal's last occurrence in the subject, or -1.
+template <typename Ch>
+int32_t TRegExprT<Ch>::LastMustPos() const {
+  const UCh* needle = prog_.data() + mustStart_;
+  const int32_t n = mustLen_;
+  int32_t end = len_ - n + 1;  // candidates lie below end
+  while (end > 0) {
+    int32_t p;
+    if constexpr (kWide) {
+      p = end - 1;
+      while (p >= 0 && s_[p] != needle[0]) --p;
+    } else {
+      const void* hit = memrchr(s_, needle[0], size_t(end));
+      p = hit ? int32_t(static_cast<const UCh*>(hit) - s_) : -1;
+    }
+    if (p < 0) return -1;
+    if (std::equal(needle + 1, needle + n, s_ + p + 1)) return p;
+    end = p;
+  }
+  return -1;
+}
+
 template <typename Ch>
 bool TRegExprT<Ch>::Search(int32_t Offset) {
   ClearGroups();
@@ -1486,6 +1692,7 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
   if (!Prepare()) return false;
   if (!hadProgram) {
     // a new program: forget what the old one learned about this subject
+    lastMust_ = -2;
     memo_.clear();
     memoTried_ = false;
     repLo_.assign(size_t(repeatSlots_), INT32_MAX);
@@ -1501,21 +1708,25 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
   }
   if (Offset > len_) return false;
   if (budgetHit_ || steps_ >= budget_) return StopForBudget();
+  // Every match holds the must-appear literal at or after its start: no attempt
+  // after the literal's last occurrence can succeed.
+  int32_t last = len_;
   if (mustStart_ >= 0) {
-    std::basic_string_view<UCh> hay(s_ + Offset, size_t(len_ - Offset));
-    std::basic_string_view<UCh> needle(prog_.data() + mustStart_, size_t(mustLen_));
-    if (hay.find(needle) == std::basic_string_view<UCh>::npos) return false;
+    if (lastMust_ == -2) lastMust_ = LastMustPos();
+    if (lastMust_ < Offset) return false;
+    last = lastMust_;
   }
   level_ = 0;
   if (anchored_) return Attempt(Offset);
   if (firstChar_ != 0) {
     int32_t p = Offset;
-    while (p < len_) {
+    const int32_t end = std::min(len_, last + 1);
+    while (p < end) {
       if constexpr (kWide) {
-        while (p < len_ && s_[p] != firstChar_) ++p;
-        if (p >= len_) break;
+        while (p < end && s_[p] != firstChar_) ++p;
+        if (p >= end) break;
       } else {
-        const void* hit = std::memchr(s_ + p, firstChar_, size_t(len_ - p));
+        const void* hit = std::memchr(s_ + p, firstChar_, size_t(end - p));
         if (!hit) break;
         p = int32_t(static_cast<const UCh*>(hit) - s_);
       }
@@ -1528,7 +1739,7 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
   if constexpr (kWide) {
     if (!wideTablesBuilt_ && len_ - Offset >= 256) BuildWideTables();
   }
-  for (int32_t p = Offset; p <= len_; ++p) {
+  for (int32_t p = Offset; p <= last; ++p) {
     if (useFirstSet_) {
       if constexpr (!kWide) {
         const uint8_t* fs = firstSet_.data();
@@ -1539,6 +1750,7 @@ bool TRegExprT<Ch>::Search(int32_t Offset) {
         while (p < len_ && !((fb[s_[p] >> 6] >> (s_[p] & 63)) & 1)) ++p;
         if (p == len_ && !(fb[0] & 1)) break;
       }
+      if (p > last) break;
     }
     if (!IsBoundary(p)) continue;
     if (Attempt(p)) return true;
@@ -1552,6 +1764,13 @@ bool TRegExprT<Ch>::Attempt(int32_t Pos) {
   if (Run(1, Pos)) {
     gStart_[0] = Pos;
     gEnd_[0] = cursor_;
+    // the next search starts at the match end or after it; states visited there
+    // may lie on this match's path and have not failed
+    if (!memo_.empty())
+      for (int32_t slot = 0; slot < branchSlots_; ++slot) {
+        const uint64_t bit = uint64_t(cursor_) * uint64_t(branchSlots_) + uint64_t(slot);
+        memo_[bit >> 6] &= ~(uint64_t(1) << (bit & 63));
+      }
     return true;
   }
   return false;
@@ -1641,7 +1860,7 @@ int32_t TRegExprT<Ch>::CountRepeat(int32_t Op, int32_t OperandNode, int32_t Pos,
     EndPos = p;
     return n;
   }
-  if (!KeepCharsWhole) {
+  if (!KeepCharsWhole || singleUnit_[size_t(OperandNode)]) {
     const int32_t lim = int32_t(std::min<int64_t>(len_, int64_t(Pos) + Max));
     const int32_t o = Operand(OperandNode);
     switch (oop) {
@@ -1694,7 +1913,7 @@ int32_t TRegExprT<Ch>::CountRepeat(int32_t Op, int32_t OperandNode, int32_t Pos,
 template <typename Ch>
 bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
   using namespace zelregexpr_detail;
-  stack_.clear();
+  ClearStack();
   level_ = 0;
   if (hasBackrefs_) std::fill(backPos_.begin(), backPos_.end(), -1);
   const UCh* prog = prog_.data();
@@ -1714,7 +1933,7 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
         case RX_END:
           if (!IsBoundary(pos)) goto fail;
           cursor_ = pos;
-          stack_.clear();
+          ClearStack();
           return true;
         case RX_LINE_START:
           if (pos != 0) goto fail;
@@ -1792,13 +2011,26 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
               if (bits <= kMaxMemoBits) memo_.assign(size_t((bits + 63) / 64), 0);
             }
             if (!memo_.empty()) {
-              const uint64_t bit = uint64_t(slotOf_[size_t(node)]) * uint64_t(len_ + 1) + uint64_t(pos);
-              if ((memo_[bit >> 6] >> (bit & 63)) & 1) goto fail;
-              if (!Push(F_MEMO_BRANCH, node, pos)) return StopForBudget();
+              // Reaching the branch again at the same position (through another
+              // path or from another start) can only fail again: the first visit
+              // either failed or is on the successful path, which ends the search.
+              // the states of one position lie side by side
+              const uint64_t bit = uint64_t(pos) * uint64_t(branchSlots_) + uint64_t(slotOf_[size_t(node)]);
+              uint64_t& word = memo_[bit >> 6];
+              const uint64_t mask = uint64_t(1) << (bit & 63);
+              if (word & mask) goto fail;
+              word |= mask;
             }
           }
-          if (!Push(F_BRANCH, next, pos)) return StopForBudget();
-          node = Operand(node);
+          // only alternatives that can begin with the character at the cursor are tried
+          const UCh c = s[pos];
+          int32_t alt = node;
+          while (alt != 0 && prog[alt] == RX_BRANCH && !AltViable(alt, c)) alt = Next(alt);
+          if (alt == 0 || prog[alt] != RX_BRANCH) goto fail;
+          int32_t later = Next(alt);
+          while (later != 0 && prog[later] == RX_BRANCH && !AltViable(later, c)) later = Next(later);
+          if (later != 0 && prog[later] == RX_BRANCH && !Push(F_BRANCH, later, pos)) return StopForBudget();
+          node = Operand(alt);
           continue;
         }
         case RX_BACK:
@@ -1928,14 +2160,19 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
             node = body;
             continue;
           }
+          // another pass and leaving the loop are only tried where they can begin
+          const bool more = c < mx && !emptyIter && LoopViable(node, true, s[pos]);
+          const bool leave = LoopViable(node, false, s[pos]);
+          if (!more && !leave) goto fail;
           if (op == RX_LOOP) {
-            if (c < mx && !emptyIter) {
-              if (!Push(F_LOOP_EXIT, node, pos) || !enterBody()) return StopForBudget();
+            if (more) {
+              if ((leave && !Push(F_LOOP_EXIT, node, pos)) || !enterBody()) return StopForBudget();
               node = body;
               continue;
             }
-          } else if (c < mx && !emptyIter) {
+          } else if (more) {
             if (!Push(F_LOOP_MORE, node, pos)) return StopForBudget();
+            if (!leave) goto fail;
           }
           if (!Push(F_UNDO_LEVEL, 0, level_)) return StopForBudget();
           --level_;
@@ -1972,6 +2209,10 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
       if (stack_.empty()) return false;
       const TFrame f = stack_.back();
       stack_.pop_back();
+      if (f.Kind >= F_BRANCH && f.Kind <= F_LOOP_MORE) {
+        choices_.pop_back();
+        choiceTop_ = choices_.empty() ? 0 : choices_.back() + 1;
+      }
       switch (f.Kind) {
         case F_UNDO_START: gStart_[f.Node] = f.Pos; continue;
         case F_UNDO_END: gEnd_[f.Node] = f.Pos; continue;
@@ -1980,11 +2221,6 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
         case F_UNDO_ITER: iterStart_[f.Node] = f.Pos; continue;
         case F_UNDO_BACK: backPos_[size_t(f.Node)] = f.Pos; continue;
         case F_UNDO_LOOPNODE: loopNode_[f.Node] = f.Pos; continue;
-        case F_MEMO_BRANCH: {
-          const uint64_t bit = uint64_t(slotOf_[size_t(f.Node)]) * uint64_t(len_ + 1) + uint64_t(f.Pos);
-          memo_[bit >> 6] |= uint64_t(1) << (bit & 63);
-          continue;
-        }
         case F_MEMO_REPEAT: {
           const int32_t slot = slotOf_[size_t(f.Node)];
           repLo_[size_t(slot)] = f.Pos;
@@ -1994,7 +2230,9 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
         case F_BRANCH: {
           if (++steps_ > budget_) return StopForBudget();
           pos = f.Pos;
-          const int32_t nx = Next(f.Node);
+          const UCh c = s[pos];
+          int32_t nx = Next(f.Node);
+          while (nx != 0 && prog[nx] == RX_BRANCH && !AltViable(nx, c)) nx = Next(nx);
           if (nx != 0 && prog[nx] == RX_BRANCH && !Push(F_BRANCH, nx, pos)) return StopForBudget();
           node = Operand(f.Node);
           break;
@@ -2023,7 +2261,7 @@ bool TRegExprT<Ch>::Run(int32_t Node, int32_t Pos) {
           for (;;) {
             if (lazy ? k > f.N : k < mn) break;
             if (++steps_ > budget_) return StopForBudget();
-            if (!hasLa || (cand < len_ && s[cand] == la)) {
+            if ((!hasLa || (cand < len_ && s[cand] == la)) && AltViable(f.Node, s[cand])) {
               found = true;
               break;
             }
@@ -2093,7 +2331,7 @@ int32_t TRegExprT<Ch>::MatchLen(int Group) const {
 template <typename Ch>
 typename TRegExprT<Ch>::TString TRegExprT<Ch>::Match(int Group) const {
   if (MatchPos(Group) < 0) return TString();
-  return subject_.substr(size_t(gStart_[Group]), size_t(gEnd_[Group] - gStart_[Group]));
+  return TString(reinterpret_cast<const Ch*>(s_) + gStart_[Group], size_t(gEnd_[Group] - gStart_[Group]));
 }
 
 template <typename Ch>
@@ -2145,7 +2383,7 @@ typename TRegExprT<Ch>::TString TRegExprT<Ch>::Substitute(const TString& Templat
       }
       if (ok) {
         if (group >= 0 && group < kGroupCount && MatchPos(int(group)) > 0)
-          out.append(subject_, size_t(gStart_[group]), size_t(gEnd_[group] - gStart_[group]));
+          out.append(reinterpret_cast<const Ch*>(s_) + gStart_[group], size_t(gEnd_[group] - gStart_[group]));
         i = j;
         continue;
       }

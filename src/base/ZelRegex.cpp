@@ -1,6 +1,8 @@
 #include "ZelRegex.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ZelBasic.h"
 #include "ZelRegExprA.h"
@@ -158,6 +160,18 @@ std::string ReplaceImpl(const std::string& Text, const std::string& Pattern, con
   return r;
 }
 
+// Positions (0-based) and lengths of all matches; the texts are cut out afterwards
+// into a list of the right size, so that no text moves while the list grows.
+template <class TEngine>
+std::vector<std::pair<int32_t, int32_t>> MatchSpans(TEngine& E, const typename TEngine::TString& Text) {
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  ForEachMatch(E, Text, [&] {
+    spans.emplace_back(E.MatchPos(0) - 1, E.MatchLen(0));
+    return true;
+  });
+  return spans;
+}
+
 TStrArray FindAllImpl(const std::string& Text, const std::string& Pattern, TRegexStatus* St) {
   const bool cs = St ? St->CaseSensitive : true;
   TStrArray out;
@@ -165,23 +179,22 @@ TStrArray FindAllImpl(const std::string& Text, const std::string& Pattern, TRege
     TRegExprW e;
     Setup(e, ToWide(Pattern), cs, St);
     e.KeepCharsWhole = true;
-    ForEachMatch(e, ToWide(Text), [&] {
-      out.push_back(ToUtf8(e.Match(0)));
-      return true;
-    });
+    const std::u16string w = ToWide(Text);
+    const auto spans = MatchSpans(e, w);
     Report(e, St);
-    if (St && St->Failed) out.clear();
+    if (St && St->Failed) return out;
+    out.reserve(spans.size());
+    for (const auto& [p, n] : spans) out.push_back(ToUtf8(std::u16string_view(w).substr(size_t(p), size_t(n))));
     return out;
   }
   TRegExprA e;
   Setup(e, Pattern, cs, St);
   e.KeepCharsWhole = HasHighBytes(Text);
-  ForEachMatch(e, Text, [&] {
-    out.push_back(e.Match(0));
-    return true;
-  });
+  const auto spans = MatchSpans(e, Text);
   Report(e, St);
-  if (St && St->Failed) out.clear();
+  if (St && St->Failed) return out;
+  out.reserve(spans.size());
+  for (const auto& [p, n] : spans) out.emplace_back(Text, size_t(p), size_t(n));
   return out;
 }
 

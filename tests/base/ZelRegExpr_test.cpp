@@ -472,6 +472,84 @@ TEST(ZelRegExpr, StepBudgetAndMemo) {
   CheckBudget<TRegExprW>();
 }
 
+// Loops over groups on a 4 MB subject: a match at the very end is found, both
+// after one pass that runs through the whole subject and after a filler on which
+// an attempt at every second position runs up to a dead end.
+template <class E>
+void CheckGroupLoopsOnLongSubject() {
+  const size_t kBytes = size_t(4) << 20;
+  std::string whole;
+  whole.reserve(kBytes + 8);
+  while (whole.size() < kBytes) whole += "abcd";
+  whole += "x";
+  std::string filler = "x";
+  filler.reserve(kBytes + 8);
+  while (filler.size() < kBytes) filler += "abcdab";
+  filler += "yabcdx";
+  const auto wideWhole = Conv<E>(whole);
+  const auto wideFiller = Conv<E>(filler);
+  for (const char* pattern : {"(ab|cd)+x", "(ab|cd)+?x", "(ab|cd){2,}x"}) {
+    SCOPED_TRACE(pattern);
+    E e;
+    e.SetExpression(Conv<E>(pattern));
+    ASSERT_TRUE(e.Exec(wideWhole));
+    EXPECT_EQ(e.MatchPos(0), 1);
+    EXPECT_EQ(e.MatchLen(0), int(whole.size()));
+    EXPECT_EQ(e.MatchPos(1), int(whole.size()) - 2);  // the last pass: "cd"
+    EXPECT_FALSE(e.BudgetExceeded());
+    ASSERT_TRUE(e.Exec(wideFiller));
+    EXPECT_EQ(e.MatchPos(0), int(filler.size()) - 4);
+    EXPECT_EQ(e.MatchLen(0), 5);
+    EXPECT_FALSE(e.BudgetExceeded());
+    EXPECT_FALSE(e.ExecNext());
+    EXPECT_FALSE(e.BudgetExceeded());
+  }
+}
+
+// The subject ends at its first NUL wherever that lies, and the text after it is
+// never searched.
+template <class E>
+void CheckSubjectEndsAtNul() {
+  for (size_t k = 0; k < 11; ++k) {
+    SCOPED_TRACE(k);
+    const std::string s = std::string(k, 'a') + std::string(1, '\0') + "bbbbbbbb";
+    const auto subject = Conv<E>(s);
+    E e;
+    e.SetExpression(Conv<E>("$"));
+    ASSERT_TRUE(e.Exec(subject));
+    EXPECT_EQ(e.MatchPos(0), int(k) + 1);
+    E b;
+    b.SetExpression(Conv<E>("b"));
+    EXPECT_FALSE(b.Exec(subject));
+  }
+}
+
+TEST(ZelRegExpr, SubjectEndsAtFirstNul) {
+  CheckSubjectEndsAtNul<TRegExprA>();
+  CheckSubjectEndsAtNul<TRegExprW>();
+}
+
+// The wide engine reads its word characters while it runs: a change after a search
+// takes effect at the next one, also where alternatives are skipped by their first
+// characters. (The byte engine builds \w into the compiled program.)
+TEST(ZelRegExpr, WideWordCharsChangeAfterCompile) {
+  TRegExprW e;
+  e.SetExpression(u"(\\w|#)+");
+  const std::u16string subject = u"-b-c";
+  ASSERT_TRUE(e.Exec(subject));
+  EXPECT_EQ(e.MatchPos(0), 2);
+  EXPECT_EQ(e.MatchLen(0), 1);
+  e.WordChars += u"-";
+  ASSERT_TRUE(e.Exec(subject));
+  EXPECT_EQ(e.MatchPos(0), 1);
+  EXPECT_EQ(e.MatchLen(0), 4);
+}
+
+TEST(ZelRegExpr, GroupLoopsFindMatchAtEndOfLongSubject) {
+  CheckGroupLoopsOnLongSubject<TRegExprA>();
+  CheckGroupLoopsOnLongSubject<TRegExprW>();
+}
+
 TEST(ZelRegExpr, KeepCharsWholeByteEngine) {
   TRegExprA e;
   e.KeepCharsWhole = true;
