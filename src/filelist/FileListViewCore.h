@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ZelBasic.h"
+#include "ZelBatchFileList.h"
 #include "ZelFileFilterObjects.h"
 #include "ZelFileFinderObjects.h"
 #include "ZelHashTables.h"
@@ -681,10 +682,10 @@ enum TFileListViewReaderKind : int32_t {
   flvReaderCount
 };
 
-class TFileListViewCore {
+class TFileListViewCore : public TBatchFileList {
  public:
   TFileListViewCore();
-  virtual ~TFileListViewCore();
+  ~TFileListViewCore() override;
   TFileListViewCore(const TFileListViewCore&) = delete;
   TFileListViewCore& operator=(const TFileListViewCore&) = delete;
 
@@ -838,7 +839,10 @@ class TFileListViewCore {
   // Empties the entries and both column index lists, removes the view's columns, refreshes.
   void ClearFileItems();
   void CopyItem(int32_t ASource, int32_t ATarget);
-  void DisableThreads() { UseThreads = false; }
+  void DisableThreads() override { UseThreads = false; }
+  // The batch command line of the program object (its files, folders and filter keys).
+  void AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
+                               const TKeyValueArrayObj& KeyValues) override;
   // The entry a row shows; -1 when the row shows none.
   int32_t RowToItemIndex(int32_t ARow) const;
   // The shown row of an entry; -1 when it is not shown.

@@ -280,7 +280,9 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
     OnCanAdd(this, N, ItemCount(), Data.IsFolder, can);
     if (!can) return -1;
   }
-  if (AllowFileListImport && UTF8UpperCase(ExtractExtNoDot(N)) == UTF8UpperCase(FileListExportExt)) {
+  const std::string upperExt = UTF8UpperCase(ExtractExtNoDot(N));
+  if (AllowFileListImport && !FileListExportExt.empty() && upperExt.size() == FileListExportExt.size() &&
+      upperExt == UTF8UpperCase(FileListExportExt)) {
     ++FOwnCalls;
     ImportFileList(N, false, false);
     --FOwnCalls;
@@ -301,7 +303,7 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
   }
   std::string ext;
   if (!Data.IsFolder) {
-    ext = UTF8UpperCase(ExtractExtNoDot(N));
+    ext = upperExt;
     if (!FFileExtensionFilter->AllowAll() && !FFileExtensionFilter->IsAllowed(ext, !ApplyFilterForSingleFiles))
       return -1;
   }
@@ -529,4 +531,39 @@ void TFileListViewCore::EndFolderBatch() {
   ViewEndUpdate();
   FolderBatchOpen = false;
   FProgressDialog.reset();
+}
+
+void TFileListViewCore::AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
+                                                const TKeyValueArrayObj& KeyValues) {
+  ShowFileSearchProgressDialog = false;
+  ShowFileIcons = false;
+  for (const std::string& f : Files) AddFile(f, false);
+  if (!Folders.empty()) {
+    auto text = [&](const char* Key) { return TrimStr(KeyValues.GetValue(Key, std::string())); };
+    auto flag = [&](const char* Key) { return KeyValues.GetValue(Key, std::string()) == "1"; };
+    auto commas = [](std::string S) {
+      for (char& c : S)
+        if (c == '-' || c == '/' || c == ';') c = ',';
+      return S;
+    };
+    const std::string name = text("filter-name");
+    const std::string ext = commas(text("filter-ext"));
+    const std::string type = commas(text("filter-type"));
+    const std::string addFiles = text("add-files");
+    const std::string addFolders = text("add-folders");
+    FFileNameFilter->FilterStrIsRegex = flag("filter-name-regex");
+    FFileNameFilter->FilterStrMatchCase = flag("filter-name-matchcase");
+    FFileNameFilter->FilterStrMatchAll = flag("filter-name-matchall");
+    SearchSubDirectories = flag("search-subdirs");
+    AddHiddenFiles = flag("filter-hiddenfiles");
+    AddOnlyTextFiles = flag("filter-onlytextfiles");
+    AddOnlyBinaryFiles = flag("filter-onlybinaryfiles");
+    SaveBaseDir = flag("keep-subdirs");
+    if (!name.empty()) FFileNameFilter->SetFilterStr(name);
+    if (!ext.empty()) FFileExtensionFilter->AddAllowedExtensions(ext, ",", true);
+    if (!type.empty()) FFileExtensionFilter->SetFilterFileType(type);
+    if (!addFiles.empty()) AddFiles = addFiles == "1";
+    if (!addFolders.empty()) AddFolders = addFolders == "1";
+    for (const std::string& f : Folders) AddFolderDefault(f);
+  }
 }

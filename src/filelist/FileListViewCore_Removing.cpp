@@ -351,8 +351,13 @@ void TFileListViewCore::ApplyFilter() {
   VisibleIndexes.clear();
   // The records' patterns in the form they are compared in.
   std::vector<std::string> patterns;
-  for (const auto& f : Filters)
+  std::vector<std::unique_ptr<TRegexWholeMatcher>> expressions;
+  for (const auto& f : Filters) {
     patterns.push_back(f.IgnoreCase && f.MatchMode != 3 ? UTF8UpperCase(f.Text) : f.Text);
+    // The engine's own case-insensitive mode (never an upper-cased pattern), under its step
+    // budget; an invalid or exhausted expression matches nothing.
+    expressions.push_back(f.MatchMode == 3 ? std::make_unique<TRegexWholeMatcher>(f.Text, !f.IgnoreCase) : nullptr);
+  }
   std::string value;
   for (int32_t i = 0; i < ItemCount(); ++i) {
     const auto& e = FileItems[size_t(i)];
@@ -373,13 +378,7 @@ void TFileListViewCore::ApplyFilter() {
           }
           break;
         }
-        case 3: {
-          // The engine's own case-insensitive mode, under its step budget; an invalid or
-          // exhausted expression matches nothing.
-          TRegexStatus status;
-          matched = RegexMatchesWhole(value, pattern, !f.IgnoreCase, status) && !status.Failed;
-          break;
-        }
+        case 3: matched = expressions[k]->Matches(value); break;
         default: break;
       }
     }

@@ -25,6 +25,7 @@
 #include "SprConsts.h"
 #include "ZelArrayObjects.h"
 #include "ZelBasic.h"
+#include "ZelBatchFileList.h"
 #include "ZelSettingsObject.h"
 #include "ZelInstanceManager.h"
 
@@ -174,7 +175,7 @@ public:
     std::unique_ptr<TInfoDialogLink> InfoDialogObj;
     std::unique_ptr<TKeyValueArrayObj> BatchKeyDefaults;
     std::string BatchLines;
-    QObject* BatchFileListView = nullptr;           // never set in this program
+    TBatchFileList* BatchFileListView = nullptr;    // not owned; never set in this program
     QObject* BatchSaveSettingsContainer = nullptr;  // never set in this program
     std::vector<QPointer<QLabel>> LinkLabels;
     bool ExitRequested = false;

@@ -73,9 +73,10 @@ void TQNLProgObj::ParseBatchParameters(bool ABatchMode, const TStrArray& AParams
     }
 
     if (ABatchMode) {
-        // The file list view and the batch output panel are not part of this program; their
-        // references stay empty, so only the event is raised. (SettingsLoaded decides there
-        // which output keys a settings file given on the command line keeps.)
+        if (BatchFileListView) BatchFileListView->AddBatchFilesAndFolders(Files, Folders, KeyValues);
+        // The batch output panel is not part of this program; its reference stays empty.
+        // (SettingsLoaded decides there which output keys a settings file given on the command
+        // line keeps.)
         (void)SettingsLoaded;
         if (OnBatchProcess &&
             (!Files.empty() || !Folders.empty() || !Parameters.empty() || KeyValues.Count() > 0))
