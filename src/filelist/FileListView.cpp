@@ -126,20 +126,11 @@ Qt::ItemFlags TFileListViewModel::flags(const QModelIndex& AIndex) const {
 TFileListView::TFileListView(QWidget* AOwner)
     : QTableView(AOwner), FModel(new TFileListViewModel(this)), FIconList(std::make_unique<TSysIconsImageList>()) {
   setModel(FModel);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setShowGrid(false);
-  setWordWrap(false);
-  setSortingEnabled(false);
+  PrepareReportTableView(this);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setDragEnabled(true);
   setIconSize(QSize(16, 16));
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -546,17 +546,21 @@ void TFileListViewCore::RefreshList() {
   ViewRowCountChanged(FRowCount);
   ViewRepaint();
   if (FileItems.empty()) {
-    AudioInfos.clear();
-    CheckSumInfos.clear();
-    VideoInfos.clear();
-    ImageInfos.clear();
-    TextInfos.clear();
-    DocumentInfos.clear();
-    FolderInfos.clear();
-    VolumeInfos.clear();
-    AttributeInfos.clear();
+    ClearInformationArrays();
     LastSelectedIndex = -1;
   }
+}
+
+void TFileListViewCore::ClearInformationArrays() {
+  AudioInfos.clear();
+  CheckSumInfos.clear();
+  VideoInfos.clear();
+  ImageInfos.clear();
+  TextInfos.clear();
+  DocumentInfos.clear();
+  FolderInfos.clear();
+  VolumeInfos.clear();
+  AttributeInfos.clear();
 }
 
 void TFileListViewCore::ClearFileItems() {

@@ -1029,6 +1029,7 @@ class TFileListViewCore : public TBatchFileList {
 
  private:
   void RegisterDefaultColumns();
+  void ClearInformationArrays();
   std::string ColorDepthText(int32_t Bits) const;
   std::string ResolutionText(int32_t Resolution, int32_t Unit, int32_t Pixels, int32_t Mode, bool ShowUnit) const;
   std::string CustomIntText(int64_t Value, const TFileListViewColumnInfo& Column) const;

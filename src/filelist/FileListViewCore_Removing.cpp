@@ -174,15 +174,7 @@ void TFileListViewCore::DeleteItem(int32_t AIndex) {
 void TFileListViewCore::DeletionDone() {
   if (FileItems.empty()) {
     FDuplicateFilter->Clear();
-    AudioInfos.clear();
-    CheckSumInfos.clear();
-    AttributeInfos.clear();
-    VideoInfos.clear();
-    ImageInfos.clear();
-    TextInfos.clear();
-    DocumentInfos.clear();
-    FolderInfos.clear();
-    VolumeInfos.clear();
+    ClearInformationArrays();
     ReaderRestart.fill(false);
     ReaderAbort.fill(false);
     if (AutoItemIDResetOnDeletion) NextItemID = 1;

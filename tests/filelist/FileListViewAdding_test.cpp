@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "ZelAudioInfoConsts.h"
 
@@ -13,28 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    static int n = 0;
-    FPath = (fs::temp_directory_path() / ("lexavo_flv_" + std::to_string(::getpid()) + "_" + std::to_string(++n)))
-                .string();
-    fs::remove_all(FPath);
-    fs::create_directories(FPath);
-  }
-  ~TempFolder() { fs::remove_all(FPath); }
-  const std::string& Path() const { return FPath; }
-  std::string Path(const std::string& Rel) const { return FPath + "/" + Rel; }
-  std::string Write(const std::string& Rel, const std::string& Content) const {
-    const std::string p = Path(Rel);
-    fs::create_directories(fs::path(p).parent_path());
-    std::ofstream(p, std::ios::binary) << Content;
-    return p;
-  }
-
- private:
-  std::string FPath;
-};
+using TempFolder = TFileListTempFolder;
 
 // A core that records what it asked of its view and lets a test answer questions.
 class TestList : public TFileListViewCore {
@@ -619,4 +599,37 @@ TEST(FileListViewFiltering, FilterOptionsDialogAnswers) {
     EXPECT_EQ(L.ItemCount(), c.ItemsAfter);
     EXPECT_EQ(L.AddHiddenFiles, c.Changed);
   }
+}
+
+TEST(FileListViewAdding, DatesAndCommandsRefusedDuringAFolderSearch) {
+  TempFolder t;
+  const std::string a = t.Write("a.txt", "a");
+  t.Write("sub/b.txt", "b");
+  t.Write("sub/c.txt", "c");
+  TestList L;
+  L.ReadOutDates = true;
+  L.AddFile(a, true);
+  const auto& e = L.FileItems[0];
+  EXPECT_GT(e.DateModified, 40000.0);
+  EXPECT_GT(e.DateAccessed, 40000.0);
+  EXPECT_GT(e.DateCreated, 40000.0);
+  EXPECT_LE(e.DateCreated, e.DateModified + 1.0 / 86400);
+
+  // Handlers that run inside the search may not remove, add, import or filter.
+  int asked = 0;
+  L.OnCanAdd = [&](TFileListViewSender S, const std::string&, int32_t, bool, bool&) {
+    ++asked;
+    S->RemoveAll();
+    EXPECT_EQ(S->AddFile(a, false), -1);
+    S->SetFilterOn(true);
+    S->DeleteItem(0);
+  };
+  L.AddFolder(t.Path("sub"), true, true);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(L.ItemCount(), 3);
+  EXPECT_FALSE(L.FilterOn);
+  // After the search the commands work again.
+  L.OnCanAdd = nullptr;
+  L.RemoveAll();
+  EXPECT_EQ(L.ItemCount(), 0);
 }

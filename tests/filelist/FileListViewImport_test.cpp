@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
 #include "RunCommand.h"
@@ -19,25 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    static int n = 0;
-    FPath = (fs::temp_directory_path() / ("lexavo_flvi_" + std::to_string(::getpid()) + "_" + std::to_string(++n)))
-                .string();
-    fs::remove_all(FPath);
-    fs::create_directories(FPath);
-  }
-  ~TempFolder() { fs::remove_all(FPath); }
-  std::string Path(const std::string& Rel = "") const { return Rel.empty() ? FPath : FPath + "/" + Rel; }
-  std::string Write(const std::string& Rel, const std::string& Content) const {
-    std::ofstream(Path(Rel), std::ios::binary) << Content;
-    return Path(Rel);
-  }
-
- private:
-  std::string FPath;
-};
+using TempFolder = TFileListTempFolder;
 
 TStrArray Files(const TFileListViewCore& L) {
   TStrArray out;
