@@ -1,6 +1,7 @@
-// Adding a folder of 100,000 files to a file list (readers off, duplicates not allowed, so
-// every name passes the duplicate test) side by side with `find DIR -type f` walking the
-// same tree; and the column filter over 100,000 entries (contains, regular expression).
+// Adding a folder of 100,000 files to a file list (readers off; with the default settings, and
+// with duplicates not allowed, so that every name passes the duplicate test) side by side
+// with `find DIR -type f` walking the same tree; and the column filter over 100,000 entries
+// (contains, regular expression).
 //
 // Size: LEXAVO_BENCH_FILES (default 100000) files in folders of 1000.
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ void BM_AddFolder(benchmark::State& State) {
   int32_t count = 0;
   for (auto _ : State) {
     TFileListViewCore L;
-    L.AllowDublicates = false;
+    L.AllowDublicates = State.range(0) != 0;
     L.AddFolder(t.Root, true, true);
     count = L.ItemCount();
   }
@@ -61,6 +62,10 @@ void BM_AddFolder(benchmark::State& State) {
 }
 
 void BM_Find(benchmark::State& State) { PeerRun(State, "find", "find '" + Tree().Root + "' -type f > /dev/null"); }
+// find reading each file's size and time, as the list's entries need them.
+void BM_FindWithStat(benchmark::State& State) {
+  PeerRun(State, "find", "find '" + Tree().Root + "' -type f -printf '%s %T@\\n' > /dev/null");
+}
 
 // A list of the tree's names with audio records to filter on.
 TFileListViewCore& FilledList() {
@@ -98,8 +103,9 @@ void BM_FilterRegex(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_AddFolder)->ArgName("dublicates")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_FindWithStat)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_FilterContains)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterRegex)->Unit(benchmark::kMillisecond);
 

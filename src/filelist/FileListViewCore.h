@@ -1054,7 +1054,8 @@ class TFileListViewCore : public TBatchFileList {
   std::unique_ptr<TFileListViewSearchProgress> FProgressDialog;
   std::unordered_map<std::string, int32_t> FNameIndex;
   size_t FNameIndexCount = 0;
-  bool FNameIndexValid = true;
+  // Built at the first duplicate question, then kept up to date.
+  bool FNameIndexValid = false;
   // Canonical names of the list files being imported (a list that names itself is skipped).
   TStrArray FImportsRunning;
   // Row selection of a core without a view.

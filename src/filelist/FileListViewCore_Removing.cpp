@@ -75,7 +75,7 @@ void TFileListViewCore::RemoveAll() {
   VisibleIndexes.clear();
   FNameIndex.clear();
   FNameIndexCount = 0;
-  FNameIndexValid = true;
+  FNameIndexValid = false;
   RefreshList();
   DeletionDone();
 }
