@@ -216,6 +216,9 @@ TEST(FileListViewAdding, LimitDuplicatesAndFilters) {
   EXPECT_EQ(D.AddFile(other, false), 1);
   EXPECT_TRUE(D.ContainsFile(a));
   EXPECT_FALSE(D.ContainsFile(t.Path("A.txt")));
+  D.CopyItem(0, 1);  // the entries changed behind the index: its answer follows them
+  EXPECT_FALSE(D.ContainsFile(other));
+  EXPECT_TRUE(D.ContainsFile(a));
 
   // Filters for single files only with ApplyFilterForSingleFiles.
   const std::string hidden = t.Write(".secret.txt", "s");
