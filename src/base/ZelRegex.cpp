@@ -390,3 +390,36 @@ bool RegexCheck(const std::string& Pattern, std::string& ErrorText, bool CaseSen
   }
   return ok;
 }
+
+TRegexWholeMatcher::TRegexWholeMatcher(const std::string& Pattern, bool CaseSensitive, int64_t StepBudget) {
+  TRegexStatus st;
+  st.StepBudget = StepBudget;
+  if (Wide(Pattern)) {
+    FW = std::make_unique<TRegExprW>();
+    Setup(*FW, ToWide(Pattern), CaseSensitive, &st);
+    FW->KeepCharsWhole = true;
+    FValid = FW->Compile() && FW->IsValid;
+  } else {
+    FA = std::make_unique<TRegExprA>();
+    Setup(*FA, Pattern, CaseSensitive, &st);
+    FValid = FA->Compile() && FA->IsValid;
+  }
+}
+
+TRegexWholeMatcher::~TRegexWholeMatcher() = default;
+
+bool TRegexWholeMatcher::Matches(const std::string& Text) {
+  if (!FValid) return false;
+  TRegexStatus st;
+  bool r;
+  if (FW) {
+    const std::u16string w = ToWide(Text);
+    r = FW->Exec(w) && FW->MatchPos(0) == 1 && size_t(FW->MatchLen(0)) == w.size();
+    Report(*FW, &st);
+  } else {
+    FA->KeepCharsWhole = HasHighBytes(Text);
+    r = FA->Exec(Text) && FA->MatchPos(0) == 1 && size_t(FA->MatchLen(0)) == Text.size();
+    Report(*FA, &st);
+  }
+  return r && !st.Failed;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,3 +60,23 @@ bool RegexMatchesAtEnd(const std::string& Text, const std::string& Pattern, TReg
 // such a pattern too); ErrorText then holds the engine's text.
 bool RegexCheck(const std::string& Pattern, std::string& ErrorText, bool CaseSensitive = true,
                 int32_t Language = 0);
+
+class TRegExprA;
+class TRegExprW;
+
+// RegexMatchesWhole for many texts and one pattern: the pattern is compiled once. A pattern
+// that does not compile matches nothing; so does a text whose search runs out of the budget.
+class TRegexWholeMatcher {
+ public:
+  TRegexWholeMatcher(const std::string& Pattern, bool CaseSensitive, int64_t StepBudget = 0);
+  ~TRegexWholeMatcher();
+  TRegexWholeMatcher(const TRegexWholeMatcher&) = delete;
+  TRegexWholeMatcher& operator=(const TRegexWholeMatcher&) = delete;
+  bool Valid() const { return FValid; }
+  bool Matches(const std::string& Text);
+
+ private:
+  std::unique_ptr<TRegExprA> FA;
+  std::unique_ptr<TRegExprW> FW;
+  bool FValid = false;
+};

@@ -1,5 +1,8 @@
 #include "OwnerDataTableModel.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 int TOwnerDataTableModel::rowCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FRows; }
 
 int TOwnerDataTableModel::columnCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FColumns; }
@@ -38,4 +41,17 @@ Qt::Alignment AlignmentToQt(TAlignment A) {
     case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
   }
+}
+
+void PrepareReportTableView(QTableView* AView) {
+  AView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  AView->setSelectionMode(QAbstractItemView::SingleSelection);
+  AView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AView->setShowGrid(false);
+  AView->setWordWrap(false);
+  AView->setSortingEnabled(false);
+  AView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  AView->verticalHeader()->hide();
+  AView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  AView->verticalHeader()->setDefaultSectionSize(AView->fontMetrics().height() + 4);
 }

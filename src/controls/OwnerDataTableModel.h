@@ -24,5 +24,12 @@ class TOwnerDataTableModel : public QAbstractTableModel {
   int FColumns = 0;
 };
 
+class QTableView;
+
+// The settings of a report list over an owner-data model: whole rows selected one at a time,
+// no editing, grid, wrapping or sorting by the view, pixel-wise horizontal scrolling, no row
+// header and fixed row heights of one text line.
+void PrepareReportTableView(QTableView* AView);
+
 // A column alignment as Qt aligns a cell (vertically centred).
 Qt::Alignment AlignmentToQt(TAlignment A);

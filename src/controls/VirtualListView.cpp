@@ -116,18 +116,9 @@ TVirtualListView::TVirtualListView(QWidget* AOwner)
       FDelegate(new TVirtualListViewDelegate(this)) {
     setModel(FModel);
     setItemDelegate(FDelegate);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(false);
-    setWordWrap(false);
-    setSortingEnabled(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    PrepareReportTableView(this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);

@@ -1,11 +1,72 @@
 #include "FileListView.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QUrl>
 #include <QLocale>
 #include <QResizeEvent>
 
 #include "ZelLocaleFormats.h"
+#include "ZelDialogObjects.h"
+#include "ZelProgressDialogs.h"
 #include "ZelSysIcons.h"
+
+namespace {
+
+// The folder-search progress window as the list drives it.
+class TFileListViewProgressAdapter : public TFileListViewSearchProgress {
+ public:
+  explicit TFileListViewProgressAdapter(QObject* AOwner) : FDialog(new TFileSearchProgressObj(AOwner)) {}
+  ~TFileListViewProgressAdapter() override { delete FDialog; }
+  bool Canceled() const override { return FDialog->Canceled; }
+  void Start(const TFileListViewStrRes& T, bool AddFolders) override {
+    FDialog->StrCaption = AddFolders ? T[flvStrSearchFolder] : T[flvStrAddFiles];
+    FDialog->StrStatus = T[flvStrFound] + ":";
+    FDialog->StrCurrentFile = T[flvStrLastFound] + ":";
+    FDialog->StrCurrentFolder = T[flvStrCurrentFolder] + ":";
+    FDialog->StrSearchedFiles = T[flvStrSearchedFiles] + ":";
+    FDialog->StrSearchedFolders = T[flvStrSearchedFolders] + ":";
+    FDialog->StrTargetFile = T[flvStrTargetFile] + ":";
+    FDialog->StrCancel = T[flvStrCancel];
+    FDialog->AutoRefreshGUIOnValueChange = false;
+    FDialog->Show();
+  }
+  void SetCurrentFile(const std::string& Path) override { FDialog->SetCurrentFile(Path); }
+  void SetCurrentFolder(const std::string& Folder) override { FDialog->SetCurrentFolder(Folder); }
+  void SetSearchedFiles(int32_t Count) override { FDialog->SetSearchedFiles(Count); }
+  void SetSearchedFolders(int32_t Count) override { FDialog->SetSearchedFolders(Count); }
+  void Refresh() override { FDialog->RefreshGUI(); }
+
+ private:
+  TFileSearchProgressObj* FDialog;
+};
+
+}  // namespace
+
+QMimeData* FileListMimeData(const TStrArray& AFileNames, int32_t ADropEffect) {
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  QByteArray copied = ADropEffect == 2 ? "cut" : "copy";
+  for (const std::string& n : AFileNames) {
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(n));
+    urls.push_back(url);
+    copied += '\n';
+    copied += url.toEncoded();
+  }
+  data->setUrls(urls);
+  data->setData("x-special/gnome-copied-files", copied);
+  return data;
+}
+
+void CopyFilesToClipboard(const TStrArray& AFileNames, int32_t ADropEffect) {
+  QApplication::clipboard()->setMimeData(FileListMimeData(AFileNames, ADropEffect));
+}
 
 // ---------------------------------------------------------------------------
 // Model
@@ -65,20 +126,11 @@ Qt::ItemFlags TFileListViewModel::flags(const QModelIndex& AIndex) const {
 TFileListView::TFileListView(QWidget* AOwner)
     : QTableView(AOwner), FModel(new TFileListViewModel(this)), FIconList(std::make_unique<TSysIconsImageList>()) {
   setModel(FModel);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setShowGrid(false);
-  setWordWrap(false);
-  setSortingEnabled(false);
+  PrepareReportTableView(this);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setDragEnabled(true);
   setIconSize(QSize(16, 16));
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -95,7 +147,119 @@ TFileListView::TFileListView(QWidget* AOwner)
   RefreshList();
 }
 
-TFileListView::~TFileListView() { ClearFileItems(); }
+TFileListView::~TFileListView() {
+  // An owner that frees the list while a folder search runs (deleteLater from a handler)
+  // stops the search first.
+  CancelFolderSearch();
+  ClearFileItems();
+}
+
+bool TFileListView::IsRowSelected(int32_t ARow) const {
+  return selectionModel()->isRowSelected(ARow, QModelIndex());
+}
+
+void TFileListView::SelectRow(int32_t ARow, bool ASelected) {
+  if (ARow < 0 || ARow >= FModel->rowCount()) return;
+  selectionModel()->select(FModel->index(ARow, 0), (ASelected ? QItemSelectionModel::Select
+                                                               : QItemSelectionModel::Deselect) |
+                                                       QItemSelectionModel::Rows);
+}
+
+void TFileListView::ClearSelection() { selectionModel()->clearSelection(); }
+
+void TFileListView::ViewBeginUpdate() {
+  if (FUpdateDepth++ == 0) setUpdatesEnabled(false);
+}
+
+void TFileListView::ViewEndUpdate() {
+  if (FUpdateDepth > 0 && --FUpdateDepth == 0) setUpdatesEnabled(true);
+}
+
+int32_t TFileListView::IconIndexOf(const std::string& AName, bool AIsFolder) {
+  return AIsFolder ? FIconList->GetFolderIconIndex(AName) : FIconList->GetFileIconIndex(AName);
+}
+
+std::unique_ptr<TFileListViewSearchProgress> TFileListView::CreateSearchProgress() {
+  return std::make_unique<TFileListViewProgressAdapter>(this);
+}
+
+bool TFileListView::AskYesNo(const std::string& ACaption, const std::string& AText, const std::string& AYes,
+                             const std::string& ANo) {
+  return ::AskYesNo(ACaption, AText, AYes, ANo, false);
+}
+
+void TFileListView::ClipboardSetFiles(const TStrArray& ANames, int32_t ADropEffect) {
+  CopyFilesToClipboard(ANames, ADropEffect);
+}
+
+void TFileListView::ClipboardSetText(const std::string& AText) {
+  QApplication::clipboard()->setText(QString::fromStdString(AText));
+}
+
+void TFileListView::ShowPathProperties(const std::string& APath) { ShowFilePropertiesDialog(APath); }
+
+void TFileListView::ExportFileListCommand() {
+  const QString ext = QString::fromStdString(FileListExportExt);
+  const QString name = QFileDialog::getSaveFileName(
+      this, QString::fromStdString(Texts[flvStrExportFileList]), QString::fromStdString(LastFolder),
+      QString::fromStdString(Texts[flvStrFileList]) + " (*." + ext + ")");
+  if (!name.isEmpty()) SaveFileList(name.toStdString());
+}
+
+void TFileListView::ImportFileListCommand() {
+  const QStringList names = QFileDialog::getOpenFileNames(
+      this, QString::fromStdString(Texts[flvStrImportFileList]), QString::fromStdString(LastFolder));
+  TStrArray list;
+  for (const QString& n : names) list.push_back(n.toStdString());
+  ImportFileNames(list, false, true);
+}
+
+namespace {
+
+// Stores the control and, for a new one, connects its click to the command.
+template <typename TControl, typename TSignal>
+void LinkControl(TControl*& AStored, TControl* ANew, TSignal ASignal, TFileListView* AList,
+                 void (TFileListView::*ACommand)()) {
+  if (ANew == AStored) return;
+  AStored = ANew;
+  if (ANew) QObject::connect(ANew, ASignal, AList, [AList, ACommand] { (AList->*ACommand)(); });
+}
+
+}  // namespace
+
+void TFileListView::SetMenuItemExport(QAction* AItem) {
+  LinkControl(FMenuItemExport, AItem, &QAction::triggered, this, &TFileListView::ExportFileListCommand);
+}
+void TFileListView::SetMenuItemImport(QAction* AItem) {
+  LinkControl(FMenuItemImport, AItem, &QAction::triggered, this, &TFileListView::ImportFileListCommand);
+}
+void TFileListView::SetMenuItemAddFiles(QAction* AItem) {
+  LinkControl(FMenuItemAddFiles, AItem, &QAction::triggered, this, &TFileListView::AddFilesCommand);
+}
+void TFileListView::SetMenuItemSearchFolder(QAction* AItem) {
+  LinkControl(FMenuItemSearchFolder, AItem, &QAction::triggered, this, &TFileListView::SearchFolderCommand);
+}
+void TFileListView::SetMenuItemRemoveAll(QAction* AItem) {
+  LinkControl(FMenuItemRemoveAll, AItem, &QAction::triggered, this, &TFileListView::RemoveAll);
+}
+void TFileListView::SetMenuItemRemoveSelected(QAction* AItem) {
+  LinkControl(FMenuItemRemoveSelected, AItem, &QAction::triggered, this, &TFileListView::RemoveSelected);
+}
+void TFileListView::SetMenuItemRemoveNotSelected(QAction* AItem) {
+  LinkControl(FMenuItemRemoveNotSelected, AItem, &QAction::triggered, this, &TFileListView::RemoveNotSelected);
+}
+void TFileListView::SetButtonAddFiles(QAbstractButton* AButton) {
+  LinkControl(FButtonAddFiles, AButton, &QAbstractButton::clicked, this, &TFileListView::AddFilesCommand);
+}
+void TFileListView::SetButtonSearchFolder(QAbstractButton* AButton) {
+  LinkControl(FButtonSearchFolder, AButton, &QAbstractButton::clicked, this, &TFileListView::SearchFolderCommand);
+}
+void TFileListView::SetButtonRemoveAll(QAbstractButton* AButton) {
+  LinkControl(FButtonRemoveAll, AButton, &QAbstractButton::clicked, this, &TFileListView::RemoveAll);
+}
+void TFileListView::SetButtonFilter(QAbstractButton* AButton) {
+  LinkControl(FButtonFilter, AButton, &QAbstractButton::clicked, this, &TFileListView::ShowFilterOptionsDialog);
+}
 
 void TFileListView::SetMultiSelect(bool AValue) {
   setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);

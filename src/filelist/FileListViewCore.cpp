@@ -546,17 +546,21 @@ void TFileListViewCore::RefreshList() {
   ViewRowCountChanged(FRowCount);
   ViewRepaint();
   if (FileItems.empty()) {
-    AudioInfos.clear();
-    CheckSumInfos.clear();
-    VideoInfos.clear();
-    ImageInfos.clear();
-    TextInfos.clear();
-    DocumentInfos.clear();
-    FolderInfos.clear();
-    VolumeInfos.clear();
-    AttributeInfos.clear();
+    ClearInformationArrays();
     LastSelectedIndex = -1;
   }
+}
+
+void TFileListViewCore::ClearInformationArrays() {
+  AudioInfos.clear();
+  CheckSumInfos.clear();
+  VideoInfos.clear();
+  ImageInfos.clear();
+  TextInfos.clear();
+  DocumentInfos.clear();
+  FolderInfos.clear();
+  VolumeInfos.clear();
+  AttributeInfos.clear();
 }
 
 void TFileListViewCore::ClearFileItems() {
@@ -574,6 +578,7 @@ void TFileListViewCore::CopyItem(int32_t ASource, int32_t ATarget) {
   const int32_t n = ItemCount();
   if (ASource < 0 || ATarget < 0 || ASource >= n || ATarget >= n) return;
   FileItems[size_t(ATarget)] = FileItems[size_t(ASource)];
+  FNameIndexValid = false;
 }
 
 int32_t TFileListViewCore::RowToItemIndex(int32_t ARow) const {

@@ -13,10 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ZelBasic.h"
+#include "ZelBatchFileList.h"
 #include "ZelFileFilterObjects.h"
+#include "ZelFileFinderObjects.h"
 #include "ZelHashTables.h"
 #include "ZelTypes.h"
 
@@ -527,6 +530,7 @@ std::string FileListViewDateFormat(const std::string& ShortDateFormat, const std
 // The list
 // ---------------------------------------------------------------------------
 
+struct TFileListPlaylistEntry;
 class TFileListViewCore;
 using TFileListViewSender = TFileListViewCore*;
 
@@ -593,6 +597,78 @@ struct TFileListViewColumnsDialogData {
 // Runs the columns dialog on the data; the dialog's result (1 OK).
 using TFileListViewColumnsDialogFunc = std::function<int32_t(TFileListViewSender Sender, TFileListViewColumnsDialogData& Data)>;
 
+// One column filter record: shows the entries whose value of ColumnType matches Text.
+struct TFileListViewFilterRec {
+  TFileListViewColumnType ColumnType = flvColNone;
+  std::string Text;
+  int32_t MatchMode = 0;  // 0 equal, 1 contains, 2 begins with, 3 regular expression (whole value)
+  bool IgnoreCase = false;
+  int32_t FilterKind = 0;  // anything but 0: the record never matches
+};
+using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
+
+// What the file system tells of one name (lstat, then stat for links).
+struct TFileListViewSearchData {
+  bool IsFolder = false;
+  int64_t Size = 0;  // 0 for folders
+  bool Hidden = false;
+  bool ReadOnly = false;  // nobody may write it
+  TDateTime Time = 0;     // last modification, local time
+  // Read only when asked: access, modification and birth (else status change) times.
+  TDateTime Accessed = 0, Modified = 0, Created = 0;
+};
+// False when nothing of that name exists.
+bool FileListViewFindFirst(const std::string& Name, TFileListViewSearchData& Data, bool WithTimes);
+
+// The progress window of a folder search, as the list drives it.
+class TFileListViewSearchProgress {
+ public:
+  virtual ~TFileListViewSearchProgress() = default;
+  virtual bool Canceled() const = 0;
+  // Captions from the list's texts ("Search Folder" when AddFolders, else "Add Files"), then
+  // shown without a modal loop.
+  virtual void Start(const TFileListViewStrRes& Texts, bool AddFolders) = 0;
+  virtual void SetCurrentFile(const std::string& Path) = 0;
+  virtual void SetCurrentFolder(const std::string& Folder) = 0;
+  virtual void SetSearchedFiles(int32_t Count) = 0;
+  virtual void SetSearchedFolders(int32_t Count) = 0;
+  virtual void Refresh() = 0;
+};
+
+// What the filter options dialog shows and gives back.
+struct TFileListViewFilterDialogData {
+  // texts
+  std::string StrCaption, StrName, StrNameFilterDesc, StrExtension, StrExtensionFilterDesc, StrInterpretAsRegex,
+      StrOptionen, StrSearchSubDirs, StrIncludeHiddenFilesAndFolders, StrApplyFilterOnlyForFolderSearch,
+      StrApplyFilterAlsoForSingleFiles, StrOk, StrCancel, StrFormat, StrMatchCase, StrMatchAll, StrMatchAllDesc,
+      StrOnlyTextFiles, StrOnlyBinaryFiles, StrUpdateFileListAfterFilterChange, StrAlways, StrAsk, StrNever,
+      StrSettings, StrUpdateN, StrApplicationApply, StrFileType, StrActivateAll, StrDeactivateAll;
+  std::string StrDocuments, StrFonts, StrImages, StrVideos, StrTextFiles, StrAudioFiles, StrArchives, StrOthers;
+  // values
+  bool SearchSubDirs = true;
+  bool AddHiddenFiles = false;
+  bool AddOnlyTextFiles = false;
+  bool AddOnlyBinaryFiles = false;
+  bool ApplyFilterForSingleFiles = false;
+  std::string FilterNameStr;
+  bool FilterNameIsRegEx = false;
+  bool FilterNameMatchCase = false;
+  bool FilterNameMatchAll = false;
+  std::string FilterExtensionCurrent;
+  std::string FilterExtensionGeneral;
+  std::string FilterFileType;
+  TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
+  bool ShowOptionOnlyTextFiles = false;
+  bool ShowOptionOnlyBinaryFiles = false;
+  bool ShowFilterFileType = false;
+};
+using TFileListViewFilterDialogFunc =
+    std::function<int32_t(TFileListViewSender Sender, TFileListViewFilterDialogData& Data)>;
+
+// Audio and video extensions whose information is read (upper case).
+bool FileListViewIsAudioExtension(const std::string& Ext);
+bool FileListViewIsVideoExtension(const std::string& Ext);
+
 // Reader kinds, in the order of the reader state arrays.
 enum TFileListViewReaderKind : int32_t {
   flvReaderAudio = 0,
@@ -606,10 +682,10 @@ enum TFileListViewReaderKind : int32_t {
   flvReaderCount
 };
 
-class TFileListViewCore {
+class TFileListViewCore : public TBatchFileList {
  public:
   TFileListViewCore();
-  virtual ~TFileListViewCore();
+  ~TFileListViewCore() override;
   TFileListViewCore(const TFileListViewCore&) = delete;
   TFileListViewCore& operator=(const TFileListViewCore&) = delete;
 
@@ -763,7 +839,10 @@ class TFileListViewCore {
   // Empties the entries and both column index lists, removes the view's columns, refreshes.
   void ClearFileItems();
   void CopyItem(int32_t ASource, int32_t ATarget);
-  void DisableThreads() { UseThreads = false; }
+  void DisableThreads() override { UseThreads = false; }
+  // The batch command line of the program object (its files, folders and filter keys).
+  void AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
+                               const TKeyValueArrayObj& KeyValues) override;
   // The entry a row shows; -1 when the row shows none.
   int32_t RowToItemIndex(int32_t ARow) const;
   // The shown row of an entry; -1 when it is not shown.
@@ -808,6 +887,93 @@ class TFileListViewCore {
   void ShowColumnsDialog();
   TFileListViewColumnsDialogFunc RunColumnsDialog;
 
+  // ---- adding
+  // Index of the new entry; -1 when nothing was added (also when only a folder's files were).
+  int64_t AddFile(const std::string& AFileName, bool AFinish);
+  void AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
+  void AddFolderDefault(const std::string& AFolder) { AddFolder(AFolder, SearchSubDirectories, true); }
+  void AddFileNames(const TStrArray& ANames, bool AFinish);
+  void FinishAdding();
+  void FinishAddingAndRefresh();
+  void BeginUpdate();
+  void EndUpdate();
+  void BeginFolderBatch();
+  void EndFolderBatch();
+  int32_t ReadAudioInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t ReadVideoInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t ReadImageInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t ReadDocumentInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t ReadAttributeInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t ReadTextInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t ReadVolumeInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t AddFolderInfo(int32_t AFileCount, int32_t AFileCountDirect, int32_t AFolderCount,
+                        int32_t AFolderCountDirect, int32_t ADepth, int64_t ASizeDirect);
+  // The finder's handlers while AddFolder runs.
+  void FinderFileFound(TFileFinderObj* Sender, const std::string& Path, const TFileFinderSearchRec& SearchRec,
+                       int32_t TotalSize, int32_t FilesAccepted, int32_t FilesSeen, int32_t FoldersAccepted,
+                       int32_t FoldersSeen, bool IsFolder);
+  void FinderProgress(TFileFinderObj* Sender, const std::string& Folder, int32_t FilesAccepted, int32_t FilesSeen,
+                      int32_t FoldersAccepted, int32_t FoldersSeen);
+  // The same full name is listed (exact comparison).
+  bool ContainsFile(const std::string& AFileName);
+  // After FileName fields were changed directly: the exact duplicate test rebuilds its index.
+  void InvalidateNameIndex() { FNameIndexValid = false; }
+  // Stops a running folder search at its next entry (the list is going away).
+  void CancelFolderSearch();
+  // The progress window of the running folder search or batch; null otherwise.
+  TFileListViewSearchProgress* ProgressDialog() const { return FProgressDialog.get(); }
+
+  // ---- import and export
+  bool SaveFileList(const std::string& AFileName);
+  bool ImportFileList(const std::string& AFileName, bool APlaylistEntries, bool AFinish);
+  bool ImportFileNames(const TStrArray& AFileNames, bool APlaylistEntries, bool AFinish);
+  std::string GetDurationFormat() const;
+
+  // ---- removing and commands on the selected entries
+  void RemoveAll();
+  void RemoveSelected();
+  void RemoveNotSelected();
+  void RemoveBinaryFiles();
+  void RemoveFilteredOut();
+  void RemoveNonexistentFiles();
+  void RemoveFilesByStatus(int32_t AStatus, bool AWithStatus);
+  void DeleteItem(int32_t AIndex);
+  void DeletionDone();
+  // Some entry has text information with the binary encoding.
+  bool HasBinaryFiles() const;
+  // The entries of the selected rows, in row order.
+  TIntArray GetSelectedItemIndexes() const;
+  TStrArray GetSelectedFileNames() const;
+  void OpenSelectedFiles();
+  void GetContainingFolder(int32_t AIndex, std::string& AFolder) const;
+  void OpenContainingFolders();
+  void CopySelectedFilesToClipboard();
+  void CopySelectedFilePathsToClipboard();
+  void ShowFileProperties(int32_t AIndex);
+  void ShowSelectedFileProperties();
+  // Shows the list properties window (ShowListPropertiesFunc); nothing without one.
+  void ShowListProperties();
+  TFileListViewNotifyEvent ShowListPropertiesFunc;
+
+  // ---- filtering
+  TFileListViewFilterArray Filters;
+  void SetFilterOn(bool Value);
+  void ApplyFilter();
+  bool ItemPassesFilters(int32_t Index) const;
+  bool HasItemsFailingFilters() const;
+  int32_t CountActiveFilters() const;
+  void DoFilterChange();
+  void AskRemoveItemsFailingFilters();
+  // Runs the filter options dialog (RunFilterOptionsDialog) and applies it on OK.
+  void ShowFilterOptionsDialog();
+  void GetFilterDialogData(TFileListViewFilterDialogData& Data) const;
+  TFileListViewFilterDialogFunc RunFilterOptionsDialog;
+
+  // ---- rows as the view has them
+  virtual bool IsRowSelected(int32_t ARow) const;
+  virtual void SelectRow(int32_t ARow, bool ASelected);
+  virtual void ClearSelection();
+
   // ---- cell texts
   // The owner-data request: fills one row; false (Data untouched) when the row shows no
   // entry or no column is shown.
@@ -835,6 +1001,27 @@ class TFileListViewCore {
   virtual void RestartCheckSumReader() {}
   // Sorts by the automatic sort column; the sorting part of the list fills it in.
   virtual void AutoSort() {}
+  // Starts the reader of a kind (from the first entry, or for the entries not read yet);
+  // the readers' part of the list fills it in.
+  virtual void StartReader(TFileListViewReaderKind /*AKind*/, bool /*AFromStart*/) {}
+  // Begin and end of a batch of row changes (the view holds its repaint).
+  virtual void ViewBeginUpdate() {}
+  virtual void ViewEndUpdate() {}
+  // The shell icon of a file or folder; -1 without icons.
+  virtual int32_t IconIndexOf(const std::string& /*AName*/, bool /*AIsFolder*/) { return -1; }
+  // The progress window of a folder search; null: the search shows none.
+  virtual std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() { return nullptr; }
+  // A modal question; true for Yes.
+  virtual bool AskYesNo(const std::string& /*ACaption*/, const std::string& /*AText*/, const std::string& /*AYes*/,
+                        const std::string& /*ANo*/) {
+    return false;
+  }
+  // The clipboard: file names as a file drop (drop effect 0 copy, 2 move), or a text.
+  virtual void ClipboardSetFiles(const TStrArray& /*ANames*/, int32_t /*ADropEffect*/) {}
+  virtual void ClipboardSetText(const std::string& /*AText*/) {}
+  // Opens a file or folder with its program; the properties window of a file.
+  virtual void OpenPath(const std::string& APath);
+  virtual void ShowPathProperties(const std::string& /*APath*/) {}
 
  public:
   // The width a view without a widget has (tests).
@@ -842,11 +1029,37 @@ class TFileListViewCore {
 
  private:
   void RegisterDefaultColumns();
+  void ClearInformationArrays();
   std::string ColorDepthText(int32_t Bits) const;
   std::string ResolutionText(int32_t Resolution, int32_t Unit, int32_t Pixels, int32_t Mode, bool ShowUnit) const;
   std::string CustomIntText(int64_t Value, const TFileListViewColumnInfo& Column) const;
   std::string EncodingText(int32_t Encoding) const;
 
+  int32_t AddEntry(const std::string& N, const TFileListViewSearchData& Data);
+  TFileListViewItem& AppendEntry(const std::string& N, bool IsFolder);
+  void NoteAddedName(const std::string& N);
+  void RemoveMarked(const std::function<bool(int32_t Index, int32_t Row)>& Marks, bool ClearSelectionAfter);
+  void EnterPlaylistEntry(const std::string& Name, const TFileListPlaylistEntry& E, bool Emp);
+  bool ImportPlainList(const std::string& FileName);
+  bool ImportTable(const std::string& FileName, const std::string& Ext);
+  bool ImportRegexList(const std::string& FileName, bool Html);
+  bool ImportM3U(const std::string& FileName, bool PlaylistEntries);
+  bool ImportEMP(const std::string& FileName, bool PlaylistEntries);
+
+  // While a folder search runs, the event handlers it calls may not add, import, remove or
+  // filter: only the list's own steps of the search may (FOwnCalls > 0).
+  bool CommandRefused() const { return FolderSearchRunning && FOwnCalls == 0; }
+  int32_t FOwnCalls = 0;
+  TFileFinderObj* FRunningFinder = nullptr;
+  std::unique_ptr<TFileListViewSearchProgress> FProgressDialog;
+  std::unordered_map<std::string, int32_t> FNameIndex;
+  size_t FNameIndexCount = 0;
+  // Built at the first duplicate question, then kept up to date.
+  bool FNameIndexValid = false;
+  // Canonical names of the list files being imported (a list that names itself is skipped).
+  TStrArray FImportsRunning;
+  // Row selection of a core without a view.
+  std::vector<uint8_t> FSelection;
   std::unique_ptr<TFileExtensionFilterObj> FFileExtensionFilter;
   std::unique_ptr<TFileNameFilterObj> FFileNameFilter;
   std::unique_ptr<TFileSizeFilterObj> FFileSizeFilter;

@@ -10,11 +10,6 @@
 
 #include "ZelTextFiles.h"
 
-namespace {
-
-int32_t Low32(int64_t V) { return int32_t(uint32_t(uint64_t(V))); }
-
-// Seconds since 1970 as the program's date-time in local time.
 TDateTime UnixTimeToLocalDateTime(int64_t Seconds, int64_t Nanoseconds) {
   const time_t t = time_t(Seconds);
   struct tm lt {};
@@ -25,6 +20,10 @@ TDateTime UnixTimeToLocalDateTime(int64_t Seconds, int64_t Nanoseconds) {
   TryEncodeTime(lt.tm_hour, lt.tm_min, sec, int32_t(Nanoseconds / 1000000), time);
   return date >= 0 ? date + time : date - time;
 }
+
+namespace {
+
+int32_t Low32(int64_t V) { return int32_t(uint32_t(uint64_t(V))); }
 
 // The text behind the last "." of an entry name ("" without one).
 std::string ExtensionOfName(const std::string& Name) {

@@ -39,6 +39,9 @@ struct TFileFinderSearchRec {
 
 class TFileFinderObj;
 
+// Seconds since 1970 as the program's date-time in local time; 0 when it cannot be converted.
+TDateTime UnixTimeToLocalDateTime(int64_t Seconds, int64_t Nanoseconds);
+
 // Counters are the low 32 bits of the search's 64-bit counters.
 using TFileFinderFolderEvent = std::function<void(TFileFinderObj* Sender, const std::string& Folder,
                                                   int32_t FilesAccepted, int32_t FilesSeen,

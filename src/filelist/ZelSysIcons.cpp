@@ -1,5 +1,7 @@
 #include "ZelSysIcons.h"
 
+#include "ZelFileFinderObjects.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -108,14 +110,7 @@ std::string GetSpecialFolderPath(int32_t Kind) {
 }
 
 TDateTime FileTimeToLocalDateTime(const struct timespec& UnixTime) {
-  const time_t t = UnixTime.tv_sec;
-  struct tm lt {};
-  if (::localtime_r(&t, &lt) == nullptr) return 0;
-  TDateTime date = 0, time = 0;
-  const int32_t msec = static_cast<int32_t>(UnixTime.tv_nsec / 1000000);
-  if (!TryEncodeDate(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, date)) return 0;
-  if (!TryEncodeTime(lt.tm_hour, lt.tm_min, lt.tm_sec > 59 ? 59 : lt.tm_sec, msec, time)) return 0;
-  return date >= 0 ? date + time : date - time;
+  return UnixTimeToLocalDateTime(UnixTime.tv_sec, UnixTime.tv_nsec);
 }
 
 TDateTime FileTimeToLocalDateTime(int64_t FileTime) {

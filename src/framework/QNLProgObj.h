@@ -25,6 +25,7 @@
 #include "SprConsts.h"
 #include "ZelArrayObjects.h"
 #include "ZelBasic.h"
+#include "ZelBatchFileList.h"
 #include "ZelSettingsObject.h"
 #include "ZelInstanceManager.h"
 
@@ -191,7 +192,7 @@ public:
     std::unique_ptr<TInfoDialogLink> InfoDialogObj;
     std::unique_ptr<TKeyValueArrayObj> BatchKeyDefaults;
     std::string BatchLines;
-    QObject* BatchFileListView = nullptr;           // never set in this program
+    TBatchFileList* BatchFileListView = nullptr;    // not owned; never set in this program
     // The batch output panel the batch keys set; not owned, never set in this program.
     TSaveSettingsContainerLink* BatchSaveSettingsContainer = nullptr;
     std::vector<QPointer<QLabel>> LinkLabels;

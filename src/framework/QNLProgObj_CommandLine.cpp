@@ -80,7 +80,9 @@ void TQNLProgObj::ParseBatchParameters(bool ABatchMode, const TStrArray& AParams
     }
 
     if (ABatchMode) {
-        // The file list view is not part of this program; its reference stays empty.
+        // Neither the file list view nor the batch output panel is part of this program;
+        // their references stay empty here.
+        if (BatchFileListView) BatchFileListView->AddBatchFilesAndFolders(Files, Folders, KeyValues);
         if (BatchSaveSettingsContainer) ApplyBatchOutputKeys(KeyValues, ExplicitKeys, SettingsLoaded);
         if (OnBatchProcess &&
             (!Files.empty() || !Folders.empty() || !Parameters.empty() || KeyValues.Count() > 0))

@@ -196,6 +196,7 @@ bool TQNLProgObj::ProgObjStartup()
         ShowMainForm = false;
         SplashScreenAutoShow = false;
     }
+    if (BatchMode && BatchFileListView) BatchFileListView->DisableThreads();
 
     // 8. configuration of the settings object
     StartupTrace.push_back("configure");

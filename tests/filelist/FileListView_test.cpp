@@ -1,8 +1,17 @@
 // The file list widget: the table view shows what its core answers (offscreen).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include <memory>
 
 #include "FileListView.h"
 #include "ZelLocaleFormats.h"
@@ -83,4 +92,74 @@ TEST(FileListView, HeaderWidthsAutoSizeAndStoredWidths) {
   EXPECT_EQ(L.ColumnInfos[size_t(L.VisibleColumnIndexes[1])].Width, 300);
   L.StoreColumnWidths();
   EXPECT_EQ(L.ColumnInfos[size_t(L.VisibleColumnIndexes[1])].Width, 222);
+}
+
+TEST(FileListView, ClipboardHoldsTheFilesAFileManagerReads) {
+  const TStrArray names = {"/tmp/a b.txt", "/tmp/x/c.mp3", "/tmp/\xc3\xa4.txt"};
+  std::unique_ptr<QMimeData> cut(FileListMimeData(names, 2));
+  ASSERT_EQ(cut->urls().size(), 3);
+  EXPECT_EQ(cut->urls()[0].toLocalFile(), "/tmp/a b.txt");
+  EXPECT_EQ(cut->urls()[2].toLocalFile(), QString::fromUtf8("/tmp/\xc3\xa4.txt"));
+  EXPECT_EQ(cut->data("x-special/gnome-copied-files"),
+            QByteArray("cut\nfile:///tmp/a%20b.txt\nfile:///tmp/x/c.mp3\nfile:///tmp/%C3%A4.txt"));
+  EXPECT_TRUE(cut->data("text/uri-list").startsWith("file:///tmp/a%20b.txt\r\n"));
+
+  TFileListView L;
+  for (const auto& n : names) {
+    TFileListViewItem e;
+    e.FileName = n;
+    L.FileItems.push_back(e);
+  }
+  L.RefreshList();
+  L.SetMultiSelect(true);
+  L.SelectRow(0, true);
+  L.SelectRow(2, true);
+  EXPECT_TRUE(L.IsRowSelected(2));
+  EXPECT_FALSE(L.IsRowSelected(1));
+  L.CopySelectedFilesToClipboard();
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->data("x-special/gnome-copied-files"),
+            QByteArray("copy\nfile:///tmp/a%20b.txt\nfile:///tmp/%C3%A4.txt"));
+  L.CopySelectedFilePathsToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("/tmp/a b.txt\r\n/tmp/\xc3\xa4.txt"));
+
+  // Linked controls run the commands.
+  QPushButton remove;
+  L.SetButtonRemoveAll(&remove);
+  L.SetButtonRemoveAll(&remove);  // the same control again: one connection only
+  int deletions = 0;
+  L.OnDeletionDone = [&](TFileListViewSender) { ++deletions; };
+  remove.click();
+  EXPECT_EQ(L.ItemCount(), 0);
+  EXPECT_EQ(deletions, 1);
+  EXPECT_EQ(L.model()->rowCount(), 0);
+}
+
+TEST(FileListView, FolderSearchWithItsProgressWindow) {
+  const QString dir = QDir::tempPath() + "/lexavo_flv_widget_" + QString::number(QCoreApplication::applicationPid());
+  QDir().mkpath(dir + "/sub");
+  for (const char* n : {"/a.txt", "/sub/b.txt", "/sub/c.txt"}) {
+    QFile f(dir + n);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  TFileListView L;
+  L.show();
+  L.AddFolderDefault(dir.toStdString());
+  EXPECT_EQ(L.ItemCount(), 3);
+  EXPECT_EQ(L.model()->rowCount(), 3);
+  EXPECT_EQ(L.ProgressDialog(), nullptr);  // freed after the search
+  EXPECT_TRUE(L.updatesEnabled());
+  // A folder batch keeps one window until its end.
+  L.RemoveAll();
+  L.BeginFolderBatch();
+  L.AddFolder((dir + "/sub").toStdString(), true, false);
+  EXPECT_NE(L.ProgressDialog(), nullptr);
+  L.AddFolder(dir.toStdString(), false, false);
+  L.EndFolderBatch();
+  EXPECT_EQ(L.ProgressDialog(), nullptr);
+  L.FinishAddingAndRefresh();
+  EXPECT_EQ(L.model()->rowCount(), 3);
+  QDir(dir).removeRecursively();
 }

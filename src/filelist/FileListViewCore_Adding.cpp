@@ -1,0 +1,569 @@
+// Adding files and folders to the file list: the one-entry procedure, the record makers,
+// folder searches and the finishing step.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "FileListViewCore.h"
+#include "ZelAttributeInfo.h"
+#include "ZelAudioInfo.h"
+#include "ZelDocumentInfo.h"
+#include "ZelFileAndDirFuncs.h"
+#include "ZelFileExtensions.h"
+#include "ZelImageInfo.h"
+#include "ZelTextFiles.h"
+#include "ZelTextInfo.h"
+#include "ZelVideoInfo.h"
+#include "ZelVolumeInfo.h"
+
+namespace {
+
+const char* const AudioExtensions[] = {"MP3", "FLAC", "OGG", "OGA", "WMA", "WAV", "WAVE", "OPUS", "AAC", "SPX",
+                                       "SPEEX", "APE", "WV", "BWF", "MP2", "M4A", "M4B", "MKA", "AC3", "RA"};
+const char* const VideoExtensions[] = {"MP4", "AVI",  "WEBM", "MKV", "OGV", "MPG", "MPEG", "WMV",
+                                       "M4V", "MP4V", "FLV",  "F4V", "3GP", "3GPP", "3GV", "3G2",
+                                       "DIVX", "RM",  "RV",   "RMVB", "MOV", "QT"};
+
+template <size_t N>
+bool InList(const char* const (&List)[N], const std::string& Ext) {
+  return std::any_of(std::begin(List), std::end(List), [&](const char* e) { return Ext == e; });
+}
+
+// The last component of a path, trailing separators left aside.
+std::string NamePart(const std::string& Path) {
+  size_t end = Path.size();
+  while (end > 1 && (Path[end - 1] == '/' || Path[end - 1] == '\\')) --end;
+  const size_t p = Path.find_last_of("/\\", end - 1 < Path.size() ? end - 1 : std::string::npos);
+  return p == std::string::npos ? Path.substr(0, end) : Path.substr(p + 1, end - p - 1);
+}
+
+TDateTime LocalTime(const struct timespec& T) { return UnixTimeToLocalDateTime(T.tv_sec, T.tv_nsec); }
+
+// Uses record AIndex of the array when it exists, else appends one; the index used.
+template <typename T>
+int32_t RecordSlot(std::vector<T>& Infos, int32_t AIndex) {
+  if (AIndex >= 0 && size_t(AIndex) < Infos.size()) return AIndex;
+  Infos.emplace_back();
+  return int32_t(Infos.size()) - 1;
+}
+
+}  // namespace
+
+bool FileListViewIsAudioExtension(const std::string& Ext) { return InList(AudioExtensions, Ext); }
+bool FileListViewIsVideoExtension(const std::string& Ext) { return InList(VideoExtensions, Ext); }
+
+bool FileListViewFindFirst(const std::string& Name, TFileListViewSearchData& Data, bool WithTimes) {
+  struct stat st {};
+  if (Name.empty() || ::lstat(Name.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target {};
+    if (::stat(Name.c_str(), &target) == 0) st = target;
+  }
+  Data = TFileListViewSearchData();
+  Data.IsFolder = S_ISDIR(st.st_mode);
+  Data.Size = Data.IsFolder ? 0 : int64_t(st.st_size);
+  const std::string name = NamePart(Name);
+  Data.Hidden = name.size() > 1 && name[0] == '.' && name != "..";
+  Data.ReadOnly = (st.st_mode & 0222) == 0;
+  Data.Time = LocalTime(st.st_mtim);
+  if (WithTimes) {
+    Data.Accessed = LocalTime(st.st_atim);
+    Data.Modified = Data.Time;
+    Data.Created = LocalTime(st.st_ctim);
+    struct statx sx {};
+    if (::statx(AT_FDCWD, Name.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+      struct timespec b {};
+      b.tv_sec = sx.stx_btime.tv_sec;
+      b.tv_nsec = sx.stx_btime.tv_nsec;
+      Data.Created = LocalTime(b);
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Records of one kind
+// ---------------------------------------------------------------------------
+
+int32_t TFileListViewCore::ReadAudioInfo(const std::string& AFileName, int32_t AIndex) {
+  const int32_t i = RecordSlot(AudioInfos, AIndex);
+  TFileListViewAudioInfo r = FileListViewAudioPlaceholder(AFileName);
+  if (ReadOutAudioInfo && !UseThreads) {
+    TAudioInfo a;
+    a.RemoveLineBreaks = true;
+    a.ReadFromFile(AFileName);
+    r.Artist = a.Artist;
+    r.Title = a.Title;
+    r.Album = a.Album;
+    r.Track = a.Track;
+    r.DiscNumber = a.DiscNumber;
+    r.Year = a.Year;
+    r.Genre = a.Genre;
+    r.Comment = a.Comment;
+    r.Channels = a.Channels;
+    r.SampleRate = a.SampleRate;
+    r.BitRate = a.BitRate;
+    r.Duration = a.DurationExact;
+    r.Read = true;
+  }
+  AudioInfos[size_t(i)] = std::move(r);
+  return i;
+}
+
+int32_t TFileListViewCore::ReadVideoInfo(const std::string& AFileName, int32_t AIndex) {
+  const int32_t i = RecordSlot(VideoInfos, AIndex);
+  TFileListViewVideoInfo r;
+  r.SourceFileName = AFileName;
+  if (ReadOutVideoInfo && !UseThreads) {
+    TVideoInfo v;
+    v.ReadFromFile(AFileName);
+    r.Width = v.Width;
+    r.Height = v.Height;
+    r.FramesPerSecond = v.FramesPerSecond;
+    r.Duration = v.DurationExact;
+    r.AspectRatio = v.AspectRatioFactor;
+    r.BitRate = v.Bitrate;
+    r.Read = true;
+  }
+  VideoInfos[size_t(i)] = std::move(r);
+  return i;
+}
+
+int32_t TFileListViewCore::ReadImageInfo(const std::string& AFileName, int32_t AIndex) {
+  const int32_t i = RecordSlot(ImageInfos, AIndex);
+  TFileListViewImageInfo r = FileListViewImagePlaceholder(AFileName);
+  if (ReadOutImageInfo && !UseThreads) {
+    TImageInfo img;
+    img.LoadFromFile(AFileName);
+    r.Width = img.Width;
+    r.Height = img.Height;
+    r.AspectRatio = img.AspectRatio;
+    r.ColorDepth = img.ColorDepth;
+    r.ColorSpace = ImageColorTypeToStr(img.ColorType);
+    r.ImageCount = img.ImageCount;
+    r.ResolutionHoriz = img.ResolutionX;
+    r.ResolutionVert = img.ResolutionY;
+    r.ResolutionUnit = img.ResolutionUnit;
+    r.Read = true;
+  }
+  ImageInfos[size_t(i)] = std::move(r);
+  return i;
+}
+
+int32_t TFileListViewCore::ReadDocumentInfo(const std::string& AFileName, int32_t AIndex) {
+  const int32_t i = RecordSlot(DocumentInfos, AIndex);
+  TFileListViewDocumentInfo r;
+  r.SourceFileName = AFileName;
+  if (ReadOutDocumentInfo && !UseThreads) {
+    TDocumentInfo d;
+    d.ReadFromFile(AFileName);
+    r.PageCount = d.PageCount();
+    r.Author = d.MetaAuthor();
+    r.Title = d.MetaTitle();
+    r.Read = true;
+  }
+  DocumentInfos[size_t(i)] = std::move(r);
+  return i;
+}
+
+int32_t TFileListViewCore::ReadAttributeInfo(const std::string& AFileName, int32_t AIndex) {
+  const int32_t i = RecordSlot(AttributeInfos, AIndex);
+  TFileListViewAttributeInfo r;
+  r.SourceFileName = AFileName;
+  if (ReadOutAttributes && !UseThreads) {
+    TAttributeInfo a;
+    a.ReadFromFile(AFileName);
+    r.Link = a.Link;
+    r.Rating = a.Rating;
+    r.Read = true;
+  }
+  AttributeInfos[size_t(i)] = std::move(r);
+  return i;
+}
+
+int32_t TFileListViewCore::ReadTextInfo(const std::string& AFileName, int32_t AIndex) {
+  const int32_t i = RecordSlot(TextInfos, AIndex);
+  TFileListViewTextInfo r;
+  r.SourceFileName = AFileName;
+  if (ReadOutTextInfo && !UseThreads) {
+    TTextInfo t;
+    t.ReadFromFile(AFileName);
+    r.Encoding = int32_t(t.Encoding);
+    r.LineBreak = int32_t(t.LineBreak);
+    r.FirstChars = t.FirstChars;
+    r.LineCount = t.Lines;
+    r.CharCount = t.Chars;
+    r.WordCount = t.Words;
+    r.HasBOM = t.BOM;
+    r.Read = true;
+  }
+  TextInfos[size_t(i)] = std::move(r);
+  return i;
+}
+
+int32_t TFileListViewCore::ReadVolumeInfo(const std::string& AFileName, int32_t AIndex) {
+  const int32_t i = RecordSlot(VolumeInfos, AIndex);
+  TFileListViewVolumeInfo r;
+  r.SourceFileName = AFileName;
+  if (ReadOutVolumeInfo && !UseThreads) {
+    TVolumeInfo v;
+    v.ReadFromFile(AFileName);
+    r.VolumeName = v.VolumeName;
+    r.Read = true;
+  }
+  VolumeInfos[size_t(i)] = std::move(r);
+  return i;
+}
+
+int32_t TFileListViewCore::AddFolderInfo(int32_t AFileCount, int32_t AFileCountDirect, int32_t AFolderCount,
+                                         int32_t AFolderCountDirect, int32_t ADepth, int64_t ASizeDirect) {
+  FolderInfos.push_back({AFileCount, AFileCountDirect, AFolderCount, AFolderCountDirect, ADepth, ASizeDirect});
+  return int32_t(FolderInfos.size()) - 1;
+}
+
+// ---------------------------------------------------------------------------
+// Duplicates
+// ---------------------------------------------------------------------------
+
+void TFileListViewCore::NoteAddedName(const std::string& N) {
+  FDuplicateFilter->Add(N);
+  if (FDuplicateFilter->CountItemsAdded() > DuplicateFilterLimit) {
+    const uint64_t bits = FDuplicateFilter->FilterSize();
+    const uint64_t newBits = std::min<uint64_t>(bits < 5000 ? 64937 : bits * 3 + 13, 0x7FFFFFFF);
+    FDuplicateFilter = std::make_unique<TBloomFilter>(uint32_t(newBits));
+    for (const auto& e : FileItems) FDuplicateFilter->Add(e.FileName);
+    DuplicateFilterLimit = int32_t(newBits * 8 / 10);
+  }
+  if (FNameIndexValid) {
+    ++FNameIndex[N];
+    ++FNameIndexCount;
+  }
+}
+
+bool TFileListViewCore::ContainsFile(const std::string& AFileName) {
+  if (!FDuplicateFilter->Contains(AFileName)) return false;
+  // The exact answer comes from an index of the full names; it is rebuilt when the entries
+  // were changed behind its back.
+  if (!FNameIndexValid || FNameIndexCount != FileItems.size()) {
+    FNameIndex.clear();
+    for (const auto& e : FileItems) ++FNameIndex[e.FileName];
+    FNameIndexCount = FileItems.size();
+    FNameIndexValid = true;
+  }
+  const auto it = FNameIndex.find(AFileName);
+  return it != FNameIndex.end() && it->second > 0;
+}
+
+// ---------------------------------------------------------------------------
+// One entry
+// ---------------------------------------------------------------------------
+
+TFileListViewItem& TFileListViewCore::AppendEntry(const std::string& N, bool IsFolder) {
+  FileItems.emplace_back();
+  TFileListViewItem& e = FileItems.back();
+  if (AutoItemIDs) e.ID = NextItemID++;
+  e.Name = NamePart(N);
+  e.FileName = N;
+  e.PathLength = int32_t(std::min<int64_t>(UTF8CharCount(N), INT32_MAX));
+  e.FolderLevel = PathDepth(N);
+  e.IsFolder = IsFolder;
+  e.IconIndex = IconIndexOf(N, IsFolder);
+  e.CustomStrColumns.assign(size_t(std::max(CustomStrColumnCount, 0)), std::string());
+  e.CustomIntColumns.assign(size_t(std::max(CustomIntColumnCount, 0)), 0);
+  return e;
+}
+
+int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSearchData& Data) {
+  if (OnCanAdd) {
+    bool can = true;
+    OnCanAdd(this, N, ItemCount(), Data.IsFolder, can);
+    if (!can) return -1;
+  }
+  const std::string upperExt = UTF8UpperCase(ExtractExtNoDot(N));
+  if (AllowFileListImport && !FileListExportExt.empty() && upperExt.size() == FileListExportExt.size() &&
+      upperExt == UTF8UpperCase(FileListExportExt)) {
+    ++FOwnCalls;
+    ImportFileList(N, false, false);
+    --FOwnCalls;
+  }
+  if (FileLimit > 0 && ItemCount() >= FileLimit) {
+    if (!RemoveFilesToEnsureFileLimit) return -1;
+    ++FOwnCalls;
+    DeleteItem(0);
+    --FOwnCalls;
+  }
+  if (!AllowDublicates && ContainsFile(N)) return -1;
+  if (ApplyFilterForSingleFiles) {
+    if (!FFileSizeFilter->AllowAllSizes && !FFileSizeFilter->IsAllowed(Data.Size)) return -1;
+    if (!FFileNameFilter->AllowAllNames && !FFileNameFilter->Matches(N)) return -1;
+    if (!AddHiddenFiles && Data.Hidden) return -1;
+    if (AddOnlyTextFiles && !FolderSearchRunning && IsBinaryFile(N, 10000, 100000)) return -1;
+    if (AddOnlyBinaryFiles && !FolderSearchRunning && !IsBinaryFile(N, 10000, 100000)) return -1;
+  }
+  std::string ext;
+  if (!Data.IsFolder) {
+    ext = upperExt;
+    if (!FFileExtensionFilter->AllowAll() && !FFileExtensionFilter->IsAllowed(ext, !ApplyFilterForSingleFiles))
+      return -1;
+  }
+
+  const int32_t i = ItemCount();
+  RecentlyAddedItems.push_back(i);
+  {
+    TFileListViewItem& e = AppendEntry(N, Data.IsFolder);
+    e.Size = Data.Size;
+    if (Data.IsFolder) {
+      e.Ext = "DIR";
+      e.Category = fcFolder;
+      e.FolderInfoIndex = flvInfoPending;
+    } else {
+      e.Ext = ext;
+      e.Category = GetFileCategoryByExtension(ext);
+    }
+    e.Date = Data.Time;
+    e.Hidden = Data.Hidden;
+    e.ReadOnly = Data.ReadOnly;
+    if (ReadOutDates) {
+      e.DateAccessed = Data.Accessed;
+      e.DateModified = Data.Modified;
+      e.DateCreated = Data.Created;
+    }
+    if (SaveBaseDir) e.BaseDir = BaseDir;
+  }
+  if (Data.IsFolder && ReadOutFolderInfo) {
+    int32_t files = 0, filesDirect = 0, folders = 0, foldersDirect = 0, depth = 0;
+    int64_t total = 0, sizeDirect = 0;
+    if (GetFolderStatisticsEx(N, files, filesDirect, folders, foldersDirect, total, sizeDirect, depth, false)) {
+      FileItems[size_t(i)].FolderInfoIndex =
+          AddFolderInfo(files, filesDirect, folders, foldersDirect, depth, sizeDirect);
+      FileItems[size_t(i)].Size = total;
+    }
+  }
+  if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
+    TFileListViewItem& e = FileItems[size_t(i)];
+    OnFetchCustomColumnContent(this, i, N, e.ID, e.CustomStrColumns, e.CustomIntColumns);
+  }
+
+  // The information kinds, each a record made now, a record to be read later (-2) or none.
+  const int32_t category = FileItems[size_t(i)].Category;
+  auto kind = [&](bool Applies, bool Reading, auto Maker) -> int32_t {
+    if (!Applies) return flvInfoNone;
+    return Reading ? (this->*Maker)(N, -1) : flvInfoPending;
+  };
+  int32_t audio = flvInfoNone, video = flvInfoNone;
+  if (category == fcAudio)
+    audio = !ReadOutAudioInfo ? flvInfoPending
+                              : FileListViewIsAudioExtension(ext) ? ReadAudioInfo(N, -1) : flvInfoNone;
+  if (category == fcVideo)
+    video = !ReadOutVideoInfo ? flvInfoPending
+                              : FileListViewIsVideoExtension(ext) ? ReadVideoInfo(N, -1) : flvInfoNone;
+  const int32_t image = kind(category == fcImage, ReadOutImageInfo, &TFileListViewCore::ReadImageInfo);
+  const int32_t document =
+      kind(category == fcDocument || category == fcWebsite, ReadOutDocumentInfo, &TFileListViewCore::ReadDocumentInfo);
+  const int32_t text = ReadOutTextInfo ? ReadTextInfo(N, -1) : flvInfoNone;
+  const int32_t attributes = ReadOutAttributes ? ReadAttributeInfo(N, -1) : flvInfoNone;
+  const int32_t volume = ReadOutVolumeInfo ? ReadVolumeInfo(N, -1) : flvInfoNone;
+  TFileListViewItem& e = FileItems[size_t(i)];
+  e.AudioInfoIndex = audio;
+  e.VideoInfoIndex = video;
+  e.ImageInfoIndex = image;
+  e.DocumentInfoIndex = document;
+  e.TextInfoIndex = text;
+  e.AttributeInfoIndex = attributes;
+  e.VolumeInfoIndex = volume;
+  e.CheckSumInfoIndex = flvInfoNone;
+
+  NoteAddedName(N);
+  return i;
+}
+
+// ---------------------------------------------------------------------------
+// Files, folders and the finishing step
+// ---------------------------------------------------------------------------
+
+int64_t TFileListViewCore::AddFile(const std::string& AFileName, bool AFinish) {
+  if (CommandRefused()) return -1;
+  int64_t result = -1;
+  TFileListViewSearchData data;
+  if (FileListViewFindFirst(AFileName, data, ReadOutDates)) {
+    if (data.IsFolder) {
+      if (AddFolders) result = AddEntry(AFileName, data);
+      if (AddFilesFromFolders) AddFolder(AFileName, SearchSubDirectories, false);
+    } else if (AddFiles) {
+      result = AddEntry(AFileName, data);
+    }
+  }
+  if (AFinish) FinishAddingAndRefresh();
+  return result;
+}
+
+void TFileListViewCore::AddFileNames(const TStrArray& ANames, bool AFinish) {
+  if (ANames.empty() || CommandRefused()) return;
+  ViewBeginUpdate();
+  for (const std::string& n : ANames) AddFile(n, false);
+  if (AFinish) FinishAddingAndRefresh();
+  ViewEndUpdate();
+}
+
+void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish) {
+  if (!AddFiles && !AddFolders) return;
+  // A folder search of the list's own (AddFile of a folder) is not a second search.
+  if (FolderSearchRunning) return;
+  if (ShowFileSearchProgressDialog) {
+    if (!FProgressDialog) FProgressDialog = CreateSearchProgress();
+    if (FProgressDialog) {
+      if (FProgressDialog->Canceled()) return;
+      FProgressDialog->Start(Texts, AddFolders);
+    }
+  }
+  FolderSearchRunning = true;
+  if (!FolderBatchOpen) ViewBeginUpdate();
+  BaseDir = AFolder;
+  {
+    TFileFinderObj finder(AFolder, ASearchSubDirectories);
+    finder.StoreLists = false;
+    finder.StoreRecords = false;
+    finder.IncludeFiles = AddFiles;
+    finder.IncludeFolders = AddFolders;
+    finder.IncludeHidden = AddHiddenFiles;
+    finder.OnlyTextFiles = AddOnlyTextFiles;
+    finder.OnlyBinaryFiles = AddOnlyBinaryFiles;
+    finder.ExtensionFilter = std::make_unique<TFileExtensionFilterObj>();
+    finder.ExtensionFilter->Assign(*FFileExtensionFilter);
+    finder.NameFilter = std::make_unique<TFileNameFilterObj>();
+    finder.NameFilter->Assign(*FFileNameFilter);
+    finder.OnFoundSearchRec = [this](TFileFinderObj* S, const std::string& Path, const TFileFinderSearchRec& Rec,
+                                     int32_t Total, int32_t FA, int32_t FS, int32_t DA, int32_t DS, bool IsFolder) {
+      FinderFileFound(S, Path, Rec, Total, FA, FS, DA, DS, IsFolder);
+    };
+    if (ShowFileSearchProgressDialog)
+      finder.OnFolder = [this](TFileFinderObj* S, const std::string& Folder, int32_t FA, int32_t FS, int32_t DA,
+                               int32_t DS) { FinderProgress(S, Folder, FA, FS, DA, DS); };
+    FRunningFinder = &finder;
+    finder.Search();
+    FRunningFinder = nullptr;
+  }
+  BaseDir.clear();
+  if (!FolderBatchOpen) ViewEndUpdate();
+  FolderSearchRunning = false;
+  if (ShowFileSearchProgressDialog && !FolderBatchOpen) FProgressDialog.reset();
+  if (AFinish) FinishAddingAndRefresh();
+}
+
+void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::string& Path,
+                                        const TFileFinderSearchRec& SearchRec, int32_t /*TotalSize*/,
+                                        int32_t /*FilesAccepted*/, int32_t FilesSeen, int32_t /*FoldersAccepted*/,
+                                        int32_t FoldersSeen, bool IsFolder) {
+  TFileListViewSearchData data;
+  if (ReadOutDates) FileListViewFindFirst(Path, data, true);
+  data.IsFolder = IsFolder;
+  data.Size = IsFolder ? 0 : SearchRec.Size;
+  data.Hidden = SearchRec.Name.size() > 1 && SearchRec.Name[0] == '.';
+  data.ReadOnly = (SearchRec.Mode & 0222) == 0;
+  data.Time = SearchRec.Time;
+  AddEntry(Path, data);
+  if (ShowFileSearchProgressDialog && FProgressDialog) {
+    FProgressDialog->SetCurrentFile(Path);
+    FProgressDialog->SetSearchedFiles(FilesSeen);
+    FProgressDialog->SetSearchedFolders(FoldersSeen);
+    FProgressDialog->Refresh();
+    if (FProgressDialog->Canceled() && Sender) Sender->Cancel = true;
+  }
+}
+
+void TFileListViewCore::FinderProgress(TFileFinderObj* Sender, const std::string& Folder, int32_t /*FilesAccepted*/,
+                                       int32_t FilesSeen, int32_t /*FoldersAccepted*/, int32_t FoldersSeen) {
+  if (!ShowFileSearchProgressDialog || !FProgressDialog) return;
+  FProgressDialog->SetCurrentFolder(Folder);
+  FProgressDialog->SetSearchedFiles(FilesSeen);
+  FProgressDialog->SetSearchedFolders(FoldersSeen);
+  FProgressDialog->Refresh();
+  if (FProgressDialog->Canceled() && Sender) Sender->Cancel = true;
+}
+
+void TFileListViewCore::CancelFolderSearch() {
+  if (FRunningFinder) FRunningFinder->Cancel = true;
+}
+
+void TFileListViewCore::FinishAdding() {
+  bool sorted = false;
+  if (AutoSortColumn != flvColNone) {
+    AutoSort();
+    sorted = true;
+  }
+  if (OnAddingDone) OnAddingDone(this, RecentlyAddedItems);
+  RecentlyAddedItems.clear();
+  if (!UseThreads) return;
+  const std::pair<bool, TFileListViewReaderKind> kinds[] = {
+      {ReadOutAudioInfo, flvReaderAudio},       {ReadOutVideoInfo, flvReaderVideo},
+      {ReadOutTextInfo, flvReaderText},         {ReadOutCheckSums, flvReaderCheckSums},
+      {ReadOutImageInfo, flvReaderImage},       {ReadOutDocumentInfo, flvReaderDocument},
+      {ReadOutAttributes, flvReaderAttributes}, {ReadOutVolumeInfo, flvReaderVolume}};
+  for (const auto& [on, kind] : kinds)
+    if (on) StartReader(kind, sorted);
+}
+
+void TFileListViewCore::FinishAddingAndRefresh() {
+  if (UpdateOpen) return;
+  RefreshList();
+  FinishAdding();
+}
+
+void TFileListViewCore::BeginUpdate() {
+  ViewBeginUpdate();
+  UpdateOpen = true;
+}
+
+void TFileListViewCore::EndUpdate() {
+  UpdateOpen = false;
+  RefreshList();
+  FinishAdding();
+  ViewEndUpdate();
+}
+
+void TFileListViewCore::BeginFolderBatch() {
+  ViewBeginUpdate();
+  FolderBatchOpen = true;
+}
+
+void TFileListViewCore::EndFolderBatch() {
+  ViewEndUpdate();
+  FolderBatchOpen = false;
+  FProgressDialog.reset();
+}
+
+void TFileListViewCore::AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
+                                                const TKeyValueArrayObj& KeyValues) {
+  ShowFileSearchProgressDialog = false;
+  ShowFileIcons = false;
+  for (const std::string& f : Files) AddFile(f, false);
+  if (!Folders.empty()) {
+    auto text = [&](const char* Key) { return TrimStr(KeyValues.GetValue(Key, std::string())); };
+    auto flag = [&](const char* Key) { return KeyValues.GetValue(Key, std::string()) == "1"; };
+    auto commas = [](std::string S) {
+      for (char& c : S)
+        if (c == '-' || c == '/' || c == ';') c = ',';
+      return S;
+    };
+    const std::string name = text("filter-name");
+    const std::string ext = commas(text("filter-ext"));
+    const std::string type = commas(text("filter-type"));
+    const std::string addFiles = text("add-files");
+    const std::string addFolders = text("add-folders");
+    FFileNameFilter->FilterStrIsRegex = flag("filter-name-regex");
+    FFileNameFilter->FilterStrMatchCase = flag("filter-name-matchcase");
+    FFileNameFilter->FilterStrMatchAll = flag("filter-name-matchall");
+    SearchSubDirectories = flag("search-subdirs");
+    AddHiddenFiles = flag("filter-hiddenfiles");
+    AddOnlyTextFiles = flag("filter-onlytextfiles");
+    AddOnlyBinaryFiles = flag("filter-onlybinaryfiles");
+    SaveBaseDir = flag("keep-subdirs");
+    if (!name.empty()) FFileNameFilter->SetFilterStr(name);
+    if (!ext.empty()) FFileExtensionFilter->AddAllowedExtensions(ext, ",", true);
+    if (!type.empty()) FFileExtensionFilter->SetFilterFileType(type);
+    if (!addFiles.empty()) AddFiles = addFiles == "1";
+    if (!addFolders.empty()) AddFolders = addFolders == "1";
+    for (const std::string& f : Folders) AddFolderDefault(f);
+  }
+}
