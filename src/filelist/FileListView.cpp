@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 
 #include "ZelLocaleFormats.h"
+#include "ZelFileListViewColumnsDialog.h"
 #include "ZelSysIcons.h"
 
 // ---------------------------------------------------------------------------
@@ -90,6 +91,7 @@ TFileListView::TFileListView(QWidget* AOwner)
   ShortDateFormat = LocaleShortDateFormat(system);
   LongTimeFormat = LocaleLongTimeFormat(system);
   InitDateFormat();
+  RunColumnsDialog = &RunFileListViewColumnsDialog;
   // The core's constructor built the default columns before this view existed.
   ViewColumnsChanged();
   RefreshList();
