@@ -13,28 +13,16 @@
 
 #include "CheckBoxML.h"
 #include "FileListViewSpr.h"
+#include "FilterDialogTestHelpers.h"
 #include "IDComboBox.h"
 #include "RadioButtonML.h"
+#include "ModalTestHelpers.h"
 #include "VirtualListView.h"
 #include "ZelDialogObjects.h"
 #include "ZelFileListViewColumnsDialog.h"
 
 namespace {
 
-// Runs Act on the modal window once it is shown; a window the test leaves open is cancelled.
-void WhenShown(std::function<void(QWidget*)> Act) {
-  QTimer::singleShot(0, [Act] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (w) Act(w);
-    if (QWidget* still = QApplication::activeModalWidget())
-      if (auto* d = qobject_cast<QDialog*>(still)) d->reject();
-  });
-}
-
-template <class T>
-T* Child(QWidget* W, const char* Name) {
-  return W ? W->findChild<T*>(QString::fromLatin1(Name)) : nullptr;
-}
 
 int32_t RowOfInfo(TVirtualListView* List, int32_t Info) {
   for (int32_t r = 0; r < List->RowCount(); ++r)
