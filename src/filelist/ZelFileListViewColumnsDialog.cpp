@@ -226,24 +226,29 @@ void TFileListViewColumnsDialog::ResetClick() {
   }
 }
 
+namespace {
+
+// The sort and automatic-sort settings, from the list's data to the dialog and back.
+template <class TFrom, class TTo>
+void CopySortSettings(const TFrom& From, TTo& To) {
+  To.SortType = From.SortType;
+  To.SortStable = From.SortStable;
+  To.SortIgnoreCase = From.SortIgnoreCase;
+  To.AutoSortColumn = From.AutoSortColumn;
+  To.AutoSortIndex = From.AutoSortIndex;
+  To.AutoSortOrder = From.AutoSortOrder;
+}
+
+}  // namespace
+
 int32_t RunFileListViewColumnsDialog(TFileListViewSender Sender, TFileListViewColumnsDialogData& Data) {
   TFileListViewColumnsDialog dialog(Sender, Data.ColumnPage, Data.SortPage, Data.AutoSortPage);
   if (const auto* w = dynamic_cast<const QWidget*>(Sender)) dialog.BidiMode = w->layoutDirection();
   if (Data.ColumnPage) dialog.SetColumnVisInfo(Data.Columns);
-  dialog.SortType = Data.SortType;
-  dialog.SortStable = Data.SortStable;
-  dialog.SortIgnoreCase = Data.SortIgnoreCase;
-  dialog.AutoSortColumn = Data.AutoSortColumn;
-  dialog.AutoSortIndex = Data.AutoSortIndex;
-  dialog.AutoSortOrder = Data.AutoSortOrder;
+  CopySortSettings(Data, dialog);
   const int32_t result = dialog.ShowFileListViewColumnsDialog();
   if (result != mrOK) return result;
   if (Data.ColumnPage) Data.Columns = dialog.GetColumnVisInfo();
-  Data.SortType = dialog.SortType;
-  Data.SortStable = dialog.SortStable;
-  Data.SortIgnoreCase = dialog.SortIgnoreCase;
-  Data.AutoSortColumn = dialog.AutoSortColumn;
-  Data.AutoSortIndex = dialog.AutoSortIndex;
-  Data.AutoSortOrder = dialog.AutoSortOrder;
+  CopySortSettings(dialog, Data);
   return result;
 }

@@ -10,26 +10,13 @@
 #include <QTimer>
 
 #include "../base/PythonPeer.h"
+#include "NumberFormatScope.h"
 #include "FileListViewSpr.h"
-#include "ModalTestHelpers.h"
+#include "WhenModal.h"
 #include "VirtualListView.h"
 #include "ZelFileExtensions.h"
 
 namespace {
-
-class TNumberFormatScope {
- public:
-  TNumberFormatScope(char ADecimal, const std::string& AThousands) : FOld(GetNumberFormat()) {
-    TNumberFormat f;
-    f.DecimalSeparator = ADecimal;
-    f.ThousandSeparator = AThousands;
-    SetNumberFormat(f);
-  }
-  ~TNumberFormatScope() { SetNumberFormat(FOld); }
-
- private:
-  TNumberFormat FOld;
-};
 
 void Add(TFileListViewCore& L, const std::string& Name, const std::string& Ext, int32_t Category, int64_t Size) {
   TFileListViewItem e;
@@ -154,7 +141,7 @@ TEST_F(ListInfoTest, WindowShowsSharesAndTotals) {
   FillMusic(L);
   L.RefreshList();
   bool checked = false;
-  WhenShown([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     checked = true;
     EXPECT_EQ(w->windowTitle(), "List Properties");
     EXPECT_EQ(w->width(), 480);
@@ -201,7 +188,7 @@ TEST_F(ListInfoTest, ReadInformationAddsDurationAndTextColumns) {
   L.TextInfos[0].WordCount = 50;
   L.FileItems[1].TextInfoIndex = 0;
   L.RefreshList();
-  WhenShown([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     EXPECT_EQ(w->width(), 480 + 100 + 240);
     const TStrArray2D types = Shown(w, "lv_types");
     ASSERT_EQ(types.size(), 4u);
@@ -224,7 +211,7 @@ TEST_F(ListInfoTest, CopyButtonsCopyTheCurrentPage) {
   L.RefreshList();
   TStrArray2D formats;
   std::string firstPageTSV, csv;
-  WhenShown([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     // Before any switch the buttons use the first page.
     w->findChild<QPushButton*>("bt_copytsv")->click();
     firstPageTSV = QApplication::clipboard()->text().toStdString();

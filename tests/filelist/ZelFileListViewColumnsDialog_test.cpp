@@ -16,7 +16,7 @@
 #include "FilterDialogTestHelpers.h"
 #include "IDComboBox.h"
 #include "RadioButtonML.h"
-#include "ModalTestHelpers.h"
+#include "WhenModal.h"
 #include "VirtualListView.h"
 #include "ZelDialogObjects.h"
 #include "ZelFileListViewColumnsDialog.h"
@@ -61,7 +61,7 @@ TEST_F(ColumnsDialogTest, PagesOfferedByTheFlags) {
     L.GetColumnVisInfo(arrangement);
     d.SetColumnVisInfo(arrangement);
     bool checked = false;
-    WhenShown([&](QWidget* w) {
+    WhenModal([&](QWidget* w) {
       checked = true;
       EXPECT_EQ(w, d.Form());
       EXPECT_EQ(d.Pages()->count(), c.Tabs);
@@ -84,7 +84,7 @@ TEST_F(ColumnsDialogTest, RowsUncheckedAndDraggedReachTheListOnOkOnly) {
   // The user widens the first shown column in the list before opening the dialog.
   L.horizontalHeader()->resizeSection(0, 222);
   auto edit = [&](bool Ok) {
-    WhenShown([&, Ok](QWidget* w) {
+    WhenModal([&, Ok](QWidget* w) {
       auto* list = Child<TVirtualListView>(w, "lv_columns");
       ASSERT_NE(list, nullptr);
       EXPECT_EQ(list->HeaderColumns()[0].Caption, "Column");
@@ -129,7 +129,7 @@ TEST_F(ColumnsDialogTest, ResetActsOnTheActivePageOnly) {
   d.SortStable = false;
   d.AutoSortColumn = flvColSize;
   d.AutoSortOrder = soDescending;
-  WhenShown([&](QWidget*) {
+  WhenModal([&](QWidget*) {
     EXPECT_TRUE(d.SortRadio(flvSortTypeRandom)->isChecked());
     EXPECT_EQ(d.ColumnCombo()->GetItemStrId(d.ColumnCombo()->currentIndex()), "size");
     EXPECT_EQ(d.DirectionCombo()->currentIndex(), 1);
@@ -158,7 +158,7 @@ TEST_F(ColumnsDialogTest, ResetActsOnTheActivePageOnly) {
   EXPECT_FALSE(nameShown);
 
   // Reset on the columns page brings the default arrangement back.
-  WhenShown([&](QWidget*) {
+  WhenModal([&](QWidget*) {
     d.Pages()->setCurrentWidget(d.ColumnsPage());
     d.SortRadio(flvSortTypeSystem)->setChecked(true);
     d.ButtonReset()->click();
@@ -178,7 +178,7 @@ TEST_F(ColumnsDialogTest, ColumnComboLeavesOutTheNumberingColumn) {
   L.GetColumnVisInfo(arrangement);
   d.SetColumnVisInfo(arrangement);
   d.AutoSortColumn = flvColAudioArtist;  // hidden columns are offered too
-  WhenShown([&](QWidget*) {
+  WhenModal([&](QWidget*) {
     TIDComboBox* c = d.ColumnCombo();
     EXPECT_FALSE(c->isEditable());
     EXPECT_EQ(c->GetItemStrId(0), "none");
@@ -200,7 +200,7 @@ TEST_F(ColumnsDialogTest, AStoredColumnNoItemCarriesReadsBackAsNone) {
   d.AutoSortColumn = flvColCustomStr;
   d.AutoSortIndex = 7;
   d.AutoSortOrder = soKeep;
-  WhenShown([&](QWidget*) {
+  WhenModal([&](QWidget*) {
     EXPECT_EQ(d.ColumnCombo()->currentIndex(), -1);
     EXPECT_EQ(d.DirectionCombo()->currentIndex(), -1);
     d.ButtonOk()->click();
@@ -217,7 +217,7 @@ TEST_F(ColumnsDialogTest, TheSameObjectShownTwiceKeepsTheChoices) {
   L.GetColumnVisInfo(arrangement);
   d.SetColumnVisInfo(arrangement);
   QWidget* first = nullptr;
-  WhenShown([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     first = w;
     d.SortRadio(flvSortTypeAlphabetical)->setChecked(true);
     d.StableCheck()->setChecked(false);
@@ -229,7 +229,7 @@ TEST_F(ColumnsDialogTest, TheSameObjectShownTwiceKeepsTheChoices) {
   d.ShowFileListViewColumnsDialog();
   const TFileListViewColumnVisInfoArray left = d.GetColumnVisInfo();
   EXPECT_NE(left, arrangement);
-  WhenShown([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     EXPECT_EQ(w, first);
     EXPECT_TRUE(d.SortRadio(flvSortTypeAlphabetical)->isChecked());
     EXPECT_FALSE(d.StableCheck()->isChecked());
@@ -245,7 +245,7 @@ TEST_F(ColumnsDialogTest, TheSameObjectShownTwiceKeepsTheChoices) {
 
 TEST_F(ColumnsDialogTest, ARowDeletedWithDeleteComesBackHidden) {
   const int32_t size = Info(flvColSize);
-  WhenShown([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     auto* list = Child<TVirtualListView>(w, "lv_columns");
     const int32_t rows = list->RowCount();
     list->SelectRow(RowOfInfo(list, size), true);
@@ -263,7 +263,7 @@ TEST_F(ColumnsDialogTest, ARowDeletedWithDeleteComesBackHidden) {
   ASSERT_FALSE(arrangement.empty());
   EXPECT_EQ(arrangement.back(), (TFileListViewColumnVisInfoRec{size, false}));
   // The next dialog offers it again, unchecked, and checking it shows it.
-  WhenShown([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     auto* list = Child<TVirtualListView>(w, "lv_columns");
     const int32_t row = RowOfInfo(list, size);
     ASSERT_EQ(row, list->RowCount() - 1);
@@ -278,7 +278,7 @@ TEST(ColumnsDialogPlain, AListWithoutTheLanguageLayerShowsOnlyTheButtonTextsAndC
   TFileListView L;
   L.AllowColumnCustomization = true;
   bool checked = false;
-  WhenShown([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     checked = true;
     EXPECT_EQ(w->windowTitle(), "Columns");
     EXPECT_EQ(Child<QPushButton>(w, "bt_ok")->text(), "OK");
