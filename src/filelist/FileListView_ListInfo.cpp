@@ -22,6 +22,9 @@ namespace {
 
 QString Q(const std::string& S) { return QString::fromUtf8(S.data(), qsizetype(S.size())); }
 
+// Pixel sizes are given for 96 pixels per inch.
+int Scaled(const QWidget& W, int Pixels) { return Pixels * W.logicalDpiX() / 96; }
+
 constexpr int32_t GroupingByCategory = 2;
 constexpr int32_t GroupingByExtension = 3;
 
@@ -146,8 +149,8 @@ void TFileListViewListInfoCreator::ShowWindow() {
   form.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   form.setSizeGripEnabled(true);
-  form.setMinimumSize(400, 200);
-  form.resize(420, 400);
+  form.setMinimumSize(Scaled(form, 400), Scaled(form, 200));
+  form.resize(Scaled(form, 420), Scaled(form, 400));
 
   auto* outer = new QVBoxLayout(&form);
   outer->setContentsMargins(8, 8, 8, 0);
@@ -194,7 +197,7 @@ void TFileListViewListInfoCreator::ShowWindow() {
   QWidget::setTabOrder(btText, btCSV);
   QWidget::setTabOrder(btCSV, btTSV);
 
-  int formWidth = 420;
+  int formWidth = 0;
   for (int page = 0; page < 2; ++page) {
     Grouping = page == 0 ? GroupingByCategory : GroupingByExtension;
     Reset();
@@ -256,7 +259,7 @@ void TFileListViewListInfoCreator::ShowWindow() {
     table->EndUpdate();
     Tables[page] = table;
     pages->addTab(sheet, Q(page == 0 ? t[flvStrFileTypes] : t[flvStrFileFormats]));
-    form.resize(formWidth, form.height());
+    form.resize(Scaled(form, formWidth), form.height());
   }
   QObject::connect(pages, &QTabWidget::currentChanged, &form,
                    [this](int Index) { CurrentTable = Index == 0 ? 2 : 3; });
