@@ -95,9 +95,11 @@ void CheckAllTexts(const TFileListViewCore& L, const TFileListViewStrRes& Before
   }
   for (int32_t i = 0; i < flvStrCount; ++i) {
     const int32_t e = TextCases[i];
-    if (e >= 0) EXPECT_EQ(L.Texts.Strings[size_t(i)], E(e)) << "position " << i;
-    if (e == -1) EXPECT_EQ(L.Texts.Strings[size_t(i)], Before.Strings[size_t(i)]) << "position " << i;
-    if (e == -2) EXPECT_EQ(L.Texts.Strings[size_t(i)], "") << "position " << i;
+    std::string want;
+    if (e >= 0) want = E(e);
+    else if (e == -1) want = Before.Strings[size_t(i)];
+    else if (e == -3) continue;  // the hints have tests of their own
+    EXPECT_EQ(L.Texts.Strings[size_t(i)], want) << "position " << i;
   }
   for (int32_t c = 0; c < 14; ++c) {
     EXPECT_EQ(L.Texts.CategoryNames[size_t(c)],
