@@ -15,6 +15,7 @@
 #include "ZelLocaleFormats.h"
 #include "ZelDialogObjects.h"
 #include "ZelProgressDialogs.h"
+#include "ZelFileListViewColumnsDialog.h"
 #include "ZelSysIcons.h"
 
 namespace {
@@ -142,6 +143,9 @@ TFileListView::TFileListView(QWidget* AOwner)
   ShortDateFormat = LocaleShortDateFormat(system);
   LongTimeFormat = LocaleLongTimeFormat(system);
   InitDateFormat();
+  RunColumnsDialog = &RunFileListViewColumnsDialog;
+  RunFilterOptionsDialog = &RunFileListViewFilterOptionsDialog;
+  ShowListPropertiesFunc = [this](TFileListViewSender) { ShowListProperties(); };
   // The core's constructor built the default columns before this view existed.
   ViewColumnsChanged();
   RefreshList();

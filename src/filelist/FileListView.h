@@ -11,11 +11,14 @@
 
 #include "FileListViewCore.h"
 #include "OwnerDataTableModel.h"
+#include "ZelSettingsObject.h"
 
 class QAbstractButton;
 class QAction;
 class QMimeData;
 class TFileListView;
+// The filter command's dialog (the filter options dialog); 1 for OK.
+int32_t RunFileListViewFilterOptionsDialog(TFileListViewSender Sender, TFileListViewFilterDialogData& Data);
 class TSysIconsImageList;
 
 // The clipboard data of a file drop: "text/uri-list" and, for file managers,
@@ -37,7 +40,7 @@ class TFileListViewModel : public TOwnerDataTableModel {
   TFileListView* FView;
 };
 
-class TFileListView : public QTableView, public TFileListViewCore {
+class TFileListView : public QTableView, public TFileListViewCore, public TSettingsComponent {
   Q_OBJECT
  public:
   explicit TFileListView(QWidget* AOwner = nullptr);
@@ -83,6 +86,10 @@ class TFileListView : public QTableView, public TFileListViewCore {
   virtual void ImportFileListCommand();
   virtual void AddFilesCommand() {}
   virtual void SearchFolderCommand() {}
+  // The columns command (the settings window's columns button calls it too).
+  void ShowColumnsDialog() override { TFileListViewCore::ShowColumnsDialog(); }
+  // The statistics window of the list's entries.
+  void ShowListProperties();
 
  protected:
   void ViewRowCountChanged(int32_t ACount) override;
@@ -116,4 +123,55 @@ class TFileListView : public QTableView, public TFileListViewCore {
   QAbstractButton* FButtonSearchFolder = nullptr;
   QAbstractButton* FButtonRemoveAll = nullptr;
   QAbstractButton* FButtonFilter = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// List properties: statistics of the entries by file category and by extension
+// ---------------------------------------------------------------------------
+
+class TVirtualListView;
+
+struct TFileListViewListInfoIndexRec {
+  int32_t Key = 0;   // file category (grouping by category)
+  std::string Name;  // extension (grouping by extension)
+};
+using TFileListViewListInfoIndex = std::vector<TFileListViewListInfoIndexRec>;
+
+struct TFileListViewListInfoDataRec {
+  int32_t Count = 0;
+  int64_t Size = 0;
+  double Duration = 0;  // seconds, audio and video
+  int64_t Lines = 0;
+  int64_t Chars = 0;
+  int64_t Words = 0;
+};
+using TFileListViewListInfoDataArr = std::vector<TFileListViewListInfoDataRec>;
+
+class TFileListViewListInfoCreator {
+ public:
+  // The list is not owned and not changed.
+  explicit TFileListViewListInfoCreator(TFileListViewCore* AList);
+
+  TFileListViewCore* List;
+  TFileListViewListInfoIndex Groups;
+  TFileListViewListInfoDataArr GroupData;
+  int32_t TotalCount = 0;
+  int64_t TotalSize = 0;
+  double TotalDuration = 0;
+  int64_t TotalLines = 0;
+  int64_t TotalChars = 0;
+  int64_t TotalWords = 0;
+  int32_t Grouping = 2;      // 2: by file category, 3: by extension
+  int32_t CurrentTable = 2;  // the table the copy buttons use: 2 the first page's, 3 the second's
+  // The tables of the two pages while the window is open.
+  TVirtualListView* Tables[2] = {nullptr, nullptr};
+
+  void Reset();
+  int32_t AddGroup(int32_t Key, const std::string& Name);
+  // Groups and totals of the current Grouping.
+  void Compute();
+  // Builds the window with both pages, shows it modally and frees it.
+  void ShowWindow();
+  // The buttons: Tag 2 copies the current table as TSV, 3 as CSV, 4 as a text table.
+  void ButtonClick(QObject* Sender);
 };

@@ -791,6 +791,16 @@ void TFileListViewCore::ApplyColumnVisInfo(bool AUpdateColumns, bool AUpdateRead
     ColumnInfos[size_t(r)].Position = int32_t(i);
     if (List[i].Visible) VisibleColumnIndexes.push_back(r);
   }
+  // A column the arrangement leaves out (a row deleted in the columns dialog) is kept,
+  // hidden, at the end: it must stay available for a later arrangement.
+  std::vector<bool> placed(ColumnInfos.size(), false);
+  for (int32_t r : ColumnOrder) placed[size_t(r)] = true;
+  for (size_t r = 0; r < ColumnInfos.size(); ++r) {
+    if (placed[r] || !ColumnInfos[r].Available) continue;
+    ColumnInfos[r].Visible = false;
+    ColumnInfos[r].Position = int32_t(ColumnOrder.size());
+    ColumnOrder.push_back(int32_t(r));
+  }
   if (AUpdateColumns) UpdateColumns(true, true, true);
   if (AUpdateReaders) UpdateReadOutFromColumns();
 }

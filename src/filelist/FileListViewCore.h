@@ -973,6 +973,13 @@ class TFileListViewCore : public TBatchFileList {
   virtual bool IsRowSelected(int32_t ARow) const;
   virtual void SelectRow(int32_t ARow, bool ASelected);
   virtual void ClearSelection();
+  // ---- list statistics
+  // The distinct extensions of the entries in order of first occurrence (byte-wise); Sorted:
+  // ascending without regard to case.
+  void GetDistinctExtensions(bool Sorted, TStrArray& Exts) const;
+  // The distinct categories of the entries with their plural names, in order of first
+  // occurrence; Sorted: by name without regard to case, "others" (13) last when it occurs.
+  void GetDistinctCategories(bool Sorted, TIntStrArray& Categories) const;
 
   // ---- cell texts
   // The owner-data request: fills one row; false (Data untouched) when the row shows no

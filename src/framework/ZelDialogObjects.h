@@ -36,6 +36,7 @@ constexpr int32_t mrYes = 6;
 constexpr int32_t mrNo = 7;
 constexpr int32_t mrNoToAll = 9;
 constexpr int32_t mrYesToAll = 10;
+constexpr int32_t mrClose = 11;
 
 // Input dialog modes.
 constexpr int32_t idmEdit = 1;

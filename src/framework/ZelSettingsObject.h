@@ -93,6 +93,8 @@ public:
     virtual void InitItemCallbacks() {}
     // Components with texts of their own (kinds 0-2) take the UI language.
     virtual void SetLanguage(int32_t) {}
+    // File list views (kind 1) open their columns dialog (the settings window's columns button).
+    virtual void ShowColumnsDialog() {}
     // Settings containers (kind 0) keep a URL appendix for links that contain a URL part.
     virtual void SetURLAppendix(const std::string& /*Appendix*/, const std::string& /*URLPart*/) {}
 };
@@ -124,7 +126,7 @@ struct TSettingsItem {
     int32_t HintText = 0;
     int32_t Kind = 0;
     int32_t TargetID = -1;
-    void* LinkedComponent = nullptr;
+    TSettingsComponent* LinkedComponent = nullptr;  // a columns button: the list it serves
     int32_t Left = 0;
     int32_t Width = 0;
     std::string Key;

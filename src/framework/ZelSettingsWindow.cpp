@@ -1285,8 +1285,9 @@ void TSOWindow::CharSetCheckBoxClick(QObject* Sender) {
     RefreshItemControl(it->TargetID, true);
 }
 
-void TSOWindow::ColumnsButtonClick(QObject*) {
-    // Only a file list view has a columns dialog, and this program registers none.
+void TSOWindow::ColumnsButtonClick(QObject* Sender) {
+    const TSettingsItem* it = FSettings.Item(TagOf(Sender));
+    if (it && it->Kind == ctColumnsButton && it->LinkedComponent) it->LinkedComponent->ShowColumnsDialog();
 }
 
 void TSOWindow::SetControlFromItem(int32_t ID) {

@@ -8,25 +8,11 @@
 #include <vector>
 
 #include "../base/PythonPeer.h"
+#include "NumberFormatScope.h"
 #include "VirtualListViewCore.h"
 #include "ZelNumbers.h"
 
 namespace {
-
-// Pins the number format for a test and restores the previous one.
-class TNumberFormatScope {
-public:
-    TNumberFormatScope(char ADecimal, const std::string& AThousands) : FOld(GetNumberFormat()) {
-        TNumberFormat f;
-        f.DecimalSeparator = ADecimal;
-        f.ThousandSeparator = AThousands;
-        SetNumberFormat(f);
-    }
-    ~TNumberFormatScope() { SetNumberFormat(FOld); }
-
-private:
-    TNumberFormat FOld;
-};
 
 // A list with the text cells 0 and 1 and the integer cell 0, shown in that order.
 class VirtualListCore : public ::testing::Test {

@@ -311,8 +311,11 @@ TEST(FileListViewColumns, RecordsAndArrangements) {
 
   // Applying an arrangement.
   L.ApplyColumnVisInfo(true, false, {{6, true}, {0, false}, {2, true}});
-  EXPECT_EQ(L.ColumnOrder, (TIntArray{6, 0, 2}));
+  // The available columns the arrangement leaves out follow, hidden (no column is lost).
+  EXPECT_EQ(L.ColumnOrder, (TIntArray{6, 0, 2, 3, 5, 9, 10}));
   EXPECT_EQ(L.VisibleColumnIndexes, (TIntArray{6, 2}));
+  EXPECT_EQ(L.ColumnInfos[9].Position, 5);
+  EXPECT_FALSE(L.ColumnInfos[3].Visible);
   EXPECT_EQ(L.ColumnInfos[0].Position, 1);
   EXPECT_FALSE(L.ColumnInfos[0].Visible);
   ASSERT_EQ(L.ViewColumns().size(), 2u);

@@ -639,3 +639,25 @@ TEST_F(SettingsWindowTest, TallPageScrollsInsteadOfLeavingTheScreen) {
     // Every tab is reachable without scroll arrows.
     EXPECT_FALSE(w->PageControl()->usesScrollButtons());
 }
+
+TEST_F(SettingsWindowTest, ColumnsButtonOpensTheColumnsDialogOfItsList) {
+    struct TListStandIn : TSettingsComponent {
+        int Shown = 0;
+        void ShowColumnsDialog() override { ++Shown; }
+    } list;
+    const int32_t t = S.AddTab(607, "columns");
+    const int32_t linked = S.AddCustomControl(t, 607, false, "", 0, "", 60, false, 0, 0);
+    const int32_t unlinked = S.AddCustomControl(t, 607, false, "", 0, "", 61, true, 0, 0);
+    S.Item(linked)->Kind = ctColumnsButton;
+    S.Item(linked)->LinkedComponent = &list;
+    S.Item(unlinked)->Kind = ctColumnsButton;
+    Open(t);
+    auto* b = Get<QPushButton>("bt" + QString::number(linked));
+    ASSERT_NE(b, nullptr);
+    b->click();
+    b->click();
+    EXPECT_EQ(list.Shown, 2);
+    // A button without a list does nothing.
+    Get<QPushButton>("bt" + QString::number(unlinked))->click();
+    EXPECT_EQ(list.Shown, 2);
+}
