@@ -93,9 +93,13 @@ TFileListView::TFileListView(QWidget* AOwner)
   // The core's constructor built the default columns before this view existed.
   ViewColumnsChanged();
   RefreshList();
+  InitReaderDispatcher();
 }
 
-TFileListView::~TFileListView() { ClearFileItems(); }
+TFileListView::~TFileListView() {
+  StopReaders();
+  ClearFileItems();
+}
 
 void TFileListView::SetMultiSelect(bool AValue) {
   setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);

@@ -11,6 +11,7 @@
 
 #include "FileListViewCore.h"
 #include "OwnerDataTableModel.h"
+#include "ZelSettingsObject.h"
 
 class TFileListView;
 class TSysIconsImageList;
@@ -28,6 +29,21 @@ class TFileListViewModel : public TOwnerDataTableModel {
   TFileListView* FView;
 };
 
+// What the settings object calls on a registered file list view (registered as kind 1):
+// its own keys in the registered section, and the reset to defaults.
+class TFileListViewSettingsComponent : public TSettingsComponent {
+ public:
+  explicit TFileListViewSettingsComponent(TFileListViewCore* AList) : FList(AList) {}
+  void ResetOwnSettings() override;
+  void SaveOwnSettings(TConfigSaver& Doc, const std::string& Section, bool SaveNoDefaultValues,
+                       bool SaveWindowSize) override;
+  void LoadOwnSettings(TConfigSaver& Doc, const std::string& Section, bool LoadDefaultValueIfNoKey,
+                       bool FirstLoad) override;
+
+ private:
+  TFileListViewCore* FList;
+};
+
 class TFileListView : public QTableView, public TFileListViewCore {
   Q_OBJECT
  public:
@@ -38,6 +54,8 @@ class TFileListView : public QTableView, public TFileListViewCore {
   TSysIconsImageList& IconList() const { return *FIconList; }
   bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
   void SetMultiSelect(bool AValue);
+  // The list as the settings object sees it: TSettingsObj::RegisterComponent(&List.SettingsComponent(), 1, ...).
+  TSettingsComponent& SettingsComponent() { return FSettingsComponent; }
 
  protected:
   void ViewRowCountChanged(int32_t ACount) override;
@@ -50,4 +68,7 @@ class TFileListView : public QTableView, public TFileListViewCore {
   TFileListViewModel* FModel;
   std::unique_ptr<TSysIconsImageList> FIconList;
   bool FSettingWidths = false;
+  // Reader hand-overs reach this thread as queued calls (FileListView_Readers.cpp).
+  void InitReaderDispatcher();
+  TFileListViewSettingsComponent FSettingsComponent{this};
 };

@@ -1,0 +1,27 @@
+// The widget's side of the background readers and of the settings object: a reader's
+// hand-over becomes a queued call on the interface thread.
+#include <QMetaObject>
+#include <QPointer>
+
+#include "FileListView.h"
+
+void TFileListView::InitReaderDispatcher() {
+  // Called from reader threads. The list stops its readers before it goes away, so this
+  // object is alive whenever a reader posts; a posted call still pending when it is
+  // destroyed is dropped by Qt.
+  ReaderWakeUp = [this] {
+    QMetaObject::invokeMethod(this, [this] { ProcessReaderCalls(); }, Qt::QueuedConnection);
+  };
+}
+
+void TFileListViewSettingsComponent::ResetOwnSettings() { FList->ResetSettings(); }
+
+void TFileListViewSettingsComponent::SaveOwnSettings(TConfigSaver& Doc, const std::string& Section,
+                                                     bool SaveNoDefaultValues, bool SaveWindowSize) {
+  FList->SaveSettings(Doc, SaveWindowSize, Section, SaveNoDefaultValues);
+}
+
+void TFileListViewSettingsComponent::LoadOwnSettings(TConfigSaver& Doc, const std::string& Section,
+                                                     bool LoadDefaultValueIfNoKey, bool FirstLoad) {
+  FList->LoadSettings(Doc, Section, LoadDefaultValueIfNoKey, FirstLoad);
+}
