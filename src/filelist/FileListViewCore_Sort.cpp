@@ -268,10 +268,23 @@ void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Ind
     for (int32_t v : VisibleIndexes)
       if (v >= 0 && v < n) shown[size_t(v)] = true;
   }
-  TFileListViewItems sorted;
-  sorted.reserve(size_t(n));
-  for (int32_t o : order) sorted.push_back(std::move(FileItems[size_t(o)]));
-  FileItems = std::move(sorted);
+  // In place, cycle by cycle: entry order[i] goes to position i.
+  std::vector<bool> placed(size_t(n), false);
+  for (int32_t i = 0; i < n; ++i) {
+    if (placed[size_t(i)] || order[size_t(i)] == i) continue;
+    TFileListViewItem held = std::move(FileItems[size_t(i)]);
+    int32_t j = i;
+    for (;;) {
+      placed[size_t(j)] = true;
+      const int32_t from = order[size_t(j)];
+      if (from == i) {
+        FileItems[size_t(j)] = std::move(held);
+        break;
+      }
+      FileItems[size_t(j)] = std::move(FileItems[size_t(from)]);
+      j = from;
+    }
+  }
   if (FilterOn) {
     VisibleIndexes.clear();
     for (int32_t i = 0; i < n; ++i)
