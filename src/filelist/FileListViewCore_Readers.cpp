@@ -49,7 +49,9 @@ class TFileListViewReaderThreadBase;
 struct TFileListViewCore::TReaderShared {
   std::mutex M;
   std::condition_variable CV;
-  std::deque<std::shared_ptr<TReaderCall>> Pending;
+  // Calls that wait on their reader threads' stacks; each stays alive until it is done or
+  // cancelled under M.
+  std::deque<TReaderCall*> Pending;
   std::vector<TFileListViewReaderThreadBase*> Threads;
   int32_t Live = 0;
   bool Closing = false;
@@ -106,29 +108,48 @@ class TFileListViewReaderThreadBase {
   void BeforeFile(const std::string& FileName) const {
     if (FileHook) FileHook(Kind, FileName);
   }
-  // The list is usable by this thread (not emptied since the start); interface thread only.
-  bool SameGeneration() const { return Generation == Owner->FReaderGeneration; }
-  void Repaint() const { Owner->ViewRepaint(); }
-  bool ListEmpty() const { return Owner->FileItems.empty(); }
+  // Start of a hand-over (interface thread): true when the list was emptied since this run
+  // started, which stops the thread. Emptied: nothing of the run is wanted. Emptied and
+  // filled again: the records of its indexes are new ones, which the kind's restart reads.
+  bool DropStaleRun() {
+    TFileListViewCore& c = *Owner;
+    if (c.FileItems.empty()) {
+      c.ReaderRestart[size_t(Kind)] = false;
+      c.ReaderAbort[size_t(Kind)] = false;
+    } else if (Generation == c.FReaderGeneration) {
+      return false;
+    }
+    StopRequested = true;
+    return true;
+  }
+  // End of a hand-over: stop when aborted, record the progress, report and repaint.
+  void FinishHandOver(size_t Total) {
+    TFileListViewCore& c = *Owner;
+    if (c.ReaderAbort[size_t(Kind)]) StopRequested = true;
+    c.ReaderPosition[size_t(Kind)] = Position;
+    c.ReaderTotal[size_t(Kind)] = int32_t(Total);
+    c.ReportReadingOutStatus();
+    c.ViewRepaint();
+  }
 
   // Runs Work on the interface thread while this thread waits. False when the list stops
   // its readers: the thread must then return without touching the list.
   bool Synchronize(std::function<void()> Work) {
-    auto call = std::make_shared<TReaderCall>();
-    call->Work = std::move(Work);
+    TReaderCall call;
+    call.Work = std::move(Work);
     std::function<void()> wake;
     {
       std::lock_guard<std::mutex> lock(Shared->M);
       if (Shared->Closing) return false;
-      Shared->Pending.push_back(call);
+      Shared->Pending.push_back(&call);
       wake = Shared->WakeUp;
       Shared->CV.notify_all();
     }
     // The list cannot go away while this thread counts as live (StopReaders waits for it).
     if (wake) wake();
     std::unique_lock<std::mutex> lock(Shared->M);
-    Shared->CV.wait(lock, [&] { return call->Done || call->Cancelled; });
-    return call->Done;
+    Shared->CV.wait(lock, [&] { return call.Done || call.Cancelled; });
+    return call.Done;
   }
   void HandOverAndFinish(bool HandOver) {
     if (HandOver && !Synchronize([this] { HandOverResults(); })) return;
@@ -320,28 +341,16 @@ class TInfoReaderThread : public TFileListViewReaderThreadBase {
   }
 
   void HandOverResults() override {
-    TFileListViewCore& c = *Owner;
-    if (ListEmpty() || !SameGeneration()) {
-      // Emptied: nothing of this run is wanted. Emptied and filled again: the records of
-      // these indexes are new ones; the kind's restart reads them.
-      if (ListEmpty()) {
-        c.ReaderRestart[size_t(Kind)] = false;
-        c.ReaderAbort[size_t(Kind)] = false;
-      }
-      StopRequested = true;
+    if (DropStaleRun()) {
       Results.clear();
       return;
     }
-    auto& records = Records(c, static_cast<TRecord*>(nullptr));
+    auto& records = Records(*Owner, static_cast<TRecord*>(nullptr));
     for (auto& r : Results)
       if (r.InfoIndex >= 0 && size_t(r.InfoIndex) < records.size())
         StoreRead(records[size_t(r.InfoIndex)], std::move(r.Values));
     Results.clear();
-    if (c.ReaderAbort[size_t(Kind)]) StopRequested = true;
-    c.ReaderPosition[size_t(Kind)] = Position;
-    c.ReaderTotal[size_t(Kind)] = int32_t(WorkList.size());
-    c.ReportReadingOutStatus();
-    Repaint();
+    FinishHandOver(WorkList.size());
   }
 };
 
@@ -386,15 +395,8 @@ class TCheckSumReaderThread : public TFileListViewReaderThreadBase {
   }
 
   void HandOverResults() override {
+    if (DropStaleRun()) return;
     TFileListViewCore& c = *Owner;
-    if (ListEmpty() || !SameGeneration()) {
-      if (ListEmpty()) {
-        c.ReaderRestart[size_t(Kind)] = false;
-        c.ReaderAbort[size_t(Kind)] = false;
-      }
-      StopRequested = true;
-      return;
-    }
     // Finished entries are copied once: the cursor stays behind the last one copied.
     while (FCopied < WorkList.size() && WorkList[FCopied].Done) {
       const auto& w = WorkList[FCopied];
@@ -404,11 +406,7 @@ class TCheckSumReaderThread : public TFileListViewReaderThreadBase {
       }
       ++FCopied;
     }
-    if (c.ReaderAbort[size_t(Kind)]) StopRequested = true;
-    c.ReaderPosition[size_t(Kind)] = Position;
-    c.ReaderTotal[size_t(Kind)] = int32_t(WorkList.size());
-    c.ReportReadingOutStatus();
-    Repaint();
+    FinishHandOver(WorkList.size());
   }
 
  private:
@@ -427,7 +425,7 @@ void TFileListViewCore::ProcessReaderCalls() {
   if (!FReaderShared) return;
   auto& s = *FReaderShared;
   for (;;) {
-    std::shared_ptr<TReaderCall> call;
+    TReaderCall* call = nullptr;
     {
       std::lock_guard<std::mutex> lock(s.M);
       if (s.Pending.empty()) return;
