@@ -911,6 +911,9 @@ class TFileListViewCore {
   void SortDescending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, true); }
   void DoAutoSort() { AutoSort(); }
   bool RandomSeeded() const { return FRandomSeeded; }
+  // A click on the header of shown column AViewColumn: sorts by it when allowed, ascending
+  // first, then each click (on any column) the other way than the one before.
+  void ColumnHeaderClick(int32_t AViewColumn);
 
   // ---- settings
   void SaveSettings(TDocINI& Doc, bool SaveColumnWidths, const std::string& Section, bool SaveNoDefaultValues);
@@ -948,6 +951,7 @@ class TFileListViewCore {
   void SetReadOut(TFileListViewReaderKind Kind, bool Value);
   // ---- sorting (FileListViewCore_Sort.cpp)
   bool FRandomSeeded = false;
+  bool FHeaderSortDescending = false;
   bool ComputeSortKeys(TFileListViewColumnType ColumnType, int32_t Index, int& KeyKind);
 };
 

@@ -66,6 +66,15 @@ void TFileListViewCore::AutoSort() {
   SortList(AutoSortColumn, AutoSortIndex, AutoSortOrder == soDescending);
 }
 
+void TFileListViewCore::ColumnHeaderClick(int32_t AViewColumn) {
+  TFileListViewColumnType type;
+  int32_t id = 0;
+  if (!AllowSortingColumnHeaders || !GetColumnType(AViewColumn, type, id) || type == flvColNone) return;
+  const bool descending = FHeaderSortDescending;
+  FHeaderSortDescending = !FHeaderSortDescending;
+  SortList(type, id, descending);
+}
+
 // Computes every entry's key of the column; false for a column without a key.
 bool TFileListViewCore::ComputeSortKeys(TFileListViewColumnType ColumnType, int32_t Index, int& KeyKind) {
   KeyKind = skNone;

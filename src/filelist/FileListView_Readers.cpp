@@ -1,7 +1,7 @@
-// The widget's side of the background readers and of the settings object: a reader's
-// hand-over becomes a queued call on the interface thread.
+// The widget's side of the background readers, of header-click sorting and of the settings
+// object: a reader's hand-over becomes a queued call on the interface thread.
+#include <QHeaderView>
 #include <QMetaObject>
-#include <QPointer>
 
 #include "FileListView.h"
 
@@ -12,6 +12,7 @@ void TFileListView::InitReaderDispatcher() {
   ReaderWakeUp = [this] {
     QMetaObject::invokeMethod(this, [this] { ProcessReaderCalls(); }, Qt::QueuedConnection);
   };
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) { ColumnHeaderClick(ASection); });
 }
 
 void TFileListViewSettingsComponent::ResetOwnSettings() { FList->ResetSettings(); }

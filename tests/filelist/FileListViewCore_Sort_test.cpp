@@ -205,3 +205,22 @@ TEST_F(Sorting, AutoSortUsesTheAutomaticColumnAndOrder) {
   L.DoAutoSort();
   EXPECT_EQ(Names(L), (std::vector<std::string>{"c", "b", "a"}));
 }
+
+TEST_F(Sorting, HeaderClicksToggleTheDirectionAcrossColumns) {
+  Fill({"b", "c", "a"});
+  L.FileItems[0].Size = 1;
+  L.FileItems[1].Size = 3;
+  L.FileItems[2].Size = 2;
+  L.SetVisibleColumns({flvColName, flvColSize});
+  L.ColumnHeaderClick(0);  // ascending by name
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"a", "b", "c"}));
+  L.ColumnHeaderClick(1);  // descending, now by size
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"c", "a", "b"}));
+  L.ColumnHeaderClick(7);  // no column there: nothing, the toggle stays
+  L.AllowSortingColumnHeaders = false;
+  L.ColumnHeaderClick(0);
+  EXPECT_EQ(Sorts, 2);
+  L.AllowSortingColumnHeaders = true;
+  L.ColumnHeaderClick(0);  // ascending again
+  EXPECT_EQ(Names(L), (std::vector<std::string>{"a", "b", "c"}));
+}
