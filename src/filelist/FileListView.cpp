@@ -149,11 +149,13 @@ TFileListView::TFileListView(QWidget* AOwner)
   // The core's constructor built the default columns before this view existed.
   ViewColumnsChanged();
   RefreshList();
+  InitReaderDispatcher();
 }
 
 TFileListView::~TFileListView() {
-  // An owner that frees the list while a folder search runs (deleteLater from a handler)
-  // stops the search first.
+  // The readers stop before anything else goes; an owner that frees the list while a
+  // folder search runs (deleteLater from a handler) stops the search next.
+  StopReaders();
   CancelFolderSearch();
   ClearFileItems();
 }

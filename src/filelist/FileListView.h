@@ -50,6 +50,14 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
   TSysIconsImageList& IconList() const { return *FIconList; }
   bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
   void SetMultiSelect(bool AValue);
+  // The list as the settings object sees it (registered as kind 1): its own keys in the
+  // registered section, the reset to defaults, the language pass and the columns command.
+  TSettingsComponent& SettingsComponent() { return *this; }
+  void ResetOwnSettings() override;
+  void SaveOwnSettings(TConfigSaver& Doc, const std::string& Section, bool SaveNoDefaultValues,
+                       bool SaveWindowSize) override;
+  void LoadOwnSettings(TConfigSaver& Doc, const std::string& Section, bool LoadDefaultValueIfNoKey,
+                       bool FirstLoad) override;
 
   bool IsRowSelected(int32_t ARow) const override;
   void SelectRow(int32_t ARow, bool ASelected) override;
@@ -123,6 +131,8 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
   QAbstractButton* FButtonSearchFolder = nullptr;
   QAbstractButton* FButtonRemoveAll = nullptr;
   QAbstractButton* FButtonFilter = nullptr;
+  // Reader hand-overs reach this thread as queued calls (FileListView_Readers.cpp).
+  void InitReaderDispatcher();
 };
 
 // ---------------------------------------------------------------------------

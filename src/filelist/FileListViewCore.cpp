@@ -520,9 +520,10 @@ TFileListViewCore::TFileListViewCore()
   ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
   ExportFormat = FileListViewDefaultExportFormat();
   StatusTexts = FileListViewDefaultStatusTexts();
+  ResetSettings();
 }
 
-TFileListViewCore::~TFileListViewCore() = default;
+TFileListViewCore::~TFileListViewCore() { StopReaders(); }
 
 void TFileListViewCore::InitDateFormat() { DateFormat = FileListViewDateFormat(ShortDateFormat, LongTimeFormat); }
 
@@ -546,6 +547,7 @@ void TFileListViewCore::RefreshList() {
   ViewRowCountChanged(FRowCount);
   ViewRepaint();
   if (FileItems.empty()) {
+    ++FReaderGeneration;
     ClearInformationArrays();
     LastSelectedIndex = -1;
   }

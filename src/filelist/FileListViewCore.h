@@ -18,6 +18,7 @@
 
 #include "ZelBasic.h"
 #include "ZelBatchFileList.h"
+#include "ZelDocINI.h"
 #include "ZelFileFilterObjects.h"
 #include "ZelFileFinderObjects.h"
 #include "ZelHashTables.h"
@@ -299,6 +300,14 @@ struct TFileListViewReadingOutStatusInfoRec {
   int32_t Count = 0;
 };
 using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
+// Work entry of the checksum reader: the slots computed so far.
+struct TFileListViewCheckSumTempInfo {
+  std::array<std::string, 8> CheckSums;
+  std::string FileName;
+  int32_t InfoIndex = 0;
+  bool Done = false;  // every job of the entry has been computed
+};
+using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
 
 // ---------------------------------------------------------------------------
 // Columns
@@ -1002,15 +1011,12 @@ class TFileListViewCore : public TBatchFileList {
   virtual int32_t ViewWidth() const { return FViewWidth; }
   // Switches the readers on for the kinds the shown columns need; the readers' part of the
   // list fills it in.
-  virtual void UpdateReadOutFromColumns() {}
+  virtual void UpdateReadOutFromColumns();
   // Starts the checksum reader from the first entry (the shown checksum columns choose the
   // sums); the readers' part of the list fills it in.
-  virtual void RestartCheckSumReader() {}
+  virtual void RestartCheckSumReader();
   // Sorts by the automatic sort column; the sorting part of the list fills it in.
-  virtual void AutoSort() {}
-  // Starts the reader of a kind (from the first entry, or for the entries not read yet);
-  // the readers' part of the list fills it in.
-  virtual void StartReader(TFileListViewReaderKind /*AKind*/, bool /*AFromStart*/) {}
+  virtual void AutoSort();
   // Begin and end of a batch of row changes (the view holds its repaint).
   virtual void ViewBeginUpdate() {}
   virtual void ViewEndUpdate() {}
@@ -1033,6 +1039,80 @@ class TFileListViewCore : public TBatchFileList {
  public:
   // The width a view without a widget has (tests).
   void SetViewWidth(int32_t AWidth) { FViewWidth = AWidth; }
+
+  // ---- background readers
+  // The interface thread's side of the readers. A reader thread queues its hand-over and
+  // calls ReaderWakeUp (from the reader thread) so that the interface thread runs
+  // ProcessReaderCalls soon; the widget posts a queued call, tests pump by hand. Without
+  // ReaderWakeUp the calls wait until someone runs ProcessReaderCalls.
+  std::function<void()> ReaderWakeUp;
+  // 64-bit millisecond tick counter the readers look at (called on reader threads).
+  std::function<int64_t()> ReaderTickCount;
+  // Called on the reader thread before each file is read (tests make it throw or wait).
+  std::function<void(TFileListViewReaderKind Kind, const std::string& FileName)> ReaderFileHook;
+  // Runs the waiting hand-overs and done routines; on the interface thread.
+  void ProcessReaderCalls();
+  // Waits up to ATimeoutMs for a waiting hand-over, then runs what waits; true when something ran.
+  bool WaitAndProcessReaderCalls(int32_t ATimeoutMs);
+  // Tells every reader to stop, drops their waiting hand-overs and waits until no reader
+  // thread can touch the list any more. The readers' flags stay as they are.
+  void StopReaders();
+  // Reader threads that have not returned yet.
+  int32_t LiveReaderThreads() const;
+  // Changes whenever the list becomes empty; hand-overs of an older generation are dropped.
+  uint32_t ReaderGeneration() const { return FReaderGeneration; }
+
+  void StartAudioReader(bool FromStart);
+  void StartVideoReader(bool FromStart);
+  void StartImageReader(bool FromStart);
+  void StartDocumentReader(bool FromStart);
+  void StartTextReader(bool FromStart);
+  void StartAttributeReader(bool FromStart);
+  void StartVolumeReader(bool FromStart);
+  void StartCheckSumReader(bool FromStart);
+  // Starts the reader of a kind (tests replace it to see what would start).
+  virtual void StartReader(TFileListViewReaderKind Kind, bool FromStart);
+  void ReaderThreadDone();
+  bool NoReaderRunning() const;
+  void ReportReadingOutStatus();
+  // Done routine of a kind (the thread's ReadingFinished), on the interface thread.
+  void ReaderFinished(TFileListViewReaderKind Kind);
+
+  // ---- reading properties
+  // The nine reader switches as configured (Loaded copies them); UpdateReadOutFromColumns
+  // starts from them. Order: audio, video, image, text, document, attributes, volume,
+  // checksums, folder.
+  std::array<bool, 9> ReadOutBase{false, false, false, false, false, false, false, false, true};
+  // The component has been set up: the reading properties become ReadOutBase.
+  void Loaded();
+  void SetReadOutAudioInfo(bool Value);
+  void SetReadOutVideoInfo(bool Value);
+  void SetReadOutImageInfo(bool Value);
+  void SetReadOutTextInfo(bool Value);
+  void SetReadOutDocumentInfo(bool Value);
+  void SetReadOutAttributes(bool Value);
+  void SetReadOutCheckSums(bool Value);
+  void SetReadOutFolderInfo(bool Value);
+  void SetReadOutVolumeInfo(bool Value);
+  // Reads the folder information of folder entries still marked -2.
+  void ReadMissingFolderInfo();
+
+  // ---- sorting
+  void SortList(TFileListViewColumnType ColumnType, int32_t Index, bool Descending);
+  void SortAscending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, false); }
+  void SortDescending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, true); }
+  void DoAutoSort() { AutoSort(); }
+  bool RandomSeeded() const { return FRandomSeeded; }
+  // A click on the header of shown column AViewColumn: sorts by it when allowed, ascending
+  // first, then each click (on any column) the other way than the one before.
+  void ColumnHeaderClick(int32_t AViewColumn);
+
+  // ---- settings
+  void SaveSettings(TDocINI& Doc, bool SaveColumnWidths, const std::string& Section, bool SaveNoDefaultValues);
+  void LoadSettings(const TDocINI& Doc, const std::string& Section, bool LoadDefaultValueIfNoKey, bool StartUpLoad);
+  void ResetSettings();
+  // Pixels per inch of the screen for the start-up scale of stored widths (logical pixels: 96).
+  int32_t ScreenPixelsPerInch = 96;
 
  private:
   void RegisterDefaultColumns();
@@ -1075,6 +1155,22 @@ class TFileListViewCore : public TBatchFileList {
   bool FColumnAutoSize = false;
   int32_t FRowCount = 0;
   int32_t FViewWidth = 0;
+
+  // ---- background readers (FileListViewCore_Readers.cpp)
+  struct TReaderShared;
+  friend struct TReaderShared;
+  friend class TFileListViewReaderThreadBase;
+  static std::shared_ptr<TReaderShared> NewReaderShared();
+  std::shared_ptr<TReaderShared> FReaderShared = NewReaderShared();
+  uint32_t FReaderGeneration = 0;
+  int32_t MakeReaderRecord(TFileListViewReaderKind Kind, const std::string& FileName, int32_t Index);
+  void StartInfoReader(TFileListViewReaderKind Kind, bool FromStart);
+  void StartCheckSums(bool FromStart);
+  void SetReadOut(TFileListViewReaderKind Kind, bool Value);
+  // ---- sorting (FileListViewCore_Sort.cpp)
+  bool FRandomSeeded = false;
+  bool FHeaderSortDescending = false;
+  bool ComputeSortKeys(TFileListViewColumnType ColumnType, int32_t Index, int& KeyKind);
 };
 
 // Line-break key of a line-break number ("crlf", "lf" ... "unknown").

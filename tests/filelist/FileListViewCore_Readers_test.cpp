@@ -1,0 +1,596 @@
+// The background readers of the file list, driven from the test thread as the interface
+// thread: the hand-overs wait until the test runs them, the clock is a fake the per-file
+// hook moves, and a gate in the hook holds a reader at a chosen file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "FileListViewCore.h"
+#include "RunCommand.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Holds reader threads at files whose name contains Stop until Release.
+class TGate {
+ public:
+  void Arm(const std::string& Stop) {
+    std::lock_guard<std::mutex> l(M);
+    FStop = Stop;
+    FOpen = false;
+    FWaiting = false;
+  }
+  void Pass(const std::string& FileName) {
+    std::unique_lock<std::mutex> l(M);
+    if (FStop.empty() || FileName.find(FStop) == std::string::npos) return;
+    FWaiting = true;
+    CV.notify_all();
+    CV.wait(l, [&] { return FOpen; });
+  }
+  bool Held() {
+    std::lock_guard<std::mutex> l(M);
+    return FWaiting;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> l(M);
+    FOpen = true;
+    FStop.clear();
+    CV.notify_all();
+  }
+
+ private:
+  std::mutex M;
+  std::condition_variable CV;
+  std::string FStop;
+  bool FOpen = true, FWaiting = false;
+};
+
+class Readers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    L.ReaderTickCount = [this] { return Now.load(); };
+    L.ReaderFileHook = [this](TFileListViewReaderKind K, const std::string& F) {
+      {
+        std::lock_guard<std::mutex> l(SeenM);
+        Seen.push_back({K, F});
+      }
+      Now += StepMs;
+      if (ThrowFor.size() && F.find(ThrowFor) != std::string::npos) throw std::runtime_error("reader failed");
+      Gate.Pass(F);
+    };
+    L.OnReadingOutDone = [this](TFileListViewCore*) { ++DoneCount; };
+    L.OnReadingOutStatus = [this](TFileListViewCore*, int32_t Cur, int32_t Cnt,
+                                  const TFileListViewReadingOutStatusInfoArray& A) {
+      Statuses.push_back({Cur, Cnt, A});
+    };
+  }
+  void TearDown() override {
+    Gate.Release();
+    L.StopReaders();
+    if (!Dir.empty()) fs::remove_all(Dir);
+  }
+
+  // An entry of the list as the adding code leaves it.
+  int32_t Add(const std::string& FileName, int32_t Category = 1, int64_t Size = 0) {
+    TFileListViewItem it;
+    it.FileName = FileName;
+    it.Name = fs::path(FileName).filename().string();
+    it.Category = Category;
+    it.Size = Size;
+    it.AudioInfoIndex = Category == 3 ? flvInfoPending : flvInfoNone;
+    it.VideoInfoIndex = Category == 4 ? flvInfoPending : flvInfoNone;
+    it.ImageInfoIndex = Category == 2 ? flvInfoPending : flvInfoNone;
+    it.DocumentInfoIndex = Category == 5 || Category == 7 ? flvInfoPending : flvInfoNone;
+    L.FileItems.push_back(it);
+    L.RefreshList();
+    return L.ItemCount() - 1;
+  }
+  std::string MakeDir() {
+    Dir = fs::path(::testing::TempDir()) / ("flv_readers_" + std::to_string(::getpid()));
+    fs::create_directories(Dir);
+    return Dir.string();
+  }
+  std::string WriteFile(const std::string& Name, const std::string& Content) {
+    const std::string p = (Dir / Name).string();
+    std::ofstream(p, std::ios::binary) << Content;
+    return p;
+  }
+  // Runs hand-overs until no reader runs and every thread has returned.
+  void RunUntilIdle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
+      L.WaitAndProcessReaderCalls(20);
+    L.ProcessReaderCalls();
+    ASSERT_TRUE(L.NoReaderRunning());
+    ASSERT_EQ(L.LiveReaderThreads(), 0);
+  }
+  // Runs hand-overs until a reader waits at the gate.
+  bool WaitHeld() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Gate.Held())
+      if (std::chrono::steady_clock::now() > until) return false;
+      else L.WaitAndProcessReaderCalls(5);
+    return true;
+  }
+  std::vector<std::string> SeenFiles(TFileListViewReaderKind K) {
+    std::lock_guard<std::mutex> l(SeenM);
+    std::vector<std::string> out;
+    for (const auto& s : Seen)
+      if (s.first == K) out.push_back(fs::path(s.second).filename().string());
+    return out;
+  }
+  void ShowColumns(std::initializer_list<TFileListViewColumnType> Types) {
+    L.SetVisibleColumns(TFileListViewColumnTypeArr(Types));
+  }
+
+  struct TStatus {
+    int32_t Current, Count;
+    TFileListViewReadingOutStatusInfoArray List;
+  };
+  TFileListViewCore L;
+  std::atomic<int64_t> Now{0};
+  std::atomic<int64_t> StepMs{0};
+  std::string ThrowFor;
+  TGate Gate;
+  std::mutex SeenM;
+  std::vector<std::pair<TFileListViewReaderKind, std::string>> Seen;
+  int DoneCount = 0;
+  std::vector<TStatus> Statuses;
+  fs::path Dir;
+};
+
+}  // namespace
+
+TEST_F(Readers, EmptyListStartsNothingAndReportsDone) {
+  L.ReaderRestart[flvReaderText] = true;
+  L.StartTextReader(true);
+  L.StartCheckSumReader(true);
+  EXPECT_EQ(DoneCount, 2);
+  EXPECT_FALSE(L.ReaderRunning[flvReaderText]);
+  EXPECT_FALSE(L.ReaderRestart[flvReaderText]);
+  EXPECT_EQ(L.LiveReaderThreads(), 0);
+}
+
+TEST_F(Readers, CategoryGatingAndRecordsLandByIndex) {
+  Add("/nonexistent/a.mp3", 3);
+  const int32_t skipped = Add("/nonexistent/b.mp3", 3);
+  L.FileItems[size_t(skipped)].AudioInfoIndex = flvInfoNone;  // an audio file without audio extension
+  Add("/nonexistent/c.png", 2);
+  Add("/nonexistent/d - e.mp3", 3);
+  L.StartAudioReader(true);
+  EXPECT_TRUE(L.ReaderRunning[flvReaderAudio]);
+  // The placeholders exist at once, before the thread hands anything over.
+  ASSERT_EQ(L.AudioInfos.size(), 2u);
+  EXPECT_EQ(L.AudioInfos[1].Artist, "d");
+  EXPECT_FALSE(L.AudioInfos[1].Read);
+  RunUntilIdle();
+  EXPECT_EQ(SeenFiles(flvReaderAudio), (std::vector<std::string>{"a.mp3", "d - e.mp3"}));
+  EXPECT_EQ(L.FileItems[1].AudioInfoIndex, flvInfoNone);
+  EXPECT_EQ(L.FileItems[2].AudioInfoIndex, flvInfoNone);
+  EXPECT_TRUE(L.AudioInfos[0].Read && L.AudioInfos[1].Read);
+  EXPECT_EQ(L.AudioInfos[1].SourceFileName, "/nonexistent/d - e.mp3");
+  EXPECT_EQ(DoneCount, 1);
+}
+
+TEST_F(Readers, HandOverCadenceFollowsTheClockAtOddPositions) {
+  // One file: one hand-over, at the end.
+  StepMs = 5000;
+  Add("/nonexistent/one.txt");
+  L.StartTextReader(true);
+  RunUntilIdle();
+  ASSERT_EQ(Statuses.size(), 1u);
+  EXPECT_EQ(Statuses[0].Current, 1);
+  EXPECT_EQ(Statuses[0].Count, 1);
+  ASSERT_EQ(Statuses[0].List.size(), 1u);
+  EXPECT_EQ(Statuses[0].List[0].Caption, L.Texts[flvStrTextFiles]);
+
+  // Five more files at 1000 ms each: after position 1 (2000 ms), position 3 (2000 ms later)
+  // and at the end; position 2 is even and never looks at the clock.
+  Statuses.clear();
+  StepMs = 1000;
+  Now = 0;
+  for (int i = 0; i < 5; ++i) Add("/nonexistent/f" + std::to_string(i) + ".txt");
+  L.StartTextReader(false);  // the trailing run only: the first entry is read
+  RunUntilIdle();
+  std::vector<int32_t> currents;
+  for (const auto& s : Statuses) currents.push_back(s.Current);
+  EXPECT_EQ(currents, (std::vector<int32_t>{2, 4, 5}));
+  EXPECT_EQ(Statuses.back().Count, 5);
+  EXPECT_EQ(SeenFiles(flvReaderText).size(), 6u);
+  for (const auto& r : L.TextInfos) EXPECT_TRUE(r.Read);
+}
+
+TEST_F(Readers, BackwardScanReadsOnlyTheTrailingRun) {
+  Add("/nonexistent/a.txt");
+  Add("/nonexistent/b.txt");
+  L.StartTextReader(true);
+  RunUntilIdle();
+  EXPECT_EQ(DoneCount, 1);
+  // The last entry is read: nothing starts, the done routine runs.
+  L.StartTextReader(false);
+  EXPECT_FALSE(L.ReaderRunning[flvReaderText]);
+  EXPECT_EQ(DoneCount, 2);
+  Add("/nonexistent/c.txt");
+  Add("/nonexistent/d.txt");
+  L.StartTextReader(false);
+  RunUntilIdle();
+  EXPECT_EQ(SeenFiles(flvReaderText), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+}
+
+TEST_F(Readers, StartWhileRunningRestartsFromTheFirstEntry) {
+  Add("/nonexistent/a.txt");
+  Add("/nonexistent/b.txt");
+  Gate.Arm("a.txt");
+  L.StartTextReader(true);
+  ASSERT_TRUE(WaitHeld());
+  Add("/nonexistent/c.txt");
+  L.StartTextReader(false);
+  EXPECT_TRUE(L.ReaderRestart[flvReaderText]);
+  Gate.Release();
+  RunUntilIdle();
+  // The restart reads only what was added; its end starts once more, finds nothing and
+  // clears the restart flag; the done event comes once.
+  EXPECT_EQ(SeenFiles(flvReaderText), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_FALSE(L.ReaderRestart[flvReaderText]);
+  EXPECT_EQ(DoneCount, 1);
+  ASSERT_EQ(L.TextInfos.size(), 3u);
+  for (const auto& r : L.TextInfos) EXPECT_TRUE(r.Read);
+}
+
+TEST_F(Readers, RemovingEntriesWhileReading) {
+  // Every entry removed: the batch is dropped, the thread stops, the done routine reports.
+  for (int i = 0; i < 6; ++i) Add("/nonexistent/x" + std::to_string(i) + ".txt");
+  StepMs = 2000;
+  Gate.Arm("x2.txt");
+  L.StartTextReader(true);
+  ASSERT_TRUE(WaitHeld());
+  L.FileItems.clear();
+  L.ReaderRestart[flvReaderText] = false;
+  L.ReaderAbort[flvReaderText] = false;
+  L.RefreshList();
+  Gate.Release();
+  RunUntilIdle();
+  EXPECT_EQ(DoneCount, 1);
+  EXPECT_TRUE(L.TextInfos.empty());
+  // x2 and x3 were read after the removal; the hand-over after x3 stopped the thread.
+  EXPECT_EQ(SeenFiles(flvReaderText).size(), 4u);
+
+  // Some entries removed: the batch still lands, then the kind reads again from the first
+  // entry and skips what is read.
+  Seen.clear();
+  DoneCount = 0;
+  StepMs = 0;
+  for (int i = 0; i < 4; ++i) Add("/nonexistent/y" + std::to_string(i) + ".txt");
+  Gate.Arm("y1.txt");
+  L.StartTextReader(true);
+  ASSERT_TRUE(WaitHeld());
+  L.FileItems.erase(L.FileItems.begin() + 3);
+  L.ReaderAbort[flvReaderText] = true;
+  L.RefreshList();
+  Gate.Release();
+  RunUntilIdle();
+  EXPECT_FALSE(L.ReaderAbort[flvReaderText]);
+  EXPECT_EQ(DoneCount, 1);
+  for (const auto& it : L.FileItems) {
+    ASSERT_GE(it.TextInfoIndex, 0);
+    EXPECT_TRUE(L.TextInfos[size_t(it.TextInfoIndex)].Read) << it.FileName;
+    EXPECT_EQ(L.TextInfos[size_t(it.TextInfoIndex)].SourceFileName, it.FileName);
+  }
+}
+
+TEST_F(Readers, EmptiedAndRefilledListGetsNoStaleResults) {
+  MakeDir();
+  const std::string oldFile = WriteFile("old.txt", "one\ntwo\nthree\n");
+  const std::string newFile = WriteFile("new.txt", "only\n");
+  Add(oldFile);
+  Add(oldFile);
+  Gate.Arm("old.txt");
+  L.StartTextReader(true);
+  ASSERT_TRUE(WaitHeld());
+  // Emptied and filled again before the reader's next hand-over.
+  L.FileItems.clear();
+  L.ReaderRestart[flvReaderText] = false;
+  L.RefreshList();
+  Add(newFile);
+  L.StartTextReader(true);  // running: asks for a restart
+  Gate.Release();
+  RunUntilIdle();
+  ASSERT_EQ(L.TextInfos.size(), 1u);
+  EXPECT_EQ(L.TextInfos[0].SourceFileName, newFile);
+  EXPECT_EQ(L.TextInfos[0].LineCount, 2);  // "only" and the empty last line; the old file has 4
+}
+
+TEST_F(Readers, SortWhileReadingLandsEveryResultInItsRecord) {
+  MakeDir();
+  for (int i = 1; i <= 6; ++i) Add(WriteFile("s" + std::to_string(i) + ".txt", std::string(size_t(i), '\n')));
+  StepMs = 2000;
+  Gate.Arm("s4.txt");
+  L.StartTextReader(true);
+  ASSERT_TRUE(WaitHeld());
+  L.SortDescending(flvColName, 0);
+  Gate.Release();
+  RunUntilIdle();
+  EXPECT_EQ(L.FileItems.front().Name, "s6.txt");
+  for (const auto& it : L.FileItems) {
+    const auto& r = L.TextInfos[size_t(it.TextInfoIndex)];
+    EXPECT_TRUE(r.Read);
+    EXPECT_EQ(r.SourceFileName, it.FileName);
+    EXPECT_EQ(r.LineCount, std::stoi(it.Name.substr(1)) + 1) << it.Name;
+  }
+}
+
+TEST_F(Readers, WithoutThreadsEverythingIsReadAtOnce) {
+  MakeDir();
+  L.DisableThreads();
+  L.ReadOutTextInfo = true;
+  Add(WriteFile("t.txt", "a b\nc\n"));
+  L.StartTextReader(true);
+  EXPECT_EQ(L.LiveReaderThreads(), 0);
+  EXPECT_EQ(DoneCount, 0);  // the first seven kinds raise nothing without threads
+  ASSERT_EQ(L.TextInfos.size(), 1u);
+  EXPECT_TRUE(L.TextInfos[0].Read);
+  EXPECT_EQ(L.TextInfos[0].WordCount, 3);
+  ShowColumns({flvColName, flvColCheckSumMD5});
+  L.StartCheckSumReader(true);
+  EXPECT_EQ(DoneCount, 1);
+  ASSERT_EQ(L.CheckSumInfos.size(), 1u);
+  EXPECT_EQ(L.CheckSumInfos[0].CheckSums[0].size(), 32u);
+}
+
+TEST_F(Readers, DisableThreadsDuringARunReadsTheRestAtOnce) {
+  MakeDir();
+  L.ReadOutTextInfo = true;
+  Add(WriteFile("a.txt", "x\n"));
+  Gate.Arm("a.txt");
+  L.StartTextReader(true);
+  ASSERT_TRUE(WaitHeld());
+  Add(WriteFile("b.txt", "y\ny\n"));
+  L.StartTextReader(false);
+  L.DisableThreads();
+  Gate.Release();
+  RunUntilIdle();
+  ASSERT_EQ(L.TextInfos.size(), 2u);
+  EXPECT_TRUE(L.TextInfos[1].Read);
+  EXPECT_EQ(L.TextInfos[1].LineCount, 3);
+  EXPECT_EQ(SeenFiles(flvReaderText).size(), 1u);  // b.txt was read on this thread, not by a reader
+}
+
+TEST_F(Readers, CheckSumsFollowTheShownColumnsAndTheSizeClasses) {
+  Add("/nonexistent/huge", 1, 2000000000);
+  Add("/nonexistent/mid", 1, 5000000);
+  Add("/nonexistent/small", 1, 50000);
+  Add("/nonexistent/b1500", 1, 1500000000);
+  Add("/nonexistent/b600", 1, 600000000);
+  Add("/nonexistent/edge", 1, 100000);
+  Add("/nonexistent/below", 1, 99999);
+  // No checksum column: nothing is computed.
+  L.StartCheckSumReader(true);
+  EXPECT_EQ(DoneCount, 1);
+  EXPECT_TRUE(L.CheckSumInfos.empty());
+
+  ShowColumns({flvColName, flvColCheckSumSHA1, flvColCheckSumMD5});
+  L.StartCheckSumReader(true);
+  RunUntilIdle();
+  const auto seen = SeenFiles(flvReaderCheckSums);
+  // Two jobs per file (SHA-1 first: display order); missing files keep empty slots.
+  std::vector<std::string> firstOfEach;
+  for (size_t i = 0; i < seen.size(); i += 2) firstOfEach.push_back(seen[i]);
+  EXPECT_EQ(firstOfEach, (std::vector<std::string>{"small", "below", "edge", "mid", "b600", "huge", "b1500"}));
+  ASSERT_EQ(L.CheckSumInfos.size(), 7u);
+  for (const auto& r : L.CheckSumInfos)
+    for (const auto& s : r.CheckSums) EXPECT_TRUE(s.empty());
+  EXPECT_EQ(DoneCount, 2);
+}
+
+TEST_F(Readers, StatusSumsTheRunningKindsInTheirOrder) {
+  L.Texts[flvStrAudioFiles] = "Audio";
+  L.ReaderRunning[flvReaderCheckSums] = true;
+  L.ReaderRunning[flvReaderAudio] = true;
+  L.ReaderRunning[flvReaderText] = true;
+  L.ReaderPosition[flvReaderAudio] = 4;
+  L.ReaderTotal[flvReaderAudio] = 10;
+  L.ReaderPosition[flvReaderCheckSums] = 1;
+  L.ReaderTotal[flvReaderCheckSums] = 3;
+  // The text reader has not handed anything over: 1 of 0.
+  L.ReportReadingOutStatus();
+  ASSERT_EQ(Statuses.size(), 1u);
+  EXPECT_EQ(Statuses[0].Current, 5 + 1 + 2);
+  EXPECT_EQ(Statuses[0].Count, 13);
+  ASSERT_EQ(Statuses[0].List.size(), 3u);
+  EXPECT_EQ(Statuses[0].List[0].Caption, "Audio");
+  EXPECT_EQ(Statuses[0].List[1].Caption, L.Texts[flvStrTextFiles]);
+  EXPECT_EQ(Statuses[0].List[2].Caption, L.Texts[flvStrCheckSums]);
+  EXPECT_EQ(Statuses[0].List[1].Current, 1);
+  EXPECT_EQ(Statuses[0].List[1].Count, 0);
+  // Nothing is reported while the counts add up to 0.
+  L.ReaderRunning[flvReaderAudio] = L.ReaderRunning[flvReaderCheckSums] = false;
+  L.ReportReadingOutStatus();
+  EXPECT_EQ(Statuses.size(), 1u);
+}
+
+TEST_F(Readers, AutoSortAfterTheLastReaderOnlyForReadColumns) {
+  struct {
+    TFileListViewColumnType Column;
+    bool Sorts;
+  } cases[] = {{flvColCheckSumMD5, true}, {flvColAudioDuration, true}, {flvColName, false},
+               {flvColSize, false},       {flvColVolumeName, false},   {flvColNone, false}};
+  for (const auto& c : cases) {
+    L.FileItems.clear();
+    L.RefreshList();
+    Add("/n/b.txt", 1, 2);
+    Add("/n/a.txt", 1, 1);
+    L.CheckSumInfos = {TFileListViewCheckSumInfo{}, TFileListViewCheckSumInfo{}};
+    L.CheckSumInfos[0].CheckSums[0] = "BB";
+    L.CheckSumInfos[1].CheckSums[0] = "AA";
+    L.FileItems[0].CheckSumInfoIndex = 0;
+    L.FileItems[1].CheckSumInfoIndex = 1;
+    L.AutoSortColumn = c.Column;
+    int sorts = 0;
+    L.OnSortingDone = [&](TFileListViewCore*) { ++sorts; };
+    L.ReaderRunning[flvReaderText] = true;
+    L.ReaderThreadDone();  // a reader still runs: nothing
+    EXPECT_EQ(sorts, 0);
+    EXPECT_EQ(DoneCount, 0);
+    L.ReaderRunning[flvReaderText] = false;
+    L.ReaderThreadDone();
+    EXPECT_EQ(sorts, c.Sorts ? 1 : 0) << FileListViewColumnTypeToStr(c.Column, 0);
+    EXPECT_EQ(L.FileItems[0].Name, c.Column == flvColCheckSumMD5 ? "a.txt" : "b.txt");
+    EXPECT_EQ(DoneCount, 1);
+    DoneCount = 0;
+  }
+}
+
+TEST_F(Readers, FailuresNeitherStopTheReaderNorEscapeIt) {
+  MakeDir();
+  const std::string a = WriteFile("a.txt", "1\n2\n");
+  const std::string gone = WriteFile("gone.txt", "x");
+  const std::string c = WriteFile("c.txt", "3\n");
+  Add(a);
+  Add(gone);
+  Add(c);
+  fs::remove(gone);  // vanished after it was listed
+  ShowColumns({flvColName, flvColCheckSumMD5});
+  L.StartCheckSumReader(true);
+  RunUntilIdle();
+  EXPECT_EQ(L.CheckSumInfos[size_t(L.FileItems[0].CheckSumInfoIndex)].CheckSums[0].size(), 32u);
+  EXPECT_TRUE(L.CheckSumInfos[size_t(L.FileItems[1].CheckSumInfoIndex)].CheckSums[0].empty());
+  EXPECT_EQ(L.CheckSumInfos[size_t(L.FileItems[2].CheckSumInfoIndex)].CheckSums[0].size(), 32u);
+
+  // A reader object and a hash call that raise: empty values, the record counts as read.
+  ThrowFor = "a.txt";
+  L.CheckSumInfos.clear();
+  for (auto& it : L.FileItems) it.CheckSumInfoIndex = flvInfoNone;
+  L.StartCheckSumReader(true);
+  L.StartTextReader(true);
+  RunUntilIdle();
+  EXPECT_TRUE(L.CheckSumInfos[size_t(L.FileItems[0].CheckSumInfoIndex)].CheckSums[0].empty());
+  EXPECT_EQ(L.CheckSumInfos[size_t(L.FileItems[2].CheckSumInfoIndex)].CheckSums[0].size(), 32u);
+  const auto& ta = L.TextInfos[size_t(L.FileItems[0].TextInfoIndex)];
+  EXPECT_TRUE(ta.Read);
+  EXPECT_EQ(ta.LineCount, 0);
+  EXPECT_EQ(L.TextInfos[size_t(L.FileItems[2].TextInfoIndex)].LineCount, 2);
+}
+
+TEST_F(Readers, DestroyingTheListMidRunIsClean) {
+  std::atomic<int> afterDestroy{0};
+  std::atomic<bool> destroyed{false};
+  for (int round = 0; round < 3; ++round) {
+    auto list = std::make_unique<TFileListViewCore>();
+    list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string&) {
+      if (destroyed) ++afterDestroy;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    list->ReaderTickCount = [] { return int64_t(0); };
+    list->SetVisibleColumns({flvColName, flvColCheckSumCRC32B});
+    for (int i = 0; i < 200; ++i) {
+      TFileListViewItem it;
+      it.FileName = "/nonexistent/" + std::to_string(i);
+      list->FileItems.push_back(it);
+    }
+    list->StartTextReader(true);
+    list->StartAttributeReader(true);
+    list->StartCheckSumReader(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * round));
+    list->ProcessReaderCalls();
+    list.reset();
+    destroyed = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(afterDestroy.load(), 0);
+    destroyed = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Checksums judged by the system's tools
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+
+std::string Upper(std::string S) {
+  for (auto& c : S) c = char(std::toupper(uint8_t(c)));
+  return S;
+}
+
+// "<digest>  <file>" lines of a coreutils tool over the files: file -> upper-case digest.
+std::map<std::string, std::string> ToolDigests(const std::string& Tool, const std::string& Dir) {
+  std::string out;
+  std::map<std::string, std::string> m;
+  if (RunCommand("cd '" + Dir + "' && " + Tool + " f* 2>/dev/null", &out) != 0) return m;
+  std::istringstream in(out);
+  std::string d, f;
+  while (in >> d >> f) m[f] = Upper(d);
+  return m;
+}
+
+}  // namespace
+
+TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
+  const std::string dir = MakeDir();
+  std::mt19937 rng(7);
+  for (size_t n : {0, 1, 55, 56, 64, 111, 112, 128, 1000, 70000, 150001}) {
+    std::string data(n, '\0');
+    for (auto& ch : data) ch = char(rng());
+    const std::string name = "f" + std::to_string(n);
+    Add(WriteFile(name, data), 1, int64_t(n));
+  }
+  ShowColumns({flvColName, flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B, flvColCheckSumSHA1,
+               flvColCheckSumSHA2_224, flvColCheckSumSHA2_256, flvColCheckSumSHA2_384, flvColCheckSumSHA2_512});
+  StepMs = 700;  // hand-overs in between as well
+  L.StartCheckSumReader(true);
+  RunUntilIdle();
+  auto slot = [&](const TFileListViewItem& It, int S) { return L.CheckSumInfos[size_t(It.CheckSumInfoIndex)].CheckSums[size_t(S)]; };
+  const char* tools[] = {"md5sum", nullptr, nullptr, "sha1sum", "sha224sum", "sha256sum", "sha384sum", "sha512sum"};
+  for (int s = 0; s < 8; ++s) {
+    if (!tools[s]) continue;
+    const auto judged = ToolDigests(tools[s], dir);
+    ASSERT_EQ(judged.size(), L.FileItems.size()) << tools[s];
+    for (const auto& it : L.FileItems) EXPECT_EQ(slot(it, s), judged.at(it.Name)) << tools[s] << " " << it.Name;
+  }
+  std::string out;
+  const std::string script =
+      "import os, sys, zlib\n"
+      "try:\n    import crcmod\n    bz = crcmod.predefined.mkCrcFun('crc-32-bzip2')\n"
+      "except Exception:\n    bz = None\n"
+      "for f in sorted(os.listdir(sys.argv[1])):\n"
+      "    d = open(os.path.join(sys.argv[1], f), 'rb').read()\n"
+      "    print(f, '%08X' % zlib.crc32(d), ('%08X' % bz(d)) if bz else '-')\n";
+  const std::string scriptFile = dir + ".py";
+  std::ofstream(scriptFile) << script;
+  const int rc = RunCommand(Python() + " '" + scriptFile + "' '" + dir + "'", &out);
+  fs::remove(scriptFile);
+  if (rc != 0) GTEST_SKIP() << "python3 is not available";
+  std::istringstream in(out);
+  std::string f, pk, bz;
+  int checked = 0;
+  bool haveCrcmod = false;
+  while (in >> f >> pk >> bz) {
+    const auto it = std::find_if(L.FileItems.begin(), L.FileItems.end(), [&](const auto& I) { return I.Name == f; });
+    ASSERT_NE(it, L.FileItems.end());
+    EXPECT_EQ(slot(*it, 2), pk) << "CRC-32 " << f;
+    if (bz != "-") {
+      haveCrcmod = true;
+      // The BZIP2 column holds the digest's bytes reversed.
+      const std::string ours = slot(*it, 1);
+      ASSERT_EQ(ours.size(), 8u);
+      EXPECT_EQ(ours.substr(6, 2) + ours.substr(4, 2) + ours.substr(2, 2) + ours.substr(0, 2), bz) << f;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, int(L.FileItems.size()));
+  if (!haveCrcmod) std::cout << "[ note ] python3-crcmod is missing: the BZIP2 column was not judged\n";
+}

@@ -1,0 +1,53 @@
+// The widget's reader dispatcher: hand-overs reach the interface thread as queued calls.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "FileListView.h"
+
+namespace fs = std::filesystem;
+
+TEST(FileListViewReaders, HandOversArriveThroughTheEventLoop) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("flv_widget_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  TFileListView list;
+  bool done = false;
+  list.OnReadingOutDone = [&](TFileListViewCore*) { done = true; };
+  for (int i = 0; i < 50; ++i) {
+    const fs::path f = dir / ("f" + std::to_string(i) + ".txt");
+    std::ofstream(f) << "x" << std::string(size_t(i), '\n');
+    TFileListViewItem it;
+    it.FileName = f.string();
+    list.FileItems.push_back(it);
+  }
+  list.RefreshList();
+  list.SetVisibleColumns({flvColName, flvColTextLineCount, flvColCheckSumMD5});
+  list.StartTextReader(true);
+  list.StartCheckSumReader(true);
+  QElapsedTimer t;
+  t.start();
+  while (!done && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(done);
+  for (int i = 0; i < 50; ++i) {
+    const auto& it = list.FileItems[size_t(i)];
+    EXPECT_EQ(list.TextInfos[size_t(it.TextInfoIndex)].LineCount, i + 1);
+    EXPECT_EQ(list.CheckSumInfos[size_t(it.CheckSumInfoIndex)].CheckSums[0].size(), 32u);
+  }
+  EXPECT_EQ(list.CellText(0, 1), "1");
+
+  // A list destroyed while its readers wait for the interface thread goes away cleanly.
+  {
+    TFileListView other;
+    other.SetVisibleColumns({flvColName, flvColCheckSumSHA2_512});
+    other.FileItems = list.FileItems;
+    for (auto& it : other.FileItems) it.TextInfoIndex = it.CheckSumInfoIndex = flvInfoNone;
+    other.StartTextReader(true);
+    other.StartCheckSumReader(true);
+  }
+  QCoreApplication::processEvents();
+  fs::remove_all(dir);
+}
