@@ -560,6 +560,7 @@ void TFileListViewCore::RefreshList() {
 }
 
 void TFileListViewCore::ClearFileItems() {
+  EndCellEdit();
   FileItems.clear();
   VisibleIndexes.clear();
   VisibleColumnIndexes.clear();
