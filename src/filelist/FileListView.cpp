@@ -93,6 +93,7 @@ TFileListView::TFileListView(QWidget* AOwner)
   // The core's constructor built the default columns before this view existed.
   ViewColumnsChanged();
   RefreshList();
+  ConnectEditingAndSelection();
 }
 
 TFileListView::~TFileListView() { ClearFileItems(); }
