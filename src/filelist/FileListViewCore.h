@@ -908,6 +908,10 @@ class TFileListViewCore {
   void CellEditEnter();
   void CellEditEscape();
   void CellEditTab(bool Backward);
+  // The editor's key events: a key press of Esc (27) or Enter (13), a key down of Tab (9,
+  // backwards with Shift). A handled key becomes 0 (swallowed).
+  void CellEditKeyPress(char& Key);
+  void CellEditKeyDown(uint16_t& Key, bool Shift);
 
   // ==== selection and rearranging ====
   // The control selected (or deselected) a shown row.

@@ -295,3 +295,19 @@ void TFileListViewCore::CellEditTab(bool Backward) {
   }
   if (next.Row >= 0) StartCellEdit(next);
 }
+
+void TFileListViewCore::CellEditKeyPress(char& Key) {
+  if (Key == 27) {
+    Key = 0;
+    CellEditEscape();
+  } else if (Key == 13) {
+    Key = 0;
+    CellEditEnter();
+  }
+}
+
+void TFileListViewCore::CellEditKeyDown(uint16_t& Key, bool Shift) {
+  if (Key != 9) return;
+  Key = 0;
+  CellEditTab(Shift);
+}

@@ -113,13 +113,23 @@ bool TFileListView::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (!ours) return QTableView::eventFilter(AWatched, AEvent);
   if (AEvent->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(AEvent);
+    char press = 0;
+    uint16_t down = 0;
     switch (key->key()) {
-      case Qt::Key_Escape: CellEditEscape(); return true;
+      case Qt::Key_Escape: press = 27; break;
       case Qt::Key_Return:
-      case Qt::Key_Enter: CellEditEnter(); return true;
-      case Qt::Key_Tab: CellEditTab(key->modifiers().testFlag(Qt::ShiftModifier)); return true;
-      case Qt::Key_Backtab: CellEditTab(true); return true;
+      case Qt::Key_Enter: press = 13; break;
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab: down = 9; break;
       default: break;
+    }
+    if (press) {
+      CellEditKeyPress(press);
+      return true;
+    }
+    if (down) {
+      CellEditKeyDown(down, key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier));
+      return true;
     }
   } else if (AEvent->type() == QEvent::FocusOut) {
     // The editor's exit: the value is taken; the popup of a combo box is no exit.

@@ -315,6 +315,19 @@ TEST(FileListViewWidgetEdit, EditorsCoverTheCellAndFollowTheKeys) {
   s.Key(s.L.CellEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(s.L.FileItems[0].CustomIntColumns[0], 7);
   EXPECT_EQ(s.L.EditCell.Column, 1);
+  // Losing the focus takes the value; the editor stays until something closes it.
+  s.L.CellEdit()->setText("left");
+  s.L.activateWindow();
+  s.L.CellEdit()->setFocus();
+  ASSERT_TRUE(s.L.CellEdit()->hasFocus());
+  {
+    s.L.setFocus();
+    EXPECT_EQ(s.L.FileItems[0].CustomStrColumns[0], "left");
+    EXPECT_TRUE(s.L.CellEditing);
+    s.L.CellEdit()->setFocus();
+    s.L.FileItems[0].CustomStrColumns[0] = "s0";
+    events.pop_back();
+  }
   // Scrolling closes the editor without storing.
   s.L.CellEdit()->setText("scrolled");
   s.L.resize(200, 300);
