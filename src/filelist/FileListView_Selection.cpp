@@ -66,14 +66,8 @@ void TFileListView::ListViewDragDrop(QObject* Source, int32_t, int32_t Y) {
   RearrangeItems(ViewSelectedRows(), rowAt(Y));
 }
 
-void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent) {
-  bool accept = false;
-  ListViewDragOver(AEvent->source(), AEvent->position().toPoint().x(), AEvent->position().toPoint().y(), accept);
-  if (accept)
-    AEvent->acceptProposedAction();
-  else
-    AEvent->ignore();
-}
+// An entering drag is judged as a moving one.
+void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent) { dragMoveEvent(AEvent); }
 
 void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent) {
   bool accept = false;
