@@ -23,14 +23,11 @@ void TFileListView::ConnectEditingAndSelection() {
             for (int row : RowsOf(ADeselected)) ListViewSelectItem(row, false);
             for (int row : RowsOf(ASelected)) ListViewSelectItem(row, true);
           });
-  // A column divider drag or a header click ends editing; the click also sorts.
+  // A column divider drag ends editing; a header click sorts (an open edit is taken first).
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int) {
     if (!FSettingWidths) EndCellEdit();
   });
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
-    EndCellEdit();
-    ColumnHeaderClick(ASection);
-  });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) { ColumnHeaderClick(ASection); });
   setAcceptDrops(AllowItemRearranging);
   setDragEnabled(AllowItemRearranging);
   setDragDropMode(AllowItemRearranging ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -342,6 +343,24 @@ TEST(FileListViewWidgetEdit, EditorsCoverTheCellAndFollowTheKeys) {
   s.L.horizontalHeader()->resizeSection(0, 90);
   EXPECT_FALSE(s.L.CellEditing);
   EXPECT_EQ(events, (std::vector<std::string>{"done", "done"}));
+}
+
+TEST(FileListViewWidgetEdit, ASortDuringAnEditStoresIntoTheEditedEntry) {
+  TShownList s(3);
+  s.L.CommandHooks.SortAscending = [&](TFileListViewColumnType, int32_t) {
+    std::reverse(s.L.FileItems.begin(), s.L.FileItems.end());
+    s.L.RefreshList();
+  };
+  TFileListViewCellInfo cell;
+  s.L.MakeCellInfo(0, 1, cell);
+  s.L.StartCellEdit(cell);
+  ASSERT_NE(s.L.CellEdit(), nullptr);
+  s.L.CellEdit()->setText("typed");
+  emit s.L.horizontalHeader()->sectionClicked(0);
+  EXPECT_FALSE(s.L.CellEditing);
+  EXPECT_EQ(s.L.FileItems[2].Name, "f0");
+  EXPECT_EQ(s.L.FileItems[2].CustomStrColumns[0], "typed");
+  EXPECT_EQ(s.L.FileItems[0].CustomStrColumns[0], "s2");
 }
 
 TEST(FileListViewWidgetEdit, OptionComboBox) {
