@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,7 +18,9 @@
 #include <fstream>
 
 #include "FileListView.h"
+#include "FilterDialogTestHelpers.h"
 #include "PlatformOpen.h"
+#include "WhenModal.h"
 
 namespace {
 
@@ -442,4 +445,52 @@ TEST(FileListViewMenu, DialogFiltersInQtForm) {
   EXPECT_EQ(FileListViewDialogFilter("File Lists|*.filelist|Tables|*.xlsx;*.ods;*.csv|All Files|*.*").toStdString(),
             "File Lists (*.filelist);;Tables (*.xlsx *.ods *.csv);;All Files (*.*)");
   EXPECT_EQ(FileListViewDialogFilter("").toStdString(), "");
+}
+
+TEST(FileListViewMenu, SearchFolderDialogAddsTheChosenFolderOrSaysItIsMissing) {
+  namespace fs = std::filesystem;
+  const std::string dir = (fs::temp_directory_path() / "flv_searchfolder_test").string();
+  fs::create_directories(dir);
+  TShownList s(0);
+  std::vector<std::string> calls;
+  s.L.CommandHooks.BeginFolderBatch = [&] { calls.push_back("begin"); };
+  s.L.CommandHooks.EndFolderBatch = [&] { calls.push_back("end"); };
+  s.L.CommandHooks.AddFolderDefault = [&](const std::string& F) { calls.push_back("add " + F); };
+  s.L.CommandHooks.DoFilterChange = [&] { calls.push_back("filters"); };
+  s.L.CommandHooks.CountActiveFilters = [] { return 2; };
+  s.L.Texts[flvStrOK] = "Okay";
+  std::string title, ok;
+  int32_t filters = -1;
+  WhenModal([&](QWidget* W) {
+    title = W->windowTitle().toStdString();
+    ok = Child<QAbstractButton>(W, "bt_ok")->text().toStdString();
+    filters = Child<QAbstractButton>(W, "bt_filter")->text().contains("2") ? 2 : 0;
+    Child<QLineEdit>(W, "ed_folder")->setText(QString::fromStdString(dir));
+    Click(W, "bt_ok");
+  });
+  s.L.SearchFolderDialog();
+  EXPECT_EQ(title, "Add Files from Folder");
+  EXPECT_EQ(ok, "Okay");
+  EXPECT_EQ(filters, 2);
+  EXPECT_EQ(s.L.LastFolder, dir);
+  EXPECT_EQ(calls, (std::vector<std::string>{"filters", "begin", "add " + dir, "end"}));
+
+  // A folder that does not exist: the error message and nothing added.
+  calls.clear();
+  s.L.AddFolders = true;
+  std::string message;
+  WhenModal([&](QWidget* W) {
+    title = W->windowTitle().toStdString();
+    Child<QLineEdit>(W, "ed_folder")->setText(QString::fromStdString(dir + "/missing"));
+    WhenModal([&](QWidget* M) {
+      message = Child<QLabel>(M, "lb_text")->text().toStdString() + " / " + M->windowTitle().toStdString();
+      Click(M, "bt_ok");
+    });
+    Click(W, "bt_ok");
+  });
+  s.L.SearchFolderDialog();
+  fs::remove_all(dir);
+  EXPECT_EQ(title, "Search Folder");
+  EXPECT_EQ(message, "Directory not found. / Error");
+  EXPECT_EQ(calls, (std::vector<std::string>{"filters"}));
 }
