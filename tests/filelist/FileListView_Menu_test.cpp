@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -493,4 +494,56 @@ TEST(FileListViewMenu, SearchFolderDialogAddsTheChosenFolderOrSaysItIsMissing) {
   EXPECT_EQ(title, "Search Folder");
   EXPECT_EQ(message, "Directory not found. / Error");
   EXPECT_EQ(calls, (std::vector<std::string>{"filters"}));
+}
+
+TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
+  namespace fs = std::filesystem;
+  const std::string dir = (fs::temp_directory_path() / "flv_filedialogs_test").string();
+  fs::create_directories(dir);
+  { std::ofstream(dir + "/a.txt") << "a"; }
+  TShownList s(1);
+  s.L.Texts[flvStrFileList] = "File List";
+  s.L.Texts[flvStrTextFile] = "Text File";
+  s.L.Texts[flvStrFileLists] = "File Lists";
+  s.L.Texts[flvStrTextFiles] = "Text Files";
+  s.L.Texts[flvStrTables] = "Tables";
+  s.L.Texts[flvStrAllFiles] = "All Files";
+  std::vector<std::string> calls;
+  s.L.CommandHooks.SaveFileList = [&](const std::string& F) {
+    calls.push_back("save " + F);
+    return true;
+  };
+  s.L.CommandHooks.ImportFileNames = [&](const TStrArray& F, bool AEntries, bool ARefresh) {
+    calls.push_back("import " + F.at(0) + (AEntries ? " entries" : "") + (ARefresh ? " refresh" : ""));
+  };
+  s.L.CommandHooks.AddFileNames = [&](const TStrArray& F, bool ARefresh) {
+    calls.push_back("add " + F.at(0) + (ARefresh ? " refresh" : ""));
+  };
+  std::vector<std::string> seen;
+  const auto answer = [&](const std::string& File) {
+    WhenModal([&, File](QWidget* W) {
+      auto* d = qobject_cast<QFileDialog*>(W);
+      ASSERT_NE(d, nullptr);
+      seen.push_back(d->windowTitle().toStdString() + " | " + d->nameFilters().join(";;").toStdString());
+      d->selectFile(QString::fromStdString(File));
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+  };
+  answer(dir + "/out.filelist");
+  s.L.ExportFileListDialog();
+  answer(dir + "/a.txt");
+  s.L.ImportFileListDialog();
+  s.L.LastFolder = dir;
+  answer(dir + "/a.txt");
+  s.L.AddFilesDialog();
+  fs::remove_all(dir);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "Export File List | File List (*.filelist);;Text File (*.txt)");
+  EXPECT_EQ(seen[1],
+            "Import File List | File Lists (*.filelist);;Text Files (*.txt);;"
+            "Tables (*.xlsx *.ods *.csv *.tsv *.htm *.html *.dif);;All Files (*.*)");
+  EXPECT_EQ(seen[2].substr(0, 12), "Add Files | ");
+  EXPECT_EQ(calls, (std::vector<std::string>{"save " + dir + "/out.filelist", "import " + dir + "/a.txt refresh",
+                                             "add " + dir + "/a.txt refresh"}));
+  EXPECT_EQ(s.L.LastFolder, dir);
 }
