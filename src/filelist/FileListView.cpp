@@ -150,6 +150,7 @@ TFileListView::TFileListView(QWidget* AOwner)
   ViewColumnsChanged();
   RefreshList();
   InitReaderDispatcher();
+  ConnectEditingAndSelection();
 }
 
 TFileListView::~TFileListView() {
@@ -203,22 +204,6 @@ void TFileListView::ClipboardSetText(const std::string& AText) {
 }
 
 void TFileListView::ShowPathProperties(const std::string& APath) { ShowFilePropertiesDialog(APath); }
-
-void TFileListView::ExportFileListCommand() {
-  const QString ext = QString::fromStdString(FileListExportExt);
-  const QString name = QFileDialog::getSaveFileName(
-      this, QString::fromStdString(Texts[flvStrExportFileList]), QString::fromStdString(LastFolder),
-      QString::fromStdString(Texts[flvStrFileList]) + " (*." + ext + ")");
-  if (!name.isEmpty()) SaveFileList(name.toStdString());
-}
-
-void TFileListView::ImportFileListCommand() {
-  const QStringList names = QFileDialog::getOpenFileNames(
-      this, QString::fromStdString(Texts[flvStrImportFileList]), QString::fromStdString(LastFolder));
-  TStrArray list;
-  for (const QString& n : names) list.push_back(n.toStdString());
-  ImportFileNames(list, false, true);
-}
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <QImage>
+#include <QPointer>
 #include <QTableView>
 
 #include "FileListViewCore.h"
@@ -15,6 +17,9 @@
 
 class QAbstractButton;
 class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
 class QMimeData;
 class TFileListView;
 // The filter command's dialog (the filter options dialog); 1 for OK.
@@ -90,10 +95,10 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
 
   // The commands the linked controls run. Export and Import ask for the file first; Add Files
   // and Search Folder are the popup menu's commands (nothing until the menu provides them).
-  virtual void ExportFileListCommand();
-  virtual void ImportFileListCommand();
-  virtual void AddFilesCommand() {}
-  virtual void SearchFolderCommand() {}
+  virtual void ExportFileListCommand() { ExportFileListDialog(); }
+  virtual void ImportFileListCommand() { ImportFileListDialog(); }
+  virtual void AddFilesCommand() { AddFilesDialog(); }
+  virtual void SearchFolderCommand() { SearchFolderDialog(); }
   // The columns command (the settings window's columns button calls it too).
   void ShowColumnsDialog() override { TFileListViewCore::ShowColumnsDialog(); }
   // The statistics window of the list's entries.
@@ -114,6 +119,65 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
   void ClipboardSetText(const std::string& AText) override;
   void ShowPathProperties(const std::string& APath) override;
   void resizeEvent(QResizeEvent* AEvent) override;
+
+  // ==== in-place editing, selection and rearranging, popup menu and commands ====
+ public:
+  // The open editor (at most one of the two exists).
+  QLineEdit* CellEdit() const;
+  QComboBox* CellComboBox() const;
+  void GetCellRect(int32_t Row, int32_t Column, bool ScrollIntoView, QRect& Rect);
+  // The drag events of the list; Source is the widget the drag started from.
+  void ListViewDragOver(QObject* Source, int32_t X, int32_t Y, bool& Accept);
+  void ListViewDragDrop(QObject* Source, int32_t X, int32_t Y);
+  // The standard popup menu (null while ShowStandardPopUpMenu is off).
+  QMenu* PopupMenu() const;
+  void BuildPopupMenu();
+  void PopupMenuPopup();
+  void UpdatePopupMenuCaptions();
+  void PopupMenuClick(QAction* Sender);
+  void StatusSubmenuClick(QAction* Sender);
+  void OtherStatusSubmenuClick(QAction* Sender);
+  void SetShowStandardPopUpMenu(bool Value);
+  void SetShowFileIcons(bool Value);
+  void SetCheckboxes(bool Value);
+  void SetAllowItemRearranging(bool Value);
+  // The unchecked and checked box images while Checkboxes is set.
+  const std::vector<QImage>& StateImages() const { return FStateImages; }
+  void AddFilesDialog();
+  void SearchFolderDialog();
+  void ImportFileListDialog();
+  void ExportFileListDialog();
+
+ protected:
+  int32_t ViewRowAt(int32_t Y) const override;
+  int32_t ViewHScrollPos() const override;
+  void ViewScrollBy(int32_t DX) override;
+  void ViewScrollToLeftEnd() override;
+  void ViewScrollToRightEnd() override;
+  void ViewScrollRowIntoView(int32_t Row) override;
+  bool OpenCellEditor(const TFileListViewCellInfo& Cell, const std::string& StartText) override;
+  bool CellEditorText(std::string& Text) const override;
+  void CloseCellEditor() override;
+  TIntArray ViewSelectedRows() const override;
+  void ViewClearSelection() override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void scrollContentsBy(int ADX, int ADY) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+
+ private:
+  void ConnectEditingAndSelection();
+  QString MenuCaption(int32_t Number) const;
+  bool MenuItemVisible(int32_t Number, int32_t SelCount) const;
+  QPointer<QLineEdit> FCellEdit;
+  QPointer<QComboBox> FCellComboBox;
+  QPointer<QMenu> FPopupMenu;
+  std::vector<QImage> FStateImages;
 
  private:
   TFileListViewModel* FModel;
@@ -185,3 +249,6 @@ class TFileListViewListInfoCreator {
   // The buttons: Tag 2 copies the current table as TSV, 3 as CSV, 4 as a text table.
   void ButtonClick(QObject* Sender);
 };
+
+// A dialog filter of the form "Caption|*.a;*.b|..." as Qt's "Caption (*.a *.b);;...".
+QString FileListViewDialogFilter(const std::string& Filter);

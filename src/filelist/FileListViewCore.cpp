@@ -521,6 +521,34 @@ TFileListViewCore::TFileListViewCore()
   ExportFormat = FileListViewDefaultExportFormat();
   StatusTexts = FileListViewDefaultStatusTexts();
   ResetSettings();
+  // The commands of the menu and the keys run the list's own operations (an owner or a test
+  // may put others in their place).
+  TFileListViewCommandHooks& H = CommandHooks;
+  H.RemoveAll = [this] { RemoveAll(); };
+  H.RemoveSelected = [this] { RemoveSelected(); };
+  H.RemoveNotSelected = [this] { RemoveNotSelected(); };
+  H.RemoveBinaryFiles = [this] { RemoveBinaryFiles(); };
+  H.RemoveNonexistentFiles = [this] { RemoveNonexistentFiles(); };
+  H.RemoveFilesByStatus = [this](int32_t AStatus, bool AWithStatus) { RemoveFilesByStatus(AStatus, AWithStatus); };
+  H.OpenSelectedFiles = [this] { OpenSelectedFiles(); };
+  H.OpenContainingFolders = [this] { OpenContainingFolders(); };
+  H.CopySelectedFilesToClipboard = [this] { CopySelectedFilesToClipboard(); };
+  H.CopySelectedFilePathsToClipboard = [this] { CopySelectedFilePathsToClipboard(); };
+  H.ShowSelectedFileProperties = [this] { ShowSelectedFileProperties(); };
+  H.ShowListProperties = [this] { ShowListProperties(); };
+  H.ShowFilterOptionsDialog = [this] { ShowFilterOptionsDialog(); };
+  H.AddFileNames = [this](const TStrArray& AFiles, bool ARefresh) { AddFileNames(AFiles, ARefresh); };
+  H.ImportFileNames = [this](const TStrArray& AFiles, bool AEntries, bool ARefresh) {
+    ImportFileNames(AFiles, AEntries, ARefresh);
+  };
+  H.SaveFileList = [this](const std::string& AFileName) { return SaveFileList(AFileName); };
+  H.BeginFolderBatch = [this] { BeginFolderBatch(); };
+  H.EndFolderBatch = [this] { EndFolderBatch(); };
+  H.AddFolderDefault = [this](const std::string& AFolder) { AddFolderDefault(AFolder); };
+  H.DoFilterChange = [this] { DoFilterChange(); };
+  H.CountActiveFilters = [this] { return CountActiveFilters(); };
+  H.SortAscending = [this](TFileListViewColumnType AType, int32_t AIndex) { SortList(AType, AIndex, false); };
+  H.SortDescending = [this](TFileListViewColumnType AType, int32_t AIndex) { SortList(AType, AIndex, true); };
 }
 
 TFileListViewCore::~TFileListViewCore() { StopReaders(); }
@@ -566,6 +594,7 @@ void TFileListViewCore::ClearInformationArrays() {
 }
 
 void TFileListViewCore::ClearFileItems() {
+  EndCellEdit();
   FileItems.clear();
   VisibleIndexes.clear();
   VisibleColumnIndexes.clear();

@@ -691,6 +691,41 @@ enum TFileListViewReaderKind : int32_t {
   flvReaderCount
 };
 
+// An owner-defined item of the standard popup menu. Position 0: at the top, 1: at the
+// bottom, anything else: not shown.
+struct TFileListViewPopUpCustomItemRec {
+  int32_t ItemID = 0;
+  std::string Caption;
+  int32_t CaptionTextNumber = 0;  // the UI text the language layer captions it with; 0: none
+  int32_t Position = 0;
+  bool NeedsSelection = false;
+  bool NeedsItems = false;
+};
+using TFileListViewPopUpCustomItemArr = std::vector<TFileListViewPopUpCustomItemRec>;
+
+// Operations of the list that other parts of it provide (removing, adding, import and
+// export, filtering, sorting, the list properties). The commands and keys call them through
+// these members; an empty member makes its command do nothing.
+struct TFileListViewCommandHooks {
+  std::function<void()> RemoveAll, RemoveSelected, RemoveNotSelected, RemoveBinaryFiles, RemoveNonexistentFiles;
+  std::function<void(int32_t AStatus, bool AWithStatus)> RemoveFilesByStatus;
+  std::function<void()> OpenSelectedFiles, OpenContainingFolders;
+  std::function<void()> CopySelectedFilesToClipboard, CopySelectedFilePathsToClipboard;
+  std::function<void()> ShowSelectedFileProperties, ShowListProperties;
+  std::function<void()> ShowFilterOptionsDialog;
+  // The files chosen in the add-files dialog; the lists chosen in the import dialog.
+  std::function<void(const TStrArray& AFiles, bool ARefresh)> AddFileNames;
+  std::function<void(const TStrArray& AFiles, bool AEntries, bool ARefresh)> ImportFileNames;
+  std::function<bool(const std::string& AFileName)> SaveFileList;
+  // The folder dialog's batch: begin, one folder, end.
+  std::function<void()> BeginFolderBatch, EndFolderBatch;
+  std::function<void(const std::string& AFolder)> AddFolderDefault;
+  std::function<void()> DoFilterChange;
+  std::function<int32_t()> CountActiveFilters;
+  // The header click: sort by a column's type and custom index.
+  std::function<void(TFileListViewColumnType AColumnType, int32_t AIndex)> SortAscending, SortDescending;
+};
+
 class TFileListViewCore : public TBatchFileList {
  public:
   TFileListViewCore();
@@ -1036,6 +1071,105 @@ class TFileListViewCore : public TBatchFileList {
   virtual void OpenPath(const std::string& APath);
   virtual void ShowPathProperties(const std::string& /*APath*/) {}
 
+  // ==== in-place cell editing ====
+ public:
+  // The text that marks "no value" in the editing operations: one character of code 0.
+  static const std::string& NoCellValue();
+  // An editor is open over EditCell; EditCell is empty while none is.
+  bool CellEditing = false;
+  TFileListViewCellInfo EditCell;
+  static void ClearCellInfo(TFileListViewCellInfo& Cell);
+  // The cell under a point of the view (client coordinates).
+  void CellInfoAt(int32_t X, int32_t Y, TFileListViewCellInfo& Cell);
+  // Cells next to a cell; an empty cell information when there is none.
+  void CellBelow(const TFileListViewCellInfo& Cell, TFileListViewCellInfo& Next);
+  void CellLeft(const TFileListViewCellInfo& Cell, TFileListViewCellInfo& Next);
+  void CellRight(const TFileListViewCellInfo& Cell, TFileListViewCellInfo& Next);
+  void FirstCellOfRow(int32_t Row, TFileListViewCellInfo& Next);
+  void LastCellOfRow(int32_t Row, TFileListViewCellInfo& Next);
+  // The filled cell information of a shown row and list column; empty when out of range.
+  void MakeCellInfo(int32_t Row, int32_t Column, TFileListViewCellInfo& Cell);
+  std::string GetCellEditText(int32_t ItemIndex, int32_t Column);
+  std::string GetEditText(int32_t ItemIndex, TFileListViewColumnType ColumnType, int32_t ID);
+  void StartCellEdit(const TFileListViewCellInfo& Cell);
+  // Takes the open editor's value (the editor stays open).
+  void ApplyCellEdit();
+  // Closes the editor without taking its value.
+  void EndCellEdit();
+  // Takes the value of an open editor and closes it: the edited cell is held by its entry
+  // index, so every operation that moves or removes entries calls this first.
+  void CommitCellEdit();
+  bool SetCellValue(int32_t ItemIndex, int32_t Column, const std::string& Value);
+  std::string GetOptionText(int32_t Index, int32_t ColumnInfoIndex) const;
+  int32_t GetOptionIndex(const std::string& Text, int32_t ColumnInfoIndex) const;
+  void ScrollColumnIntoView(int32_t Column);
+  // The editor's keys: Enter stores and moves down, Esc drops, Tab and Shift+Tab store and
+  // move to the next or previous editable cell.
+  void CellEditEnter();
+  void CellEditEscape();
+  void CellEditTab(bool Backward);
+  // The editor's key events: a key press of Esc (27) or Enter (13), a key down of Tab (9,
+  // backwards with Shift). A handled key becomes 0 (swallowed).
+  void CellEditKeyPress(char& Key);
+  void CellEditKeyDown(uint16_t& Key, bool Shift);
+
+  // ==== selection and rearranging ====
+  // The control selected (or deselected) a shown row.
+  void ListViewSelectItem(int32_t ARow, bool ASelected);
+  // Whether a drag from the list itself (ASourceIsList) may drop on the list.
+  bool ListViewCanDrop(bool ASourceIsList) const;
+  // Moves the entries of the selected rows (ascending) to the target row (-1: the end).
+  void RearrangeItems(const TIntArray& SelectedRows, int32_t TargetRow);
+
+  // ==== popup menu and commands ====
+  TFileListViewPopUpCustomItemArr PopUpCustomItems;
+  void SetPopUpCustomItems(const TFileListViewPopUpCustomItemArr& Items) { PopUpCustomItems = Items; }
+  TFileListViewCommandHooks CommandHooks;
+  // The view's selected row mapped to its entry; false (with "", 0, -1, -1) when none.
+  bool GetSelectedItemInfo(std::string& FileName, int32_t& ID, int32_t& Index, int32_t& Row);
+  void GetSelectedFileNames(TStrArray& Names);
+  void GetStatusText(int32_t Status, std::string& Text) const;
+  std::string GetStatusText(int32_t Status) const;
+  void GetCategoryName(int32_t Category, bool Plural, std::string& Text) const;
+  std::string GetCategoryName(int32_t Category) const;
+  // Only a positive limit cuts the list; the rows follow at once.
+  void SetFileLimit(int32_t Value);
+  // The delete key (with AllowDelKey): with exactly Shift held it removes the unselected
+  // entries, with exactly Ctrl all, else the selected ones.
+  void DeleteKeyPressed(bool OnlyShift, bool OnlyCtrl);
+  // The header click on a list column: sorts up, then down, in turn.
+  void ColumnHeaderClick(int32_t Column);
+  bool HeaderSortAscending = true;
+
+ protected:
+  // Widget hooks of editing, selection and commands; the core alone has no view.
+  virtual int32_t ViewRowAt(int32_t /*Y*/) const { return -1; }
+  virtual int32_t ViewHScrollPos() const { return 0; }
+  virtual void ViewScrollBy(int32_t /*DX*/) {}
+  virtual void ViewScrollToLeftEnd() {}
+  virtual void ViewScrollToRightEnd() {}
+  virtual void ViewScrollRowIntoView(int32_t /*Row*/) {}
+  // Opens the editor of EditType over the cell with its starting text; false when it cannot.
+  virtual bool OpenCellEditor(const TFileListViewCellInfo& /*Cell*/, const std::string& /*StartText*/) {
+    return false;
+  }
+  // The open editor's text; false when no editor of the cell's kind is open.
+  virtual bool CellEditorText(std::string& /*Text*/) const { return false; }
+  virtual void CloseCellEditor() {}
+  // The selected rows in ascending order (by default the rows IsRowSelected names).
+  virtual TIntArray ViewSelectedRows() const {
+    TIntArray rows;
+    for (int32_t r = 0; r < RowCount(); ++r)
+      if (IsRowSelected(r)) rows.push_back(r);
+    return rows;
+  }
+  // The view's current selected row (the first one); -1 when none.
+  virtual int32_t ViewSelectedRow() const {
+    const TIntArray rows = ViewSelectedRows();
+    return rows.empty() ? -1 : rows.front();
+  }
+  virtual void ViewClearSelection() { ClearSelection(); }
+
  public:
   // The width a view without a widget has (tests).
   void SetViewWidth(int32_t AWidth) { FViewWidth = AWidth; }
@@ -1103,9 +1237,6 @@ class TFileListViewCore : public TBatchFileList {
   void SortDescending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, true); }
   void DoAutoSort() { AutoSort(); }
   bool RandomSeeded() const { return FRandomSeeded; }
-  // A click on the header of shown column AViewColumn: sorts by it when allowed, ascending
-  // first, then each click (on any column) the other way than the one before.
-  void ColumnHeaderClick(int32_t AViewColumn);
 
   // ---- settings
   void SaveSettings(TDocINI& Doc, bool SaveColumnWidths, const std::string& Section, bool SaveNoDefaultValues);
@@ -1169,7 +1300,6 @@ class TFileListViewCore : public TBatchFileList {
   void SetReadOut(TFileListViewReaderKind Kind, bool Value);
   // ---- sorting (FileListViewCore_Sort.cpp)
   bool FRandomSeeded = false;
-  bool FHeaderSortDescending = false;
   bool ComputeSortKeys(TFileListViewColumnType ColumnType, int32_t Index, int& KeyKind);
 };
 

@@ -60,6 +60,7 @@ bool TFileListViewCore::ImportFileNames(const TStrArray& AFileNames, bool APlayl
 }
 
 bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlaylistEntries, bool AFinish) {
+  CommitCellEdit();
   if (CommandRefused()) return false;
   if (!FileExistsRegular(AFileName)) {
     if (AFinish) FinishAddingAndRefresh();

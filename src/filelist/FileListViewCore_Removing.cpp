@@ -31,6 +31,8 @@ void TFileListViewCore::OpenPath(const std::string& APath) { OpenWithAssociatedP
 
 void TFileListViewCore::RemoveMarked(const std::function<bool(int32_t Index, int32_t Row)>& Marks,
                                      bool ClearSelectionAfter) {
+  // A value being typed goes into its entry before entries go.
+  CommitCellEdit();
   ViewBeginUpdate();
   std::vector<uint8_t> keep(FileItems.size(), 1);
   const int32_t rows = RowCount();
@@ -69,6 +71,7 @@ void TFileListViewCore::RemoveMarked(const std::function<bool(int32_t Index, int
 
 void TFileListViewCore::RemoveAll() {
   if (CommandRefused()) return;
+  CommitCellEdit();
   if (CollectFilesRemoved)
     for (const auto& e : FileItems) RemovedFiles.push_back(e.FileName);
   FileItems.clear();
@@ -156,6 +159,7 @@ void TFileListViewCore::DeleteItem(int32_t AIndex) {
     OnDeleteItem(this, ItemIndexToRow(AIndex), AIndex, FileItems[size_t(AIndex)].ID, can);
     if (!can || AIndex >= ItemCount()) return;
   }
+  CommitCellEdit();
   const std::string name = FileItems[size_t(AIndex)].FileName;
   if (CollectFilesRemoved) RemovedFiles.push_back(name);
   FileItems.erase(FileItems.begin() + AIndex);
@@ -192,11 +196,10 @@ void TFileListViewCore::DeletionDone() {
 
 TIntArray TFileListViewCore::GetSelectedItemIndexes() const {
   TIntArray out;
-  for (int32_t r = 0; r < RowCount(); ++r)
-    if (IsRowSelected(r)) {
-      const int32_t idx = RowToItemIndex(r);
-      if (idx >= 0) out.push_back(idx);
-    }
+  for (int32_t r : ViewSelectedRows()) {
+    const int32_t idx = RowToItemIndex(r);
+    if (idx >= 0) out.push_back(idx);
+  }
   return out;
 }
 
@@ -339,6 +342,7 @@ bool FilterValue(const TFileListViewCore& L, const TFileListViewItem& E, TFileLi
 }  // namespace
 
 void TFileListViewCore::ApplyFilter() {
+  CommitCellEdit();
   if (CommandRefused()) return;
   VisibleIndexes.clear();
   // The records' patterns in the form they are compared in.

@@ -66,15 +66,6 @@ void TFileListViewCore::AutoSort() {
   SortList(AutoSortColumn, AutoSortIndex, AutoSortOrder == soDescending);
 }
 
-void TFileListViewCore::ColumnHeaderClick(int32_t AViewColumn) {
-  TFileListViewColumnType type;
-  int32_t id = 0;
-  if (!AllowSortingColumnHeaders || !GetColumnType(AViewColumn, type, id) || type == flvColNone) return;
-  const bool descending = FHeaderSortDescending;
-  FHeaderSortDescending = !FHeaderSortDescending;
-  SortList(type, id, descending);
-}
-
 // Computes every entry's key of the column; false for a column without a key.
 bool TFileListViewCore::ComputeSortKeys(TFileListViewColumnType ColumnType, int32_t Index, int& KeyKind) {
   KeyKind = skNone;
@@ -215,6 +206,8 @@ bool TFileListViewCore::ComputeSortKeys(TFileListViewColumnType ColumnType, int3
 }
 
 void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Index, bool Descending) {
+  // A value being typed goes into its entry before the entries move.
+  CommitCellEdit();
   const int32_t n = ItemCount();
   if (n < 2 || ColumnType == flvColNone) return;
   std::vector<int32_t> order(static_cast<size_t>(n));

@@ -245,4 +245,6 @@ TFileListViewSpr::TFileListViewSpr(QWidget* AOwner) : TFileListView(AOwner) {
 void TFileListViewSpr::SetLanguage() {
   if (SprResStrings.empty()) return;
   FileListViewSprSetTexts(*this);
+  FileListViewSprCaptionCustomItems(PopUpCustomItems);
+  UpdatePopupMenuCaptions();
 }

@@ -12,7 +12,6 @@ void TFileListView::InitReaderDispatcher() {
   ReaderWakeUp = [this] {
     QMetaObject::invokeMethod(this, [this] { ProcessReaderCalls(); }, Qt::QueuedConnection);
   };
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) { ColumnHeaderClick(ASection); });
 }
 
 void TFileListView::ResetOwnSettings() { ResetSettings(); }

@@ -279,6 +279,17 @@ TEST_F(FileListViewSprTest, TheWidgetTakesTheSettingsObjectsLanguagePass) {
   S.SetComponentsLanguage(1);
   EXPECT_EQ(L.Texts[flvStrFilter], E(96));
   EXPECT_EQ(L.model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Datum");
+  // Custom popup items with a text number follow the language; the others keep their caption.
+  TFileListViewPopUpCustomItemRec numbered, own;
+  numbered.ItemID = 101;
+  numbered.Caption = "before";
+  numbered.CaptionTextNumber = 540;
+  own.ItemID = 102;
+  own.Caption = "Mine";
+  L.SetPopUpCustomItems({numbered, own});
+  S.SetComponentsLanguage(1);
+  EXPECT_EQ(L.PopUpCustomItems[0].Caption, E(540));
+  EXPECT_EQ(L.PopUpCustomItems[1].Caption, "Mine");
   // The plain list has no language layer: the pass leaves it English.
   TFileListView plain;
   S.RegisterComponent(&plain, 1, "plain", "", 0, "");

@@ -1,0 +1,517 @@
+// The list's standard popup menu and its commands, the dialog round trips of adding files,
+// searching a folder, importing and exporting lists, and the keyboard and mouse outside cell
+// editing. Commands that other parts of the list carry out go through CommandHooks.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <array>
+
+#include "FileListView.h"
+#include "PlatformFiles.h"
+#include "PlatformOpen.h"
+#include "ZelAttributeInfo.h"
+#include "ZelControlHelpers.h"
+#include "ZelDialogObjects.h"
+#include "ZelDirSelectDialog.h"
+
+namespace {
+
+// Command numbers of the menu items (their "Tag").
+enum : int32_t {
+  cmdOpen = 1,
+  cmdOpenContainingFolder = 2,
+  cmdRemoveAll = 3,
+  cmdRemoveSelected = 4,
+  cmdRemoveNotSelected = 5,
+  cmdRemoveWithStatus = 6,
+  cmdRemoveWithOtherStatus = 7,
+  cmdRemoveBinary = 8,
+  cmdRemoveNonexistent = 9,
+  cmdCopyFiles = 10,
+  cmdCopyPaths = 11,
+  cmdFileProperties = 12,
+  cmdListProperties = 13,
+  cmdAddFiles = 14,
+  cmdSearchFolder = 15,
+  cmdExportList = 16,
+  cmdImportList = 17,
+  cmdFilter = 18,
+  cmdColumns = 19,
+  cmdSeparator = 20,
+  cmdCustomBase = 100
+};
+
+constexpr std::array<int32_t, 24> StandardOrder = {1,  20, 14, 15, 20, 4,  5,  6,  7,  8,  9,  3,
+                                                   20, 17, 16, 20, 10, 11, 2,  20, 12, 13, 18, 19};
+
+int32_t TagOf(const QAction* A) { return A ? A->property("Tag").toInt() : 0; }
+
+void Run(const std::function<void()>& F) {
+  if (F) F();
+}
+
+TStrArray ToStrArray(const QStringList& L) {
+  TStrArray r;
+  for (const QString& s : L) r.push_back(s.toStdString());
+  return r;
+}
+
+// Opens an entry that still exists: a folder with its associated program, a file as a
+// document; a missing one is skipped.
+void OpenEntry(const TFileListViewItem& It) {
+  if (It.IsFolder) {
+    if (FolderExists(It.FileName)) OpenWithAssociatedProgram(It.FileName);
+  } else if (FileExistsRegular(It.FileName)) {
+    OpenDocument(It.FileName);
+  }
+}
+
+}  // namespace
+
+QString FileListViewDialogFilter(const std::string& Filter) {
+  const QStringList parts = QString::fromStdString(Filter).split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << parts[i] + " (" + patterns + ")";
+  }
+  return out.join(";;");
+}
+
+// ---------------------------------------------------------------------------
+// Menu
+// ---------------------------------------------------------------------------
+
+QMenu* TFileListView::PopupMenu() const { return FPopupMenu; }
+
+QString TFileListView::MenuCaption(int32_t Number) const {
+  static const std::array<std::pair<int32_t, TFileListViewStrIndex>, 19> texts = {{
+      {cmdOpen, flvStrOpen},
+      {cmdOpenContainingFolder, flvStrOpenContainingFolder},
+      {cmdRemoveAll, flvStrRemoveAllFiles},
+      {cmdRemoveSelected, flvStrRemoveSelectedFiles},
+      {cmdRemoveNotSelected, flvStrRemoveNotSelectedFiles},
+      {cmdRemoveWithStatus, flvStrRemoveFilesWithThisStatus},
+      {cmdRemoveWithOtherStatus, flvStrRemoveFilesWithOtherStatusThan},
+      {cmdRemoveBinary, flvStrRemoveBinaryFiles},
+      {cmdRemoveNonexistent, flvStrRemoveNonexistentFiles},
+      {cmdCopyFiles, flvStrCopyFilesToClipboard},
+      {cmdCopyPaths, flvStrCopyFilePathsToClipboard},
+      {cmdFileProperties, flvStrFileProperties},
+      {cmdListProperties, flvStrListProperties},
+      {cmdAddFiles, flvStrAddFiles},
+      {cmdSearchFolder, flvStrSearchFolder},
+      {cmdExportList, flvStrExportFileList},
+      {cmdImportList, flvStrImportFileList},
+      {cmdFilter, flvStrFilter},
+      {cmdColumns, flvStrColumns},
+  }};
+  if (Number == cmdSeparator) return "-";
+  if (Number >= cmdCustomBase) {
+    const size_t i = size_t(Number - cmdCustomBase);
+    return i < PopUpCustomItems.size() ? QString::fromStdString(PopUpCustomItems[i].Caption) : QString();
+  }
+  for (const auto& [no, idx] : texts)
+    if (no == Number) {
+      std::string s = Texts[idx];
+      switch (Number) {
+        case cmdOpen:
+        case cmdFileProperties:
+        case cmdListProperties:
+        case cmdAddFiles:
+        case cmdSearchFolder:
+        case cmdExportList:
+        case cmdImportList:
+        case cmdFilter:
+        case cmdColumns: s += "..."; break;
+        default: break;
+      }
+      return QString::fromStdString(s);
+    }
+  return QString();
+}
+
+bool TFileListView::MenuItemVisible(int32_t Number, int32_t SelCount) const {
+  const int32_t items = ItemCount();
+  const bool selected = SelCount > 0;
+  const bool hasItems = items > 0;
+  switch (Number) {
+    case cmdOpen: return ShowPopUpMenuOpenFile && selected;
+    case cmdOpenContainingFolder:
+    case cmdCopyFiles:
+    case cmdCopyPaths:
+    case cmdFileProperties: return selected;
+    case cmdRemoveAll:
+    case cmdRemoveNonexistent:
+    case cmdListProperties: return hasItems;
+    case cmdRemoveSelected:
+    case cmdRemoveNotSelected: return selected && SelCount != items;
+    case cmdRemoveWithStatus:
+    case cmdRemoveWithOtherStatus: return hasItems && IsColumnTypeVisible(flvColStatus);
+    case cmdRemoveBinary: return ShowPopUpMenuRemoveBinaryFiles && HasBinaryFiles();
+    case cmdAddFiles:
+    case cmdSearchFolder:
+    case cmdFilter: return ShowPopUpMenuFileAddingOptions;
+    case cmdExportList: return AllowFileListExport && hasItems;
+    case cmdImportList: return AllowFileListImport;
+    case cmdColumns: return AllowColumnCustomization || AllowColumnSortAlgoSettings || AllowColumnAutoSortSettings;
+    default: break;
+  }
+  if (Number >= cmdCustomBase && size_t(Number - cmdCustomBase) < PopUpCustomItems.size()) {
+    const auto& c = PopUpCustomItems[size_t(Number - cmdCustomBase)];
+    if (c.NeedsSelection) return selected;
+    if (c.NeedsItems) return hasItems;
+    return true;
+  }
+  return false;
+}
+
+void TFileListView::BuildPopupMenu() {
+  delete FPopupMenu;
+  FPopupMenu = new QMenu(this);
+  FPopupMenu->setObjectName("PopupMenu");
+  connect(FPopupMenu, &QMenu::aboutToShow, this, [this] { PopupMenuPopup(); });
+  const auto addItem = [this](int32_t Number) {
+    QAction* a = nullptr;
+    if (Number == cmdSeparator) {
+      a = FPopupMenu->addSeparator();
+    } else if (Number == cmdRemoveWithStatus || Number == cmdRemoveWithOtherStatus) {
+      a = FPopupMenu->addMenu(new QMenu(FPopupMenu));
+    } else {
+      a = FPopupMenu->addAction(QString());
+      connect(a, &QAction::triggered, this, [this, a] { PopupMenuClick(a); });
+    }
+    a->setProperty("Tag", Number);
+  };
+  const auto addCustom = [&](int32_t Position) {
+    bool first = true;
+    for (size_t i = 0; i < PopUpCustomItems.size(); ++i) {
+      if (PopUpCustomItems[i].Position != Position) continue;
+      if (Position == 1 && first) addItem(cmdSeparator);
+      first = false;
+      addItem(cmdCustomBase + int32_t(i));
+    }
+  };
+  addCustom(0);
+  for (int32_t no : StandardOrder) addItem(no);
+  addCustom(1);
+  UpdatePopupMenuCaptions();
+  for (QAction* a : FPopupMenu->actions()) {
+    const int32_t tag = TagOf(a);
+    if ((tag != cmdRemoveWithStatus && tag != cmdRemoveWithOtherStatus) || !a->menu()) continue;
+    for (size_t j = 0; j < StatusTexts.size(); ++j) {
+      QAction* sub = a->menu()->addAction(QString());
+      sub->setProperty("Tag", int32_t(j));
+      if (tag == cmdRemoveWithStatus)
+        connect(sub, &QAction::triggered, this, [this, sub] { StatusSubmenuClick(sub); });
+      else
+        connect(sub, &QAction::triggered, this, [this, sub] { OtherStatusSubmenuClick(sub); });
+    }
+  }
+  UpdatePopupMenuCaptions();
+}
+
+void TFileListView::UpdatePopupMenuCaptions() {
+  if (!FPopupMenu) return;
+  for (QAction* a : FPopupMenu->actions()) {
+    if (a->isSeparator()) continue;
+    const int32_t tag = TagOf(a);
+    a->setText(MenuCaption(tag));
+    if (QMenu* sub = a->menu(); sub && size_t(sub->actions().size()) == StatusTexts.size())
+      for (qsizetype j = 0; j < sub->actions().size(); ++j)
+        sub->actions()[j]->setText(QString::fromStdString(StatusTexts[size_t(j)]));
+  }
+}
+
+void TFileListView::PopupMenuPopup() {
+  if (!FPopupMenu) return;
+  const int32_t selCount = int32_t(ViewSelectedRows().size());
+  const bool statusShown = IsColumnTypeVisible(flvColStatus);
+  std::array<bool, flvStatusTextCount> present{};
+  if (ItemCount() > 0 && statusShown)
+    for (const auto& it : FileItems)
+      if (it.Status >= 0 && it.Status < flvStatusTextCount) present[size_t(it.Status)] = true;
+  FPopupMenu->setLayoutDirection(layoutDirection());
+  const QList<QAction*> actions = FPopupMenu->actions();
+  bool itemSinceSeparator = false;
+  for (QAction* a : actions) {
+    if (a->isSeparator()) {
+      a->setVisible(itemSinceSeparator);
+      if (itemSinceSeparator) itemSinceSeparator = false;
+      continue;
+    }
+    const int32_t tag = TagOf(a);
+    const bool visible = MenuItemVisible(tag, selCount);
+    a->setVisible(visible);
+    if (visible) itemSinceSeparator = true;
+    if ((tag == cmdRemoveWithStatus || tag == cmdRemoveWithOtherStatus) && a->menu() && visible &&
+        size_t(a->menu()->actions().size()) == StatusTexts.size()) {
+      const QList<QAction*> subs = a->menu()->actions();
+      for (qsizetype j = 0; j < subs.size(); ++j) subs[j]->setVisible(j < flvStatusTextCount && present[size_t(j)]);
+    }
+  }
+  // No separator after the last shown item.
+  for (qsizetype i = actions.size() - 1; i >= 0; --i) {
+    if (!actions[i]->isSeparator()) {
+      if (actions[i]->isVisible()) break;
+      continue;
+    }
+    actions[i]->setVisible(false);
+  }
+}
+
+void TFileListView::PopupMenuClick(QAction* Sender) {
+  if (!Sender) return;
+  CommitCellEdit();
+  const int32_t no = TagOf(Sender);
+  switch (no) {
+    case cmdOpen: Run(CommandHooks.OpenSelectedFiles); return;
+    case cmdOpenContainingFolder: Run(CommandHooks.OpenContainingFolders); return;
+    case cmdRemoveAll: Run(CommandHooks.RemoveAll); return;
+    case cmdRemoveSelected: Run(CommandHooks.RemoveSelected); return;
+    case cmdRemoveNotSelected: Run(CommandHooks.RemoveNotSelected); return;
+    case cmdRemoveBinary: Run(CommandHooks.RemoveBinaryFiles); return;
+    case cmdRemoveNonexistent: Run(CommandHooks.RemoveNonexistentFiles); return;
+    case cmdCopyFiles: Run(CommandHooks.CopySelectedFilesToClipboard); return;
+    case cmdCopyPaths: Run(CommandHooks.CopySelectedFilePathsToClipboard); return;
+    case cmdFileProperties: Run(CommandHooks.ShowSelectedFileProperties); return;
+    case cmdListProperties: Run(CommandHooks.ShowListProperties); return;
+    case cmdAddFiles: AddFilesDialog(); return;
+    case cmdSearchFolder: SearchFolderDialog(); return;
+    case cmdExportList: ExportFileListDialog(); return;
+    case cmdImportList: ImportFileListDialog(); return;
+    case cmdFilter: Run(CommandHooks.ShowFilterOptionsDialog); return;
+    case cmdColumns: ShowColumnsDialog(); return;
+    default: break;
+  }
+  if (no < cmdCustomBase || !OnPopUpClick) return;
+  const size_t i = size_t(no - cmdCustomBase);
+  if (i >= PopUpCustomItems.size()) return;
+  const int32_t id = PopUpCustomItems[i].ItemID;
+  std::string fileName;
+  int32_t itemID = 0, index = -1, row = -1;
+  if (GetSelectedItemInfo(fileName, itemID, index, row))
+    OnPopUpClick(this, id, row, index, itemID, fileName);
+  else
+    OnPopUpClick(this, id, -1, -1, 0, "");
+}
+
+void TFileListView::StatusSubmenuClick(QAction* Sender) {
+  if (!Sender || !CommandHooks.RemoveFilesByStatus) return;
+  CommitCellEdit();
+  CommandHooks.RemoveFilesByStatus(TagOf(Sender), true);
+}
+
+void TFileListView::OtherStatusSubmenuClick(QAction* Sender) {
+  if (!Sender || !CommandHooks.RemoveFilesByStatus) return;
+  CommitCellEdit();
+  CommandHooks.RemoveFilesByStatus(TagOf(Sender), false);
+}
+
+// ---------------------------------------------------------------------------
+// Setters that act at once
+// ---------------------------------------------------------------------------
+
+void TFileListView::SetShowStandardPopUpMenu(bool Value) {
+  if (Value == ShowStandardPopUpMenu) return;
+  ShowStandardPopUpMenu = Value;
+  if (Value) {
+    BuildPopupMenu();
+  } else {
+    delete FPopupMenu;
+    FPopupMenu = nullptr;
+  }
+}
+
+void TFileListView::SetShowFileIcons(bool Value) {
+  ShowFileIcons = Value;  // the model shows the icon list's images only while set
+  ViewRepaint();
+}
+
+void TFileListView::SetCheckboxes(bool Value) {
+  if (Value == Checkboxes) return;
+  Checkboxes = Value;
+  FStateImages.clear();
+  if (Value) FillCheckBoxImageList(FStateImages);
+  ViewRepaint();
+}
+
+// ---------------------------------------------------------------------------
+// Dialog commands
+// ---------------------------------------------------------------------------
+
+void TFileListView::AddFilesDialog() {
+  QFileDialog dlg(this);
+  dlg.setFileMode(QFileDialog::ExistingFiles);
+  dlg.setViewMode(QFileDialog::Detail);
+  dlg.setDirectory(LastFolder.empty() ? QDir::currentPath() : QString::fromStdString(LastFolder));
+  dlg.setWindowTitle(QString::fromStdString(Texts[flvStrAddFilesDialog]));
+  std::string filter;
+  FileExtensionFilter().GetOpenDialogFilter(filter);
+  dlg.setNameFilter(FileListViewDialogFilter(filter));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  LastFolder = dlg.directory().absolutePath().toStdString();
+  if (CommandHooks.AddFileNames) CommandHooks.AddFileNames(ToStrArray(dlg.selectedFiles()), true);
+}
+
+void TFileListView::SearchFolderDialog() {
+  TDirSelectDialog dlg(true);
+  dlg.StrOk = Texts[flvStrOK];
+  dlg.StrCancel = Texts[flvStrCancel];
+  dlg.StrName = Texts[flvStrName];
+  dlg.StrNameFilterDesc = Texts[flvStrHintNameFilter];
+  dlg.StrExtension = Texts[flvStrFileExtension];
+  dlg.StrExtensionFilterDesc = Texts[flvStrHintExtensionFilter];
+  dlg.StrInterpretAsRegex = Texts[flvStrInterpretAsRegularExpression];
+  dlg.StrOptionen = Texts[flvStrOptions];
+  dlg.StrSearchSubDirs = Texts[flvStrSearchSubfolders];
+  dlg.StrIncludeHiddenFilesAndFolders = Texts[flvStrIncludeHiddenFilesAndFolders];
+  dlg.StrFormat = Texts[flvStrFormat];
+  dlg.StrMatchCase = Texts[flvStrMatchCase];
+  dlg.StrMatchAll = Texts[flvStrTotalTextMustMatch];
+  dlg.StrMatchAllDesc = Texts[flvStrTotalFileNameMustMatch];
+  dlg.StrFilter = Texts[flvStrFilter];
+  dlg.StrOnlyTextFiles = Texts[flvStrOnlyTextFiles];
+  dlg.StrOnlyBinaryFiles = Texts[flvStrOnlyBinaryFiles];
+  dlg.StrFileType = Texts[flvStrFileType];
+  dlg.StrActivateAll = Texts[flvStrActivateAll];
+  dlg.StrDeactivateAll = Texts[flvStrDeactivateAll];
+  const TFileExtensionFilterObj& ext = FileExtensionFilter();
+  dlg.StrDocuments = ext.StrDocuments;
+  dlg.StrFonts = ext.StrFonts;
+  dlg.StrImages = ext.StrImages;
+  dlg.StrVideos = ext.StrVideos;
+  dlg.StrTextFiles = ext.StrTextFiles;
+  dlg.StrAudioFiles = ext.StrAudioFiles;
+  dlg.StrArchives = ext.StrArchives;
+  dlg.StrOthers = ext.StrOthers;
+  dlg.InitialDir = LastFolder;
+  dlg.SearchSubDirs = SearchSubDirectories;
+  dlg.AddHiddenFiles = AddHiddenFiles;
+  dlg.AddOnlyTextFiles = AddOnlyTextFiles;
+  dlg.AddOnlyBinaryFiles = AddOnlyBinaryFiles;
+  dlg.ShowOptionOnlyTextFiles = ShowFilterOptOnlyTextFiles;
+  dlg.ShowOptionOnlyBinaryFiles = ShowFilterOptOnlyBinaryFiles;
+  dlg.ShowFilterFileType = ShowFilterFileType;
+  const TFileNameFilterObj& names = FileNameFilter();
+  dlg.FilterNameStr = names.FilterStr();
+  dlg.FilterNameIsRegEx = names.FilterStrIsRegex;
+  dlg.FilterNameMatchCase = names.FilterStrMatchCase;
+  dlg.FilterNameMatchAll = names.FilterStrMatchAll;
+  ext.GetCurrentExtensionsStr("/", dlg.FilterExtensionCurrent);
+  ext.GetGeneralExtensionsStr("/", dlg.FilterExtensionGeneral);
+  dlg.FilterFileType = ext.FilterFileType();
+  dlg.MultiSelect = true;
+  dlg.BiDiMode = layoutDirection();
+  dlg.NumberOfFilters = CommandHooks.CountActiveFilters ? CommandHooks.CountActiveFilters() : 0;
+  dlg.StrCaption = AddFiles && !AddFolders ? Texts[flvStrAddFilesFromFolder] : Texts[flvStrSearchFolder];
+  if (!dlg.Execute() || dlg.SelectedDir.empty()) return;
+  LastFolder = dlg.SelectedDir;
+  SearchSubDirectories = dlg.SearchSubDirs;
+  AddHiddenFiles = dlg.AddHiddenFiles;
+  AddOnlyTextFiles = dlg.AddOnlyTextFiles;
+  AddOnlyBinaryFiles = dlg.AddOnlyBinaryFiles;
+  FileNameFilter().SetFilter(dlg.FilterNameStr, dlg.FilterNameIsRegEx, dlg.FilterNameMatchCase,
+                             dlg.FilterNameMatchAll);
+  FileExtensionFilter().SetCurrentExtensions(dlg.FilterExtensionCurrent);
+  if (ShowFilterFileType) FileExtensionFilter().SetFilterFileType(dlg.FilterFileType);
+  Run(CommandHooks.DoFilterChange);
+  if (!FolderExists(dlg.SelectedDir)) {
+    ShowMessageForm(Texts[flvStrError], Texts[flvStrDirectoryNotFound], Texts[flvStrOK]);
+    return;
+  }
+  CommitCellEdit();
+  Run(CommandHooks.BeginFolderBatch);
+  if (CommandHooks.AddFolderDefault)
+    for (const std::string& d : dlg.SelectedDirs()) CommandHooks.AddFolderDefault(d);
+  Run(CommandHooks.EndFolderBatch);
+}
+
+void TFileListView::ImportFileListDialog() {
+  QFileDialog dlg(this);
+  dlg.setFileMode(QFileDialog::ExistingFiles);
+  dlg.setViewMode(QFileDialog::Detail);
+  dlg.setWindowTitle(QString::fromStdString(Texts[flvStrImportFileList]));
+  const std::string filter = Texts[flvStrFileLists] + "|*." + FileListExportExt + "|" + Texts[flvStrTextFiles] +
+                             "|*.txt|" + Texts[flvStrTables] + "|*.xlsx;*.ods;*.csv;*.tsv;*.htm;*.html;*.dif|" +
+                             Texts[flvStrAllFiles] + "|*.*";
+  dlg.setNameFilter(FileListViewDialogFilter(filter));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  const TStrArray files = ToStrArray(dlg.selectedFiles());
+  if (!FileExistsRegular(files.front())) return;
+  CommitCellEdit();
+  if (CommandHooks.ImportFileNames) CommandHooks.ImportFileNames(files, false, true);
+}
+
+void TFileListView::ExportFileListDialog() {
+  QFileDialog dlg(this);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setWindowTitle(QString::fromStdString(Texts[flvStrExportFileList]));
+  dlg.selectFile(QString::fromStdString(Texts[flvStrFileList]));
+  const std::string filter =
+      Texts[flvStrFileList] + "|*." + FileListExportExt + "|" + Texts[flvStrTextFile] + "|*.txt";
+  dlg.setNameFilter(FileListViewDialogFilter(filter));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  const std::string name = dlg.selectedFiles().front().toStdString();
+  if (!name.empty() && CommandHooks.SaveFileList) CommandHooks.SaveFileList(name);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard and mouse
+// ---------------------------------------------------------------------------
+
+void TFileListView::keyPressEvent(QKeyEvent* AEvent) {
+  const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+  if (AEvent->key() == Qt::Key_A && (mods == Qt::ControlModifier || mods == Qt::MetaModifier)) {
+    selectAll();
+  } else if (AEvent->key() == Qt::Key_Delete && AllowDelKey) {
+    DeleteKeyPressed(mods == Qt::ShiftModifier, mods == Qt::ControlModifier);
+  }
+  QTableView::keyPressEvent(AEvent);
+}
+
+void TFileListView::mousePressEvent(QMouseEvent* AEvent) {
+  // A click on the list ends editing (the editor's exit took its value before).
+  EndCellEdit();
+  QTableView::mousePressEvent(AEvent);
+  const QPoint p = AEvent->position().toPoint();
+  if (!Checkboxes || p.x() >= 18) return;
+  const int32_t row = rowAt(p.y());
+  const int32_t idx = RowToItemIndex(row);
+  if (idx < 0) return;
+  TFileListViewItem& it = FileItems[size_t(idx)];
+  it.Checked = !it.Checked;
+  if (OnCheckItem) OnCheckItem(this, row, it.Checked, idx, it.ID, it.FileName);
+  ViewRepaint();
+}
+
+void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+  EndCellEdit();
+  const QPoint p = AEvent->position().toPoint();
+  TFileListViewCellInfo cell;
+  CellInfoAt(p.x(), p.y(), cell);
+  const bool editing = cell.EditType != flvEditNone && cell.Row >= 0;
+  if (editing) StartCellEdit(cell);
+  std::string fileName;
+  int32_t id = 0, index = -1, row = -1;
+  const bool selected = GetSelectedItemInfo(fileName, id, index, row);
+  if (!editing && OpenFileOnDoubleClick && selected) OpenEntry(FileItems[size_t(index)]);
+  if (selected && OnDblClickItem) OnDblClickItem(this, row, index, id, fileName);
+  QTableView::mouseDoubleClickEvent(AEvent);
+}
+
+void TFileListView::contextMenuEvent(QContextMenuEvent* AEvent) {
+  if (!FPopupMenu || !ShowStandardPopUpMenu) {
+    AEvent->ignore();
+    return;
+  }
+  FPopupMenu->popup(AEvent->globalPos());
+  AEvent->accept();
+}
