@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
@@ -61,6 +62,30 @@ std::string SettingError(int32_t ProgText, const std::string& Error) {
 
 // The program texts that caption the three result filters, in the order of the options.
 constexpr int32_t FilterCaptions[3] = {107, 108, 109};
+
+const char* const kSmallSharpS = "\xC3\x9F";    // ß
+const char* const kCapitalSharpS = "\xE1\xBA\x9E";  // ẞ
+
+// The case merging of the counter as a fold of pieces of Text: "ß" becomes "SS"
+// (option 69) or the capital "ẞ", everything is upper-cased, and with option 70 the
+// capital sharp s is counted as "ß" again. The sharp-s steps apply only when Text
+// holds a "ß" at all.
+TCountFold CounterCaseFold(std::string_view Text, const TCounterOptions& Opt) {
+  const bool sharpS = ::memmem(Text.data(), Text.size(), kSmallSharpS, 2) != nullptr;
+  const bool toSS = sharpS && Opt.ReplaceCapitalSharpS;
+  const bool toCapital = sharpS && !Opt.ReplaceCapitalSharpS;
+  const bool backToSmall = toCapital && Opt.AlwaysCountSmallSharpS;
+  return [toSS, toCapital, backToSmall](std::string_view S) -> std::string {
+    std::string t;
+    if ((toSS || toCapital) && S.find(kSmallSharpS) != std::string_view::npos)
+      t = UTF8UpperCase(ReplaceAll(S, kSmallSharpS, toSS ? "SS" : kCapitalSharpS));
+    else
+      t = UTF8UpperCase(S);
+    if (backToSmall && t.find(kCapitalSharpS) != std::string::npos)
+      t = ReplaceAll(t, kCapitalSharpS, kSmallSharpS);
+    return t;
+  };
+}
 
 TCountResult ErrorResult(const std::string& Text) {
   TCountResult r;
@@ -127,48 +152,57 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   if (!addAll && Opt.AddAllCountedChars && tooLarge(Opt.OnlyChars))
     return tooLargeMessage(Opt.OnlyChars);
 
-  // 2. Extraction.
-  std::string text = Input;
+  // 2. Extraction. The text is only copied where a step changes it.
+  std::string_view text = Input;
+  std::string changed;
   if (Opt.UseRegex && !Opt.RegexExpr.empty()) {
-    TRegexRun run = RegexCollect(text, Opt.RegexExpr, Opt.RegexBrackets);
+    TRegexRun run = RegexCollect(Input, Opt.RegexExpr, Opt.RegexBrackets);
     if (!run.Ok) return ErrorResult(SettingError(85, run.Error));
-    text = JoinCRLF(run.Items);
-    if (Opt.RegexShowMatches && OnShowMatches) OnShowMatches(text);
+    changed = JoinCRLF(run.Items);
+    text = changed;
+    if (Opt.RegexShowMatches && OnShowMatches) OnShowMatches(changed);
   }
 
   // 4. Character lists.
   std::string only = Opt.UseOnly ? Opt.OnlyChars : std::string();
   std::string exclude = Opt.UseExclude ? Opt.ExcludeChars : std::string();
 
-  // 5.-7. Folding.
-  if (Opt.ReplaceUmlauts) text = ReplaceUmlauts(text, true);
-  if (Opt.ReplaceAccents) text = FoldAccents(text);
-  if (Opt.CombineLowUp) {
-    bool toCapitalSharpS = false;
-    if (text.find("ß") != std::string::npos) {
-      if (Opt.ReplaceCapitalSharpS) {
-        text = ReplaceAll(text, "ß", "SS");
-      } else {
-        text = ReplaceAll(text, "ß", "ẞ");
-        toCapitalSharpS = true;
-      }
-    }
-    text = UTF8UpperCase(text);
-    only = UTF8UpperCase(only);
-    exclude = UTF8UpperCase(exclude);
-    if (toCapitalSharpS && Opt.AlwaysCountSmallSharpS) text = ReplaceAll(text, "ẞ", "ß");
+  // 5.-6. Replacements.
+  if (Opt.ReplaceUmlauts) {
+    changed = ReplaceUmlauts(text, true);
+    text = changed;
+  }
+  if (Opt.ReplaceAccents) {
+    changed = FoldAccents(text);
+    text = changed;
   }
 
-  // 8. Count, then replace or merge.
+  // 7.-8. Case merging and counting. Words and letter groups fold the case while
+  // they walk the text; the rest (and texts the walk cannot fold) are folded first.
   std::unique_ptr<TIntStrArrayObj> fresh;
-  if (n == 7)
-    fresh = CountSyllables(text);
-  else if (n == 0)
-    fresh = CountWords(text, exclude, only);
-  else if (Opt.CountPositions)
-    fresh = CountLetterGroupsAtPositions(text, n, exclude, only, Opt.CountBlanks);
-  else
-    fresh = CountLetterGroups(text, n, exclude, only, Opt.CountBlanks, addAll);
+  if (Opt.CombineLowUp) {
+    only = UTF8UpperCase(only);
+    exclude = UTF8UpperCase(exclude);
+    const TCountFold fold = CounterCaseFold(text, Opt);
+    if (n == 0)
+      fresh = CountWordsFolded(text, fold, exclude, only);
+    else if (n != 7 && !Opt.CountPositions)
+      fresh = CountLetterGroupsFolded(text, n, fold, exclude, only, Opt.CountBlanks, addAll);
+    if (!fresh) {
+      changed = fold(text);
+      text = changed;
+    }
+  }
+  if (!fresh) {
+    if (n == 7)
+      fresh = CountSyllables(text);
+    else if (n == 0)
+      fresh = CountWords(text, exclude, only);
+    else if (Opt.CountPositions)
+      fresh = CountLetterGroupsAtPositions(text, n, exclude, only, Opt.CountBlanks);
+    else
+      fresh = CountLetterGroups(text, n, exclude, only, Opt.CountBlanks, addAll);
+  }
   if (Opt.ResetCounter) {
     GlobalErg = std::move(fresh);
   } else {
