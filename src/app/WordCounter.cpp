@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
 #include "ZelRegex.h"
-#include "ZelDocTXT.h"
 
 const char* const CounterDefaultExcludeChars =
     ".?!:,;-_―\"'’‘“”„§€$£%&—/\\⁄()[]{}+*~#´`^°•…=<>«»–|0123456789";
@@ -276,31 +276,160 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   return r;
 }
 
+namespace {
+
+// The percentage texts of one table: each count's text made once (the counts of a
+// long list repeat a lot, the small ones above all).
+class TPercentTexts {
+ public:
+  TPercentTexts(const TCounterOptions& Opt, int64_t Base)
+      : FBase(Base), FDecimals(Opt.PercentDecimalPlaces), FSeparator(Opt.DecimalSeparator) {}
+  const std::string& Of(int32_t Count) {
+    if (Count >= 0 && Count < kDirect) {
+      if (FDirect.empty()) FDirect.resize(kDirect);
+      auto& slot = FDirect[static_cast<size_t>(Count)];
+      if (!slot.second) slot = {FormatCounterPercent(Count, FBase, FDecimals, FSeparator), true};
+      return slot.first;
+    }
+    auto it = FOthers.find(Count);
+    if (it == FOthers.end())
+      it = FOthers.emplace(Count, FormatCounterPercent(Count, FBase, FDecimals, FSeparator)).first;
+    return it->second;
+  }
+
+ private:
+  static constexpr int32_t kDirect = 4096;
+  int64_t FBase;
+  int32_t FDecimals;
+  const std::string& FSeparator;
+  std::vector<std::pair<std::string, bool>> FDirect;
+  std::unordered_map<int32_t, std::string> FOthers;
+};
+
+// Width of a cell in characters: its length for plain ASCII without NUL, else
+// the characters as the table writer counts them.
+inline int64_t CellWidth(std::string_view S) {
+  for (unsigned char c : S)
+    if (c == 0 || c >= 0x80) return UTF8CharCount(S);
+  return static_cast<int64_t>(S.size());
+}
+
+inline std::string_view IntText(int64_t V, char (&Buf)[24]) {
+  auto r = std::to_chars(Buf, Buf + sizeof(Buf), V);
+  return std::string_view(Buf, static_cast<size_t>(r.ptr - Buf));
+}
+
+}  // namespace
+
 void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D& Rows) const {
   Rows.clear();
   if (!GlobalErg) return;
   const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
-  Rows.reserve(static_cast<size_t>(GlobalErg->Count()));
+  TPercentTexts percent(Opt, base);
+  const size_t cells = 1 + (Opt.ShowNumber ? 1 : 0) + (Opt.ShowFrequency ? 1 : 0);
+  Rows.resize(static_cast<size_t>(GlobalErg->Count()));
+  size_t r = 0;
+  char buf[24];
   for (const auto& it : GlobalErg->Items()) {
-    TStrArray row;
+    TStrArray& row = Rows[r++];
+    row.reserve(cells);
     row.push_back(it.Str);
-    if (Opt.ShowNumber) row.push_back(std::to_string(it.Int));
-    if (Opt.ShowFrequency)
-      row.push_back(FormatCounterPercent(it.Int, base, Opt.PercentDecimalPlaces, Opt.DecimalSeparator));
-    Rows.push_back(std::move(row));
+    if (Opt.ShowNumber) row.emplace_back(IntText(it.Int, buf));
+    if (Opt.ShowFrequency) row.push_back(percent.Of(it.Int));
   }
 }
 
+// The table as the plain-text table writer lays it out (first column left-aligned,
+// the others right-aligned, two blanks between cells, every cell padded to its
+// column's width, CR LF after each row), written in one pass into one buffer of
+// the exact size.
 std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
-  TStrArray2D rows;
-  GlobalErgAsStrArray2D(Opt, rows);
-  if (!rows.empty() && Opt.ShowTotal)
-    rows.push_back({SprResString(390), std::to_string(GlobalErg->Sum()), ""});
-  TDocTXT doc;
-  doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
-  doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
-  doc.AddTable(rows);
-  return doc.AsText;
+  if (!GlobalErg || GlobalErg->Count() == 0) return std::string();
+  const auto& items = GlobalErg->Items();
+  const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
+  TPercentTexts percent(Opt, base);
+  const bool num = Opt.ShowNumber, freq = Opt.ShowFrequency, total = Opt.ShowTotal;
+  const size_t cells = 1 + (num ? 1 : 0) + (freq ? 1 : 0);
+  const std::string totalCaption = total ? SprResString(390) : std::string();
+  char buf[24];
+  const std::string totalSum = total ? std::string(IntText(GlobalErg->Sum(), buf)) : std::string();
+
+  // Widths of the columns and the bytes the cells add beyond their widths.
+  int64_t cw[3] = {0, 0, 0};
+  int64_t extra = 0;  // sum over all cells of bytes less width
+  std::vector<uint32_t> strWidth(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
+    const int64_t w = std::min<int64_t>(CellWidth(it.Str), INT32_MAX);
+    strWidth[i] = static_cast<uint32_t>(w);
+    cw[0] = std::max(cw[0], w);
+    extra += static_cast<int64_t>(it.Str.size()) - w;
+    size_t c = 1;
+    if (num) cw[c] = std::max<int64_t>(cw[c], static_cast<int64_t>(IntText(it.Int, buf).size())), ++c;
+    if (freq) {
+      const std::string& p = percent.Of(it.Int);
+      const int64_t pw = CellWidth(p);
+      cw[c] = std::max(cw[c], pw);
+      extra += static_cast<int64_t>(p.size()) - pw;
+    }
+  }
+  if (total) {
+    const int64_t w = std::min<int64_t>(CellWidth(totalCaption), INT32_MAX);
+    cw[0] = std::max(cw[0], w);
+    extra += static_cast<int64_t>(totalCaption.size()) - w;
+    cw[1] = std::max<int64_t>(cw[1], static_cast<int64_t>(totalSum.size()));
+  }
+  auto lineOf = [&](size_t Cells) {
+    int64_t l = 2 * static_cast<int64_t>(Cells - 1) + 2;
+    for (size_t c = 0; c < Cells; ++c) l += cw[c];
+    return l;
+  };
+  const int64_t size = extra + static_cast<int64_t>(items.size()) * lineOf(cells) + (total ? lineOf(3) : 0);
+
+  std::string out;
+  out.resize(static_cast<size_t>(size));
+  char* q = out.data();
+  auto put = [&](std::string_view S) {
+    std::memcpy(q, S.data(), S.size());
+    q += S.size();
+  };
+  auto blanks = [&](int64_t N) {
+    if (N <= 0) return;
+    std::memset(q, ' ', static_cast<size_t>(N));
+    q += N;
+  };
+  auto right = [&](std::string_view S, int64_t Width, int64_t Column) {
+    *q++ = ' ';
+    *q++ = ' ';
+    blanks(cw[Column] - Width);
+    put(S);
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
+    put(it.Str);
+    blanks(cw[0] - strWidth[i]);
+    size_t c = 1;
+    if (num) {
+      const std::string_view t = IntText(it.Int, buf);
+      right(t, static_cast<int64_t>(t.size()), static_cast<int64_t>(c++));
+    }
+    if (freq) {
+      const std::string& p = percent.Of(it.Int);
+      right(p, CellWidth(p), static_cast<int64_t>(c));
+    }
+    *q++ = '\r';
+    *q++ = '\n';
+  }
+  if (total) {
+    put(totalCaption);
+    blanks(cw[0] - CellWidth(totalCaption));
+    right(totalSum, static_cast<int64_t>(totalSum.size()), 1);
+    right(std::string_view(), 0, 2);
+    *q++ = '\r';
+    *q++ = '\n';
+  }
+  out.resize(static_cast<size_t>(q - out.data()));
+  return out;
 }
 
 void TWordCounter::ResetCounter() {
