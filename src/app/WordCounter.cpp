@@ -6,6 +6,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
 #include "ZelRegex.h"
@@ -264,7 +268,12 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   // 15. Minimum length.
   if (Opt.MinLength > 1) GlobalErg->DeleteShorterThan(Opt.MinLength);
 
-  // 16. The table.
+  // 16. The table. A long list leaves large freed blocks (the counting index, the
+  // sort keys) inside the heap: they go back to the system before the table text
+  // takes its room.
+#ifdef __GLIBC__
+  if (GlobalErg->Count() >= 100'000) malloc_trim(0);
+#endif
   TCountResult r;
   r.Counted = true;
   r.OutputText = CountAusgabe(Opt);
@@ -387,6 +396,7 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
   const int64_t size = extra + static_cast<int64_t>(items.size()) * lineOf(cells) + (total ? lineOf(3) : 0);
 
   std::string out;
+  ReserveLargeString(out, static_cast<size_t>(size));
   out.resize(static_cast<size_t>(size));
   char* q = out.data();
   auto put = [&](std::string_view S) {

@@ -180,6 +180,8 @@ class TIntStrArrayObj {
   void IncrementAt(int32_t Position, int32_t Amount);
   void AddOrIncrement(std::string_view Text, int32_t Amount);
   void Merge(const TIntStrArrayObj& Other);
+  // Room for Count items without growing (nothing else changes).
+  void Reserve(int32_t Count);
   void Clear();
   void InsertAt(int32_t Position, int32_t Number, std::string_view Text);
   void Delete(int32_t Position);
@@ -219,7 +221,14 @@ class TIntStrArrayObj {
   bool UsesIndex() const;
   void EnsureIndex() const;
   void RebuildIndex() const;
-  void InvalidateIndex() { FIndexValid = false; }
+  // A large index is given back while it is out of date (it is rebuilt when needed).
+  void InvalidateIndex() {
+    FIndexValid = false;
+    if (FSlots.size() >= (size_t{1} << 16)) {
+      std::vector<TSlot>().swap(FSlots);
+      FSlotsUsed = 0;
+    }
+  }
   void IndexAppended(int32_t Position);  // item at Position was just appended
   // Slot of Text (found: Pos >= 0), or the empty slot where it would go.
   size_t FindSlot(std::string_view Text, uint32_t Hash) const;

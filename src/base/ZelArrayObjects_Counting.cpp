@@ -214,50 +214,132 @@ std::string_view TrimBelow33(std::string_view S) {
   return S.substr(b, e - b);
 }
 
-// Counts pieces of one text by their place in it, without copying them: the pieces
-// in the order of their first occurrence, each with its number (saturating).
-// Probes compare the stored hash before any bytes.
+// Counts pieces of one text by their place in it, without copying the text: the
+// pieces in the order of their first occurrence, each with its number (saturating).
+// An entry keeps the first 16 bytes of its piece, so that a probe compares the hash,
+// then the length and those bytes, and touches the text only for longer pieces.
 class TViewCounter {
  public:
-  explicit TViewCounter(std::string_view Text) : FBase(Text.data()), FSlots(1024, TSlot{0, kEmpty}) {}
+  explicit TViewCounter(std::string_view Text)
+      : FBase(Text.data()), FEnd(Text.data() + Text.size()), FSlots(1024, TSlot{0, kEmpty}) {}
 
+  // Counts the piece at Off. Pieces are taken in order, a few behind: the lookup of
+  // a piece is prepared (its slot, then its entry, fetched ahead) while the ones
+  // before it are counted. Finish() counts the rest.
   void Add(size_t Off, size_t Len) {
-    const char* p = FBase + Off;
-    const uint32_t h = MurmurHash2(std::string_view(p, Len));
+    if (FPushed - FDone == kAhead) Count(FRing[FDone++ % kAhead]);
+    TPending& q = FRing[FPushed % kAhead];
+    q.Off = Off;
+    q.Len = static_cast<uint32_t>(Len);
+    Head(FBase + Off, Len, q.H0, q.H1);
+    q.Hash = Hash(FBase + Off, Len, q.H0, q.H1);
     const size_t mask = FSlots.size() - 1;
-    size_t i = h & mask;
-    for (;; i = (i + 1) & mask) {
-      const TSlot& s = FSlots[i];
-      if (s.Entry == kEmpty) break;
-      if (s.Hash != h) continue;
-      TEntry& e = FEntries[s.Entry];
-      if (e.Len == Len && std::memcmp(FBase + e.Off, p, Len) == 0) {
-        if (e.Count < INT32_MAX) ++e.Count;
-        return;
-      }
+    __builtin_prefetch(&FSlots[q.Hash & mask]);
+    if (FPushed - FDone >= kAhead / 2) {
+      const TSlot& s = FSlots[FRing[(FPushed - kAhead / 2) % kAhead].Hash & mask];
+      if (s.Entry != kEmpty && s.Entry < FCount) __builtin_prefetch(&EntryAt(s.Entry));
     }
-    FSlots[i] = TSlot{h, static_cast<uint32_t>(FEntries.size())};
-    FEntries.push_back(TEntry{Off, static_cast<uint32_t>(Len), 1});
-    if (FEntries.size() * 2 > FSlots.size()) Grow();
+    ++FPushed;
+  }
+  void Finish() {
+    while (FDone < FPushed) Count(FRing[FDone++ % kAhead]);
   }
 
-  // Each(Piece, Count) in the order of first occurrence.
+  // The number of different pieces (after Finish).
+  uint32_t Distinct() const { return FCount; }
+  // Frees the lookup index; ForEach still works.
+  void DropIndex() { std::vector<TSlot>().swap(FSlots); }
+
+  // Each(Piece, Count) in the order of first occurrence, giving back the memory of
+  // the entries as it goes (after Finish and DropIndex; the counter is empty after it).
   template <class F>
-  void ForEach(F&& Each) const {
-    for (const auto& e : FEntries) Each(std::string_view(FBase + e.Off, e.Len), e.Count);
+  void Drain(F&& Each) {
+    for (uint32_t k = 0; k < FCount; ++k) {
+      const TEntry& e = FBlocks[k >> kBlockBits][k & kBlockMask];
+      Each(std::string_view(FBase + e.Off, e.Len), e.Count);
+      if ((k & kBlockMask) == kBlockMask) FBlocks[k >> kBlockBits].reset();
+    }
+    FBlocks.clear();
+    FCount = 0;
   }
 
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;
+  static constexpr uint32_t kBlockBits = 16;
+  static constexpr uint32_t kBlockSize = 1u << kBlockBits;
+  static constexpr uint32_t kBlockMask = kBlockSize - 1;
   struct TSlot {
     uint32_t Hash;
     uint32_t Entry;
   };
   struct TEntry {
+    uint64_t Head[2];  // the first 16 bytes, zero-padded
     size_t Off;
     uint32_t Len;
     int32_t Count;
   };
+  struct TPending {
+    size_t Off;
+    uint32_t Len;
+    uint32_t Hash;
+    uint64_t H0, H1;
+  };
+  static constexpr uint64_t kAhead = 16;
+  TEntry& EntryAt(uint32_t K) { return FBlocks[K >> kBlockBits][K & kBlockMask]; }
+
+  void Count(const TPending& Q) {
+    const char* p = FBase + Q.Off;
+    const size_t mask = FSlots.size() - 1;
+    size_t i = Q.Hash & mask;
+    for (;; i = (i + 1) & mask) {
+      const TSlot& s = FSlots[i];
+      if (s.Entry == kEmpty) break;
+      if (s.Hash != Q.Hash) continue;
+      TEntry& e = EntryAt(s.Entry);
+      if (e.Len == Q.Len && e.Head[0] == Q.H0 && e.Head[1] == Q.H1 &&
+          (Q.Len <= 16 || std::memcmp(FBase + e.Off + 16, p + 16, Q.Len - 16) == 0)) {
+        if (e.Count < INT32_MAX) ++e.Count;
+        return;
+      }
+    }
+    FSlots[i] = TSlot{Q.Hash, FCount};
+    if ((FCount & kBlockMask) == 0) FBlocks.emplace_back(new TEntry[kBlockSize]);
+    EntryAt(FCount) = TEntry{{Q.H0, Q.H1}, Q.Off, Q.Len, 1};
+    ++FCount;
+    if (static_cast<size_t>(FCount) * 2 > FSlots.size()) Grow();
+  }
+
+  // The first 16 bytes of the piece at P, zero-padded.
+  void Head(const char* P, size_t Len, uint64_t& H0, uint64_t& H1) const {
+    if (Len >= 16) {
+      std::memcpy(&H0, P, 8);
+      std::memcpy(&H1, P + 8, 8);
+      return;
+    }
+    if (FEnd - P >= 16) {  // load whole words and clear the bytes beyond the piece
+      std::memcpy(&H0, P, 8);
+      std::memcpy(&H1, P + 8, 8);
+      if (Len < 8) {
+        H0 &= Len == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * Len);
+        H1 = 0;
+      } else {
+        H1 &= Len == 8 ? 0 : ~uint64_t{0} >> (64 - 8 * (Len - 8));
+      }
+      return;
+    }
+    unsigned char b[16] = {};
+    std::memcpy(b, P, Len);
+    std::memcpy(&H0, b, 8);
+    std::memcpy(&H1, b + 8, 8);
+  }
+  static uint32_t Hash(const char* P, size_t Len, uint64_t H0, uint64_t H1) {
+    uint64_t x = H0 * 0x9E3779B97F4A7C15ull ^ (H1 + Len) * 0xC2B2AE3D27D4EB4Full;
+    if (Len > 16) x ^= MurmurHash2(std::string_view(P + 16, Len - 16));
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 32;
+    return static_cast<uint32_t>(x);
+  }
   void Grow() {
     std::vector<TSlot> slots(FSlots.size() * 2, TSlot{0, kEmpty});
     const size_t mask = slots.size() - 1;
@@ -270,8 +352,12 @@ class TViewCounter {
     FSlots.swap(slots);
   }
   const char* FBase;
+  const char* FEnd;
   std::vector<TSlot> FSlots;
-  std::vector<TEntry> FEntries;
+  std::vector<std::unique_ptr<TEntry[]>> FBlocks;
+  uint32_t FCount = 0;
+  TPending FRing[kAhead];
+  uint64_t FPushed = 0, FDone = 0;
 };
 
 // What a fold makes of single code points, cached for the Basic Multilingual Plane.
@@ -484,9 +570,12 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, 
       raw.Add(gs, static_cast<size_t>(p - b) - gs);
     }
   }
+  raw.Finish();
+  raw.DropIndex();
   auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(static_cast<size_t>(foldedSize), N));
   if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
-  raw.ForEach([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
+  result->Reserve(result->Count() + static_cast<int32_t>(raw.Distinct()));
+  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
   return result;
 }
 
@@ -583,8 +672,11 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
     }
   }
   if (wordStart && !bad) raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(e - wordStart));
+  raw.Finish();
+  raw.DropIndex();
   auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(static_cast<size_t>(foldedSize)));
-  raw.ForEach([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
+  result->Reserve(static_cast<int32_t>(raw.Distinct()));
+  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
   return result;
 }
 

@@ -300,6 +300,10 @@ std::string FilterChars(std::string_view s, bool keepDigits, bool keepUpper, boo
                         bool toLower);
 bool ContainsBinaryBytes(std::string_view s);
 
+// Room for Size more bytes in s; a large block is asked to be backed by huge pages
+// (far fewer page faults when it is first written).
+void ReserveLargeString(std::string& s, size_t Size);
+
 // Every occurrence of oldPattern (from the left, never overlapping, never in
 // replaced text) replaced by newPattern; an empty oldPattern changes nothing.
 std::string ReplaceAll(std::string_view s, std::string_view oldPattern,
