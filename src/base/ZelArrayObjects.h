@@ -221,14 +221,7 @@ class TIntStrArrayObj {
   bool UsesIndex() const;
   void EnsureIndex() const;
   void RebuildIndex() const;
-  // A large index is given back while it is out of date (it is rebuilt when needed).
-  void InvalidateIndex() {
-    FIndexValid = false;
-    if (FSlots.size() >= (size_t{1} << 16)) {
-      std::vector<TSlot>().swap(FSlots);
-      FSlotsUsed = 0;
-    }
-  }
+  void InvalidateIndex() { FIndexValid = false; }
   void IndexAppended(int32_t Position);  // item at Position was just appended
   // Slot of Text (found: Pos >= 0), or the empty slot where it would go.
   size_t FindSlot(std::string_view Text, uint32_t Hash) const;

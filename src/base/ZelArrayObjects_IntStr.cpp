@@ -473,22 +473,24 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
     for (unsigned char c : b) p = (p << 8) | c;
     order[i] = TKey{p, static_cast<uint32_t>(i)};
   }
-  // Byte-wise unsigned comparison, as std::string compares.
-  auto less = [&](const TKey& a, const TKey& b) {
-    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+  // Byte-wise unsigned comparison, as std::string compares; ties by position.
+  auto cmp = [&](const TKey& a, const TKey& b) -> int {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
     const int c = keys[a.Index].compare(keys[b.Index]);
-    if (c != 0) return c < 0;
-    return a.Index < b.Index;
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
   };
-  if (Descending)
-    std::sort(order.begin(), order.end(), [&](const TKey& a, const TKey& b) {
-      if (a.Prefix != b.Prefix) return a.Prefix > b.Prefix;
-      const int c = keys[a.Index].compare(keys[b.Index]);
-      if (c != 0) return c > 0;
-      return a.Index < b.Index;
-    });
-  else
-    std::sort(order.begin(), order.end(), less);
+  auto before = [&](const TKey& a, const TKey& b) {
+    const int c = Descending ? -cmp(a, b) : cmp(a, b);
+    return c != 0 ? c < 0 : a.Index < b.Index;
+  };
+  // A list sorted before and grown since (cumulative counts) is sorted already up to
+  // where the new items begin: only the rest is sorted, then the two are merged.
+  size_t sorted = 1;
+  while (sorted < n && !before(order[sorted], order[sorted - 1])) ++sorted;
+  if (sorted < n) {
+    std::sort(order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
+    std::inplace_merge(order.begin(), order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
+  }
   keys = {};
   owned = {};
   // Put the items in place by following the cycles of the permutation.

@@ -553,5 +553,22 @@ TEST(IntStrArrayObjTest, SortByStrAgreesWithStableSortOfUpperCaseKeys) {
     }
     const int32_t probe = static_cast<int32_t>(rng() % static_cast<uint32_t>(count));
     EXPECT_EQ(l.GetStr(l.IndexOf(l.GetStr(probe))), l.GetStr(probe));
+    // Grown after sorting (as cumulative counts grow it) and sorted again.
+    const int more = static_cast<int>(rng() % 40);
+    for (int i = 0; i < more; ++i) {
+      std::string s = parts[rng() % parts.size()] + parts[rng() % parts.size()];
+      l.Add(1000 + i, s);
+      ref.emplace_back(s, 1000 + i);
+    }
+    desc ? l.SortByStrDesc() : l.SortByStrAsc();
+    std::stable_sort(ref.begin(), ref.end(), [&](const auto& a, const auto& b) {
+      return desc ? UTF8UpperCase(a.first) > UTF8UpperCase(b.first)
+                  : UTF8UpperCase(a.first) < UTF8UpperCase(b.first);
+    });
+    ASSERT_EQ(l.Count(), count + more);
+    for (int i = 0; i < count + more; ++i) {
+      EXPECT_EQ(l.GetStr(i), ref[static_cast<size_t>(i)].first);
+      EXPECT_EQ(l.GetInt(i), ref[static_cast<size_t>(i)].second);
+    }
   }
 }
