@@ -66,8 +66,8 @@ std::string IconvAll(const char* To, const char* From, const std::string& In) {
   return out;
 }
 
-// Plain write and sync, as the atomic routine does (without the rename).
-void WriteAndSync(const std::string& Name, const std::string& Data) {
+// Plain write, and with Sync a sync as the atomic routine does (without the rename).
+void WriteAll(const std::string& Name, const std::string& Data, bool Sync) {
   int fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   size_t done = 0;
   while (done < Data.size()) {
@@ -75,9 +75,11 @@ void WriteAndSync(const std::string& Name, const std::string& Data) {
     if (w <= 0) std::abort();
     done += static_cast<size_t>(w);
   }
-  ::fsync(fd);
+  if (Sync) ::fsync(fd);
   ::close(fd);
 }
+
+void WriteAndSync(const std::string& Name, const std::string& Data) { WriteAll(Name, Data, true); }
 
 // ---- reading with detection
 
@@ -148,14 +150,7 @@ void ConvertFile(benchmark::State& state, TEncodingID Encoding, const char* Name
     std::string text = ReadTextFile(in);
     std::string bytes = EncodeTextBytes(text, Encoding, false);
     text = std::string();
-    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (w <= 0) std::abort();
-      done += static_cast<size_t>(w);
-    }
-    ::close(fd);
+    WriteAll(out, bytes, false);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
 }
