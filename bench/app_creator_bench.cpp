@@ -1,9 +1,13 @@
 // The word creator: one Create run of 10^6 words of 3-6 syllables from a 120-entry
 // list with the default readability rules, against Python's random.choices building
-// the same number of words from the same weighted list.
+// the same number of words from the same weighted list, with the same readability
+// rule and without. Run with --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true for alternating runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -14,6 +18,8 @@
 namespace {
 
 constexpr int kWords = 1000000;
+
+double MinOf(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
 
 // 120 entries: consonant-vowel and vowel-consonant syllables and single letters,
 // with frequencies of four digits as the program writes them.
@@ -59,9 +65,10 @@ void BM_WordCreator_CreateWords(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
   state.SetLabel(o.ReadableWords ? "readable" : "no rules");
 }
-BENCHMARK(BM_WordCreator_CreateWords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WordCreator_CreateWords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->ComputeStatistics("min", MinOf);
 
 void BM_Python_RandomChoices(benchmark::State& state) {
+  const bool rules = state.range(0) != 0;
   char path[] = "/tmp/lexavo_creator_bench_XXXXXX";
   int fd = mkstemp(path);
   if (fd < 0) {
@@ -72,7 +79,7 @@ void BM_Python_RandomChoices(benchmark::State& state) {
   std::ofstream(path, std::ios::binary) << SyllableList();
   const std::string cmd = std::string("python3 ") + LEXAVO_SOURCE_DIR +
                           "/bench/peers/creator_choices.py " + path + " " +
-                          std::to_string(kWords) + " 3 6";
+                          std::to_string(kWords) + " 3 6" + (rules ? " rules" : "");
   for (auto _ : state) {
     FILE* p = popen(cmd.c_str(), "r");
     double seconds = -1;
@@ -89,8 +96,9 @@ void BM_Python_RandomChoices(benchmark::State& state) {
   }
   std::remove(path);
   state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+  state.SetLabel(rules ? "readable" : "no rules");
 }
-BENCHMARK(BM_Python_RandomChoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Python_RandomChoices)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->ComputeStatistics("min", MinOf);
 
 }  // namespace
 

@@ -9,7 +9,10 @@
 #include "PlatformFiles.h"
 #include "ZelTextFiles.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 #include <fcntl.h>
 #include <iconv.h>
 #include <string>
@@ -63,8 +66,8 @@ std::string IconvAll(const char* To, const char* From, const std::string& In) {
   return out;
 }
 
-// Plain write and sync, as the atomic routine does (without the rename).
-void WriteAndSync(const std::string& Name, const std::string& Data) {
+// Plain write, and with Sync a sync as the atomic routine does (without the rename).
+void WriteAll(const std::string& Name, const std::string& Data, bool Sync) {
   int fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   size_t done = 0;
   while (done < Data.size()) {
@@ -72,9 +75,11 @@ void WriteAndSync(const std::string& Name, const std::string& Data) {
     if (w <= 0) std::abort();
     done += static_cast<size_t>(w);
   }
-  ::fsync(fd);
+  if (Sync) ::fsync(fd);
   ::close(fd);
 }
+
+void WriteAndSync(const std::string& Name, const std::string& Data) { WriteAll(Name, Data, true); }
 
 // ---- reading with detection
 
@@ -134,6 +139,47 @@ void BM_Peer_Iconv_Write1252(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
 }
 BENCHMARK(BM_Peer_Iconv_Write1252)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- a whole conversion: read, detect and convert a file, write the result (no sync,
+// as the iconv program does not sync either), against the iconv program
+
+void ConvertFile(benchmark::State& state, TEncodingID Encoding, const char* Name) {
+  const std::string& in = Utf8File();
+  const std::string out = Folder() + "conv_" + Name + ".txt";
+  for (auto _ : state) {
+    std::string text = ReadTextFile(in);
+    std::string bytes = EncodeTextBytes(text, Encoding, false);
+    text = std::string();
+    WriteAll(out, bytes, false);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+
+void IconvProgram(benchmark::State& state, const char* To, const char* Name) {
+  const std::string& in = Utf8File();
+  const std::string cmd = std::string("iconv -f UTF-8 -t ") + To + " '" + in + "' > '" + Folder() +
+                          "peer_" + Name + ".txt'";
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("iconv failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+
+double MinOf(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
+
+void BM_ConvertFile_UTF16(benchmark::State& s) { ConvertFile(s, encUTF16LE, "utf16"); }
+void BM_IconvProgram_UTF16(benchmark::State& s) { IconvProgram(s, "UTF-16LE", "utf16"); }
+void BM_ConvertFile_Win1252(benchmark::State& s) { ConvertFile(s, encWin1252, "1252"); }
+void BM_IconvProgram_Win1252(benchmark::State& s) { IconvProgram(s, "CP1252", "1252"); }
+BENCHMARK(BM_ConvertFile_UTF16)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_IconvProgram_UTF16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_ConvertFile_Win1252)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_IconvProgram_Win1252)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", MinOf);
 
 // ---- the conversions alone, in memory
 

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
 #include "ZelRegex.h"
-#include "ZelDocTXT.h"
 
 const char* const CounterDefaultExcludeChars =
     ".?!:,;-_―\"'’‘“”„§€$£%&—/\\⁄()[]{}+*~#´`^°•…=<>«»–|0123456789";
@@ -61,6 +66,30 @@ std::string SettingError(int32_t ProgText, const std::string& Error) {
 
 // The program texts that caption the three result filters, in the order of the options.
 constexpr int32_t FilterCaptions[3] = {107, 108, 109};
+
+const char* const kSmallSharpS = "\xC3\x9F";    // ß
+const char* const kCapitalSharpS = "\xE1\xBA\x9E";  // ẞ
+
+// The case merging of the counter as a fold of pieces of Text: "ß" becomes "SS"
+// (option 69) or the capital "ẞ", everything is upper-cased, and with option 70 the
+// capital sharp s is counted as "ß" again. The sharp-s steps apply only when Text
+// holds a "ß" at all.
+TCountFold CounterCaseFold(std::string_view Text, const TCounterOptions& Opt) {
+  const bool sharpS = ::memmem(Text.data(), Text.size(), kSmallSharpS, 2) != nullptr;
+  const bool toSS = sharpS && Opt.ReplaceCapitalSharpS;
+  const bool toCapital = sharpS && !Opt.ReplaceCapitalSharpS;
+  const bool backToSmall = toCapital && Opt.AlwaysCountSmallSharpS;
+  return [toSS, toCapital, backToSmall](std::string_view S) -> std::string {
+    std::string t;
+    if ((toSS || toCapital) && S.find(kSmallSharpS) != std::string_view::npos)
+      t = UTF8UpperCase(ReplaceAll(S, kSmallSharpS, toSS ? "SS" : kCapitalSharpS));
+    else
+      t = UTF8UpperCase(S);
+    if (backToSmall && t.find(kCapitalSharpS) != std::string::npos)
+      t = ReplaceAll(t, kCapitalSharpS, kSmallSharpS);
+    return t;
+  };
+}
 
 TCountResult ErrorResult(const std::string& Text) {
   TCountResult r;
@@ -127,48 +156,57 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   if (!addAll && Opt.AddAllCountedChars && tooLarge(Opt.OnlyChars))
     return tooLargeMessage(Opt.OnlyChars);
 
-  // 2. Extraction.
-  std::string text = Input;
+  // 2. Extraction. The text is only copied where a step changes it.
+  std::string_view text = Input;
+  std::string changed;
   if (Opt.UseRegex && !Opt.RegexExpr.empty()) {
-    TRegexRun run = RegexCollect(text, Opt.RegexExpr, Opt.RegexBrackets);
+    TRegexRun run = RegexCollect(Input, Opt.RegexExpr, Opt.RegexBrackets);
     if (!run.Ok) return ErrorResult(SettingError(85, run.Error));
-    text = JoinCRLF(run.Items);
-    if (Opt.RegexShowMatches && OnShowMatches) OnShowMatches(text);
+    changed = JoinCRLF(run.Items);
+    text = changed;
+    if (Opt.RegexShowMatches && OnShowMatches) OnShowMatches(changed);
   }
 
   // 4. Character lists.
   std::string only = Opt.UseOnly ? Opt.OnlyChars : std::string();
   std::string exclude = Opt.UseExclude ? Opt.ExcludeChars : std::string();
 
-  // 5.-7. Folding.
-  if (Opt.ReplaceUmlauts) text = ReplaceUmlauts(text, true);
-  if (Opt.ReplaceAccents) text = FoldAccents(text);
-  if (Opt.CombineLowUp) {
-    bool toCapitalSharpS = false;
-    if (text.find("ß") != std::string::npos) {
-      if (Opt.ReplaceCapitalSharpS) {
-        text = ReplaceAll(text, "ß", "SS");
-      } else {
-        text = ReplaceAll(text, "ß", "ẞ");
-        toCapitalSharpS = true;
-      }
-    }
-    text = UTF8UpperCase(text);
-    only = UTF8UpperCase(only);
-    exclude = UTF8UpperCase(exclude);
-    if (toCapitalSharpS && Opt.AlwaysCountSmallSharpS) text = ReplaceAll(text, "ẞ", "ß");
+  // 5.-6. Replacements.
+  if (Opt.ReplaceUmlauts) {
+    changed = ReplaceUmlauts(text, true);
+    text = changed;
+  }
+  if (Opt.ReplaceAccents) {
+    changed = FoldAccents(text);
+    text = changed;
   }
 
-  // 8. Count, then replace or merge.
+  // 7.-8. Case merging and counting. Words and letter groups fold the case while
+  // they walk the text; the rest (and texts the walk cannot fold) are folded first.
   std::unique_ptr<TIntStrArrayObj> fresh;
-  if (n == 7)
-    fresh = CountSyllables(text);
-  else if (n == 0)
-    fresh = CountWords(text, exclude, only);
-  else if (Opt.CountPositions)
-    fresh = CountLetterGroupsAtPositions(text, n, exclude, only, Opt.CountBlanks);
-  else
-    fresh = CountLetterGroups(text, n, exclude, only, Opt.CountBlanks, addAll);
+  if (Opt.CombineLowUp) {
+    only = UTF8UpperCase(only);
+    exclude = UTF8UpperCase(exclude);
+    const TCountFold fold = CounterCaseFold(text, Opt);
+    if (n == 0)
+      fresh = CountWordsFolded(text, fold, exclude, only);
+    else if (n != 7 && !Opt.CountPositions)
+      fresh = CountLetterGroupsFolded(text, n, fold, exclude, only, Opt.CountBlanks, addAll);
+    if (!fresh) {
+      changed = fold(text);
+      text = changed;
+    }
+  }
+  if (!fresh) {
+    if (n == 7)
+      fresh = CountSyllables(text);
+    else if (n == 0)
+      fresh = CountWords(text, exclude, only);
+    else if (Opt.CountPositions)
+      fresh = CountLetterGroupsAtPositions(text, n, exclude, only, Opt.CountBlanks);
+    else
+      fresh = CountLetterGroups(text, n, exclude, only, Opt.CountBlanks, addAll);
+  }
   if (Opt.ResetCounter) {
     GlobalErg = std::move(fresh);
   } else {
@@ -230,7 +268,12 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   // 15. Minimum length.
   if (Opt.MinLength > 1) GlobalErg->DeleteShorterThan(Opt.MinLength);
 
-  // 16. The table.
+  // 16. The table. A long list leaves large freed blocks (the counting index, the
+  // sort keys) inside the heap: they go back to the system before the table text
+  // takes its room.
+#ifdef __GLIBC__
+  if (GlobalErg->Count() >= 100'000) malloc_trim(0);
+#endif
   TCountResult r;
   r.Counted = true;
   r.OutputText = CountAusgabe(Opt);
@@ -242,31 +285,161 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   return r;
 }
 
+namespace {
+
+// The percentage texts of one table: each count's text made once (the counts of a
+// long list repeat a lot, the small ones above all).
+class TPercentTexts {
+ public:
+  TPercentTexts(const TCounterOptions& Opt, int64_t Base)
+      : FBase(Base), FDecimals(Opt.PercentDecimalPlaces), FSeparator(Opt.DecimalSeparator) {}
+  const std::string& Of(int32_t Count) {
+    if (Count >= 0 && Count < kDirect) {
+      if (FDirect.empty()) FDirect.resize(kDirect);
+      auto& slot = FDirect[static_cast<size_t>(Count)];
+      if (!slot.second) slot = {FormatCounterPercent(Count, FBase, FDecimals, FSeparator), true};
+      return slot.first;
+    }
+    auto it = FOthers.find(Count);
+    if (it == FOthers.end())
+      it = FOthers.emplace(Count, FormatCounterPercent(Count, FBase, FDecimals, FSeparator)).first;
+    return it->second;
+  }
+
+ private:
+  static constexpr int32_t kDirect = 4096;
+  int64_t FBase;
+  int32_t FDecimals;
+  const std::string& FSeparator;
+  std::vector<std::pair<std::string, bool>> FDirect;
+  std::unordered_map<int32_t, std::string> FOthers;
+};
+
+// Width of a cell in characters: its length for plain ASCII without NUL, else
+// the characters as the table writer counts them.
+inline int64_t CellWidth(std::string_view S) {
+  for (unsigned char c : S)
+    if (c == 0 || c >= 0x80) return UTF8CharCount(S);
+  return static_cast<int64_t>(S.size());
+}
+
+inline std::string_view IntText(int64_t V, char (&Buf)[24]) {
+  auto r = std::to_chars(Buf, Buf + sizeof(Buf), V);
+  return std::string_view(Buf, static_cast<size_t>(r.ptr - Buf));
+}
+
+}  // namespace
+
 void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D& Rows) const {
   Rows.clear();
   if (!GlobalErg) return;
   const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
-  Rows.reserve(static_cast<size_t>(GlobalErg->Count()));
+  TPercentTexts percent(Opt, base);
+  const size_t cells = 1 + (Opt.ShowNumber ? 1 : 0) + (Opt.ShowFrequency ? 1 : 0);
+  Rows.resize(static_cast<size_t>(GlobalErg->Count()));
+  size_t r = 0;
+  char buf[24];
   for (const auto& it : GlobalErg->Items()) {
-    TStrArray row;
+    TStrArray& row = Rows[r++];
+    row.reserve(cells);
     row.push_back(it.Str);
-    if (Opt.ShowNumber) row.push_back(std::to_string(it.Int));
-    if (Opt.ShowFrequency)
-      row.push_back(FormatCounterPercent(it.Int, base, Opt.PercentDecimalPlaces, Opt.DecimalSeparator));
-    Rows.push_back(std::move(row));
+    if (Opt.ShowNumber) row.emplace_back(IntText(it.Int, buf));
+    if (Opt.ShowFrequency) row.push_back(percent.Of(it.Int));
   }
 }
 
+// The table as the plain-text table writer lays it out (first column left-aligned,
+// the others right-aligned, two blanks between cells, every cell padded to its
+// column's width, CR LF after each row), written in one pass into one buffer of
+// the exact size.
 std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
-  TStrArray2D rows;
-  GlobalErgAsStrArray2D(Opt, rows);
-  if (!rows.empty() && Opt.ShowTotal)
-    rows.push_back({SprResString(390), std::to_string(GlobalErg->Sum()), ""});
-  TDocTXT doc;
-  doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
-  doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
-  doc.AddTable(rows);
-  return doc.AsText;
+  if (!GlobalErg || GlobalErg->Count() == 0) return std::string();
+  const auto& items = GlobalErg->Items();
+  const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
+  TPercentTexts percent(Opt, base);
+  const bool num = Opt.ShowNumber, freq = Opt.ShowFrequency, total = Opt.ShowTotal;
+  const size_t cells = 1 + (num ? 1 : 0) + (freq ? 1 : 0);
+  const std::string totalCaption = total ? SprResString(390) : std::string();
+  char buf[24];
+  const std::string totalSum = total ? std::string(IntText(GlobalErg->Sum(), buf)) : std::string();
+
+  // Widths of the columns and the bytes the cells add beyond their widths.
+  int64_t cw[3] = {0, 0, 0};
+  int64_t extra = 0;  // sum over all cells of bytes less width
+  std::vector<uint32_t> strWidth(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
+    const int64_t w = std::min<int64_t>(CellWidth(it.Str), INT32_MAX);
+    strWidth[i] = static_cast<uint32_t>(w);
+    cw[0] = std::max(cw[0], w);
+    extra += static_cast<int64_t>(it.Str.size()) - w;
+    size_t c = 1;
+    if (num) cw[c] = std::max<int64_t>(cw[c], static_cast<int64_t>(IntText(it.Int, buf).size())), ++c;
+    if (freq) {
+      const std::string& p = percent.Of(it.Int);
+      const int64_t pw = CellWidth(p);
+      cw[c] = std::max(cw[c], pw);
+      extra += static_cast<int64_t>(p.size()) - pw;
+    }
+  }
+  if (total) {
+    const int64_t w = std::min<int64_t>(CellWidth(totalCaption), INT32_MAX);
+    cw[0] = std::max(cw[0], w);
+    extra += static_cast<int64_t>(totalCaption.size()) - w;
+    cw[1] = std::max<int64_t>(cw[1], static_cast<int64_t>(totalSum.size()));
+  }
+  auto lineOf = [&](size_t Cells) {
+    int64_t l = 2 * static_cast<int64_t>(Cells - 1) + 2;
+    for (size_t c = 0; c < Cells; ++c) l += cw[c];
+    return l;
+  };
+  const int64_t size = extra + static_cast<int64_t>(items.size()) * lineOf(cells) + (total ? lineOf(3) : 0);
+
+  std::string out;
+  ReserveLargeString(out, static_cast<size_t>(size));
+  out.resize(static_cast<size_t>(size));
+  char* q = out.data();
+  auto put = [&](std::string_view S) {
+    std::memcpy(q, S.data(), S.size());
+    q += S.size();
+  };
+  auto blanks = [&](int64_t N) {
+    if (N <= 0) return;
+    std::memset(q, ' ', static_cast<size_t>(N));
+    q += N;
+  };
+  auto right = [&](std::string_view S, int64_t Width, int64_t Column) {
+    *q++ = ' ';
+    *q++ = ' ';
+    blanks(cw[Column] - Width);
+    put(S);
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
+    put(it.Str);
+    blanks(cw[0] - strWidth[i]);
+    size_t c = 1;
+    if (num) {
+      const std::string_view t = IntText(it.Int, buf);
+      right(t, static_cast<int64_t>(t.size()), static_cast<int64_t>(c++));
+    }
+    if (freq) {
+      const std::string& p = percent.Of(it.Int);
+      right(p, CellWidth(p), static_cast<int64_t>(c));
+    }
+    *q++ = '\r';
+    *q++ = '\n';
+  }
+  if (total) {
+    put(totalCaption);
+    blanks(cw[0] - CellWidth(totalCaption));
+    right(totalSum, static_cast<int64_t>(totalSum.size()), 1);
+    right(std::string_view(), 0, 2);
+    *q++ = '\r';
+    *q++ = '\n';
+  }
+  out.resize(static_cast<size_t>(q - out.data()));
+  return out;
 }
 
 void TWordCounter::ResetCounter() {

@@ -1,6 +1,7 @@
 #include "WordCreator.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -222,6 +223,14 @@ struct TWordCreator::TIndex {
   // Running maximum of the cumulative frequencies: the first entry whose cumulative
   // frequency reaches r is the first entry whose running maximum reaches r.
   std::vector<int64_t> PrefixMax;
+  // Guide to PrefixMax for the draws: the draws r of bucket (r - 1) >> GuideShift
+  // find their entry at or after Guide[bucket]. Made for the state in GuideKey.
+  std::vector<uint32_t> Guide;
+  uint32_t GuideShift = 0;
+  std::array<int64_t, 4> GuideKey{-1, -1, -1, -1};
+  // Per syllable: the entry LongestKeyEnding gives for a word ending with it, when
+  // no key is longer than the syllable (-2: not known yet, -3: depends on the word).
+  std::vector<int32_t> EndingOfSyllable;
 
   // Readability index over GlobalLesbarRegeln and the syllables of GlobalSFA.
   bool ReadBuilt = false;
@@ -501,6 +510,7 @@ void TWordCreator::SyncReadIndex() {
   std::sort(kl.begin(), kl.end(), std::greater<size_t>());
   kl.erase(std::unique(kl.begin(), kl.end()), kl.end());
 
+  x.EndingOfSyllable.assign(GlobalSFA.size(), -2);
   x.KeyBegins.assign(GlobalSFA.size(), 0);
   for (size_t j = 0; j < GlobalSFA.size(); ++j) {
     std::string_view syl = GlobalSFA[j].Syllable;
@@ -523,6 +533,18 @@ int32_t TWordCreator::LongestKeyEnding(const std::string& word) const {
     if (it != x.KeyToEntry.end()) return it->second;
   }
   return x.EmptyKeyEntry;
+}
+
+int32_t TWordCreator::LongestKeyEndingAfter(const std::string& word, int32_t lastSyllable) const {
+  TIndex& x = *FIndex;
+  if (lastSyllable < 0 || static_cast<size_t>(lastSyllable) >= x.EndingOfSyllable.size())
+    return LongestKeyEnding(word);
+  int32_t& e = x.EndingOfSyllable[static_cast<size_t>(lastSyllable)];
+  if (e == -2) {
+    const std::string& syl = GlobalSFA[static_cast<size_t>(lastSyllable)].Syllable;
+    e = (x.KeyLengthsDesc.empty() || x.KeyLengthsDesc.front() <= syl.size()) ? LongestKeyEnding(syl) : -3;
+  }
+  return e == -3 ? LongestKeyEnding(word) : e;
 }
 
 namespace {
@@ -603,19 +625,42 @@ bool TWordCreator::AnyReadableAt(int32_t pos, int32_t wordLength, bool oncePerWo
 int32_t TWordCreator::DrawAt(int32_t pos, int32_t wordLength, bool oncePerWord, bool& feasible) {
   if (GlobalSFATotal < 1 || GlobalSFA.empty()) return -1;
   SyncDrawIndex();
-  const auto& pm = FIndex->PrefixMax;
+  TIndex& x = *FIndex;
+  const auto& pm = x.PrefixMax;
+  const size_t n = pm.size();
+  // The guide to the running maxima, remade when the list changed.
+  const std::array<int64_t, 4> key{static_cast<int64_t>(x.SfaVersion), static_cast<int64_t>(n),
+                                   GlobalSFATotal, n ? pm.back() : 0};
+  if (key != x.GuideKey) {
+    x.GuideKey = key;
+    const uint64_t span = static_cast<uint64_t>(GlobalSFATotal - 1);
+    const uint64_t buckets = std::max<uint64_t>(64, uint64_t(4) * n);
+    x.GuideShift = 0;
+    while ((span >> x.GuideShift) >= buckets) ++x.GuideShift;
+    x.Guide.resize(static_cast<size_t>((span >> x.GuideShift) + 1));
+    size_t i = 0;
+    for (size_t k = 0; k < x.Guide.size(); ++k) {
+      const int64_t lowest = static_cast<int64_t>((static_cast<uint64_t>(k) << x.GuideShift) + 1);
+      while (i < n && pm[i] < lowest) ++i;
+      x.Guide[k] = static_cast<uint32_t>(i);
+    }
+  }
+  const uint32_t* guide = x.Guide.data();
+  const uint32_t shift = x.GuideShift;
   for (int32_t attempt = 0; attempt < MaxDrawAttempts; ++attempt) {
     if (attempt == kFeasibilityCheckAfter && !feasible) {
       if (!AnyDrawableAt(pos, wordLength, oncePerWord)) return -1;
       feasible = true;
     }
     const int64_t r = 1 + RandomBelow(GlobalSFATotal);
-    auto it = std::lower_bound(pm.begin(), pm.end(), r);
-    if (it == pm.end()) continue;
-    const auto& e = GlobalSFA[it - pm.begin()];
+    // The first entry whose running maximum reaches r.
+    size_t i = guide[static_cast<uint64_t>(r - 1) >> shift];
+    while (i < n && pm[i] < r) ++i;
+    if (i == n) continue;
+    const auto& e = GlobalSFA[i];
     if (oncePerWord && e.Used) continue;
     if (SyllablePositionAllowed(e.PositionKind, e.PositionParam, pos, wordLength))
-      return static_cast<int32_t>(it - pm.begin());
+      return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -631,6 +676,7 @@ bool TWordCreator::BuildWord(int32_t length, bool readable, bool allowIfNoRule, 
   if (oncePerWord)
     for (auto& e : GlobalSFA) e.Used = false;
   if (length <= 0) return true;
+  int32_t last = -1;  // the syllable drawn last
   for (int32_t pos = 1; pos <= length; ++pos) {
     bool feasible = false;
     int32_t i;
@@ -639,7 +685,7 @@ bool TWordCreator::BuildWord(int32_t length, bool readable, bool allowIfNoRule, 
       if (i < 0) return false;
     } else {
       const bool first = word.empty();
-      const int32_t keyEntry = first ? -1 : LongestKeyEnding(word);
+      const int32_t keyEntry = first ? -1 : LongestKeyEndingAfter(word, last);
       int32_t tests = 0;
       bool readableChecked = false;
       for (;;) {
@@ -657,6 +703,7 @@ bool TWordCreator::BuildWord(int32_t length, bool readable, bool allowIfNoRule, 
     }
     word += GlobalSFA[i].Syllable;
     GlobalSFA[i].Used = true;
+    last = i;
   }
   return true;
 }
@@ -759,6 +806,17 @@ TCreateResult TWordCreator::CreateWords(const std::string& syllableListText,
 
   if (options.ReadableWords) SyncReadIndex();
   std::string line;  // side by side: the words of this run
+  // The whole run draws from this thread's copy of the generator, and the output
+  // gets its room once: as many words as asked of the longest syllables.
+  TRandomSession randomSession;
+  {
+    size_t longest = 0;
+    for (const auto& e : GlobalSFA) longest = std::max(longest, e.Syllable.size());
+    const uint64_t perWord = uint64_t(std::max<int32_t>(length.MaxLength(), 1)) * longest +
+                             std::max<size_t>(2, options.WordsBesideBetweenChar.size());
+    const uint64_t room = std::min<uint64_t>(uint64_t(number) * perWord, uint64_t(256) << 20);
+    ReserveLargeString(options.WordsBeside ? line : res.OutputText, static_cast<size_t>(room));
+  }
   std::string word;
   for (int32_t n = 0; n < number; ++n) {
     int32_t len = length.L;

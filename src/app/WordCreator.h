@@ -186,6 +186,9 @@ class TWordCreator {
   bool AnyDrawableAt(int32_t pos, int32_t wordLength, bool oncePerWord);
   void SyncReadIndex();
   int32_t LongestKeyEnding(const std::string& word) const;
+  // LongestKeyEnding of a word whose last syllable is GlobalSFA[lastSyllable],
+  // looked up once per syllable where no key is longer than it.
+  int32_t LongestKeyEndingAfter(const std::string& word, int32_t lastSyllable) const;
   bool FastReadabilityCheck(int32_t keyEntry, int32_t candidate, bool allowIfNoRule);
   int32_t DrawAt(int32_t pos, int32_t wordLength, bool oncePerWord, bool& feasible);
   bool BuildWord(int32_t length, bool readable, bool allowIfNoRule, bool oncePerWord,

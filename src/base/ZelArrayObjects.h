@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -179,6 +180,8 @@ class TIntStrArrayObj {
   void IncrementAt(int32_t Position, int32_t Amount);
   void AddOrIncrement(std::string_view Text, int32_t Amount);
   void Merge(const TIntStrArrayObj& Other);
+  // Room for Count items without growing (nothing else changes).
+  void Reserve(int32_t Count);
   void Clear();
   void InsertAt(int32_t Position, int32_t Number, std::string_view Text);
   void Delete(int32_t Position);
@@ -254,6 +257,24 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroupsAtPositions(std::string_view T
 std::unique_ptr<TIntStrArrayObj> CountWords(std::string_view Text, const std::string& Exclude,
                                             const std::string& Only);
 std::unique_ptr<TIntStrArrayObj> CountSyllables(std::string_view Text);
+
+// A folding of the counted text (such as the counter's case merging) that the
+// counts below apply while they walk the text, instead of to a copy of it. It
+// maps well-formed UTF-8 code point by code point: Fold(a + b) == Fold(a) + Fold(b).
+using TCountFold = std::function<std::string(std::string_view)>;
+// The counts CountWords and CountLetterGroups give for the folded text Fold(Text),
+// with the same order, numbers and list kind. Null where they cannot be had
+// without folding the text first: Text is not well-formed UTF-8 or holds a code
+// point 0, or the fold changes where characters or words begin (say a combining
+// mark that becomes a letter); the caller then folds the text and counts the copy.
+std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
+                                                  const std::string& Exclude,
+                                                  const std::string& Only);
+std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, int32_t N,
+                                                         const TCountFold& Fold,
+                                                         const std::string& Exclude,
+                                                         const std::string& Only,
+                                                         bool CountBlanks, bool AddAll);
 std::unique_ptr<TStrArrayObj> LetterGroupsOfText(std::string_view Text, int32_t N);
 std::unique_ptr<TStrArrayObj> CombineLetterGroups(const TStrArrayObj& List, int32_t N);
 // Number of groups CombineLetterGroups would produce (refuse absurd sizes first).

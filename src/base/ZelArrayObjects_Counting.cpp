@@ -3,8 +3,12 @@
 #include <array>
 #include <unordered_set>
 
+#include <climits>
+#include <cstring>
+
 #include "ZelArrayObjects.h"
 #include "ZelArrayObjects_Utf8.h"
+#include "ZelHashTables.h"
 
 namespace {
 
@@ -79,6 +83,15 @@ class TCharWalker {
   const unsigned char* FEnd;
 };
 
+// Whether the character Ch (first code point FirstCp) takes part in the letter-group counts.
+bool CharCounts(std::string_view Ch, uint32_t FirstCp, const std::string& Exclude,
+                const std::string& Only, bool CountBlanks) {
+  if (!(FirstCp >= 33 || (Ch == " " && CountBlanks))) return false;
+  if (!Exclude.empty() && Exclude.find(Ch) != std::string::npos) return false;
+  if (!Only.empty() && Only.find(Ch) == std::string::npos) return false;
+  return true;
+}
+
 // Validity of a character for the letter-group counts, cached per code point
 // for characters of one code point in the Basic Multilingual Plane.
 class TCharValidity {
@@ -99,10 +112,7 @@ class TCharValidity {
  private:
   static size_t CpLen(uint32_t Cp) { return Cp < 0x80 ? 1 : Cp < 0x800 ? 2 : Cp < 0x10000 ? 3 : 4; }
   bool Compute(std::string_view Ch, uint32_t FirstCp) const {
-    if (!(FirstCp >= 33 || (Ch == " " && FCountBlanks))) return false;
-    if (!FExclude.empty() && FExclude.find(Ch) != std::string::npos) return false;
-    if (!FOnly.empty() && FOnly.find(Ch) == std::string::npos) return false;
-    return true;
+    return CharCounts(Ch, FirstCp, FExclude, FOnly, FCountBlanks);
   }
   const std::string& FExclude;
   const std::string& FOnly;
@@ -204,6 +214,244 @@ std::string_view TrimBelow33(std::string_view S) {
   return S.substr(b, e - b);
 }
 
+// Counts pieces of one text by their place in it, without copying the text: the
+// pieces in the order of their first occurrence, each with its number (saturating).
+// An entry keeps the first 16 bytes of its piece, so that a probe compares the hash,
+// then the length and those bytes, and touches the text only for longer pieces.
+class TViewCounter {
+ public:
+  explicit TViewCounter(std::string_view Text)
+      : FBase(Text.data()), FEnd(Text.data() + Text.size()), FSlots(1024, TSlot{0, kEmpty}) {}
+
+  // Counts the piece at Off. Pieces are taken in order, a few behind: the lookup of
+  // a piece is prepared (its slot, then its entry, fetched ahead) while the ones
+  // before it are counted. Finish() counts the rest.
+  void Add(size_t Off, size_t Len) {
+    if (FPushed - FDone == kAhead) Count(FRing[FDone++ % kAhead]);
+    TPending& q = FRing[FPushed % kAhead];
+    q.Off = Off;
+    q.Len = static_cast<uint32_t>(Len);
+    Head(FBase + Off, Len, q.H0, q.H1);
+    q.Hash = Hash(FBase + Off, Len, q.H0, q.H1);
+    const size_t mask = FSlots.size() - 1;
+    __builtin_prefetch(&FSlots[q.Hash & mask]);
+    if (FPushed - FDone >= kAhead / 2) {
+      const TSlot& s = FSlots[FRing[(FPushed - kAhead / 2) % kAhead].Hash & mask];
+      if (s.Entry != kEmpty && s.Entry < FCount) __builtin_prefetch(&EntryAt(s.Entry));
+    }
+    ++FPushed;
+  }
+  void Finish() {
+    while (FDone < FPushed) Count(FRing[FDone++ % kAhead]);
+  }
+
+  // The number of different pieces (after Finish).
+  uint32_t Distinct() const { return FCount; }
+  // Frees the lookup index; ForEach still works.
+  void DropIndex() { std::vector<TSlot>().swap(FSlots); }
+
+  // Each(Piece, Count) in the order of first occurrence, giving back the memory of
+  // the entries as it goes (after Finish and DropIndex; the counter is empty after it).
+  template <class F>
+  void Drain(F&& Each) {
+    for (uint32_t k = 0; k < FCount; ++k) {
+      const TEntry& e = FBlocks[k >> kBlockBits][k & kBlockMask];
+      Each(std::string_view(FBase + e.Off, e.Len), e.Count);
+      if ((k & kBlockMask) == kBlockMask) FBlocks[k >> kBlockBits].reset();
+    }
+    FBlocks.clear();
+    FCount = 0;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  static constexpr uint32_t kBlockBits = 16;
+  static constexpr uint32_t kBlockSize = 1u << kBlockBits;
+  static constexpr uint32_t kBlockMask = kBlockSize - 1;
+  struct TSlot {
+    uint32_t Hash;
+    uint32_t Entry;
+  };
+  struct TEntry {
+    uint64_t Head[2];  // the first 16 bytes, zero-padded
+    size_t Off;
+    uint32_t Len;
+    int32_t Count;
+  };
+  struct TPending {
+    size_t Off;
+    uint32_t Len;
+    uint32_t Hash;
+    uint64_t H0, H1;
+  };
+  static constexpr uint64_t kAhead = 16;
+  TEntry& EntryAt(uint32_t K) { return FBlocks[K >> kBlockBits][K & kBlockMask]; }
+
+  void Count(const TPending& Q) {
+    const char* p = FBase + Q.Off;
+    const size_t mask = FSlots.size() - 1;
+    size_t i = Q.Hash & mask;
+    for (;; i = (i + 1) & mask) {
+      const TSlot& s = FSlots[i];
+      if (s.Entry == kEmpty) break;
+      if (s.Hash != Q.Hash) continue;
+      TEntry& e = EntryAt(s.Entry);
+      if (e.Len == Q.Len && e.Head[0] == Q.H0 && e.Head[1] == Q.H1 &&
+          (Q.Len <= 16 || std::memcmp(FBase + e.Off + 16, p + 16, Q.Len - 16) == 0)) {
+        if (e.Count < INT32_MAX) ++e.Count;
+        return;
+      }
+    }
+    FSlots[i] = TSlot{Q.Hash, FCount};
+    if ((FCount & kBlockMask) == 0) FBlocks.emplace_back(new TEntry[kBlockSize]);
+    EntryAt(FCount) = TEntry{{Q.H0, Q.H1}, Q.Off, Q.Len, 1};
+    ++FCount;
+    if (static_cast<size_t>(FCount) * 2 > FSlots.size()) Grow();
+  }
+
+  // The first 16 bytes of the piece at P, zero-padded.
+  void Head(const char* P, size_t Len, uint64_t& H0, uint64_t& H1) const {
+    if (Len >= 16) {
+      std::memcpy(&H0, P, 8);
+      std::memcpy(&H1, P + 8, 8);
+      return;
+    }
+    if (FEnd - P >= 16) {  // load whole words and clear the bytes beyond the piece
+      std::memcpy(&H0, P, 8);
+      std::memcpy(&H1, P + 8, 8);
+      if (Len < 8) {
+        H0 &= Len == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * Len);
+        H1 = 0;
+      } else {
+        H1 &= Len == 8 ? 0 : ~uint64_t{0} >> (64 - 8 * (Len - 8));
+      }
+      return;
+    }
+    unsigned char b[16] = {};
+    std::memcpy(b, P, Len);
+    std::memcpy(&H0, b, 8);
+    std::memcpy(&H1, b + 8, 8);
+  }
+  static uint32_t Hash(const char* P, size_t Len, uint64_t H0, uint64_t H1) {
+    uint64_t x = H0 * 0x9E3779B97F4A7C15ull ^ (H1 + Len) * 0xC2B2AE3D27D4EB4Full;
+    if (Len > 16) x ^= MurmurHash2(std::string_view(P + 16, Len - 16));
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 32;
+    return static_cast<uint32_t>(x);
+  }
+  void Grow() {
+    std::vector<TSlot> slots(FSlots.size() * 2, TSlot{0, kEmpty});
+    const size_t mask = slots.size() - 1;
+    for (const TSlot& s : FSlots) {
+      if (s.Entry == kEmpty) continue;
+      size_t i = s.Hash & mask;
+      while (slots[i].Entry != kEmpty) i = (i + 1) & mask;
+      slots[i] = s;
+    }
+    FSlots.swap(slots);
+  }
+  const char* FBase;
+  const char* FEnd;
+  std::vector<TSlot> FSlots;
+  std::vector<std::unique_ptr<TEntry[]>> FBlocks;
+  uint32_t FCount = 0;
+  TPending FRing[kAhead];
+  uint64_t FPushed = 0, FDone = 0;
+};
+
+// What a fold makes of single code points, cached for the Basic Multilingual Plane.
+// Info.Ok is false where the fold is not usable while walking (it gives nothing, a
+// malformed sequence or a code point 0); Info.Delta is the change in bytes.
+class TFoldedCodePoints {
+ public:
+  struct TInfo {
+    bool Known = false;
+    bool Ok = false;
+    bool Word = false;     // every folded code point belongs to a word (else none does)
+    bool BadWord = false;  // one of them makes a word bad
+    bool Single = false;   // one code point, combining exactly when the original is
+    bool Counts = false;   // as a letter-group character of its own: CharCounts of the fold
+    int8_t Delta = 0;
+  };
+
+  TFoldedCodePoints(const TCountFold& Fold, const std::string& Exclude, const std::string& Only,
+                    bool CountBlanks)
+      : FFold(Fold), FExclude(Exclude), FOnly(Only), FCountBlanks(CountBlanks), FCache(0x10000) {}
+
+  const TInfo& Of(uint32_t Cp) {
+    if (Cp < 0x10000) {
+      TInfo& i = FCache[Cp];
+      if (!i.Known) i = Compute(Cp);
+      return i;
+    }
+    FLarge = Compute(Cp);
+    return FLarge;
+  }
+
+  std::string FoldOf(std::string_view S) const { return FFold(S); }
+  const std::string& Exclude() const { return FExclude; }
+  const std::string& Only() const { return FOnly; }
+  bool CountBlanks() const { return FCountBlanks; }
+
+ private:
+  TInfo Compute(uint32_t Cp) const {
+    TInfo r;
+    r.Known = true;
+    std::string one;
+    AppendUTF8(one, Cp);
+    const std::string f = FFold(one);
+    const int64_t delta = static_cast<int64_t>(f.size()) - static_cast<int64_t>(one.size());
+    if (f.empty() || delta < -100 || delta > 100) return r;
+    r.Delta = static_cast<int8_t>(delta);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(f.data());
+    const unsigned char* e = p + f.size();
+    int cps = 0, words = 0;
+    uint32_t first = 0;
+    std::string ch;
+    while (p < e) {
+      uint32_t c;
+      int len = DecodeUTF8At(p, e, c);
+      if ((len == 1 && c >= 0x80) || c == 0) return r;
+      if (cps == 0) first = c;
+      ++cps;
+      if (IsLetterCp(c) || IsCombiningMarkCp(c)) {
+        ++words;
+        ch.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
+        if ((!FExclude.empty() && FExclude.find(ch) != std::string::npos) ||
+            (!FOnly.empty() && FOnly.find(ch) == std::string::npos))
+          r.BadWord = true;
+      }
+      p += len;
+    }
+    r.Ok = true;
+    r.Word = words > 0;
+    if (words != 0 && words != cps) r.Ok = false;  // the fold would split a word
+    r.Single = cps == 1 && IsCombiningMarkCp(first) == IsCombiningMarkCp(Cp);
+    r.Counts = CharCounts(f, first, FExclude, FOnly, FCountBlanks);
+    return r;
+  }
+
+  const TCountFold& FFold;
+  const std::string& FExclude;
+  const std::string& FOnly;
+  bool FCountBlanks;
+  std::vector<TInfo> FCache;
+  TInfo FLarge;
+};
+
+// Decodes the code point at P for the folded counts: false for a byte that begins
+// no well-formed sequence or a code point 0.
+inline bool DecodeForFold(const unsigned char* P, const unsigned char* End, uint32_t& Cp, int& Len) {
+  if (*P < 0x80) {
+    Cp = *P;
+    Len = 1;
+    return Cp != 0;
+  }
+  Len = DecodeUTF8At(P, End, Cp);
+  return Len > 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- letter groups
@@ -262,6 +510,72 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroupsAtPositions(std::string_view T
                                                               bool CountBlanks) {
   auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(Text.size(), N));
   CountGroups(Text, N, Exclude, Only, CountBlanks, true, *result);
+  return result;
+}
+
+std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, int32_t N,
+                                                         const TCountFold& Fold,
+                                                         const std::string& Exclude,
+                                                         const std::string& Only,
+                                                         bool CountBlanks, bool AddAll) {
+  if (Text.size() > UINT32_MAX) return nullptr;
+  TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
+  TViewCounter raw(Text);
+  int64_t foldedSize = static_cast<int64_t>(Text.size());
+  if (N > 0) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
+    const unsigned char* e = b + Text.size();
+    const unsigned char* p = b;
+    std::vector<size_t> ring(static_cast<size_t>(N), 0);  // starts of the last N valid characters
+    int64_t run = 0;
+    while (p < e) {
+      const unsigned char* start = p;
+      uint32_t cp;
+      int len;
+      if (!DecodeForFold(p, e, cp, len)) return nullptr;
+      const TFoldedCodePoints::TInfo& first = folded.Of(cp);
+      if (!first.Ok || !first.Single) return nullptr;
+      foldedSize += first.Delta;
+      bool valid = first.Counts;
+      p += len;
+      bool marks = false;
+      while (p < e && *p >= 0xCC) {
+        uint32_t m;
+        int mlen;
+        if (!DecodeForFold(p, e, m, mlen)) return nullptr;
+        if (!IsCombiningMarkCp(m)) break;
+        const TFoldedCodePoints::TInfo& mi = folded.Of(m);
+        if (!mi.Ok || !mi.Single) return nullptr;
+        foldedSize += mi.Delta;
+        marks = true;
+        p += mlen;
+      }
+      if (marks || cp >= 0x10000) {  // not cached: judge the folded character itself
+        const std::string f =
+            folded.FoldOf(std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)));
+        uint32_t fc;
+        DecodeUTF8At(reinterpret_cast<const unsigned char*>(f.data()),
+                     reinterpret_cast<const unsigned char*>(f.data()) + f.size(), fc);
+        valid = CharCounts(f, fc, Exclude, Only, CountBlanks);
+      }
+      if (!valid) {
+        run = 0;
+        continue;
+      }
+      const size_t s = static_cast<size_t>(start - b);
+      ring[static_cast<size_t>(run % N)] = s;
+      ++run;
+      if (run < N) continue;
+      const size_t gs = ring[static_cast<size_t>((run - N) % N)];
+      raw.Add(gs, static_cast<size_t>(p - b) - gs);
+    }
+  }
+  raw.Finish();
+  raw.DropIndex();
+  auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(static_cast<size_t>(foldedSize), N));
+  if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
+  result->Reserve(result->Count() + static_cast<int32_t>(raw.Distinct()));
+  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
   return result;
 }
 
@@ -324,6 +638,45 @@ std::unique_ptr<TIntStrArrayObj> CountWords(std::string_view Text, const std::st
     }
   }
   endWord(e);
+  return result;
+}
+
+std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
+                                                  const std::string& Exclude,
+                                                  const std::string& Only) {
+  if (Text.size() > UINT32_MAX) return nullptr;
+  TFoldedCodePoints folded(Fold, Exclude, Only, false);
+  TViewCounter raw(Text);
+  int64_t foldedSize = static_cast<int64_t>(Text.size());
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
+  const unsigned char* e = b + Text.size();
+  const unsigned char* p = b;
+  const unsigned char* wordStart = nullptr;
+  bool bad = false;
+  while (p < e) {
+    const unsigned char* here = p;
+    uint32_t cp;
+    int len;
+    if (!DecodeForFold(p, e, cp, len)) return nullptr;
+    p += len;
+    const TFoldedCodePoints::TInfo& i = folded.Of(cp);
+    if (!i.Ok) return nullptr;
+    foldedSize += i.Delta;
+    if (i.Word) {
+      if (!wordStart) wordStart = here;
+      if (i.BadWord) bad = true;
+    } else {
+      if (wordStart && !bad) raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(here - wordStart));
+      wordStart = nullptr;
+      bad = false;
+    }
+  }
+  if (wordStart && !bad) raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(e - wordStart));
+  raw.Finish();
+  raw.DropIndex();
+  auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(static_cast<size_t>(foldedSize)));
+  result->Reserve(static_cast<int32_t>(raw.Distinct()));
+  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
   return result;
 }
 

@@ -1,6 +1,7 @@
 // TIntStrArrayObj: the counted string list with its position index.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <numeric>
 
 #include "ZelArrayObjects.h"
@@ -276,6 +277,16 @@ void TIntStrArrayObj::Merge(const TIntStrArrayObj& Other) {
   for (const auto& it : Other.FItems) AddOrIncrement(it.Str, it.Int);
 }
 
+void TIntStrArrayObj::Reserve(int32_t Count) {
+  if (Count <= 0) return;
+  FItems.reserve(static_cast<size_t>(Count));
+  if (FIndexValid && FSlots.size() < static_cast<size_t>(Count) * 2) {
+    GrowIndex(static_cast<size_t>(Count));
+    FIndexValid = false;
+    RebuildIndex();
+  }
+}
+
 void TIntStrArrayObj::Clear() {
   FItems.clear();
   if (!FSlots.empty()) std::fill(FSlots.begin(), FSlots.end(), TSlot{});
@@ -422,24 +433,83 @@ void TIntStrArrayObj::SortByIntDesc() {
 
 void TIntStrArrayObj::SortByStr(bool Descending) {
   if (FItems.size() < 2) return;
-  // Upper-case keys are made once per item, not once per comparison.
-  std::vector<std::string> keys;
-  keys.reserve(FItems.size());
-  for (const auto& it : FItems) keys.push_back(UpperUTF8(it.Str));
-  std::vector<uint32_t> order(FItems.size());
-  std::iota(order.begin(), order.end(), 0u);
-  // Byte-wise unsigned comparison (std::string compares char_traits<char>,
-  // which compares as unsigned char).
-  if (Descending)
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
-  else
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-  std::vector<TIntStrArrayObjItem> sorted;
-  sorted.reserve(FItems.size());
-  for (uint32_t i : order) sorted.push_back(std::move(FItems[i]));
-  FItems.swap(sorted);
+  // The upper-case keys are made once per item (an item already in upper case is
+  // its own key), and each carries its first eight bytes as a number that settles
+  // most comparisons without touching the texts. Ties keep their order.
+  const size_t n = FItems.size();
+  std::vector<std::string> owned;
+  std::vector<std::string_view> keys(n);
+  std::vector<size_t> ownedOf;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& s = FItems[i].Str;
+    bool plainUpper = true;
+    for (unsigned char c : s)
+      if ((c >= 'a' && c <= 'z') || c >= 0x80) {
+        plainUpper = false;
+        break;
+      }
+    if (plainUpper) {
+      keys[i] = s;
+      continue;
+    }
+    std::string u = UpperUTF8(s);
+    if (u == s) {
+      keys[i] = s;
+    } else {
+      ownedOf.push_back(i);
+      owned.push_back(std::move(u));
+    }
+  }
+  for (size_t k = 0; k < owned.size(); ++k) keys[ownedOf[k]] = owned[k];
+  struct TKey {
+    uint64_t Prefix;  // the first eight bytes, big-endian, zero-padded
+    uint32_t Index;
+  };
+  std::vector<TKey> order(n);
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char b[8] = {};
+    std::memcpy(b, keys[i].data(), std::min<size_t>(8, keys[i].size()));
+    uint64_t p = 0;
+    for (unsigned char c : b) p = (p << 8) | c;
+    order[i] = TKey{p, static_cast<uint32_t>(i)};
+  }
+  // Byte-wise unsigned comparison, as std::string compares; ties by position.
+  auto cmp = [&](const TKey& a, const TKey& b) -> int {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
+    const int c = keys[a.Index].compare(keys[b.Index]);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  };
+  auto before = [&](const TKey& a, const TKey& b) {
+    const int c = Descending ? -cmp(a, b) : cmp(a, b);
+    return c != 0 ? c < 0 : a.Index < b.Index;
+  };
+  // A list sorted before and grown since (cumulative counts) is sorted already up to
+  // where the new items begin: only the rest is sorted, then the two are merged.
+  size_t sorted = 1;
+  while (sorted < n && !before(order[sorted], order[sorted - 1])) ++sorted;
+  if (sorted < n) {
+    std::sort(order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
+    std::inplace_merge(order.begin(), order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
+  }
+  keys = {};
+  owned = {};
+  // Put the items in place by following the cycles of the permutation.
+  std::vector<uint32_t> from(n);
+  for (size_t i = 0; i < n; ++i) from[i] = order[i].Index;
+  order = {};
+  for (size_t i = 0; i < n; ++i) {
+    if (from[i] == i) continue;
+    TIntStrArrayObjItem tmp = std::move(FItems[i]);
+    size_t j = i;
+    while (from[j] != i) {
+      const size_t k = from[j];
+      FItems[j] = std::move(FItems[k]);
+      from[j] = static_cast<uint32_t>(j);
+      j = k;
+    }
+    FItems[j] = std::move(tmp);
+    from[j] = static_cast<uint32_t>(j);
+  }
   InvalidateIndex();
 }
 

@@ -92,6 +92,9 @@ TRandomState& RandomState() {
   return st;
 }
 
+// The state of the calling thread's TRandomSession, if one is active.
+thread_local uint64_t* t_sessionState = nullptr;
+
 inline uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 uint64_t NextRandom(uint64_t* s) {
@@ -585,6 +588,10 @@ std::string IntToStrThousands(int64_t value) {
 // ---------------------------------------------------------------------------
 
 void RandomSeed(uint64_t seed) {
+  if (t_sessionState) {  // the session's copy is the generator of this thread now
+    SeedState(t_sessionState, seed);
+    return;
+  }
   auto& st = RandomState();
   std::lock_guard<std::mutex> lock(st.mu);
   SeedState(st.s, seed);
@@ -602,8 +609,26 @@ void Randomize() {
   RandomSeed(seed);
 }
 
+TRandomSession::TRandomSession() {
+  if (t_sessionState) return;
+  auto& st = RandomState();
+  std::lock_guard<std::mutex> lock(st.mu);
+  std::memcpy(FState, st.s, sizeof FState);
+  FActive = true;
+  t_sessionState = FState;
+}
+
+TRandomSession::~TRandomSession() {
+  if (!FActive) return;
+  t_sessionState = nullptr;
+  auto& st = RandomState();
+  std::lock_guard<std::mutex> lock(st.mu);
+  std::memcpy(st.s, FState, sizeof FState);
+}
+
 int32_t RandomInt(int32_t bound) {
   if (bound <= 1) return 0;
+  if (t_sessionState) return static_cast<int32_t>(DrawBelow(t_sessionState, static_cast<uint64_t>(bound)));
   auto& st = RandomState();
   std::lock_guard<std::mutex> lock(st.mu);
   return static_cast<int32_t>(DrawBelow(st.s, static_cast<uint64_t>(bound)));
@@ -611,12 +636,14 @@ int32_t RandomInt(int32_t bound) {
 
 int64_t RandomInt64(int64_t bound) {
   if (bound <= 1) return 0;
+  if (t_sessionState) return static_cast<int64_t>(DrawBelow(t_sessionState, static_cast<uint64_t>(bound)));
   auto& st = RandomState();
   std::lock_guard<std::mutex> lock(st.mu);
   return static_cast<int64_t>(DrawBelow(st.s, static_cast<uint64_t>(bound)));
 }
 
 double RandomFloat() {
+  if (t_sessionState) return static_cast<double>(NextRandom(t_sessionState) >> 11) * 0x1.0p-53;
   auto& st = RandomState();
   std::lock_guard<std::mutex> lock(st.mu);
   return static_cast<double>(NextRandom(st.s) >> 11) * 0x1.0p-53;

@@ -211,6 +211,22 @@ int64_t RandomInt64(int64_t bound);
 // A uniformly drawn value in [0, 1).
 double RandomFloat();
 
+// While an object of this class lives, the thread that made it draws from its own
+// copy of the generator, without locking; the copy goes back when it ends, so the
+// draws are the ones the shared generator gives (other threads should not draw
+// meanwhile: their draws would repeat numbers). Sessions inside one are no-ops.
+class TRandomSession {
+ public:
+  TRandomSession();
+  ~TRandomSession();
+  TRandomSession(const TRandomSession&) = delete;
+  TRandomSession& operator=(const TRandomSession&) = delete;
+
+ private:
+  uint64_t FState[4];
+  bool FActive = false;
+};
+
 // ---------------------------------------------------------------------------
 // Building and appending arrays
 // ---------------------------------------------------------------------------
@@ -299,6 +315,10 @@ std::string RemoveDigits(std::string_view s);
 std::string FilterChars(std::string_view s, bool keepDigits, bool keepUpper, bool keepLower,
                         bool toLower);
 bool ContainsBinaryBytes(std::string_view s);
+
+// Room for Size more bytes in s; a large block is asked to be backed by huge pages
+// (far fewer page faults when it is first written).
+void ReserveLargeString(std::string& s, size_t Size);
 
 // Every occurrence of oldPattern (from the left, never overlapping, never in
 // replaced text) replaced by newPattern; an empty oldPattern changes nothing.

@@ -341,6 +341,7 @@ public:
     if (Count == 0) return;
     size_t old = Out.size();
     try {
+      ReserveLargeString(Out, static_cast<size_t>(Count));
       Out.resize(old + static_cast<size_t>(Count));
     } catch (const std::exception&) {
       throw ETextFileError("\"" + FName + "\" is too large to be read");

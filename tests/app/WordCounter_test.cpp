@@ -14,6 +14,7 @@
 
 #include "SprResGlobal.h"
 #include "SprResProg.h"
+#include "ZelDocTXT.h"
 
 namespace {
 
@@ -323,6 +324,38 @@ TEST_F(WordCounterTest, PercentageBases) {
   p.MinFrequencyAbsolute = 3;
   wc.Count("AABBBCCC", p);
   EXPECT_EQ(wc.CountAusgabe(p), "B      3\r\nC      3\r\nTotal  6  \r\n");
+}
+
+// The table written in one pass is the plain-text table writer's layout of the
+// rows GlobalErgAsStrArray2D gives (with the total row), for every choice of
+// columns, separators that are not ASCII, and cells whose width is not their length.
+TEST_F(WordCounterTest, ResultTableMatchesTheTableWriter) {
+  const std::vector<std::pair<int32_t, std::string>> items = {
+      {5, "HAUS"}, {1, "É"}, {12, "E\xCC\x81T\xC3\x89"}, {0, "日本語"}, {7, std::string("A\0B", 3)},
+      {2147483647, "LONGWORDLONGWORDLONGWORD"}, {3, ""}, {1, "\xFF\xFE"}, {4096, "X"}, {99999, "Y"}};
+  for (int mask = 0; mask < 16; ++mask)
+    for (const char* sep : {".", ",", "\xC2\xB7"}) {
+      TCounterOptions o;
+      o.ShowNumber = mask & 1;
+      o.ShowFrequency = mask & 2;
+      o.ShowTotal = mask & 4;
+      o.OldBasis = mask & 8;
+      o.PercentDecimalPlaces = mask % 5;
+      o.DecimalSeparator = sep;
+      for (size_t take : {size_t(1), items.size()}) {
+        TWordCounter wc;
+        for (size_t i = 0; i < take; ++i) wc.GlobalErg->Add(items[i].first, items[i].second);
+        wc.GlobalErgTotal = 5000;
+        TStrArray2D rows;
+        wc.GlobalErgAsStrArray2D(o, rows);
+        if (o.ShowTotal) rows.push_back({SprResString(390), std::to_string(wc.GlobalErg->Sum()), ""});
+        TDocTXT doc;
+        doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
+        doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
+        doc.AddTable(rows);
+        EXPECT_EQ(wc.CountAusgabe(o), doc.AsText) << "mask " << mask << " sep " << sep << " rows " << take;
+      }
+    }
 }
 
 TEST(CounterPercentTest, FormatAndClamp) {

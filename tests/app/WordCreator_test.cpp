@@ -921,3 +921,33 @@ TEST(WordCreatorCommand, OptionsFromSettingsReadTheCreatorItems) {
   EXPECT_EQ(d.Writing, 0);
   EXPECT_EQ(d.ReadabilityRules, DefaultReadabilityRules());
 }
+
+// A seeded run gives the same words, byte for byte, as the creator always has: the
+// draws, the readability rules and the output layout taken together (the figures
+// were taken from the creator before its draws and rule lookups were sped up).
+TEST(WordCreatorRun, SeededRunsAreUnchanged) {
+  std::string list;
+  const char* syl[] = {"BA", "KO", "STR", "E", "ÄU", "N", "LI", "SCH", "O", "TRA", "M", "IK"};
+  for (int i = 0; i < 12; ++i) list += std::to_string(10 + (i * 37) % 90) + " " + syl[i] + "\r\n";
+  list += "5 ~ENDE[-1]\r\n3 ANF[1]\r\n";
+  auto fnv = [](const std::string& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+  };
+  std::vector<uint64_t> got;
+  for (int mode = 0; mode < 4; ++mode) {
+    TWordCreator wc;
+    TCreatorOptions o;
+    o.ReadableWords = mode & 1;
+    o.WordsBeside = mode == 2;
+    o.Writing = mode == 3 ? 2 : 0;
+    RandomSeed(777 + mode);
+    auto r = wc.CreateWords(list, "", mode == 3 ? "2-7" : "1-5", "3000", o);
+    ASSERT_TRUE(r.Completed);
+    got.push_back(fnv(r.OutputText));
+    got.push_back(static_cast<uint64_t>(RandomInt64(1'000'000'000)));  // where the generator is left
+  }
+  const std::vector<uint64_t> before = {11760282465511070922ull, 46333713ull, 13913364765362755495ull, 866265609ull, 5753769021019793064ull, 286628576ull, 14915405279507475856ull, 809922729ull};
+  EXPECT_EQ(got, before);
+}

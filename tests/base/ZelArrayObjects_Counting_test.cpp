@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ZelArrayObjects.h"
 
 namespace {
@@ -142,3 +144,75 @@ TEST(CountingEngineTest, LargeTextUsesIndexAndAgreesWithSmallCounts) {
 }
 
 }  // namespace
+
+// The folded counts agree with counting the folded copy of the text, item by item
+// and in order, on random texts of letters whose case mapping changes length or
+// kind (ß, ẞ, ı, ſ, the combining ypogegrammeni that upper-cases to a letter),
+// combining marks, digits, blanks, and now and then a stray byte or a NUL (where
+// the folded counts must decline).
+TEST(CountingEngineTest, FoldedCountsAgreeWithCountingTheFoldedText) {
+  const std::vector<std::string> pieces = {
+      "a", "b", "Z", "ß", "ẞ", "ı", "ſ", "é", "e\xCC\x81", "ǆ", "Ǆ", "σ", "ς", "Ω",
+      "ж", "Ж", "日", "𝔄", "😀", "1", " ", " ", " ", "\r\n", ".", ",", "-", "'", "i", "K"};
+  // Folds that change where characters begin: only in some rounds.
+  const std::vector<std::string> splitting = {"\xCD\x85", "ŉ"};
+  const std::vector<std::pair<std::string, std::string>> lists = {
+      {"", ""}, {".,-'1", ""}, {"E", ""}, {"", "ABSẞΣ"}, {"Σ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}};
+  const TCountFold folds[] = {
+      [](std::string_view s) { return UTF8UpperCase(s); },
+      [](std::string_view s) { return UTF8UpperCase(ReplaceAll(s, "ß", "ẞ")); },
+      [](std::string_view s) { return ReplaceAll(UTF8UpperCase(ReplaceAll(s, "ß", "ẞ")), "ẞ", "ß"); },
+      [](std::string_view s) { return UTF8UpperCase(ReplaceAll(s, "ß", "SS")); },
+      [](std::string_view s) { return std::string(s); },
+  };
+  auto same = [](const TIntStrArrayObj& a, const TIntStrArrayObj& b) {
+    if (a.Count() != b.Count() || a.Hashed() != b.Hashed()) return false;
+    for (int32_t i = 0; i < a.Count(); ++i)
+      if (a.GetStr(i) != b.GetStr(i) || a.GetInt(i) != b.GetInt(i)) return false;
+    return true;
+  };
+  std::mt19937 rng(12345);
+  int folded = 0, declined = 0, groupsFolded = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    const size_t len = round % 3 == 0 ? 2000 + rng() % 4000 : rng() % 60;
+    for (size_t k = 0; k < len; ++k) text += pieces[rng() % pieces.size()];
+    if (round % 11 == 3) text.insert(0, splitting[rng() % 2]);
+    if (round % 17 == 5) text.insert(rng() % (text.size() + 1), 1, '\xFF');
+    if (round % 23 == 7) text.insert(rng() % (text.size() + 1), 1, '\0');
+    const auto& fold = folds[round % 5];
+    const auto& [ex, only] = lists[(round / 5) % lists.size()];
+    const std::string f = fold(text);
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto w = CountWordsFolded(text, fold, ex, only);
+    if (w) {
+      ++folded;
+      EXPECT_TRUE(same(*w, *CountWords(f, ex, only)));
+    } else {
+      ++declined;
+    }
+    const int32_t n = 1 + round % 4;
+    const bool blanks = round % 2, addAll = round % 7 == 0;
+    auto g = CountLetterGroupsFolded(text, n, fold, ex, only, blanks, addAll);
+    if (g) {
+      ++groupsFolded;
+      EXPECT_TRUE(same(*g, *CountLetterGroups(f, n, ex, only, blanks, addAll)));
+    }
+  }
+  EXPECT_GT(groupsFolded, 400);
+  EXPECT_GT(folded, 400);  // the walk folds the usual texts itself ...
+  EXPECT_GT(declined, 30);  // ... and declines stray bytes, NULs and splitting folds
+}
+
+TEST(CountingEngineTest, FoldedCountsDeclineWhatTheWalkCannotFold) {
+  auto upper = [](std::string_view s) { return UTF8UpperCase(s); };
+  EXPECT_EQ(CountWordsFolded("ab\xFF" "cd", upper, "", ""), nullptr);
+  EXPECT_EQ(CountWordsFolded(std::string_view("ab\0cd", 5), upper, "", ""), nullptr);
+  // The combining ypogegrammeni becomes a capital iota: a mark turns into a letter.
+  EXPECT_EQ(CountLetterGroupsFolded("a\xCD\x85" "b", 2, upper, "", "", false, false), nullptr);
+  auto ok = CountWordsFolded("Straße STRASSE straße", upper, "", "");
+  ASSERT_NE(ok, nullptr);
+  ASSERT_EQ(ok->Count(), 2);
+  EXPECT_EQ(ok->GetStr(0), UTF8UpperCase("Straße"));
+  EXPECT_EQ(ok->GetInt(0), 2);
+}

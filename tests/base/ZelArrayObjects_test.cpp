@@ -521,3 +521,54 @@ TEST(IntStrArrayObjTest, RegexFilterReportsStepBudget) {
   EXPECT_EQ(l.Count(), 0);  // neither item matched (one gave up)
 }
 }  // namespace
+
+// Sorting by item agrees with a stable sort on the upper-cased texts compared byte
+// by byte, for texts that share long prefixes, differ only in case, hold NUL bytes,
+// are empty, or are not in upper case at all; and lookups work after it.
+TEST(IntStrArrayObjTest, SortByStrAgreesWithStableSortOfUpperCaseKeys) {
+  const std::vector<std::string> parts = {"a", "A", "b", "Z", "ä", "Ä", "ß", "é", "日", std::string(1, '\0'),
+                                          "abcdefgh", "ABCDEFGH", "-", " ", "\xFF"};
+  std::mt19937 rng(99);
+  for (int round = 0; round < 60; ++round) {
+    TIntStrArrayObj l(round % 2 ? 0 : 64);
+    std::vector<std::pair<std::string, int32_t>> ref;
+    const int count = 1 + static_cast<int>(rng() % 300);
+    for (int i = 0; i < count; ++i) {
+      std::string s;
+      const int len = static_cast<int>(rng() % 5);
+      for (int k = 0; k < len; ++k) s += parts[rng() % parts.size()];
+      l.Add(i, s);
+      ref.emplace_back(s, i);
+    }
+    const bool desc = round % 3 == 0;
+    desc ? l.SortByStrDesc() : l.SortByStrAsc();
+    std::stable_sort(ref.begin(), ref.end(), [&](const auto& a, const auto& b) {
+      return desc ? UTF8UpperCase(a.first) > UTF8UpperCase(b.first)
+                  : UTF8UpperCase(a.first) < UTF8UpperCase(b.first);
+    });
+    ASSERT_EQ(l.Count(), count);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(l.GetStr(i), ref[static_cast<size_t>(i)].first);
+      EXPECT_EQ(l.GetInt(i), ref[static_cast<size_t>(i)].second);
+    }
+    const int32_t probe = static_cast<int32_t>(rng() % static_cast<uint32_t>(count));
+    EXPECT_EQ(l.GetStr(l.IndexOf(l.GetStr(probe))), l.GetStr(probe));
+    // Grown after sorting (as cumulative counts grow it) and sorted again.
+    const int more = static_cast<int>(rng() % 40);
+    for (int i = 0; i < more; ++i) {
+      std::string s = parts[rng() % parts.size()] + parts[rng() % parts.size()];
+      l.Add(1000 + i, s);
+      ref.emplace_back(s, 1000 + i);
+    }
+    desc ? l.SortByStrDesc() : l.SortByStrAsc();
+    std::stable_sort(ref.begin(), ref.end(), [&](const auto& a, const auto& b) {
+      return desc ? UTF8UpperCase(a.first) > UTF8UpperCase(b.first)
+                  : UTF8UpperCase(a.first) < UTF8UpperCase(b.first);
+    });
+    ASSERT_EQ(l.Count(), count + more);
+    for (int i = 0; i < count + more; ++i) {
+      EXPECT_EQ(l.GetStr(i), ref[static_cast<size_t>(i)].first);
+      EXPECT_EQ(l.GetInt(i), ref[static_cast<size_t>(i)].second);
+    }
+  }
+}

@@ -556,3 +556,37 @@ TEST(ZelBasicConversions, BoolAndSizeType) {
   EXPECT_EQ(StrToSizeType("mb", sizeTypeKB), sizeTypeKB);
   EXPECT_EQ(StrToSizeType("", sizeTypeGB), sizeTypeGB);
 }
+
+// A random session draws exactly what the shared generator would have drawn, and
+// the generator goes on after the session where the session left it; a seed given
+// during a session seeds what the thread draws; sessions inside one change nothing.
+TEST(RandomSessionTest, DrawsTheSharedSequence) {
+  RandomSeed(4242);
+  std::vector<int64_t> shared;
+  for (int i = 0; i < 50; ++i) shared.push_back(RandomInt64(1000 + i));
+  for (int i = 0; i < 5; ++i) shared.push_back(RandomInt(7));
+  const double sharedFloat = RandomFloat();
+
+  RandomSeed(4242);
+  std::vector<int64_t> session;
+  {
+    TRandomSession s;
+    for (int i = 0; i < 30; ++i) session.push_back(RandomInt64(1000 + i));
+    {
+      TRandomSession inner;
+      for (int i = 30; i < 50; ++i) session.push_back(RandomInt64(1000 + i));
+    }
+  }
+  for (int i = 0; i < 5; ++i) session.push_back(RandomInt(7));
+  EXPECT_EQ(session, shared);
+  EXPECT_EQ(RandomFloat(), sharedFloat);
+
+  RandomSeed(1);
+  {
+    TRandomSession s;
+    RandomSeed(99);
+    const int64_t a = RandomInt64(1'000'000);
+    RandomSeed(99);
+    EXPECT_EQ(RandomInt64(1'000'000), a);
+  }
+}
