@@ -67,9 +67,14 @@ TSettingsContainerSpr::TSettingsContainerSpr(QWidget* AOwner) : TSettingsContain
 TSettingsContainerSpr::~TSettingsContainerSpr() {
   // The windows belong to the application; close them through their normal close while
   // this container still answers them, then forget them.
+  // An editor with unsaved changes asks as its close query does.
+  auto editors = FEditorWindows;
+  for (auto& e : editors)
+    if (e) e->close();
   auto dialogs = FNewActionDialogs;
   for (auto& d : dialogs)
     if (d) d->close();
+  FEditorWindows.clear();
   for (auto& d : FMemoDialogs)
     if (d) d->close();
   FNewActionDialogs.clear();
@@ -207,6 +212,8 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage) {
       }
   }
   UpdateGroupCaptions();
+  for (auto& e : FEditorWindows)
+    if (e) e->SetLanguage(ALanguage);
   for (auto& d : FNewActionDialogs)
     if (d) d->SetLanguage(ALanguage);
   CaptionActionListPopup();

@@ -13,6 +13,7 @@
 #include "SettingsContainer.h"
 
 class QDialog;
+class TSettingsContainerActionListEditorSpr;
 class TSettingsContainerActionListNewActionDialogSpr;
 class TSettingsContainerMemoDialogSpr;
 
@@ -53,6 +54,13 @@ class TSettingsContainerSpr : public TSettingsContainer {
   // view; false when nothing was loaded.
   bool DoActionListChosen(int32_t AItemIndex, int32_t ACode, const std::string& AListID);
   int32_t OpenNewActionDialog(int32_t AItemIndex, int32_t AGroupFilter);
+  // An editor for the list: the open one for the same kept list or file, else a new one
+  // (always new for a new list, type 1).
+  int32_t OpenEditorWindow(int32_t AItemIndex, const std::string& AFolder, const std::string& AExtension,
+                           int32_t AListType, const std::string& AContent, int32_t AGroupFilter, int32_t ADialogMode);
+  int32_t FindEditorWindow(int32_t AListType, const std::string& AFileName) const;
+  void EditorSettingsChange(QObject* Sender);
+  void EditorUnregister(QObject* Sender, int32_t ASlot);
   void EditorActionListChange(QObject* Sender, int32_t AItemIndex, bool ANameChanged);
   void EditorDefaultActionListChange(QObject* Sender, int32_t AItemIndex, const std::string& AText);
   void NewActionDialogUnregister(QObject* Sender, int32_t ASlot);
@@ -61,6 +69,7 @@ class TSettingsContainerSpr : public TSettingsContainer {
   // a file inside the wrapper's list folder (an absolute path, "..", a link leading out).
   std::string ActionListFilePath(int32_t AWrapper, const std::string& AListID) const;
 
+  const std::vector<QPointer<TSettingsContainerActionListEditorSpr>>& EditorWindows() const { return FEditorWindows; }
   const std::vector<QPointer<TSettingsContainerActionListNewActionDialogSpr>>& NewActionDialogs() const {
     return FNewActionDialogs;
   }
@@ -82,6 +91,7 @@ class TSettingsContainerSpr : public TSettingsContainer {
   int32_t FLanguage = 0;
   int32_t FLastDialogMode = 0;
   bool FUpdating = false;
+  std::vector<QPointer<TSettingsContainerActionListEditorSpr>> FEditorWindows;
   std::vector<QPointer<TSettingsContainerActionListNewActionDialogSpr>> FNewActionDialogs;
   std::vector<QPointer<TSettingsContainerMemoDialogSpr>> FMemoDialogs;
 };

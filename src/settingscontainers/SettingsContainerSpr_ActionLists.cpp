@@ -71,10 +71,20 @@ void TSettingsContainerSpr::ActionListButtonClick(QObject* Sender) {
   const int32_t i = TagOf(row);
   const int32_t wi = ValidActionListItem(i);
   if (wi < 0) return;
-  const int32_t groupFilter = ActionLists[wi].EditorTag;
-  if (command == 3 && ActionLists[wi].Modified) SaveActionList(wi);
+  const auto& w = ActionLists[wi];
+  const int32_t groupFilter = w.EditorTag;
+  if (command == 3 && w.Modified) SaveActionList(wi);
+  const std::string content = w.StorageKind == scActionListInSettings ? w.KeptText
+                              : w.StorageKind == scActionListInFile   ? w.FileName
+                                                                      : std::string();
   switch (command) {
     case 1: OpenNewActionDialog(i, groupFilter); break;
+    case 2: OpenEditorWindow(i, w.Folder, w.Extension, 1, std::string(), groupFilter, FLastDialogMode); break;
+    case 3:
+      // A list not (yet) confirmed inside the list folder is not opened for editing.
+      if (w.StorageKind == scActionListInSettings || w.StorageKind == scActionListInFile)
+        OpenEditorWindow(i, w.Folder, w.Extension, w.StorageKind, content, groupFilter, FLastDialogMode);
+      break;
     case 4: DeleteActionList(i, wi); break;
     default: break;
   }
@@ -247,4 +257,54 @@ void TSettingsContainerSpr::EditorActionListChange(QObject*, int32_t AItemIndex,
 void TSettingsContainerSpr::EditorDefaultActionListChange(QObject*, int32_t AItemIndex, const std::string& AText) {
   const int32_t wi = ValidActionListItem(AItemIndex);
   if (wi >= 0) ActionLists[wi].KeptText = AText;
+}
+
+int32_t TSettingsContainerSpr::FindEditorWindow(int32_t AListType, const std::string& AFileName) const {
+  if (AListType == 1) return -1;
+  for (size_t s = 0; s < FEditorWindows.size(); ++s) {
+    const auto& e = FEditorWindows[s];
+    if (e && e->ActionListType() == AListType && e->ActionListFile() == AFileName) return static_cast<int32_t>(s);
+  }
+  return -1;
+}
+
+int32_t TSettingsContainerSpr::OpenEditorWindow(int32_t AItemIndex, const std::string& AFolder,
+                                                const std::string& AExtension, int32_t AListType,
+                                                const std::string& AContent, int32_t AGroupFilter,
+                                                int32_t ADialogMode) {
+  const int32_t found = FindEditorWindow(AListType, AListType == scActionListInFile ? AContent : std::string());
+  if (found >= 0) {
+    auto* e = FEditorWindows[found].data();
+    e->show();
+    e->raise();
+    e->activateWindow();
+    return found;
+  }
+  const int32_t slot = static_cast<int32_t>(FEditorWindows.size());
+  auto* e = new TSettingsContainerActionListEditorSpr(nullptr);
+  FEditorWindows.emplace_back(e);
+  e->OnActionListChange = [this](QObject* Sender, int32_t AItem, bool AChanged) {
+    EditorActionListChange(Sender, AItem, AChanged);
+  };
+  e->OnSettingsChange = [this](QObject* Sender, int32_t) { EditorSettingsChange(Sender); };
+  e->OnDefaultActionListChange = [this](QObject* Sender, int32_t AItem, const std::string& AText) {
+    EditorDefaultActionListChange(Sender, AItem, AText);
+  };
+  e->OnUnregister = [this](QObject* Sender, int32_t ASlot) { EditorUnregister(Sender, ASlot); };
+  e->SetOwnerContainer(this);
+  e->Execute(slot, AItemIndex, ActionTypeModel, AFolder, AExtension, AListType, AContent, AGroupFilter, ADialogMode,
+             FLanguage);
+  return slot;
+}
+
+void TSettingsContainerSpr::EditorSettingsChange(QObject* Sender) {
+  if (auto* e = dynamic_cast<TSettingsContainerActionListEditorSpr*>(Sender)) FLastDialogMode = e->DialogMode();
+}
+
+void TSettingsContainerSpr::EditorUnregister(QObject* Sender, int32_t ASlot) {
+  if (!dynamic_cast<TSettingsContainerActionListEditorSpr*>(Sender)) return;
+  if (ASlot < 0 || ASlot >= static_cast<int32_t>(FEditorWindows.size())) return;
+  FEditorWindows[ASlot] = nullptr;
+  if (std::all_of(FEditorWindows.begin(), FEditorWindows.end(), [](const auto& p) { return p.isNull(); }))
+    FEditorWindows.clear();
 }

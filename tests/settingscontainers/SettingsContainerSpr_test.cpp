@@ -14,6 +14,7 @@
 
 #include "../common/WhenModal.h"
 #include "ActionListDemoModel.h"
+#include "SettingsContainerSprTestHelpers.h"
 #include "SettingsContainerTestFiles.h"
 #include "settingscontainers/SettingsContainerActionListDialogsSpr.h"
 #include "settingscontainers/SettingsContainerDialogsSpr.h"
@@ -32,31 +33,8 @@ using sctest::WriteAll;
 
 namespace {
 
-// Keeps the shared string table as it was.
-struct StringTableGuard {
-  std::vector<std::string> saved = SprResStrings;
-  int32_t lang = SprResLanguage;
-  ~StringTableGuard() {
-    SprResStrings = saved;
-    SprResLanguage = lang;
-  }
-};
-
-// Answers the next modal questions and messages in turn, each by the button with the
-// given caption (empty: the first button), and keeps the text of the last one.
-void Answer(QStringList AButtons, QString* AText = nullptr) {
-  if (AButtons.isEmpty()) return;
-  WhenModal([AButtons, AText](QWidget* w) {
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && AText) *AText = box->text();
-    const QString button = AButtons.first();
-    Answer(AButtons.mid(1), AText);
-    for (auto* b : w->findChildren<QAbstractButton*>())
-      if (button.isEmpty() || b->text() == button) {
-        b->click();
-        return;
-      }
-  });
-}
+using sctest::Answer;
+using sctest::StringTableGuard;
 
 std::string ColumnCaption(const TVirtualListView& v, int32_t col) { return v.HeaderColumns()[col].Caption; }
 
