@@ -41,6 +41,11 @@ void ActionListViewToText(const TVirtualListViewCore& AList, const TActionListOb
 // The scope shown for a type without a scope token: the type's own caption
 // when it names an entry of the UI string table, else "All".
 std::string ActionListImplicitScopeText(const TActionListActionTypeRecord& AType);
+// The "<X>" of the add- and remove-option menu items for option 0 to 5 (c, r, a, w, i, x):
+// fixed texts, only "repeat" from the UI string table.
+std::string ActionListOptionMenuText(int32_t AOption);
+// Re-captions the scope cells of rows whose type has an implicit scope or is a comment.
+void ActionListRecaptionScopes(TVirtualListViewCore& AList, const TActionListObj& AModel);
 
 // Places a top-aligned panel among the children of AParent: in the parent's
 // box layout before the first child with a greater top position, else at ATop.

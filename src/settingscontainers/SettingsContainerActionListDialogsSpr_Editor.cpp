@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -38,23 +39,11 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Replaced(std::string AText, const std::string& AWhat, const std::string& AWith) {
-  for (size_t p = 0; !AWhat.empty() && (p = AText.find(AWhat, p)) != std::string::npos; p += AWith.size())
-    AText.replace(p, AWhat.size(), AWith);
-  return AText;
-}
-
 // The file name without folder and without everything from its first ".".
 std::string ShortListName(const std::string& AFile) {
   std::string name = fs::path(AFile).filename().string();
   const size_t dot = name.find('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-std::string OptionText(int32_t AOption) {
-  static const char* const kOptions[6] = {"-c (case)", "-r (regex)", "-a (match all)", nullptr, "-i (include)",
-                                          "-x (exclude)"};
-  return kOptions[AOption] ? std::string(kOptions[AOption]) : "-w (" + UTF8LowerCase(SprResString(34)) + ")";
 }
 
 constexpr int32_t kPopupTags[] = {40, 41, -1, 60, 70, 71, 72, 73, 74, 75, 80, 81, 82, 83, 84, 85, -1, 50, 51, 52};
@@ -65,8 +54,16 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
     : QWidget(AOwner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(1100, 670);
+  // The client keeps 1.4 inches free of a screen too small for it.
+  QSize client(1100, 670);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const int reserve = static_cast<int>(1.4 * screen->logicalDotsPerInch());
+    const QSize avail = screen->size();
+    if (client.height() + reserve >= avail.height()) client.setHeight(avail.height() - reserve);
+    if (client.width() + reserve >= avail.width()) client.setWidth(avail.width() - reserve);
+  }
   setMinimumSize(550, 350);
+  resize(client);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -542,7 +539,7 @@ void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t ALanguage) {
       case 51: text = SprResString(59); break;
       case 52: text = SprResString(54); break;
       default:
-        text = Replaced(SprResString(tag < 80 ? 749 : 750), "<X>", OptionText(tag % 10));
+        text = ReplaceAll(SprResString(tag < 80 ? 749 : 750), "<X>", ActionListOptionMenuText(tag % 10));
         break;
     }
     a->setText(Q(text));
@@ -557,14 +554,7 @@ void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t ALanguage) {
                                    SprResString(747) + " 2", SprResString(27)};
   for (int32_t c = 0; c < 5; ++c) FListView->SetColumnCaption(vlvColCustomStr, c, captions[c]);
   if (FModel && FDialogMode == 0) {
-    for (auto& row : FListView->ItemStore) {
-      if (!FModel->ValidTypeIndex(row.Tag) || row.StrCells.size() < 2) continue;
-      const auto& type = FModel->Types[row.Tag];
-      if (type.ScopeKind == alScopeNone)
-        row.StrCells[1] = ActionListImplicitScopeText(type);
-      else if (type.ScopeKind == alScopeComment)
-        row.StrCells[1] = SprResString(763);
-    }
+    ActionListRecaptionScopes(*FListView, *FModel);
     FListView->viewport()->update();
   }
   FTypeChooser->SetLanguage(ALanguage);

@@ -47,12 +47,6 @@ void CSVParamNameProc(int32_t AID, std::string& AName) { AName = LocalizedCSVPar
 
 QString Q(const std::string& AText) { return QString::fromStdString(AText); }
 
-std::string Replaced(const std::string& AText, const std::string& AWhat, const std::string& AWith) {
-  std::string r = AText;
-  for (size_t p = 0; (p = r.find(AWhat, p)) != std::string::npos; p += AWith.size()) r.replace(p, AWhat.size(), AWith);
-  return r;
-}
-
 }  // namespace
 
 TSettingsContainerSpr::TSettingsContainerSpr(QWidget* AOwner) : TSettingsContainer(AOwner) {
@@ -85,7 +79,7 @@ TSettingsContainerSpr::~TSettingsContainerSpr() {
   ActionListHook = nullptr;
 }
 
-std::string TSettingsContainerSpr::DoubleAmpersands(const std::string& AText) { return Replaced(AText, "&", "&&"); }
+std::string TSettingsContainerSpr::DoubleAmpersands(const std::string& AText) { return ReplaceAll(AText, "&", "&&"); }
 
 std::string TSettingsContainerSpr::ScopeHeading(int32_t ALanguage) {
   switch (ALanguage) {
@@ -411,35 +405,20 @@ void TSettingsContainerSpr::CaptionActionList(int32_t AIndex) {
   const std::string captions[5] = {SprResString(726), ScopeHeading(FLanguage), SprResString(747) + " 1",
                                    SprResString(747) + " 2", SprResString(27)};
   for (int32_t col = 0; col < 5; ++col) v->SetColumnCaption(vlvColCustomStr, col, captions[col]);
-  if (w.ViewMode == 0 && ActionTypeModel) {
-    for (int32_t r = 0; r < v->ItemCount(); ++r) {
-      auto& row = v->ItemStore[r];
-      if (row.Tag < 0 || !ActionTypeModel->ValidTypeIndex(row.Tag) || row.StrCells.size() < 2) continue;
-      const auto& type = ActionTypeModel->Types[row.Tag];
-      if (type.ScopeKind == alScopeNone)
-        row.StrCells[1] = ActionListImplicitScopeText(type);
-      else if (type.ScopeKind == alScopeComment)
-        row.StrCells[1] = SprResString(763);
-    }
-  }
+  if (w.ViewMode == 0 && ActionTypeModel) ActionListRecaptionScopes(*v, *ActionTypeModel);
   v->viewport()->update();
 }
 
 void TSettingsContainerSpr::CaptionActionListPopup() {
   QMenu* popup = ActionListPopup();
   if (!popup) return;
-  static const char* const kOptions[6] = {"-c (case)", "-r (regex)", "-a (match all)", nullptr, "-i (include)",
-                                          "-x (exclude)"};
-  auto option = [](int32_t n) {
-    return kOptions[n] ? std::string(kOptions[n]) : "-w (" + UTF8LowerCase(SprResString(34)) + ")";
-  };
   for (QAction* a : popup->actions()) {
     if (a->isSeparator()) continue;
     const int32_t tag = a->property("Tag").toInt();
     std::string text;
     switch (tag) {
-      case 8: text = Replaced(SprResString(95), "<X>", SprResString(271)); break;
-      case 9: text = Replaced(SprResString(95), "<X>", SprResString(593)); break;
+      case 8: text = ReplaceAll(SprResString(95), "<X>", SprResString(271)); break;
+      case 9: text = ReplaceAll(SprResString(95), "<X>", SprResString(593)); break;
       case 1: text = SprResString(745) + "..."; break;
       case 5: text = SprResString(56); break;
       case 6: text = SprResString(59); break;
@@ -450,9 +429,9 @@ void TSettingsContainerSpr::CaptionActionListPopup() {
       case 12: text = SprResString(748); break;
       default:
         if (tag >= 14 && tag <= 19)
-          text = Replaced(SprResString(749), "<X>", option(tag - 14));
+          text = ReplaceAll(SprResString(749), "<X>", ActionListOptionMenuText(tag - 14));
         else if (tag >= 20 && tag <= 25)
-          text = Replaced(SprResString(750), "<X>", option(tag - 20));
+          text = ReplaceAll(SprResString(750), "<X>", ActionListOptionMenuText(tag - 20));
         else
           continue;
     }

@@ -28,12 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Replaced(std::string AText, const std::string& AWhat, const std::string& AWith) {
-  for (size_t p = 0; !AWhat.empty() && (p = AText.find(AWhat, p)) != std::string::npos; p += AWith.size())
-    AText.replace(p, AWhat.size(), AWith);
-  return AText;
-}
-
 int32_t TagOf(const QObject* AObject) { return AObject ? AObject->property("Tag").toInt() : -1; }
 
 }  // namespace
@@ -93,7 +87,7 @@ void TSettingsContainerSpr::ActionListButtonClick(QObject* Sender) {
 void TSettingsContainerSpr::DeleteActionList(int32_t AItemIndex, int32_t AWrapper) {
   auto& w = ActionLists[AWrapper];
   auto ask = [](const std::string& AName) {
-    return AskYesNo(SprResString(2), Replaced(SprResString(743), "<X>", AName), SprResString(198), SprResString(205));
+    return AskYesNo(SprResString(2), ReplaceAll(SprResString(743), "<X>", AName), SprResString(198), SprResString(205));
   };
   if (w.StorageKind == scActionListInSettings) {
     if (!ask("Default")) return;
@@ -103,7 +97,7 @@ void TSettingsContainerSpr::DeleteActionList(int32_t AItemIndex, int32_t AWrappe
     return;
   }
   if (w.StorageKind != scActionListInFile) return;
-  const std::string shown = Replaced(w.ListID, "." + w.Extension, "");
+  const std::string shown = ReplaceAll(w.ListID, "." + w.Extension, "");
   if (!ask(shown)) return;
   const std::string fileName = w.FileName;
   const std::string listID = w.ListID;

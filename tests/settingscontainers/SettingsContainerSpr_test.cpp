@@ -190,8 +190,12 @@ TEST_F(ActionListLayer, CaptionsScopeHeadingAndPopup) {
   EXPECT_EQ(Button(4)->text().toStdString(), SprResString(47));
   LoadLanguageStrings(0);
   c.SetLanguage(0);
-  for (QAction* a : c.ActionListPopup()->actions())
-    if (a->property("Tag").toInt() == 17) EXPECT_EQ(a->text(), "Add Option -w (repeat)");
+  QStringList captions;
+  for (QAction* a : c.ActionListPopup()->actions()) {
+    const int tag = a->property("Tag").toInt();
+    if (tag == 17 || tag == 8 || tag == 25) captions << a->text();
+  }
+  EXPECT_EQ(captions, QStringList({"Add Option -w (repeat)", "Remove Option -x (exclude)", "Show as List"}));
 }
 
 TEST_F(ActionListLayer, LoadsKeptAndFileListsAndConvertsViews) {
