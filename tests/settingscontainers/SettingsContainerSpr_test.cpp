@@ -296,6 +296,20 @@ TEST_F(ActionListLayer, DeletingKeptListAndFiles) {
 }
 
 TEST_F(ActionListLayer, NewActionDialogsAndDestroyingTheContainer) {
+  // An action added through the dialog is an edit of the list.
+  ASSERT_TRUE(c.DoActionListChosen(item, 3, "x.al"));
+  c.OpenNewActionDialog(item, 0);
+  auto* dialog = c.NewActionDialogs().back().data();
+  dialog->ConfigPanel()->SetActionType(demo::tReplace);
+  dialog->ConfigPanel()->SetAction(demo::tReplace, "1", "p", "q", "");
+  dialog->AddButton()->click();
+  EXPECT_EQ(W().ListView->ItemCount(), 2);
+  EXPECT_TRUE(W().Modified);
+  EXPECT_NE(W().PendingText.find("p q"), std::string::npos);
+  EXPECT_EQ(events, 1);
+  dialog->close();
+  EXPECT_TRUE(c.NewActionDialogs().empty());
+
   auto* other = new TSettingsContainerSpr;
   other->ActionTypeModel = &model;
   other->AddActionListItem(other->AddTab("T", -1, "t"), "l", "L", "lists", "al");
