@@ -19,6 +19,7 @@
 #include "settingscontainers/SettingsContainerActionListDialogsSpr.h"
 #include "settingscontainers/SettingsContainerDialogsSpr.h"
 #include "settingscontainers/SettingsContainerSpr.h"
+#include "base/ZelDocINI.h"
 #include "controls/AdvancedMemo.h"
 #include "controls/CheckBoxML.h"
 #include "controls/IDComboBox.h"
@@ -229,6 +230,21 @@ TEST_F(ActionListLayer, ListIDsLeadingOutOfTheFolderAreRefused) {
   EXPECT_TRUE(W().FileName.empty());
   EXPECT_EQ(ReadAll(root / "secret.al"), "replace 1 s t\r\n");
   EXPECT_TRUE(c.DoActionListChosen(item, 3, "sub/../x.al"));
+}
+
+TEST_F(ActionListLayer, SettingsFileWithAListIDOutsideTheFolderTouchesNothing) {
+  W().Chooser->AddItem("secret", "../secret.al", 3);
+  TDocINI doc;
+  ASSERT_TRUE(doc.LoadFromText("[lists]\nlist=../secret.al\n"));
+  c.LoadFromSettings(doc, false, false);
+  EXPECT_NE(W().StorageKind, 3);
+  EXPECT_TRUE(W().FileName.empty());
+  EXPECT_EQ(W().ListView->ItemCount(), 0);
+  W().PendingText = "replace 1 x y\r\n";
+  W().Modified = true;
+  TDocINI out;
+  c.SaveToSettings(out, false);
+  EXPECT_EQ(ReadAll(root / "secret.al"), "replace 1 s t\r\n");
 }
 
 TEST_F(ActionListLayer, ModifiedListIsStoredBeforeSwitching) {
