@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "SettingsContainerActionListDialogsSpr.h"
@@ -125,7 +126,6 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   auto* box = new QWidget;
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->setContentsMargins(0, 0, 0, 0);
-  boxLayout->addStretch(1);
   scroll->setWidget(box);
   FTypeChooser = new TSettingsContainerActionListDialogActionTypeContainer(
       box, 1, 8, 8, [this](QObject*, int32_t AType) {
@@ -143,7 +143,8 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   addLayout->addSpacing(20);
   addLayout->addWidget(FUpdateButton);
   addLayout->addStretch(1);
-  boxLayout->insertWidget(boxLayout->count() - 1, addRow);
+  boxLayout->addWidget(addRow);
+  boxLayout->addStretch(1);
   FUpdateButton->hide();
 
   auto* rightLayout = new QVBoxLayout(right);
@@ -225,6 +226,8 @@ TSettingsContainerSpr* TSettingsContainerActionListEditorSpr::OwnerContainer() c
 void TSettingsContainerActionListEditorSpr::showEvent(QShowEvent* AEvent) {
   QWidget::showEvent(AEvent);
   FSplitter->SetSplitterPosition(375);
+  // Once more after the first layout pass has given the panel its width.
+  QTimer::singleShot(0, this, [this] { FSplitter->SetSplitterPosition(375); });
 }
 
 void TSettingsContainerActionListEditorSpr::Execute(int32_t AEditorIndex, int32_t AControlIndex,
