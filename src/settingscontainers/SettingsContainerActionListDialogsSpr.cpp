@@ -23,6 +23,24 @@ std::string ActionListImplicitScopeText(const TActionListActionTypeRecord& AType
   return known ? SprResString(AType.ScopeAll1Caption) : "All";
 }
 
+std::string ActionListOptionMenuText(int32_t AOption) {
+  static const char* const kOptions[6] = {"-c (case)", "-r (regex)", "-a (match all)", nullptr, "-i (include)",
+                                          "-x (exclude)"};
+  if (AOption < 0 || AOption > 5) return {};
+  return kOptions[AOption] ? std::string(kOptions[AOption]) : "-w (" + UTF8LowerCase(SprResString(34)) + ")";
+}
+
+void ActionListRecaptionScopes(TVirtualListViewCore& AList, const TActionListObj& AModel) {
+  for (auto& row : AList.ItemStore) {
+    if (!AModel.ValidTypeIndex(row.Tag) || row.StrCells.size() < 2) continue;
+    const auto& type = AModel.Types[row.Tag];
+    if (type.ScopeKind == alScopeNone)
+      row.StrCells[1] = ActionListImplicitScopeText(type);
+    else if (type.ScopeKind == alScopeComment)
+      row.StrCells[1] = SprResString(763);
+  }
+}
+
 void ActionListTextToListView(TVirtualListViewCore& AList, TActionListObj& AModel,
                               std::string_view AText, bool AClear) {
   AModel.ParseText(AText, false);

@@ -41,6 +41,11 @@ void ActionListViewToText(const TVirtualListViewCore& AList, const TActionListOb
 // The scope shown for a type without a scope token: the type's own caption
 // when it names an entry of the UI string table, else "All".
 std::string ActionListImplicitScopeText(const TActionListActionTypeRecord& AType);
+// The "<X>" of the add- and remove-option menu items for option 0 to 5 (c, r, a, w, i, x):
+// fixed texts, only "repeat" from the UI string table.
+std::string ActionListOptionMenuText(int32_t AOption);
+// Re-captions the scope cells of rows whose type has an implicit scope or is a comment.
+void ActionListRecaptionScopes(TVirtualListViewCore& AList, const TActionListObj& AModel);
 
 // Places a top-aligned panel among the children of AParent: in the parent's
 // box layout before the first child with a greater top position, else at ATop.
@@ -228,4 +233,118 @@ class TSettingsContainerActionListNewActionDialogSpr : public QDialog {
   TSettingsContainerActionListDialogActionConfigContainer* FConfigPanel = nullptr;
   QPushButton* FAddButton = nullptr;
   QPushButton* FCancelButton = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Action-list editor: edits a new list, the item's default list or a list file
+// of the item's list folder, as rows or as text, and saves it.
+// ---------------------------------------------------------------------------
+class QMenu;
+class QAction;
+class QScrollArea;
+class TCollapsiblePanel;
+class TSplitterPanel;
+class TTabPanel;
+class TSettingsContainerSpr;
+class TVirtualListView;
+
+using TSettingsContainerActionListDialogsSprActionListChangeNotification =
+    std::function<void(QObject* Sender, int32_t AControlIndex, bool AActionListNameChange)>;
+using TSettingsContainerActionListDialogsSprStringTransfer =
+    std::function<void(QObject* Sender, int32_t AControlIndex, const std::string& AString)>;
+
+class TSettingsContainerActionListEditorSpr : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TSettingsContainerActionListEditorSpr(QWidget* AOwner = nullptr);
+
+  // The container that opened the editor; held as a reference that empties when
+  // the container goes (saving then does nothing).
+  void SetOwnerContainer(TSettingsContainerSpr* AContainer);
+  void Execute(int32_t AEditorIndex, int32_t AControlIndex, TActionListObj* AModel, const std::string& AFolderName,
+               const std::string& AFileExtension, int32_t AActionListType, const std::string& ATextOrFile,
+               int32_t AGroupFilter, int32_t ADialogMode, int32_t ALanguage);
+  void SetLanguage(int32_t ALanguage);
+  void UpdateCaption();
+  bool Save();
+  void SetDialogMode(int32_t AMode);
+  void AddOrApplyAction(int32_t ARowID);
+  // The shared handler of menu items, popup items and buttons.
+  void Command(int32_t ATag);
+  // Shows or hides the popup's items; false when it should not open.
+  bool PopupShowing();
+
+  int32_t ActionListType() const { return FActionListType; }
+  const std::string& ActionListFile() const { return FActionListFile; }
+  int32_t DialogMode() const { return FDialogMode; }
+  int32_t EditorIndex() const { return FEditorIndex; }
+  int32_t ControlIndex() const { return FControlIndex; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool AValue) { FModified = AValue; }
+  bool IsNewList() const { return FIsNewList; }
+  int32_t SelectedRowID() const { return FSelectedRowID; }
+
+  TAdvancedEdit* NameEdit() const { return FNameEdit; }
+  TAdvancedMemo* Memo() const { return FMemo; }
+  TVirtualListView* ListView() const { return FListView; }
+  TTabPanel* Tabs() const { return FTabs; }
+  TSplitterPanel* Splitter() const { return FSplitter; }
+  TCollapsiblePanel* NameSection() const { return FNameSection; }
+  QMenu* Popup() const { return FPopup; }
+  QAction* MenuItem(int32_t ATag) const;
+  QPushButton* UpdateButton() const { return FUpdateButton; }
+  TSettingsContainerActionListDialogActionTypeContainer* TypeChooser() const { return FTypeChooser; }
+  TSettingsContainerActionListDialogActionConfigContainer* ConfigPanel() const { return FConfigPanel; }
+
+  TSettingsContainerActionListDialogsSprActionListChangeNotification OnActionListChange;
+  TSettingsContainerActionListDialogsSprChangeNotification OnSettingsChange;
+  TSettingsContainerActionListDialogsSprChangeNotification OnUnregister;
+  TSettingsContainerActionListDialogsSprStringTransfer OnDefaultActionListChange;
+
+ protected:
+  void closeEvent(QCloseEvent* AEvent) override;
+  void showEvent(QShowEvent* AEvent) override;
+
+ private:
+  void LoadFromFile(const std::string& AFile);
+  void ShowText(const std::string& AText);
+  std::string Content() const;
+  std::string ListFolder() const;
+  void RowSelected(int32_t AID);
+  void Paste();
+
+  TActionListObj* FModel = nullptr;
+  int32_t FGroupFilter = 0;
+  int32_t FActionListType = 2;
+  std::string FActionListFile;
+  int32_t FEditorIndex = -1;
+  int32_t FDialogMode = 0;
+  int32_t FControlIndex = -1;
+  bool FModified = false;
+  bool FIsNewList = true;
+  int32_t FSelectedRowID = -1;
+  QPointer<QObject> FOwnerContainer;
+  TSettingsContainerSpr* OwnerContainer() const;
+  std::string FFolderName = "actionlists";
+  std::string FFileExtension = "al";
+  bool FUnregistered = false;
+  bool FLoading = false;
+
+  std::vector<QAction*> FActions;
+  QMenu* FMenuFile = nullptr;
+  QMenu* FMenuView = nullptr;
+  QMenu* FPopup = nullptr;
+  TSplitterPanel* FSplitter = nullptr;
+  TCollapsiblePanel* FNameSection = nullptr;
+  TCollapsiblePanel* FNewActionSection = nullptr;
+  TAdvancedEdit* FNameEdit = nullptr;
+  TSettingsContainerActionListDialogActionTypeContainer* FTypeChooser = nullptr;
+  TSettingsContainerActionListDialogActionConfigContainer* FConfigPanel = nullptr;
+  QPushButton* FAddButton = nullptr;
+  QPushButton* FUpdateButton = nullptr;
+  QPushButton* FSaveButton = nullptr;
+  QPushButton* FDiscardButton = nullptr;
+  TTabPanel* FTabs = nullptr;
+  TVirtualListView* FListView = nullptr;
+  TAdvancedMemo* FMemo = nullptr;
 };
