@@ -301,7 +301,9 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
                     break;
                 }
                 default:
-                    QuickSortEntries(order, 0, count - 1, ADescending, NaturalCompareEntries);
+                    QuickSortEntries(order, 0, count - 1, ADescending, [](const TTextEntry& a, const TTextEntry& b) {
+                        return NaturalCompareEntries(a, b);
+                    });
                     break;
             }
         }
