@@ -400,6 +400,7 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
   out.resize(static_cast<size_t>(size));
   char* q = out.data();
   auto put = [&](std::string_view S) {
+    if (S.empty()) return;  // an empty view may hold no pointer at all
     std::memcpy(q, S.data(), S.size());
     q += S.size();
   };
