@@ -91,6 +91,47 @@ int32_t NaturalCompare(std::string_view a, std::string_view b, bool useLocale, b
   return 0;
 }
 
+TNaturalKeyHint NaturalKeyHint(std::string_view key) {
+  TNaturalKeyHint h;
+  bool text = !key.empty() && key[0] != ' ';
+  for (size_t k = 0; k < 8; ++k) {
+    const uint8_t c = k < key.size() ? uint8_t(key[k]) : 0u;
+    h.Prefix = (h.Prefix << 8) | c;
+    text = text && k < key.size() && c != 0 && !IsDigit09(char(c));
+    if (text) h.TextRun = uint8_t(k + 1);
+  }
+  if (!key.empty() && key[0] != ' ' && key.size() <= UINT32_MAX) {
+    const size_t n = key.size();
+    size_t i = 0;
+    while (i < n && key[i] != '\0' && !IsDigit09(key[i])) ++i;
+    size_t j = i;
+    uint64_t value = 0;
+    while (j < n && j - i < 19 && IsDigit09(key[j])) value = value * 10 + uint64_t(key[j++] - '0');
+    if (j > i && j - i <= 18 && (j == n || !IsDigit09(key[j]))) {
+      h.HasNumber = true;
+      h.NumberAt = uint32_t(i);
+      h.Number = value;
+    }
+  }
+  return h;
+}
+
+int32_t NaturalCompareHinted(std::string_view a, const TNaturalKeyHint& ha, std::string_view b,
+                             const TNaturalKeyHint& hb, bool useLocale, bool ignoreCase) {
+  if (!useLocale && !ignoreCase && ha.Prefix != hb.Prefix) {
+    const int k = __builtin_clzll(ha.Prefix ^ hb.Prefix) / 8;
+    if (k < ha.TextRun && k < hb.TextRun) return ha.Prefix < hb.Prefix ? -1 : 1;
+  }
+  if (ha.HasNumber && hb.HasNumber && ha.Number != hb.Number && ha.NumberAt == hb.NumberAt) {
+    // Short text runs are compared in the prefixes, without going to the keys' bytes.
+    const bool sameRun = ha.NumberAt == 0 ||
+                         (ha.NumberAt <= 8 ? ((ha.Prefix ^ hb.Prefix) >> (64 - 8 * ha.NumberAt)) == 0
+                                           : a.compare(0, ha.NumberAt, b, 0, hb.NumberAt) == 0);
+    if (sameRun) return ha.Number < hb.Number ? -1 : 1;
+  }
+  return NaturalCompare(a, b, useLocale, ignoreCase);
+}
+
 // ---------------------------------------------------------------------------
 // Digits
 // ---------------------------------------------------------------------------

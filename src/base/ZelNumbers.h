@@ -21,6 +21,26 @@
 // collation with useLocale. Returns -1, 0 or 1.
 int32_t NaturalCompare(std::string_view a, std::string_view b, bool useLocale, bool ignoreCase);
 
+// What a sort keeps beside a key so that most natural comparisons are decided without the
+// key's bytes: its first 8 bytes big-endian, how many of them lie in a first run of text
+// (no digit, no NUL, not starting with a blank), and, where the key is such a run (possibly
+// empty) followed by at most 18 digits, the run's length and the digits' value.
+struct TNaturalKeyHint {
+  uint64_t Prefix = 0;
+  uint32_t NumberAt = 0;
+  uint8_t TextRun = 0;
+  bool HasNumber = false;
+  uint64_t Number = 0;
+};
+TNaturalKeyHint NaturalKeyHint(std::string_view key);
+// NaturalCompare(a, b, useLocale, ignoreCase) of two keys with their hints: the prefixes
+// decide where the keys differ inside both first text runs (byte order: not with the locale
+// or ignoreCase);
+// equal text runs followed by numbers of different values are ordered by the values; all
+// else goes to the full comparison.
+int32_t NaturalCompareHinted(std::string_view a, const TNaturalKeyHint& ha, std::string_view b,
+                             const TNaturalKeyHint& hb, bool useLocale, bool ignoreCase);
+
 // ---------------------------------------------------------------------------
 // Digits and big numbers
 // ---------------------------------------------------------------------------

@@ -72,61 +72,14 @@ struct TIntEntry {
 
 struct TTextEntry {
     std::string_view Key;
-    uint64_t Prefix;  // the first 8 bytes, big-endian, for quick byte-wise decisions
+    TNaturalKeyHint Hint;  // the first 8 bytes and the first run's facts, for quick decisions
     int32_t Index;
-    // How many leading bytes (at most 8) lie in a first run of the natural order that is
-    // text: no digit, no NUL, and not starting with a blank.
-    uint8_t TextRun;
-    // Where the key is a text run (no digit, no NUL, not starting with a blank; possibly
-    // empty) followed by a run of at most 18 digits: the text run's length and the digits'
-    // value. Keys whose text runs are equal are then ordered by that value first.
-    bool HasNumber;
-    uint32_t NumberAt;
-    uint64_t Number;
 };
 
-TTextEntry EntryOf(const std::string& AKey, int32_t AIndex, bool ANatural) {
-    TTextEntry e{AKey, 0, AIndex, 0, false, 0, 0};
-    bool text = !AKey.empty() && AKey[0] != ' ';
-    for (size_t k = 0; k < 8; ++k) {
-        const uint8_t c = k < AKey.size() ? uint8_t(AKey[k]) : 0u;
-        e.Prefix = (e.Prefix << 8) | c;
-        text = text && k < AKey.size() && c != 0 && !(c >= '0' && c <= '9');
-        if (text) e.TextRun = uint8_t(k + 1);
-    }
-    if (ANatural && !AKey.empty() && AKey[0] != ' ') {
-        const size_t n = AKey.size();
-        size_t i = 0;
-        while (i < n && AKey[i] != '\0' && !(AKey[i] >= '0' && AKey[i] <= '9')) ++i;
-        size_t j = i;
-        uint64_t value = 0;
-        while (j < n && j - i < 19 && AKey[j] >= '0' && AKey[j] <= '9') value = value * 10 + uint64_t(AKey[j++] - '0');
-        if (j > i && j - i <= 18 && (j == n || !(AKey[j] >= '0' && AKey[j] <= '9')) && i <= UINT32_MAX) {
-            e.HasNumber = true;
-            e.NumberAt = uint32_t(i);
-            e.Number = value;
-        }
-    }
-    return e;
-}
+TTextEntry EntryOf(const std::string& AKey, int32_t AIndex) { return {AKey, NaturalKeyHint(AKey), AIndex}; }
 
-// The natural order of two keys: when they differ inside both first text runs, that byte
-// decides, as the natural comparison would find; when both start with the same text run
-// followed by numbers of different values, the values decide (the comparison would skip
-// the equal runs and compare those numbers next); otherwise the full comparison.
 int NaturalCompareEntries(const TTextEntry& a, const TTextEntry& b) {
-    if (a.Prefix != b.Prefix) {
-        const int k = __builtin_clzll(a.Prefix ^ b.Prefix) / 8;
-        if (k < a.TextRun && k < b.TextRun) return a.Prefix < b.Prefix ? -1 : 1;
-    }
-    if (a.HasNumber && b.HasNumber && a.Number != b.Number && a.NumberAt == b.NumberAt) {
-        // Short text runs are compared in the prefixes, without going to the keys' bytes.
-        const bool sameRun = a.NumberAt == 0 ||
-                             (a.NumberAt <= 8 ? ((a.Prefix ^ b.Prefix) >> (64 - 8 * a.NumberAt)) == 0
-                                              : a.Key.compare(0, a.NumberAt, b.Key, 0, b.NumberAt) == 0);
-        if (sameRun) return a.Number < b.Number ? -1 : 1;
-    }
-    return NaturalCompare(a.Key, b.Key, false, false);
+    return NaturalCompareHinted(a.Key, a.Hint, b.Key, b.Hint, false, false);
 }
 
 int Compare3(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -274,20 +227,19 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
     } else {
         const bool upper =
             SortIgnoreCase && (SortType == vlvSortTypeAlphabetical || SortType == vlvSortTypeNatural);
-        const bool natural = SortType != vlvSortTypeAlphabetical && SortType != vlvSortTypeSystem;
         std::vector<TTextEntry> order(static_cast<size_t>(count));
         for (int32_t i = 0; i < n; ++i) {
             TVirtualListViewItem& item = ItemStore[i];
             if (upper) item.SortText = UTF8UpperCase(item.StrCells[ADataIndex]);
             else item.SortText = item.StrCells[ADataIndex];
             if (stable) item.SortOrder = i;
-            if (i < count) order[i] = EntryOf(item.SortText, i, natural);
+            if (i < count) order[i] = EntryOf(item.SortText, i);
         }
         if (count > 1) {
             switch (SortType) {
                 case vlvSortTypeAlphabetical:
                     QuickSortEntries(order, 0, count - 1, ADescending, [](const TTextEntry& a, const TTextEntry& b) {
-                        if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
+                        if (a.Hint.Prefix != b.Hint.Prefix) return a.Hint.Prefix < b.Hint.Prefix ? -1 : 1;
                         const int c = a.Key.compare(b.Key);
                         return c < 0 ? -1 : (c > 0 ? 1 : 0);
                     });
@@ -296,7 +248,8 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
                     const bool ignoreCase = SortIgnoreCase;
                     QuickSortEntries(order, 0, count - 1, ADescending,
                                      [ignoreCase](const TTextEntry& a, const TTextEntry& b) {
-                                         return NaturalCompare(a.Key, b.Key, true, ignoreCase);
+                                         return NaturalCompareHinted(a.Key, a.Hint, b.Key, b.Hint, true,
+                                                                     ignoreCase);
                                      });
                     break;
                 }
@@ -311,7 +264,7 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
         // quicksort's order.
         if (stable)
             RepairRuns(order, [](const TTextEntry& a, const TTextEntry& b) {
-                return a.Prefix == b.Prefix && a.Key == b.Key;
+                return a.Hint.Prefix == b.Hint.Prefix && a.Key == b.Key;
             });
         ApplyOrder(ItemStore, order);
     }

@@ -235,13 +235,20 @@ void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Ind
     const bool locale = SortType == flvSortTypeSystem;
     const bool natural = SortType == flvSortTypeNatural || locale;
     const bool ignoreCase = locale && SortIgnoreCase;
+    // Beside each text key what decides most natural comparisons without its bytes.
+    std::vector<TNaturalKeyHint> hints;
+    if (kind == skText && natural) {
+      hints.resize(size_t(n));
+      for (int32_t i = 0; i < n; ++i) hints[size_t(i)] = NaturalKeyHint(items[size_t(i)].SortKeyText);
+    }
     // Compare(a, b) < 0: a sorts before b ascending. Not-a-number compares to nothing.
     auto less = [&](int32_t a, int32_t b) -> bool {
       const auto& x = items[size_t(a)];
       const auto& y = items[size_t(b)];
       if (kind == skInt) return Descending ? x.SortKeyInt > y.SortKeyInt : x.SortKeyInt < y.SortKeyInt;
       if (kind == skFloat) return Descending ? x.SortKeyFloat > y.SortKeyFloat : x.SortKeyFloat < y.SortKeyFloat;
-      const int32_t c = natural ? NaturalCompare(x.SortKeyText, y.SortKeyText, locale, ignoreCase)
+      const int32_t c = natural ? NaturalCompareHinted(x.SortKeyText, hints[size_t(a)], y.SortKeyText,
+                                                       hints[size_t(b)], locale, ignoreCase)
                                 : x.SortKeyText.compare(y.SortKeyText);
       return Descending ? c > 0 : c < 0;
     };

@@ -73,14 +73,42 @@ TEST(NaturalCompare, IsAConsistentOrderWithoutLocale) {
     for (const auto& x : texts)
       for (const auto& y : texts) {
         if (cmp(x, y) > 0) continue;
-        for (const auto& z : texts)
-          if (cmp(y, z) <= 0) ASSERT_LE(cmp(x, z), 0) << x << "|" << y << "|" << z;
+        for (const auto& z : texts) {
+          if (cmp(y, z) <= 0) {
+            ASSERT_LE(cmp(x, z), 0) << x << "|" << y << "|" << z;
+          }
+        }
       }
   }
 }
 
 // Texts that end in blanks can tie with texts they do not tie with each other ("11" and "  "),
 // so with blanks the order is only antisymmetric; the sorts that use it must tolerate that.
+// The hints a sort keeps beside its keys never change a comparison's answer.
+TEST(NaturalCompare, HintsGiveTheSameAnswers) {
+  std::mt19937 rng(11);
+  const char pieces[][12] = {"a", "B", "ab", "Zeta", " ", "0", "7", "12", "007", "99", "x", "\xC3\xA4",
+                            "1234567890", "9", "-", "."};
+  std::vector<std::string> keys = {"", "a", "a1", "a01", "a10", "A2", "12", "012", "7b", " 5",
+                                   std::string("a\0" "1", 3), "abcdefghij5", "abcdefghij6",
+                                   "a123456789012345678", "a1234567890123456789", "a123456789012345679"};
+  for (int i = 0; i < 400; ++i) {
+    std::string k;
+    const int parts = 1 + int(rng() % 5);
+    for (int p = 0; p < parts; ++p) k += pieces[rng() % std::size(pieces)];
+    keys.push_back(k);
+  }
+  std::vector<TNaturalKeyHint> hints;
+  for (const auto& k : keys) hints.push_back(NaturalKeyHint(k));
+  for (bool locale : {false, true})
+    for (bool ignoreCase : {false, true})
+      for (size_t i = 0; i < keys.size(); ++i)
+        for (size_t j = 0; j < keys.size(); ++j)
+          ASSERT_EQ(NaturalCompareHinted(keys[i], hints[i], keys[j], hints[j], locale, ignoreCase),
+                    NaturalCompare(keys[i], keys[j], locale, ignoreCase))
+              << "\"" << keys[i] << "\" \"" << keys[j] << "\" " << locale << ignoreCase;
+}
+
 TEST(NaturalCompare, AntisymmetricWithBlanks) {
   std::mt19937 rng(9);
   const std::string alphabet = "a A0 1";
