@@ -6,16 +6,9 @@
 #include <algorithm>
 
 #include "FileListViewCore.h"
-#include "ZelAttributeInfo.h"
-#include "ZelAudioInfo.h"
-#include "ZelDocumentInfo.h"
 #include "ZelFileAndDirFuncs.h"
 #include "ZelFileExtensions.h"
-#include "ZelImageInfo.h"
 #include "ZelTextFiles.h"
-#include "ZelTextInfo.h"
-#include "ZelVideoInfo.h"
-#include "ZelVolumeInfo.h"
 
 namespace {
 
@@ -39,14 +32,6 @@ std::string NamePart(const std::string& Path) {
 }
 
 TDateTime LocalTime(const struct timespec& T) { return UnixTimeToLocalDateTime(T.tv_sec, T.tv_nsec); }
-
-// Uses record AIndex of the array when it exists, else appends one; the index used.
-template <typename T>
-int32_t RecordSlot(std::vector<T>& Infos, int32_t AIndex) {
-  if (AIndex >= 0 && size_t(AIndex) < Infos.size()) return AIndex;
-  Infos.emplace_back();
-  return int32_t(Infos.size()) - 1;
-}
 
 }  // namespace
 
@@ -86,134 +71,28 @@ bool FileListViewFindFirst(const std::string& Name, TFileListViewSearchData& Dat
 // Records of one kind
 // ---------------------------------------------------------------------------
 
+// A placeholder while the readers fill it later, else the file read at once (the readers'
+// record maker, which also keeps a reader object that raises from escaping).
 int32_t TFileListViewCore::ReadAudioInfo(const std::string& AFileName, int32_t AIndex) {
-  const int32_t i = RecordSlot(AudioInfos, AIndex);
-  TFileListViewAudioInfo r = FileListViewAudioPlaceholder(AFileName);
-  if (ReadOutAudioInfo && !UseThreads) {
-    TAudioInfo a;
-    a.RemoveLineBreaks = true;
-    a.ReadFromFile(AFileName);
-    r.Artist = a.Artist;
-    r.Title = a.Title;
-    r.Album = a.Album;
-    r.Track = a.Track;
-    r.DiscNumber = a.DiscNumber;
-    r.Year = a.Year;
-    r.Genre = a.Genre;
-    r.Comment = a.Comment;
-    r.Channels = a.Channels;
-    r.SampleRate = a.SampleRate;
-    r.BitRate = a.BitRate;
-    r.Duration = a.DurationExact;
-    r.Read = true;
-  }
-  AudioInfos[size_t(i)] = std::move(r);
-  return i;
+  return MakeReaderRecord(flvReaderAudio, AFileName, AIndex);
 }
-
 int32_t TFileListViewCore::ReadVideoInfo(const std::string& AFileName, int32_t AIndex) {
-  const int32_t i = RecordSlot(VideoInfos, AIndex);
-  TFileListViewVideoInfo r;
-  r.SourceFileName = AFileName;
-  if (ReadOutVideoInfo && !UseThreads) {
-    TVideoInfo v;
-    v.ReadFromFile(AFileName);
-    r.Width = v.Width;
-    r.Height = v.Height;
-    r.FramesPerSecond = v.FramesPerSecond;
-    r.Duration = v.DurationExact;
-    r.AspectRatio = v.AspectRatioFactor;
-    r.BitRate = v.Bitrate;
-    r.Read = true;
-  }
-  VideoInfos[size_t(i)] = std::move(r);
-  return i;
+  return MakeReaderRecord(flvReaderVideo, AFileName, AIndex);
 }
-
 int32_t TFileListViewCore::ReadImageInfo(const std::string& AFileName, int32_t AIndex) {
-  const int32_t i = RecordSlot(ImageInfos, AIndex);
-  TFileListViewImageInfo r = FileListViewImagePlaceholder(AFileName);
-  if (ReadOutImageInfo && !UseThreads) {
-    TImageInfo img;
-    img.LoadFromFile(AFileName);
-    r.Width = img.Width;
-    r.Height = img.Height;
-    r.AspectRatio = img.AspectRatio;
-    r.ColorDepth = img.ColorDepth;
-    r.ColorSpace = ImageColorTypeToStr(img.ColorType);
-    r.ImageCount = img.ImageCount;
-    r.ResolutionHoriz = img.ResolutionX;
-    r.ResolutionVert = img.ResolutionY;
-    r.ResolutionUnit = img.ResolutionUnit;
-    r.Read = true;
-  }
-  ImageInfos[size_t(i)] = std::move(r);
-  return i;
+  return MakeReaderRecord(flvReaderImage, AFileName, AIndex);
 }
-
 int32_t TFileListViewCore::ReadDocumentInfo(const std::string& AFileName, int32_t AIndex) {
-  const int32_t i = RecordSlot(DocumentInfos, AIndex);
-  TFileListViewDocumentInfo r;
-  r.SourceFileName = AFileName;
-  if (ReadOutDocumentInfo && !UseThreads) {
-    TDocumentInfo d;
-    d.ReadFromFile(AFileName);
-    r.PageCount = d.PageCount();
-    r.Author = d.MetaAuthor();
-    r.Title = d.MetaTitle();
-    r.Read = true;
-  }
-  DocumentInfos[size_t(i)] = std::move(r);
-  return i;
+  return MakeReaderRecord(flvReaderDocument, AFileName, AIndex);
 }
-
 int32_t TFileListViewCore::ReadAttributeInfo(const std::string& AFileName, int32_t AIndex) {
-  const int32_t i = RecordSlot(AttributeInfos, AIndex);
-  TFileListViewAttributeInfo r;
-  r.SourceFileName = AFileName;
-  if (ReadOutAttributes && !UseThreads) {
-    TAttributeInfo a;
-    a.ReadFromFile(AFileName);
-    r.Link = a.Link;
-    r.Rating = a.Rating;
-    r.Read = true;
-  }
-  AttributeInfos[size_t(i)] = std::move(r);
-  return i;
+  return MakeReaderRecord(flvReaderAttributes, AFileName, AIndex);
 }
-
 int32_t TFileListViewCore::ReadTextInfo(const std::string& AFileName, int32_t AIndex) {
-  const int32_t i = RecordSlot(TextInfos, AIndex);
-  TFileListViewTextInfo r;
-  r.SourceFileName = AFileName;
-  if (ReadOutTextInfo && !UseThreads) {
-    TTextInfo t;
-    t.ReadFromFile(AFileName);
-    r.Encoding = int32_t(t.Encoding);
-    r.LineBreak = int32_t(t.LineBreak);
-    r.FirstChars = t.FirstChars;
-    r.LineCount = t.Lines;
-    r.CharCount = t.Chars;
-    r.WordCount = t.Words;
-    r.HasBOM = t.BOM;
-    r.Read = true;
-  }
-  TextInfos[size_t(i)] = std::move(r);
-  return i;
+  return MakeReaderRecord(flvReaderText, AFileName, AIndex);
 }
-
 int32_t TFileListViewCore::ReadVolumeInfo(const std::string& AFileName, int32_t AIndex) {
-  const int32_t i = RecordSlot(VolumeInfos, AIndex);
-  TFileListViewVolumeInfo r;
-  r.SourceFileName = AFileName;
-  if (ReadOutVolumeInfo && !UseThreads) {
-    TVolumeInfo v;
-    v.ReadFromFile(AFileName);
-    r.VolumeName = v.VolumeName;
-    r.Read = true;
-  }
-  VolumeInfos[size_t(i)] = std::move(r);
-  return i;
+  return MakeReaderRecord(flvReaderVolume, AFileName, AIndex);
 }
 
 int32_t TFileListViewCore::AddFolderInfo(int32_t AFileCount, int32_t AFileCountDirect, int32_t AFolderCount,
