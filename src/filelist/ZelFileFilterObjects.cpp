@@ -66,8 +66,11 @@ void TFileExtensionFilterObj::ParseExtensionList(const std::string& Text, TStrAr
   if (TrimStr(Text).empty()) return;
   const TStrArray pieces = ExplodeByCharSetEx(Text, false, false, false, TByteSet{',', '/', ';'});
   for (const std::string& raw : pieces) {
-    std::string piece = UTF8UpperCase(TrimStr(raw));
+    // Dots go before the blanks are trimmed, so blanks behind a dot go too and a list
+    // read back from its own text gives the same list.
+    std::string piece = raw;
     piece.erase(std::remove(piece.begin(), piece.end(), '.'), piece.end());
+    piece = UTF8UpperCase(TrimStr(piece));
     if (piece.empty()) continue;
     if (Restrict && !FGeneral.empty() && std::find(FGeneral.begin(), FGeneral.end(), piece) == FGeneral.end())
       continue;

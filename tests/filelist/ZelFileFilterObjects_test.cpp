@@ -55,6 +55,19 @@ TEST(FileExtensionFilter, CurrentListRestrictedToGeneralList) {
   EXPECT_TRUE(none.AllowAll());
 }
 
+// Blanks and dots around an extension go in any order, so the list's own text reads back
+// as the same list.
+TEST(FileExtensionFilter, BlanksBehindADotGoToo) {
+  TFileExtensionFilterObj f;
+  f.SetCurrentExtensions("\r.\r txt, .\tpng ");
+  EXPECT_EQ(f.CurrentExtensions(), (TStrArray{"TXT", "PNG"}));
+  std::string text;
+  f.GetCurrentExtensionsStr(",", text);
+  TFileExtensionFilterObj g;
+  g.SetCurrentExtensions(text);
+  EXPECT_EQ(g.CurrentExtensions(), f.CurrentExtensions());
+}
+
 TEST(FileExtensionFilter, BlackLists) {
   TFileExtensionFilterObj f;
   f.SetCurrentExtensions("-exe,dll");
