@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 #include <cstdio>
 #include <map>
@@ -77,6 +78,46 @@ void BM_PlainTextEdit_SetPlainText(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_PlainTextEdit_SetPlainText)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Laying out every line of a wrapped text in a shown memo, against the plain editor in the
+// same wrap mode: lines with leading blanks, words longer than a line and ordinary words.
+std::string WrapText(size_t bytes) {
+    std::string s;
+    size_t n = 0;
+    while (s.size() < bytes) {
+        s += std::string(n % 7 == 0 ? 30 : 0, ' ') + "Preamble " + std::to_string(n) +
+             " of a paragraph with some words, then a long one " + std::string(n % 5 == 0 ? 120 : 8, 'w') +
+             " and more words to fill a few lines of the memo\n";
+        ++n;
+    }
+    return s;
+}
+
+template <class TEdit>
+void LayOutAll(benchmark::State& state) {
+    const QString text = QString::fromStdString(WrapText(size_t(state.range(0)) << 20));
+    TEdit m;
+    m.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m.resize(500, 400);
+    m.show();
+    int64_t lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.setPlainText(text);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QAbstractTextDocumentLayout* layout = m.document()->documentLayout();
+        for (QTextBlock b = m.document()->firstBlock(); b.isValid(); b = b.next()) layout->blockBoundingRect(b);
+        lines = m.document()->lineCount();
+    }
+    state.counters["lines"] = double(lines);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+void BM_AdvancedMemo_WrapLayout(benchmark::State& state) { LayOutAll<TAdvancedMemo>(state); }
+void BM_PlainTextEdit_WrapLayout(benchmark::State& state) { LayOutAll<QPlainTextEdit>(state); }
+BENCHMARK(BM_AdvancedMemo_WrapLayout)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextEdit_WrapLayout)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

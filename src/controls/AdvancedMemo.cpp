@@ -1,6 +1,6 @@
 #include "AdvancedMemo.h"
 
-#include <algorithm>
+#include "MemoDocumentLayout.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -27,25 +29,14 @@ int CodePointsIn(const QString& S, int Units) {
 
 }  // namespace
 
-TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent) { setWordWrapMode(QTextOption::WordWrap); }
-
-void TAdvancedMemo::UpdateWordWrapMode() {
-    // The editor's "word boundary or anywhere" mode also breaks a word that follows leading
-    // blanks, so it is used only for texts with a word that cannot fit on a line at all.
-    const int lineWidth = viewport()->width() - 2 * int(document()->documentMargin());
-    const qsizetype fitting = lineWidth / std::max(1, fontMetrics().maxWidth());
-    const QTextOption::WrapMode mode =
-        FLongestWord > fitting ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap;
-    if (wordWrapMode() != mode) setWordWrapMode(mode);
-    // Wrapped lines fit the width (a line of blanks may end a pixel or two beyond it): no
-    // horizontal scroll bar while wrapping.
-    setHorizontalScrollBarPolicy(lineWrapMode() == QPlainTextEdit::NoWrap ? Qt::ScrollBarAsNeeded
-                                                                          : Qt::ScrollBarAlwaysOff);
-}
-
-void TAdvancedMemo::resizeEvent(QResizeEvent* E) {
-    QPlainTextEdit::resizeEvent(E);
-    UpdateWordWrapMode();
+TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
+    // Wrapped lines break between words, and inside a word only when it is longer than a
+    // whole line; the document layout makes that mode keep leading blanks apart.
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new TMemoDocumentLayout(
+        doc, [view = QPointer<QWidget>(viewport())] { return view ? qreal(view->width()) : 0.0; }));
+    setDocument(doc);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 int TAdvancedMemo::GetFirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
@@ -64,13 +55,6 @@ void TAdvancedMemo::SetText(const std::string& AText) {
     QString t = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    FLongestWord = 0;
-    qsizetype run = 0;
-    for (const QChar c : std::as_const(t)) {
-        run = c.isSpace() ? 0 : run + 1;
-        if (run > FLongestWord) FLongestWord = run;
-    }
-    UpdateWordWrapMode();
     setPlainText(t);
 }
 

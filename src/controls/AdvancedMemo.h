@@ -62,15 +62,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* E) override;
     void mousePressEvent(QMouseEvent* E) override;
     void contextMenuEvent(QContextMenuEvent* E) override;
-    void resizeEvent(QResizeEvent* E) override;
 
 private:
     int FLastFirstVisibleLine = -1;
-    // The longest run of non-blank characters of the text last set, in UTF-16 units.
-    qsizetype FLongestWord = 0;
-    // Wrapped lines break between words; only when a word is longer than a whole line
-    // may lines break inside words.
-    void UpdateWordWrapMode();
     void NotifyCaretChange();
     void CheckFirstVisibleLineChange();
     // Runs the copy hook; false when the hook forbids the copy or cut.

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "AdvancedMemo.h"
+#include "QStringPrinter.h"
 
 namespace {
 
@@ -202,35 +203,116 @@ TEST(AdvancedMemo, KeyUpAndMouseDownEventsFollowNotifications) {
     EXPECT_EQ(order, (std::vector<std::string>{"caret", "first", "keyup", "caret", "mousedown"}));
 }
 
-// With line wrapping on, lines break between words; a word is broken only when it is
-// longer than a whole line, and no horizontal scroll bar is needed.
-TEST(AdvancedMemo, WrapsAtWordBoundariesAfterLeadingBlanks) {
-    TAdvancedMemo m;
-    m.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m.resize(220, 200);
-    m.show();
-    const QFontMetrics fm(m.font());
-    // Leading blanks that leave too little room for the word on the first line.
-    const int avail = m.viewport()->width() - 2 * int(m.document()->documentMargin());
-    const int blanks = std::max(1, (avail - fm.horizontalAdvance("Preamb")) / std::max(1, fm.horizontalAdvance(' ')));
-    const std::string blanksThenWords = std::string(size_t(blanks), ' ') + "Preamble of the text";
-    const std::string longWord = "short " + std::string(200, 'x');
-    for (const std::string& text : {blanksThenWords, longWord}) {
-        m.SetText(text);
-        QApplication::processEvents();
-        QTextBlock b = m.document()->firstBlock();
-        QTextLayout* layout = b.layout();
-        ASSERT_GT(layout->lineCount(), 1) << text;
+namespace {
+
+// Line texts of a block, laid out.
+QStringList LinesOf(TAdvancedMemo& m, const QTextBlock& b) {
+    m.document()->documentLayout()->blockBoundingRect(b);
+    QStringList lines;
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i)
+        lines << b.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    return lines;
+}
+
+// Every line of the memo fits its width, and a line ends inside a word only when the word
+// is the over-long one.
+void ExpectWrappedAtWords(TAdvancedMemo& m, const QString& overlong) {
+    const qreal available = m.viewport()->width() - 2 * m.document()->documentMargin();
+    for (QTextBlock b = m.document()->firstBlock(); b.isValid(); b = b.next()) {
+        const QStringList lines = LinesOf(m, b);
+        const QTextLayout* layout = b.layout();
         const QString t = b.text();
         for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const int end = line.textStart() + line.textLength();
-            if (end <= 0 || end >= t.size()) continue;
-            const bool insideWord = !t[end - 1].isSpace() && !t[end].isSpace();
-            // Only the over-long word may be broken.
-            if (insideWord)
-                EXPECT_EQ(t[end], QChar('x')) << "broken at " << end << ": " << t.mid(end - 5, 10).toStdString();
+            EXPECT_LE(layout->lineAt(i).naturalTextWidth(), available) << lines[i].toStdString();
+            const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
+            if (end <= 0 || end >= t.size() || t[end - 1].isSpace() || t[end].isSpace()) continue;
+            const qsizetype wordStart = t.lastIndexOf(QLatin1Char(' '), end) + 1;
+            EXPECT_TRUE(t.mid(wordStart).startsWith(overlong))
+                << "broken inside a word: " << lines[i].toStdString() << "|" << t.mid(end, 8).toStdString();
         }
-        EXPECT_FALSE(m.horizontalScrollBar()->isVisible()) << text.substr(0, 30);
     }
+    EXPECT_EQ(m.horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(m.horizontalScrollBar()->isVisible());
+}
+
+}  // namespace
+
+// With line wrapping on, lines break between words in every block: blanks at the start of a
+// line keep the word behind them whole while another block holds a word longer than a line,
+// which alone is broken; no horizontal scroll bar is needed.
+TEST(AdvancedMemo, WrapsAtWordBoundariesInEveryBlock) {
+    TAdvancedMemo m;
+    m.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m.resize(260, 300);
+    m.show();
+    QApplication::processEvents();
+    const QFontMetricsF fm(m.font());
+    // Leading blanks that leave too little room for the word on the first line.
+    const qreal available = m.viewport()->width() - 2 * m.document()->documentMargin();
+    const int blanks = int((available - fm.horizontalAdvance("Prea")) / fm.horizontalAdvance(' '));
+    ASSERT_GT(blanks, 0);
+    const QString overlong(200, QLatin1Char('x'));
+    const QString text = QString(blanks, QLatin1Char(' ')) + "Preamble of the text\nshort " + overlong +
+                         " end\nthe quick brown fox jumps over the lazy dog and runs far away";
+    m.SetText(text.toStdString());
+    QApplication::processEvents();
+    const QTextBlock first = m.document()->firstBlock();
+    QStringList lines = LinesOf(m, first);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QString(blanks, QLatin1Char(' ')));
+    EXPECT_TRUE(lines[1].startsWith("Preamble")) << lines[1].toStdString();
+    ExpectWrappedAtWords(m, overlong);
+
+    // The wrapping follows edits, the caret, a new width and the other wrap mode.
+    QTextCursor c(first);
+    c.insertText("  ");
+    ExpectWrappedAtWords(m, overlong);
+    EXPECT_TRUE(LinesOf(m, first)[1].startsWith("Preamble"));
+    c.setPosition(0);
+    m.setTextCursor(c);
+    m.moveCursor(QTextCursor::Down);  // onto the word's line of the same block
+    EXPECT_EQ(m.textCursor().blockNumber(), 0);
+    EXPECT_EQ(first.layout()->lineForTextPosition(m.textCursor().positionInBlock()).lineNumber(), 1);
+    m.resize(180, 300);
+    QApplication::processEvents();
+    ExpectWrappedAtWords(m, overlong);
+    m.resize(400, 300);
+    QApplication::processEvents();
+    ExpectWrappedAtWords(m, overlong);
+    // Wider lines than the plain-text layout's would overlap the scroll bar.
+    const QTextBlock last = m.document()->lastBlock();
+    LinesOf(m, last);
+    const qreal ours = last.layout()->lineAt(0).width();
+    m.setWordWrapMode(QTextOption::WordWrap);
+    LinesOf(m, last);
+    EXPECT_EQ(last.layout()->lineAt(0).width(), ours);
+}
+
+// The document's height in lines follows the wrapped lines: the end of a long text can be
+// scrolled to and the caret moved there stays in view.
+TEST(AdvancedMemo, ScrollsToTheEndOfWrappedText) {
+    TAdvancedMemo m;
+    m.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m.resize(260, 200);
+    m.show();
+    QApplication::processEvents();
+    std::string text = std::string(300, 'y') + "\n";
+    for (int i = 0; i < 300; ++i) text += std::string(40, ' ') + "Preamble " + std::to_string(i) + "\n";
+    text += "last";
+    m.SetText(text);
+    QApplication::processEvents();
+    m.verticalScrollBar()->setValue(m.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    QTextCursor end(m.document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(m.viewport()->rect().contains(m.cursorRect(end)));
+    m.moveCursor(QTextCursor::Start);
+    QApplication::processEvents();
+    m.moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    EXPECT_TRUE(m.viewport()->rect().contains(m.cursorRect()));
+    int lines = 0;
+    for (QTextBlock b = m.document()->firstBlock(); b.isValid(); b = b.next()) lines += LinesOf(m, b).size();
+    EXPECT_EQ(m.document()->lineCount(), lines);
 }
