@@ -287,6 +287,12 @@ TEST(AdvancedMemo, WrapsAtWordBoundariesInEveryBlock) {
     m.setWordWrapMode(QTextOption::WordWrap);
     LinesOf(m, last);
     EXPECT_EQ(last.layout()->lineAt(0).width(), ours);
+    // Without wrapping a block is one line and the scroll bar reaches its end.
+    m.setLineWrapMode(QPlainTextEdit::NoWrap);
+    QApplication::processEvents();
+    EXPECT_EQ(LinesOf(m, first).size(), 1);
+    EXPECT_GT(m.horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(m.horizontalScrollBar()->isVisible());
 }
 
 // The document's height in lines follows the wrapped lines: the end of a long text can be
