@@ -274,6 +274,11 @@ TEST(AdvancedMemo, WrapsAtWordBoundariesInEveryBlock) {
     m.moveCursor(QTextCursor::Down);  // onto the word's line of the same block
     EXPECT_EQ(m.textCursor().blockNumber(), 0);
     EXPECT_EQ(first.layout()->lineForTextPosition(m.textCursor().positionInBlock()).lineNumber(), 1);
+    // A click at the left end of that line puts the caret before the word.
+    const QRect wordLine = m.cursorRect(m.textCursor());
+    const QTextCursor clicked = m.cursorForPosition(QPoint(1, wordLine.center().y()));
+    EXPECT_EQ(clicked.positionInBlock(), blanks + 2);
+    EXPECT_GT(wordLine.top(), m.cursorRect(QTextCursor(first)).top());
     m.resize(180, 300);
     QApplication::processEvents();
     ExpectWrappedAtWords(m, overlong);
