@@ -205,6 +205,14 @@ TEST(AdvancedMemo, KeyUpAndMouseDownEventsFollowNotifications) {
 
 namespace {
 
+// Shows the memo wrapping its lines at its width.
+void ShowWrapping(TAdvancedMemo& m, int Height) {
+    m.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m.resize(260, Height);
+    m.show();
+    QApplication::processEvents();
+}
+
 // Line texts of a block, laid out.
 QStringList LinesOf(TAdvancedMemo& m, const QTextBlock& b) {
     m.document()->documentLayout()->blockBoundingRect(b);
@@ -243,10 +251,7 @@ void ExpectWrappedAtWords(TAdvancedMemo& m, const QString& overlong) {
 // which alone is broken; no horizontal scroll bar is needed.
 TEST(AdvancedMemo, WrapsAtWordBoundariesInEveryBlock) {
     TAdvancedMemo m;
-    m.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m.resize(260, 300);
-    m.show();
-    QApplication::processEvents();
+    ShowWrapping(m, 300);
     const QFontMetricsF fm(m.font());
     // Leading blanks that leave too little room for the word on the first line.
     const qreal available = m.viewport()->width() - 2 * m.document()->documentMargin();
@@ -304,10 +309,7 @@ TEST(AdvancedMemo, WrapsAtWordBoundariesInEveryBlock) {
 // scrolled to and the caret moved there stays in view.
 TEST(AdvancedMemo, ScrollsToTheEndOfWrappedText) {
     TAdvancedMemo m;
-    m.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m.resize(260, 200);
-    m.show();
-    QApplication::processEvents();
+    ShowWrapping(m, 200);
     std::string text = std::string(300, 'y') + "\n";
     for (int i = 0; i < 300; ++i) text += std::string(40, ' ') + "Preamble " + std::to_string(i) + "\n";
     text += "last";
