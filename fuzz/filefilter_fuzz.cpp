@@ -32,6 +32,10 @@ bool FuzzOne(const uint8_t* Data, size_t Size) {
   if (flags & 16) ext.SetFilterFileType(fields[3]);
   TFileExtensionFilterObj copy;
   copy.Assign(ext);
+  // The copy goes through the lists' texts and must come out with the same lists.
+  if (copy.CurrentExtensions() != ext.CurrentExtensions() || copy.GeneralExtensions() != ext.GeneralExtensions() ||
+      copy.BlacklistedExtensions() != ext.BlacklistedExtensions())
+    return false;
   std::string text;
   ext.GetOpenDialogFilter(text);
   ext.GetCurrentExtensionsStr(",", text);

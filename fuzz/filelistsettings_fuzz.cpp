@@ -1,7 +1,8 @@
 // Settings values of a file list read into a list core: the column arrangement, the column
 // widths, the sort keys and the filter keys. Input: one byte of flags, then NUL-separated
-// values in the order of Keys below. What the list saves after loading must read back into
-// a second list and save the same again, and the list must sort by its automatic column.
+// values in the order of Keys below. What the list saves after loading, written as a
+// settings file's text and loaded again, must read back into a second list as the same
+// filters and save the same again, and the list must sort by its automatic column.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -59,8 +60,23 @@ bool FuzzOne(const uint8_t* Data, size_t Size) {
   b.AllowColumnCustomization = a.AllowColumnCustomization;
   b.ShowFilterFileType = a.ShowFilterFileType;
   b.LastFolder = a.LastFolder;  // an empty stored folder keeps the current one
-  b.LoadSettings(saved, Sec, true, false);
+  // Through the file's text, as the settings object writes and reads it.
+  TDocINI file;
+  if (!saved.Sections.empty() && !file.LoadFromText(saved.GetText())) return Fail(10);
+  b.LoadSettings(file, Sec, true, false);
   if (!Consistent(b)) return Fail(4);
+  // The second list reads the same filters, not only text that saves the same again: a
+  // current list must not come back as a black list.
+  const auto& ea = a.FileExtensionFilter();
+  const auto& eb = b.FileExtensionFilter();
+  if (ea.CurrentExtensions() != eb.CurrentExtensions() || ea.BlacklistedExtensions() != eb.BlacklistedExtensions() ||
+      ea.FilterFileType() != eb.FilterFileType())
+    return Fail(8);
+  const auto& na = a.FileNameFilter();
+  const auto& nb = b.FileNameFilter();
+  if (na.FilterStr() != nb.FilterStr() || na.FilterStrMatchCase != nb.FilterStrMatchCase ||
+      na.FilterStrMatchAll != nb.FilterStrMatchAll || na.FilterStrIsRegex != nb.FilterStrIsRegex)
+    return Fail(9);
   TDocINI again;
   b.SaveSettings(again, true, Sec, flags & 32);
   if (saved.Sections.size() != again.Sections.size()) return Fail(5);

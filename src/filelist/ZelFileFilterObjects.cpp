@@ -226,9 +226,13 @@ void TFileExtensionFilterObj::GetBlacklistedExtensionsStr(std::string_view Separ
 }
 
 void TFileExtensionFilterObj::GetCurrentExtensionsStr(std::string_view Separator, std::string& Text) const {
-  if (!FCurrent.empty())
+  if (!FCurrent.empty()) {
     Text = Join(FCurrent, Separator);
-  else if (!FBlacklisted.empty())
+    // A current list whose first entry begins with "-" (an extension such as "-X", or "-"
+    // followed by more) would read back as a black list. An empty first piece keeps it a
+    // current list: readers drop empty pieces, so the text still gives the same entries.
+    if (IsBlacklistText(Text)) Text.insert(0, Separator.empty() ? std::string_view(",") : Separator);
+  } else if (!FBlacklisted.empty())
     Text = "-" + Join(FBlacklisted, Separator);
   else
     Text.clear();

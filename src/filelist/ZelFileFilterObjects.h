@@ -70,7 +70,8 @@ class TFileExtensionFilterObj {
   void GetOpenDialogFilter(std::string& Filter) const;
   void GetGeneralExtensionsStr(std::string_view Separator, std::string& Text) const;
   void GetBlacklistedExtensionsStr(std::string_view Separator, std::string& Text) const;
-  // The current list, or "-" and the black list when only that is set.
+  // The current list, or "-" and the black list when only that is set. A current list that
+  // would begin with "-" gets the separator in front, so that it does not read as a black list.
   void GetCurrentExtensionsStr(std::string_view Separator, std::string& Text) const;
   bool CurrentEqualsGeneral() const;
 

@@ -186,6 +186,49 @@ TEST(FileListSettings, SortKeys) {
   EXPECT_EQ(R.AutoSortIndex, 99);
 }
 
+// "filter_extension" through a settings file and back: the list reads the same lists, and a
+// second save writes the same value. Values already in settings files load as before.
+TEST(FileListSettings, ExtensionFilterReadsBackAsTheSameSetting) {
+  const struct {
+    const char* Stored;
+    TStrArray Current;
+    TStrArray Black;
+    const char* Saved;
+  } cases[] = {
+      {"txt/doc", {"TXT", "DOC"}, {}, "TXT/DOC"},
+      {"-exe/dll", {}, {"EXE", "DLL"}, "-EXE/DLL"},
+      {"\x1a-/DOC/\xfa", {"-", "DOC", "\xfa"}, {}, "/-/DOC/\xfa"},
+      {" -x", {"-X"}, {}, "/-X"},
+      {"/-x", {"-X"}, {}, "/-X"},
+      {"x/-y", {"X", "-Y"}, {}, "X/-Y"},
+      {"-\x1a" "DOC/\xfa", {}, {"DOC", "\xfa"}, "-DOC/\xfa"},
+      {"a\rb/c\\nd", {"A\rB", "C\\ND"}, {}, "A\rB/C\\ND"},
+      {"\x12-\n|\x11", {"-\n|"}, {}, "/-\n|"},
+  };
+  for (const auto& c : cases) {
+    TFileListViewCore L;
+    TDocINI D;
+    D.WriteString(Sec, "filter_extension", c.Stored);
+    L.LoadSettings(D, Sec, true, false);
+    EXPECT_EQ(L.FileExtensionFilter().CurrentExtensions(), c.Current) << c.Stored;
+    EXPECT_EQ(L.FileExtensionFilter().BlacklistedExtensions(), c.Black) << c.Stored;
+    TDocINI S;
+    L.SaveSettings(S, false, Sec, true);
+    EXPECT_EQ(Value(S, "filter_extension"), c.Saved) << c.Stored;
+
+    // Through the file's text, as the settings object writes and reads it.
+    TDocINI F;
+    ASSERT_TRUE(F.LoadFromText(S.GetText()));
+    TFileListViewCore R;
+    R.LoadSettings(F, Sec, true, false);
+    EXPECT_EQ(R.FileExtensionFilter().CurrentExtensions(), c.Current) << c.Stored;
+    EXPECT_EQ(R.FileExtensionFilter().BlacklistedExtensions(), c.Black) << c.Stored;
+    TDocINI S2;
+    R.SaveSettings(S2, false, Sec, true);
+    EXPECT_EQ(S2.GetText(), S.GetText()) << c.Stored;
+  }
+}
+
 TEST(FileListSettings, MissingSectionWithAndWithoutDefaults) {
   for (bool defaults : {false, true}) {
     TFileListViewCore L;

@@ -99,6 +99,51 @@ TEST(FileExtensionFilter, BlackLists) {
   EXPECT_EQ(text, "B*");
 }
 
+// An extension may itself begin with "-". A current list that starts with one must not come
+// back as a black list from its own text, nor through Assign.
+TEST(FileExtensionFilter, CurrentListBeginningWithADashStaysACurrentList) {
+  const struct {
+    const char* Text;
+    TStrArray Current;
+    TStrArray Black;
+    const char* Written;  // GetCurrentExtensionsStr("/")
+  } cases[] = {
+      {"\x1a-/DOC", {"-", "DOC"}, {}, "/-/DOC"},
+      {"/-x", {"-X"}, {}, "/-X"},
+      {" -x;y", {"-X", "Y"}, {}, "/-X/Y"},
+      {"-", {"-"}, {}, "-"},  // one character: no black list, nothing to set apart
+      {"x/-y", {"X", "-Y"}, {}, "X/-Y"},
+      {"-x/-y", {}, {"X", "-Y"}, "-X/-Y"},
+      {"--", {}, {"-"}, "--"},
+  };
+  for (const auto& c : cases) {
+    TFileExtensionFilterObj f;
+    f.SetCurrentExtensions(c.Text);
+    EXPECT_EQ(f.CurrentExtensions(), c.Current) << c.Text;
+    EXPECT_EQ(f.BlacklistedExtensions(), c.Black) << c.Text;
+    std::string text;
+    f.GetCurrentExtensionsStr("/", text);
+    EXPECT_EQ(text, c.Written) << c.Text;
+    TFileExtensionFilterObj g;
+    g.SetCurrentExtensions(text);
+    EXPECT_EQ(g.CurrentExtensions(), c.Current) << c.Text;
+    EXPECT_EQ(g.BlacklistedExtensions(), c.Black) << c.Text;
+    TFileExtensionFilterObj copy;
+    copy.Assign(f);
+    EXPECT_EQ(copy.CurrentExtensions(), c.Current) << c.Text;
+    EXPECT_EQ(copy.BlacklistedExtensions(), c.Black) << c.Text;
+  }
+  // Within a general list as well.
+  TFileExtensionFilterObj r("", "-x,y", "");
+  r.SetCurrentExtensions("/-x");
+  EXPECT_EQ(r.CurrentExtensions(), (TStrArray{"-X"}));
+  TFileExtensionFilterObj rc;
+  rc.Assign(r);
+  EXPECT_EQ(rc.CurrentExtensions(), (TStrArray{"-X"}));
+  EXPECT_TRUE(rc.BlacklistedExtensions().empty());
+  EXPECT_FALSE(rc.IsAllowed("Y", false));
+}
+
 TEST(FileExtensionFilter, Masks) {
   TFileExtensionFilterObj f("", "JP*", "");
   EXPECT_TRUE(f.IsAllowed("JPG", false));
