@@ -42,6 +42,9 @@ bool IsSep(char C) { return C == '/' || C == '\\'; }
 
 // ---- Deflating large entries on several cores -----------------------------------------
 
+// Frees the memory of S (assigning an empty string keeps it).
+void ReleaseString(std::string& S) { std::string().swap(S); }
+
 // Entries from this size on are deflated in parallel pieces.
 constexpr size_t ParallelDeflateMinSize = 4u << 20;
 constexpr size_t DeflateWindow = 32768;
@@ -192,12 +195,12 @@ struct TZipDeflater::TState {
     if (!Ok) Failed = true;
     P.In = std::string_view();
     P.Dict = std::string_view();
-    P.DictOwn = std::string();
-    if (P.Own.capacity() >= PieceSize && Free.size() < 4) {
+    ReleaseString(P.DictOwn);
+    if (P.Own.capacity() >= PieceSize && Free.size() < 2) {
       P.Own.clear();
       Free.push_back(std::move(P.Own));
     }
-    P.Own = std::string();
+    ReleaseString(P.Own);
     --InFlight;
     DoneCv.notify_all();
   }
@@ -210,7 +213,7 @@ struct TZipDeflater::TState {
       for (unsigned T = 0; T < N; ++T) Workers.emplace_back([this] { WorkerLoop(); });
     } catch (...) {  // fewer threads than asked for; with none the caller deflates alone
     }
-    MaxInFlight = Workers.size() + 2;
+    MaxInFlight = Workers.size() + 1;
   }
 
   void StopWorkers() {
@@ -287,7 +290,7 @@ struct TZipDeflater::TState {
       Crc = First ? P->Crc
                   : static_cast<uint32_t>(crc32_combine(Crc, P->Crc, static_cast<z_off_t>(P->Size)));
       First = false;
-      P->Out = std::string();
+      ReleaseString(P->Out);
     }
     Result.Size = Total;
     Result.Crc = Crc;
@@ -353,7 +356,7 @@ bool TZipDeflater::Finish(TZipDeflated& Out) {
 }
 
 bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated) {
-  TZipDeflater Deflater;
+  TZipDeflater Deflater(ZipDeflateLevelStreamed);
   TDocBlockOut Out([&](std::string& Block) {
     Deflater.Take(Block);
     return true;
