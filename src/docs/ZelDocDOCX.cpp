@@ -143,34 +143,28 @@ bool IsPlainRunLine(std::string_view Line, const char* End) {
 }
 
 // The lines of a run, one paragraph each, exactly as one paragraph entry per line is
-// written. Plain lines (most words) are copied straight into the block; the others take
-// the paragraph route.
+// written. Plain lines (most words) are put together in a buffer on the stack, which is
+// appended to the block as it fills; the others take the paragraph route.
 void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string& Start) {
   static constexpr std::string_view Open = "<w:r><w:t>", Close = "</w:t></w:r></w:p>";
   const char* const End = Text.data() + Text.size();
   std::string& S = Out.Text();
-  // Plain lines are written at Q into room opened at the end of the block (a few lines
-  // long), which is cut back to what was written before anything else touches the block.
+  constexpr size_t BufSize = 32 * 1024;
+  char Buf[BufSize];
+  char* Q = Buf;
   const size_t Most = Start.size() + Open.size() + Close.size() + 16;
-  char* Q = nullptr;
-  char* QEnd = nullptr;
-  bool IsOpen = false;
-  auto CloseRoom = [&] {
-    if (IsOpen) S.resize(static_cast<size_t>(Q - S.data()));
-    IsOpen = false;
-  };
-  auto EnsureRoom = [&] {
-    if (IsOpen && static_cast<size_t>(QEnd - Q) >= Most) return;
-    CloseRoom();
-    const size_t Used = S.size();
-    S.resize(Used + 16 * Most);
-    Q = S.data() + Used;
-    QEnd = S.data() + S.size();
-    IsOpen = true;
+  // A style name of many kilobytes leaves every line to the paragraph route.
+  const bool Fast = Most <= BufSize / 4;
+  auto Flush = [&] {
+    S.append(Buf, static_cast<size_t>(Q - Buf));
+    Q = Buf;
   };
   ExplodeAtLineBreakEach(Text, [&](std::string_view Line) {
-    if (Line.size() <= 16 && IsPlainRunLine(Line, End)) {
-      EnsureRoom();
+    if (Fast && Line.size() <= 16 && IsPlainRunLine(Line, End)) {
+      if (static_cast<size_t>(Buf + BufSize - Q) < Most) {
+        Flush();
+        Out.Check();
+      }
       Q = docbuf::PutBytes(Q, Start);
       Q = docbuf::PutBytes(Q, Open.data(), Open.size());
       if (!Line.empty()) {
@@ -178,18 +172,16 @@ void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string
         Q += Line.size();
       }
       Q = docbuf::PutBytes(Q, Close.data(), Close.size());
-      if (static_cast<size_t>(Q - S.data()) < TDocBlockOut::BlockSize) return;
-      CloseRoom();
-    } else {
-      CloseRoom();
-      S += Start;
-      S += "<w:r>";
-      PutRunLines(S, Line);
-      S += "</w:r></w:p>";
+      return;
     }
+    Flush();
+    S += Start;
+    S += "<w:r>";
+    PutRunLines(S, Line);
+    S += "</w:r></w:p>";
     Out.Check();
   });
-  CloseRoom();
+  Flush();
 }
 
 // The same into an element of a tree (as markup written as it stands).
