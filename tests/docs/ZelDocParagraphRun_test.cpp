@@ -158,23 +158,21 @@ TEST(DocParagraphRun, CreatorRunReadsBackInPythonReaders) {
   TStrArray Lines = CreatorLines();
   std::string Text;
   for (size_t I = 0; I < Lines.size(); ++I) Text += (I ? "\r\n" : "") + Lines[I];
-  if (Docx) {
-    TDocDOCX D;
+  auto Check = [&](auto& D, const std::string& Name, const char* Script) {
     D.Page()->AddParagraphLines(std::string(Text), -1);
-    const std::string Target = Dir.Path("run.docx");
+    const std::string Target = Dir.Path(Name);
     ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
     TStrArray Got;
-    ASSERT_TRUE(RunPythonLines(ReadDocx, Dir.Path(), Target, Got));
+    ASSERT_TRUE(RunPythonLines(Script, Dir.Path(), Target, Got));
     EXPECT_EQ(Got, Lines);
+  };
+  if (Docx) {
+    TDocDOCX D;
+    Check(D, "run.docx", ReadDocx);
   }
   if (Odf) {
     TDocODT D;
-    D.Page()->AddParagraphLines(std::string(Text), -1);
-    const std::string Target = Dir.Path("run.odt");
-    ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
-    TStrArray Got;
-    ASSERT_TRUE(RunPythonLines(ReadOdt, Dir.Path(), Target, Got));
-    EXPECT_EQ(Got, Lines);
+    Check(D, "run.odt", ReadOdt);
   }
 }
 
