@@ -123,36 +123,34 @@ unsigned NotPlainTextMask16(const char* P) {
   return Low | Escaped.Mask16(P);
 }
 
-// True when the line is written as it stands between "<w:t>" and "</w:t>": no byte to
-// escape or replace, no TAB, and no blank that asks for xml:space="preserve". Reads the 16
-// bytes from the line's start, which must lie before End.
-bool IsPlainRunLine(std::string_view Line, const char* End) {
+// True when a line is written as it stands between "<w:t>" and "</w:t>": at most 16
+// bytes, none to escape or replace, no TAB, and no blank that asks for xml:space="preserve"
+// (one at either end, or two in a row). Reads the 16 bytes from the line's start, which
+// must lie before End.
+bool IsPlainShortRunLine(std::string_view Line, const char* End) {
+  static const docbuf::TByteSet5 Blank({' ', ' ', ' ', ' ', ' '});
   const char* P = Line.data();
   const size_t N = Line.size();
   if (N == 0) return true;
-  if (Line.front() == ' ' || Line.back() == ' ') return false;
-  if (N < 16) {
-    if (P + 16 > End) return false;
-    if (NotPlainTextMask16(P) & docbuf::FirstBits(N)) return false;
-  } else {
-    for (size_t I = 0; I + 16 <= N; I += 16)
-      if (NotPlainTextMask16(P + I)) return false;
-    if (NotPlainTextMask16(P + N - 16)) return false;
-  }
-  return std::memchr(P, ' ', N) == nullptr || Line.find("  ") == std::string_view::npos;
+  if (N > 16 || P + 16 > End) return false;
+  const unsigned Bits = docbuf::FirstBits(N);
+  if (NotPlainTextMask16(P) & Bits) return false;
+  const unsigned Blanks = Blank.Mask16(P) & Bits;
+  return (Blanks & 1u) == 0 && (Blanks >> (N - 1)) == 0 && (Blanks & (Blanks >> 1)) == 0;
 }
 
 // The lines of a run, one paragraph each, exactly as one paragraph entry per line is
 // written. Plain lines (most words) are put together in a buffer on the stack, which is
 // appended to the block as it fills; the others take the paragraph route.
 void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string& Start) {
-  static constexpr std::string_view Open = "<w:r><w:t>", Close = "</w:t></w:r></w:p>";
+  static constexpr std::string_view Close = "</w:t></w:r></w:p>";
+  const std::string Head = Start + "<w:r><w:t>";
   const char* const End = Text.data() + Text.size();
   std::string& S = Out.Text();
   constexpr size_t BufSize = 32 * 1024;
   char Buf[BufSize];
   char* Q = Buf;
-  const size_t Most = Start.size() + Open.size() + Close.size() + 16;
+  const size_t Most = Head.size() + Close.size() + 16;
   // A style name of many kilobytes leaves every line to the paragraph route.
   const bool Fast = Most <= BufSize / 4;
   auto Flush = [&] {
@@ -160,13 +158,12 @@ void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string
     Q = Buf;
   };
   ExplodeAtLineBreakEach(Text, [&](std::string_view Line) {
-    if (Fast && Line.size() <= 16 && IsPlainRunLine(Line, End)) {
+    if (Fast && IsPlainShortRunLine(Line, End)) {
       if (static_cast<size_t>(Buf + BufSize - Q) < Most) {
         Flush();
         Out.Check();
       }
-      Q = docbuf::PutBytes(Q, Start);
-      Q = docbuf::PutBytes(Q, Open.data(), Open.size());
+      Q = docbuf::PutBytes(Q, Head);
       if (!Line.empty()) {
         std::memcpy(Q, Line.data(), 16);  // the line and the bytes after it, cut below
         Q += Line.size();

@@ -42,6 +42,8 @@ std::vector<TRunCase> RunCases() {
       {"only a break", "\r\n"},
       {"escapes, blanks, tabs",
        "<&> \"q\" 'a'\r\n  lead\r\ntrail  \r\na  b\tc\t\td\r\n\t\r\n \r\n"},
+      {"blanks between words", "a b\r\nx  y\r\n z\r\nz \r\nab cd ef gh ij k\r\nab cd ef gh ij kl\r\n"
+                               "sixteen  bytes!!\r\nenough text behind the lines to read past them\r\n"},
       {"non-ASCII", "\xD0\x9A\xD0\xB8\xD1\x80 \xE6\xBC\xA2\xE5\xAD\x97\n\xF0\x9F\x98\x80 end\n"},
       {"control and broken bytes", "\x01" "bad\xFF" "byte\x7F\r\n\xC3(\r\n"},
       {"next-line separator", "one\xC2\x85two\xC2\x85"},
