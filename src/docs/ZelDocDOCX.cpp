@@ -1,6 +1,5 @@
 #include "ZelDocDOCX.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -132,7 +131,7 @@ bool IsPlainShortRunLine(std::string_view Line, const char* End) {
   const char* P = Line.data();
   const size_t N = Line.size();
   if (N == 0) return true;
-  if (N > 16 || P + 16 > End) return false;
+  if (N > 16 || End - P < 16) return false;
   const unsigned Bits = docbuf::FirstBits(N);
   if (NotPlainTextMask16(P) & Bits) return false;
   const unsigned Blanks = Blank.Mask16(P) & Bits;

@@ -208,7 +208,9 @@ struct TZipDeflater::TState {
   void StartWorkers() {
     if (WorkersStarted) return;
     WorkersStarted = true;
-    const unsigned N = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 8));
+    // Six cores deflate (at the level of large parts) about as fast as one thread makes a
+    // document's text; more would only hold more pieces in memory.
+    const unsigned N = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 6));
     try {
       for (unsigned T = 0; T < N; ++T) Workers.emplace_back([this] { WorkerLoop(); });
     } catch (...) {  // fewer threads than asked for; with none the caller deflates alone
@@ -278,6 +280,10 @@ struct TZipDeflater::TState {
       DoneCv.wait(L, [&] { return InFlight == 0; });
     }
     StopWorkers();
+    // The spare buffers go before the result takes memory of its own.
+    std::vector<std::string>().swap(Free);
+    ReleaseString(Cur);
+    ReleaseString(Tail);
     Result = TZipDeflated();
     if (Failed) return false;
     size_t Bytes = 0;
