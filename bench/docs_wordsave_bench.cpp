@@ -1,6 +1,7 @@
 // Saving 10^6 created words as DOCX against writing the same words as a TXT file, the
-// way the main window does both (lines of the output handed to the document as paragraphs,
-// or the text as it is).
+// way the main window does both (the output handed to the document as one run of a
+// paragraph per line, or the text written as it is), beside the older route of one
+// paragraph entry per split line.
 // Each run works in a child process, so the peak memory reported is that of the save alone.
 #include <benchmark/benchmark.h>
 
@@ -74,19 +75,34 @@ void AddLines(TDocDOCX& doc, const std::string& text) {
     for (std::string& line : lines) doc.Page()->AddParagraph(std::move(line), -1);
 }
 
+// The window's route: the text handed over as one run. The window hands over its own copy
+// of the memo's text (which it makes for a TXT file too); here the child hands over the
+// words it has in memory, as the TXT route writes them from there.
 void BM_SaveWords_DOCX(benchmark::State& state) {
-    const std::string& text = Words();
+    (void)Words();
     for (auto _ : state)
         Report(state, RunInChild([&] {
                    TDocDOCX doc;
-                   AddLines(doc, text);
+                   doc.Page()->AddParagraphLines(std::move(const_cast<std::string&>(Words())), -1);
                    return doc.SaveToFile(kOut + ".docx");
                }));
 }
 BENCHMARK(BM_SaveWords_DOCX)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The DOCX route without the save: the lines split and added to the document, which is
-// what the writer starts from.
+// One paragraph entry per split line.
+void BM_SaveWords_DOCXLines(benchmark::State& state) {
+    const std::string& text = Words();
+    for (auto _ : state)
+        Report(state, RunInChild([&] {
+                   TDocDOCX doc;
+                   AddLines(doc, text);
+                   return doc.SaveToFile(kOut + "-lines.docx");
+               }));
+}
+BENCHMARK(BM_SaveWords_DOCXLines)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lines route without the save: the lines split and added to the document, which is
+// what its writer starts from.
 void BM_SaveWords_DOCXModelOnly(benchmark::State& state) {
     const std::string& text = Words();
     for (auto _ : state)

@@ -11,16 +11,11 @@
 
 
 bool Tprog::SaveCreatorDocument(const std::string& Ext, const std::string& FileName) {
-    const std::string text = m_creator_out->Text();
-    TStrArray lines;
-    // Room for every line at once: a million lines would otherwise be moved again and again.
-    lines.reserve(static_cast<size_t>(CountLineBreaks(text, DetectLineBreak(text))) + 1);
-    ExplodeAtLineBreak(lines, text);
+    // The output goes to the document whole, as one run of a paragraph per line: a million
+    // lines are neither split into strings nor held as a million entries.
+    std::string text = m_creator_out->Text();
     auto save = [&](auto& Doc) {
-        // The lines are handed over, and their list freed before the save needs memory.
-        Doc.Page()->Contents.reserve(lines.size());
-        for (std::string& line : lines) Doc.Page()->AddParagraph(std::move(line), -1);
-        TStrArray().swap(lines);
+        Doc.Page()->AddParagraphLines(std::move(text), -1);
         return Doc.SaveToFile(FileName);
     };
     if (Ext == "docx") {

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -342,6 +343,17 @@ std::string CellReference(int32_t column, int32_t row);
 // Returns the new length, or, for an empty text or separator (text appended
 // whole), the position of the one item appended.
 int32_t Explode(TStrArray& arr, std::string_view separator, std::string_view text);
+// Hands the items Explode would append to each, in order, without building an array
+// (the views point into text).
+void ExplodeEach(std::string_view separator, std::string_view text,
+                 void (*each)(void* context, std::string_view item), void* context);
+template <class F>
+void ExplodeEach(std::string_view separator, std::string_view text, F&& each) {
+  ExplodeEach(
+      separator, text,
+      [](void* context, std::string_view item) { (*static_cast<std::remove_reference_t<F>*>(context))(item); },
+      &each);
+}
 // Cuts at CR LF when the text holds one, else at LF, else at CR.
 int32_t ExplodeLines(TStrArray& arr, std::string_view text);
 int32_t ExplodeByCharSet(TStrArray& arr, const TByteSet& set, std::string_view text);

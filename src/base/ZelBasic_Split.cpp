@@ -9,22 +9,24 @@ namespace {
 inline int32_t Len32(size_t n) { return static_cast<int32_t>(n); }
 
 // One-byte separator: one scan with memchr.
-void ExplodeByByte(TStrArray& arr, char sep, std::string_view text) {
+template <class Emit>
+void ExplodeByByte(Emit&& emit, char sep, std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   for (;;) {
     const void* hit = std::memchr(p, sep, static_cast<size_t>(end - p));
     if (!hit) break;
     const char* h = static_cast<const char*>(hit);
-    arr.emplace_back(p, static_cast<size_t>(h - p));
+    emit(std::string_view(p, static_cast<size_t>(h - p)));
     p = h + 1;
   }
-  arr.emplace_back(p, static_cast<size_t>(end - p));
+  emit(std::string_view(p, static_cast<size_t>(end - p)));
 }
 
 // Two-byte separator: one scan; an occurrence counts only when it starts behind
 // the end of the previous one ("aaa" at "aa" gives "" and "a").
-void ExplodeByTwoBytes(TStrArray& arr, char s0, char s1, std::string_view text) {
+template <class Emit>
+void ExplodeByTwoBytes(Emit&& emit, char s0, char s1, std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   const char* itemStart = p;
@@ -33,21 +35,22 @@ void ExplodeByTwoBytes(TStrArray& arr, char s0, char s1, std::string_view text) 
     if (!hit) break;
     const char* h = static_cast<const char*>(hit);
     if (h[1] == s1) {
-      arr.emplace_back(itemStart, static_cast<size_t>(h - itemStart));
+      emit(std::string_view(itemStart, static_cast<size_t>(h - itemStart)));
       p = h + 2;
       itemStart = p;
     } else {
       p = h + 1;
     }
   }
-  arr.emplace_back(itemStart, static_cast<size_t>(end - itemStart));
+  emit(std::string_view(itemStart, static_cast<size_t>(end - itemStart)));
 }
 
 // Separator of one or two UTF-8 characters on a long text: the text is walked
 // character by character and a character (code point and length) equal to the
 // separator's first one, followed by one equal to its second, ends an item.
 // The bytes of the items are copied as they stand.
-void ExplodeByCharWalk(TStrArray& arr, std::string_view sep, std::string_view text) {
+template <class Emit>
+void ExplodeByCharWalk(Emit&& emit, std::string_view sep, std::string_view text) {
   size_t l1 = 0, l2 = 0;
   const uint32_t c1 = UTF8DecodeChar(sep, 0, l1);
   const bool twoChars = l1 < sep.size();
@@ -58,7 +61,7 @@ void ExplodeByCharWalk(TStrArray& arr, std::string_view sep, std::string_view te
     const uint32_t cp = UTF8DecodeChar(text, i, len);
     if (cp == c1 && len == l1) {
       if (!twoChars) {
-        arr.emplace_back(text.substr(itemStart, i - itemStart));
+        emit(text.substr(itemStart, i - itemStart));
         i += len;
         itemStart = i;
         continue;
@@ -66,7 +69,7 @@ void ExplodeByCharWalk(TStrArray& arr, std::string_view sep, std::string_view te
       size_t len2;
       const uint32_t next = UTF8DecodeChar(text, i + len, len2);
       if (len2 == l2 && next == c2) {
-        arr.emplace_back(text.substr(itemStart, i - itemStart));
+        emit(text.substr(itemStart, i - itemStart));
         i += len + len2;
         itemStart = i;
         continue;
@@ -74,11 +77,12 @@ void ExplodeByCharWalk(TStrArray& arr, std::string_view sep, std::string_view te
     }
     i += len;
   }
-  arr.emplace_back(text.substr(itemStart));
+  emit(text.substr(itemStart));
 }
 
 // Any other separator: repeated search from behind the previous occurrence.
-void ExplodeGeneral(TStrArray& arr, std::string_view sep, std::string_view text) {
+template <class Emit>
+void ExplodeGeneral(Emit&& emit, std::string_view sep, std::string_view text) {
   size_t start = 0;
   for (;;) {
     if (text.size() - start < sep.size()) break;
@@ -86,10 +90,10 @@ void ExplodeGeneral(TStrArray& arr, std::string_view sep, std::string_view text)
         memmem(text.data() + start, text.size() - start, sep.data(), sep.size());
     if (!hit) break;
     const size_t h = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
-    arr.emplace_back(text.substr(start, h - start));
+    emit(text.substr(start, h - start));
     start = h + sep.size();
   }
-  arr.emplace_back(text.substr(start));
+  emit(text.substr(start));
 }
 
 // True when s is exactly one or two well-formed UTF-8 characters.
@@ -119,22 +123,32 @@ size_t CodePointCount(std::string_view s) {
   return n;
 }
 
+// The items of Explode, handed to emit one by one (a text or separator that is empty
+// gives the text whole).
+template <class Emit>
+void ExplodeInto(Emit&& emit, std::string_view separator, std::string_view text) {
+  if (text.empty() || separator.empty())
+    emit(text);
+  else if (separator.size() == 1)
+    ExplodeByByte(emit, separator[0], text);
+  else if (separator.size() == 2)
+    ExplodeByTwoBytes(emit, separator[0], separator[1], text);
+  else if (text.size() > 19999 && IsOneOrTwoChars(separator))
+    ExplodeByCharWalk(emit, separator, text);
+  else
+    ExplodeGeneral(emit, separator, text);
+}
+
 }  // namespace
 
 int32_t Explode(TStrArray& arr, std::string_view separator, std::string_view text) {
-  if (text.empty() || separator.empty()) {
-    arr.emplace_back(text);
-    return Len32(arr.size() - 1);
-  }
-  if (separator.size() == 1)
-    ExplodeByByte(arr, separator[0], text);
-  else if (separator.size() == 2)
-    ExplodeByTwoBytes(arr, separator[0], separator[1], text);
-  else if (text.size() > 19999 && IsOneOrTwoChars(separator))
-    ExplodeByCharWalk(arr, separator, text);
-  else
-    ExplodeGeneral(arr, separator, text);
-  return Len32(arr.size());
+  ExplodeInto([&arr](std::string_view item) { arr.emplace_back(item); }, separator, text);
+  return text.empty() || separator.empty() ? Len32(arr.size() - 1) : Len32(arr.size());
+}
+
+void ExplodeEach(std::string_view separator, std::string_view text,
+                 void (*each)(void* context, std::string_view item), void* context) {
+  ExplodeInto([&](std::string_view item) { each(context, item); }, separator, text);
 }
 
 int32_t ExplodeLines(TStrArray& arr, std::string_view text) {

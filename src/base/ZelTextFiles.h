@@ -230,6 +230,11 @@ std::string LineBreakOfText(std::string_view Text);
 std::string LineBreakName(TLineBreakID ID, bool Long);
 TLineBreakID LineBreakKeyToID(std::string_view Key);
 int32_t ExplodeAtLineBreak(TStrArray& Arr, std::string_view Text);
+// Hands the lines ExplodeAtLineBreak would give to Each, in order (views into Text).
+template <class F>
+void ExplodeAtLineBreakEach(std::string_view Text, F&& Each) {
+  ExplodeEach(LineBreakOfText(Text), Text, Each);
+}
 int32_t CountLineBreaks(std::string_view Text, TLineBreakID ID);
 void LineBreakParamList(bool Auto, bool Keep, bool System, bool Basic, bool Extended, bool Tab,
                         bool CustomStr, bool CustomStrs, bool CustomCP, bool CustomCPs,

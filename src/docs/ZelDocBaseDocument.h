@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZelBasic.h"
+#include "ZelTextFiles.h"
 
 class TBaseDocument;
 class TDocumentSection;
@@ -78,7 +79,13 @@ enum : int32_t {
   docContentHyperlink = 25,
   docContentImage = 26,
   docContentTextBox = 27,
-  docContentTable = 28
+  docContentTable = 28,
+  // A run of paragraphs: Text holds many lines, which the writers write as one paragraph
+  // (of the style index in Param) per line, the lines cut as ExplodeAtLineBreak cuts them,
+  // exactly as one docContentParagraph entry per line would be written. The run is a
+  // single entry of the list: a text of a million lines is held once instead of a
+  // million times in entries of its own.
+  docContentParagraphLines = 29
 };
 
 struct TDocContent {
@@ -87,6 +94,24 @@ struct TDocContent {
   std::string Text;
 };
 using TDocContents = std::vector<TDocContent>;
+
+// Hands every entry of the list to Each in order, a run of paragraphs as one paragraph
+// entry per line (one entry object reused from line to line, so valid only during the call).
+template <class F>
+void ForEachContent(const TDocContents& Contents, F&& Each) {
+  TDocContent Line{docContentParagraph, 0, std::string()};
+  for (const TDocContent& E : Contents) {
+    if (E.Kind != docContentParagraphLines) {
+      Each(E);
+      continue;
+    }
+    Line.Param = E.Param;
+    ExplodeAtLineBreakEach(E.Text, [&](std::string_view L) {
+      Line.Text.assign(L);
+      Each(static_cast<const TDocContent&>(Line));
+    });
+  }
+}
 
 struct TDocEmbeddedContentRec {
   int32_t Kind = 0;  // 0 hyperlink, 1 image
@@ -457,6 +482,11 @@ public:
   // StyleIndex -1: no named style.
   void AddParagraph(std::string Text, int32_t StyleIndex) {
     AddContent(docContentParagraph, StyleIndex, std::move(Text));
+  }
+  // One paragraph per line of Text (see docContentParagraphLines), taken over without a
+  // copy; StyleIndex -1: no named style.
+  void AddParagraphLines(std::string&& Text, int32_t StyleIndex) {
+    AddContent(docContentParagraphLines, StyleIndex, std::move(Text));
   }
   void ClearContents() { Contents.clear(); }
   void CopyStylesFrom(const TDocumentSection& Source);

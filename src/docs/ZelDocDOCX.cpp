@@ -1,6 +1,7 @@
 #include "ZelDocDOCX.h"
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -103,6 +104,80 @@ void PutRunLines(std::string& S, std::string_view Text) {
     S += "<w:br></w:br>";
     Start = P + 2;
   }
+}
+
+// Bit I set when byte I of the 16 at P is one that a run's text cannot take as it stands
+// (a control character, a byte of a multi-byte character, or one XML escapes).
+unsigned NotPlainTextMask16(const char* P) {
+  static const docbuf::TByteSet5 Escaped({'&', '<', '>', '\'', '"'});
+#if defined(__SSE2__)
+  const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  // Signed: 80-FF are negative, so one comparison finds them and the controls.
+  const unsigned Low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(V, _mm_set1_epi8(0x20))));
+#else
+  unsigned Low = 0;
+  for (int I = 0; I < 16; ++I)
+    if (static_cast<unsigned char>(P[I]) < 0x20 || static_cast<unsigned char>(P[I]) >= 0x80) Low |= 1u << I;
+#endif
+  return Low | Escaped.Mask16(P);
+}
+
+// True when a line is written as it stands between "<w:t>" and "</w:t>": at most 16
+// bytes, none to escape or replace, no TAB, and no blank that asks for xml:space="preserve"
+// (one at either end, or two in a row). Reads the 16 bytes from the line's start, which
+// must lie before End.
+bool IsPlainShortRunLine(std::string_view Line, const char* End) {
+  static const docbuf::TByteSet5 Blank({' ', ' ', ' ', ' ', ' '});
+  const char* P = Line.data();
+  const size_t N = Line.size();
+  if (N == 0) return true;
+  if (N > 16 || End - P < 16) return false;
+  const unsigned Bits = docbuf::FirstBits(N);
+  if (NotPlainTextMask16(P) & Bits) return false;
+  const unsigned Blanks = Blank.Mask16(P) & Bits;
+  return (Blanks & 1u) == 0 && (Blanks >> (N - 1)) == 0 && (Blanks & (Blanks >> 1)) == 0;
+}
+
+// The lines of a run, one paragraph each, exactly as one paragraph entry per line is
+// written. Plain lines (most words) are put together in a buffer on the stack, which is
+// appended to the block as it fills; the others take the paragraph route.
+void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string& Start) {
+  static constexpr std::string_view Close = "</w:t></w:r></w:p>";
+  const std::string Head = Start + "<w:r><w:t>";
+  const char* const End = Text.data() + Text.size();
+  std::string& S = Out.Text();
+  constexpr size_t BufSize = 32 * 1024;
+  char Buf[BufSize];
+  char* Q = Buf;
+  const size_t Most = Head.size() + Close.size() + 16;
+  // A style name of many kilobytes leaves every line to the paragraph route.
+  const bool Fast = Most <= BufSize / 4;
+  auto Flush = [&] {
+    S.append(Buf, static_cast<size_t>(Q - Buf));
+    Q = Buf;
+  };
+  ExplodeAtLineBreakEach(Text, [&](std::string_view Line) {
+    if (Fast && IsPlainShortRunLine(Line, End)) {
+      if (static_cast<size_t>(Buf + BufSize - Q) < Most) {
+        Flush();
+        Out.Check();
+      }
+      Q = docbuf::PutBytes(Q, Head);
+      if (!Line.empty()) {
+        std::memcpy(Q, Line.data(), 16);  // the line and the bytes after it, cut below
+        Q += Line.size();
+      }
+      Q = docbuf::PutBytes(Q, Close.data(), Close.size());
+      return;
+    }
+    Flush();
+    S += Start;
+    S += "<w:r>";
+    PutRunLines(S, Line);
+    S += "</w:r></w:p>";
+    Out.Check();
+  });
+  Flush();
 }
 
 // The same into an element of a tree (as markup written as it stands).
@@ -497,11 +572,12 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
   // The start of a paragraph of each named style (at index + 1; at 0 of none), made once:
   // the creator's output is a million paragraphs of one style.
   std::vector<std::string> Starts(static_cast<size_t>(Styles()->Count()) + 1);
-  auto PutStart = [&](int32_t Index) {
+  auto StartOf = [&](int32_t Index) -> const std::string& {
     const size_t K = Styles()->Find(Index) ? static_cast<size_t>(Index) + 1 : 0;
     if (Starts[K].empty()) AppendStyledParagraphStart(Starts[K], ParagraphStyleRef(Index, StyleIDs));
-    S += Starts[K];
+    return Starts[K];
   };
+  auto PutStart = [&](int32_t Index) { S += StartOf(Index); };
   // A tree of its own written into the text (blocks, images).
   auto PutTree = [&S](const TXMLNode& Holder) {
     for (int32_t I = 0; I < Holder.ChildCount(); ++I) Holder.Child(I)->AppendXML(S);
@@ -530,6 +606,11 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
     }
   };
   for (const TDocContent& E : Page()->Contents) {
+    if (E.Kind == docContentParagraphLines) {
+      CloseParagraph();
+      PutParagraphRun(Out, E.Text, StartOf(E.Param));
+      continue;
+    }
     const bool Inline = E.Kind == docContentText || E.Kind == docContentLineBreak ||
                         E.Kind == docContentHyperlink || (E.Kind >= docContentBold && E.Kind <= docContentStrikeThrough) ||
                         E.Kind == docContentParagraphEnd;
@@ -618,7 +699,7 @@ std::string TDocDOCX::GetHeaderFooter(const std::string& RootName) {
   TXMLNode* P = Child(Doc.RootNode(), "w:p");
   ChildVal(Child(P, "w:pPr"), "w:pStyle", IsHeader ? "Header" : "Footer");
   TXMLNode* Run = Child(P, "w:r");
-  for (const TDocContent& E : S.Contents) {
+  ForEachContent(S.Contents, [&](const TDocContent& E) {
     if (E.Kind == docContentText || E.Kind == docContentParagraph) {
       AddRunText(Run, E.Text);
     } else if (E.Kind == docContentPageNumber || E.Kind == docContentPageCount) {
@@ -628,7 +709,7 @@ std::string TDocDOCX::GetHeaderFooter(const std::string& RootName) {
       Child(Run, "w:t");
       Run->AddChildWithAttributes("w:fldChar", "w:fldCharType", "end");
     }
-  }
+  });
   return ToXML(Doc);
 }
 

@@ -218,7 +218,7 @@ std::string TDocHTML::GetSectionHTML(const TDocumentSection& Section) {
 
 void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Section) {
   const std::string& LE = LineEndingHTML;
-  for (const TDocContent& E : Section.Contents) {
+  ForEachContent(Section.Contents, [&](const TDocContent& E) {
     switch (E.Kind) {
       case docContentText: DocAppendEscapedMarkup(Out, E.Text); break;
       case docContentRaw: Out += E.Text; break;
@@ -265,7 +265,7 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
       }
       default: break;
     }
-  }
+  });
 }
 
 std::string TDocHTML::GetTableHTML(const TDocTable& Table) {

@@ -236,6 +236,9 @@ std::string TDocODT::GetContentXML() {
     Open += "<text:span text:style-name=\"T" + std::to_string(Mask) + "\">" + Markup + "</text:span>";
   };
   auto Switch = [&](int Bit, bool On) { Mask = On ? (Mask | Bit) : (Mask & ~Bit); };
+  auto ParagraphStyle = [&](int32_t Index) {
+    return Styles()->Find(Index) ? NamedStyleName(Index) : std::string("DefaultParagraph");
+  };
   for (const TDocContent& E : Page()->Contents) {
     switch (E.Kind) {
       case docContentText: AppendRun(OdtParagraphMarkup(E.Text)); break;
@@ -259,9 +262,22 @@ std::string TDocODT::GetContentXML() {
       }
       case docContentParagraph: {
         CloseParagraph();
-        std::string Style = Styles()->Find(E.Param) ? NamedStyleName(E.Param) : "DefaultParagraph";
         TXMLNode* P = Text->AddChild("text:p", OdtParagraphMarkup(E.Text), false);
-        Attr(P, "text:style-name", Style);
+        Attr(P, "text:style-name", ParagraphStyle(E.Param));
+        break;
+      }
+      case docContentParagraphLines: {
+        // The paragraphs of a run as the markup of one node: a million lines need no
+        // million nodes.
+        CloseParagraph();
+        const std::string Start = "<text:p text:style-name=\"" + XMLEscape(ParagraphStyle(E.Param), true) + "\">";
+        std::string Markup;
+        ExplodeAtLineBreakEach(E.Text, [&](std::string_view Line) {
+          Markup += Start;
+          Markup += OdtParagraphMarkup(Line);
+          Markup += "</text:p>";
+        });
+        Text->AddChild("", std::string(), false)->Content = std::move(Markup);
         break;
       }
       case 3: case 4: case 5: case 6: case 7: case 8: {
@@ -534,13 +550,13 @@ TXMLNode* TDocODT::GetHeaderFooter(const std::string& ElementName, const std::st
                                    const TDocumentSection& Section) {
   TXMLNode* E = new TXMLNode("style:" + ElementName);
   std::string Text;
-  for (const TDocContent& C : Section.Contents) {
+  ForEachContent(Section.Contents, [&](const TDocContent& C) {
     if (C.Kind == docContentText || C.Kind == docContentParagraph) Text += OdtParagraphMarkup(C.Text);
     else if (C.Kind == docContentPageNumber)
       Text += "<text:page-number text:select-page=\"current\"></text:page-number>";
     else if (C.Kind == docContentPageCount)
       Text += "<text:page-count></text:page-count>";
-  }
+  });
   Attr(E->AddChild("text:p", Text, false), "text:style-name", StyleName);
   return E;
 }

@@ -255,7 +255,7 @@ std::string TDocRTF::GetSectionBody(const TDocumentSection& Section) {
   std::string R = GetStyleFormat(*Section.Style());
   if (PageColumnCount > 1) R += "\\cols" + std::to_string(PageColumnCount);
   bool Delimit = true;
-  for (const TDocContent& E : Section.Contents) {
+  ForEachContent(Section.Contents, [&](const TDocContent& E) {
     switch (E.Kind) {
       case docContentText:
         if (Delimit) R += " ";
@@ -318,7 +318,7 @@ std::string TDocRTF::GetSectionBody(const TDocumentSection& Section) {
     Delimit = !(E.Kind == docContentText || E.Kind == docContentHyperlink ||
                 E.Kind == docContentPageBreak ||
                 E.Kind == docContentTextBox || E.Kind == docContentTable);
-  }
+  });
   return R;
 }
 

@@ -42,6 +42,9 @@ bool IsSep(char C) { return C == '/' || C == '\\'; }
 
 // ---- Deflating large entries on several cores -----------------------------------------
 
+// Frees the memory of S (assigning an empty string keeps it).
+void ReleaseString(std::string& S) { std::string().swap(S); }
+
 // Entries from this size on are deflated in parallel pieces.
 constexpr size_t ParallelDeflateMinSize = 4u << 20;
 constexpr size_t DeflateWindow = 32768;
@@ -192,12 +195,12 @@ struct TZipDeflater::TState {
     if (!Ok) Failed = true;
     P.In = std::string_view();
     P.Dict = std::string_view();
-    P.DictOwn = std::string();
-    if (P.Own.capacity() >= PieceSize && Free.size() < 4) {
+    ReleaseString(P.DictOwn);
+    if (P.Own.capacity() >= PieceSize && Free.size() < 2) {
       P.Own.clear();
       Free.push_back(std::move(P.Own));
     }
-    P.Own = std::string();
+    ReleaseString(P.Own);
     --InFlight;
     DoneCv.notify_all();
   }
@@ -205,12 +208,14 @@ struct TZipDeflater::TState {
   void StartWorkers() {
     if (WorkersStarted) return;
     WorkersStarted = true;
-    const unsigned N = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 8));
+    // Six cores deflate (at the level of large parts) about as fast as one thread makes a
+    // document's text; more would only hold more pieces in memory.
+    const unsigned N = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 6));
     try {
       for (unsigned T = 0; T < N; ++T) Workers.emplace_back([this] { WorkerLoop(); });
     } catch (...) {  // fewer threads than asked for; with none the caller deflates alone
     }
-    MaxInFlight = Workers.size() + 2;
+    MaxInFlight = Workers.size() + 1;
   }
 
   void StopWorkers() {
@@ -275,6 +280,10 @@ struct TZipDeflater::TState {
       DoneCv.wait(L, [&] { return InFlight == 0; });
     }
     StopWorkers();
+    // The spare buffers go before the result takes memory of its own.
+    std::vector<std::string>().swap(Free);
+    ReleaseString(Cur);
+    ReleaseString(Tail);
     Result = TZipDeflated();
     if (Failed) return false;
     size_t Bytes = 0;
@@ -287,7 +296,7 @@ struct TZipDeflater::TState {
       Crc = First ? P->Crc
                   : static_cast<uint32_t>(crc32_combine(Crc, P->Crc, static_cast<z_off_t>(P->Size)));
       First = false;
-      P->Out = std::string();
+      ReleaseString(P->Out);
     }
     Result.Size = Total;
     Result.Crc = Crc;
@@ -353,7 +362,7 @@ bool TZipDeflater::Finish(TZipDeflated& Out) {
 }
 
 bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated) {
-  TZipDeflater Deflater;
+  TZipDeflater Deflater(ZipDeflateLevelStreamed);
   TDocBlockOut Out([&](std::string& Block) {
     Deflater.Take(Block);
     return true;

@@ -39,6 +39,10 @@ struct TZipMemoryEntry {
 
 // Deflate level used for the entries of every package.
 inline constexpr int ZipDeflateLevel = 6;
+// Deflate level of the large parts made block by block (a document of a million
+// paragraphs, a sheet of a million cells): nearly the size of level 6 at well over twice
+// its speed.
+inline constexpr int ZipDeflateLevelStreamed = 3;
 
 // Deflates bytes as they are made, for entries too large to hold whole in memory: the
 // bytes are cut into pieces of about a megabyte, which worker threads deflate while the

@@ -70,6 +70,19 @@ inline TStrArray CreatorLines() {
           ""};
 }
 
+// Python scripts that print the paragraphs of a DOCX (python-docx) or ODT (odfpy) file.
+inline const char* const ReadDocx =
+    "import sys, docx\n"
+    "d = docx.Document(sys.argv[1])\n"
+    "sys.stdout.buffer.write('\\x1e'.join(p.text for p in d.paragraphs).encode('utf-8'))\n";
+inline const char* const ReadOdt =
+    "import sys\n"
+    "from odf.opendocument import load\n"
+    "from odf import text, teletype\n"
+    "d = load(sys.argv[1])\n"
+    "ps = d.getElementsByType(text.P)\n"
+    "sys.stdout.buffer.write('\\x1e'.join(teletype.extractText(p) for p in ps).encode('utf-8'))\n";
+
 // Runs a Python script with the archive and returns its output lines.
 inline bool RunPythonLines(const std::string& Script, const std::string& Folder, const std::string& Archive,
                            TStrArray& Lines) {

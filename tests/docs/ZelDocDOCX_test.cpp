@@ -8,11 +8,6 @@ using namespace richdocstest;
 
 namespace {
 
-const char* const ReadDocx =
-    "import sys, docx\n"
-    "d = docx.Document(sys.argv[1])\n"
-    "sys.stdout.buffer.write('\\x1e'.join(p.text for p in d.paragraphs).encode('utf-8'))\n";
-
 TEST(DocDOCX, Defaults) {
   TDocDOCX D;
   EXPECT_EQ(D.Fonts()->Count(), 1);

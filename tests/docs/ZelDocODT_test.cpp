@@ -8,14 +8,6 @@ using namespace richdocstest;
 
 namespace {
 
-const char* const ReadOdt =
-    "import sys\n"
-    "from odf.opendocument import load\n"
-    "from odf import text, teletype\n"
-    "d = load(sys.argv[1])\n"
-    "ps = d.getElementsByType(text.P)\n"
-    "sys.stdout.buffer.write('\\x1e'.join(teletype.extractText(p) for p in ps).encode('utf-8'))\n";
-
 TEST(DocODT, PackageEntriesInOrder) {
   if (Python().empty()) GTEST_SKIP() << "python3 not available";
   TTempDir Dir;
