@@ -432,8 +432,11 @@ typedef uint8_t TWordPairBytes __attribute__((vector_size(16)));
 // block's schedule, two words at a time, and stores each word plus its round
 // constant, so that a round takes one load for both. The last block expands
 // itself once more, unused, which keeps the rounds free of a branch.
-__attribute__((target("avx2,bmi,bmi2"))) void SHA512BlocksVector(uint64_t* state, const uint8_t* data,
-                                                                 int32_t count) {
+// Called only where AVX2, BMI1 and BMI2 are present; the loader picks the copy
+// with AVX-512 rotations where the processor has them (the default copy is there
+// for processors that have AVX2 and BMI2 without all of x86-64-v3).
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void SHA512BlocksVector(
+    uint64_t* state, const uint8_t* data, int32_t count) {
   if (count <= 0) return;
   alignas(64) uint64_t wk[2][80];  // W + K of this block and of the next
   TWordPair x[8];                  // the last 16 schedule words of the block being expanded
@@ -461,18 +464,14 @@ __attribute__((target("avx2,bmi,bmi2"))) void SHA512BlocksVector(uint64_t* state
   uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
   // Round t with the roles of the eight variables passed in. Maj(a, b, c) is
   // (a & (b ^ c)) + (b & c): the two terms never share a bit, and b ^ c and b & c
-  // are the previous round's a ^ b and a & b, so one operation waits for a. The
-  // new e adds d + h + W + K first and Ch and Sigma1 last, as they come last.
-#define LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, t)                         \
-  {                                                                            \
-    uint64_t hk = h + current[t];                                              \
-    uint64_t ch = ((f ^ g) & e) ^ g;                                           \
-    uint64_t s1 = std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41);      \
-    d = (d + hk) + ch + s1;                                                    \
-    uint64_t s0 = std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39);      \
-    h = (hk + ch + s1 + bAndC) + (a & bXorC) + s0;                             \
-    bXorC = a ^ b;                                                             \
-    bAndC = a & b;                                                             \
+  // are the previous round's a ^ b and a & b, so one operation waits for a.
+#define LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, t)                                              \
+  {                                                                                                 \
+    h += current[t] + (((f ^ g) & e) ^ g) + (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41)); \
+    d += h;                                                                                         \
+    h = (h + bAndC) + (a & bXorC) + (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39));       \
+    bXorC = a ^ b;                                                                                  \
+    bAndC = a & b;                                                                                  \
   }
   // Eight rounds, which bring the roles back, and four steps of the schedule.
 #define LEXAVO_SHA512_EIGHT(t)                                                                                 \
