@@ -360,13 +360,19 @@ void TBlockHash::TransformBytes(const uint8_t* data, int32_t index, int32_t leng
       TransformBlock(Buffer.Data.data(), capacity, 0);
     }
   }
-  while (length >= capacity) {
-    ProcessedBytes += static_cast<uint64_t>(capacity);
-    TransformBlock(data, capacity, index);
-    index += capacity;
-    length -= capacity;
+  if (int32_t count = length / capacity; count > 0) {
+    int32_t bytes = count * capacity;
+    ProcessedBytes += static_cast<uint64_t>(bytes);
+    TransformBlocks(data, index, count);
+    index += bytes;
+    length -= bytes;
   }
   if (length > 0) Buffer.Feed(data, dataLength, index, length, ProcessedBytes);
+}
+
+void TBlockHash::TransformBlocks(const uint8_t* data, int32_t index, int32_t count) {
+  int32_t capacity = static_cast<int32_t>(Buffer.Data.size());
+  for (int32_t i = 0; i < count; ++i) TransformBlock(data, capacity, index + i * capacity);
 }
 
 void TBlockHash::Initialize() {

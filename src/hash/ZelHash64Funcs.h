@@ -151,6 +151,9 @@ class TBlockHash : public THashBase {
   virtual void Finish() = 0;
   // Processes the block of blockLength bytes at data[index].
   virtual void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) = 0;
+  // Processes count whole blocks from data[index] on, one TransformBlock each;
+  // a hasher overrides it to keep its state in registers from block to block.
+  virtual void TransformBlocks(const uint8_t* data, int32_t index, int32_t count);
   // The digest bytes of the finished state.
   virtual TBytes GetResult() = 0;
 
@@ -402,6 +405,12 @@ class THashRIPEMD320 : public THashMDBase {
 bool HashSHAExtensionsAvailable();
 bool HashSHAExtensionsEnabled();
 void SetHashSHAExtensionsEnabled(bool enabled);
+// Whether SHA-384 and SHA-512 compute their message schedule on the vector unit
+// (with AVX2, BMI1 and BMI2), beside the rounds of the block before. On by default
+// where the processor has them; the same rules as for the SHA instructions.
+bool HashSHA512VectorAvailable();
+bool HashSHA512VectorEnabled();
+void SetHashSHA512VectorEnabled(bool enabled);
 
 // SHA-0 of FIPS 180 (1993): SHA-1 without the rotation in the message schedule.
 class THashSHA0 : public TBlockHash {
@@ -468,6 +477,7 @@ class THashSHA2_512Base : public TBlockHash {
  protected:
   void Finish() override;
   void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+  void TransformBlocks(const uint8_t* data, int32_t index, int32_t count) override;
 
   THashLibUInt64Array State;
 };

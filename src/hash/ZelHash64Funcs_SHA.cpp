@@ -354,8 +354,8 @@ void THashSHA2_512Base::Finish() {
 }
 
 namespace {
-// One 128-byte block of SHA-512 into the eight state words.
-LEXAVO_HASH_CLONES void SHA512Block(uint64_t* state, const uint8_t* block) {
+// One 128-byte block of SHA-512 into the eight state words: the portable rounds.
+void SHA512Block(uint64_t* state, const uint8_t* block) {
   // The schedule is kept as a window of the last 16 words, each extended in the
   // round that uses it: a separate schedule loop of 80 words runs at about
   // two thirds of this speed here.
@@ -403,10 +403,146 @@ LEXAVO_HASH_CLONES void SHA512Block(uint64_t* state, const uint8_t* block) {
   state[7] += h;
   BurnMemory(w, sizeof w);
 }
+
+#if defined(LEXAVO_HASH_X86) && defined(__GNUC__) && !defined(__clang__)
+#define LEXAVO_SHA512_VECTOR 1
+bool ProcessorHasSHA512Vector() {
+  __builtin_cpu_init();  // may run before the constructor that fills in the answers
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+}
+
+// Two schedule words in one vector register, in GCC's vector notation; the code
+// that uses them is compiled for the vector unit that SHA512BlocksVector targets.
+typedef uint64_t TWordPair __attribute__((vector_size(16)));
+typedef uint8_t TWordPairBytes __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline TWordPair LoadBigPair(const uint8_t* p) {
+  TWordPairBytes b;
+  std::memcpy(&b, p, 16);
+  return (TWordPair)__builtin_shuffle(b, TWordPairBytes{7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8});
+}
+[[gnu::always_inline]] inline TWordPair RotrPair(TWordPair x, int n) { return (x >> n) | (x << (64 - n)); }
+[[gnu::always_inline]] inline TWordPair SmallSigma0Pair(TWordPair x) { return RotrPair(x, 1) ^ RotrPair(x, 8) ^ (x >> 7); }
+[[gnu::always_inline]] inline TWordPair SmallSigma1Pair(TWordPair x) {
+  return RotrPair(x, 19) ^ RotrPair(x, 61) ^ (x >> 6);
+}
+
+// Whole blocks of SHA-512 with the message schedule on the vector unit. While the
+// rounds of one block run on the integer units, the vector unit expands the next
+// block's schedule, two words at a time, and stores each word plus its round
+// constant, so that a round takes one load for both. The last block expands
+// itself once more, unused, which keeps the rounds free of a branch.
+// Called only where AVX2, BMI1 and BMI2 are present; the loader picks the copy
+// with AVX-512 rotations where the processor has them (the default copy is there
+// for processors that have AVX2 and BMI2 without all of x86-64-v3).
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void SHA512BlocksVector(
+    uint64_t* state, const uint8_t* data, int32_t count) {
+  if (count <= 0) return;
+  alignas(64) uint64_t wk[2][80];  // W + K of this block and of the next
+  TWordPair x[8];                  // the last 16 schedule words of the block being expanded
+  // Schedule words 2p and 2p + 1 of the block at source into next.
+#define LEXAVO_SHA512_EXPAND(p)                                                                  \
+  {                                                                                              \
+    if ((p) < 8) {                                                                               \
+      x[(p) & 7] = LoadBigPair(source + 16 * (p));                                               \
+    } else {                                                                                     \
+      TWordPair w15 = __builtin_shuffle(x[(p) & 7], x[((p) + 1) & 7], TWordPair{1, 2});          \
+      TWordPair w7 = __builtin_shuffle(x[((p) + 4) & 7], x[((p) + 5) & 7], TWordPair{1, 2});     \
+      x[(p) & 7] += SmallSigma0Pair(w15) + w7 + SmallSigma1Pair(x[((p) + 7) & 7]);               \
+    }                                                                                            \
+    TWordPair k;                                                                                 \
+    std::memcpy(&k, kSHA512K + 2 * (p), 16);                                                     \
+    k += x[(p) & 7];                                                                             \
+    std::memcpy(next + 2 * (p), &k, 16);                                                         \
+  }
+  {
+    const uint8_t* source = data;
+    uint64_t* next = wk[0];
+    for (int p = 0; p < 40; ++p) LEXAVO_SHA512_EXPAND(p)
+  }
+  uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
+  uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
+  // Round t with the roles of the eight variables passed in. Maj(a, b, c) is
+  // (a & (b ^ c)) + (b & c): the two terms never share a bit, and b ^ c and b & c
+  // are the previous round's a ^ b and a & b, so one operation waits for a.
+#define LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, t)                                              \
+  {                                                                                                 \
+    h += current[t] + (((f ^ g) & e) ^ g) + (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41)); \
+    d += h;                                                                                         \
+    h = (h + bAndC) + (a & bXorC) + (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39));       \
+    bXorC = a ^ b;                                                                                  \
+    bAndC = a & b;                                                                                  \
+  }
+  // Eight rounds, which bring the roles back, and four steps of the schedule.
+#define LEXAVO_SHA512_EIGHT(t)                                                                                 \
+  LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, (t) + 0) LEXAVO_SHA512_ROUND(h, a, b, c, d, e, f, g, (t) + 1)    \
+  LEXAVO_SHA512_EXPAND((t) / 2 + 0)                                                                            \
+  LEXAVO_SHA512_ROUND(g, h, a, b, c, d, e, f, (t) + 2) LEXAVO_SHA512_ROUND(f, g, h, a, b, c, d, e, (t) + 3)    \
+  LEXAVO_SHA512_EXPAND((t) / 2 + 1)                                                                            \
+  LEXAVO_SHA512_ROUND(e, f, g, h, a, b, c, d, (t) + 4) LEXAVO_SHA512_ROUND(d, e, f, g, h, a, b, c, (t) + 5)    \
+  LEXAVO_SHA512_EXPAND((t) / 2 + 2)                                                                            \
+  LEXAVO_SHA512_ROUND(c, d, e, f, g, h, a, b, (t) + 6) LEXAVO_SHA512_ROUND(b, c, d, e, f, g, h, a, (t) + 7)    \
+  LEXAVO_SHA512_EXPAND((t) / 2 + 3)
+  for (int32_t i = 0; i < count; ++i) {
+    const uint64_t* __restrict current = wk[i & 1];
+    uint64_t* __restrict next = wk[(i + 1) & 1];
+    const uint8_t* source = data + 128 * static_cast<size_t>(i + 1 < count ? i + 1 : i);
+    const uint64_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;
+    uint64_t bXorC = b ^ c, bAndC = b & c;
+    LEXAVO_SHA512_EIGHT(0) LEXAVO_SHA512_EIGHT(8) LEXAVO_SHA512_EIGHT(16) LEXAVO_SHA512_EIGHT(24)
+    LEXAVO_SHA512_EIGHT(32) LEXAVO_SHA512_EIGHT(40) LEXAVO_SHA512_EIGHT(48) LEXAVO_SHA512_EIGHT(56)
+    LEXAVO_SHA512_EIGHT(64) LEXAVO_SHA512_EIGHT(72)
+    a += a0;
+    b += b0;
+    c += c0;
+    d += d0;
+    e += e0;
+    f += f0;
+    g += g0;
+    h += h0;
+  }
+#undef LEXAVO_SHA512_EIGHT
+#undef LEXAVO_SHA512_ROUND
+#undef LEXAVO_SHA512_EXPAND
+  state[0] = a;
+  state[1] = b;
+  state[2] = c;
+  state[3] = d;
+  state[4] = e;
+  state[5] = f;
+  state[6] = g;
+  state[7] = h;
+  BurnMemory(wk, sizeof wk);
+  BurnMemory(x, sizeof x);
+}
+#else
+bool ProcessorHasSHA512Vector() { return false; }
+#endif
+
+const bool kSHA512VectorAvailable = ProcessorHasSHA512Vector();
+std::atomic<bool> gSHA512VectorEnabled{kSHA512VectorAvailable};
+
+void SHA512Blocks(uint64_t* state, const uint8_t* data, int32_t count) {
+#ifdef LEXAVO_SHA512_VECTOR
+  if (gSHA512VectorEnabled.load(std::memory_order_relaxed)) {
+    SHA512BlocksVector(state, data, count);
+    return;
+  }
+#endif
+  for (int32_t i = 0; i < count; ++i) SHA512Block(state, data + 128 * static_cast<size_t>(i));
+}
 }  // namespace
 
+bool HashSHA512VectorAvailable() { return kSHA512VectorAvailable; }
+bool HashSHA512VectorEnabled() { return gSHA512VectorEnabled.load(); }
+void SetHashSHA512VectorEnabled(bool enabled) { gSHA512VectorEnabled.store(enabled && kSHA512VectorAvailable); }
+
 void THashSHA2_512Base::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
-  SHA512Block(State.data(), data + index);
+  SHA512Blocks(State.data(), data + index, 1);
+}
+
+void THashSHA2_512Base::TransformBlocks(const uint8_t* data, int32_t index, int32_t count) {
+  SHA512Blocks(State.data(), data + index, count);
 }
 
 void THashSHA2_384::Initialize() {

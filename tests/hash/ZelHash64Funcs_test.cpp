@@ -32,6 +32,23 @@
 
 namespace {
 
+// Switches the processor's own SHA paths off for its lifetime (the SHA
+// instructions of SHA-1 and SHA-256, the vector schedule of SHA-384 and
+// SHA-512), so that the portable rounds run; back on afterwards.
+class TPortableSHA {
+ public:
+  TPortableSHA() {
+    SetHashSHAExtensionsEnabled(false);
+    SetHashSHA512VectorEnabled(false);
+  }
+  ~TPortableSHA() {
+    SetHashSHAExtensionsEnabled(true);
+    SetHashSHA512VectorEnabled(true);
+  }
+};
+
+bool ProcessorSHAPathsAvailable() { return HashSHAExtensionsAvailable() || HashSHA512VectorAvailable(); }
+
 using THasherFactory = std::function<std::unique_ptr<THashBase>()>;
 
 template <typename T>
@@ -379,7 +396,8 @@ TEST(HashFeeding, WholeBytewiseAndRandomPiecesAgree) {
   }
 }
 
-// Counts the blocks that reach the compression function.
+// Counts the blocks that reach the compression function; runs of whole blocks
+// go one at a time so that each is counted once.
 template <typename T>
 class TCountingHash : public T {
  public:
@@ -389,6 +407,9 @@ class TCountingHash : public T {
   void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override {
     ++Blocks;
     T::TransformBlock(data, blockLength, index);
+  }
+  void TransformBlocks(const uint8_t* data, int32_t index, int32_t count) override {
+    TBlockHash::TransformBlocks(data, index, count);
   }
 };
 
@@ -870,10 +891,9 @@ TEST_F(HashDifferential, HashlibShaAndSha3Families) {
       GTEST_SKIP() << "python3 with hashlib is not available";
     auto h = j.Factory();
     ExpectAll(*h, digests, j.Name);
-    if (HashSHAExtensionsAvailable()) {
-      SetHashSHAExtensionsEnabled(false);
+    if (ProcessorSHAPathsAvailable()) {
+      TPortableSHA portable;
       ExpectAll(*h, digests, (std::string(j.Name) + " portable").c_str());
-      SetHashSHAExtensionsEnabled(true);
     }
   }
 }
@@ -899,34 +919,40 @@ TEST(HashSHA, RelatedFunctionsDifferWhereTheyShould) {
   }
 }
 
-TEST(HashSHA, ProcessorInstructionsAndPortableRoundsAgree) {
-  if (!HashSHAExtensionsAvailable()) GTEST_SKIP() << "the processor has no SHA instructions";
-  ASSERT_TRUE(HashSHAExtensionsEnabled());
+TEST(HashSHA, ProcessorPathsAndPortableRoundsAgree) {
+  if (!ProcessorSHAPathsAvailable()) GTEST_SKIP() << "the processor has neither SHA instructions nor AVX2 and BMI2";
+  ASSERT_EQ(HashSHAExtensionsEnabled(), HashSHAExtensionsAvailable());
+  ASSERT_EQ(HashSHA512VectorEnabled(), HashSHA512VectorAvailable());
   std::mt19937 rng(5);
   THashSHA1 sha1;
   THashSHA2_224 sha224;
   THashSHA2_256 sha256;
-  THashBase* hashers[] = {&sha1, &sha224, &sha256};
+  THashSHA2_384 sha384;
+  THashSHA2_512 sha512;
+  THashBase* hashers[] = {&sha1, &sha224, &sha256, &sha384, &sha512};
   std::vector<TBytes> messages;
-  for (size_t n = 0; n <= 3 * 64 + 1; ++n) messages.push_back(RandomBytes(rng, n));
+  for (size_t n = 0; n <= 3 * 128 + 1; ++n) messages.push_back(RandomBytes(rng, n));
   messages.push_back(RandomBytes(rng, 100000));
   for (THashBase* h : hashers) {
     for (const TBytes& m : messages) {
       std::string fast = h->ComputeBytes(m)->ToHexString();
-      SetHashSHAExtensionsEnabled(false);
-      std::string portable = h->ComputeBytes(m)->ToHexString();
-      SetHashSHAExtensionsEnabled(true);
-      EXPECT_EQ(fast, portable) << h->GetName() << ", " << m.size() << " bytes";
+      // Fed in uneven pieces, runs of whole blocks start at every offset.
+      h->Initialize();
+      for (size_t at = 0, piece = 1; at < m.size(); at += piece, piece = piece * 3 % 1001 + 1)
+        h->TransformBytes(m.data(), static_cast<int32_t>(at), static_cast<int32_t>(std::min(piece, m.size() - at)));
+      std::string pieces = h->TransformFinal()->ToHexString();
+      TPortableSHA portable;
+      EXPECT_EQ(fast, h->ComputeBytes(m)->ToHexString()) << h->GetName() << ", " << m.size() << " bytes";
+      EXPECT_EQ(fast, pieces) << h->GetName() << " in pieces, " << m.size() << " bytes";
     }
   }
   // The published vectors through the portable rounds as well.
-  SetHashSHAExtensionsEnabled(false);
+  TPortableSHA portable;
   for (const TVector& t : Vectors()) {
     if (std::string(t.Algorithm).rfind("SHA-", 0) != 0) continue;
     auto h = t.Factory();
     EXPECT_EQ(HexOf(*h, t.Message), t.Digest) << t.Algorithm << " portable, " << t.Message.size() << " bytes";
   }
-  SetHashSHAExtensionsEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
