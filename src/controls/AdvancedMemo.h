@@ -43,6 +43,9 @@ public:
     // The largest text in bytes the memo takes from a file: a larger one would freeze the
     // window for a long time or exhaust the memory of the text layout.
     static constexpr int64_t MaxTextBytes = 256 * 1024 * 1024;
+    // The encoding of a file up to this size is judged over the whole file; of a larger
+    // one over this many bytes at its start.
+    static constexpr int64_t DetectTextBytes = 4 * 1024 * 1024;
 
     // The whole text with CR LF line ends, and writing it in one call. The text comes
     // back exactly as it was set, typed or pasted, every character included.
