@@ -17,16 +17,6 @@
 
 namespace {
 
-// Number of code points in the first Units UTF-16 units of S.
-int CodePointsIn(const QString& S, int Units) {
-    int n = 0;
-    for (int i = 0; i < Units && i < S.size(); ++i) {
-        if (S.at(i).isLowSurrogate() && i > 0 && S.at(i - 1).isHighSurrogate()) continue;
-        ++n;
-    }
-    return n;
-}
-
 // The text document takes U+FDD0 and U+FDD1 for its own frame marks and turns them
 // into paragraph breaks, so inside the document they stand for themselves as U+FDD2
 // and U+FDD3 (noncharacters as well, which the document keeps and shows alike). Those
@@ -83,6 +73,21 @@ QString FromDocument(const QString& D) {
         else s += QChar(u);
     }
     return s;
+}
+
+// Number of characters of the text in the first Units UTF-16 units of the document
+// text S: a surrogate pair is one character, and so is an escaped stand-in.
+int CodePointsIn(const QString& S, int Units) {
+    int n = 0;
+    for (int i = 0; i < Units && i < S.size(); ++i) {
+        if (S.at(i).isLowSurrogate() && i > 0 && S.at(i - 1).isHighSurrogate()) continue;
+        if (S.at(i).unicode() == kEscape && i + 1 < S.size()) {
+            const char16_t next = S.at(i + 1).unicode();
+            if (next == kStandInStart || next == kStandInEnd || next == kEscape) continue;
+        }
+        ++n;
+    }
+    return n;
 }
 
 inline QString ToDocumentIfNeeded(const QString& S) { return HasMarkRange(S) ? ToDocument(S) : S; }

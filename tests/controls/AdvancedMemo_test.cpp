@@ -100,6 +100,8 @@ TEST(AdvancedMemo, CaretLineAndColumnInCharacters) {
         {"ab\rcd", 5, 1, 2},
         {"xäy", 2, 0, 2},
         {"a\xF0\x9F\x98\x80" "b", 3, 0, 2},  // an emoji is one character
+        {"\uFDD0\uFDD1b", 2, 0, 2},             // frame marks are one character each
+        {"\uFDD2\uFDEFb", 4, 0, 2},             // so are the escaped stand-ins
     };
     for (const auto& c : cases) {
         m.SetText(c.text);
