@@ -226,7 +226,8 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
   std::unique_ptr<TIntStrArrayObj> apart;
   if (Opt.ResetCounter) {
-    apart = std::move(fresh);
+    // Without such filters the old result goes at once, as its memory may be needed.
+    (mayStop ? apart : GlobalErg) = std::move(fresh);
   } else if (mayStop) {
     apart = std::make_unique<TIntStrArrayObj>(*GlobalErg);
     apart->Merge(*fresh);
