@@ -27,9 +27,12 @@ struct TRegexRun {
   TStrArray Items;
 };
 
-TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups) {
+TRegexRun RegexCollect(const std::string& Text, const std::string& Pattern, bool Groups,
+                       TRegexBudget& Budget) {
   TRegexRun r;
   TRegexStatus st;
+  st.Budget = &Budget;
+  Budget.Allow(int64_t(Text.size()));
   r.Items = Groups ? RegexSubMatches(Text, Pattern, false, st) : RegexFindAll(Text, Pattern, st);
   if (st.Failed || st.ErrorCode != 0) {
     r.Ok = false;
@@ -156,12 +159,21 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   if (!addAll && Opt.AddAllCountedChars && tooLarge(Opt.OnlyChars))
     return tooLargeMessage(Opt.OnlyChars);
 
+  // The extraction and the result filters draw on one step budget: the command as a
+  // whole stops when it is spent, whichever search spends it.
+  TRegexBudget budget;
+  auto failed = [&budget](const std::string& Message) {
+    TCountResult r = ErrorResult(Message);
+    r.MatchSteps = budget.Spent();
+    return r;
+  };
+
   // 2. Extraction. The text is only copied where a step changes it.
   std::string_view text = Input;
   std::string changed;
   if (Opt.UseRegex && !Opt.RegexExpr.empty()) {
-    TRegexRun run = RegexCollect(Input, Opt.RegexExpr, Opt.RegexBrackets);
-    if (!run.Ok) return ErrorResult(SettingError(85, run.Error));
+    TRegexRun run = RegexCollect(Input, Opt.RegexExpr, Opt.RegexBrackets, budget);
+    if (!run.Ok) return failed(SettingError(85, run.Error));
     changed = JoinCRLF(run.Items);
     text = changed;
     if (Opt.RegexShowMatches && OnShowMatches) OnShowMatches(changed);
@@ -207,66 +219,77 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
     else
       fresh = CountLetterGroups(text, n, exclude, only, Opt.CountBlanks, addAll);
   }
+  // The new result. Regular-expression filters may stop the command half way, so with
+  // them it is built apart and takes the place of the old one only at the end.
+  const bool mayStop = Opt.OnlyRegex && (!Opt.OnlyStartingWith.empty() || !Opt.OnlyEndingWith.empty() ||
+                                         !Opt.OnlyContaining.empty());
+  if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
+  std::unique_ptr<TIntStrArrayObj> apart;
   if (Opt.ResetCounter) {
-    GlobalErg = std::move(fresh);
+    // Without such filters the old result goes at once, as its memory may be needed.
+    (mayStop ? apart : GlobalErg) = std::move(fresh);
+  } else if (mayStop) {
+    apart = std::make_unique<TIntStrArrayObj>(*GlobalErg);
+    apart->Merge(*fresh);
   } else {
-    if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
     GlobalErg->Merge(*fresh);
   }
+  fresh.reset();
+  TIntStrArrayObj& erg = apart ? *apart : *GlobalErg;
 
   // 9. Total right after counting.
-  GlobalErgTotal = GlobalErg->Sum();
+  const int64_t total = erg.Sum();
 
   // 10. Listed characters that did not occur.
   if (sorting != 5 && Opt.AddAllCountedChars) {
     TStrArrayObj chars;
     chars.AddCharacters(Opt.OnlyChars);
     if (n == 1)
-      GlobalErg->AddMissing(0, chars);
+      erg.AddMissing(0, chars);
     else
-      GlobalErg->AddMissing(0, *CombineLetterGroups(chars, n));
+      erg.AddMissing(0, *CombineLetterGroups(chars, n));
   }
 
   // 11. Sorting.
   switch (sorting) {
-    case 0: GlobalErg->SortByStrAsc(); break;
-    case 1: GlobalErg->SortByStrDesc(); break;
-    case 2: GlobalErg->SortByIntAsc(); break;
-    case 3: GlobalErg->SortByIntDesc(); break;
+    case 0: erg.SortByStrAsc(); break;
+    case 1: erg.SortByStrDesc(); break;
+    case 2: erg.SortByIntAsc(); break;
+    case 3: erg.SortByIntDesc(); break;
     default: break;
   }
 
   // 12. Zero-count groups of the only list.
-  if (sorting == 5 && !Opt.AddAllCountedChars) GlobalErg->DeleteBelow(1);
+  if (sorting == 5 && !Opt.AddAllCountedChars) erg.DeleteBelow(1);
 
   // 13. Minimum frequency.
   if (Opt.MinIsPercent) {
     double p = Opt.MinFrequencyPercent;
     if (p > 0) {
-      double m = std::ceil(static_cast<double>(GlobalErg->Sum()) * p / 100.0);
+      double m = std::ceil(static_cast<double>(erg.Sum()) * p / 100.0);
       int32_t mi = m >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(m);
-      GlobalErg->DeleteBelow(mi);
+      erg.DeleteBelow(mi);
     }
   } else if (Opt.MinFrequencyAbsolute > 0) {
-    GlobalErg->DeleteBelow(Opt.MinFrequencyAbsolute);
+    erg.DeleteBelow(Opt.MinFrequencyAbsolute);
   }
 
-  // 14. Filters (patterns already checked; a search that ran out of its step
-  // budget is reported together with the result).
-  std::string filterError;
-  auto noteFilter = [&](int k, bool Ok) {
-    if (!Ok && filterError.empty())
-      filterError = SettingError(FilterCaptions[k], err.empty() ? std::string("?") : err);
-  };
-  if (!Opt.OnlyStartingWith.empty())
-    noteFilter(0, GlobalErg->KeepStartingWith(Opt.OnlyStartingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
-  if (!Opt.OnlyEndingWith.empty())
-    noteFilter(1, GlobalErg->KeepEndingWith(Opt.OnlyEndingWith, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
-  if (!Opt.OnlyContaining.empty())
-    noteFilter(2, GlobalErg->KeepContaining(Opt.OnlyContaining, Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err));
+  // 14. Filters (patterns already checked). Searches that spend what is left of the
+  // budget stop the command, named by the filter's setting.
+  using TKeep = bool (TIntStrArrayObj::*)(const std::string&, bool, bool, std::string*, TRegexBudget*);
+  const TKeep keeps[3] = {&TIntStrArrayObj::KeepStartingWith, &TIntStrArrayObj::KeepEndingWith,
+                          &TIntStrArrayObj::KeepContaining};
+  for (int k = 0; k < 3; ++k) {
+    if (filters[k]->empty()) continue;
+    if (!(erg.*keeps[k])(*filters[k], Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err, &budget))
+      return failed(SettingError(FilterCaptions[k], err.empty() ? std::string("?") : err));
+  }
 
   // 15. Minimum length.
-  if (Opt.MinLength > 1) GlobalErg->DeleteShorterThan(Opt.MinLength);
+  if (Opt.MinLength > 1) erg.DeleteShorterThan(Opt.MinLength);
+
+  if (apart) GlobalErg = std::move(apart);
+  GlobalErgTotal = total;
 
   // 16. The table. A long list leaves large freed blocks (the counting index, the
   // sort keys) inside the heap: they go back to the system before the table text
@@ -277,11 +300,7 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   TCountResult r;
   r.Counted = true;
   r.OutputText = CountAusgabe(Opt);
-  if (!filterError.empty()) {
-    r.MessageCaption = SprResString(8);
-    r.Message = filterError;
-    r.MessageIsError = true;
-  }
+  r.MatchSteps = budget.Spent();
   return r;
 }
 

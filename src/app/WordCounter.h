@@ -61,6 +61,9 @@ struct TCountResult {
   std::string MessageCaption;  // non-empty: show a message box with this caption ...
   std::string Message;         // ... and this text
   bool MessageIsError = false; // error icon (else information icon)
+  // The steps the command's regular-expression searches took together (extraction and
+  // result filters share one budget, see TRegexBudget).
+  int64_t MatchSteps = 0;
 };
 
 class TWordCounter {
@@ -75,7 +78,8 @@ class TWordCounter {
   // on (the window shows it in its text dialog with caption entry 92).
   std::function<void(const std::string& Matches)> OnShowMatches;
 
-  // The Count command on Text.
+  // The Count command on Text. A command that fails (a pattern that does not compile, or
+  // searches that spend the whole step budget) leaves the result as it was.
   TCountResult Count(const std::string& Text, const TCounterOptions& Opt);
   // One row per item of GlobalErg: item, count (option 80), percentage (81).
   void GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D& Rows) const;

@@ -86,6 +86,21 @@ void CheckMemoFileSizes(const std::vector<std::string>& FileNames) {
     }
 }
 
+// A file's text for a memo. A file up to the memo's detection size reads as ReadTextFile
+// reads it; of a larger one only that many bytes at the start decide the encoding. A start
+// without any byte from 80 on says nothing against UTF-8, so the file then reads as UTF-8:
+// read as ASCII, every letter after the start would become a blank.
+std::string ReadMemoTextFile(const std::string& FileName) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(FileName, ec);
+    if (ec || size <= uintmax_t(TAdvancedMemo::DetectTextBytes)) return ReadTextFile(FileName);
+    TEncodingID encoding = DetectEncoding(FileName, false, TAdvancedMemo::DetectTextBytes);
+    if (encoding == encASCII) encoding = encUTF8;
+    std::string text;
+    ReadTextFileAs(FileName, encoding, text, 0, 0);
+    return text;
+}
+
 // The caption of a setting as the settings window shows it, without its accelerator
 // marker and its closing colon.
 std::string SettingCaption(const TSettingsObj& Settings, int32_t ID) {
@@ -297,7 +312,7 @@ void Tprog::m_load(QObject* Sender) {
     TOverrideCursor wait(Qt::WaitCursor);
     RunGuarded(159, [&] {
         CheckMemoFileSizes({fileName});
-        memo->SetText(ReadTextFile(fileName));
+        memo->SetText(ReadMemoTextFile(fileName));
     });
 }
 
@@ -466,9 +481,9 @@ void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
         CheckMemoFileSizes(FileNames);
         std::string text;
         if (FileNames.size() == 1) {
-            text = ReadTextFile(FileNames[0]);
+            text = ReadMemoTextFile(FileNames[0]);
         } else {
-            for (const std::string& f : FileNames) text += TrimStr(ReadTextFile(f)) + "\r\n";
+            for (const std::string& f : FileNames) text += TrimStr(ReadMemoTextFile(f)) + "\r\n";
             text = TrimStr(text);
         }
         if (PageIndex() == 0) m_silben->SetText(text);

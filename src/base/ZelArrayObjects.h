@@ -12,6 +12,8 @@
 
 #include "ZelBasic.h"
 
+class TRegexBudget;
+
 // ---------------------------------------------------------------- TIntArrayObj
 
 class TIntArrayObj {
@@ -192,16 +194,17 @@ class TIntStrArrayObj {
   // case-insensitive regular expression runs in the engine's own
   // case-insensitive mode. An invalid pattern leaves the list unchanged,
   // returns false and puts the engine's error text into ErrorText. The items
-  // share one step budget of FilterStepBudget steps plus 100 per byte of all
-  // items; when it runs out, the items not yet tested are dropped, the result
-  // is false and ErrorText says why.
-  static constexpr int64_t FilterStepBudget = 10'000'000;
+  // draw their steps from one budget: Budget, which the filter then shares with
+  // the other operations of a command, or one of the filter's own. The filter
+  // allows it 100 steps per byte of all items (TRegexBudget::Allow); when it runs
+  // out, the items not yet tested are dropped, the result is false and
+  // ErrorText says why.
   bool KeepStartingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
-                        std::string* ErrorText = nullptr);
+                        std::string* ErrorText = nullptr, TRegexBudget* Budget = nullptr);
   bool KeepEndingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
-                      std::string* ErrorText = nullptr);
+                      std::string* ErrorText = nullptr, TRegexBudget* Budget = nullptr);
   bool KeepContaining(const std::string& Text, bool CaseSensitive, bool IsRegex,
-                      std::string* ErrorText = nullptr);
+                      std::string* ErrorText = nullptr, TRegexBudget* Budget = nullptr);
 
   void Swap(int32_t I, int32_t J);
   void SortByIntAsc();
@@ -212,7 +215,7 @@ class TIntStrArrayObj {
  private:
   enum class TKeepKind { StartingWith, EndingWith, Containing };
   bool Keep(TKeepKind Kind, const std::string& Text, bool CaseSensitive, bool IsRegex,
-            std::string* ErrorText);
+            std::string* ErrorText, TRegexBudget* Budget);
   template <class Pred>
   void RemoveIf(Pred P);
   void SortByStr(bool Descending);

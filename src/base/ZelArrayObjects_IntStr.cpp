@@ -18,12 +18,11 @@ namespace {
 constexpr size_t kLazyIndexMin = 24;
 
 // A filter pattern run through the regular-expression operations, in the
-// engine's own case-insensitive mode when asked. All items share one step budget,
-// as large as the engine gives one search over a text of all of them; once it is
-// spent, the items left count as no match and that is remembered.
+// engine's own case-insensitive mode when asked. All items draw their steps from
+// one budget; once it is spent, the items left count as no match.
 class TFilterPattern {
  public:
-  void SetBudget(int64_t Steps) { FRemaining = Steps; }
+  explicit TFilterPattern(TRegexBudget& Budget) : FBudget(Budget) {}
   bool Compile(const std::string& Pattern, bool CaseInsensitive, std::string& Error) {
     FPattern = Pattern;
     FCaseSensitive = !CaseInsensitive;
@@ -35,40 +34,36 @@ class TFilterPattern {
     return true;
   }
   int32_t Pos(const std::string& Subject) {
-    if (FBudgetExceeded) return 0;
+    if (FBudget.Exhausted()) return 0;
     TRegexStatus st = Status();
-    int32_t p = RegexPos(Subject, FPattern, st);
-    Note(st);
-    return p;
+    return Noted(RegexPos(Subject, FPattern, st), st);
   }
   bool MatchesAtEnd(const std::string& Subject) {
-    if (FBudgetExceeded) return false;
+    if (FBudget.Exhausted()) return false;
     TRegexStatus st = Status();
-    bool r = RegexMatchesAtEnd(Subject, FPattern, st);
-    Note(st);
-    return r;
+    return Noted(RegexMatchesAtEnd(Subject, FPattern, st), st);
   }
-  bool BudgetExceeded() const { return FBudgetExceeded; }
-  const std::string& BudgetErrorText() const { return FBudgetText; }
+  // The error text of the search that ran out of the budget (the budget may have been
+  // spent before this filter began).
+  std::string BudgetErrorText() const {
+    return FBudgetText.empty() ? std::string("Search Stopped: Too Many Steps") : FBudgetText;
+  }
 
  private:
-  TRegexStatus Status() const {
+  TRegexStatus Status() {
     TRegexStatus st;
     st.CaseSensitive = FCaseSensitive;
-    st.StepBudget = FRemaining > 0 ? FRemaining : 1;
+    st.Budget = &FBudget;
     return st;
   }
-  void Note(const TRegexStatus& St) {
-    FRemaining -= St.StepsTaken;
-    if ((St.BudgetExceeded || FRemaining <= 0) && !FBudgetExceeded) {
-      FBudgetExceeded = true;
-      FBudgetText = St.BudgetExceeded ? St.ErrorText : std::string("Search Stopped: Too Many Steps");
-    }
+  template <class T>
+  T Noted(T Result, const TRegexStatus& St) {
+    if (St.BudgetExceeded && FBudgetText.empty()) FBudgetText = St.ErrorText;
+    return Result;
   }
-  int64_t FRemaining = 0;
+  TRegexBudget& FBudget;
   std::string FPattern;
   bool FCaseSensitive = true;
-  bool FBudgetExceeded = false;
   std::string FBudgetText;
 };
 
@@ -334,7 +329,7 @@ void TIntStrArrayObj::DeleteShorterThan(int32_t MinimumLength) {
 }
 
 bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSensitive,
-                           bool IsRegex, std::string* ErrorText) {
+                           bool IsRegex, std::string* ErrorText, TRegexBudget* Budget) {
   if (Text.empty()) {  // an empty filter text finds nothing
     if (!FItems.empty()) {
       FItems.clear();
@@ -343,7 +338,9 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
     return true;
   }
   if (IsRegex) {
-    TFilterPattern re;
+    TRegexBudget own;
+    TRegexBudget& budget = Budget ? *Budget : own;
+    TFilterPattern re(budget);
     std::string err;
     if (!re.Compile(Text, !CaseSensitive, err)) {
       if (ErrorText) *ErrorText = err;
@@ -351,7 +348,7 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
     }
     int64_t length = 0;
     for (const auto& it : FItems) length += int64_t(it.Str.size());
-    re.SetBudget(FilterStepBudget + 100 * length);
+    budget.Allow(length);
     RemoveIf([&](const TIntStrArrayObjItem& it) {
       switch (Kind) {
         case TKeepKind::StartingWith:
@@ -363,7 +360,7 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
       }
       return true;
     });
-    if (re.BudgetExceeded()) {  // the items it gave up on are gone: say so
+    if (budget.Exhausted()) {  // the items it gave up on are gone: say so
       if (ErrorText) *ErrorText = re.BudgetErrorText();
       return false;
     }
@@ -391,18 +388,18 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
 }
 
 bool TIntStrArrayObj::KeepStartingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
-                                       std::string* ErrorText) {
-  return Keep(TKeepKind::StartingWith, Text, CaseSensitive, IsRegex, ErrorText);
+                                       std::string* ErrorText, TRegexBudget* Budget) {
+  return Keep(TKeepKind::StartingWith, Text, CaseSensitive, IsRegex, ErrorText, Budget);
 }
 
 bool TIntStrArrayObj::KeepEndingWith(const std::string& Text, bool CaseSensitive, bool IsRegex,
-                                     std::string* ErrorText) {
-  return Keep(TKeepKind::EndingWith, Text, CaseSensitive, IsRegex, ErrorText);
+                                     std::string* ErrorText, TRegexBudget* Budget) {
+  return Keep(TKeepKind::EndingWith, Text, CaseSensitive, IsRegex, ErrorText, Budget);
 }
 
 bool TIntStrArrayObj::KeepContaining(const std::string& Text, bool CaseSensitive, bool IsRegex,
-                                     std::string* ErrorText) {
-  return Keep(TKeepKind::Containing, Text, CaseSensitive, IsRegex, ErrorText);
+                                     std::string* ErrorText, TRegexBudget* Budget) {
+  return Keep(TKeepKind::Containing, Text, CaseSensitive, IsRegex, ErrorText, Budget);
 }
 
 // ---------------------------------------------------------------- moving and sorting

@@ -1,5 +1,6 @@
 #include "ZelRegex.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -89,7 +90,7 @@ template <class TEngine>
 void Setup(TEngine& E, const typename TEngine::TString& Pattern, bool CaseSensitive, const TRegexStatus* St) {
   if (St) {
     E.Language = St->Language;
-    E.StepBudget = St->StepBudget;
+    E.StepBudget = St->Budget ? std::max<int64_t>(1, St->Budget->Left()) : St->StepBudget;
   }
   E.SetModifier(1, !CaseSensitive);
   E.SetExpression(Pattern);
@@ -100,6 +101,7 @@ void Report(const TEngine& E, TRegexStatus* St) {
   if (!St) return;
   St->BudgetExceeded = E.BudgetExceeded();
   St->StepsTaken = E.StepsTaken();
+  if (St->Budget) St->Budget->Spend(St->StepsTaken, St->BudgetExceeded);
   St->Failed = St->BudgetExceeded || !E.HasProgram() || !E.IsValid;
   if (!E.IsValid) {
     St->ErrorCode = E.LastErrorCode;

@@ -9,6 +9,33 @@
 
 using TStrArray = std::vector<std::string>;
 
+// One step budget that the regular-expression operations of one command share, so that
+// the command as a whole cannot run on for long: the base allowance is given once, and
+// each operation adds what its text is worth (Allow, 100 steps per byte, as the engine
+// gives one search). A search may take what is left; once that is spent, the budget is
+// exhausted and every further search stops at once with the budget error.
+class TRegexBudget {
+ public:
+  static constexpr int64_t BaseSteps = 10'000'000;
+  static constexpr int64_t StepsPerByte = 100;
+
+  void Allow(int64_t Bytes) { FAllowed += StepsPerByte * (Bytes > 0 ? Bytes : 0); }
+  int64_t Left() const { return FAllowed > FSpent ? FAllowed - FSpent : 0; }
+  // The steps the searches have taken so far.
+  int64_t Spent() const { return FSpent; }
+  bool Exhausted() const { return FExhausted; }
+  // A search took Steps; Stopped: it ran out of what was left.
+  void Spend(int64_t Steps, bool Stopped) {
+    FSpent += Steps;
+    if (Stopped || FSpent >= FAllowed) FExhausted = true;
+  }
+
+ private:
+  int64_t FAllowed = BaseSteps;
+  int64_t FSpent = 0;
+  bool FExhausted = false;
+};
+
 // Options and outcome of one operation, for callers that must tell the user about
 // a pattern that does not compile or a search that ran out of its step budget.
 struct TRegexStatus {
@@ -18,6 +45,9 @@ struct TRegexStatus {
   int32_t Language = 0;
   // in: step budget of the search, 0 = the engine's default
   int64_t StepBudget = 0;
+  // in: a budget shared with other operations (StepBudget is then not used): the search
+  // may take what is left of it and its steps are spent from it
+  TRegexBudget* Budget = nullptr;
   // out: the pattern did not compile, the engine recorded an error while compiling it
   // (a pattern it would only run misread, such as a quantifier taken as text), or the
   // search was stopped; the result is then that of "no match"

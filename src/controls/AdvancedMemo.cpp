@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextBlock>
@@ -17,15 +19,81 @@
 
 namespace {
 
-// Number of code points in the first Units UTF-16 units of S.
+// The text document takes U+FDD0 and U+FDD1 for its own frame marks and turns them
+// into paragraph breaks, so inside the document they stand for themselves as U+FDD2
+// and U+FDD3 (noncharacters as well, which the document keeps and shows alike). Those
+// two, and the escape U+FDEF itself, are written as U+FDEF followed by the character.
+// Every text thus comes back from the document exactly as it went in.
+constexpr char16_t kFrameStart = 0xFDD0, kFrameEnd = 0xFDD1;
+constexpr char16_t kStandInStart = 0xFDD2, kStandInEnd = 0xFDD3, kEscape = 0xFDEF;
+
+// True for U+FDD0 to U+FDEF, the characters the mapping looks at.
+inline bool IsMarkRange(char16_t U) { return char16_t(U - kFrameStart) < 0x20; }
+
+bool HasMarkRange(const QString& S) {
+    // No early exit, so that the loop runs in vector steps.
+    const char16_t* p = reinterpret_cast<const char16_t*>(S.constData());
+    bool any = false;
+    for (qsizetype i = 0, n = S.size(); i < n; ++i) any |= IsMarkRange(p[i]);
+    return any;
+}
+
+QString ToDocument(const QString& S) {
+    QString d;
+    d.reserve(S.size() + 16);
+    for (const QChar c : S) {
+        switch (c.unicode()) {
+            case kFrameStart: d += QChar(kStandInStart); break;
+            case kFrameEnd: d += QChar(kStandInEnd); break;
+            case kStandInStart:
+            case kStandInEnd:
+            case kEscape:
+                d += QChar(kEscape);
+                d += c;
+                break;
+            default: d += c;
+        }
+    }
+    return d;
+}
+
+QString FromDocument(const QString& D) {
+    QString s;
+    s.reserve(D.size());
+    for (qsizetype i = 0, n = D.size(); i < n; ++i) {
+        const char16_t u = D.at(i).unicode();
+        if (u == kEscape && i + 1 < n) {
+            const char16_t next = D.at(i + 1).unicode();
+            if (next == kStandInStart || next == kStandInEnd || next == kEscape) {
+                s += QChar(next);
+                ++i;
+                continue;
+            }
+        }
+        if (u == kStandInStart) s += QChar(kFrameStart);
+        else if (u == kStandInEnd) s += QChar(kFrameEnd);
+        else s += QChar(u);
+    }
+    return s;
+}
+
+// Number of characters of the text in the first Units UTF-16 units of the document
+// text S: a surrogate pair is one character, and so is an escaped stand-in.
 int CodePointsIn(const QString& S, int Units) {
     int n = 0;
     for (int i = 0; i < Units && i < S.size(); ++i) {
         if (S.at(i).isLowSurrogate() && i > 0 && S.at(i - 1).isHighSurrogate()) continue;
+        if (S.at(i).unicode() == kEscape && i + 1 < S.size()) {
+            const char16_t next = S.at(i + 1).unicode();
+            if (next == kStandInStart || next == kStandInEnd || next == kEscape) continue;
+        }
         ++n;
     }
     return n;
 }
+
+inline QString ToDocumentIfNeeded(const QString& S) { return HasMarkRange(S) ? ToDocument(S) : S; }
+inline QString FromDocumentIfNeeded(const QString& D) { return HasMarkRange(D) ? FromDocument(D) : D; }
 
 }  // namespace
 
@@ -44,8 +112,9 @@ int TAdvancedMemo::GetFirstVisibleLine() const { return firstVisibleBlock().bloc
 std::string TAdvancedMemo::Text() const {
     // The raw text, not the plain-text view of it, which turns no-break spaces into blanks,
     // line and paragraph separators into line breaks and drops U+FDD0 and U+FDD1. Only the
-    // separator the document puts between its paragraphs becomes a line break.
-    QString t = document()->toRawText();
+    // separator the document puts between its paragraphs becomes a line break, and the
+    // stand-ins of the frame marks the characters they stand for.
+    QString t = FromDocumentIfNeeded(document()->toRawText());
     t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return t.toStdString();
 }
@@ -55,12 +124,13 @@ void TAdvancedMemo::SetText(const std::string& AText) {
     QString t = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setPlainText(t);
+    setPlainText(ToDocumentIfNeeded(t));
 }
 
 std::vector<std::string> TAdvancedMemo::Lines() const {
     std::vector<std::string> lines;
-    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
+    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
+        lines.push_back(FromDocumentIfNeeded(b.text()).toStdString());
     if (lines.size() == 1 && lines[0].empty()) lines.clear();
     return lines;
 }
@@ -128,6 +198,40 @@ void TAdvancedMemo::CopyToClipboard() {
 
 void TAdvancedMemo::CutToClipboard() {
     if (RunCopyHook()) cut();
+}
+
+QMimeData* TAdvancedMemo::createMimeDataFromSelection() const {
+    // The selection as plain text, character for character: the editor's own copy would
+    // turn no-break spaces into blanks.
+    QString t = FromDocumentIfNeeded(textCursor().selectedText());
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    auto* data = new QMimeData;
+    data->setText(t);
+    return data;
+}
+
+void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
+    if (Source && Source->hasText()) {
+        const QString t = Source->text();
+        if (HasMarkRange(t)) {
+            QMimeData mapped;
+            mapped.setText(ToDocument(t));
+            QPlainTextEdit::insertFromMimeData(&mapped);
+            return;
+        }
+    }
+    QPlainTextEdit::insertFromMimeData(Source);
+}
+
+void TAdvancedMemo::inputMethodEvent(QInputMethodEvent* E) {
+    if (HasMarkRange(E->commitString())) {
+        QInputMethodEvent mapped(ToDocumentIfNeeded(E->preeditString()), E->attributes());
+        mapped.setCommitString(ToDocument(E->commitString()), E->replacementStart(), E->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&mapped);
+        E->setAccepted(mapped.isAccepted());
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(E);
 }
 
 void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {

@@ -43,8 +43,12 @@ public:
     // The largest text in bytes the memo takes from a file: a larger one would freeze the
     // window for a long time or exhaust the memory of the text layout.
     static constexpr int64_t MaxTextBytes = 256 * 1024 * 1024;
+    // The encoding of a file up to this size is judged over the whole file; of a larger
+    // one over this many bytes at its start.
+    static constexpr int64_t DetectTextBytes = 4 * 1024 * 1024;
 
-    // The whole text with CR LF line ends, and writing it in one call.
+    // The whole text with CR LF line ends, and writing it in one call. The text comes
+    // back exactly as it was set, typed or pasted, every character included.
     std::string Text() const;
     void SetText(const std::string& AText);
     std::vector<std::string> Lines() const;
@@ -62,6 +66,10 @@ protected:
     void keyReleaseEvent(QKeyEvent* E) override;
     void mousePressEvent(QMouseEvent* E) override;
     void contextMenuEvent(QContextMenuEvent* E) override;
+    void inputMethodEvent(QInputMethodEvent* E) override;
+    // Copy, cut and drag hand out the text as it is; paste and drop take it so.
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* Source) override;
 
 private:
     int FLastFirstVisibleLine = -1;

@@ -525,5 +525,101 @@ TEST(WordCounterRegexTest, ResultFilterSharesOneStepBudget) {
   for (int i = 1; i <= 90; ++i) fine.AddOrIncrement(std::string(size_t(i), 'a') + "c", 1);
   EXPECT_TRUE(fine.KeepContaining("(a+)+c$", true, true, &err));
   EXPECT_EQ(fine.Count(), 90);
+
+  // Filters given one budget share it: what the first spent is gone for the second,
+  // which then searches nothing.
+  TRegexBudget shared;
+  TIntStrArrayObj first, second;
+  first.AddOrIncrement(std::string(3000, 'a') + "cb", 1);
+  for (int i = 1; i <= 5; ++i) second.AddOrIncrement(std::string(size_t(i), 'a') + "c", 1);
+  err.clear();
+  EXPECT_FALSE(first.KeepContaining("(a+)+c$", true, true, &err, &shared));
+  EXPECT_TRUE(shared.Exhausted());
+  const int64_t spent = shared.Spent();
+  EXPECT_GE(spent, TRegexBudget::BaseSteps);
+  err.clear();
+  EXPECT_FALSE(second.KeepContaining("c", true, true, &err, &shared));
+  EXPECT_EQ(err, "Search Stopped: Too Many Steps");
+  EXPECT_EQ(second.Count(), 0);
+  EXPECT_EQ(shared.Spent(), spent);
+}
+
+// The case: 100 items of 3,000 characters and a filter pattern that
+// backtracks without end, here as two filters of one Count. The command stops once one
+// budget for all its searches is spent (the base allowance and 100 steps per byte
+// searched), names the filter and leaves the earlier result as it was.
+TEST(WordCounterRegexTest, CountStopsWhenItsOneStepBudgetIsSpent) {
+  InitSprResProg();
+  LoadLanguageStrings(0);
+  std::string input;
+  int64_t itemBytes = 0;
+  for (int i = 0; i < 100; ++i) {
+    const std::string word = std::string(size_t(2950 + i), 'a') + "cb";
+    itemBytes += int64_t(word.size());
+    input += word + " ";
+  }
+  TCounterOptions o;
+  o.CountType = 0;
+  o.CombineLowUp = false;
+  o.Sorting = 4;
+  TWordCounter wc;
+  ASSERT_TRUE(wc.Count("alt alt neu", o).Counted);
+  const std::string table = wc.CountAusgabe(o);
+  const int64_t total = wc.GlobalErgTotal;
+
+  for (bool reset : {true, false}) {
+    TCounterOptions f = o;
+    f.ResetCounter = reset;
+    f.OnlyRegex = true;
+    f.OnlyStartingWith = "(a+)+c$";
+    f.OnlyContaining = "(a+)+c$";
+    const TCountResult r = wc.Count(input, f);
+    EXPECT_FALSE(r.Counted);
+    EXPECT_TRUE(r.MessageIsError);
+    EXPECT_EQ(r.Message, "Only include items starting with these characters: Search Stopped: Too Many Steps");
+    // One allowance for all: the second filter never ran (the engine overshoots by a
+    // step at most per search).
+    EXPECT_GE(r.MatchSteps, TRegexBudget::BaseSteps);
+    EXPECT_LE(r.MatchSteps, TRegexBudget::BaseSteps + TRegexBudget::StepsPerByte * itemBytes + 1000);
+    EXPECT_EQ(wc.CountAusgabe(o), table) << reset;
+    EXPECT_EQ(wc.GlobalErgTotal, total);
+  }
+
+  // With an extraction the text's own allowance joins the same budget.
+  TCounterOptions x = o;
+  x.UseRegex = true;
+  x.RegexExpr = "\\w+";
+  x.RegexBrackets = false;
+  x.OnlyRegex = true;
+  x.OnlyContaining = "(a+)+c$";
+  const TCountResult r = wc.Count(input, x);
+  EXPECT_FALSE(r.Counted);
+  EXPECT_EQ(r.Message, "Only include items containing these characters: Search Stopped: Too Many Steps");
+  EXPECT_LE(r.MatchSteps, TRegexBudget::BaseSteps +
+                              TRegexBudget::StepsPerByte * (int64_t(input.size()) + itemBytes) + 1000);
+  EXPECT_EQ(wc.CountAusgabe(o), table);
+}
+
+// Ordinary regular-expression filters give what they gave before, also when the count
+// adds to the earlier result; the steps they took are reported.
+TEST(WordCounterRegexTest, OrdinaryFiltersKeepTheirResults) {
+  InitSprResProg();
+  LoadLanguageStrings(0);
+  TCounterOptions o;
+  o.CountType = 0;
+  o.ResetCounter = false;
+  o.OnlyRegex = true;
+  o.OnlyStartingWith = "^A";
+  o.OnlyEndingWith = "S$";
+  TWordCounter wc;
+  TCountResult r = wc.Count("Alles Ast Bus alles", o);
+  EXPECT_TRUE(r.Counted);
+  EXPECT_GT(r.MatchSteps, 0);
+  r = wc.Count("Atlas Bus", o);
+  EXPECT_TRUE(r.Counted);
+  std::map<std::string, int32_t> items;
+  for (const auto& it : wc.GlobalErg->Items()) items[it.Str] = it.Int;
+  EXPECT_EQ(items, (std::map<std::string, int32_t>{{"ALLES", 2}, {"ATLAS", 1}}));
+  EXPECT_EQ(wc.GlobalErgTotal, 4);  // the sum right after the merge: 2 kept, 2 new
 }
 }  // namespace

@@ -36,6 +36,7 @@
 #include "ZelSettingsObject.h"
 #include "ZelSettingsWindow.h"
 #include "ZelStreams.h"
+#include "ZelTextFiles.h"
 #include "u_prog.h"
 #include "WhenModal.h"
 
@@ -260,6 +261,50 @@ TEST_F(MainWindowTest, UnreadableOrHugeFilesLeaveTheMemoAndSayWhy) {
     w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return file.string(); };
     w->Action("m_load_general")->trigger();
     EXPECT_EQ(w->m_counter_in->Text(), "new text");
+}
+
+// Loading and dropping judge a large file's encoding by its start: a UTF-8 text with one
+// stray byte far behind the start keeps its letters (judged whole, the file would be
+// read as the ANSI code page), and UTF-8 letters behind a start of plain ASCII stay
+// letters. A file no larger than the start loads exactly as the whole-file reader reads it.
+TEST_F(MainWindowTest, LargeFilesAreJudgedByTheirStart) {
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    const size_t limit = size_t(TAdvancedMemo::DetectTextBytes);
+    auto filled = [](std::string head, size_t upTo) {
+        const std::string line = "Zeile mit Text\r\n";
+        while (head.size() + line.size() <= upTo) head += line;
+        head.append(upTo - head.size(), 'x');
+        return head;
+    };
+
+    const fs::path utf8 = root / "utf8.txt";
+    const std::string start = filled("caf\xC3\xA9\r\n", limit);
+    WriteAll(utf8, start + "stray \xE9 byte");
+    ASSERT_EQ(ReadTextFile(utf8.string()).substr(0, 7), "caf\xC3\x83\xC2\xA9");  // judged whole: ANSI
+    w->FormDropFiles({utf8.string()});
+    const std::string dropped = w->m_counter_in->Text();
+    EXPECT_TRUE(dropped.compare(0, start.size(), start) == 0);
+    EXPECT_EQ(dropped.substr(start.size()), "stray \uFFFD byte");  // the memo's stand-in for the stray byte
+
+    const fs::path ascii = root / "ascii.txt";
+    const std::string plain = filled("", limit + 100);
+    WriteAll(ascii, plain + "Gr\xC3\xBC\xC3\x9F" "e");
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return ascii.string(); };
+    w->Action("m_load_general")->trigger();
+    const std::string loaded = w->m_counter_in->Text();
+    EXPECT_TRUE(loaded.compare(0, plain.size(), plain) == 0);
+    EXPECT_EQ(loaded.substr(plain.size()), "Gr\u00FC\u00DFe");
+
+    // At the limit: judged whole, so the byte at its very end makes it ANSI, as before.
+    const fs::path normal = root / "normal.txt";
+    WriteAll(normal, filled("", limit - 1) + "\xE9");
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return normal.string(); };
+    w->Action("m_load_general")->trigger();
+    const std::string whole = ReadTextFile(normal.string());
+    EXPECT_EQ(whole.substr(whole.size() - 3), "x\u00E9");
+    EXPECT_TRUE(w->m_counter_in->Text() == whole);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {

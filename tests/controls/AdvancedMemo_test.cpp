@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QScrollBar>
@@ -98,6 +101,8 @@ TEST(AdvancedMemo, CaretLineAndColumnInCharacters) {
         {"ab\rcd", 5, 1, 2},
         {"xäy", 2, 0, 2},
         {"a\xF0\x9F\x98\x80" "b", 3, 0, 2},  // an emoji is one character
+        {"\uFDD0\uFDD1b", 2, 0, 2},             // frame marks are one character each
+        {"\uFDD2\uFDEFb", 4, 0, 2},             // so are the escaped stand-ins
     };
     for (const auto& c : cases) {
         m.SetText(c.text);
@@ -131,12 +136,12 @@ TEST(AdvancedMemo, TextRoundTripsWithCrLf) {
 }
 
 // Characters the plain-text view of a document changes come back as they were set and
-// typed: no-break space and line separator. (U+FDD0 and U+FDD1 are the text document's
-// own frame marks; it turns them into paragraph breaks when they are inserted.)
+// typed: no-break space and line separator, and U+FDD0 and U+FDD1, which the text
+// document takes for its own frame marks.
 TEST(AdvancedMemo, TextKeepsEveryCharacter) {
     TAdvancedMemo m;
     const std::string cases[] = {
-        "A\u00A0B", "HALLO\u00A0WELT", "line\u2028separator", "\u00A0\r\n\u00A0",
+        "A\u00A0B", "HALLO\u00A0WELT", "line\u2028separator", "\u00A0\r\n\u00A0", "a\uFDD0b\uFDD1c",
     };
     for (const std::string& c : cases) {
         m.SetText(c);
@@ -153,6 +158,80 @@ TEST(AdvancedMemo, TextKeepsEveryCharacter) {
     type(Qt::Key_Return, "\r");
     type(Qt::Key_Z, "z");
     EXPECT_EQ(m.Text(), "caf\u00E9\u00A0ok\r\nz");
+    // Frame marks and the characters that stand in for them inside the document, as an
+    // input method commits them (the editor takes no key press of a noncharacter).
+    m.clear();
+    type(Qt::Key_X, "x");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\uFDD0\uFDD2\uFDEF\uFDD1"));
+    QApplication::sendEvent(&m, &commit);
+    type(Qt::Key_Y, "y");
+    EXPECT_EQ(m.Text(), "x\uFDD0\uFDD2\uFDEF\uFDD1y");
+    EXPECT_EQ(m.document()->blockCount(), 1);
+}
+
+// Every text comes back exactly as it was set: the frame marks, the characters the
+// memo uses for them inside the document, the noncharacters at the end of the code
+// space, in every order and next to each other and to line breaks.
+TEST(AdvancedMemo, FrameMarksAndTheirStandInsRoundTrip) {
+    const std::string pieces[] = {"\uFDD0", "\uFDD1", "\uFDD2", "\uFDD3", "\uFDEF", "\U0010FFFE",
+                                  "\U0010FFFF", "\uFDEE", "a", "\r\n", "\u00A0"};
+    constexpr size_t n = sizeof(pieces) / sizeof(*pieces);
+    TAdvancedMemo m;
+    // Every ordered pair and triple of pieces.
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            for (size_t k = 0; k < n; ++k) {
+                const std::string t = pieces[i] + pieces[j] + pieces[k];
+                m.SetText(t);
+                ASSERT_EQ(m.Text(), t) << i << " " << j << " " << k;
+            }
+        }
+    }
+    // One character U+FDD0 is one character in the document too, and a line holding the
+    // marks is one line.
+    m.SetText("\uFDD0\uFDD1\r\nz");
+    EXPECT_EQ(m.document()->characterCount(), 5);  // two marks, a break, z and the end
+    EXPECT_EQ(m.Lines(), (std::vector<std::string>{"\uFDD0\uFDD1", "z"}));
+    m.SetText("\uFDEF\uFDD2\uFDEF");
+    EXPECT_EQ(m.Lines(), (std::vector<std::string>{"\uFDEF\uFDD2\uFDEF"}));
+}
+
+// Copy hands out the text as it is, paste and drop take it so: a copy pasted into the
+// same memo gives back the same text, and text from elsewhere arrives unchanged.
+TEST(AdvancedMemo, CopyAndPasteKeepEveryCharacter) {
+    TAdvancedMemo m;
+    const std::string text = "no\u00A0break \uFDD0 \uFDD2\uFDEF\U0010FFFE\u2028end";
+    m.SetText(text + "\r\nsecond");
+    m.selectAll();
+    m.CopyToClipboard();
+    QClipboard* cb = QApplication::clipboard();
+    EXPECT_EQ(cb->text().toStdString(), text + "\nsecond");
+    // Pasted at the end, the copy doubles the text exactly.
+    QTextCursor c = m.textCursor();
+    c.movePosition(QTextCursor::End);
+    m.setTextCursor(c);
+    m.paste();
+    EXPECT_EQ(m.Text(), text + "\r\nsecond" + text + "\r\nsecond");
+    // Text put on the clipboard by another program.
+    cb->setText(QString::fromUtf8("\uFDD1x\uFDD3"));
+    m.clear();
+    m.paste();
+    EXPECT_EQ(m.Text(), "\uFDD1x\uFDD3");
+    EXPECT_EQ(m.document()->blockCount(), 1);
+    // A drop goes the same way.
+    QMimeData dropped;
+    dropped.setText(QString::fromUtf8("\uFDD0\uFDD1"));
+    m.clear();
+    m.resize(200, 100);
+    m.show();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m.viewport(), &enter);
+    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m.viewport(), &move);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m.viewport(), &drop);
+    EXPECT_EQ(m.Text(), "\uFDD0\uFDD1");
 }
 
 TEST(AdvancedMemo, CopyHookCanForbidOrSupplyText) {
