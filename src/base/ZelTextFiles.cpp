@@ -197,6 +197,21 @@ inline size_t AsciiRun(const unsigned char* p, size_t n, size_t i) {
   return i - s;
 }
 
+// The character at i, which does not begin with an ASCII byte, as DecodeUtf8 reads it (the
+// common two-byte form taken at once); i moves past it.
+inline uint32_t NextNonAscii(const unsigned char* p, size_t n, size_t& i) {
+  const unsigned c = p[i];
+  if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+    const uint32_t cp = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+    i += 2;
+    return cp;
+  }
+  size_t len;
+  const uint32_t cp = DecodeUtf8(p, n, i, len);
+  i += len;
+  return cp;
+}
+
 // ------------------------------------------------------------------------------------------
 // Detection
 
@@ -224,6 +239,25 @@ class TByteJudge {
  public:
   void Add(const unsigned char* p, size_t N) {
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: where the zero bytes are, whether any high bit is set, and
+    // the shape of the sequences, looking only at the bytes that are not ASCII.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= N; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      if ((zeros | high) == 0 && (FPending == 0 || FBadShape)) continue;
+      if (zeros) {
+        // Bit j stands for the byte at FOffset + i + j: residue r has its bits every four.
+        const uint64_t base = FOffset + i;
+        for (unsigned r = 0; r < 4; ++r)
+          if (zeros & (0x1111u << ((r - base) & 3))) FZero[r] = true;
+      }
+      if (high) FHigh = true;
+      if (!FBadShape) Shape(p + i, high);
+    }
+#endif
     while (i < N) {
       // Words without zero bytes and without high bits are skipped quickly.
       if (FPending == 0 && ((FOffset + i) & 7) == 0) {
@@ -251,6 +285,33 @@ class TByteJudge {
       ++i;
     }
     FOffset += N;
+  }
+  // The UTF-8 shape of sixteen bytes at q whose high bits are the bits of High.
+  void Shape(const unsigned char* q, unsigned High) {
+    unsigned j = 0;
+    for (;;) {
+      if (FPending > 0) {
+        if (j >= 16) return;
+        if ((q[j] & 0xC0) != 0x80) {
+          FBadShape = true;
+          return;
+        }
+        --FPending;
+        ++j;
+        continue;
+      }
+      const unsigned rest = High >> j;  // j <= 16
+      if (rest == 0) return;
+      j += static_cast<unsigned>(std::countr_zero(rest));
+      const unsigned c = q[j++];
+      if (c >= 0xC0 && c <= 0xDF) FPending = 1;
+      else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
+      else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
+      else {
+        FBadShape = true;
+        return;
+      }
+    }
   }
   // After: the bytes of the content that follow the judged ones (at most three are
   // looked at), empty when the judged bytes reach the end.
@@ -336,12 +397,21 @@ public:
     return true;
   }
   uint64_t Size() const { return FSize; }
+  // Room in Out for Count bytes more.
+  void Reserve(std::string& Out, uint64_t Count) {
+    try {
+      if (Count > Out.max_size() - Out.size()) throw std::length_error("too large");
+      ReserveLargeString(Out, static_cast<size_t>(Count));
+    } catch (const std::exception&) {
+      throw ETextFileError("\"" + FName + "\" is too large to be read");
+    }
+  }
   // Reads up to Count bytes at Pos into Out (appending); fewer at the end of the file.
   void ReadAt(uint64_t Pos, uint64_t Count, std::string& Out) {
     if (Count == 0) return;
     size_t old = Out.size();
+    Reserve(Out, Count);
     try {
-      ReserveLargeString(Out, static_cast<size_t>(Count));
       Out.resize(old + static_cast<size_t>(Count));
     } catch (const std::exception&) {
       throw ETextFileError("\"" + FName + "\" is too large to be read");
@@ -465,26 +535,48 @@ std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByte
 size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodePage& cp,
                           int64_t& Replaced) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-  size_t n = Text.size();
+  const size_t n = Text.size();
   size_t w = 0, i = 0;
+  // The character at i, which does not begin with an ASCII byte.
+  auto other = [&] {
+    const uint32_t c = NextNonAscii(p, n, i);
+    const int b = cp.CodePointToByte(c);
+    if (b >= 0) {
+      q[w++] = static_cast<char>(b);
+      return;
+    }
+    ++Replaced;
+    if (!IsCombiningMark(c)) q[w++] = '?';
+  };
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: all are copied, and the output keeps those up to the first
+  // byte that is not ASCII. Every character gives at most one byte (w <= i), so the copy
+  // stays inside the room.
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), v);
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (m == 0) {
+      i += 16;
+      w += 16;
+      continue;
+    }
+    const unsigned k = static_cast<unsigned>(std::countr_zero(m));
+    i += k;
+    w += k;
+    do other();
+    while (i < n && p[i] >= 0x80);
+  }
+#endif
   while (i < n) {
-    size_t run = AsciiRun(p, n, i);
+    const size_t run = AsciiRun(p, n, i);
     if (run) {
       std::memcpy(q + w, p + i, run);
       w += run;
       i += run;
       if (i >= n) break;
     }
-    size_t len;
-    uint32_t c = DecodeUtf8(p, n, i, len);
-    i += len;
-    int b = cp.CodePointToByte(c);
-    if (b >= 0) {
-      q[w++] = static_cast<char>(b);
-      continue;
-    }
-    ++Replaced;
-    if (!IsCombiningMark(c)) q[w++] = '?';
+    other();
   }
   return w;
 }
@@ -549,13 +641,13 @@ inline uint64_t SpreadBytes(uint64_t v) {
   return (v | (v << 8)) & 0x00FF00FF00FF00FFull;
 }
 
-// UTF-16 of Text at q (room for 2 * Text.size() + 4 bytes); returns the bytes written.
-size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
+template <bool BigEndian>
+size_t EncodeUTF16AtT(unsigned char* q, std::string_view Text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-  size_t n = Text.size();
+  const size_t n = Text.size();
   size_t w = 0, i = 0;
   auto put = [&](uint32_t u) {
-    if (BigEndian) {
+    if constexpr (BigEndian) {
       q[w] = static_cast<unsigned char>(u >> 8);
       q[w + 1] = static_cast<unsigned char>(u);
     } else {
@@ -564,43 +656,9 @@ size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
     }
     w += 2;
   };
-  while (i < n) {
-    if (p[i] < 0x80) {
-#if defined(__SSE2__)
-      // Runs of ASCII sixteen bytes at a time: each byte widened to a unit.
-      {
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 16 <= n) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-          if (_mm_movemask_epi8(v) != 0) break;
-          const __m128i lo = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
-          const __m128i hi = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), lo);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w + 16), hi);
-          w += 32;
-          i += 16;
-        }
-      }
-#endif
-      // Runs of ASCII eight bytes at a time.
-      if constexpr (std::endian::native == std::endian::little) {
-        const unsigned Shift = BigEndian ? 8 : 0;
-        while (i + 8 <= n) {
-          uint64_t v = Load8(p + i);
-          if (v & HighBits) break;
-          Store8(q + w, SpreadBytes(v) << Shift);
-          Store8(q + w + 8, SpreadBytes(v >> 32) << Shift);
-          w += 16;
-          i += 8;
-        }
-        if (i >= n || p[i] >= 0x80) continue;
-      }
-      put(p[i++]);
-      continue;
-    }
-    size_t len;
-    uint32_t c = DecodeUtf8(p, n, i, len);
-    i += len;
+  // The character at i, which does not begin with an ASCII byte.
+  auto other = [&] {
+    uint32_t c = NextNonAscii(p, n, i);
     if (c >= 0x10000) {
       c -= 0x10000;
       put(0xD800 + (c >> 10));
@@ -608,8 +666,59 @@ size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
     } else {
       put(c);
     }
+  };
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, each widened to a unit: the output keeps the units up to the
+  // first byte that is not ASCII. No character gives more than two bytes per byte it takes
+  // (w <= 2 * i), so the 32 bytes stored stay inside the room.
+  {
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i lo = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+      const __m128i hi = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w + 16), hi);
+      const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(v));
+      if (m == 0) {
+        i += 16;
+        w += 32;
+        continue;
+      }
+      const unsigned k = static_cast<unsigned>(std::countr_zero(m));
+      i += k;
+      w += 2 * k;
+      do other();
+      while (i < n && p[i] >= 0x80);
+    }
+  }
+#endif
+  while (i < n) {
+    if (p[i] >= 0x80) {
+      other();
+      continue;
+    }
+    // Runs of ASCII eight bytes at a time.
+    if constexpr (std::endian::native == std::endian::little) {
+      const unsigned Shift = BigEndian ? 8 : 0;
+      while (i + 8 <= n) {
+        uint64_t v = Load8(p + i);
+        if (v & HighBits) break;
+        Store8(q + w, SpreadBytes(v) << Shift);
+        Store8(q + w + 8, SpreadBytes(v >> 32) << Shift);
+        w += 16;
+        i += 8;
+      }
+      if (i >= n || p[i] >= 0x80) continue;
+    }
+    put(p[i++]);
   }
   return w;
+}
+
+// UTF-16 of Text at q (room for 2 * Text.size() + 4 bytes); returns the bytes written.
+size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
+  return BigEndian ? EncodeUTF16AtT<true>(q, Text) : EncodeUTF16AtT<false>(q, Text);
 }
 
 void EncodeUTF16Into(std::string& out, std::string_view Text, bool BigEndian) {
@@ -1047,9 +1156,27 @@ void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::stri
 std::string ReadTextFile(const std::string& FileName) {
   TReadFile f;
   if (!f.Open(FileName)) return std::string();
+  // Read in blocks, each judged for the detection while it is still in the cache.
   std::string bytes;
-  f.ReadAt(0, f.Size(), bytes);
-  TEncodingID enc = DetectBytesEncoding(bytes, false, 0);
+  TByteJudge judge;
+  const uint64_t size = f.Size();
+  constexpr uint64_t Block = uint64_t{2} << 20;
+  f.Reserve(bytes, size);
+  for (uint64_t pos = 0; pos < size; pos += Block) {
+    const size_t old = bytes.size();
+    const uint64_t want = std::min(Block, size - pos);
+    f.ReadAt(pos, want, bytes);
+    const size_t got = bytes.size() - old;
+    judge.Add(reinterpret_cast<const unsigned char*>(bytes.data()) + old, got);
+    if (got < want) break;  // the file became shorter
+  }
+  TEncodingID enc = encASCII;
+  if (bytes.size() > 1) {
+    unsigned char head[5] = {0, 0, 0, 0, 0};
+    std::memcpy(head, bytes.data(), std::min<size_t>(5, bytes.size()));
+    enc = BOMEncoding(head, bytes.size());
+    if (enc == 0xFFFFFFFFu) enc = judge.Result(nullptr, 0);
+  }
   const unsigned char* h = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t skip = 0;
   switch (enc) {
@@ -1261,20 +1388,18 @@ bool TTextFileWriter::Convert(std::string_view Piece) {
   }
   if (FEncoding == encUTF8 || FEncoding == encUTF8BOM || !ConvertsBytes(FEncoding))
     return FWriter->Write(Piece);
-  size_t n = 0;
+  // UTF-16 and the code pages are converted straight into the file writer's block.
   if (FEncoding == encUTF16LE || FEncoding == encUTF16BE) {
-    // The output buffer is kept between pieces (no new memory per piece).
-    if (FBytes.size() < 2 * Piece.size() + 4) FBytes.resize(2 * Piece.size() + 4);
-    n = EncodeUTF16At(reinterpret_cast<unsigned char*>(FBytes.data()), Piece,
-                      FEncoding == encUTF16BE);
-  } else if (const TSingleByteCodePage* page = SingleBytePage(FEncoding)) {
-    if (FBytes.size() < Piece.size()) FBytes.resize(Piece.size());
-    n = EncodeSingleByteAt(FBytes.data(), Piece, *page, FReplacedCount);
-  } else {
-    FBytes = EncodeTextBytes(Piece, FEncoding, false, FReplacedCount);
-    n = FBytes.size();
+    char* q = FWriter->GetRoom(2 * Piece.size() + 4);
+    return q && FWriter->PutRoom(EncodeUTF16At(reinterpret_cast<unsigned char*>(q), Piece,
+                                               FEncoding == encUTF16BE));
   }
-  return FWriter->Write(FBytes.data(), n);
+  if (const TSingleByteCodePage* page = SingleBytePage(FEncoding)) {
+    char* q = FWriter->GetRoom(Piece.size());
+    return q && FWriter->PutRoom(EncodeSingleByteAt(q, Piece, *page, FReplacedCount));
+  }
+  FBytes = EncodeTextBytes(Piece, FEncoding, false, FReplacedCount);
+  return FWriter->Write(FBytes);
 }
 
 bool TTextFileWriter::Write(std::string_view Text) {
