@@ -240,23 +240,37 @@ class TByteJudge {
   void Add(const unsigned char* p, size_t N) {
     size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: where the zero bytes are, whether any high bit is set, and
-    // the shape of the sequences, looking only at the bytes that are not ASCII.
+    // Sixteen bytes at a time, as bit masks (bit j for byte j): where the zero bytes are,
+    // whether any high bit is set, and the shape: the continuation bytes must be exactly
+    // those that the leads before them ask for, and no byte may be F8-FF.
     const __m128i zero = _mm_setzero_si128();
+    auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    unsigned carry = (1u << FPending) - 1;  // the first bytes that must be continuation bytes
     for (; i + 16 <= N; i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
-      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-      if ((zeros | high) == 0 && (FPending == 0 || FBadShape)) continue;
+      const unsigned zeros = mask(_mm_cmpeq_epi8(v, zero));
+      const unsigned high = mask(v);
+      if ((zeros | high) == 0 && (carry == 0 || FBadShape)) continue;
       if (zeros) {
-        // Bit j stands for the byte at FOffset + i + j: residue r has its bits every four.
+        // Residue r (of the position in the content modulo 4) has its bits every four.
         const uint64_t base = FOffset + i;
         for (unsigned r = 0; r < 4; ++r)
           if (zeros & (0x1111u << ((r - base) & 3))) FZero[r] = true;
       }
       if (high) FHigh = true;
-      if (!FBadShape) Shape(p + i, high);
+      if (FBadShape) continue;
+      // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
+      const unsigned cont = mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+      const unsigned lead = high & ~cont;
+      const unsigned lead3 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-33)));
+      const unsigned lead4 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)));
+      const unsigned bad = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-9)));
+      // The bytes the leads ask for, here and (bits 16-18) in the next sixteen.
+      const unsigned asked = (lead << 1) | (lead3 << 2) | (lead4 << 3) | carry;
+      if (bad || cont != (asked & 0xFFFF)) FBadShape = true;
+      carry = asked >> 16;
     }
+    if (!FBadShape) FPending = std::popcount(carry);
 #endif
     while (i < N) {
       // Words without zero bytes and without high bits are skipped quickly.
@@ -285,33 +299,6 @@ class TByteJudge {
       ++i;
     }
     FOffset += N;
-  }
-  // The UTF-8 shape of sixteen bytes at q whose high bits are the bits of High.
-  void Shape(const unsigned char* q, unsigned High) {
-    unsigned j = 0;
-    for (;;) {
-      if (FPending > 0) {
-        if (j >= 16) return;
-        if ((q[j] & 0xC0) != 0x80) {
-          FBadShape = true;
-          return;
-        }
-        --FPending;
-        ++j;
-        continue;
-      }
-      const unsigned rest = High >> j;  // j <= 16
-      if (rest == 0) return;
-      j += static_cast<unsigned>(std::countr_zero(rest));
-      const unsigned c = q[j++];
-      if (c >= 0xC0 && c <= 0xDF) FPending = 1;
-      else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
-      else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
-      else {
-        FBadShape = true;
-        return;
-      }
-    }
   }
   // After: the bytes of the content that follow the judged ones (at most three are
   // looked at), empty when the judged bytes reach the end.
