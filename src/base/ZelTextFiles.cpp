@@ -439,6 +439,7 @@ std::string DecodeUTF16(const unsigned char* p, size_t n, bool BigEndian) {
     size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
   }
   std::string out;
+  ReserveLargeString(out, size);
   out.resize(size);
   char* q = out.data();
   size_t w = 0;
@@ -466,6 +467,7 @@ std::string DecodeUTF16(const unsigned char* p, size_t n, bool BigEndian) {
 std::string DecodeUTF32(const unsigned char* p, size_t n, bool BigEndian) {
   size_t units = n / 4;
   std::string out;
+  ReserveLargeString(out, units * 4);
   out.resize(units * 4);
   char* q = out.data();
   size_t w = 0;
@@ -492,6 +494,7 @@ std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByte
     }
   }
   std::string out;
+  ReserveLargeString(out, size);
   out.resize(size);
   char* q = out.data();
   size_t w = 0, i = 0;
@@ -571,6 +574,7 @@ size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodeP
 std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& cp,
                              int64_t& Replaced) {
   std::string out;
+  ReserveLargeString(out, Text.size());
   out.resize(Text.size());
   out.resize(EncodeSingleByteAt(out.data(), Text, cp, Replaced));
   return out;
@@ -710,6 +714,7 @@ size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
 
 void EncodeUTF16Into(std::string& out, std::string_view Text, bool BigEndian) {
   size_t base = out.size();
+  ReserveLargeString(out, Text.size() * 2 + 4);
   out.resize(base + Text.size() * 2 + 4);  // every byte gives at most one unit; 4 bytes give two
   size_t w = EncodeUTF16At(reinterpret_cast<unsigned char*>(out.data()) + base, Text, BigEndian);
   out.resize(base + w);
@@ -719,7 +724,7 @@ void EncodeUTF32Into(std::string& out, std::string_view Text, bool BigEndian) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
   size_t n = Text.size();
   size_t i = 0;
-  out.reserve(out.size() + n * 4);
+  ReserveLargeString(out, n * 4);
   while (i < n) {
     size_t len;
     uint32_t c = DecodeUtf8(p, n, i, len);
