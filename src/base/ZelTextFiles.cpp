@@ -212,6 +212,32 @@ inline uint32_t NextNonAscii(const unsigned char* p, size_t n, size_t& i) {
   return cp;
 }
 
+#if defined(__SSE2__)
+// The encoders' walk over UTF-8 sixteen bytes at a time, while sixteen are left: Store puts
+// all sixteen (as units of Width bytes) at the output position w, the output keeps those
+// up to the first byte that is not ASCII, and Other converts the character at i (moving i
+// and w past it), from there up to the next ASCII byte.
+template <size_t Width, class TStore, class TOther>
+inline void AsciiBlocks(const unsigned char* p, size_t n, size_t& i, size_t& w, TStore&& Store,
+                        TOther&& Other) {
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    Store(v);
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (m == 0) {
+      i += 16;
+      w += 16 * Width;
+      continue;
+    }
+    const unsigned k = static_cast<unsigned>(std::countr_zero(m));
+    i += k;
+    w += k * Width;
+    do Other();
+    while (i < n && p[i] >= 0x80);
+  }
+}
+#endif
+
 // ------------------------------------------------------------------------------------------
 // Detection
 
@@ -539,24 +565,9 @@ size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodeP
     if (!IsCombiningMark(c)) q[w++] = '?';
   };
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: all are copied, and the output keeps those up to the first
-  // byte that is not ASCII. Every character gives at most one byte (w <= i), so the copy
-  // stays inside the room.
-  while (i + 16 <= n) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), v);
-    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(v));
-    if (m == 0) {
-      i += 16;
-      w += 16;
-      continue;
-    }
-    const unsigned k = static_cast<unsigned>(std::countr_zero(m));
-    i += k;
-    w += k;
-    do other();
-    while (i < n && p[i] >= 0x80);
-  }
+  // Every character gives at most one byte (w <= i), so the copy stays inside the room.
+  AsciiBlocks<1>(p, n, i, w, [&](__m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), v); },
+                 other);
 #endif
   while (i < n) {
     const size_t run = AsciiRun(p, n, i);
@@ -659,30 +670,15 @@ size_t EncodeUTF16AtT(unsigned char* q, std::string_view Text) {
     }
   };
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, each widened to a unit: the output keeps the units up to the
-  // first byte that is not ASCII. No character gives more than two bytes per byte it takes
+  // Each byte widened to a unit. No character gives more than two bytes per byte it takes
   // (w <= 2 * i), so the 32 bytes stored stay inside the room.
-  {
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 16 <= n) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i lo = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
-      const __m128i hi = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), lo);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w + 16), hi);
-      const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(v));
-      if (m == 0) {
-        i += 16;
-        w += 32;
-        continue;
-      }
-      const unsigned k = static_cast<unsigned>(std::countr_zero(m));
-      i += k;
-      w += 2 * k;
-      do other();
-      while (i < n && p[i] >= 0x80);
-    }
-  }
+  const __m128i zero = _mm_setzero_si128();
+  AsciiBlocks<2>(p, n, i, w, [&](__m128i v) {
+    const __m128i lo = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+    const __m128i hi = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w + 16), hi);
+  }, other);
 #endif
   while (i < n) {
     if (p[i] >= 0x80) {

@@ -45,6 +45,29 @@ protected:
   std::string Dir;
 };
 
+// While it lives, files may grow to Bytes only (a full disk, imitated): a write beyond
+// fails with EFBIG instead of raising SIGXFSZ.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    FOk = ::getrlimit(RLIMIT_FSIZE, &FSaved) == 0;
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = FSaved;
+    small.rlim_cur = Bytes;
+    FOk = FOk && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FSaved);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  bool Ok() const { return FOk; }
+
+private:
+  struct rlimit FSaved;
+  void (*FOldHandler)(int);
+  bool FOk = false;
+};
+
 TEST_F(PlatformFilesTest, WritesNewAndReplacesExistingFile) {
   const std::string f = Dir + "a.txt";
   ASSERT_TRUE(WriteFileAtomic(f, "first"));
@@ -79,23 +102,17 @@ TEST_F(PlatformFilesTest, StreamedLargeFileAndFailureOnTheWritingThread) {
   }
   EXPECT_TRUE(Slurp(f) == want);
 
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 3u << 20;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool wrote = true, committed = true;
   std::string error;
   {
+    TFileSizeLimit limit(3u << 20);
+    ASSERT_TRUE(limit.Ok());
     TAtomicFileWriter w(f);
     const std::string block(512 * 1024, 'z');
     for (int k = 0; k < 16 && wrote; ++k) wrote = w.Write(block);
     committed = w.Commit();
     error = w.ErrorText();
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(committed);
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(Slurp(f) == want);
@@ -135,14 +152,10 @@ TEST_F(PlatformFilesTest, RoomWritesMixWithCopiedWrites) {
   EXPECT_TRUE(Slurp(f) == want);
 
   // A failure on the writing thread reaches the room writes and the commit.
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 3u << 20;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool wrote = true, committed = true;
   {
+    TFileSizeLimit limit(3u << 20);
+    ASSERT_TRUE(limit.Ok());
     TAtomicFileWriter w(f);
     for (int k = 0; k < 16 && wrote; ++k) {
       char* room = w.GetRoom(512 * 1024);
@@ -154,8 +167,6 @@ TEST_F(PlatformFilesTest, RoomWritesMixWithCopiedWrites) {
     }
     committed = w.Commit();
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(wrote);
   EXPECT_FALSE(committed);
   EXPECT_TRUE(Slurp(f) == want);
