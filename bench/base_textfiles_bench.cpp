@@ -144,10 +144,18 @@ BENCHMARK(BM_Peer_Iconv_Write1252)->Unit(benchmark::kMillisecond)->Iterations(3)
 // disk, renamed over it). The iconv program writes without flushing; the durable peer
 // adds what the save does (sync of the new file, rename, sync of the folder).
 
+// Before each timed run, what earlier runs left unwritten goes to the disk (untimed), so
+// that no run waits for the writing of another (the iconv program leaves its output to be
+// written after it has ended).
+void Settle() { ::sync(); }
+
 void ConvertFile(benchmark::State& state, TEncodingID Encoding, const char* Name) {
   const std::string& in = Utf8File();
   const std::string out = Folder() + "conv_" + Name + ".txt";
   for (auto _ : state) {
+    state.PauseTiming();
+    Settle();
+    state.ResumeTiming();
     std::string text = ReadTextFile(in);
     if (!WriteTextFile(text, out, Encoding, false, false, NoReplacement)) std::abort();
   }
@@ -163,6 +171,7 @@ void IconvProgram(benchmark::State& state, const char* To, const char* Name, boo
                     "' && mv -f '" + tmp + "' '" + out + "' && sync '" + Folder() + "'"
               : "iconv -f UTF-8 -t " + std::string(To) + " '" + in + "' > '" + out + "'";
   for (auto _ : state) {
+    Settle();
     auto t0 = std::chrono::steady_clock::now();
     if (std::system(cmd.c_str()) != 0) {
       state.SkipWithError("iconv failed");
