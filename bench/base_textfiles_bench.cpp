@@ -66,8 +66,8 @@ std::string IconvAll(const char* To, const char* From, const std::string& In) {
   return out;
 }
 
-// Plain write, and with Sync a sync as the atomic routine does (without the rename).
-void WriteAll(const std::string& Name, const std::string& Data, bool Sync) {
+// Write and sync, as the atomic routine does (without the rename).
+void WriteAndSync(const std::string& Name, const std::string& Data) {
   int fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   size_t done = 0;
   while (done < Data.size()) {
@@ -75,11 +75,9 @@ void WriteAll(const std::string& Name, const std::string& Data, bool Sync) {
     if (w <= 0) std::abort();
     done += static_cast<size_t>(w);
   }
-  if (Sync) ::fsync(fd);
+  ::fsync(fd);
   ::close(fd);
 }
-
-void WriteAndSync(const std::string& Name, const std::string& Data) { WriteAll(Name, Data, true); }
 
 // ---- reading with detection
 
@@ -140,26 +138,40 @@ void BM_Peer_Iconv_Write1252(benchmark::State& state) {
 }
 BENCHMARK(BM_Peer_Iconv_Write1252)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// ---- a whole conversion: read, detect and convert a file, write the result (no sync,
-// as the iconv program does not sync either), against the iconv program
+// ---- a whole conversion as the program makes one, against the iconv program: the file
+// read and its encoding detected (ReadTextFile), the text saved in the other encoding
+// (WriteTextFile: converted block by block into a new file beside the old one, flushed to
+// disk, renamed over it). The iconv program writes without flushing; the durable peer
+// adds what the save does (sync of the new file, rename, sync of the folder).
+
+// Before each timed run, what earlier runs left unwritten goes to the disk (untimed), so
+// that no run waits for the writing of another (the iconv program leaves its output to be
+// written after it has ended).
+void Settle() { ::sync(); }
 
 void ConvertFile(benchmark::State& state, TEncodingID Encoding, const char* Name) {
   const std::string& in = Utf8File();
   const std::string out = Folder() + "conv_" + Name + ".txt";
   for (auto _ : state) {
+    state.PauseTiming();
+    Settle();
+    state.ResumeTiming();
     std::string text = ReadTextFile(in);
-    std::string bytes = EncodeTextBytes(text, Encoding, false);
-    text = std::string();
-    WriteAll(out, bytes, false);
+    if (!WriteTextFile(text, out, Encoding, false, false, NoReplacement)) std::abort();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
 }
 
-void IconvProgram(benchmark::State& state, const char* To, const char* Name) {
+void IconvProgram(benchmark::State& state, const char* To, const char* Name, bool Durable) {
   const std::string& in = Utf8File();
-  const std::string cmd = std::string("iconv -f UTF-8 -t ") + To + " '" + in + "' > '" + Folder() +
-                          "peer_" + Name + ".txt'";
+  const std::string out = Folder() + "peer_" + Name + ".txt";
+  const std::string tmp = Folder() + ".peer_" + Name + ".tmp";
+  const std::string cmd =
+      Durable ? "iconv -f UTF-8 -t " + std::string(To) + " '" + in + "' > '" + tmp + "' && sync '" + tmp +
+                    "' && mv -f '" + tmp + "' '" + out + "' && sync '" + Folder() + "'"
+              : "iconv -f UTF-8 -t " + std::string(To) + " '" + in + "' > '" + out + "'";
   for (auto _ : state) {
+    Settle();
     auto t0 = std::chrono::steady_clock::now();
     if (std::system(cmd.c_str()) != 0) {
       state.SkipWithError("iconv failed");
@@ -173,13 +185,17 @@ void IconvProgram(benchmark::State& state, const char* To, const char* Name) {
 double MinOf(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
 
 void BM_ConvertFile_UTF16(benchmark::State& s) { ConvertFile(s, encUTF16LE, "utf16"); }
-void BM_IconvProgram_UTF16(benchmark::State& s) { IconvProgram(s, "UTF-16LE", "utf16"); }
+void BM_IconvProgram_UTF16(benchmark::State& s) { IconvProgram(s, "UTF-16LE", "utf16", false); }
+void BM_IconvProgramDurable_UTF16(benchmark::State& s) { IconvProgram(s, "UTF-16LE", "utf16", true); }
 void BM_ConvertFile_Win1252(benchmark::State& s) { ConvertFile(s, encWin1252, "1252"); }
-void BM_IconvProgram_Win1252(benchmark::State& s) { IconvProgram(s, "CP1252", "1252"); }
-BENCHMARK(BM_ConvertFile_UTF16)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", MinOf);
+void BM_IconvProgram_Win1252(benchmark::State& s) { IconvProgram(s, "CP1252", "1252", false); }
+void BM_IconvProgramDurable_Win1252(benchmark::State& s) { IconvProgram(s, "CP1252", "1252", true); }
+BENCHMARK(BM_ConvertFile_UTF16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_IconvProgram_UTF16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", MinOf);
-BENCHMARK(BM_ConvertFile_Win1252)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_IconvProgramDurable_UTF16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_ConvertFile_Win1252)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_IconvProgram_Win1252)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_IconvProgramDurable_Win1252)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", MinOf);
 
 // ---- the conversions alone, in memory
 

@@ -139,6 +139,7 @@ void BM_CounterExportStep(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     TStrArray2D Rows = Source;  // the rows the counter made
+    ::sync();                   // nothing left unwritten by an earlier run
     State.ResumeTiming();
     auto Csv = std::make_unique<TDocCSV>();
     Csv->SeparatorFields().Write().SetFromChar(";");
@@ -164,6 +165,7 @@ BENCHMARK(BM_CounterExportStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillis
 void PythonCsvPeer(benchmark::State& State, const char* Mode) {
   const char* Enc = State.range(0) == 0 ? "utf-8" : State.range(0) == 1 ? "utf-16" : "cp1252";
   for (auto _ : State) {
+    ::sync();  // nothing left unwritten by an earlier run
     bool Ok;
     std::string Out = Run(Python() + " " + PeerScript() + " " + Mode + " " + std::to_string(kTextRows) +
                               " " + WorkFolder() + "peer.csv " + Enc,

@@ -197,6 +197,47 @@ inline size_t AsciiRun(const unsigned char* p, size_t n, size_t i) {
   return i - s;
 }
 
+// The character at i, which does not begin with an ASCII byte, as DecodeUtf8 reads it (the
+// common two-byte form taken at once); i moves past it.
+inline uint32_t NextNonAscii(const unsigned char* p, size_t n, size_t& i) {
+  const unsigned c = p[i];
+  if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+    const uint32_t cp = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+    i += 2;
+    return cp;
+  }
+  size_t len;
+  const uint32_t cp = DecodeUtf8(p, n, i, len);
+  i += len;
+  return cp;
+}
+
+#if defined(__SSE2__)
+// The encoders' walk over UTF-8 sixteen bytes at a time, while sixteen are left: Store puts
+// all sixteen (as units of Width bytes) at the output position w, the output keeps those
+// up to the first byte that is not ASCII, and Other converts the character at i (moving i
+// and w past it), from there up to the next ASCII byte.
+template <size_t Width, class TStore, class TOther>
+inline void AsciiBlocks(const unsigned char* p, size_t n, size_t& i, size_t& w, TStore&& Store,
+                        TOther&& Other) {
+  while (i + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    Store(v);
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (m == 0) {
+      i += 16;
+      w += 16 * Width;
+      continue;
+    }
+    const unsigned k = static_cast<unsigned>(std::countr_zero(m));
+    i += k;
+    w += k * Width;
+    do Other();
+    while (i < n && p[i] >= 0x80);
+  }
+}
+#endif
+
 // ------------------------------------------------------------------------------------------
 // Detection
 
@@ -224,6 +265,39 @@ class TByteJudge {
  public:
   void Add(const unsigned char* p, size_t N) {
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, as bit masks (bit j for byte j): where the zero bytes are,
+    // whether any high bit is set, and the shape: the continuation bytes must be exactly
+    // those that the leads before them ask for, and no byte may be F8-FF.
+    const __m128i zero = _mm_setzero_si128();
+    auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    unsigned carry = (1u << FPending) - 1;  // the first bytes that must be continuation bytes
+    for (; i + 16 <= N; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const unsigned zeros = mask(_mm_cmpeq_epi8(v, zero));
+      const unsigned high = mask(v);
+      if ((zeros | high) == 0 && (carry == 0 || FBadShape)) continue;
+      if (zeros) {
+        // Residue r (of the position in the content modulo 4) has its bits every four.
+        const uint64_t base = FOffset + i;
+        for (unsigned r = 0; r < 4; ++r)
+          if (zeros & (0x1111u << ((r - base) & 3))) FZero[r] = true;
+      }
+      if (high) FHigh = true;
+      if (FBadShape) continue;
+      // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
+      const unsigned cont = mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+      const unsigned lead = high & ~cont;
+      const unsigned lead3 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-33)));
+      const unsigned lead4 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)));
+      const unsigned bad = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-9)));
+      // The bytes the leads ask for, here and (bits 16-18) in the next sixteen.
+      const unsigned asked = (lead << 1) | (lead3 << 2) | (lead4 << 3) | carry;
+      if (bad || cont != (asked & 0xFFFF)) FBadShape = true;
+      carry = asked >> 16;
+    }
+    if (!FBadShape) FPending = std::popcount(carry);
+#endif
     while (i < N) {
       // Words without zero bytes and without high bits are skipped quickly.
       if (FPending == 0 && ((FOffset + i) & 7) == 0) {
@@ -336,12 +410,21 @@ public:
     return true;
   }
   uint64_t Size() const { return FSize; }
+  // Room in Out for Count bytes more.
+  void Reserve(std::string& Out, uint64_t Count) {
+    try {
+      if (Count > Out.max_size() - Out.size()) throw std::length_error("too large");
+      ReserveLargeString(Out, static_cast<size_t>(Count));
+    } catch (const std::exception&) {
+      throw ETextFileError("\"" + FName + "\" is too large to be read");
+    }
+  }
   // Reads up to Count bytes at Pos into Out (appending); fewer at the end of the file.
   void ReadAt(uint64_t Pos, uint64_t Count, std::string& Out) {
     if (Count == 0) return;
     size_t old = Out.size();
+    Reserve(Out, Count);
     try {
-      ReserveLargeString(Out, static_cast<size_t>(Count));
       Out.resize(old + static_cast<size_t>(Count));
     } catch (const std::exception&) {
       throw ETextFileError("\"" + FName + "\" is too large to be read");
@@ -382,6 +465,7 @@ std::string DecodeUTF16(const unsigned char* p, size_t n, bool BigEndian) {
     size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
   }
   std::string out;
+  ReserveLargeString(out, size);
   out.resize(size);
   char* q = out.data();
   size_t w = 0;
@@ -409,6 +493,7 @@ std::string DecodeUTF16(const unsigned char* p, size_t n, bool BigEndian) {
 std::string DecodeUTF32(const unsigned char* p, size_t n, bool BigEndian) {
   size_t units = n / 4;
   std::string out;
+  ReserveLargeString(out, units * 4);
   out.resize(units * 4);
   char* q = out.data();
   size_t w = 0;
@@ -435,6 +520,7 @@ std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByte
     }
   }
   std::string out;
+  ReserveLargeString(out, size);
   out.resize(size);
   char* q = out.data();
   size_t w = 0, i = 0;
@@ -465,26 +551,33 @@ std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByte
 size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodePage& cp,
                           int64_t& Replaced) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-  size_t n = Text.size();
+  const size_t n = Text.size();
   size_t w = 0, i = 0;
+  // The character at i, which does not begin with an ASCII byte.
+  auto other = [&] {
+    const uint32_t c = NextNonAscii(p, n, i);
+    const int b = cp.CodePointToByte(c);
+    if (b >= 0) {
+      q[w++] = static_cast<char>(b);
+      return;
+    }
+    ++Replaced;
+    if (!IsCombiningMark(c)) q[w++] = '?';
+  };
+#if defined(__SSE2__)
+  // Every character gives at most one byte (w <= i), so the copy stays inside the room.
+  AsciiBlocks<1>(p, n, i, w, [&](__m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), v); },
+                 other);
+#endif
   while (i < n) {
-    size_t run = AsciiRun(p, n, i);
+    const size_t run = AsciiRun(p, n, i);
     if (run) {
       std::memcpy(q + w, p + i, run);
       w += run;
       i += run;
       if (i >= n) break;
     }
-    size_t len;
-    uint32_t c = DecodeUtf8(p, n, i, len);
-    i += len;
-    int b = cp.CodePointToByte(c);
-    if (b >= 0) {
-      q[w++] = static_cast<char>(b);
-      continue;
-    }
-    ++Replaced;
-    if (!IsCombiningMark(c)) q[w++] = '?';
+    other();
   }
   return w;
 }
@@ -492,6 +585,7 @@ size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodeP
 std::string EncodeSingleByte(std::string_view Text, const TSingleByteCodePage& cp,
                              int64_t& Replaced) {
   std::string out;
+  ReserveLargeString(out, Text.size());
   out.resize(Text.size());
   out.resize(EncodeSingleByteAt(out.data(), Text, cp, Replaced));
   return out;
@@ -549,13 +643,13 @@ inline uint64_t SpreadBytes(uint64_t v) {
   return (v | (v << 8)) & 0x00FF00FF00FF00FFull;
 }
 
-// UTF-16 of Text at q (room for 2 * Text.size() + 4 bytes); returns the bytes written.
-size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
+template <bool BigEndian>
+size_t EncodeUTF16AtT(unsigned char* q, std::string_view Text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
-  size_t n = Text.size();
+  const size_t n = Text.size();
   size_t w = 0, i = 0;
   auto put = [&](uint32_t u) {
-    if (BigEndian) {
+    if constexpr (BigEndian) {
       q[w] = static_cast<unsigned char>(u >> 8);
       q[w + 1] = static_cast<unsigned char>(u);
     } else {
@@ -564,43 +658,9 @@ size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
     }
     w += 2;
   };
-  while (i < n) {
-    if (p[i] < 0x80) {
-#if defined(__SSE2__)
-      // Runs of ASCII sixteen bytes at a time: each byte widened to a unit.
-      {
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 16 <= n) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-          if (_mm_movemask_epi8(v) != 0) break;
-          const __m128i lo = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
-          const __m128i hi = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), lo);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w + 16), hi);
-          w += 32;
-          i += 16;
-        }
-      }
-#endif
-      // Runs of ASCII eight bytes at a time.
-      if constexpr (std::endian::native == std::endian::little) {
-        const unsigned Shift = BigEndian ? 8 : 0;
-        while (i + 8 <= n) {
-          uint64_t v = Load8(p + i);
-          if (v & HighBits) break;
-          Store8(q + w, SpreadBytes(v) << Shift);
-          Store8(q + w + 8, SpreadBytes(v >> 32) << Shift);
-          w += 16;
-          i += 8;
-        }
-        if (i >= n || p[i] >= 0x80) continue;
-      }
-      put(p[i++]);
-      continue;
-    }
-    size_t len;
-    uint32_t c = DecodeUtf8(p, n, i, len);
-    i += len;
+  // The character at i, which does not begin with an ASCII byte.
+  auto other = [&] {
+    uint32_t c = NextNonAscii(p, n, i);
     if (c >= 0x10000) {
       c -= 0x10000;
       put(0xD800 + (c >> 10));
@@ -608,12 +668,49 @@ size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
     } else {
       put(c);
     }
+  };
+#if defined(__SSE2__)
+  // Each byte widened to a unit. No character gives more than two bytes per byte it takes
+  // (w <= 2 * i), so the 32 bytes stored stay inside the room.
+  const __m128i zero = _mm_setzero_si128();
+  AsciiBlocks<2>(p, n, i, w, [&](__m128i v) {
+    const __m128i lo = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+    const __m128i hi = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + w + 16), hi);
+  }, other);
+#endif
+  while (i < n) {
+    if (p[i] >= 0x80) {
+      other();
+      continue;
+    }
+    // Runs of ASCII eight bytes at a time.
+    if constexpr (std::endian::native == std::endian::little) {
+      const unsigned Shift = BigEndian ? 8 : 0;
+      while (i + 8 <= n) {
+        uint64_t v = Load8(p + i);
+        if (v & HighBits) break;
+        Store8(q + w, SpreadBytes(v) << Shift);
+        Store8(q + w + 8, SpreadBytes(v >> 32) << Shift);
+        w += 16;
+        i += 8;
+      }
+      if (i >= n || p[i] >= 0x80) continue;
+    }
+    put(p[i++]);
   }
   return w;
 }
 
+// UTF-16 of Text at q (room for 2 * Text.size() + 4 bytes); returns the bytes written.
+size_t EncodeUTF16At(unsigned char* q, std::string_view Text, bool BigEndian) {
+  return BigEndian ? EncodeUTF16AtT<true>(q, Text) : EncodeUTF16AtT<false>(q, Text);
+}
+
 void EncodeUTF16Into(std::string& out, std::string_view Text, bool BigEndian) {
   size_t base = out.size();
+  ReserveLargeString(out, Text.size() * 2 + 4);
   out.resize(base + Text.size() * 2 + 4);  // every byte gives at most one unit; 4 bytes give two
   size_t w = EncodeUTF16At(reinterpret_cast<unsigned char*>(out.data()) + base, Text, BigEndian);
   out.resize(base + w);
@@ -623,7 +720,7 @@ void EncodeUTF32Into(std::string& out, std::string_view Text, bool BigEndian) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
   size_t n = Text.size();
   size_t i = 0;
-  out.reserve(out.size() + n * 4);
+  ReserveLargeString(out, n * 4);
   while (i < n) {
     size_t len;
     uint32_t c = DecodeUtf8(p, n, i, len);
@@ -1047,9 +1144,27 @@ void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::stri
 std::string ReadTextFile(const std::string& FileName) {
   TReadFile f;
   if (!f.Open(FileName)) return std::string();
+  // Read in blocks, each judged for the detection while it is still in the cache.
   std::string bytes;
-  f.ReadAt(0, f.Size(), bytes);
-  TEncodingID enc = DetectBytesEncoding(bytes, false, 0);
+  TByteJudge judge;
+  const uint64_t size = f.Size();
+  constexpr uint64_t Block = uint64_t{2} << 20;
+  f.Reserve(bytes, size);
+  for (uint64_t pos = 0; pos < size; pos += Block) {
+    const size_t old = bytes.size();
+    const uint64_t want = std::min(Block, size - pos);
+    f.ReadAt(pos, want, bytes);
+    const size_t got = bytes.size() - old;
+    judge.Add(reinterpret_cast<const unsigned char*>(bytes.data()) + old, got);
+    if (got < want) break;  // the file became shorter
+  }
+  TEncodingID enc = encASCII;
+  if (bytes.size() > 1) {
+    unsigned char head[5] = {0, 0, 0, 0, 0};
+    std::memcpy(head, bytes.data(), std::min<size_t>(5, bytes.size()));
+    enc = BOMEncoding(head, bytes.size());
+    if (enc == 0xFFFFFFFFu) enc = judge.Result(nullptr, 0);
+  }
   const unsigned char* h = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t skip = 0;
   switch (enc) {
@@ -1261,20 +1376,18 @@ bool TTextFileWriter::Convert(std::string_view Piece) {
   }
   if (FEncoding == encUTF8 || FEncoding == encUTF8BOM || !ConvertsBytes(FEncoding))
     return FWriter->Write(Piece);
-  size_t n = 0;
+  // UTF-16 and the code pages are converted straight into the file writer's block.
   if (FEncoding == encUTF16LE || FEncoding == encUTF16BE) {
-    // The output buffer is kept between pieces (no new memory per piece).
-    if (FBytes.size() < 2 * Piece.size() + 4) FBytes.resize(2 * Piece.size() + 4);
-    n = EncodeUTF16At(reinterpret_cast<unsigned char*>(FBytes.data()), Piece,
-                      FEncoding == encUTF16BE);
-  } else if (const TSingleByteCodePage* page = SingleBytePage(FEncoding)) {
-    if (FBytes.size() < Piece.size()) FBytes.resize(Piece.size());
-    n = EncodeSingleByteAt(FBytes.data(), Piece, *page, FReplacedCount);
-  } else {
-    FBytes = EncodeTextBytes(Piece, FEncoding, false, FReplacedCount);
-    n = FBytes.size();
+    char* q = FWriter->GetRoom(2 * Piece.size() + 4);
+    return q && FWriter->PutRoom(EncodeUTF16At(reinterpret_cast<unsigned char*>(q), Piece,
+                                               FEncoding == encUTF16BE));
   }
-  return FWriter->Write(FBytes.data(), n);
+  if (const TSingleByteCodePage* page = SingleBytePage(FEncoding)) {
+    char* q = FWriter->GetRoom(Piece.size());
+    return q && FWriter->PutRoom(EncodeSingleByteAt(q, Piece, *page, FReplacedCount));
+  }
+  FBytes = EncodeTextBytes(Piece, FEncoding, false, FReplacedCount);
+  return FWriter->Write(FBytes);
 }
 
 bool TTextFileWriter::Write(std::string_view Text) {

@@ -1,5 +1,6 @@
 #include "PlatformFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -90,6 +91,16 @@ void SyncFolder(const std::string& Folder) {
   if (fd >= 0) {
     ::fsync(fd);  // best effort: some file systems refuse syncing folders
     ::close(fd);
+  }
+}
+
+// Closes a descriptor on a thread of its own, so that the caller does not wait while
+// closing it frees a large file that has no name left.
+void CloseInBackground(int Fd) {
+  try {
+    std::thread([Fd] { ::close(Fd); }).detach();
+  } catch (const std::exception&) {
+    ::close(Fd);
   }
 }
 
@@ -203,7 +214,6 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName) : FTarget(File
       }
     }
   }
-  FBuffer.reserve(WriteBufferSize);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -215,10 +225,19 @@ void TAtomicFileWriter::Fail(const std::string& What, int Err) {
   FFailed = true;
 }
 
+void TAtomicFileWriter::TBlock::Grow(std::size_t Want) {
+  if (Want <= Capacity) return;
+  const std::size_t cap = std::max(Want, WriteBufferSize);
+  std::unique_ptr<char[]> d(new char[cap]);
+  if (Size > 0) std::memcpy(d.get(), Data.get(), Size);
+  Data = std::move(d);
+  Capacity = cap;
+}
+
 struct TAtomicFileWriter::TBackground {
   std::mutex M;
   std::condition_variable Cv;
-  std::string Slot;  // the next block to write
+  TBlock Slot;  // full: the next block to write; otherwise an empty block to fill next
   bool Full = false;
   bool Stop = false;
   bool Failed = false;
@@ -252,39 +271,53 @@ bool TAtomicFileWriter::WriteOut(const char* Data, std::size_t Size) {
   return true;
 }
 
-bool TAtomicFileWriter::Hand(const char* Data, std::size_t Size) {
+bool TAtomicFileWriter::StartBackground() {
+  try {
+    auto B = std::make_unique<TBackground>();
+    TBackground* Raw = B.get();
+    B->Thread = std::thread([this, Raw] {
+      TBlock Mine;
+      for (;;) {
+        std::unique_lock<std::mutex> L(Raw->M);
+        Raw->Cv.wait(L, [Raw] { return Raw->Full || Raw->Stop; });
+        if (!Raw->Full) return;
+        // The full block is taken; the one written last goes back to be filled again.
+        std::swap(Mine, Raw->Slot);
+        Raw->Slot.Size = 0;
+        Raw->Full = false;
+        const bool Failed = Raw->Failed;
+        L.unlock();
+        Raw->Cv.notify_all();
+        if (Failed) continue;
+        int Err = 0;
+        if (!WriteRaw(Mine.Data.get(), Mine.Size, Err)) {
+          std::lock_guard<std::mutex> G(Raw->M);
+          Raw->Failed = true;
+          Raw->Err = Err;
+        }
+      }
+    });
+    FBackground = std::move(B);
+    return true;
+  } catch (const std::exception&) {
+    return false;  // no thread to be had: the caller writes
+  }
+}
+
+bool TAtomicFileWriter::UsesBackground() {
   // Small files are written directly; past the first megabyte a second thread takes over
   // the writing (the thread alone touches the file and its counters from then on).
   constexpr uint64_t BackgroundFrom = 1u << 20;
-  if (!FBackground && FWritten < BackgroundFrom) return WriteOut(Data, Size);
-  if (!FBackground) {
-    try {
-      auto B = std::make_unique<TBackground>();
-      TBackground* Raw = B.get();
-      B->Thread = std::thread([this, Raw] {
-        std::string Mine;
-        for (;;) {
-          std::unique_lock<std::mutex> L(Raw->M);
-          Raw->Cv.wait(L, [Raw] { return Raw->Full || Raw->Stop; });
-          if (!Raw->Full) return;
-          Mine.swap(Raw->Slot);
-          Raw->Full = false;
-          const bool Failed = Raw->Failed;
-          L.unlock();
-          Raw->Cv.notify_all();
-          if (Failed) continue;
-          int Err = 0;
-          if (!WriteRaw(Mine.data(), Mine.size(), Err)) {
-            std::lock_guard<std::mutex> G(Raw->M);
-            Raw->Failed = true;
-            Raw->Err = Err;
-          }
-        }
-      });
-      FBackground = std::move(B);
-    } catch (const std::exception&) {
-      return WriteOut(Data, Size);  // no thread to be had: write here
-    }
+  if (FBackground) return true;
+  return FWritten >= BackgroundFrom && StartBackground();
+}
+
+bool TAtomicFileWriter::FlushBuffer() {
+  if (FBuffer.Size == 0) return true;
+  if (!UsesBackground()) {
+    const bool ok = WriteOut(FBuffer.Data.get(), FBuffer.Size);
+    FBuffer.Size = 0;
+    return ok;
   }
   TBackground& B = *FBackground;
   std::unique_lock<std::mutex> L(B.M);
@@ -292,13 +325,31 @@ bool TAtomicFileWriter::Hand(const char* Data, std::size_t Size) {
   if (B.Failed) {
     const int Err = B.Err;
     L.unlock();
+    FBuffer.Size = 0;
     Fail("Cannot write \"" + FTarget + "\"", Err);
     return false;
   }
-  B.Slot.assign(Data, Size);
+  std::swap(B.Slot, FBuffer);
+  FBuffer.Size = 0;
   B.Full = true;
   L.unlock();
   B.Cv.notify_all();
+  return true;
+}
+
+bool TAtomicFileWriter::Hand(const char* Data, std::size_t Size) {
+  if (!UsesBackground()) return WriteOut(Data, Size);
+  // The caller's bytes are copied into blocks, so that the caller may go on at once.
+  constexpr std::size_t Piece = std::size_t{4} << 20;
+  while (Size > 0) {
+    const std::size_t n = std::min(Size, Piece);
+    FBuffer.Grow(n);
+    std::memcpy(FBuffer.Data.get(), Data, n);
+    FBuffer.Size = n;
+    if (!FlushBuffer()) return false;
+    Data += n;
+    Size -= n;
+  }
   return true;
 }
 
@@ -319,24 +370,43 @@ bool TAtomicFileWriter::StopBackground(bool Abandon) {
   return Ok;
 }
 
-bool TAtomicFileWriter::FlushBuffer() {
-  if (FBuffer.empty()) return true;
-  bool ok = Hand(FBuffer.data(), FBuffer.size());
-  FBuffer.clear();
-  return ok;
-}
-
 bool TAtomicFileWriter::Write(const void* Data, std::size_t Size) {
   if (!IsOk() || FCommitted) return false;
+  if (Size == 0) return true;
   const char* p = static_cast<const char*>(Data);
-  if (FBuffer.size() + Size <= WriteBufferSize) {
-    FBuffer.append(p, Size);
+  try {
+    if (FBuffer.Size + Size > WriteBufferSize) {
+      if (!FlushBuffer()) return false;
+      if (Size >= WriteBufferSize) return Hand(p, Size);
+    }
+    FBuffer.Grow(WriteBufferSize);
+    std::memcpy(FBuffer.Data.get() + FBuffer.Size, p, Size);
+    FBuffer.Size += Size;
     return true;
+  } catch (const std::bad_alloc&) {
+    Fail("Cannot write \"" + FTarget + "\"", ENOMEM);
+    return false;
   }
-  if (!FlushBuffer()) return false;
-  if (Size >= WriteBufferSize) return Hand(p, Size);
-  FBuffer.append(p, Size);
-  return true;
+}
+
+char* TAtomicFileWriter::GetRoom(std::size_t Size) {
+  if (!IsOk() || FCommitted) return nullptr;
+  try {
+    if (FBuffer.Capacity - FBuffer.Size < Size) {
+      if (!FlushBuffer()) return nullptr;
+      FBuffer.Grow(Size);
+    }
+  } catch (const std::bad_alloc&) {
+    Fail("Cannot write \"" + FTarget + "\"", ENOMEM);
+    return nullptr;
+  }
+  return FBuffer.Data.get() + FBuffer.Size;
+}
+
+bool TAtomicFileWriter::PutRoom(std::size_t Used) {
+  if (!IsOk() || FCommitted) return false;
+  FBuffer.Size += std::min(Used, FBuffer.Capacity - FBuffer.Size);
+  return FBuffer.Size < WriteBufferSize || FlushBuffer();
 }
 
 bool TAtomicFileWriter::Commit() {
@@ -365,18 +435,27 @@ bool TAtomicFileWriter::Commit() {
   // The target may have become a folder or something else meanwhile: rename would
   // replace an empty folder, so check once more.
   struct stat st;
-  if (::lstat(FTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool old = ::lstat(FTarget.c_str(), &st) == 0;
+  if (old && S_ISDIR(st.st_mode)) {
     Fail("Cannot replace \"" + FTarget + "\"", EISDIR);
     Discard();
     return false;
   }
+  // A large old file whose last name goes now is held open across the rename: its pages
+  // and blocks are then given back when that descriptor is closed, after the save.
+  constexpr off_t LargeOldFile = off_t{4} << 20;
+  const int oldFd = old && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size >= LargeOldFile
+                        ? ::open(FTarget.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)
+                        : -1;
   if (::rename(FTempName.c_str(), FTarget.c_str()) != 0) {
     Fail("Cannot replace \"" + FTarget + "\"", errno);
+    if (oldFd >= 0) ::close(oldFd);
     Discard();
     return false;
   }
   FCommitted = true;
   SyncFolder(FolderOf(FTarget));
+  if (oldFd >= 0) CloseInBackground(oldFd);
   return true;
 }
 
@@ -389,7 +468,7 @@ void TAtomicFileWriter::Discard() {
   if (!FTempName.empty() && !FCommitted) {
     ::unlink(FTempName.c_str());
   }
-  FBuffer.clear();
+  FBuffer.Size = 0;
   if (!FFailed) {
     FFailed = true;
     if (FErrorText.empty()) FErrorText = "Writing \"" + FTarget + "\" was abandoned";

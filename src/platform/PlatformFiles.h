@@ -31,6 +31,12 @@ public:
   bool IsOk() const { return FFd >= 0 && !FFailed; }
   bool Write(const void* Data, std::size_t Size);
   bool Write(std::string_view Data) { return Write(Data.data(), Data.size()); }
+  // Writing without a copy: GetRoom gives room for Size bytes in the writer's own block
+  // (nullptr when the writer has failed), the caller fills it and hands over the first
+  // Used bytes with PutRoom. Nothing else may be written in between. The blocks are kept
+  // and reused for the whole file.
+  char* GetRoom(std::size_t Size);
+  bool PutRoom(std::size_t Used);
   // Flushes, syncs and renames; false when anything failed (then nothing was replaced).
   bool Commit();
   // Gives up: removes the new file, the target stays as it was.
@@ -42,11 +48,23 @@ public:
   const std::string& TempFileName() const { return FTempName; }
 
 private:
+  // A block of memory that is never zero-filled: only the bytes up to Size are valid.
+  struct TBlock {
+    std::unique_ptr<char[]> Data;
+    std::size_t Size = 0;
+    std::size_t Capacity = 0;
+    // Room for at least Want bytes in all; the bytes up to Size are kept.
+    void Grow(std::size_t Want);
+  };
   struct TBackground;
 
+  // Writes the block being filled: directly, or for a large file through the background
+  // thread (which takes the block and gives back an empty one). False when a write failed.
   bool FlushBuffer();
-  // Writes a block: directly, or for a large file through the background thread.
+  // Writes bytes of the caller's: directly, or copied into blocks for the background thread.
   bool Hand(const char* Data, std::size_t Size);
+  bool UsesBackground();
+  bool StartBackground();
   bool WriteOut(const char* Data, std::size_t Size);
   bool WriteRaw(const char* Data, std::size_t Size, int& Err);
   // Waits for the background thread (dropping a block not yet written when Abandon);
@@ -57,7 +75,7 @@ private:
   std::string FTarget;
   std::string FTempName;
   std::string FErrorText;
-  std::string FBuffer;
+  TBlock FBuffer;  // the block being filled
   int FFd = -1;
   uint64_t FWritten = 0;  // bytes written to the new file
   uint64_t FStarted = 0;  // of them, bytes already handed to the disk

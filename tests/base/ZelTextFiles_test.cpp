@@ -15,6 +15,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -181,6 +183,67 @@ TEST_F(TextFilesTest, DetectsByteFixtures) {
       EXPECT_EQ(e, c.Plain) << c.What;
       EXPECT_EQ(bom, c.BOM) << c.What;
     }
+  }
+}
+
+// Detection of a content without a byte-order mark, one byte at a time by the rules: the
+// zero bytes by position modulo 4, then any high bit, then the UTF-8 shape (leads C0-DF,
+// E0-EF, F0-F7 with one, two, three continuation bytes; a sequence still open at the end
+// is no UTF-8).
+TEncodingID ReferenceDetection(const std::string& Data) {
+  bool zero[4] = {false, false, false, false}, high = false, bad = false;
+  int pending = 0;
+  for (size_t i = 0; i < Data.size(); ++i) {
+    const unsigned c = static_cast<unsigned char>(Data[i]);
+    if (c == 0) zero[i & 3] = true;
+    if (c >= 0x80) high = true;
+    if (bad) continue;
+    if (pending > 0) {
+      if ((c & 0xC0) != 0x80) bad = true;
+      else --pending;
+    } else if (c >= 0x80) {
+      pending = c >= 0xC0 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF7 ? 3 : 0;
+      if (pending == 0) bad = true;
+    }
+  }
+  if (!zero[0] && zero[1] && !zero[2] && zero[3]) return 1200;
+  if (zero[0] && !zero[1] && zero[2] && !zero[3]) return 1201;
+  if (!zero[0] && zero[1] && zero[2] && zero[3]) return 12000;
+  if (zero[0] && zero[1] && zero[2] && !zero[3]) return 12001;
+  if (!high) return 0;
+  return bad || pending > 0 ? 1 : 65001;
+}
+
+// Detection takes sixteen bytes at a time and reads files in blocks: on texts with zero
+// bytes, high bytes, good and bad sequences at every alignment, and on files larger than
+// the blocks with the one deciding byte near the end, it finds what the reference finds,
+// and ReadTextFile reads as that encoding.
+TEST_F(TextFilesTest, DetectionAgreesWithReference) {
+  uint32_t seed = 2024;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const std::string pieces[] = {"plain text ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", std::string(1, '\0'),
+                                "\xC3", "\x80", "\xF8", "\xE9!", std::string("a\0", 2), std::string("\0\0\0b", 4)};
+  for (int round = 0; round < 3000; ++round) {
+    std::string data = "a" + std::string(next(20), 'x');
+    for (size_t k = 0, n = 1 + next(12); k < n; ++k) data += pieces[next(round % 3 == 0 ? 4 : std::size(pieces))];
+    ASSERT_EQ(DetectBytesEncoding(data, false, 0), ReferenceDetection(data)) << ::testing::PrintToString(data);
+  }
+  const std::string f = Dir + "large.txt";
+  const std::string tails[] = {"", "\xC3\xA9", "\xE9", "\xE2\x82", std::string(1, '\0'), "\xF0\x9F\x98\x80\x80"};
+  for (const std::string& tail : tails) {
+    std::string data;
+    while (data.size() < 5000000 + 7) data += next(3) ? "some words, " : "s\xC3\xB8me w\xC3\xB6rds, ";
+    data += tail;
+    const TEncodingID want = ReferenceDetection(data);
+    ASSERT_EQ(DetectBytesEncoding(data, false, 0), want) << ::testing::PrintToString(tail);
+    Put("large.txt", data);
+    ASSERT_EQ(DetectEncoding(f, false, 0), want) << ::testing::PrintToString(tail);
+    std::string as;
+    ReadTextFileAs(f, want, as, 0, 0);
+    ASSERT_TRUE(ReadTextFile(f) == as) << ::testing::PrintToString(tail);
   }
 }
 
@@ -638,15 +701,10 @@ TEST(TextConversions, FuzzedBytes) {
 // ---------------------------------------------------------------------------------------
 // Writing in pieces
 
-// UTF-16 by the rules, one character at a time: only well-formed sequences are decoded,
-// any other byte stands for its own value.
-std::string ReferenceUTF16(const std::string& Text, bool BigEndian) {
-  std::string out;
-  auto put = [&](uint32_t u) {
-    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    out += BigEndian ? hi : lo;
-    out += BigEndian ? lo : hi;
-  };
+// The characters of a text by the rules, one at a time: only well-formed sequences are
+// decoded, any other byte stands for its own value.
+std::vector<uint32_t> ReferenceCodePoints(const std::string& Text) {
+  std::vector<uint32_t> r;
   const auto* p = reinterpret_cast<const unsigned char*>(Text.data());
   const size_t n = Text.size();
   for (size_t i = 0; i < n;) {
@@ -667,13 +725,43 @@ std::string ReferenceUTF16(const std::string& Text, bool BigEndian) {
         cp = c;
       }
     }
+    r.push_back(cp);
+    i += len;
+  }
+  return r;
+}
+
+std::string ReferenceUTF16(const std::string& Text, bool BigEndian) {
+  std::string out;
+  auto put = [&](uint32_t u) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += BigEndian ? hi : lo;
+    out += BigEndian ? lo : hi;
+  };
+  for (uint32_t cp : ReferenceCodePoints(Text)) {
     if (cp >= 0x10000) {
       put(0xD800 + ((cp - 0x10000) >> 10));
       put(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
       put(cp);
     }
-    i += len;
+  }
+  return out;
+}
+
+// A code page by the rules: what the page lacks becomes "?", a combining mark it lacks is
+// left out; Replaced counts both.
+std::string ReferenceSingleByte(const std::string& Text, TEncodingID Encoding, int64_t& Replaced) {
+  const TSingleByteCodePage& page = *FindSingleByteCodePage(Encoding == 1 ? 1252 : Encoding);
+  std::string out;
+  for (uint32_t cp : ReferenceCodePoints(Text)) {
+    const int b = page.CodePointToByte(cp);
+    if (b >= 0) {
+      out += static_cast<char>(b);
+    } else {
+      ++Replaced;
+      if (!IsCombiningMark(cp)) out += '?';
+    }
   }
   return out;
 }
@@ -700,6 +788,83 @@ TEST(TextConversions, UTF16AgreesWithReference) {
     for (bool be : {false, true})
       ASSERT_EQ(EncodeTextBytes(t, be ? 1201 : 1200, false), ReferenceUTF16(t, be)) << round;
   }
+}
+
+// Characters of several scripts, a combining mark, and sequences cut or stray.
+const std::string ScriptPieces[] = {
+    "\xC3\xA9t\xC3\xA9 ", "\xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1",
+    "\xC5\x81\xC3\xB3" "d\xC5\xBA", "e\xCC\x81", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE2\x80\x94\xE2\x80\x9C",
+    "\xC2\xA0\xC2\xBB", "\xE2\x94\x82\xE2\x96\x91", "\xC6\x92", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF",
+    "\xF8\x88\x80\x80\x80", "\xDF"};
+
+// The encoders take sixteen bytes at a time where they can: whatever the alignment of
+// characters, cut and stray sequences to those steps, UTF-16 and every code page give the
+// bytes (and the count of replaced characters) of the reference.
+TEST(TextConversions, EncodersAgreeWithReferenceAtEveryAlignment) {
+  uint32_t seed = 9191;
+  const TEncodingID pages[] = {1252, 1250, 1251, 1253, 437, 88591, 88592, 1};
+  for (int round = 0; round < 160; ++round) {
+    std::string text(static_cast<size_t>(round % 33), 'x');
+    const size_t size = text.size() + seed % 700;
+    while (text.size() < size) {
+      seed = seed * 1664525u + 1013904223u;
+      text += (seed >> 9) % 3 == 0 ? ScriptPieces[(seed >> 12) % std::size(ScriptPieces)]
+                                   : TrickyPieces[(seed >> 12) % std::size(TrickyPieces)];
+    }
+    for (bool be : {false, true})
+      ASSERT_EQ(EncodeTextBytes(text, be ? 1201 : 1200, false), ReferenceUTF16(text, be)) << round;
+    for (TEncodingID e : pages) {
+      int64_t replaced = 0, wantReplaced = 0;
+      ASSERT_EQ(EncodeTextBytes(text, e, false, replaced), ReferenceSingleByte(text, e, wantReplaced))
+          << round << " encoding " << e;
+      ASSERT_EQ(replaced, wantReplaced) << round << " encoding " << e;
+    }
+  }
+}
+
+// Large texts go to the file block by block, past the first megabyte through the writing
+// thread: the file holds the bytes of converting the whole text at once, and iconv reads
+// back the characters the reference finds in the text (what Windows-1252 lacks as "?").
+TEST_F(TextFilesTest, BlockRouteGivesTheWholeConversionAndIconvReadsItBack) {
+  uint32_t seed = 31337;
+  const std::string f = Dir + "blocks.txt";
+  auto utf8Of = [](const std::vector<uint32_t>& Cps) {
+    std::string s;
+    for (uint32_t cp : Cps) s += Utf8(cp);
+    return s;
+  };
+  for (TEncodingID enc : {1200u, 1201u}) {
+    const std::string text = RandomTrickyText(seed, 5000000 + seed % 1000);
+    ASSERT_TRUE(WriteTextFile(text, f, enc, true, false, NoReplacement));
+    const std::string bytes = Bytes(f);
+    ASSERT_TRUE(bytes == EncodeTextBytes(text, enc, true)) << enc;
+    std::string back;
+    ASSERT_TRUE(IconvConvert("UTF-8", enc == 1200 ? "UTF-16LE" : "UTF-16BE", bytes.substr(2), back, false));
+    ASSERT_TRUE(back == utf8Of(ReferenceCodePoints(text))) << enc;
+  }
+  // Windows-1252, without stray bytes 81, 8D, 8F, 90 and 9D (iconv knows no character
+  // for them in this code page).
+  const std::string pieces[] = {"plain ascii text ", "\xC3\xA9", "\xE2\x82\xAC", "\xC5\x92\xE2\x80\x94",
+                                "\xF0\x9F\x98\x80", "\xD0\x96", "\xE6\x97\xA5", "\xC3", "\xE2\x82", "\xFF",
+                                "\x80\xBF", std::string(1, '\0'), "\r\n", "abcdefghijklmnopqrstuvwxyz0123456789"};
+  std::string text;
+  while (text.size() < 3000000) {
+    seed = seed * 1664525u + 1013904223u;
+    text += pieces[(seed >> 8) % std::size(pieces)];
+  }
+  ASSERT_TRUE(WriteTextFile(text, f, 1252, false, false, NoReplacement));
+  const std::string bytes = Bytes(f);
+  ASSERT_TRUE(bytes == EncodeTextBytes(text, 1252, false));
+  std::string want, out;
+  std::unordered_map<uint32_t, bool> held;  // by iconv
+  for (uint32_t cp : ReferenceCodePoints(text)) {
+    auto it = held.find(cp);
+    if (it == held.end()) it = held.emplace(cp, IconvConvert("CP1252", "UTF-8", Utf8(cp), out, false)).first;
+    want += it->second ? Utf8(cp) : "?";
+  }
+  std::string back;
+  ASSERT_TRUE(IconvConvert("UTF-8", "CP1252", bytes, back, false));
+  EXPECT_TRUE(back == want);
 }
 
 // A well-formed four-byte character followed by a stray continuation byte, placed so that

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,29 @@ protected:
   std::string Dir;
 };
 
+// While it lives, files may grow to Bytes only (a full disk, imitated): a write beyond
+// fails with EFBIG instead of raising SIGXFSZ.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    FOk = ::getrlimit(RLIMIT_FSIZE, &FSaved) == 0;
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = FSaved;
+    small.rlim_cur = Bytes;
+    FOk = FOk && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FSaved);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  bool Ok() const { return FOk; }
+
+private:
+  struct rlimit FSaved;
+  void (*FOldHandler)(int);
+  bool FOk = false;
+};
+
 TEST_F(PlatformFilesTest, WritesNewAndReplacesExistingFile) {
   const std::string f = Dir + "a.txt";
   ASSERT_TRUE(WriteFileAtomic(f, "first"));
@@ -78,27 +102,95 @@ TEST_F(PlatformFilesTest, StreamedLargeFileAndFailureOnTheWritingThread) {
   }
   EXPECT_TRUE(Slurp(f) == want);
 
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 3u << 20;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool wrote = true, committed = true;
   std::string error;
   {
+    TFileSizeLimit limit(3u << 20);
+    ASSERT_TRUE(limit.Ok());
     TAtomicFileWriter w(f);
     const std::string block(512 * 1024, 'z');
     for (int k = 0; k < 16 && wrote; ++k) wrote = w.Write(block);
     committed = w.Commit();
     error = w.ErrorText();
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(committed);
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(Slurp(f) == want);
   EXPECT_EQ(Entries(), std::vector<std::string>{"big.bin"});  // no leftovers
+}
+
+// Blocks filled in the writer's own room and handed over, mixed with copied writes of
+// every size: the file holds them all in order, whether they were written directly or by
+// the writing thread; a room handed back partly used keeps only what was used.
+TEST_F(PlatformFilesTest, RoomWritesMixWithCopiedWrites) {
+  const std::string f = Dir + "room.bin";
+  std::string want;
+  {
+    TAtomicFileWriter w(f);
+    uint32_t seed = 77;
+    for (int k = 0; k < 60; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const size_t size = k % 7 == 0 ? 3u << 20 : (seed >> 8) % (700 * 1024);
+      const char c = static_cast<char>('A' + k % 26);
+      if (k % 2 == 0) {
+        char* room = w.GetRoom(size + 100);
+        ASSERT_NE(room, nullptr);
+        std::memset(room, c, size + 100);
+        if (size > 0) room[0] = static_cast<char>(k);
+        ASSERT_TRUE(w.PutRoom(size));
+        want += std::string(size, c);
+        if (size > 0) want[want.size() - size] = static_cast<char>(k);
+      } else {
+        std::string block(size, c);
+        ASSERT_TRUE(w.Write(block));
+        want += block;
+      }
+    }
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(w.GetRoom(10), nullptr);  // nothing more after the commit
+  }
+  EXPECT_TRUE(Slurp(f) == want);
+
+  // A failure on the writing thread reaches the room writes and the commit.
+  bool wrote = true, committed = true;
+  {
+    TFileSizeLimit limit(3u << 20);
+    ASSERT_TRUE(limit.Ok());
+    TAtomicFileWriter w(f);
+    for (int k = 0; k < 16 && wrote; ++k) {
+      char* room = w.GetRoom(512 * 1024);
+      wrote = room != nullptr;
+      if (room) {
+        std::memset(room, 'z', 512 * 1024);
+        wrote = w.PutRoom(512 * 1024);
+      }
+    }
+    committed = w.Commit();
+  }
+  EXPECT_FALSE(wrote);
+  EXPECT_FALSE(committed);
+  EXPECT_TRUE(Slurp(f) == want);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"room.bin"});
+}
+
+// Replacing a large file (held open across the rename and let go afterwards) and a large
+// file with a second name: the new content is in place at once, the second name keeps the
+// old content.
+TEST_F(PlatformFilesTest, ReplacesLargeFilesAndKeepsOtherNames) {
+  const std::string f = Dir + "large.bin", other = Dir + "other.bin";
+  const std::string big(6u << 20, 'o');
+  ASSERT_TRUE(WriteFileAtomic(f, big));
+  ASSERT_TRUE(WriteFileAtomic(f, "small"));
+  EXPECT_EQ(Slurp(f), "small");
+  ASSERT_TRUE(WriteFileAtomic(f, big));
+  ASSERT_EQ(::link(f.c_str(), other.c_str()), 0);
+  const std::string next(5u << 20, 'n');
+  ASSERT_TRUE(WriteFileAtomic(f, next));
+  EXPECT_TRUE(Slurp(f) == next);
+  EXPECT_TRUE(Slurp(other) == big);
+  std::vector<std::string> names = Entries();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"large.bin", "other.bin"}));
 }
 
 TEST_F(PlatformFilesTest, KeepsModeOfReplacedFile) {
