@@ -104,7 +104,7 @@ struct TTextEntry {
     int32_t Index;
 };
 
-TTextEntry EntryOf(const std::string& AKey, int32_t AIndex) { return {AKey, NaturalKeyHint(AKey), AIndex}; }
+TTextEntry EntryOf(std::string_view AKey, int32_t AIndex) { return {AKey, NaturalKeyHint(AKey), AIndex}; }
 
 int NaturalCompareEntries(const TTextEntry& a, const TTextEntry& b) {
     return NaturalCompareHinted(a.Key, a.Hint, b.Key, b.Hint, false, false);
@@ -216,6 +216,16 @@ void RepairRuns(std::vector<Entry>& a, const Equal& equal, unsigned threads) {
         threads);
 }
 
+// The records of a reordering lie far apart in memory: each step asks for the record this
+// many steps ahead on its cycle, all of its cache lines.
+constexpr int32_t kPrefetchSteps = 6;
+
+void PrefetchItem(const TVirtualListViewItem& AItem) {
+    const char* p = reinterpret_cast<const char*>(&AItem);
+    for (size_t at = 0; at < sizeof(TVirtualListViewItem); at += 64) __builtin_prefetch(p + at);
+    __builtin_prefetch(p + sizeof(TVirtualListViewItem) - 1);
+}
+
 // A piece of one cycle of the reordering: Length positions from Start on, each receiving
 // the record of the next; the last receives the first record of the piece Next (the
 // piece itself when the piece is the whole cycle).
@@ -268,11 +278,12 @@ void ApplyOrderParallel(TVirtualListViewItems& AItems, const std::vector<Entry>&
             const TCyclePiece& piece = pieces[k];
             TVirtualListViewItem wholeHeld;
             if (piece.Held < 0) wholeHeld = std::move(AItems[piece.Start]);
-            int32_t p = piece.Start;
+            int32_t p = piece.Start, ahead = piece.Start;
+            for (int32_t step = 0; step < kPrefetchSteps; ++step) ahead = from[ahead];
             for (int32_t step = 1; step < piece.Length; ++step) {
                 const int32_t q = from[p];
-                // The record after this one is far away in memory: ask for it now.
-                __builtin_prefetch(&AItems[from[q]]);
+                PrefetchItem(AItems[ahead]);
+                ahead = from[ahead];
                 AItems[p] = std::move(AItems[q]);
                 p = q;
             }
@@ -300,12 +311,13 @@ void ApplyOrder(TVirtualListViewItems& AItems, const std::vector<Entry>& AOrder,
             continue;
         }
         TVirtualListViewItem held = std::move(AItems[start]);
-        size_t j = start;
+        size_t j = start, ahead = start;
+        for (int32_t step = 0; step < kPrefetchSteps; ++step) ahead = static_cast<size_t>(AOrder[ahead].Index);
         while (true) {
             done[j] = 1;
             const size_t from = static_cast<size_t>(AOrder[j].Index);
-            // The record after this one is far away in memory: ask for it now.
-            __builtin_prefetch(&AItems[static_cast<size_t>(AOrder[from].Index)]);
+            PrefetchItem(AItems[ahead]);
+            ahead = static_cast<size_t>(AOrder[ahead].Index);
             if (from == start) {
                 AItems[j] = std::move(held);
                 break;
@@ -398,18 +410,42 @@ void TVirtualListViewCore::Sort(TVirtualListViewColumnType AColType, int32_t ADa
             SortIgnoreCase && (SortType == vlvSortTypeAlphabetical || SortType == vlvSortTypeNatural);
         std::vector<TTextEntry> order;
         ResizeLargeVector(order, static_cast<size_t>(count));
+        // A long list's keys are copied side by side into one block, so that the sort reads
+        // them from a few megabytes instead of from records spread over the whole store.
+        const bool packKeys = threads != 1;
+        std::vector<size_t> sliceBytes(size_t(n) / kSliceItems + 1, 0);
         ParallelFor(
             size_t(n), kSliceItems,
             [&](size_t begin, size_t end) {
+                size_t bytes = 0;
                 for (size_t i = begin; i < end; ++i) {
                     TVirtualListViewItem& item = ItemStore[i];
                     if (upper) item.SortText = UTF8UpperCase(item.StrCells[ADataIndex]);
                     else item.SortText = item.StrCells[ADataIndex];
                     if (stable) item.SortOrder = int32_t(i);
-                    if (i < size_t(count)) order[i] = EntryOf(item.SortText, int32_t(i));
+                    if (i < size_t(count)) {
+                        if (packKeys) bytes += item.SortText.size();
+                        else order[i] = EntryOf(item.SortText, int32_t(i));
+                    }
                 }
+                sliceBytes[begin / kSliceItems] = bytes;
             },
             threads);
+        std::vector<char> keys;
+        if (packKeys) {
+            size_t total = 0;
+            for (size_t& bytes : sliceBytes) total += std::exchange(bytes, total);
+            ResizeLargeVector(keys, total);
+            ParallelFor(size_t(count), kSliceItems, [&](size_t begin, size_t end) {
+                char* at = keys.data() + sliceBytes[begin / kSliceItems];
+                for (size_t i = begin; i < end; ++i) {
+                    const std::string& key = ItemStore[i].SortText;
+                    std::copy(key.begin(), key.end(), at);
+                    order[i] = EntryOf(std::string_view(at, key.size()), int32_t(i));
+                    at += key.size();
+                }
+            });
+        }
         switch (SortType) {
             case vlvSortTypeAlphabetical:
                 QuickSortEntriesParallel(order, count, ADescending, [](const TTextEntry& a, const TTextEntry& b) {
