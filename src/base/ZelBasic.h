@@ -321,6 +321,21 @@ bool ContainsBinaryBytes(std::string_view s);
 // (far fewer page faults when it is first written).
 void ReserveLargeString(std::string& s, size_t Size);
 
+// Asks for the whole huge pages inside [data, data + bytes) to be backed by huge pages when
+// they are first written; blocks under 8 MiB are left alone.
+void AdviseLargeBlock(void* data, size_t bytes);
+
+// v resized to count elements; when that needs a new block, a large one is asked to be
+// backed by huge pages before its new elements are written.
+template <class T>
+void ResizeLargeVector(std::vector<T>& v, size_t count) {
+  if (count > v.capacity()) {
+    v.reserve(count);
+    AdviseLargeBlock(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
+  }
+  v.resize(count);
+}
+
 // Every occurrence of oldPattern (from the left, never overlapping, never in
 // replaced text) replaced by newPattern; an empty oldPattern changes nothing.
 std::string ReplaceAll(std::string_view s, std::string_view oldPattern,

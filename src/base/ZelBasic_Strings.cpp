@@ -386,16 +386,21 @@ std::string CellReference(int32_t column, int32_t row) {
 }
 
 void ReserveLargeString(std::string& s, size_t Size) {
-  constexpr size_t HugePage = size_t{2} << 20;
-  constexpr size_t Large = size_t{8} << 20;
   const size_t want = s.size() + Size;
   if (want <= s.capacity()) return;
   s.reserve(want);
-  if (s.capacity() < Large) return;
+  // Only the part not yet written.
+  AdviseLargeBlock(s.data() + s.size(), s.capacity() - s.size());
+}
+
+void AdviseLargeBlock(void* data, size_t bytes) {
+  constexpr size_t HugePage = size_t{2} << 20;
+  constexpr size_t Large = size_t{8} << 20;
+  if (bytes < Large) return;
 #ifdef MADV_HUGEPAGE
-  // Only the part not yet written, whole huge pages inside the block.
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(s.data()) + s.size();
-  const uintptr_t end = reinterpret_cast<uintptr_t>(s.data()) + s.capacity();
+  // Whole huge pages inside the block.
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t end = begin + bytes;
   const uintptr_t b = (begin + HugePage - 1) & ~static_cast<uintptr_t>(HugePage - 1);
   const uintptr_t e = end & ~static_cast<uintptr_t>(HugePage - 1);
   if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);

@@ -38,8 +38,22 @@ TNaturalKeyHint NaturalKeyHint(std::string_view key);
 // or ignoreCase);
 // equal text runs followed by numbers of different values are ordered by the values; all
 // else goes to the full comparison.
-int32_t NaturalCompareHinted(std::string_view a, const TNaturalKeyHint& ha, std::string_view b,
-                             const TNaturalKeyHint& hb, bool useLocale, bool ignoreCase);
+// Inline: a sort calls it for every comparison, and the hints decide most of them.
+inline int32_t NaturalCompareHinted(std::string_view a, const TNaturalKeyHint& ha, std::string_view b,
+                                    const TNaturalKeyHint& hb, bool useLocale, bool ignoreCase) {
+  if (!useLocale && !ignoreCase && ha.Prefix != hb.Prefix) {
+    const int k = __builtin_clzll(ha.Prefix ^ hb.Prefix) / 8;
+    if (k < ha.TextRun && k < hb.TextRun) return ha.Prefix < hb.Prefix ? -1 : 1;
+  }
+  if (ha.HasNumber && hb.HasNumber && ha.Number != hb.Number && ha.NumberAt == hb.NumberAt) {
+    // Short text runs are compared in the prefixes, without going to the keys' bytes.
+    const bool sameRun = ha.NumberAt == 0 ||
+                         (ha.NumberAt <= 8 ? ((ha.Prefix ^ hb.Prefix) >> (64 - 8 * ha.NumberAt)) == 0
+                                           : a.compare(0, ha.NumberAt, b, 0, hb.NumberAt) == 0);
+    if (sameRun) return ha.Number < hb.Number ? -1 : 1;
+  }
+  return NaturalCompare(a, b, useLocale, ignoreCase);
+}
 
 // ---------------------------------------------------------------------------
 // Digits and big numbers

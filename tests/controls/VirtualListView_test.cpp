@@ -975,3 +975,167 @@ TEST(VirtualListSortOracle, KeysThatOnlyCompareEqualKeepTheQuicksortsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long lists are sorted on all cores: the order must still be exactly the sequential
+// quicksort's with its run repair, for every sort type, direction and stability, with
+// keys that compare equal without being the same bytes, and with reorderings made of one
+// long cycle (shuffled keys) or of many short ones (a sorted list sorted the other way).
+TEST(VirtualListSortOracle, LongListsSortedOnAllCoresKeepTheSequentialOrder) {
+    struct TCase {
+        TVirtualListViewSortType Type;
+        bool IgnoreCase, Integer, Stable, Descending, Presorted;
+        int Fixed;
+    };
+    const TCase cases[] = {
+        {vlvSortTypeNatural, false, false, true, false, false, 0},
+        {vlvSortTypeNatural, true, false, true, true, false, 2},
+        {vlvSortTypeNatural, false, false, false, false, false, 1},
+        {vlvSortTypeAlphabetical, true, false, true, false, false, 0},
+        {vlvSortTypeAlphabetical, false, false, true, true, true, 0},
+        {vlvSortTypeSystem, true, false, true, false, false, 3},
+        {vlvSortTypeSystem, false, false, false, true, false, 0},
+        {vlvSortTypeNatural, false, true, true, false, false, 1},
+        {vlvSortTypeNatural, false, true, false, true, false, 0},
+        {vlvSortTypeNatural, false, true, true, true, true, 0},
+    };
+    const int n = 70000;
+    std::mt19937 rng(11);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.Type) + (c.Integer ? " integer" : " text") +
+                     (c.Stable ? " stable" : "") + (c.Descending ? " descending" : "") +
+                     (c.Presorted ? " presorted" : "") + " fixed " + std::to_string(c.Fixed));
+        // Few distinct keys, so that long runs of equal keys form, and mixed cases and
+        // leading zeros, so that keys compare equal without the same bytes.
+        std::vector<std::string> texts(n);
+        std::vector<int64_t> numbers(n);
+        for (int i = 0; i < n; ++i) {
+            const char* stems[] = {"a", "A", "b", "B", "ab", "aB", "Ab", "a 0", "a00"};
+            texts[i] = stems[rng() % std::size(stems)] + std::to_string(rng() % 300);
+            if (rng() % 7 == 0) texts[i] = "0" + texts[i];
+            numbers[i] = int64_t(rng() % 5000) - 2500;
+        }
+        if (c.Presorted) {
+            std::sort(texts.begin(), texts.end());
+            std::sort(numbers.begin(), numbers.end());
+        }
+        const bool upper = c.IgnoreCase && c.Type != vlvSortTypeSystem;
+        std::vector<TRefItem> ref(n);
+        std::vector<int64_t> refNumbers(n);
+        TVirtualListViewCore L;
+        L.AddColumn(vlvColCustomStr, 0, "k", 10);
+        L.AddColumn(vlvColCustomInt, 0, "v", 10);
+        L.SortType = c.Type;
+        L.SortIgnoreCase = c.IgnoreCase;
+        L.SortStable = c.Stable;
+        L.FixedRowsBottom = c.Fixed;
+        L.BeginUpdate();
+        for (int i = 0; i < n; ++i) {
+            L.AddItemInt64(i, false, {numbers[i]}, {texts[i]});
+            // The reference keeps the key as the list makes it; the integer key is found by ID.
+            ref[i] = {upper ? UTF8UpperCase(texts[i]) : texts[i], i, c.Stable ? i : 0};
+            refNumbers[i] = numbers[i];
+        }
+        L.EndUpdate();
+        const bool system = c.Type == vlvSortTypeSystem;
+        const TVirtualListViewSortType type = c.Type;
+        auto cmp = [&](const TRefItem& a, const TRefItem& b) -> int {
+            if (c.Integer) {
+                const int64_t x = refNumbers[a.ID], y = refNumbers[b.ID];
+                return x < y ? -1 : (x > y ? 1 : 0);
+            }
+            if (type == vlvSortTypeAlphabetical) {
+                const int r = a.Key.compare(b.Key);
+                return r < 0 ? -1 : (r > 0 ? 1 : 0);
+            }
+            return NaturalCompare(a.Key, b.Key, system, system && c.IgnoreCase);
+        };
+        RefQuickSort(ref, 0, n - 1 - c.Fixed, c.Descending, cmp);
+        if (c.Stable) {
+            for (int s = 0; s < n;) {
+                int e = s + 1;
+                while (e < n && (c.Integer ? refNumbers[ref[e].ID] == refNumbers[ref[s].ID] : ref[e].Key == ref[s].Key))
+                    ++e;
+                if (e - s >= 2)
+                    RefQuickSort(ref, s, e - 1, false, [](const TRefItem& a, const TRefItem& b) {
+                        return a.SortOrder < b.SortOrder ? -1 : (a.SortOrder > b.SortOrder ? 1 : 0);
+                    });
+                s = e;
+            }
+        }
+        L.Sort(c.Integer ? vlvColCustomInt : vlvColCustomStr, 0, c.Descending);
+        ASSERT_EQ(L.ItemCount(), n);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(L.ItemStore[i].ID, ref[i].ID) << "position " << i;
+            // The records moved whole: their cells came along.
+            ASSERT_EQ(L.ItemStore[i].StrCells[0], texts[ref[i].ID]) << "position " << i;
+            ASSERT_EQ(L.ItemStore[i].IntCells[0], numbers[ref[i].ID]) << "position " << i;
+        }
+    }
+}
+
+// The random order of a long list moves every record but the fixed bottom rows, keeps
+// each record whole and loses none.
+TEST(VirtualListSortOracle, LongListsShuffledOnAllCoresKeepEveryRecord) {
+    const int n = 80000;
+    TVirtualListViewCore L;
+    L.AddColumn(vlvColCustomStr, 0, "k", 10);
+    L.AddColumn(vlvColCustomInt, 0, "v", 10);
+    L.SortType = vlvSortTypeRandom;
+    L.FixedRowsBottom = 2;
+    L.BeginUpdate();
+    for (int i = 0; i < n; ++i) L.AddItemInt64(i, false, {int64_t(i) * 3}, {"item " + std::to_string(i)});
+    L.EndUpdate();
+    L.Sort(vlvColCustomStr, 0, false);
+    std::vector<bool> seen(n, false);
+    int moved = 0;
+    for (int i = 0; i < n; ++i) {
+        const TVirtualListViewItem& item = L.ItemStore[i];
+        ASSERT_GE(item.ID, 0);
+        ASSERT_LT(item.ID, n);
+        ASSERT_FALSE(seen[item.ID]) << "ID " << item.ID << " twice";
+        seen[item.ID] = true;
+        ASSERT_EQ(item.StrCells[0], "item " + std::to_string(item.ID));
+        ASSERT_EQ(item.IntCells[0], int64_t(item.ID) * 3);
+        if (item.ID != i) ++moved;
+    }
+    EXPECT_EQ(L.ItemStore[n - 2].ID, n - 2);
+    EXPECT_EQ(L.ItemStore[n - 1].ID, n - 1);
+    EXPECT_GT(moved, n / 2);
+}
+
+// A long list is filtered on all cores: the shown rows are exactly the passing items, in
+// store order, with the last filter deciding.
+TEST(VirtualListSortOracle, LongListsFilteredOnAllCoresShowThePassingItemsInOrder) {
+    const int n = 90000;
+    TVirtualListViewCore L;
+    L.AddColumn(vlvColCustomStr, 0, "k", 10);
+    L.AddColumn(vlvColCustomInt, 0, "v", 10);
+    std::mt19937 rng(5);
+    std::vector<std::string> texts(n);
+    std::vector<int64_t> numbers(n);
+    L.BeginUpdate();
+    for (int i = 0; i < n; ++i) {
+        texts[i] = "w" + std::to_string(rng() % 1000);
+        numbers[i] = int64_t(rng() % 4);
+        L.AddItemInt64(i, false, {numbers[i]}, {texts[i]});
+    }
+    L.EndUpdate();
+    // Text containing "7", then the integer filter decides: not 2.
+    L.Filters = {{vlvColCustomStr, 0, "7", 0, 2, 0}, {vlvColCustomInt, 0, "", 2, 1, 1}};
+    L.SetFilterOn(true);
+    std::vector<int32_t> expected;
+    for (int i = 0; i < n; ++i)
+        if (numbers[i] != 2) expected.push_back(i);
+    EXPECT_EQ(L.FilteredIndices(), expected);
+    L.Filters = {{vlvColCustomStr, 0, "7", 0, 2, 0}};
+    L.ApplyFilter();
+    expected.clear();
+    for (int i = 0; i < n; ++i)
+        if (texts[i].find('7') != std::string::npos) expected.push_back(i);
+    EXPECT_EQ(L.FilteredIndices(), expected);
+    EXPECT_EQ(L.RowCount(), int32_t(expected.size()));
+}
+
+}  // namespace
