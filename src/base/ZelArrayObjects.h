@@ -140,6 +140,9 @@ class TArrayObjHashTable {
 
 struct TIntStrArrayObjItem {
   int32_t Int = 0;
+  // When the item was added, relative to the list's other items (larger = later);
+  // the sorts put items with equal keys in this order.
+  uint32_t Rank = 0;
   std::string Str;
 };
 
@@ -204,10 +207,15 @@ class TIntStrArrayObj {
                       std::string* ErrorText = nullptr);
 
   void Swap(int32_t I, int32_t J);
+  // The sorts order equal keys by when the items were added, so the order depends
+  // on the items alone, not on earlier sorts. A list sorted by item and grown since
+  // (cumulative counts) sorts only what was added and merges it in.
   void SortByIntAsc();
   void SortByIntDesc();
   void SortByStrAsc();
   void SortByStrDesc();
+  // Forgets what a sort by item kept for the next one (the memory it takes).
+  void ForgetSortKeys();
 
  private:
   enum class TKeepKind { StartingWith, EndingWith, Containing };
@@ -216,12 +224,24 @@ class TIntStrArrayObj {
   template <class Pred>
   void RemoveIf(Pred P);
   void SortByStr(bool Descending);
+  void SortByInt(bool Descending);
+  bool MergeSortedTail(bool Descending);
+  // Puts the item at From[i] to position i, carrying the index along.
+  void ApplyOrder(std::vector<uint32_t>& From);
+  TIntStrArrayObjItem NewItem(int32_t Number, std::string_view Text);
+  void RenumberRanks();
 
   // Index upkeep.
   bool UsesIndex() const;
   void EnsureIndex() const;
   void RebuildIndex() const;
-  void InvalidateIndex() { FIndexValid = false; }
+  // Items were removed or moved: the index and the kept sort order are gone.
+  void InvalidateIndex() {
+    FIndexValid = false;
+    ForgetSortKeys();
+  }
+  // Items moved: the item at old position P is now at NewPos[P].
+  void IndexMoved(const std::vector<uint32_t>& NewPos);
   void IndexAppended(int32_t Position);  // item at Position was just appended
   // Slot of Text (found: Pos >= 0), or the empty slot where it would go.
   size_t FindSlot(std::string_view Text, uint32_t Hash) const;
@@ -238,6 +258,12 @@ class TIntStrArrayObj {
   mutable std::vector<TSlot> FSlots;
   mutable size_t FSlotsUsed = 0;
   mutable bool FIndexValid = false;
+  uint32_t FNextRank = 0;
+  // After a sort by item: 1 ascending, 2 descending, and the first eight bytes of
+  // the upper-case key of each item that was sorted then (big-endian, zero-padded);
+  // those items are still first and in that order. 0: nothing kept.
+  int8_t FSortedBy = 0;
+  std::vector<uint64_t> FSortPrefix;
 };
 
 // ---------------------------------------------------------------- counting engine
