@@ -183,21 +183,26 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
 
   // 7.-8. Case merging and counting. Words and letter groups fold the case while
   // they walk the text; the rest (and texts the walk cannot fold) are folded first.
+  // Words added to the result go into it straight away.
+  if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
   std::unique_ptr<TIntStrArrayObj> fresh;
+  bool merged = false;
   if (Opt.CombineLowUp) {
     only = UTF8UpperCase(only);
     exclude = UTF8UpperCase(exclude);
     const TCountFold fold = CounterCaseFold(text, Opt);
-    if (n == 0)
+    if (n == 0 && !Opt.ResetCounter)
+      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg);
+    else if (n == 0)
       fresh = CountWordsFolded(text, fold, exclude, only);
     else if (n != 7 && !Opt.CountPositions)
       fresh = CountLetterGroupsFolded(text, n, fold, exclude, only, Opt.CountBlanks, addAll);
-    if (!fresh) {
+    if (!fresh && !merged) {
       changed = fold(text);
       text = changed;
     }
   }
-  if (!fresh) {
+  if (!fresh && !merged) {
     if (n == 7)
       fresh = CountSyllables(text);
     else if (n == 0)
@@ -207,12 +212,10 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
     else
       fresh = CountLetterGroups(text, n, exclude, only, Opt.CountBlanks, addAll);
   }
-  if (Opt.ResetCounter) {
+  if (Opt.ResetCounter)
     GlobalErg = std::move(fresh);
-  } else {
-    if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
+  else if (!merged)
     GlobalErg->Merge(*fresh);
-  }
 
   // 9. Total right after counting.
   GlobalErgTotal = GlobalErg->Sum();
@@ -268,11 +271,13 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   // 15. Minimum length.
   if (Opt.MinLength > 1) GlobalErg->DeleteShorterThan(Opt.MinLength);
 
-  // 16. The table. A long list leaves large freed blocks (the counting index, the
-  // sort keys) inside the heap: they go back to the system before the table text
-  // takes its room.
+  // 16. The table. A long list counted afresh leaves large freed blocks (the
+  // counting index, the sort keys) inside the heap: they go back to the system
+  // before the table text takes its room. What a replacing count kept for sorting
+  // the next cumulative one is not needed either.
+  if (Opt.ResetCounter) GlobalErg->ForgetSortKeys();
 #ifdef __GLIBC__
-  if (GlobalErg->Count() >= 100'000) malloc_trim(0);
+  if (Opt.ResetCounter && GlobalErg->Count() >= 100'000) malloc_trim(0);
 #endif
   TCountResult r;
   r.Counted = true;

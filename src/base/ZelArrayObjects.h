@@ -296,6 +296,12 @@ using TCountFold = std::function<std::string(std::string_view)>;
 std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
                                                   const std::string& Exclude,
                                                   const std::string& Only);
+// CountWordsFolded merged straight into Into, as Into.Merge of its list would (for
+// counts that are not negative): each word adds to its item or is appended, in the
+// order of first occurrence.
+// False, with Into unchanged, where CountWordsFolded gives null.
+bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
+                          const std::string& Only, TIntStrArrayObj& Into);
 std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, int32_t N,
                                                          const TCountFold& Fold,
                                                          const std::string& Exclude,
