@@ -356,6 +356,32 @@ TEST_F(WordCounterTest, ResultTableMatchesTheTableWriter) {
         EXPECT_EQ(wc.CountAusgabe(o), doc.AsText) << "mask " << mask << " sep " << sep << " rows " << take;
       }
     }
+  // A long list is written in ranges of rows at once: the widest cells sit in
+  // different ranges, and the slices must meet exactly.
+  TWordCounter big;
+  const size_t rows = 100'003;
+  for (size_t i = 0; i < rows; ++i) {
+    std::string text = items[i % items.size()].second + std::to_string(i);
+    if (i == 70'001) text += std::string(40, 'W');
+    if (i == 99'999) text = "\xC3\x89" + std::string(45, 'E');
+    big.GlobalErg->Add(i == 40'000 ? 123456789 : static_cast<int32_t>(i % 1000), text);
+  }
+  big.GlobalErgTotal = big.GlobalErg->Sum();
+  for (int mask = 0; mask < 8; ++mask) {
+    TCounterOptions o;
+    o.ShowNumber = mask & 1;
+    o.ShowFrequency = mask & 2;
+    o.ShowTotal = mask & 4;
+    o.DecimalSeparator = "\xC2\xB7";
+    TStrArray2D table;
+    big.GlobalErgAsStrArray2D(o, table);
+    if (o.ShowTotal) table.push_back({SprResString(390), std::to_string(big.GlobalErg->Sum()), ""});
+    TDocTXT doc;
+    doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
+    doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
+    doc.AddTable(table);
+    EXPECT_TRUE(big.CountAusgabe(o) == doc.AsText) << "long list, mask " << mask;
+  }
 }
 
 TEST(CounterPercentTest, FormatAndClamp) {
