@@ -215,6 +215,63 @@ TEST_F(WordCounterTest, CumulativeLargeCountsEqualOneCount) {
   EXPECT_EQ(ItemsOf(*steps.GlobalErg), ItemsOf(*once.GlobalErg));
 }
 
+// Ten cumulative counts of the tenths of a text (cut between words) give exactly
+// the table and the list one count of the whole text gives, for every sort order,
+// every choice of columns, with and without case merging, for words, letters and
+// trigrams: no item dropped, doubled or out of place, whatever the counts kept
+// from one count to the next.
+TEST_F(WordCounterTest, TenCumulativeCountsGiveTheTableOfOneCount) {
+  static const char* vocab[] = {"Haus", "straße", "über", "Äpfel", "café", "élève", "Москва", "мир",
+                                "Ελλάδα", "the", "fox", "Łódź", "niño", "日本語", "ĳssel", "apple", "APPLE"};
+  static const char* tails[] = {"", "", "", "a", "ä", "ß", "É", "z", "ж"};
+  std::mt19937 rng(2026);
+  std::string text;
+  for (int i = 0; i < 4000; ++i) {
+    std::string w = vocab[rng() % (sizeof(vocab) / sizeof(*vocab))];
+    w += tails[rng() % (sizeof(tails) / sizeof(*tails))];
+    if (rng() % 4 == 0) w += tails[rng() % (sizeof(tails) / sizeof(*tails))];
+    switch (rng() % 4) {
+      case 0: w = UTF8UpperCase(w); break;
+      case 1: w = UTF8LowerCase(w); break;
+      default: break;
+    }
+    text += w;
+    text += rng() % 7 ? " " : ",\n";
+  }
+  std::vector<std::string> tenths;
+  for (size_t b = 0, i = 1; i <= 10; ++i) {
+    size_t e = i == 10 ? text.size() : text.find(' ', text.size() * i / 10);
+    tenths.push_back(text.substr(b, e - b));
+    b = e;
+  }
+  for (int32_t type : {0, 1, 3})
+    for (bool fold : {true, false})
+      for (int32_t sorting = 0; sorting <= 5; ++sorting)
+        for (int mask = 0; mask < 8; ++mask) {
+          TCounterOptions o;
+          o.CountType = type;
+          o.CombineLowUp = fold;
+          o.Sorting = sorting;
+          o.ShowNumber = mask & 1;
+          o.ShowFrequency = mask & 2;
+          o.ShowTotal = mask & 4;
+          o.DecimalSeparator = ",";
+          o.ResetCounter = false;
+          TWordCounter steps;
+          TCountResult last;
+          for (const auto& t : tenths) last = steps.Count(t, o);
+          TWordCounter once;
+          o.ResetCounter = true;
+          const TCountResult whole = once.Count(text, o);
+          const std::string what = "type " + std::to_string(type) + " fold " + std::to_string(fold) +
+                                   " sorting " + std::to_string(sorting) + " mask " + std::to_string(mask);
+          ASSERT_TRUE(last.Counted) << what;
+          ASSERT_EQ(ItemsOf(*steps.GlobalErg), ItemsOf(*once.GlobalErg)) << what;
+          ASSERT_TRUE(last.OutputText == whole.OutputText) << what;
+          ASSERT_GT(steps.GlobalErg->Count(), type == 0 ? 200 : 30) << what;
+        }
+}
+
 TEST_F(WordCounterTest, MessagesInsteadOfResults) {
   TWordCounter wc;
   TCounterOptions o;
