@@ -246,6 +246,7 @@ class TIntStrArrayObj {
   // Slot of Text (found: Pos >= 0), or the empty slot where it would go.
   size_t FindSlot(std::string_view Text, uint32_t Hash) const;
   void GrowIndex(size_t MinSlots) const;
+  void GrowValidIndex(size_t MinSlots) const;
 
   struct TSlot {
     uint32_t Hash = 0;

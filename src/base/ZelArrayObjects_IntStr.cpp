@@ -144,6 +144,23 @@ void TIntStrArrayObj::GrowIndex(size_t MinSlots) const {
   FSlotsUsed = 0;
 }
 
+// A larger index made from the entries of a valid one: each goes to its stored
+// hash's place, without hashing or comparing a text again.
+void TIntStrArrayObj::GrowValidIndex(size_t MinSlots) const {
+  size_t n = 16;
+  while (n < MinSlots * 2) n <<= 1;
+  if (n <= FSlots.size()) return;
+  std::vector<TSlot> slots(n, TSlot{});
+  const size_t mask = n - 1;
+  for (const TSlot& sl : FSlots) {
+    if (sl.Pos < 0) continue;
+    size_t i = sl.Hash & mask;
+    while (slots[i].Pos >= 0) i = (i + 1) & mask;
+    slots[i] = sl;
+  }
+  FSlots.swap(slots);
+}
+
 size_t TIntStrArrayObj::FindSlot(std::string_view Text, uint32_t Hash) const {
   size_t mask = FSlots.size() - 1;
   size_t i = Hash & mask;
@@ -196,13 +213,7 @@ void TIntStrArrayObj::IndexAppended(int32_t Position) {
   if (!FIndexValid) return;  // rebuilt on the next lookup
   const std::string& t = FItems[static_cast<size_t>(Position)].Str;
   uint32_t h = MurmurHash2(t);
-  if ((FSlotsUsed + 1) * 2 > FSlots.size()) {
-    // Grow and re-insert everything (amortised constant per append).
-    GrowIndex(FSlots.size());
-    FIndexValid = false;
-    RebuildIndex();
-    return;
-  }
+  if ((FSlotsUsed + 1) * 2 > FSlots.size()) GrowValidIndex(FSlotsUsed + 1);  // amortised constant per append
   size_t s = FindSlot(t, h);
   if (FSlots[s].Pos < 0) {
     FSlots[s] = TSlot{h, Position};
@@ -341,11 +352,7 @@ void TIntStrArrayObj::Merge(const TIntStrArrayObj& Other) {
 void TIntStrArrayObj::Reserve(int32_t Count) {
   if (Count <= 0) return;
   FItems.reserve(static_cast<size_t>(Count));
-  if (FIndexValid && FSlots.size() < static_cast<size_t>(Count) * 2) {
-    GrowIndex(static_cast<size_t>(Count));
-    FIndexValid = false;
-    RebuildIndex();
-  }
+  if (FIndexValid && FSlots.size() < static_cast<size_t>(Count) * 2) GrowValidIndex(static_cast<size_t>(Count));
 }
 
 void TIntStrArrayObj::Clear() {
