@@ -221,7 +221,7 @@ std::string_view TrimBelow33(std::string_view S) {
 class TViewCounter {
  public:
   explicit TViewCounter(std::string_view Text)
-      : FBase(Text.data()), FEnd(Text.data() + Text.size()), FSlots(1024, TSlot{0, kEmpty}) {}
+      : FBase(Text.data()), FEnd(Text.data() + Text.size()), FSlots(InitialSlots(Text.size()), TSlot{0, kEmpty}) {}
 
   // Counts the piece at Off. Pieces are taken in order, a few behind: the lookup of
   // a piece is prepared (its slot, then its entry, fetched ahead) while the ones
@@ -285,6 +285,13 @@ class TViewCounter {
     uint64_t H0, H1;
   };
   static constexpr uint64_t kAhead = 16;
+  // Room for about one different piece in 128 bytes of text before the index grows
+  // (natural texts have fewer; it grows from there, without bound).
+  static size_t InitialSlots(size_t TextBytes) {
+    size_t n = 1024;
+    while (n < TextBytes / 64 && n < (size_t{1} << 21)) n <<= 1;
+    return n;
+  }
   TEntry& EntryAt(uint32_t K) { return FBlocks[K >> kBlockBits][K & kBlockMask]; }
 
   void Count(const TPending& Q) {
