@@ -383,6 +383,18 @@ TEST_F(WordCounterTest, PercentageBases) {
   EXPECT_EQ(wc.CountAusgabe(p), "B      3\r\nC      3\r\nTotal  6  \r\n");
 }
 
+// The plain-text table writer's table of the counter's rows and total row.
+std::string WriterTable(const TWordCounter& Wc, const TCounterOptions& O) {
+  TStrArray2D rows;
+  Wc.GlobalErgAsStrArray2D(O, rows);
+  if (O.ShowTotal) rows.push_back({SprResString(390), std::to_string(Wc.GlobalErg->Sum()), ""});
+  TDocTXT doc;
+  doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
+  doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
+  doc.AddTable(rows);
+  return doc.AsText;
+}
+
 // The table written in one pass is the plain-text table writer's layout of the
 // rows GlobalErgAsStrArray2D gives (with the total row), for every choice of
 // columns, separators that are not ASCII, and cells whose width is not their length.
@@ -403,14 +415,7 @@ TEST_F(WordCounterTest, ResultTableMatchesTheTableWriter) {
         TWordCounter wc;
         for (size_t i = 0; i < take; ++i) wc.GlobalErg->Add(items[i].first, items[i].second);
         wc.GlobalErgTotal = 5000;
-        TStrArray2D rows;
-        wc.GlobalErgAsStrArray2D(o, rows);
-        if (o.ShowTotal) rows.push_back({SprResString(390), std::to_string(wc.GlobalErg->Sum()), ""});
-        TDocTXT doc;
-        doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
-        doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
-        doc.AddTable(rows);
-        EXPECT_EQ(wc.CountAusgabe(o), doc.AsText) << "mask " << mask << " sep " << sep << " rows " << take;
+        EXPECT_EQ(wc.CountAusgabe(o), WriterTable(wc, o)) << "mask " << mask << " sep " << sep << " rows " << take;
       }
     }
   // A long list is written in ranges of rows at once: the widest cells sit in
@@ -430,14 +435,7 @@ TEST_F(WordCounterTest, ResultTableMatchesTheTableWriter) {
     o.ShowFrequency = mask & 2;
     o.ShowTotal = mask & 4;
     o.DecimalSeparator = "\xC2\xB7";
-    TStrArray2D table;
-    big.GlobalErgAsStrArray2D(o, table);
-    if (o.ShowTotal) table.push_back({SprResString(390), std::to_string(big.GlobalErg->Sum()), ""});
-    TDocTXT doc;
-    doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
-    doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
-    doc.AddTable(table);
-    EXPECT_TRUE(big.CountAusgabe(o) == doc.AsText) << "long list, mask " << mask;
+    EXPECT_TRUE(big.CountAusgabe(o) == WriterTable(big, o)) << "long list, mask " << mask;
   }
 }
 
