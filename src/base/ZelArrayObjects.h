@@ -182,6 +182,11 @@ class TIntStrArrayObj {
   // Counts are kept in 32 bits and saturate instead of wrapping.
   void IncrementAt(int32_t Position, int32_t Amount);
   void AddOrIncrement(std::string_view Text, int32_t Amount);
+  // AddOrIncrement(Text(k), Amount(k)) for k = 0 .. N-1 in this order, with the
+  // lookups of the next texts prepared (hashed, their places fetched) while the
+  // earlier ones are done.
+  template <class TextOf, class AmountOf>
+  void AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amount);
   void Merge(const TIntStrArrayObj& Other);
   // Room for Count items without growing (nothing else changes).
   void Reserve(int32_t Count);
@@ -242,6 +247,10 @@ class TIntStrArrayObj {
   }
   // Items moved: the item at old position P is now at NewPos[P].
   void IndexMoved(const std::vector<uint32_t>& NewPos);
+  void AddOrIncrementHashed(std::string_view Text, uint32_t Hash, int32_t Amount);
+  void PrefetchSlot(uint32_t Hash) const;
+  void PrefetchItem(uint32_t Hash) const;
+  static uint32_t HashOf(std::string_view Text);
   void IndexAppended(int32_t Position);  // item at Position was just appended
   // Slot of Text (found: Pos >= 0), or the empty slot where it would go.
   size_t FindSlot(std::string_view Text, uint32_t Hash) const;
@@ -266,6 +275,33 @@ class TIntStrArrayObj {
   int8_t FSortedBy = 0;
   std::vector<uint64_t> FSortPrefix;
 };
+
+template <class TextOf, class AmountOf>
+void TIntStrArrayObj::AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amount) {
+  if (!UsesIndex() || N < 64) {
+    for (size_t k = 0; k < N; ++k) AddOrIncrement(Text(k), Amount(k));
+    return;
+  }
+  EnsureIndex();
+  constexpr size_t kAhead = 16;
+  struct TPending {
+    std::string Text;
+    uint32_t Hash = 0;
+    int32_t Amount = 0;
+  };
+  TPending ring[kAhead];
+  for (size_t k = 0; k < N + kAhead; ++k) {
+    TPending& p = ring[k % kAhead];
+    if (k >= kAhead) AddOrIncrementHashed(p.Text, p.Hash, p.Amount);
+    if (k < N) {
+      p.Text = Text(k);
+      p.Hash = HashOf(p.Text);
+      p.Amount = Amount(k);
+      PrefetchSlot(p.Hash);
+    }
+    if (k >= kAhead / 2 && k - kAhead / 2 < N) PrefetchItem(ring[(k - kAhead / 2) % kAhead].Hash);
+  }
+}
 
 // ---------------------------------------------------------------- counting engine
 

@@ -705,7 +705,11 @@ bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const s
   TViewCounter raw(Text);
   int64_t foldedSize = 0;
   if (!WalkWordsFolded(Text, Fold, Exclude, Only, raw, foldedSize)) return false;
-  raw.Drain([&](std::string_view Piece, int32_t Count) { Into.AddOrIncrement(Fold(Piece), Count); });
+  std::vector<std::pair<std::string_view, int32_t>> pieces;
+  pieces.reserve(raw.Distinct());
+  raw.Drain([&](std::string_view Piece, int32_t Count) { pieces.emplace_back(Piece, Count); });
+  Into.AddOrIncrementEach(
+      pieces.size(), [&](size_t K) { return Fold(pieces[K].first); }, [&](size_t K) { return pieces[K].second; });
   return true;
 }
 

@@ -324,7 +324,21 @@ void TIntStrArrayObj::AddOrIncrement(std::string_view Text, int32_t Amount) {
     return;
   }
   EnsureIndex();
-  uint32_t h = MurmurHash2(Text);
+  AddOrIncrementHashed(Text, MurmurHash2(Text), Amount);
+}
+
+uint32_t TIntStrArrayObj::HashOf(std::string_view Text) { return MurmurHash2(Text); }
+
+void TIntStrArrayObj::PrefetchSlot(uint32_t Hash) const { __builtin_prefetch(&FSlots[Hash & (FSlots.size() - 1)]); }
+
+void TIntStrArrayObj::PrefetchItem(uint32_t Hash) const {
+  const TSlot& sl = FSlots[Hash & (FSlots.size() - 1)];
+  if (sl.Pos >= 0 && static_cast<size_t>(sl.Pos) < FItems.size()) __builtin_prefetch(&FItems[static_cast<size_t>(sl.Pos)]);
+}
+
+// The index is valid and in use.
+void TIntStrArrayObj::AddOrIncrementHashed(std::string_view Text, uint32_t Hash, int32_t Amount) {
+  const uint32_t h = Hash;
   size_t s = FindSlot(Text, h);
   if (FSlots[s].Pos >= 0) {
     auto& v = FItems[static_cast<size_t>(FSlots[s].Pos)].Int;
