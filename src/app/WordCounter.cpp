@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <unordered_map>
 
 #ifdef __GLIBC__
@@ -195,21 +197,30 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
 
   // 7.-8. Case merging and counting. Words and letter groups fold the case while
   // they walk the text; the rest (and texts the walk cannot fold) are folded first.
+  // Words added to the result go into it straight away.
+  // Regular-expression filters may stop the command half way: the old result must then
+  // stay as it was, so the words are not added to it while they are counted.
+  const bool mayStop = Opt.OnlyRegex && (!Opt.OnlyStartingWith.empty() || !Opt.OnlyEndingWith.empty() ||
+                                         !Opt.OnlyContaining.empty());
+  if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
   std::unique_ptr<TIntStrArrayObj> fresh;
+  bool merged = false;
   if (Opt.CombineLowUp) {
     only = UTF8UpperCase(only);
     exclude = UTF8UpperCase(exclude);
     const TCountFold fold = CounterCaseFold(text, Opt);
-    if (n == 0)
+    if (n == 0 && !Opt.ResetCounter && !mayStop)
+      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg);
+    else if (n == 0)
       fresh = CountWordsFolded(text, fold, exclude, only);
     else if (n != 7 && !Opt.CountPositions)
       fresh = CountLetterGroupsFolded(text, n, fold, exclude, only, Opt.CountBlanks, addAll);
-    if (!fresh) {
+    if (!fresh && !merged) {
       changed = fold(text);
       text = changed;
     }
   }
-  if (!fresh) {
+  if (!fresh && !merged) {
     if (n == 7)
       fresh = CountSyllables(text);
     else if (n == 0)
@@ -219,13 +230,12 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
     else
       fresh = CountLetterGroups(text, n, exclude, only, Opt.CountBlanks, addAll);
   }
-  // The new result. Regular-expression filters may stop the command half way, so with
-  // them it is built apart and takes the place of the old one only at the end.
-  const bool mayStop = Opt.OnlyRegex && (!Opt.OnlyStartingWith.empty() || !Opt.OnlyEndingWith.empty() ||
-                                         !Opt.OnlyContaining.empty());
-  if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
+  // The new result: with filters that may stop the command it is built apart and takes
+  // the place of the old one only at the end.
   std::unique_ptr<TIntStrArrayObj> apart;
-  if (Opt.ResetCounter) {
+  if (merged) {
+    // The words went into the result while they were counted.
+  } else if (Opt.ResetCounter) {
     // Without such filters the old result goes at once, as its memory may be needed.
     (mayStop ? apart : GlobalErg) = std::move(fresh);
   } else if (mayStop) {
@@ -291,11 +301,13 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   if (apart) GlobalErg = std::move(apart);
   GlobalErgTotal = total;
 
-  // 16. The table. A long list leaves large freed blocks (the counting index, the
-  // sort keys) inside the heap: they go back to the system before the table text
-  // takes its room.
+  // 16. The table. A long list counted afresh leaves large freed blocks (the
+  // counting index, the sort keys) inside the heap: they go back to the system
+  // before the table text takes its room. What a replacing count kept for sorting
+  // the next cumulative one is not needed either.
+  if (Opt.ResetCounter) GlobalErg->ForgetSortKeys();
 #ifdef __GLIBC__
-  if (GlobalErg->Count() >= 100'000) malloc_trim(0);
+  if (Opt.ResetCounter && GlobalErg->Count() >= 100'000) malloc_trim(0);
 #endif
   TCountResult r;
   r.Counted = true;
@@ -367,44 +379,98 @@ void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D
   }
 }
 
+namespace {
+
+// Runs Part(0) .. Part(Parts - 1), each on a thread of its own but the last, which
+// runs on the caller's; a part whose thread cannot be started runs there too. An
+// exception of a part is passed on once all have ended.
+template <class F>
+void RunParts(size_t Parts, F&& Part) {
+  std::vector<std::thread> threads;
+  std::vector<std::exception_ptr> errors(Parts);
+  auto guarded = [&](size_t P) {
+    try {
+      Part(P);
+    } catch (...) {
+      errors[P] = std::current_exception();
+    }
+  };
+  size_t p = 0;
+  for (; p + 1 < Parts; ++p) {
+    try {
+      threads.emplace_back(guarded, p);
+    } catch (...) {
+      break;
+    }
+  }
+  for (; p < Parts; ++p) guarded(p);
+  for (auto& t : threads) t.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+}  // namespace
+
 // The table as the plain-text table writer lays it out (first column left-aligned,
 // the others right-aligned, two blanks between cells, every cell padded to its
-// column's width, CR LF after each row), written in one pass into one buffer of
-// the exact size.
+// column's width, CR LF after each row), written into one buffer of the exact size.
+// A long list is measured and written in ranges of rows at once, each range into
+// its own slice of the buffer.
 std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
   if (!GlobalErg || GlobalErg->Count() == 0) return std::string();
   const auto& items = GlobalErg->Items();
   const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
-  TPercentTexts percent(Opt, base);
   const bool num = Opt.ShowNumber, freq = Opt.ShowFrequency, total = Opt.ShowTotal;
   const size_t cells = 1 + (num ? 1 : 0) + (freq ? 1 : 0);
   const std::string totalCaption = total ? SprResString(390) : std::string();
-  char buf[24];
-  const std::string totalSum = total ? std::string(IntText(GlobalErg->Sum(), buf)) : std::string();
+  char totalBuf[24];
+  const std::string totalSum = total ? std::string(IntText(GlobalErg->Sum(), totalBuf)) : std::string();
+
+  constexpr size_t kRowsPerPart = 32768;
+  const size_t n = items.size();
+  const size_t parts = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), 8), 1,
+                                          (n + kRowsPerPart - 1) / kRowsPerPart);
+  struct TPart {
+    size_t Begin = 0, End = 0;
+    int64_t Width[3] = {0, 0, 0};
+    int64_t Extra = 0;  // bytes of the part's cells beyond their widths
+  };
+  std::vector<TPart> part(parts);
+  for (size_t p = 0; p < parts; ++p) {
+    part[p].Begin = n * p / parts;
+    part[p].End = n * (p + 1) / parts;
+  }
 
   // Widths of the columns and the bytes the cells add beyond their widths.
-  int64_t cw[3] = {0, 0, 0};
-  int64_t extra = 0;  // sum over all cells of bytes less width
-  std::vector<uint32_t> strWidth(items.size());
-  for (size_t i = 0; i < items.size(); ++i) {
-    const auto& it = items[i];
-    const int64_t w = std::min<int64_t>(CellWidth(it.Str), INT32_MAX);
-    strWidth[i] = static_cast<uint32_t>(w);
-    cw[0] = std::max(cw[0], w);
-    extra += static_cast<int64_t>(it.Str.size()) - w;
-    size_t c = 1;
-    if (num) cw[c] = std::max<int64_t>(cw[c], static_cast<int64_t>(IntText(it.Int, buf).size())), ++c;
-    if (freq) {
-      const std::string& p = percent.Of(it.Int);
-      const int64_t pw = CellWidth(p);
-      cw[c] = std::max(cw[c], pw);
-      extra += static_cast<int64_t>(p.size()) - pw;
+  std::vector<uint32_t> strWidth(n);
+  RunParts(parts, [&](size_t P) {
+    TPart& pt = part[P];
+    TPercentTexts percent(Opt, base);
+    char buf[24];
+    for (size_t i = pt.Begin; i < pt.End; ++i) {
+      const auto& it = items[i];
+      const int64_t w = std::min<int64_t>(CellWidth(it.Str), INT32_MAX);
+      strWidth[i] = static_cast<uint32_t>(w);
+      pt.Width[0] = std::max(pt.Width[0], w);
+      pt.Extra += static_cast<int64_t>(it.Str.size()) - w;
+      size_t c = 1;
+      if (num) pt.Width[c] = std::max<int64_t>(pt.Width[c], static_cast<int64_t>(IntText(it.Int, buf).size())), ++c;
+      if (freq) {
+        const std::string& pc = percent.Of(it.Int);
+        const int64_t pw = CellWidth(pc);
+        pt.Width[c] = std::max(pt.Width[c], pw);
+        pt.Extra += static_cast<int64_t>(pc.size()) - pw;
+      }
     }
-  }
+  });
+  int64_t cw[3] = {0, 0, 0};
+  for (const TPart& pt : part)
+    for (int c = 0; c < 3; ++c) cw[c] = std::max(cw[c], pt.Width[c]);
+  int64_t totalExtra = 0;
   if (total) {
     const int64_t w = std::min<int64_t>(CellWidth(totalCaption), INT32_MAX);
     cw[0] = std::max(cw[0], w);
-    extra += static_cast<int64_t>(totalCaption.size()) - w;
+    totalExtra = static_cast<int64_t>(totalCaption.size()) - w;
     cw[1] = std::max<int64_t>(cw[1], static_cast<int64_t>(totalSum.size()));
   }
   auto lineOf = [&](size_t Cells) {
@@ -412,53 +478,66 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
     for (size_t c = 0; c < Cells; ++c) l += cw[c];
     return l;
   };
-  const int64_t size = extra + static_cast<int64_t>(items.size()) * lineOf(cells) + (total ? lineOf(3) : 0);
+  const int64_t rowLine = lineOf(cells);
+  std::vector<int64_t> partStart(parts + 1, 0);
+  for (size_t p = 0; p < parts; ++p)
+    partStart[p + 1] = partStart[p] + static_cast<int64_t>(part[p].End - part[p].Begin) * rowLine + part[p].Extra;
+  const int64_t size = partStart[parts] + (total ? lineOf(3) + totalExtra : 0);
 
   std::string out;
   ReserveLargeString(out, static_cast<size_t>(size));
   out.resize(static_cast<size_t>(size));
-  char* q = out.data();
-  auto put = [&](std::string_view S) {
-    if (S.empty()) return;  // an empty view may hold no pointer at all
-    std::memcpy(q, S.data(), S.size());
-    q += S.size();
-  };
-  auto blanks = [&](int64_t N) {
-    if (N <= 0) return;
-    std::memset(q, ' ', static_cast<size_t>(N));
-    q += N;
-  };
-  auto right = [&](std::string_view S, int64_t Width, int64_t Column) {
-    *q++ = ' ';
-    *q++ = ' ';
-    blanks(cw[Column] - Width);
-    put(S);
-  };
-  for (size_t i = 0; i < items.size(); ++i) {
-    const auto& it = items[i];
-    put(it.Str);
-    blanks(cw[0] - strWidth[i]);
-    size_t c = 1;
-    if (num) {
-      const std::string_view t = IntText(it.Int, buf);
-      right(t, static_cast<int64_t>(t.size()), static_cast<int64_t>(c++));
+  // Writes rows from Q on; returns where it stopped.
+  struct TWriter {
+    char* Q;
+    const int64_t* Cw;
+    void Put(std::string_view S) {
+      if (S.empty()) return;  // an empty view may hold no pointer at all
+      std::memcpy(Q, S.data(), S.size());
+      Q += S.size();
     }
-    if (freq) {
-      const std::string& p = percent.Of(it.Int);
-      right(p, CellWidth(p), static_cast<int64_t>(c));
+    void Blanks(int64_t N) {
+      if (N <= 0) return;
+      std::memset(Q, ' ', static_cast<size_t>(N));
+      Q += N;
     }
-    *q++ = '\r';
-    *q++ = '\n';
-  }
+    void Right(std::string_view S, int64_t Width, int64_t Column) {
+      *Q++ = ' ';
+      *Q++ = ' ';
+      Blanks(Cw[Column] - Width);
+      Put(S);
+    }
+  };
+  RunParts(parts, [&](size_t P) {
+    TWriter w{out.data() + partStart[P], cw};
+    TPercentTexts percent(Opt, base);
+    char buf[24];
+    for (size_t i = part[P].Begin; i < part[P].End; ++i) {
+      const auto& it = items[i];
+      w.Put(it.Str);
+      w.Blanks(cw[0] - strWidth[i]);
+      size_t c = 1;
+      if (num) {
+        const std::string_view t = IntText(it.Int, buf);
+        w.Right(t, static_cast<int64_t>(t.size()), static_cast<int64_t>(c++));
+      }
+      if (freq) {
+        const std::string& pc = percent.Of(it.Int);
+        w.Right(pc, CellWidth(pc), static_cast<int64_t>(c));
+      }
+      *w.Q++ = '\r';
+      *w.Q++ = '\n';
+    }
+  });
   if (total) {
-    put(totalCaption);
-    blanks(cw[0] - CellWidth(totalCaption));
-    right(totalSum, static_cast<int64_t>(totalSum.size()), 1);
-    right(std::string_view(), 0, 2);
-    *q++ = '\r';
-    *q++ = '\n';
+    TWriter w{out.data() + partStart[parts], cw};
+    w.Put(totalCaption);
+    w.Blanks(cw[0] - CellWidth(totalCaption));
+    w.Right(totalSum, static_cast<int64_t>(totalSum.size()), 1);
+    w.Right(std::string_view(), 0, 2);
+    *w.Q++ = '\r';
+    *w.Q++ = '\n';
   }
-  out.resize(static_cast<size_t>(q - out.data()));
   return out;
 }
 

@@ -142,6 +142,9 @@ class TArrayObjHashTable {
 
 struct TIntStrArrayObjItem {
   int32_t Int = 0;
+  // When the item was added, relative to the list's other items (larger = later);
+  // the sorts put items with equal keys in this order.
+  uint32_t Rank = 0;
   std::string Str;
 };
 
@@ -181,6 +184,11 @@ class TIntStrArrayObj {
   // Counts are kept in 32 bits and saturate instead of wrapping.
   void IncrementAt(int32_t Position, int32_t Amount);
   void AddOrIncrement(std::string_view Text, int32_t Amount);
+  // AddOrIncrement(Text(k), Amount(k)) for k = 0 .. N-1 in this order, with the
+  // lookups of the next texts prepared (hashed, their places fetched) while the
+  // earlier ones are done.
+  template <class TextOf, class AmountOf>
+  void AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amount);
   void Merge(const TIntStrArrayObj& Other);
   // Room for Count items without growing (nothing else changes).
   void Reserve(int32_t Count);
@@ -207,10 +215,15 @@ class TIntStrArrayObj {
                       std::string* ErrorText = nullptr, TRegexBudget* Budget = nullptr);
 
   void Swap(int32_t I, int32_t J);
+  // The sorts order equal keys by when the items were added, so the order depends
+  // on the items alone, not on earlier sorts. A list sorted by item and grown since
+  // (cumulative counts) sorts only what was added and merges it in.
   void SortByIntAsc();
   void SortByIntDesc();
   void SortByStrAsc();
   void SortByStrDesc();
+  // Forgets what a sort by item kept for the next one (the memory it takes).
+  void ForgetSortKeys();
 
  private:
   enum class TKeepKind { StartingWith, EndingWith, Containing };
@@ -219,16 +232,33 @@ class TIntStrArrayObj {
   template <class Pred>
   void RemoveIf(Pred P);
   void SortByStr(bool Descending);
+  void SortByInt(bool Descending);
+  bool MergeSortedTail(bool Descending);
+  // Puts the item at From[i] to position i, carrying the index along.
+  void ApplyOrder(std::vector<uint32_t>& From);
+  TIntStrArrayObjItem NewItem(int32_t Number, std::string_view Text);
+  void RenumberRanks();
 
   // Index upkeep.
   bool UsesIndex() const;
   void EnsureIndex() const;
   void RebuildIndex() const;
-  void InvalidateIndex() { FIndexValid = false; }
+  // Items were removed or moved: the index and the kept sort order are gone.
+  void InvalidateIndex() {
+    FIndexValid = false;
+    ForgetSortKeys();
+  }
+  // Items moved: the item at old position P is now at NewPos[P].
+  void IndexMoved(const std::vector<uint32_t>& NewPos);
+  void AddOrIncrementHashed(std::string_view Text, uint32_t Hash, int32_t Amount);
+  void PrefetchSlot(uint32_t Hash) const;
+  void PrefetchItem(uint32_t Hash) const;
+  static uint32_t HashOf(std::string_view Text);
   void IndexAppended(int32_t Position);  // item at Position was just appended
   // Slot of Text (found: Pos >= 0), or the empty slot where it would go.
   size_t FindSlot(std::string_view Text, uint32_t Hash) const;
   void GrowIndex(size_t MinSlots) const;
+  void GrowValidIndex(size_t MinSlots) const;
 
   struct TSlot {
     uint32_t Hash = 0;
@@ -241,7 +271,40 @@ class TIntStrArrayObj {
   mutable std::vector<TSlot> FSlots;
   mutable size_t FSlotsUsed = 0;
   mutable bool FIndexValid = false;
+  uint32_t FNextRank = 0;
+  // After a sort by item: 1 ascending, 2 descending, and the first eight bytes of
+  // the upper-case key of each item that was sorted then (big-endian, zero-padded);
+  // those items are still first and in that order. 0: nothing kept.
+  int8_t FSortedBy = 0;
+  std::vector<uint64_t> FSortPrefix;
 };
+
+template <class TextOf, class AmountOf>
+void TIntStrArrayObj::AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amount) {
+  if (!UsesIndex() || N < 64) {
+    for (size_t k = 0; k < N; ++k) AddOrIncrement(Text(k), Amount(k));
+    return;
+  }
+  EnsureIndex();
+  constexpr size_t kAhead = 16;
+  struct TPending {
+    std::string Text;
+    uint32_t Hash = 0;
+    int32_t Amount = 0;
+  };
+  TPending ring[kAhead];
+  for (size_t k = 0; k < N + kAhead; ++k) {
+    TPending& p = ring[k % kAhead];
+    if (k >= kAhead) AddOrIncrementHashed(p.Text, p.Hash, p.Amount);
+    if (k < N) {
+      p.Text = Text(k);
+      p.Hash = HashOf(p.Text);
+      p.Amount = Amount(k);
+      PrefetchSlot(p.Hash);
+    }
+    if (k >= kAhead / 2 && k - kAhead / 2 < N) PrefetchItem(ring[(k - kAhead / 2) % kAhead].Hash);
+  }
+}
 
 // ---------------------------------------------------------------- counting engine
 
@@ -273,6 +336,12 @@ using TCountFold = std::function<std::string(std::string_view)>;
 std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
                                                   const std::string& Exclude,
                                                   const std::string& Only);
+// CountWordsFolded merged straight into Into, as Into.Merge of its list would (for
+// counts that are not negative): each word adds to its item or is appended, in the
+// order of first occurrence.
+// False, with Into unchanged, where CountWordsFolded gives null.
+bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
+                          const std::string& Only, TIntStrArrayObj& Into);
 std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, int32_t N,
                                                          const TCountFold& Fold,
                                                          const std::string& Exclude,

@@ -221,7 +221,7 @@ std::string_view TrimBelow33(std::string_view S) {
 class TViewCounter {
  public:
   explicit TViewCounter(std::string_view Text)
-      : FBase(Text.data()), FEnd(Text.data() + Text.size()), FSlots(1024, TSlot{0, kEmpty}) {}
+      : FBase(Text.data()), FEnd(Text.data() + Text.size()), FSlots(InitialSlots(Text.size()), TSlot{0, kEmpty}) {}
 
   // Counts the piece at Off. Pieces are taken in order, a few behind: the lookup of
   // a piece is prepared (its slot, then its entry, fetched ahead) while the ones
@@ -285,6 +285,13 @@ class TViewCounter {
     uint64_t H0, H1;
   };
   static constexpr uint64_t kAhead = 16;
+  // Room for about one different piece in 128 bytes of text before the index grows
+  // (natural texts have fewer; it grows from there, without bound).
+  static size_t InitialSlots(size_t TextBytes) {
+    size_t n = 1024;
+    while (n < TextBytes / 64 && n < (size_t{1} << 21)) n <<= 1;
+    return n;
+  }
   TEntry& EntryAt(uint32_t K) { return FBlocks[K >> kBlockBits][K & kBlockMask]; }
 
   void Count(const TPending& Q) {
@@ -641,13 +648,15 @@ std::unique_ptr<TIntStrArrayObj> CountWords(std::string_view Text, const std::st
   return result;
 }
 
-std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
-                                                  const std::string& Exclude,
-                                                  const std::string& Only) {
-  if (Text.size() > UINT32_MAX) return nullptr;
+namespace {
+
+// The words of Text counted by their place in it, with the size Text has once
+// folded; false where the walk cannot fold (see CountWordsFolded).
+bool WalkWordsFolded(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
+                     const std::string& Only, TViewCounter& Raw, int64_t& FoldedSize) {
+  if (Text.size() > UINT32_MAX) return false;
   TFoldedCodePoints folded(Fold, Exclude, Only, false);
-  TViewCounter raw(Text);
-  int64_t foldedSize = static_cast<int64_t>(Text.size());
+  FoldedSize = static_cast<int64_t>(Text.size());
   const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
   const unsigned char* e = b + Text.size();
   const unsigned char* p = b;
@@ -657,27 +666,51 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
     const unsigned char* here = p;
     uint32_t cp;
     int len;
-    if (!DecodeForFold(p, e, cp, len)) return nullptr;
+    if (!DecodeForFold(p, e, cp, len)) return false;
     p += len;
     const TFoldedCodePoints::TInfo& i = folded.Of(cp);
-    if (!i.Ok) return nullptr;
-    foldedSize += i.Delta;
+    if (!i.Ok) return false;
+    FoldedSize += i.Delta;
     if (i.Word) {
       if (!wordStart) wordStart = here;
       if (i.BadWord) bad = true;
     } else {
-      if (wordStart && !bad) raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(here - wordStart));
+      if (wordStart && !bad) Raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(here - wordStart));
       wordStart = nullptr;
       bad = false;
     }
   }
-  if (wordStart && !bad) raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(e - wordStart));
-  raw.Finish();
-  raw.DropIndex();
+  if (wordStart && !bad) Raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(e - wordStart));
+  Raw.Finish();
+  Raw.DropIndex();
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
+                                                  const std::string& Exclude,
+                                                  const std::string& Only) {
+  TViewCounter raw(Text);
+  int64_t foldedSize = 0;
+  if (!WalkWordsFolded(Text, Fold, Exclude, Only, raw, foldedSize)) return nullptr;
   auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(static_cast<size_t>(foldedSize)));
   result->Reserve(static_cast<int32_t>(raw.Distinct()));
   raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
   return result;
+}
+
+bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
+                          const std::string& Only, TIntStrArrayObj& Into) {
+  TViewCounter raw(Text);
+  int64_t foldedSize = 0;
+  if (!WalkWordsFolded(Text, Fold, Exclude, Only, raw, foldedSize)) return false;
+  std::vector<std::pair<std::string_view, int32_t>> pieces;
+  pieces.reserve(raw.Distinct());
+  raw.Drain([&](std::string_view Piece, int32_t Count) { pieces.emplace_back(Piece, Count); });
+  Into.AddOrIncrementEach(
+      pieces.size(), [&](size_t K) { return Fold(pieces[K].first); }, [&](size_t K) { return pieces[K].second; });
+  return true;
 }
 
 // ---------------------------------------------------------------- syllables

@@ -73,6 +73,38 @@ inline int32_t SaturatingAdd(int32_t A, int32_t B) {
   return r;
 }
 
+// The key a text sorts by: its upper-case form, which is the text itself for most
+// counted items (no copy then); otherwise the form is made in Storage.
+std::string_view SortKeyOf(const std::string& S, std::string& Storage) {
+  bool plainUpper = true;
+  for (unsigned char c : S)
+    if ((c >= 'a' && c <= 'z') || c >= 0x80) {
+      plainUpper = false;
+      break;
+    }
+  if (plainUpper) return S;
+  Storage = UpperUTF8(S);
+  if (Storage == S) return S;
+  return Storage;
+}
+
+// The first eight bytes of a key as a number (big-endian, zero-padded), which
+// orders two keys as std::string compares them wherever the numbers differ.
+inline uint64_t KeyPrefix(std::string_view Key) {
+  unsigned char b[8] = {};
+  if (!Key.empty()) std::memcpy(b, Key.data(), std::min<size_t>(8, Key.size()));
+  uint64_t p = 0;
+  for (unsigned char c : b) p = (p << 8) | c;
+  return p;
+}
+
+// -1, 0 or 1 as key A (prefix PA) compares with key B (prefix PB).
+inline int CompareKeys(uint64_t PA, std::string_view A, uint64_t PB, std::string_view B) {
+  if (PA != PB) return PA < PB ? -1 : 1;
+  const int c = A.compare(B);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -107,6 +139,23 @@ void TIntStrArrayObj::GrowIndex(size_t MinSlots) const {
   FSlotsUsed = 0;
 }
 
+// A larger index made from the entries of a valid one: each goes to its stored
+// hash's place, without hashing or comparing a text again.
+void TIntStrArrayObj::GrowValidIndex(size_t MinSlots) const {
+  size_t n = 16;
+  while (n < MinSlots * 2) n <<= 1;
+  if (n <= FSlots.size()) return;
+  std::vector<TSlot> slots(n, TSlot{});
+  const size_t mask = n - 1;
+  for (const TSlot& sl : FSlots) {
+    if (sl.Pos < 0) continue;
+    size_t i = sl.Hash & mask;
+    while (slots[i].Pos >= 0) i = (i + 1) & mask;
+    slots[i] = sl;
+  }
+  FSlots.swap(slots);
+}
+
 size_t TIntStrArrayObj::FindSlot(std::string_view Text, uint32_t Hash) const {
   size_t mask = FSlots.size() - 1;
   size_t i = Hash & mask;
@@ -139,6 +188,18 @@ void TIntStrArrayObj::RebuildIndex() const {
   FIndexValid = true;
 }
 
+void TIntStrArrayObj::IndexMoved(const std::vector<uint32_t>& NewPos) {
+  if (!FIndexValid) return;
+  for (TSlot& sl : FSlots) {
+    if (sl.Pos < 0) continue;
+    if (static_cast<size_t>(sl.Pos) >= NewPos.size()) {
+      FIndexValid = false;  // rebuilt on the next lookup
+      return;
+    }
+    sl.Pos = static_cast<int32_t>(NewPos[static_cast<size_t>(sl.Pos)]);
+  }
+}
+
 void TIntStrArrayObj::EnsureIndex() const {
   if (!FIndexValid) RebuildIndex();
 }
@@ -147,13 +208,7 @@ void TIntStrArrayObj::IndexAppended(int32_t Position) {
   if (!FIndexValid) return;  // rebuilt on the next lookup
   const std::string& t = FItems[static_cast<size_t>(Position)].Str;
   uint32_t h = MurmurHash2(t);
-  if ((FSlotsUsed + 1) * 2 > FSlots.size()) {
-    // Grow and re-insert everything (amortised constant per append).
-    GrowIndex(FSlots.size());
-    FIndexValid = false;
-    RebuildIndex();
-    return;
-  }
+  if ((FSlotsUsed + 1) * 2 > FSlots.size()) GrowValidIndex(FSlotsUsed + 1);  // amortised constant per append
   size_t s = FindSlot(t, h);
   if (FSlots[s].Pos < 0) {
     FSlots[s] = TSlot{h, Position};
@@ -205,8 +260,25 @@ int32_t TIntStrArrayObj::IndexOf(std::string_view Text) const {
 
 // ---------------------------------------------------------------- adding
 
+TIntStrArrayObjItem TIntStrArrayObj::NewItem(int32_t Number, std::string_view Text) {
+  if (FNextRank == UINT32_MAX) RenumberRanks();
+  return TIntStrArrayObjItem{Number, FNextRank++, std::string(Text)};
+}
+
+// The ranks run out only after four billion additions: they are numbered afresh
+// from 0, in the same order.
+void TIntStrArrayObj::RenumberRanks() {
+  std::vector<uint32_t> order(FItems.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return FItems[a].Rank != FItems[b].Rank ? FItems[a].Rank < FItems[b].Rank : a < b;
+  });
+  for (size_t k = 0; k < order.size(); ++k) FItems[order[k]].Rank = static_cast<uint32_t>(k);
+  FNextRank = static_cast<uint32_t>(FItems.size());
+}
+
 int32_t TIntStrArrayObj::Add(int32_t Number, std::string_view Text) {
-  FItems.push_back(TIntStrArrayObjItem{Number, std::string(Text)});
+  FItems.push_back(NewItem(Number, Text));
   int32_t pos = Count() - 1;
   if (UsesIndex()) IndexAppended(pos);
   return pos;
@@ -247,14 +319,28 @@ void TIntStrArrayObj::AddOrIncrement(std::string_view Text, int32_t Amount) {
     return;
   }
   EnsureIndex();
-  uint32_t h = MurmurHash2(Text);
+  AddOrIncrementHashed(Text, MurmurHash2(Text), Amount);
+}
+
+uint32_t TIntStrArrayObj::HashOf(std::string_view Text) { return MurmurHash2(Text); }
+
+void TIntStrArrayObj::PrefetchSlot(uint32_t Hash) const { __builtin_prefetch(&FSlots[Hash & (FSlots.size() - 1)]); }
+
+void TIntStrArrayObj::PrefetchItem(uint32_t Hash) const {
+  const TSlot& sl = FSlots[Hash & (FSlots.size() - 1)];
+  if (sl.Pos >= 0 && static_cast<size_t>(sl.Pos) < FItems.size()) __builtin_prefetch(&FItems[static_cast<size_t>(sl.Pos)]);
+}
+
+// The index is valid and in use.
+void TIntStrArrayObj::AddOrIncrementHashed(std::string_view Text, uint32_t Hash, int32_t Amount) {
+  const uint32_t h = Hash;
   size_t s = FindSlot(Text, h);
   if (FSlots[s].Pos >= 0) {
     auto& v = FItems[static_cast<size_t>(FSlots[s].Pos)].Int;
     v = SaturatingAdd(v, Amount);
     return;
   }
-  FItems.push_back(TIntStrArrayObjItem{Amount, std::string(Text)});
+  FItems.push_back(NewItem(Amount, Text));
   if ((FSlotsUsed + 1) * 2 > FSlots.size()) {
     IndexAppended(Count() - 1);  // grows
     return;
@@ -275,15 +361,13 @@ void TIntStrArrayObj::Merge(const TIntStrArrayObj& Other) {
 void TIntStrArrayObj::Reserve(int32_t Count) {
   if (Count <= 0) return;
   FItems.reserve(static_cast<size_t>(Count));
-  if (FIndexValid && FSlots.size() < static_cast<size_t>(Count) * 2) {
-    GrowIndex(static_cast<size_t>(Count));
-    FIndexValid = false;
-    RebuildIndex();
-  }
+  if (FIndexValid && FSlots.size() < static_cast<size_t>(Count) * 2) GrowValidIndex(static_cast<size_t>(Count));
 }
 
 void TIntStrArrayObj::Clear() {
   FItems.clear();
+  FNextRank = 0;
+  ForgetSortKeys();
   if (!FSlots.empty()) std::fill(FSlots.begin(), FSlots.end(), TSlot{});
   FSlotsUsed = 0;
   FIndexValid = FHashed;
@@ -295,7 +379,7 @@ void TIntStrArrayObj::Clear() {
 void TIntStrArrayObj::InsertAt(int32_t Position, int32_t Number, std::string_view Text) {
   if (Position < 0) return;
   if (Position < Count()) {
-    FItems.insert(FItems.begin() + Position, TIntStrArrayObjItem{Number, std::string(Text)});
+    FItems.insert(FItems.begin() + Position, NewItem(Number, Text));
     InvalidateIndex();
     return;
   }
@@ -410,48 +494,147 @@ void TIntStrArrayObj::Swap(int32_t I, int32_t J) {
   InvalidateIndex();
 }
 
-void TIntStrArrayObj::SortByIntAsc() {
-  if (FItems.size() < 2) return;
-  std::stable_sort(FItems.begin(), FItems.end(),
-                   [](const TIntStrArrayObjItem& a, const TIntStrArrayObjItem& b) {
-                     return a.Int < b.Int;
-                   });
-  InvalidateIndex();
+void TIntStrArrayObj::ForgetSortKeys() {
+  FSortedBy = 0;
+  std::vector<uint64_t>().swap(FSortPrefix);
 }
 
-void TIntStrArrayObj::SortByIntDesc() {
-  if (FItems.size() < 2) return;
-  std::stable_sort(FItems.begin(), FItems.end(),
-                   [](const TIntStrArrayObjItem& a, const TIntStrArrayObjItem& b) {
-                     return a.Int > b.Int;
-                   });
-  InvalidateIndex();
+void TIntStrArrayObj::ApplyOrder(std::vector<uint32_t>& From) {
+  const size_t n = From.size();
+  // Each text in the index once: its entries just follow their items. Otherwise
+  // (repeated texts) which item a text finds may change, so it is rebuilt.
+  std::vector<uint32_t> newPos;
+  const bool follow = FIndexValid && FSlotsUsed == n;
+  if (follow) {
+    newPos.resize(n);
+    for (size_t i = 0; i < n; ++i) newPos[From[i]] = static_cast<uint32_t>(i);
+  }
+  // Follow the cycles of the permutation.
+  for (size_t i = 0; i < n; ++i) {
+    if (From[i] == i) continue;
+    TIntStrArrayObjItem tmp = std::move(FItems[i]);
+    size_t j = i;
+    while (From[j] != i) {
+      const size_t k = From[j];
+      FItems[j] = std::move(FItems[k]);
+      From[j] = static_cast<uint32_t>(j);
+      j = k;
+    }
+    FItems[j] = std::move(tmp);
+    From[j] = static_cast<uint32_t>(j);
+  }
+  if (follow)
+    IndexMoved(newPos);
+  else
+    FIndexValid = false;
+}
+
+void TIntStrArrayObj::SortByInt(bool Descending) {
+  ForgetSortKeys();
+  const size_t n = FItems.size();
+  if (n < 2) return;
+  // One number per item: its count (order-preserving, reversed for descending)
+  // above its rank.
+  struct TKey {
+    uint64_t Key;
+    uint32_t Index;
+  };
+  std::vector<TKey> keys(n);
+  bool inOrder = true;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t v = static_cast<uint32_t>(FItems[i].Int) ^ 0x80000000u;
+    if (Descending) v = ~v;
+    keys[i] = TKey{(static_cast<uint64_t>(v) << 32) | FItems[i].Rank, static_cast<uint32_t>(i)};
+    if (i && keys[i].Key < keys[i - 1].Key) inOrder = false;
+  }
+  if (inOrder) return;
+  std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+    return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
+  });
+  std::vector<uint32_t> from(n);
+  for (size_t i = 0; i < n; ++i) from[i] = keys[i].Index;
+  keys = {};
+  ApplyOrder(from);
+}
+
+void TIntStrArrayObj::SortByIntAsc() { SortByInt(false); }
+void TIntStrArrayObj::SortByIntDesc() { SortByInt(true); }
+
+// The items sorted before are still first and in order: the ones added since are
+// sorted among themselves and merged in from the back, so that only items behind
+// the first new one move. False when nothing is kept to merge into.
+bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
+  const size_t s = FSortPrefix.size(), n = FItems.size();
+  if (FSortedBy != (Descending ? 2 : 1) || s == 0 || s > n) return false;
+  if (s == n) return true;
+  const size_t m = n - s;
+  std::vector<TIntStrArrayObjItem> tail(std::make_move_iterator(FItems.begin() + static_cast<ptrdiff_t>(s)),
+                                        std::make_move_iterator(FItems.end()));
+  std::vector<std::string> upper(m);
+  std::vector<std::string_view> keys(m);
+  std::vector<uint64_t> prefix(m);
+  for (size_t t = 0; t < m; ++t) {
+    keys[t] = SortKeyOf(tail[t].Str, upper[t]);
+    prefix[t] = KeyPrefix(keys[t]);
+  }
+  auto dir = [Descending](int c) { return Descending ? -c : c; };
+  std::vector<uint32_t> order(m);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int c = dir(CompareKeys(prefix[a], keys[a], prefix[b], keys[b]));
+    return c != 0 ? c < 0 : tail[a].Rank != tail[b].Rank ? tail[a].Rank < tail[b].Rank : a < b;
+  });
+  // Whether the kept item at I goes behind the new item T.
+  std::string headUpper;
+  auto behind = [&](size_t I, uint32_t T) {
+    const uint64_t hp = FSortPrefix[I];
+    const int c = dir(hp != prefix[T] ? (hp < prefix[T] ? -1 : 1)
+                                      : CompareKeys(hp, SortKeyOf(FItems[I].Str, headUpper), prefix[T], keys[T]));
+    return c != 0 ? c > 0 : FItems[I].Rank > tail[T].Rank;
+  };
+  std::vector<uint32_t> newPos;
+  const bool follow = FIndexValid && FSlotsUsed == n;
+  if (follow) newPos.resize(n);
+  FSortPrefix.resize(n);
+  size_t i = s, k = n, j = m;
+  while (j > 0) {
+    --k;
+    if (i > 0 && behind(i - 1, order[j - 1])) {
+      --i;
+      FItems[k] = std::move(FItems[i]);
+      FSortPrefix[k] = FSortPrefix[i];
+      if (follow) newPos[i] = static_cast<uint32_t>(k);
+    } else {
+      const uint32_t t = order[--j];
+      FItems[k] = std::move(tail[t]);
+      FSortPrefix[k] = prefix[t];
+      if (follow) newPos[s + t] = static_cast<uint32_t>(k);
+    }
+  }
+  if (follow) {
+    for (size_t p = 0; p < i; ++p) newPos[p] = static_cast<uint32_t>(p);
+    IndexMoved(newPos);
+  } else {
+    FIndexValid = false;
+  }
+  return true;
 }
 
 void TIntStrArrayObj::SortByStr(bool Descending) {
-  if (FItems.size() < 2) return;
+  if (MergeSortedTail(Descending)) return;
+  ForgetSortKeys();
   // The upper-case keys are made once per item (an item already in upper case is
   // its own key), and each carries its first eight bytes as a number that settles
-  // most comparisons without touching the texts. Ties keep their order.
+  // most comparisons without touching the texts. Equal keys go by rank.
   const size_t n = FItems.size();
   std::vector<std::string> owned;
   std::vector<std::string_view> keys(n);
   std::vector<size_t> ownedOf;
+  std::string u;
   for (size_t i = 0; i < n; ++i) {
-    const std::string& s = FItems[i].Str;
-    bool plainUpper = true;
-    for (unsigned char c : s)
-      if ((c >= 'a' && c <= 'z') || c >= 0x80) {
-        plainUpper = false;
-        break;
-      }
-    if (plainUpper) {
-      keys[i] = s;
-      continue;
-    }
-    std::string u = UpperUTF8(s);
-    if (u == s) {
-      keys[i] = s;
+    const std::string_view k = SortKeyOf(FItems[i].Str, u);
+    if (k.data() == FItems[i].Str.data()) {
+      keys[i] = k;
     } else {
       ownedOf.push_back(i);
       owned.push_back(std::move(u));
@@ -459,30 +642,21 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   }
   for (size_t k = 0; k < owned.size(); ++k) keys[ownedOf[k]] = owned[k];
   struct TKey {
-    uint64_t Prefix;  // the first eight bytes, big-endian, zero-padded
+    uint64_t Prefix;
     uint32_t Index;
   };
   std::vector<TKey> order(n);
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char b[8] = {};
-    std::memcpy(b, keys[i].data(), std::min<size_t>(8, keys[i].size()));
-    uint64_t p = 0;
-    for (unsigned char c : b) p = (p << 8) | c;
-    order[i] = TKey{p, static_cast<uint32_t>(i)};
-  }
-  // Byte-wise unsigned comparison, as std::string compares; ties by position.
-  auto cmp = [&](const TKey& a, const TKey& b) -> int {
-    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
-    const int c = keys[a.Index].compare(keys[b.Index]);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
-  };
+  for (size_t i = 0; i < n; ++i) order[i] = TKey{KeyPrefix(keys[i]), static_cast<uint32_t>(i)};
   auto before = [&](const TKey& a, const TKey& b) {
-    const int c = Descending ? -cmp(a, b) : cmp(a, b);
-    return c != 0 ? c < 0 : a.Index < b.Index;
+    int c = CompareKeys(a.Prefix, keys[a.Index], b.Prefix, keys[b.Index]);
+    if (Descending) c = -c;
+    if (c != 0) return c < 0;
+    const uint32_t ra = FItems[a.Index].Rank, rb = FItems[b.Index].Rank;
+    return ra != rb ? ra < rb : a.Index < b.Index;
   };
-  // A list sorted before and grown since (cumulative counts) is sorted already up to
-  // where the new items begin: only the rest is sorted, then the two are merged.
-  size_t sorted = 1;
+  // A list in order up to some point (sorted before, grown since, the kept keys
+  // forgotten) sorts only the rest and merges the two.
+  size_t sorted = n ? 1 : 0;
   while (sorted < n && !before(order[sorted], order[sorted - 1])) ++sorted;
   if (sorted < n) {
     std::sort(order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
@@ -490,24 +664,16 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   }
   keys = {};
   owned = {};
-  // Put the items in place by following the cycles of the permutation.
   std::vector<uint32_t> from(n);
-  for (size_t i = 0; i < n; ++i) from[i] = order[i].Index;
-  order = {};
+  std::vector<uint64_t> prefix(n);
   for (size_t i = 0; i < n; ++i) {
-    if (from[i] == i) continue;
-    TIntStrArrayObjItem tmp = std::move(FItems[i]);
-    size_t j = i;
-    while (from[j] != i) {
-      const size_t k = from[j];
-      FItems[j] = std::move(FItems[k]);
-      from[j] = static_cast<uint32_t>(j);
-      j = k;
-    }
-    FItems[j] = std::move(tmp);
-    from[j] = static_cast<uint32_t>(j);
+    from[i] = order[i].Index;
+    prefix[i] = order[i].Prefix;
   }
-  InvalidateIndex();
+  order = {};
+  ApplyOrder(from);
+  FSortPrefix = std::move(prefix);
+  FSortedBy = Descending ? 2 : 1;
 }
 
 void TIntStrArrayObj::SortByStrAsc() { SortByStr(false); }

@@ -340,6 +340,20 @@ int64_t UTF8CharCount(std::string_view s) {
       ++i;
       continue;
     }
+    // Fast paths for well-formed sequences of code points that are never combining
+    // marks: two bytes outside U+0300..U+036F, three bytes in U+4000..U+CFFF.
+    if (b >= 0xC2 && b <= 0xDF && b != 0xCC && b != 0xCD && i + 1 < s.size() &&
+        (static_cast<uint8_t>(s[i + 1]) & 0xC0) == 0x80) {
+      ++n;
+      i += 2;
+      continue;
+    }
+    if (b >= 0xE4 && b <= 0xEC && i + 2 < s.size() && (static_cast<uint8_t>(s[i + 1]) & 0xC0) == 0x80 &&
+        (static_cast<uint8_t>(s[i + 2]) & 0xC0) == 0x80) {
+      ++n;
+      i += 3;
+      continue;
+    }
     size_t len;
     uint32_t cp = UTF8DecodeChar(s, i, len);
     if (cp == 0) break;

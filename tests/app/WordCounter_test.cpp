@@ -215,6 +215,63 @@ TEST_F(WordCounterTest, CumulativeLargeCountsEqualOneCount) {
   EXPECT_EQ(ItemsOf(*steps.GlobalErg), ItemsOf(*once.GlobalErg));
 }
 
+// Ten cumulative counts of the tenths of a text (cut between words) give exactly
+// the table and the list one count of the whole text gives, for every sort order,
+// every choice of columns, with and without case merging, for words, letters and
+// trigrams: no item dropped, doubled or out of place, whatever the counts kept
+// from one count to the next.
+TEST_F(WordCounterTest, TenCumulativeCountsGiveTheTableOfOneCount) {
+  static const char* vocab[] = {"Haus", "straße", "über", "Äpfel", "café", "élève", "Москва", "мир",
+                                "Ελλάδα", "the", "fox", "Łódź", "niño", "日本語", "ĳssel", "apple", "APPLE"};
+  static const char* tails[] = {"", "", "", "a", "ä", "ß", "É", "z", "ж"};
+  std::mt19937 rng(2026);
+  std::string text;
+  for (int i = 0; i < 4000; ++i) {
+    std::string w = vocab[rng() % (sizeof(vocab) / sizeof(*vocab))];
+    w += tails[rng() % (sizeof(tails) / sizeof(*tails))];
+    if (rng() % 4 == 0) w += tails[rng() % (sizeof(tails) / sizeof(*tails))];
+    switch (rng() % 4) {
+      case 0: w = UTF8UpperCase(w); break;
+      case 1: w = UTF8LowerCase(w); break;
+      default: break;
+    }
+    text += w;
+    text += rng() % 7 ? " " : ",\n";
+  }
+  std::vector<std::string> tenths;
+  for (size_t b = 0, i = 1; i <= 10; ++i) {
+    size_t e = i == 10 ? text.size() : text.find(' ', text.size() * i / 10);
+    tenths.push_back(text.substr(b, e - b));
+    b = e;
+  }
+  for (int32_t type : {0, 1, 3})
+    for (bool fold : {true, false})
+      for (int32_t sorting = 0; sorting <= 5; ++sorting)
+        for (int mask = 0; mask < 8; ++mask) {
+          TCounterOptions o;
+          o.CountType = type;
+          o.CombineLowUp = fold;
+          o.Sorting = sorting;
+          o.ShowNumber = mask & 1;
+          o.ShowFrequency = mask & 2;
+          o.ShowTotal = mask & 4;
+          o.DecimalSeparator = ",";
+          o.ResetCounter = false;
+          TWordCounter steps;
+          TCountResult last;
+          for (const auto& t : tenths) last = steps.Count(t, o);
+          TWordCounter once;
+          o.ResetCounter = true;
+          const TCountResult whole = once.Count(text, o);
+          const std::string what = "type " + std::to_string(type) + " fold " + std::to_string(fold) +
+                                   " sorting " + std::to_string(sorting) + " mask " + std::to_string(mask);
+          ASSERT_TRUE(last.Counted) << what;
+          ASSERT_EQ(ItemsOf(*steps.GlobalErg), ItemsOf(*once.GlobalErg)) << what;
+          ASSERT_TRUE(last.OutputText == whole.OutputText) << what;
+          ASSERT_GT(steps.GlobalErg->Count(), type == 0 ? 200 : 30) << what;
+        }
+}
+
 TEST_F(WordCounterTest, MessagesInsteadOfResults) {
   TWordCounter wc;
   TCounterOptions o;
@@ -326,6 +383,18 @@ TEST_F(WordCounterTest, PercentageBases) {
   EXPECT_EQ(wc.CountAusgabe(p), "B      3\r\nC      3\r\nTotal  6  \r\n");
 }
 
+// The plain-text table writer's table of the counter's rows and total row.
+std::string WriterTable(const TWordCounter& Wc, const TCounterOptions& O) {
+  TStrArray2D rows;
+  Wc.GlobalErgAsStrArray2D(O, rows);
+  if (O.ShowTotal) rows.push_back({SprResString(390), std::to_string(Wc.GlobalErg->Sum()), ""});
+  TDocTXT doc;
+  doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
+  doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
+  doc.AddTable(rows);
+  return doc.AsText;
+}
+
 // The table written in one pass is the plain-text table writer's layout of the
 // rows GlobalErgAsStrArray2D gives (with the total row), for every choice of
 // columns, separators that are not ASCII, and cells whose width is not their length.
@@ -346,16 +415,28 @@ TEST_F(WordCounterTest, ResultTableMatchesTheTableWriter) {
         TWordCounter wc;
         for (size_t i = 0; i < take; ++i) wc.GlobalErg->Add(items[i].first, items[i].second);
         wc.GlobalErgTotal = 5000;
-        TStrArray2D rows;
-        wc.GlobalErgAsStrArray2D(o, rows);
-        if (o.ShowTotal) rows.push_back({SprResString(390), std::to_string(wc.GlobalErg->Sum()), ""});
-        TDocTXT doc;
-        doc.SetColumnAlignment(1, TDocTXT::taRightJustify);
-        doc.SetColumnAlignment(2, TDocTXT::taRightJustify);
-        doc.AddTable(rows);
-        EXPECT_EQ(wc.CountAusgabe(o), doc.AsText) << "mask " << mask << " sep " << sep << " rows " << take;
+        EXPECT_EQ(wc.CountAusgabe(o), WriterTable(wc, o)) << "mask " << mask << " sep " << sep << " rows " << take;
       }
     }
+  // A long list is written in ranges of rows at once: the widest cells sit in
+  // different ranges, and the slices must meet exactly.
+  TWordCounter big;
+  const size_t rows = 100'003;
+  for (size_t i = 0; i < rows; ++i) {
+    std::string text = items[i % items.size()].second + std::to_string(i);
+    if (i == 70'001) text += std::string(40, 'W');
+    if (i == 99'999) text = "\xC3\x89" + std::string(45, 'E');
+    big.GlobalErg->Add(i == 40'000 ? 123456789 : static_cast<int32_t>(i % 1000), text);
+  }
+  big.GlobalErgTotal = big.GlobalErg->Sum();
+  for (int mask = 0; mask < 8; ++mask) {
+    TCounterOptions o;
+    o.ShowNumber = mask & 1;
+    o.ShowFrequency = mask & 2;
+    o.ShowTotal = mask & 4;
+    o.DecimalSeparator = "\xC2\xB7";
+    EXPECT_TRUE(big.CountAusgabe(o) == WriterTable(big, o)) << "long list, mask " << mask;
+  }
 }
 
 TEST(CounterPercentTest, FormatAndClamp) {

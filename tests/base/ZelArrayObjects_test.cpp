@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace {
@@ -446,12 +447,16 @@ TEST(IntStrArrayObjTest, PropertyIndexAgreesWithPlainScan) {
           }
           break;
         case 7: {
+          // Equal counts keep the order in which their items were added (swaps and
+          // insertions in between notwithstanding).
+          std::vector<std::pair<uint32_t, std::pair<int32_t, std::string>>> ranked;
+          for (size_t k = 0; k < model.size(); ++k) ranked.emplace_back(l.Items()[k].Rank, model[k]);
+          std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) {
+            return a.second.first != b.second.first ? a.second.first > b.second.first : a.first < b.first;
+          });
           l.SortByIntDesc();
-          // Order of equal counts is ours to choose: follow the list, check the multiset.
-          auto sorted = model;
-          std::stable_sort(sorted.begin(), sorted.end(),
-                           [](auto& a, auto& b) { return a.first > b.first; });
-          model = sorted;
+          model.clear();
+          for (auto& r : ranked) model.push_back(r.second);
           break;
         }
         case 8: {
@@ -569,6 +574,54 @@ TEST(IntStrArrayObjTest, SortByStrAgreesWithStableSortOfUpperCaseKeys) {
     for (int i = 0; i < count + more; ++i) {
       EXPECT_EQ(l.GetStr(i), ref[static_cast<size_t>(i)].first);
       EXPECT_EQ(l.GetInt(i), ref[static_cast<size_t>(i)].second);
+    }
+    // The index followed the items: the first (unhashed) or last (hashed) item of each text.
+    for (int i = 0; i < count + more; i += 3) {
+      int32_t want = -1;
+      for (int k = 0; k < count + more; ++k)
+        if (ref[static_cast<size_t>(k)].first == ref[static_cast<size_t>(i)].first && (want < 0 || l.Hashed())) want = k;
+      ASSERT_EQ(l.IndexOf(ref[static_cast<size_t>(i)].first), want) << "round " << round << " item " << i;
+    }
+  }
+}
+
+// A list that grows between sorts (as cumulative counts grow it: counts of kept
+// items go up, new items are appended) is in exactly the order a list built afresh
+// from the same items in the order they were first added gets from the same sort,
+// whatever sorts came before; equal keys included (texts that differ only in case).
+TEST(IntStrArrayObjTest, SortsOfAGrowingListMatchASortOfTheSameItemsBuiltAfresh) {
+  const std::vector<std::string> parts = {"a", "A", "b", "B", "ß", "ẞ", "é", "É", "x", "abcdefgh", "ABCDEFGH", "日"};
+  std::mt19937 rng(4711);
+  for (int round = 0; round < 40; ++round) {
+    TIntStrArrayObj grown(round % 2 ? 0 : 97);
+    std::vector<std::string> firstAdded;
+    std::map<std::string, int32_t> counts;
+    for (int step = 0; step < 12; ++step) {
+      const int adds = 1 + static_cast<int>(rng() % 60);
+      for (int i = 0; i < adds; ++i) {
+        std::string s;
+        const int len = 1 + static_cast<int>(rng() % 3);
+        for (int k = 0; k < len; ++k) s += parts[rng() % parts.size()];
+        const int32_t amount = 1 + static_cast<int32_t>(rng() % 3);
+        if (!counts.count(s)) firstAdded.push_back(s);
+        counts[s] += amount;
+        grown.AddOrIncrement(s, amount);
+      }
+      TIntStrArrayObj fresh(round % 2 ? 0 : 97);
+      for (const auto& s : firstAdded) fresh.Add(counts[s], s);
+      const int kind = static_cast<int>(rng() % (step % 3 ? 2 : 4));  // mostly by item
+      auto sort = [kind](TIntStrArrayObj& l) {
+        switch (kind) {
+          case 0: l.SortByStrAsc(); break;
+          case 1: l.SortByStrDesc(); break;
+          case 2: l.SortByIntAsc(); break;
+          default: l.SortByIntDesc(); break;
+        }
+      };
+      sort(grown);
+      sort(fresh);
+      ASSERT_EQ(ItemsOf(grown), ItemsOf(fresh)) << "round " << round << " step " << step << " sort " << kind;
+      for (int32_t i = 0; i < grown.Count(); i += 5) ASSERT_EQ(grown.IndexOf(grown.GetStr(i)), i);
     }
   }
 }

@@ -161,6 +161,30 @@ TEST(ZelBasicUTF8, CombiningMarksAndCharCount) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(UTF8CharCount(c.text), c.count) << testing::PrintToString(c.text);
+
+  // The shortcuts for common letters count as decoding every character does, on
+  // texts mixing letters, marks, cut-off and stray bytes and NULs.
+  auto decodingCount = [](std::string_view t) {
+    int64_t n = 0;
+    for (size_t i = 0; i < t.size();) {
+      size_t len;
+      const uint32_t cp = UTF8DecodeChar(t, i, len);
+      if (cp == 0) break;
+      if (!(n > 0 && IsCombiningMark(cp))) ++n;
+      i += len;
+    }
+    return n;
+  };
+  const std::string pieces[] = {"a", "\xC3\xA4", "\xCC\x81", "\xCD\xAF", "\xCB\xBF", "\xCE\x80", "\xDF\xBF",
+                                "\xE4\xB8\x80", "\xEC\xBF\xBF", "\xE3\x82\x99", "\xE1\xAA\xB0", "\xEF\xB8\xA0",
+                                "\xC3", "\xE4\xB8", "\x80", "\xC0\x80", "\xED\xA0\x80", "\xF0\x9F\x98\x80", "\0"s};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::string t;
+    const int len = static_cast<int>(rng() % 8);
+    for (int k = 0; k < len; ++k) t += pieces[rng() % (sizeof(pieces) / sizeof(*pieces))];
+    ASSERT_EQ(UTF8CharCount(t), decodingCount(t)) << testing::PrintToString(t);
+  }
 }
 
 // ---------------------------------------------------------------------------
