@@ -190,15 +190,19 @@ struct TZipDeflater::TState {
         if (Queue.empty()) return;
         P = Queue.front();
         Queue.pop_front();
-        // A piece made here takes a spare buffer.
-        if (P->Make && !Free.empty()) {
-          P->Own = std::move(Free.back());
-          Free.pop_back();
-        }
+        TakeSpare(*P);
       }
       const bool Ok = DeflatePiece(*P, S);
       std::lock_guard<std::mutex> L(M);
       Done(*P, Ok);
+    }
+  }
+
+  // A piece made on the thread that deflates it takes a spare buffer (under the lock).
+  void TakeSpare(TPiece& P) {
+    if (P.Make && !Free.empty()) {
+      P.Own = std::move(Free.back());
+      Free.pop_back();
     }
   }
 
@@ -255,7 +259,9 @@ struct TZipDeflater::TState {
       return;
     }
     std::unique_lock<std::mutex> L(M);
-    DoneCv.wait(L, [&] { return InFlight < MaxInFlight; });
+    // A piece still to be made holds no memory while it waits: it is queued at once, and
+    // only the pieces being worked on (one per thread) hold their bytes.
+    if (!P->Make) DoneCv.wait(L, [&] { return InFlight < MaxInFlight; });
     Queue.push_back(P);
     ++InFlight;
     WorkCv.notify_one();
@@ -287,7 +293,17 @@ struct TZipDeflater::TState {
 
   bool Finish(TZipDeflated& Result) {
     {
+      // The caller works through the queue beside the workers, then waits for them.
       std::unique_lock<std::mutex> L(M);
+      while (!Queue.empty()) {
+        TPiece* P = Queue.front();
+        Queue.pop_front();
+        TakeSpare(*P);
+        L.unlock();
+        const bool Ok = DeflatePiece(*P, CallerStream);
+        L.lock();
+        Done(*P, Ok);
+      }
       DoneCv.wait(L, [&] { return InFlight == 0; });
     }
     StopWorkers();
