@@ -210,6 +210,30 @@ TEST(DocParagraphRun, PiecesMadeApartGiveTheSameDocumentPart) {
   Check("many lines over several blocks", ManyWords());
 }
 
+// A run long enough to be made in many pieces opens in LibreOffice with all its lines.
+TEST(DocParagraphRun, LongRunOpensInLibreOffice) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  TTempDir Dir;
+  std::string Text;
+  TStrArray Lines;
+  for (int I = 0; Text.size() < 300'000; ++I) {
+    Lines.push_back(I % 5 == 4 ? "" : "w\xC3\xB6rt " + std::to_string(I));
+    Text += Lines.back() + "\r\n";
+  }
+  Text.pop_back();
+  Text.pop_back();
+  TDocDOCX D;
+  D.Page()->AddParagraphLines(std::move(Text), -1);
+  ASSERT_TRUE(D.SaveToFile(Dir.Path("long.docx"))) << D.ErrorText;
+  std::string Got = ConvertWithSoffice(Dir.Path(), "long.docx", "txt");
+  ASSERT_FALSE(Got.empty());
+  if (Got.rfind("\xEF\xBB\xBF", 0) == 0) Got.erase(0, 3);
+  TStrArray GotLines;
+  ExplodeAtLineBreak(GotLines, Got);
+  while (GotLines.size() > Lines.size() && GotLines.back().empty()) GotLines.pop_back();
+  EXPECT_EQ(GotLines, Lines);
+}
+
 // The creator's lines handed over as one run read back line for line in python-docx and
 // odfpy.
 TEST(DocParagraphRun, CreatorRunReadsBackInPythonReaders) {
