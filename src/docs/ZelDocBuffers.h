@@ -29,7 +29,13 @@ public:
   static constexpr size_t BlockSize = size_t{1} << 20;
 
   explicit TDocBlockOut(std::string& Whole) : FText(&Whole) {}
-  explicit TDocBlockOut(TSink Sink) : FText(&FOwn), FSink(std::move(Sink)) {
+  // Makes a piece of the text on the sink's side (on another thread, say): the maker
+  // writes the piece into the string it is given. False when the sink failed.
+  using TMaker = std::function<void(std::string& Piece)>;
+  using TMadeSink = std::function<bool(TMaker Make)>;
+
+  explicit TDocBlockOut(TSink Sink, TMadeSink MadeSink = nullptr)
+      : FText(&FOwn), FSink(std::move(Sink)), FMadeSink(std::move(MadeSink)) {
     FOwn.reserve(BlockSize + BlockSize / 8);
   }
   TDocBlockOut(const TDocBlockOut&) = delete;
@@ -40,6 +46,20 @@ public:
   bool Whole() const { return !FSink; }
   void Check() {
     if (FSink && FText->size() >= BlockSize) Hand();
+  }
+  // True when Put hands its maker on to be run elsewhere (later, on another thread).
+  bool MakesApart() const { return static_cast<bool>(FMadeSink); }
+  // Appends the piece Make writes: handed on after the text before it when pieces are made
+  // apart (Make must then hold what it uses by value, or things that outlive the sink),
+  // else made here at once.
+  void Put(TMaker Make) {
+    if (!FMadeSink) {
+      Make(*FText);
+      Check();
+      return;
+    }
+    if (!FText->empty()) Hand();
+    if (FOk) FOk = FMadeSink(std::move(Make));
   }
   // Hands on what is left; false when the sink failed at any time.
   bool Finish() {
@@ -57,6 +77,7 @@ private:
   std::string FOwn;
   std::string* FText;
   TSink FSink;
+  TMadeSink FMadeSink;
   bool FOk = true;
 };
 

@@ -1,7 +1,9 @@
 #include "ZelDocDOCX.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -138,13 +140,14 @@ bool IsPlainShortRunLine(std::string_view Line, const char* End) {
   return (Blanks & 1u) == 0 && (Blanks >> (N - 1)) == 0 && (Blanks & (Blanks >> 1)) == 0;
 }
 
-// The lines of a run, one paragraph each, exactly as one paragraph entry per line is
-// written. Plain lines (most words) are put together in a buffer on the stack, which is
-// appended to the block as it fills; the others take the paragraph route.
-void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string& Start) {
+// The lines of (a part of) a run cut at Sep, one paragraph each, exactly as one paragraph
+// entry per line is written. Plain lines (most words) are put together in a buffer on the
+// stack, which is appended to the block as it fills; the others take the paragraph route.
+// End is the end of the whole run's text (bytes up to it may be read).
+void PutRunParagraphs(TDocBlockOut& Out, std::string_view Text, std::string_view Sep, const char* End,
+                      const std::string& Start) {
   static constexpr std::string_view Close = "</w:t></w:r></w:p>";
   const std::string Head = Start + "<w:r><w:t>";
-  const char* const End = Text.data() + Text.size();
   std::string& S = Out.Text();
   constexpr size_t BufSize = 32 * 1024;
   char Buf[BufSize];
@@ -156,7 +159,7 @@ void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string
     S.append(Buf, static_cast<size_t>(Q - Buf));
     Q = Buf;
   };
-  ExplodeAtLineBreakEach(Text, [&](std::string_view Line) {
+  ExplodeEach(Sep, Text, [&](std::string_view Line) {
     if (Fast && IsPlainShortRunLine(Line, End)) {
       if (static_cast<size_t>(Buf + BufSize - Q) < Most) {
         Flush();
@@ -178,6 +181,60 @@ void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string
     Out.Check();
   });
   Flush();
+}
+
+size_t RunPieceSizeForTesting = 0;
+// The XML of a run made apart in one piece: each piece in the works holds that much, and
+// starts deflating without the bytes before it (a quarter megabyte costs under 3 % more
+// deflated bytes).
+constexpr size_t RunPieceXML = 256 * 1024;
+
+// Bytes of a run's text that make about RunPieceXML bytes of XML, from the lines in its
+// first 64 KiB.
+size_t RunPieceSize(std::string_view Text, std::string_view Sep, size_t StartSize) {
+  if (RunPieceSizeForTesting) return RunPieceSizeForTesting;
+  const std::string_view Sample = Text.substr(0, 64 * 1024);
+  uint64_t Lines = 1;
+  for (size_t P = Sample.find(Sep); P != std::string_view::npos; P = Sample.find(Sep, P + Sep.size()))
+    ++Lines;
+  const uint64_t Made = Lines * (StartSize + 28) + Sample.size();
+  const uint64_t Bytes = uint64_t{RunPieceXML} * Sample.size() / Made;
+  return static_cast<size_t>(std::clamp<uint64_t>(Bytes, 4096, 4 * TZipDeflater::PieceSize));
+}
+
+// A run's paragraphs, as the lines ExplodeAtLineBreak cuts from its text. A long text
+// whose line break is one or two bytes (not the same twice) is cut behind line breaks into
+// pieces of about a quarter megabyte of XML, which are made apart (on the deflater's threads) when
+// Out can: a piece that ends at a line break holds the same lines without it, and since
+// such a break cannot overlap another, the pieces hold exactly the text's lines.
+void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string& Start) {
+  const std::string Sep = LineBreakOfText(Text);
+  const char* const End = Text.data() + Text.size();
+  const bool Cuttable = Sep.size() == 1 || (Sep.size() == 2 && Sep[0] != Sep[1]);
+  const size_t Piece = Cuttable ? RunPieceSize(Text, Sep, Start.size()) : 0;
+  if (!Out.MakesApart() || !Cuttable || Text.size() <= 2 * Piece) {
+    PutRunParagraphs(Out, Text, Sep, End, Start);
+    return;
+  }
+  const auto Shared = std::make_shared<const std::string>(Start);
+  size_t Pos = 0;
+  for (;;) {
+    const size_t Cut = Text.size() - Pos <= Piece ? std::string_view::npos : Text.find(Sep, Pos + Piece);
+    const std::string_view Part = Text.substr(Pos, Cut == std::string_view::npos ? Cut : Cut - Pos);
+    // Room for the piece's XML at once (growing by doubling would hold up to twice that).
+    const size_t Room = RunPieceSizeForTesting
+                            ? 0
+                            : static_cast<size_t>(std::min<double>(
+                                  static_cast<double>(Part.size()) / Piece * RunPieceXML * 1.125,
+                                  8.0 * TZipDeflater::PieceSize));
+    Out.Put([Part, Sep, End, Shared, Room](std::string& S) {
+      S.reserve(Room);
+      TDocBlockOut Whole(S);
+      PutRunParagraphs(Whole, Part, Sep, End, *Shared);
+    });
+    if (Cut == std::string_view::npos) break;
+    Pos = Cut + Sep.size();
+  }
 }
 
 // The same into an element of a tree (as markup written as it stands).
@@ -207,6 +264,8 @@ std::string LowerExt(const std::string& FileName) {
 std::string ToXML(TDocXML& Doc) { return Doc.PlainText(); }
 
 }  // namespace
+
+void SetDocxRunPieceSizeForTesting(size_t Bytes) { RunPieceSizeForTesting = Bytes; }
 
 std::string DocxDateTime(const TDocDateTime& D) {
   char Buf[40];

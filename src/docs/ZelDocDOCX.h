@@ -3,6 +3,7 @@
 // images) built in memory and written as one ZIP archive through the safe file write.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -65,3 +66,7 @@ private:
 
 // "2024-03-05T14:07:09Z" (the stored local time, not converted).
 std::string DocxDateTime(const TDocDateTime& DateTime);
+
+// For tests: the bytes of a run's text made apart as one piece of the document part when
+// it is saved (0: about a quarter megabyte of XML each, as the save chooses).
+void SetDocxRunPieceSizeForTesting(size_t Bytes);

@@ -111,6 +111,8 @@ struct TZipDeflater::TState {
   struct TPiece {
     std::string Own;
     std::string_view In;
+    // When set, makes the piece's bytes (into Own) on the thread that deflates it.
+    std::function<void(std::string&)> Make;
     std::string DictOwn;
     std::string_view Dict;
     bool Last = false;
@@ -137,6 +139,12 @@ struct TZipDeflater::TState {
   // Deflates one piece with S; false when zlib failed.
   bool DeflatePiece(TPiece& P, TStream& S) {
     try {
+      if (P.Make) {
+        P.Make(P.Own);
+        P.Make = nullptr;
+        P.In = P.Own;
+      }
+      P.Size = P.In.size();
       if (S.Ready ? deflateReset(&S.Z) != Z_OK
                   : deflateInit2(&S.Z, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
@@ -182,10 +190,19 @@ struct TZipDeflater::TState {
         if (Queue.empty()) return;
         P = Queue.front();
         Queue.pop_front();
+        TakeSpare(*P);
       }
       const bool Ok = DeflatePiece(*P, S);
       std::lock_guard<std::mutex> L(M);
       Done(*P, Ok);
+    }
+  }
+
+  // A piece made on the thread that deflates it takes a spare buffer (under the lock).
+  void TakeSpare(TPiece& P) {
+    if (P.Make && !Free.empty()) {
+      P.Own = std::move(Free.back());
+      Free.pop_back();
     }
   }
 
@@ -231,8 +248,6 @@ struct TZipDeflater::TState {
   // Hands a piece to the workers (or deflates it at once without them).
   void Submit(std::unique_ptr<TPiece> Piece) {
     TPiece* P = Piece.get();
-    P->Size = P->In.size();
-    Total += P->Size;
     Pieces.push_back(std::move(Piece));
     if (!P->Last) StartWorkers();
     if (Workers.empty() || P->Last) {
@@ -244,7 +259,9 @@ struct TZipDeflater::TState {
       return;
     }
     std::unique_lock<std::mutex> L(M);
-    DoneCv.wait(L, [&] { return InFlight < MaxInFlight; });
+    // A piece still to be made holds no memory while it waits: it is queued at once, and
+    // only the pieces being worked on (one per thread) hold their bytes.
+    if (!P->Make) DoneCv.wait(L, [&] { return InFlight < MaxInFlight; });
     Queue.push_back(P);
     ++InFlight;
     WorkCv.notify_one();
@@ -276,7 +293,17 @@ struct TZipDeflater::TState {
 
   bool Finish(TZipDeflated& Result) {
     {
+      // The caller works through the queue beside the workers, then waits for them.
       std::unique_lock<std::mutex> L(M);
+      while (!Queue.empty()) {
+        TPiece* P = Queue.front();
+        Queue.pop_front();
+        TakeSpare(*P);
+        L.unlock();
+        const bool Ok = DeflatePiece(*P, CallerStream);
+        L.lock();
+        Done(*P, Ok);
+      }
       DoneCv.wait(L, [&] { return InFlight == 0; });
     }
     StopWorkers();
@@ -292,6 +319,7 @@ struct TZipDeflater::TState {
     uint32_t Crc = 0;
     bool First = true;
     for (auto& P : Pieces) {
+      Total += P->Size;
       Result.Data += P->Out;
       Crc = First ? P->Crc
                   : static_cast<uint32_t>(crc32_combine(Crc, P->Crc, static_cast<z_off_t>(P->Size)));
@@ -354,6 +382,17 @@ void TZipDeflater::Take(std::string& Block) {
   Block.clear();
 }
 
+void TZipDeflater::WriteMade(std::function<void(std::string& Piece)> Make) {
+  if (F->Finished) return;
+  if (!F->Cur.empty()) F->SubmitCollected(false);
+  auto P = std::make_unique<TState::TPiece>();
+  P->Make = std::move(Make);
+  F->Submit(std::move(P));
+  // The bytes after this piece are not known here: the next piece starts without a
+  // dictionary.
+  F->Tail.clear();
+}
+
 bool TZipDeflater::Finish(TZipDeflated& Out) {
   if (F->Finished) return false;
   F->Finished = true;
@@ -363,10 +402,15 @@ bool TZipDeflater::Finish(TZipDeflated& Out) {
 
 bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated) {
   TZipDeflater Deflater(ZipDeflateLevelStreamed);
-  TDocBlockOut Out([&](std::string& Block) {
-    Deflater.Take(Block);
-    return true;
-  });
+  TDocBlockOut Out(
+      [&](std::string& Block) {
+        Deflater.Take(Block);
+        return true;
+      },
+      [&](TDocBlockOut::TMaker Make) {
+        Deflater.WriteMade(std::move(Make));
+        return true;
+      });
   Write(Out);
   Out.Finish();
   return Deflater.Finish(Deflated);

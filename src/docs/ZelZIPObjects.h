@@ -64,6 +64,11 @@ public:
   // earlier piece instead of its own, so that a caller handing over its buffer again and
   // again works without new memory.
   void Take(std::string& Block);
+  // Appends the bytes Make writes into the string it is given. Make runs on a worker
+  // thread, while the caller goes on: it must hold by value what it uses, or things that
+  // outlive Finish. The piece is deflated on its own (without the bytes before it as
+  // dictionary), so it should be large, about PieceSize.
+  void WriteMade(std::function<void(std::string& Piece)> Make);
   // Ends the stream and hands over the deflated bytes. False when zlib failed; the
   // deflater cannot be used afterwards.
   bool Finish(TZipDeflated& Out);
@@ -79,7 +84,8 @@ private:
 class TDocBlockOut;
 
 // Deflates the text that Write makes, block by block as it is made, so that the whole text
-// is never in memory. False when deflating failed.
+// is never in memory; pieces Write hands to the block's Put are made on the deflater's
+// worker threads. False when deflating failed.
 bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated);
 
 // Builds a ZIP archive of the entries, in their order, into Archive. False (with

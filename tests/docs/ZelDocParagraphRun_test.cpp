@@ -151,6 +151,89 @@ TEST(DocParagraphRun, SameBytesAsOneParagraphPerLine) {
   }
 }
 
+// Texts whose pieces, cut at every few bytes, end inside CR LF pairs, on empty lines, in
+// and behind multi-byte characters, and on the text's own break beside other breaks.
+std::vector<TRunCase> CutCases() {
+  return {
+      {"crlf, empty lines, lone cr and lf",
+       "\r\n\r\nab\r\n\r\n\r\nc\rd\ne\r\r\n\n\r\nx\r\n\r\n"},
+      {"crlf without trailing break", "one\r\ntwo\r\n\r\nthree"},
+      {"lf with lone cr", "\n\na\r\nb\n\r\n\n"},
+      {"cr only", "\r\ra\r\rb\r"},
+      {"non-ASCII lines",
+       "\xD0\x9A\xD0\xB8\r\n\xE6\xBC\xA2\xE5\xAD\x97\r\n\xF0\x9F\x98\x80\r\n\r\n\xC3\xB6\r\n"},
+      {"next-line separator", "\xC2\x85w\xC3\xB6rt\xC2\x85\xC2\x85\xC2\x85\xC3\xA4\xC2\x85"},
+      {"escapes and tabs", "<a>\r\n\t&\r\n  \r\n\r\n\"x\" y\r\n"},
+      {"form feed", "\x0C\x0Cp\x0Cq\x0C"},
+  };
+}
+
+// A long text of every kind of line, for pieces cut as the save cuts them.
+std::string LongMixedText() {
+  std::string S;
+  for (int I = 0; S.size() < 3'000'000; ++I) {
+    switch (I % 7) {
+      case 0: S += "w\xC3\xB6rt" + std::to_string(I); break;
+      case 1: break;  // an empty line
+      case 2: S += "a<b\t" + std::to_string(I); break;
+      case 3: S += "\xE6\xBC\xA2\xF0\x9F\x98\x80"; break;
+      case 4: S += " lead"; break;
+      case 5: S += "lone\rcr"; break;
+      default: S += std::string(I % 40, 'x'); break;
+    }
+    S += "\r\n";
+  }
+  return S;
+}
+
+// The save makes a long run's document part in pieces on several threads: the saved part
+// is the one of one paragraph per line, wherever the pieces are cut.
+TEST(DocParagraphRun, PiecesMadeApartGiveTheSameDocumentPart) {
+  TTempDir Dir;
+  auto Check = [&](const std::string& Name, const std::string& Text) {
+    SCOPED_TRACE(Name);
+    TDocDOCX Run, Lines;
+    Fill(Run, Text, true);
+    Fill(Lines, Text, false);
+    Lines.GetDocumentRels();
+    const std::string Whole = Lines.GetDocument();
+    const std::string Target = Dir.Path("pieces.docx");
+    ASSERT_TRUE(Run.SaveToFile(Target)) << Run.ErrorText;
+    EXPECT_TRUE(ZipEntry(Target, "word/document.xml") == Whole);
+  };
+  for (size_t Size : {1, 2, 3, 4, 5, 7, 11}) {
+    SetDocxRunPieceSizeForTesting(Size);
+    for (const TRunCase& C : CutCases()) Check(C.Name + (" / " + std::to_string(Size)), C.Text);
+  }
+  SetDocxRunPieceSizeForTesting(0);
+  Check("long mixed text", LongMixedText());
+  Check("many lines over several blocks", ManyWords());
+}
+
+// A run long enough to be made in many pieces opens in LibreOffice with all its lines.
+TEST(DocParagraphRun, LongRunOpensInLibreOffice) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  TTempDir Dir;
+  std::string Text;
+  TStrArray Lines;
+  for (int I = 0; Text.size() < 300'000; ++I) {
+    Lines.push_back(I % 5 == 4 ? "" : "w\xC3\xB6rt " + std::to_string(I));
+    Text += Lines.back() + "\r\n";
+  }
+  Text.pop_back();
+  Text.pop_back();
+  TDocDOCX D;
+  D.Page()->AddParagraphLines(std::move(Text), -1);
+  ASSERT_TRUE(D.SaveToFile(Dir.Path("long.docx"))) << D.ErrorText;
+  std::string Got = ConvertWithSoffice(Dir.Path(), "long.docx", "txt");
+  ASSERT_FALSE(Got.empty());
+  if (Got.rfind("\xEF\xBB\xBF", 0) == 0) Got.erase(0, 3);
+  TStrArray GotLines;
+  ExplodeAtLineBreak(GotLines, Got);
+  while (GotLines.size() > Lines.size() && GotLines.back().empty()) GotLines.pop_back();
+  EXPECT_EQ(GotLines, Lines);
+}
+
 // The creator's lines handed over as one run read back line for line in python-docx and
 // odfpy.
 TEST(DocParagraphRun, CreatorRunReadsBackInPythonReaders) {
@@ -171,6 +254,20 @@ TEST(DocParagraphRun, CreatorRunReadsBackInPythonReaders) {
   if (Docx) {
     TDocDOCX D;
     Check(D, "run.docx", ReadDocx);
+  }
+  // Long enough to be made in many pieces, deflated apart and joined.
+  if (Docx) {
+    TStrArray One = Lines;
+    for (int I = 0; Text.size() < 400'000; ++I) {
+      Text += "\r\n" + std::to_string(I);
+      Lines.push_back(std::to_string(I));
+      for (const std::string& L : One) {
+        Text += "\r\n" + L;
+        Lines.push_back(L);
+      }
+    }
+    TDocDOCX D;
+    Check(D, "long.docx", ReadDocx);
   }
   if (Odf) {
     TDocODT D;

@@ -263,7 +263,14 @@ TEST(ZipDeflater, StreamMadeInPiecesReadsBackWhole) {
   while (Expected.size() < 9 * TZipDeflater::PieceSize + 777) {
     Seed = Seed * 1664525u + 1013904223u;
     std::string Piece = "<row r=\"" + std::to_string(Seed % 5000) + "\"><c>" + std::to_string(Seed >> 9) + "</c></row>";
-    switch (Round++ % 3) {
+    switch (Round++ % 4) {
+      case 3: {  // a piece made on a worker thread (some of them empty)
+        std::string Made;
+        if (Round % 5) while (Made.size() < 200000 + Round) Made += Piece;
+        Expected += Made;
+        Z.WriteMade([Made](std::string& Out) { Out += Made; });
+        break;
+      }
       case 0:  // a small write
         Z.Write(Piece);
         Expected += Piece;
