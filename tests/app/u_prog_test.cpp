@@ -468,7 +468,7 @@ TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
         "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
         "print('|'.join(str(r[0].value) for r in ws.iter_rows()),end='')\n",
         root / "t.xlsx");
-    if (xlsxOut != "SKIP") EXPECT_EQ(xlsxOut, "A|B|N|O") << xlsxOut;
+    if (xlsxOut != "SKIP") { EXPECT_EQ(xlsxOut, "A|B|N|O") << xlsxOut; }
 
     SaveAs(*w, "pm_counter_out_save_ods", root / "t.ods");
     const std::string odsOut = Python(
@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
         "rows=doc.spreadsheet.getElementsByType(table.TableRow)\n"
         "print('|'.join(teletype.extractText(r.getElementsByType(table.TableCell)[0]) for r in rows),end='')\n",
         root / "t.ods");
-    if (odsOut != "SKIP") EXPECT_EQ(odsOut, "A|B|N|O") << odsOut;
+    if (odsOut != "SKIP") { EXPECT_EQ(odsOut, "A|B|N|O") << odsOut; }
 
     SaveAs(*w, "pm_counter_out_save_html", root / "t.html");
     const std::string html = ReadAll(root / "t.html");
@@ -494,14 +494,14 @@ TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
         "try:\n import docx\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
         "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs),end='')\n",
         root / "w.docx");
-    if (docxOut != "SKIP") EXPECT_EQ(docxOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    if (docxOut != "SKIP") { EXPECT_EQ(docxOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80"); }
     SaveAs(*w, "pm_creator_out_save_odt", root / "w.odt");
     const std::string odtOut = Python(
         "import sys\n"
         "try:\n from odf.opendocument import load\n from odf import text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
         "print('\\n'.join(teletype.extractText(p) for p in load(sys.argv[1]).text.getElementsByType(text.P)),end='')\n",
         root / "w.odt");
-    if (odtOut != "SKIP") EXPECT_EQ(odtOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    if (odtOut != "SKIP") { EXPECT_EQ(odtOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80"); }
     SaveAs(*w, "pm_creator_out_save_rtf", root / "w.rtf");
     EXPECT_EQ(ReadAll(root / "w.rtf").substr(0, 5), "{\\rtf");
     EXPECT_TRUE(messages.empty()) << std::get<1>(messages.front());

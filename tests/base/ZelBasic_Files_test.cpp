@@ -167,15 +167,17 @@ TEST(CommandLine, HasCommandLineParamIsExactAndSkipsTheProgram) {
     pos = e + 1;
   }
   ASSERT_FALSE(args.empty());
-  if (std::find(args.begin() + 1, args.end(), args[0]) == args.end())
+  if (std::find(args.begin() + 1, args.end(), args[0]) == args.end()) {
     EXPECT_FALSE(HasCommandLineParam(args[0]));
+  }
   EXPECT_FALSE(HasCommandLineParam("--no-such-parameter-8"));
   for (size_t i = 1; i < args.size(); ++i) {
     EXPECT_TRUE(HasCommandLineParam(args[i])) << args[i];
     std::string flipped = args[i];
     for (char& c : flipped) c = std::islower(static_cast<unsigned char>(c)) ? char(std::toupper(c)) : char(std::tolower(c));
-    if (flipped != args[i] && std::find(args.begin() + 1, args.end(), flipped) == args.end())
+    if (flipped != args[i] && std::find(args.begin() + 1, args.end(), flipped) == args.end()) {
       EXPECT_FALSE(HasCommandLineParam(flipped)) << flipped;
+    }
   }
 }
 

@@ -373,6 +373,6 @@ TEST(ZelImageInfo, RandomInputsEnd) {
     }
     TImageInfo i;
     i.LoadFromFile(d.Write(std::string("r.") + exts[round % std::size(exts)], s));
-    if (i.Width <= 0 || i.Height <= 0) EXPECT_TRUE(i.AspectRatioText.empty());
+    if (i.Width <= 0 || i.Height <= 0) { EXPECT_TRUE(i.AspectRatioText.empty()); }
   }
 }

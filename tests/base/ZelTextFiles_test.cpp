@@ -687,10 +687,11 @@ TEST(TextConversions, FuzzedBytes) {
     for (TEncodingID e : encs) {
       const std::string d = DecodeTextBytes(s, e);
       // UTF-8 text keeps its bytes as they stand (invalid ones too); the others convert.
-      if (e != 65001) ASSERT_TRUE(IsStrictUtf8(d)) << "encoding " << e << " round " << round;
+      if (e != 65001) { ASSERT_TRUE(IsStrictUtf8(d)) << "encoding " << e << " round " << round; }
       if (std::find(std::begin(unicode), std::end(unicode), e) != std::end(unicode) &&
-          d.compare(0, 3, "\xEF\xBB\xBF") != 0)
+          d.compare(0, 3, "\xEF\xBB\xBF") != 0) {
         EXPECT_EQ(DecodeTextBytes(EncodeTextBytes(d, e, false), e), d) << "encoding " << e;
+      }
       TStrArray chars;
       FindUnencodableChars(e, d, chars, -1);
       for (const std::string& ch : chars) EXPECT_NE(d.find(ch), std::string::npos);

@@ -471,7 +471,7 @@ TEST(FontSelectDialog, FiltersReachTheListAndTheNameField) {
     EXPECT_EQ(countAll, d.FontManager().FontCountAll());
     EXPECT_LT(countFiltered, countAll);
     EXPECT_LE(countNoSans, countAll);
-    if (!picked.empty()) EXPECT_EQ(d.InitialFont, picked);
+    if (!picked.empty()) { EXPECT_EQ(d.InitialFont, picked); }
 }
 
 TEST(FontSelectDialog, SprTakesTextsFromTheTable) {

@@ -48,11 +48,11 @@ void CompareWithPdfinfo(const std::string& file, const TValues& judged) {
   EXPECT_EQ(pdf.PDFVersion(), Get(judged, "PDF version")) << file;
   // pdfinfo reads /Info only; what it lacks, xmp.pdf supplies from XMP (judged below).
   const bool fromXMP = file == "xmp.pdf";
-  if (!fromXMP || !Get(judged, "Title").empty()) EXPECT_EQ(NoMark(pdf.MetaTitle()), Get(judged, "Title")) << file;
-  if (!fromXMP || !Get(judged, "Author").empty()) EXPECT_EQ(NoMark(pdf.MetaAuthor()), Get(judged, "Author")) << file;
+  if (!fromXMP || !Get(judged, "Title").empty()) { EXPECT_EQ(NoMark(pdf.MetaTitle()), Get(judged, "Title")) << file; }
+  if (!fromXMP || !Get(judged, "Author").empty()) { EXPECT_EQ(NoMark(pdf.MetaAuthor()), Get(judged, "Author")) << file; }
   EXPECT_EQ(NoMark(pdf.MetaCreatedWith()), Get(judged, "Producer")) << file;
   // pdfinfo names /Creator; without one, our creator may come from XMP.
-  if (!Get(judged, "Creator").empty()) EXPECT_EQ(NoMark(pdf.MetaApplication()), Get(judged, "Creator")) << file;
+  if (!Get(judged, "Creator").empty()) { EXPECT_EQ(NoMark(pdf.MetaApplication()), Get(judged, "Creator")) << file; }
   // The facade gives the same values.
   TDocumentInfo info(kDir + file);
   EXPECT_EQ(info.PageCount(), pdf.PageCount()) << file;

@@ -164,8 +164,9 @@ TEST_F(SprResGlobalTest, EveryLanguageKeepsTheFrameworkSizeWithoutHook)
         // Russian, Serbian, Bulgarian, Japanese, Hungarian, Polish, Arabic).
         const bool Translates318 = ID == 7 || ID == 9 || ID == 10 || ID == 11 || ID == 12 ||
                                    ID == 13 || ID == 15 || ID == 16;
-        if (!Translates318)
+        if (!Translates318) {
             EXPECT_EQ(SprResStrings[318], "Trailing Path Delimiter") << ID;
+        }
     }
 }
 
