@@ -19,6 +19,7 @@
 #include "ZelBasic.h"
 #include "ZelBatchFileList.h"
 #include "ZelDocINI.h"
+#include "ZelFileFilterDialogSettings.h"
 #include "ZelFileFilterObjects.h"
 #include "ZelFileFinderObjects.h"
 #include "ZelHashTables.h"
@@ -645,32 +646,7 @@ class TFileListViewSearchProgress {
 };
 
 // What the filter options dialog shows and gives back.
-struct TFileListViewFilterDialogData {
-  // texts
-  std::string StrCaption, StrName, StrNameFilterDesc, StrExtension, StrExtensionFilterDesc, StrInterpretAsRegex,
-      StrOptionen, StrSearchSubDirs, StrIncludeHiddenFilesAndFolders, StrApplyFilterOnlyForFolderSearch,
-      StrApplyFilterAlsoForSingleFiles, StrOk, StrCancel, StrFormat, StrMatchCase, StrMatchAll, StrMatchAllDesc,
-      StrOnlyTextFiles, StrOnlyBinaryFiles, StrUpdateFileListAfterFilterChange, StrAlways, StrAsk, StrNever,
-      StrSettings, StrUpdateN, StrApplicationApply, StrFileType, StrActivateAll, StrDeactivateAll;
-  std::string StrDocuments, StrFonts, StrImages, StrVideos, StrTextFiles, StrAudioFiles, StrArchives, StrOthers;
-  // values
-  bool SearchSubDirs = true;
-  bool AddHiddenFiles = false;
-  bool AddOnlyTextFiles = false;
-  bool AddOnlyBinaryFiles = false;
-  bool ApplyFilterForSingleFiles = false;
-  std::string FilterNameStr;
-  bool FilterNameIsRegEx = false;
-  bool FilterNameMatchCase = false;
-  bool FilterNameMatchAll = false;
-  std::string FilterExtensionCurrent;
-  std::string FilterExtensionGeneral;
-  std::string FilterFileType;
-  TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
-  bool ShowOptionOnlyTextFiles = false;
-  bool ShowOptionOnlyBinaryFiles = false;
-  bool ShowFilterFileType = false;
-};
+using TFileListViewFilterDialogData = TFileFilterOptionsSettings;
 using TFileListViewFilterDialogFunc =
     std::function<int32_t(TFileListViewSender Sender, TFileListViewFilterDialogData& Data)>;
 
@@ -1010,6 +986,9 @@ class TFileListViewCore : public TBatchFileList {
   void AskRemoveItemsFailingFilters();
   // Runs the filter options dialog (RunFilterOptionsDialog) and applies it on OK.
   void ShowFilterOptionsDialog();
+  // The filter settings and texts both filter dialogs carry, from the list's filters,
+  // options and texts (the caption is left to the caller).
+  void GetFilterDialogSettings(TFileFilterDialogSettings& Data) const;
   void GetFilterDialogData(TFileListViewFilterDialogData& Data) const;
   TFileListViewFilterDialogFunc RunFilterOptionsDialog;
 

@@ -383,10 +383,11 @@ void TFileListViewCore::ApplyFilter() {
   if (FilterOn) RefreshList();
 }
 
-void TFileListViewCore::GetFilterDialogData(TFileListViewFilterDialogData& D) const {
+void TFileListViewCore::GetFilterDialogSettings(TFileFilterDialogSettings& D) const {
   const auto& t = Texts;
   const auto& ext = *FFileExtensionFilter;
-  D.StrCaption = t[flvStrFilter];
+  D.StrOk = t[flvStrOK];
+  D.StrCancel = t[flvStrCancel];
   D.StrName = t[flvStrName];
   D.StrNameFilterDesc = t[flvStrHintNameFilter];
   D.StrExtension = t[flvStrFileExtension];
@@ -395,23 +396,12 @@ void TFileListViewCore::GetFilterDialogData(TFileListViewFilterDialogData& D) co
   D.StrOptionen = t[flvStrOptions];
   D.StrSearchSubDirs = t[flvStrSearchSubfolders];
   D.StrIncludeHiddenFilesAndFolders = t[flvStrIncludeHiddenFilesAndFolders];
-  D.StrApplyFilterOnlyForFolderSearch = t[flvStrApplyFilterOnlyWhenSearchingFolders];
-  D.StrApplyFilterAlsoForSingleFiles = t[flvStrApplyFilterAlsoWhenAddingSingleFiles];
-  D.StrOk = t[flvStrOK];
-  D.StrCancel = t[flvStrCancel];
   D.StrFormat = t[flvStrFormat];
   D.StrMatchCase = t[flvStrMatchCase];
   D.StrMatchAll = t[flvStrTotalTextMustMatch];
   D.StrMatchAllDesc = t[flvStrTotalFileNameMustMatch];
   D.StrOnlyTextFiles = t[flvStrOnlyTextFiles];
   D.StrOnlyBinaryFiles = t[flvStrOnlyBinaryFiles];
-  D.StrUpdateFileListAfterFilterChange = t[flvStrUpdateFileListAfterFilterChange];
-  D.StrAlways = t[flvStrAlways];
-  D.StrAsk = t[flvStrAsk];
-  D.StrNever = t[flvStrNever];
-  D.StrSettings = t[flvStrSettings];
-  D.StrUpdateN = t[flvStrUpdate];
-  D.StrApplicationApply = t[flvStrApplication];
   D.StrFileType = t[flvStrFileType];
   D.StrActivateAll = t[flvStrActivateAll];
   D.StrDeactivateAll = t[flvStrDeactivateAll];
@@ -427,7 +417,6 @@ void TFileListViewCore::GetFilterDialogData(TFileListViewFilterDialogData& D) co
   D.AddHiddenFiles = AddHiddenFiles;
   D.AddOnlyTextFiles = AddOnlyTextFiles;
   D.AddOnlyBinaryFiles = AddOnlyBinaryFiles;
-  D.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
   D.FilterNameStr = FFileNameFilter->FilterStr();
   D.FilterNameIsRegEx = FFileNameFilter->FilterStrIsRegex;
   D.FilterNameMatchCase = FFileNameFilter->FilterStrMatchCase;
@@ -435,10 +424,26 @@ void TFileListViewCore::GetFilterDialogData(TFileListViewFilterDialogData& D) co
   ext.GetCurrentExtensionsStr("/", D.FilterExtensionCurrent);
   ext.GetGeneralExtensionsStr("/", D.FilterExtensionGeneral);
   D.FilterFileType = ext.FilterFileType();
-  D.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
   D.ShowOptionOnlyTextFiles = ShowFilterOptOnlyTextFiles;
   D.ShowOptionOnlyBinaryFiles = ShowFilterOptOnlyBinaryFiles;
   D.ShowFilterFileType = ShowFilterFileType;
+}
+
+void TFileListViewCore::GetFilterDialogData(TFileListViewFilterDialogData& D) const {
+  const auto& t = Texts;
+  GetFilterDialogSettings(D);
+  D.StrCaption = t[flvStrFilter];
+  D.StrApplyFilterOnlyForFolderSearch = t[flvStrApplyFilterOnlyWhenSearchingFolders];
+  D.StrApplyFilterAlsoForSingleFiles = t[flvStrApplyFilterAlsoWhenAddingSingleFiles];
+  D.StrUpdateFileListAfterFilterChange = t[flvStrUpdateFileListAfterFilterChange];
+  D.StrAlways = t[flvStrAlways];
+  D.StrAsk = t[flvStrAsk];
+  D.StrNever = t[flvStrNever];
+  D.StrSettings = t[flvStrSettings];
+  D.StrUpdateN = t[flvStrUpdate];
+  D.StrApplicationApply = t[flvStrApplication];
+  D.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
+  D.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
 }
 
 void TFileListViewCore::ShowFilterOptionsDialog() {

@@ -26,26 +26,14 @@ class QPushButton;
 class QTabWidget;
 class TRadioButtonML;
 
-class TFileFilterOptionsDialog : public TFileFilterDialogSettings {
+class TFileFilterOptionsDialog : public TFileFilterOptionsSettings {
 public:
     TFileFilterOptionsDialog();
     virtual ~TFileFilterOptionsDialog();
     TFileFilterOptionsDialog(const TFileFilterOptionsDialog&) = delete;
     TFileFilterOptionsDialog& operator=(const TFileFilterOptionsDialog&) = delete;
 
-    bool ApplyFilterForSingleFiles = false;
-    TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
     Qt::LayoutDirection BidiMode = Qt::LeftToRight;
-
-    std::string StrApplyFilterOnlyForFolderSearch;
-    std::string StrApplyFilterAlsoForSingleFiles;
-    std::string StrUpdateFileListAfterFilterChange = "Update File List after Filter Change";
-    std::string StrSettings = "Settings";
-    std::string StrAlways = "Always";
-    std::string StrNever = "Never";
-    std::string StrAsk = "Ask";
-    std::string StrUpdateN = "Update";
-    std::string StrApplicationApply = "Application";
 
     // Shows the form modally: 1 for OK, 2 for Cancel (also Escape and the window frame).
     int32_t Execute();
