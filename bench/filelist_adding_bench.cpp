@@ -6,6 +6,8 @@
 // Size: LEXAVO_BENCH_FILES (default 100000) files in folders of 1000.
 #include <benchmark/benchmark.h>
 
+#include "BenchFileTree.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,37 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int EnvInt(const char* Name, int Default) {
-  const char* v = std::getenv(Name);
-  return v && std::atoi(v) > 0 ? std::atoi(v) : Default;
-}
-
-struct TTree {
-  std::string Root;
-  int Files = 0;
-  TTree() {
-    Root = (fs::temp_directory_path() / ("lexavo_adding_bench_" + std::to_string(::getpid()))).string();
-    fs::remove_all(Root);
-    Files = EnvInt("LEXAVO_BENCH_FILES", 100000);
-    for (int i = 0; i < Files; ++i) {
-      const std::string folder = Root + "/d" + std::to_string(i / 1000 % 10) + "/e" + std::to_string(i / 1000);
-      if (i % 1000 == 0) fs::create_directories(folder);
-      std::ofstream(folder + "/Band " + std::to_string(i % 97) + " - Song " + std::to_string(i) + ".txt") << i;
-    }
-  }
-  ~TTree() {
-    std::error_code ec;
-    fs::remove_all(Root, ec);
-  }
-};
-
-const TTree& Tree() {
-  static const TTree t;
+const TBenchFileTree& Tree() {
+  static const TBenchFileTree t("lexavo_adding_bench_", [](int i) { return std::string("Band " + std::to_string(i % 97) + " - Song " + std::to_string(i) + ".txt"); });
   return t;
 }
 
 void BM_AddFolder(benchmark::State& State) {
-  const TTree& t = Tree();
+  const TBenchFileTree& t = Tree();
   int32_t count = 0;
   for (auto _ : State) {
     TFileListViewCore L;

@@ -7,6 +7,8 @@
 // Size: LEXAVO_BENCH_FILES (default 100000) files in folders of 1000.
 #include <benchmark/benchmark.h>
 
+#include "BenchFileTree.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,33 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int EnvInt(const char* Name, int Default) {
-  const char* v = std::getenv(Name);
-  return v && std::atoi(v) > 0 ? std::atoi(v) : Default;
-}
-
 const char* const Extensions[] = {"txt", "TXT", "jpg", "dat", "md"};
 
-struct TTree {
-  std::string Root;
-  TTree() {
-    Root = (fs::temp_directory_path() / ("lexavo_finder_bench_" + std::to_string(::getpid()))).string();
-    fs::remove_all(Root);
-    const int files = EnvInt("LEXAVO_BENCH_FILES", 100000);
-    for (int i = 0; i < files; ++i) {
-      const std::string folder = Root + "/d" + std::to_string(i / 1000 % 10) + "/e" + std::to_string(i / 1000);
-      if (i % 1000 == 0) fs::create_directories(folder);
-      std::ofstream(folder + "/file" + std::to_string(i) + "." + Extensions[i % 5]) << i;
-    }
-  }
-  ~TTree() {
-    std::error_code ec;
-    fs::remove_all(Root, ec);
-  }
-};
-
-const TTree& Tree() {
-  static const TTree t;
+const TBenchFileTree& Tree() {
+  static const TBenchFileTree t("lexavo_finder_bench_", [](int i) { return std::string("file" + std::to_string(i) + "." + Extensions[i % 5]); });
   return t;
 }
 
