@@ -155,7 +155,14 @@ void SwapCopy(const void* source, int32_t sourceIndex, void* dest, int32_t destI
     }
     return;
   }
-  for (int32_t k = 0; k < size; ++k) dst[(destIndex + k) ^ Mask] = src[k];
+  // Byte by byte: byte k belongs at (destIndex + k) XOR Mask. Where the range does
+  // not start or end on a group boundary, that place can lie outside the range;
+  // such a byte is left out, so nothing outside the range given is written.
+  const int64_t first = destIndex, end = int64_t(destIndex) + size;
+  for (int64_t k = 0; k < size; ++k) {
+    const int64_t at = (first + k) ^ Mask;
+    if (at >= first && at < end) dst[at] = src[k];
+  }
 }
 
 void PlainCopy(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex, int32_t size) {

@@ -170,7 +170,10 @@ std::string BytesToHex(const TBytes& bytes);
 std::string FormatDigestText(const TBytes& bytes, bool group);
 
 // Copy size bytes, every 4-byte (8-byte) group reversed, groups counted from the
-// destination's start.
+// destination's start. Only the destination range [destIndex, destIndex + size)
+// is written: where it starts or ends inside a group, the bytes whose place lies
+// outside it are left out, and the places inside it whose byte lies outside the
+// source range keep what they held.
 void SwapCopy32(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex, int32_t size);
 void SwapCopy64(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex, int32_t size);
 void CopyBigEndian32(const void* source, int32_t sourceIndex, void* dest, int32_t destIndex, int32_t size);

@@ -23,7 +23,7 @@ constexpr uint8_t kGostSBox[8][16] = {
     {1, 15, 13, 0, 5, 7, 10, 4, 9, 2, 3, 14, 6, 11, 8, 12},
 };
 
-TGostTables BuildGostTables() {
+constexpr TGostTables BuildGostTables() {
   TGostTables t{};
   for (uint32_t a = 0; a < 16; ++a)
     for (uint32_t b = 0; b < 16; ++b) {
@@ -36,7 +36,9 @@ TGostTables BuildGostTables() {
   return t;
 }
 
-const TGostTables gGostTables = BuildGostTables();
+// Computed by the compiler: the table is in place before any code of the program
+// runs, also for a hash taken while other units' static objects are constructed.
+constexpr TGostTables gGostTables = BuildGostTables();
 
 // The constant C3 of the key generation, least significant 64 bits first.
 constexpr uint64_t kGostC3[4] = {0xff00ff00ff00ff00ULL, 0x00ff00ff00ff00ffULL, 0xff0000ff00ffff00ULL,
@@ -169,7 +171,7 @@ constexpr uint32_t kWhirlpoolSBox[256] = {
 };
 
 // Multiplication in GF(2^8) modulo x^8 + x^4 + x^3 + x^2 + 1.
-uint32_t WhirlpoolMul(uint32_t a, uint32_t b) {
+constexpr uint32_t WhirlpoolMul(uint32_t a, uint32_t b) {
   uint32_t r = 0;
   for (; b; b >>= 1) {
     if (b & 1) r ^= a;
@@ -179,7 +181,7 @@ uint32_t WhirlpoolMul(uint32_t a, uint32_t b) {
   return r;
 }
 
-TWhirlpoolTables BuildWhirlpoolTables() {
+constexpr TWhirlpoolTables BuildWhirlpoolTables() {
   TWhirlpoolTables t{};
   constexpr uint32_t kRow[8] = {1, 1, 4, 1, 8, 5, 2, 9};
   for (int x = 0; x < 256; ++x) {
@@ -196,7 +198,8 @@ TWhirlpoolTables BuildWhirlpoolTables() {
   return t;
 }
 
-const TWhirlpoolTables gWhirlpoolTables = BuildWhirlpoolTables();
+// Computed by the compiler, as the GOST tables are.
+constexpr TWhirlpoolTables gWhirlpoolTables = BuildWhirlpoolTables();
 
 // One 64-byte block: the cipher W keyed with the chaining value, then
 // Miyaguchi-Preneel (state XOR cipher output XOR block). The eight rows of the

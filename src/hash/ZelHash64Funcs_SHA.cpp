@@ -98,8 +98,16 @@ bool ProcessorHasSHA() {
 bool ProcessorHasSHA() { return false; }
 #endif
 
-const bool kSHAAvailable = ProcessorHasSHA();
-std::atomic<bool> gSHAEnabled{kSHAAvailable};
+// Function-local, so that a hash taken while static objects are constructed finds
+// them set (as every table of the library is ready by then).
+bool SHAAvailable() {
+  static const bool available = ProcessorHasSHA();
+  return available;
+}
+std::atomic<bool>& SHAEnabled() {
+  static std::atomic<bool> enabled{SHAAvailable()};
+  return enabled;
+}
 
 #ifdef LEXAVO_HASH_X86
 // One 64-byte block of SHA-1. The state words A..D sit in one register with A in
@@ -180,7 +188,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void SHA256BlockSHANI(uint32_t* stat
 
 inline bool UseSHANI() {
 #ifdef LEXAVO_HASH_X86
-  return gSHAEnabled.load(std::memory_order_relaxed);
+  return SHAEnabled().load(std::memory_order_relaxed);
 #else
   return false;
 #endif
@@ -188,9 +196,9 @@ inline bool UseSHANI() {
 
 }  // namespace
 
-bool HashSHAExtensionsAvailable() { return kSHAAvailable; }
-bool HashSHAExtensionsEnabled() { return gSHAEnabled.load(); }
-void SetHashSHAExtensionsEnabled(bool enabled) { gSHAEnabled.store(enabled && kSHAAvailable); }
+bool HashSHAExtensionsAvailable() { return SHAAvailable(); }
+bool HashSHAExtensionsEnabled() { return SHAEnabled().load(); }
+void SetHashSHAExtensionsEnabled(bool enabled) { SHAEnabled().store(enabled && SHAAvailable()); }
 
 // ---------------------------------------------------------------------------
 // SHA-0, SHA-1
@@ -519,12 +527,18 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) vo
 bool ProcessorHasSHA512Vector() { return false; }
 #endif
 
-const bool kSHA512VectorAvailable = ProcessorHasSHA512Vector();
-std::atomic<bool> gSHA512VectorEnabled{kSHA512VectorAvailable};
+bool SHA512VectorAvailable() {
+  static const bool available = ProcessorHasSHA512Vector();
+  return available;
+}
+std::atomic<bool>& SHA512VectorEnabled() {
+  static std::atomic<bool> enabled{SHA512VectorAvailable()};
+  return enabled;
+}
 
 void SHA512Blocks(uint64_t* state, const uint8_t* data, int32_t count) {
 #ifdef LEXAVO_SHA512_VECTOR
-  if (gSHA512VectorEnabled.load(std::memory_order_relaxed)) {
+  if (SHA512VectorEnabled().load(std::memory_order_relaxed)) {
     SHA512BlocksVector(state, data, count);
     return;
   }
@@ -533,9 +547,9 @@ void SHA512Blocks(uint64_t* state, const uint8_t* data, int32_t count) {
 }
 }  // namespace
 
-bool HashSHA512VectorAvailable() { return kSHA512VectorAvailable; }
-bool HashSHA512VectorEnabled() { return gSHA512VectorEnabled.load(); }
-void SetHashSHA512VectorEnabled(bool enabled) { gSHA512VectorEnabled.store(enabled && kSHA512VectorAvailable); }
+bool HashSHA512VectorAvailable() { return SHA512VectorAvailable(); }
+bool HashSHA512VectorEnabled() { return SHA512VectorEnabled().load(); }
+void SetHashSHA512VectorEnabled(bool enabled) { SHA512VectorEnabled().store(enabled && SHA512VectorAvailable()); }
 
 void THashSHA2_512Base::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
   SHA512Blocks(State.data(), data + index, 1);

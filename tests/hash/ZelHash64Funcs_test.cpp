@@ -564,11 +564,11 @@ TEST(HashBytes, SwapAndEndianCopies) {
   EXPECT_EQ(std::memcmp(a, b + 1, 16), 0);
   SwapCopy64(src, 8, a, 0, 16);
   EXPECT_EQ(std::vector<uint8_t>(a, a + 8), (std::vector<uint8_t>{16, 15, 14, 13, 12, 11, 10, 9}));
-  // Groups are counted from the destination's start.
+  // Groups are counted from the destination's start; bytes whose place lies
+  // outside the range given (here 0 and 1) are not written.
   uint8_t c[8] = {};
-  SwapCopy32(src, 0, c, 2, 2);
-  EXPECT_EQ(c[1], 1);
-  EXPECT_EQ(c[0], 2);
+  SwapCopy32(src, 0, c, 2, 6);
+  EXPECT_EQ(std::vector<uint8_t>(c, c + 8), (std::vector<uint8_t>{0, 0, 0, 0, 6, 5, 4, 3}));
 
   uint32_t words[2] = {0x01020304, 0xA0B0C0D0};
   uint8_t big[8], little[8];
@@ -584,6 +584,31 @@ TEST(HashBytes, SwapAndEndianCopies) {
   CopyLittleEndian64(&q, 0, qb, 0, 8);
   EXPECT_EQ(qb[0], 8);
   EXPECT_TRUE(HostIsLittleEndian);  // this build runs on x86-64 only
+}
+
+TEST(HashBytes, SwapCopiesWriteOnlyInsideTheirRange) {
+  // Every size up to three words at every offset within two words: the bytes
+  // around the range keep their guard value, and every byte inside it holds the
+  // source byte the group order sends there (or keeps the guard when that byte
+  // lies outside the source range). 5 bytes into 5 bytes is among them.
+  alignas(8) uint8_t src[40];
+  for (int i = 0; i < 40; ++i) src[i] = static_cast<uint8_t>(i + 1);
+  using TSwap = void (*)(const void*, int32_t, void*, int32_t, int32_t);
+  for (auto [swap, mask] : {std::pair<TSwap, int>{SwapCopy32, 3}, std::pair<TSwap, int>{SwapCopy64, 7}})
+    for (int32_t srcIndex : {0, 1})
+      for (int32_t destIndex = 0; destIndex <= 2 * (mask + 1); ++destIndex)
+        for (int32_t size = 0; size <= 3 * (mask + 1); ++size) {
+          alignas(8) uint8_t dest[64];
+          std::memset(dest, 0xEE, sizeof dest);
+          swap(src, srcIndex, dest, destIndex, size);
+          for (int32_t p = 0; p < 64; ++p) {
+            int32_t k = (p ^ mask) - destIndex;
+            bool inside = p >= destIndex && p < destIndex + size;
+            uint8_t expected = inside && k >= 0 && k < size ? src[srcIndex + k] : 0xEE;
+            ASSERT_EQ(dest[p], expected) << "mask " << mask << ", source index " << srcIndex << ", destination index "
+                                         << destIndex << ", size " << size << ", byte " << p;
+          }
+        }
 }
 
 // ---------------------------------------------------------------------------
