@@ -299,17 +299,29 @@ IHashResult THashBase::ComputeString(std::string_view text, const THashEncoding*
 
 IHashResult THashBase::ComputeStream(TReadStream& stream, int64_t length) {
   Initialize();
-  TransformStream(stream, length);
+  try {
+    TransformStream(stream, length);
+  } catch (...) {
+    // A stopped or failed computation leaves no part of its message behind.
+    Initialize();
+    throw;
+  }
   return TransformFinal();
 }
 
+void THashBase::CheckStop() const {
+  if (StopFlag && StopFlag->load(std::memory_order_relaxed)) throw EHashStopped("The hash was stopped");
+}
+
 void THashBase::TransformStream(TReadStream& stream, int64_t length) {
+  CheckStop();
   // To the end: read until the stream gives no more, whatever size it reports
   // (files of the proc file system report 0 and still have bytes, or fail).
   if (length != -1 && stream.Position() >= stream.Size()) return;
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(BufferSize)]);
   if (length == -1) {
     for (;;) {
+      CheckStop();
       int64_t n = stream.Read(buffer.get(), BufferSize);
       if (n > 0) TransformBytes(buffer.get(), 0, static_cast<int32_t>(n));
       if (n < BufferSize) return;
@@ -318,6 +330,7 @@ void THashBase::TransformStream(TReadStream& stream, int64_t length) {
   int64_t done = 0;
   for (;;) {
     if (done >= length) return;  // also a negative length other than -1
+    CheckStop();
     int64_t n = stream.Read(buffer.get(), BufferSize);
     if (done + n >= length) {
       TransformBytes(buffer.get(), 0, static_cast<int32_t>(length - done));

@@ -7,9 +7,11 @@
 // One hasher belongs to one thread at a time; separate hashers run in parallel.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,21 @@ using THashLibUInt64Array = std::vector<uint64_t>;
 using THashLibStringArray = std::vector<std::string>;
 using THashLibCharArray = std::vector<char>;
 using THashLibMatrixUInt32Array = std::vector<THashLibUInt32Array>;
+
+// A stream or file hash that was asked to stop (THashBase::StopFlag, the stop
+// argument of HashStreamById and HashFileById) raises this in place of a digest.
+class EHashStopped : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// HashFileById raises this in place of a digest when the file changed while it
+// was read: fewer or more bytes than its size at the open, or a new modification
+// time. Those bytes never stood in the file together.
+class EHashFileChanged : public EReadError {
+ public:
+  using EReadError::EReadError;
+};
 
 // True when the integer 1 has its low-order byte first in memory.
 inline constexpr bool HostIsLittleEndian = std::endian::native == std::endian::little;
@@ -109,16 +126,26 @@ class THashBase {
   // Bytes of memory of any size, fed in pieces the 32-bit operation takes.
   void TransformMemory(const void* data, size_t length);
 
-  // Hashes length bytes of the stream from its position (-1: to its end).
+  // Hashes length bytes of the stream from its position (-1: to its end). When it
+  // raises (a read error, a stop), the hasher is initialised again.
   IHashResult ComputeStream(TReadStream& stream, int64_t length = -1);
   // Feeds length bytes of the stream from its position (-1: to its end), read in
   // chunks of BufferSize bytes. Stops at the first read that returns nothing.
-  // The stream is left behind the last chunk read. Read errors pass through.
+  // The stream is left behind the last chunk read. Read errors pass through, and
+  // a stop (StopFlag) raises EHashStopped; the bytes fed until then stay fed.
   void TransformStream(TReadStream& stream, int64_t length = -1);
 
   int32_t BufferSize;
+  // When set, ComputeStream and TransformStream look at it before every chunk
+  // they read and raise EHashStopped once it is true (a chunk of BufferSize bytes
+  // takes MD2, the slowest algorithm, a few milliseconds). The flag belongs to the
+  // caller, who sets it from any thread.
+  const std::atomic<bool>* StopFlag = nullptr;
 
  protected:
+  // Raises EHashStopped when StopFlag is set and true.
+  void CheckStop() const;
+
   int32_t BlockSize;
   int32_t HashSize;
 };
@@ -612,9 +639,17 @@ const std::vector<int32_t>& HashAlgorithmIds();
 // The digest as upper-case hex (base 16) or as one number in base 2..62 without
 // leading zeros. An unknown id gives "" in base 16 and "0" in other bases.
 std::string HashStringById(std::string_view text, int32_t id, int32_t base);
-// Hashes the stream from its position to its end.
-std::string HashStreamById(TReadStream& stream, int32_t id, int32_t base);
+// Hashes the stream from its position to its end. With a stop flag, a flag that
+// is or becomes true raises EHashStopped between two chunks.
+std::string HashStreamById(TReadStream& stream, int32_t id, int32_t base,
+                           const std::atomic<bool>* stop = nullptr);
 // Hashes a whole regular file. A name that is no regular file (missing, a folder,
 // a FIFO, a device) gives "" at once. A file that cannot be opened or read throws
-// EFOpenError or EReadError; the file is closed on every path.
-std::string HashFileById(const std::string& fileName, int32_t id, int32_t base);
+// EFOpenError or EReadError, a file that changed while it was read (its size read
+// differs from its size at the open, or its modification time changed) throws
+// EHashFileChanged, and a stop flag that is or becomes true raises EHashStopped;
+// the file is closed on every path. Files of the kernel's pseudo file systems
+// (proc, sysfs ...), whose sizes say nothing about their contents, are judged by
+// their modification time alone.
+std::string HashFileById(const std::string& fileName, int32_t id, int32_t base,
+                         const std::atomic<bool>* stop = nullptr);

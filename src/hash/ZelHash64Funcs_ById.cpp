@@ -1,7 +1,13 @@
 // Hashing texts, streams and files by algorithm number, with the digest as text
 // in base 16 or any base from 2 to 62.
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "ZelHash64Funcs.h"
 #include "ZelNumbers.h"
@@ -77,17 +83,92 @@ std::string HashStringById(std::string_view text, int32_t id, int32_t base) {
   return InBase(std::move(hex), base);
 }
 
-std::string HashStreamById(TReadStream& stream, int32_t id, int32_t base) {
-  std::string hex;
-  if (auto hasher = CreateHashById(id)) hex = hasher->ComputeStream(stream, -1)->ToString(false);
-  return InBase(std::move(hex), base);
+namespace {
+
+void ThrowIfStopped(const std::atomic<bool>* stop) {
+  if (stop && stop->load(std::memory_order_relaxed)) throw EHashStopped("The hash was stopped");
 }
 
-std::string HashFileById(const std::string& fileName, int32_t id, int32_t base) {
+// The hex digest of the stream's bytes from its position to its end; "" for an
+// unknown id, which reads nothing (known is then false).
+std::string StreamHex(TReadStream& stream, int32_t id, const std::atomic<bool>* stop, bool* known = nullptr) {
+  ThrowIfStopped(stop);
+  auto hasher = CreateHashById(id);
+  if (known) *known = hasher != nullptr;
+  if (!hasher) return std::string();
+  hasher->StopFlag = stop;
+  return hasher->ComputeStream(stream, -1)->ToString(false);
+}
+
+// What tells a file's contents apart before and after a read.
+struct TFileMark {
+  int64_t Size = 0;
+  int64_t ModifiedSeconds = 0;
+  int64_t ModifiedNanoseconds = 0;
+  // A file the kernel makes up on reading (proc, sysfs ...): its size is no
+  // count of its bytes (0, or a whole page), so only its time counts.
+  bool Generated = false;
+};
+
+bool IsGeneratedFileSystem(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case SELINUX_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TFileMark MarkOf(const TFileReadStream& stream) {
+  struct stat st {};
+  if (::fstat(stream.Handle(), &st) != 0)
+    throw EReadError("Read error in file \"" + stream.FileName() + "\". " + std::strerror(errno));
+  TFileMark m;
+  m.Size = static_cast<int64_t>(st.st_size);
+  m.ModifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  m.ModifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return m;
+}
+
+}  // namespace
+
+std::string HashStreamById(TReadStream& stream, int32_t id, int32_t base, const std::atomic<bool>* stop) {
+  return InBase(StreamHex(stream, id, stop), base);
+}
+
+std::string HashFileById(const std::string& fileName, int32_t id, int32_t base, const std::atomic<bool>* stop) {
   // Regular files only: a folder, a FIFO or a device is no file to hash (and a
   // FIFO would block the reader), a missing name has nothing to hash.
   if (!IsRegularFileName(fileName)) return std::string();
+  ThrowIfStopped(stop);
   TFileReadStream stream(fileName);  // read-only; others may read and write meanwhile
+  TFileMark atOpen = MarkOf(stream);
+  atOpen.Generated = IsGeneratedFileSystem(stream.Handle());
   stream.SetPosition(0);
-  return HashStreamById(stream, id, base);
+  bool known = false;
+  std::string hex = StreamHex(stream, id, stop, &known);
+  if (!known) return InBase(std::move(hex), base);
+  // Others may write the file while we read it. A digest of bytes that never
+  // stood in the file together would be reported as the file's: the bytes read
+  // must be the size it had at the open, and size and time must be unchanged.
+  const TFileMark atEnd = MarkOf(stream);
+  const bool sameSize = atOpen.Generated || (stream.Position() == atOpen.Size && atEnd.Size == atOpen.Size);
+  if (!sameSize || atEnd.ModifiedSeconds != atOpen.ModifiedSeconds ||
+      atEnd.ModifiedNanoseconds != atOpen.ModifiedNanoseconds)
+    throw EHashFileChanged("The file \"" + fileName + "\" changed while it was read (" +
+                           std::to_string(atOpen.Size) + " bytes at the start, " +
+                           std::to_string(stream.Position()) + " read, " + std::to_string(atEnd.Size) + " now)");
+  return InBase(std::move(hex), base);
 }

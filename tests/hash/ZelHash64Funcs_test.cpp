@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +33,53 @@
 
 #include "RunCommand.h"
 #include "ZelStreams.h"
+
+// ---------------------------------------------------------------------------
+// A shim over the system's positioned read, which the file stream uses: once it
+// is armed for a file (by inode), it runs an action on that file just before
+// the read with the given number (counted from 0), so a test changes the file
+// between two reads of a hash as another program would. Unarmed, it only reads.
+// ---------------------------------------------------------------------------
+namespace {
+
+struct TReadShim {
+  std::atomic<dev_t> Device{0};
+  std::atomic<ino_t> Inode{0};
+  std::atomic<int> Reads{0};
+  int ActBefore = -1;
+  std::function<void()> Action;
+
+  void Arm(const std::string& fileName, int actBefore, std::function<void()> action) {
+    struct stat st {};
+    ::stat(fileName.c_str(), &st);
+    Reads = 0;
+    ActBefore = actBefore;
+    Action = std::move(action);
+    Device = st.st_dev;
+    Inode = st.st_ino;
+  }
+  void Disarm() { Inode = 0; }
+};
+TReadShim gReadShim;
+
+ssize_t ShimRead(int fd, void* buffer, size_t count, off_t offset) {
+  if (ino_t inode = gReadShim.Inode.load()) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_ino == inode && st.st_dev == gReadShim.Device.load() &&
+        gReadShim.Reads++ == gReadShim.ActBefore && gReadShim.Action)
+      gReadShim.Action();
+  }
+  return static_cast<ssize_t>(::syscall(SYS_pread64, fd, buffer, count, offset));
+}
+
+}  // namespace
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  return ShimRead(fd, buffer, count, offset);
+}
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
+  return ShimRead(fd, buffer, count, offset);
+}
 
 namespace {
 
@@ -1257,6 +1308,141 @@ TEST_F(HashByIdFiles, OpenAndReadFailuresThrowAndCloseTheFile) {
   SetFileOpenFunc(nullptr);
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_EQ(HashFileById(path, 5003, 16), HashStringById("data", 5003, 16));
+}
+
+// ---------------------------------------------------------------------------
+// Files that change while they are hashed
+// ---------------------------------------------------------------------------
+class HashChangingFiles : public HashByIdFiles {
+ protected:
+  void TearDown() override {
+    gReadShim.Disarm();
+    HashByIdFiles::TearDown();
+  }
+  std::string Content(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    TBytes b = RandomBytes(rng, n);
+    return std::string(b.begin(), b.end());
+  }
+  // Sets the file's modification time back to 2001, as for a file written long ago.
+  static void MakeOld(const std::string& path) {
+    timespec times[2] = {{978307200, 0}, {978307200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+};
+
+TEST_F(HashChangingFiles, AFileCutBetweenTwoReadsGivesAnErrorNotADigest) {
+  // 1,000,000 bytes cut to 100,000 after three reads of 65,536 bytes: what was
+  // read (196,608 bytes) is neither the old file nor the new one.
+  std::string content = Content(1000000, 5);
+  std::string path = Write("cut.bin", content);
+  gReadShim.Arm(path, 3, [path] { ASSERT_EQ(::truncate(path.c_str(), 100000), 0); });
+  std::string digest;
+  try {
+    digest = HashFileById(path, 7001, 16);
+    ADD_FAILURE() << "a digest for bytes that never stood together: " << digest << " (SHA-1 of the first 196,608 bytes: "
+                  << HashStringById(content.substr(0, 196608), 7001, 16) << ")";
+  } catch (const EHashFileChanged& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(gReadShim.Reads.load(), 4);
+  gReadShim.Disarm();
+  // The file as it is now hashes normally.
+  EXPECT_EQ(HashFileById(path, 7001, 16), HashStringById(content.substr(0, 100000), 7001, 16));
+}
+
+TEST_F(HashChangingFiles, RewrittenOrGrownWhileReadGivesAnErrorForEveryAlgorithm) {
+  std::string content = Content(300000, 6);
+  std::string other = Content(300000, 7);
+  std::string path = Write("rewritten.bin", content);
+  for (int32_t id : HashAlgorithmIds()) {
+    // Rewritten in place, same size, between the second and the third read.
+    Write("rewritten.bin", content);
+    MakeOld(path);
+    gReadShim.Arm(path, 2, [&] {
+      int fd = ::open(path.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+      ::close(fd);
+    });
+    EXPECT_THROW(HashFileById(path, id, 16), EHashFileChanged) << id;
+    // Grown at its end while read (its modification time kept as it was).
+    Write("rewritten.bin", content);
+    MakeOld(path);
+    gReadShim.Arm(path, 1, [&] {
+      std::ofstream(path, std::ios::binary | std::ios::app) << "more";
+      MakeOld(path);
+    });
+    EXPECT_THROW(HashFileById(path, id, 10), EHashFileChanged) << id;
+    // Nothing changed: the shim counts the reads and the digest is the file's.
+    Write("rewritten.bin", content);
+    gReadShim.Arm(path, 2, [] {});
+    EXPECT_EQ(HashFileById(path, id, 16), HashStringById(content, id, 16)) << id;
+    EXPECT_EQ(gReadShim.Reads.load(), 6) << id;  // four full reads, a short one, one at the end
+  }
+  gReadShim.Disarm();
+  // A file of the proc file system reports the size 0 and still has bytes.
+  std::string version;
+  ASSERT_TRUE(ReadWholeFile("/proc/version", version));
+  EXPECT_EQ(HashFileById("/proc/version", 7003, 16), HashStringById(version, 7003, 16));
+}
+
+// ---------------------------------------------------------------------------
+// Stopping a long hash
+// ---------------------------------------------------------------------------
+TEST_F(HashByIdFiles, AStopRequestEndsALongHashWithoutADigest) {
+  // 64 MiB of a sparse file: MD2 (about 10 MB/s) takes seconds over it.
+  std::string path = (Dir / "sparse.bin").string();
+  {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, int64_t(64) << 20), 0);
+    ::close(fd);
+  }
+  std::atomic<bool> stop{true};
+  // Asked to stop before it starts: no digest, no waiting.
+  EXPECT_THROW(HashFileById(path, 5001, 16, &stop), EHashStopped);
+  {
+    TMemoryReadStream stream(std::string(100000, 'x'));
+    EXPECT_THROW(HashStreamById(stream, 7003, 16, &stop), EHashStopped);
+  }
+  // Asked while it runs: it returns within 100 ms of the request, by the file
+  // routine and by a hasher over a file stream.
+  for (int route = 0; route < 2; ++route) {
+    stop = false;
+    std::chrono::steady_clock::time_point requested;
+    std::thread asker([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      requested = std::chrono::steady_clock::now();
+      stop = true;
+    });
+    bool stopped = false;
+    std::string digest;
+    try {
+      if (route == 0) {
+        digest = HashFileById(path, 5001, 16, &stop);
+      } else {
+        THashMD2 md2;
+        md2.StopFlag = &stop;
+        TFileReadStream stream(path);
+        digest = md2.ComputeStream(stream)->ToHexString();
+      }
+    } catch (const EHashStopped&) {
+      stopped = true;
+    }
+    auto returned = std::chrono::steady_clock::now();
+    asker.join();
+    EXPECT_TRUE(stopped) << "route " << route << " gave " << digest;
+    double waited = std::chrono::duration<double, std::milli>(returned - requested).count();
+    EXPECT_LT(waited, 100.0) << "route " << route;
+  }
+  // A hasher that was stopped computes the next message from its start.
+  THashMD2 md2;
+  md2.StopFlag = &stop;
+  TMemoryReadStream stream(std::string(100000, 'x'));
+  EXPECT_THROW(md2.ComputeStream(stream), EHashStopped);
+  stop = false;
+  EXPECT_EQ(md2.ComputeString("abc", THashEncoding::UTF8())->ToHexString(), "DA853B0D3F88D99B30283A69E6DED6BB");
 }
 
 TEST_F(HashByIdFiles, ThreadsHashingAtOnceAgreeWithOneAlone) {
