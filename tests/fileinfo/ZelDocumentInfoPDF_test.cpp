@@ -160,6 +160,21 @@ TEST(DocumentInfoPDF, PrevLoopEnds) {
   EXPECT_EQ(pdf.RootObjectNumber(), 1);
 }
 
+// Appends a cross-reference stream object of the deflated rows, with the given
+// dictionary keys, a /Length (LengthText "" for the real one, "-" for none) and
+// the PNG predictor's parameters when asked, and the tail that names it.
+std::string XRefStreamTail(TPDFBuilder& b, int number, const std::string& keys, const std::string& raw,
+                           bool predictor, const std::string& lengthText, const std::string& eol = "\n") {
+  const std::string z = Deflate(raw);
+  const int64_t at = b.Size();
+  std::string dict = "<< /Type /XRef " + keys;
+  if (lengthText != "-") dict += lengthText.empty() ? " /Length " + std::to_string(z.size()) : " " + lengthText;
+  dict += predictor ? " /DecodeParms << /Columns 4 /Predictor 12 >> >>" : " >>";
+  b.Raw(std::to_string(number) + " 0 obj\n" + dict + "\nstream" + eol + z + eol + "endstream\nendobj\n");
+  b.Tail(at);
+  return b.Data();
+}
+
 // A cross-reference stream with W 1 2 1 and rows of types 1, 2 and 1.
 std::string XRefStreamPDF(const std::string& extraDict, bool predictor, bool withLength = true,
                           const std::string& lengthText = "") {
@@ -176,14 +191,8 @@ std::string XRefStreamPDF(const std::string& extraDict, bool predictor, bool wit
     prev = r;
     raw += line;
   }
-  const std::string z = Deflate(raw);
-  const int64_t at = b.Size();
-  std::string dict = "<< /Type /XRef /W [1 2 1] /Index [10 3] /Root 10 0 R /Info 12 0 R " + extraDict;
-  if (withLength) dict += lengthText.empty() ? "/Length " + std::to_string(z.size()) : lengthText;
-  dict += predictor ? " /DecodeParms << /Columns 4 /Predictor 12 >> >>" : " >>";
-  b.Raw("20 0 obj\n" + dict + "\nstream\r\n" + z + "\r\nendstream\nendobj\n");
-  b.Tail(at);
-  return b.Data();
+  return XRefStreamTail(b, 20, "/W [1 2 1] /Index [10 3] /Root 10 0 R /Info 12 0 R " + extraDict, raw, predictor,
+                        withLength ? lengthText : "-", "\r\n");
 }
 TEST(DocumentInfoPDF, XRefStreamPredictorAndIndex) {
   TTempDir dir;
@@ -460,14 +469,7 @@ std::string ObjectStreamPDF(bool png) {
     }
     prev = r;
   }
-  const std::string z = Deflate(raw);
-  const int64_t at = b.Size();
-  std::string dict = "<< /Type /XRef /Size 6 /W [1 2 1] /Root 1 0 R /Info 3 0 R /Filter /FlateDecode /Length " +
-                     std::to_string(z.size());
-  dict += png ? " /DecodeParms << /Columns 4 /Predictor 12 >> >>" : " >>";
-  b.Raw("5 0 obj\n" + dict + "\nstream\n" + z + "\nendstream\nendobj\n");
-  b.Tail(at);
-  return b.Data();
+  return XRefStreamTail(b, 5, "/Size 6 /W [1 2 1] /Root 1 0 R /Info 3 0 R /Filter /FlateDecode", raw, png, "");
 }
 
 TEST(DocumentInfoPDF, ObjectsInsideObjectStreams) {
@@ -485,4 +487,5 @@ TEST(DocumentInfoPDF, ObjectsInsideObjectStreams) {
     Read(dir, ObjectStreamPDF(png), count);
     EXPECT_EQ(count.PageCount(), 2) << png;
     EXPECT_EQ(count.MetaTitle(), "") << png;
-  }}
+  }
+}
