@@ -4,6 +4,7 @@
 // fuzz-link: fileinfo
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "FuzzFile.h"
@@ -19,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const EReadError&) {
   }
-  if (pdf.PageCount() < 0 || static_cast<size_t>(pdf.PageCount()) > size / 5) {
+  // Pages are counted by "/Type/Page" (5 bytes at least each) or, where page
+  // objects hide in object streams, taken from the page tree within the
+  // number of objects the file lists.
+  const size_t objects = pdf.XRefTable().size() + pdf.CompressedObjects().size();
+  if (pdf.PageCount() < 0 || static_cast<size_t>(pdf.PageCount()) > std::max(size / 5, objects)) {
     std::fprintf(stderr, "PDF: page count beyond the file\n");
     std::abort();
   }

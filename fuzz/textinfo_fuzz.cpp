@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ok) Fault("text reported as failure");
   if (info.Encoding != enc || info.BOM != bom) Fault("encoding");
   if (info.Chars != UTF8CharCount(text)) Fault("chars");
-  if (info.Words != CountTerminatedWords(text)) Fault("words");
+  if (info.Words != CountTextWords(text)) Fault("words");
   const TLineBreakID lb = DetectLineBreak(text);
   if (info.LineBreak != lb) Fault("line break kind");
   if (info.Lines != (text.empty() ? 0 : CountLineBreaks(text, lb) + 1)) Fault("lines");

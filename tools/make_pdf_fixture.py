@@ -10,6 +10,11 @@ make_pdf_fixture.py KIND OUT
               new title (a new object 7) and redefines the page tree's count
   xmp         two pages; /Info holds only the producer, the rest is in an
               uncompressed XMP stream named by the catalog's /Metadata
+  objstm      as pdfTeX writes: every object that is no stream inside one
+              Flate object stream, located by a cross-reference stream without
+              predictor (W 1 3 1, no /Index); /Info's title a literal UTF-16
+              string with its byte-order mark in octal escapes, the author a
+              literal with balanced parentheses; a Flate-compressed XMP packet
 """
 import sys
 import zlib
@@ -99,9 +104,70 @@ def update(base):
     return bytes(out)
 
 
+def octal_utf16(text):
+    return "".join("\\%03o" % b for b in b"\xfe\xff" + text.encode("utf-16-be")).encode()
+
+
+def objstm():
+    pages = 4
+    kids = " ".join(f"{10 + i} 0 R" for i in range(pages))
+    inner = {
+        1: b"<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>",
+        2: f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>".encode(),
+        4: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        6: b"<< /Title (" + octal_utf16("pdfTeX Title \u00e9\u20ac") + b") /Author (Ann (the) Author) "
+           b"/Creator (LaTeX with hyperref) /Producer (pdfTeX-1.40.25) "
+           b"/CreationDate (D:20240506070809Z) >>",
+    }
+    for i in range(pages):
+        inner[10 + i] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                         b"/Resources << /Font << /F1 4 0 R >> >> /Contents 3 0 R >>")
+    head, body = [], bytearray()
+    for n in sorted(inner):
+        head.append(b"%d %d" % (n, len(body)))
+        body += inner[n] + b"\n"
+    header = b" ".join(head) + b"\n"
+    packed = zlib.compress(header + bytes(body))
+    out = bytearray(b"%PDF-1.5\n%\xd0\xd4\xc5\xd8\n")
+    offsets = {}
+    content = b"BT /F1 24 Tf 72 720 Td (Lexavo) Tj ET"
+    offsets[3] = len(out)
+    out += b"3 0 obj\n<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream\nendobj\n"
+    xmp = zlib.compress(XMP.replace(b"Fixture Tool 2", b"Fixture Tool 3"))
+    offsets[5] = len(out)
+    out += (b"5 0 obj\n<< /Type /Metadata /Subtype /XML /Filter /FlateDecode /Length %d >>\nstream\n"
+            % len(xmp) + xmp + b"\nendstream\nendobj\n")
+    offsets[7] = len(out)
+    out += (b"7 0 obj\n<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
+            % (len(inner), len(header), len(packed)) + packed + b"\nendstream\nendobj\n")
+    size = max(max(inner), 8) + 1
+    xref_num = size
+    size += 1
+    offsets[xref_num] = len(out)
+    order = sorted(inner)
+    rows = bytearray()
+    for n in range(size):
+        if n in offsets:
+            rows += bytes([1]) + offsets[n].to_bytes(3, "big") + b"\x00"
+        elif n in inner:
+            rows += bytes([2]) + (7).to_bytes(3, "big") + bytes([order.index(n)])
+        else:
+            rows += b"\x00\x00\x00\x00" + (b"\xff" if n == 0 else b"\x00")
+    data = zlib.compress(bytes(rows))
+    out += (b"%d 0 obj\n<< /Type /XRef /Size %d /W [1 3 1] /Root 1 0 R /Info 6 0 R "
+            b"/ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>] "
+            b"/Filter /FlateDecode /Length %d >>\nstream\n" % (xref_num, size, len(data)) + data +
+            b"\nendstream\nendobj\n")
+    out += b"startxref\n%d\n%%%%EOF\n" % offsets[xref_num]
+    return bytes(out)
+
+
 def main():
     kind, path = sys.argv[1], sys.argv[2]
-    data = update(build("classic")) if kind == "update" else build(kind)
+    if kind == "objstm":
+        data = objstm()
+    else:
+        data = update(build("classic")) if kind == "update" else build(kind)
     with open(path, "wb") as f:
         f.write(data)
 

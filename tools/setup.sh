@@ -19,6 +19,7 @@ PACKAGES=(
   xvfb xauth libxcb-cursor0 qt6-qpa-plugins
   openssl
   poppler-utils qpdf libarchive-zip-perl
+  libssl-dev
   attr util-linux
 )
 

@@ -1,7 +1,9 @@
 #include "ZelDocumentInfo.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "CodePages.h"
 #include "ZelBasic.h"
 #include "ZelDocDOM.h"
 #include "ZelDocumentInfoPDF.h"
@@ -31,6 +33,233 @@ std::string ReadCappedText(const std::string& FileName) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first bytes of a file, up to Count.
+std::string FileHead(const std::string& FileName, int64_t Count) {
+  TFileReadStream stream(FileName);
+  return ReadBytesBounded(stream, Count);
+}
+
+// Signatures: a reader that does not find its kind's signature in the file
+// reports failure, so that the facade goes on to the file's own signature.
+// A PDF's header may follow a little junk, as readers of PDF allow.
+bool HasPDFSignature(const std::string& FileName) {
+  return FileHead(FileName, 1024).find("%PDF-") != std::string::npos;
+}
+
+bool HasRTFSignature(const std::string& Text) {
+  size_t i = 0;
+  while (i < Text.size() && (Text[i] == ' ' || Text[i] == '\t' || Text[i] == '\r' || Text[i] == '\n')) ++i;
+  return Text.compare(i, 5, "{\\rtf") == 0;
+}
+
+// Word's binary formats: the compound file of Word 97 and later, and the
+// file headers of Word for DOS and Word for Windows 1 and 2.
+bool HasDOCSignature(const std::string& FileName) {
+  const std::string head = FileHead(FileName, 8);
+  static const std::string_view kSignatures[] = {
+      std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), std::string_view("\x31\xBE\x00\x00", 4),
+      std::string_view("\x9B\xA5\x21\x00", 4), std::string_view("\xDB\xA5\x2D\x00", 4)};
+  for (const std::string_view sig : kSignatures)
+    if (std::string_view(head).substr(0, sig.size()) == sig) return true;
+  return false;
+}
+
+// HTML is text (no NUL) that opens with markup: its first character that is
+// not blank is "<", or an "<html" element comes early.
+bool HasHTMLSignature(const std::string& Text) {
+  const std::string_view head = std::string_view(Text).substr(0, 65536);
+  if (head.find('\0') != std::string_view::npos) return false;
+  size_t i = 0;
+  while (i < head.size() && static_cast<uint8_t>(head[i]) <= 32) ++i;
+  if (i < head.size() && head[i] == '<') return true;
+  return UpperCaseASCII(head).find("<HTML") != std::string::npos;
+}
+
+// Bytes of an RTF document's code page as UTF-8: our own tables for the
+// single-byte pages, iconv for the others (the double-byte ones included).
+std::string RTFBytesToUTF8(std::string_view Bytes, uint32_t CodePage) {
+  if (Bytes.empty()) return std::string();
+  if (const TSingleByteCodePage* page = FindSingleByteCodePage(CodePage)) {
+    std::string out;
+    for (const char b : Bytes) UTF8AppendChar(out, page->ByteToCodePoint(static_cast<uint8_t>(b)));
+    return out;
+  }
+  std::string out;
+  const std::string from = CodePage == 10000 ? std::string("MACINTOSH") : "CP" + std::to_string(CodePage);
+  if (IconvConvert("UTF-8", from.c_str(), Bytes, out)) return out;
+  // An unknown page: as Windows-1252, the "ANSI" page.
+  out.clear();
+  const TSingleByteCodePage* ansi = FindSingleByteCodePage(1252);
+  for (const char b : Bytes) UTF8AppendChar(out, ansi->ByteToCodePoint(static_cast<uint8_t>(b)));
+  return out;
+}
+
+// The document's code page from its header: \ansicpgN, or the character set
+// (\mac, \pc, \pca); Windows-1252 otherwise.
+uint32_t RTFCodePage(std::string_view Header) {
+  const size_t p = Header.find("\\ansicpg");
+  if (p != std::string_view::npos) {
+    uint32_t cp = 0;
+    size_t i = p + 8;
+    while (i < Header.size() && IsDigit(Header[i]) && cp < 100000) cp = cp * 10 + uint32_t(Header[i++] - '0');
+    if (cp > 0) return cp;
+  }
+  const auto word = [&](std::string_view w) {
+    for (size_t q = Header.find(w); q != std::string_view::npos; q = Header.find(w, q + 1)) {
+      const size_t e = q + w.size();
+      if (e >= Header.size() || !((Header[e] >= 'a' && Header[e] <= 'z') || IsDigit(Header[e]))) return true;
+    }
+    return false;
+  };
+  if (word("\\mac")) return 10000;
+  if (word("\\pca")) return 850;
+  if (word("\\pc")) return 437;
+  return 1252;
+}
+
+// The text of an RTF value up to the end of its group: control words and
+// symbols decoded (\uN with the \ucN fallback characters after it skipped,
+// \'hh in the document's code page, \\ \{ \}), line breaks of the file and
+// nested groups' braces dropped, other control words left out.
+std::string DecodeRTFText(std::string_view S, uint32_t CodePage) {
+  std::string out, bytes;
+  int ucSkip = 1, skip = 0, depth = 0;
+  uint32_t highSurrogate = 0;
+  const auto flush = [&] {
+    out += RTFBytesToUTF8(bytes, CodePage);
+    bytes.clear();
+  };
+  const auto put = [&](uint32_t cp) {
+    flush();
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      highSurrogate = cp;
+      return;
+    }
+    if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      if (highSurrogate) UTF8AppendChar(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (cp - 0xDC00));
+      highSurrogate = 0;
+      return;
+    }
+    highSurrogate = 0;
+    UTF8AppendChar(out, cp);
+  };
+  size_t i = 0;
+  while (i < S.size()) {
+    const char c = S[i];
+    if (c == '}') {
+      if (depth == 0) break;  // the end of the value's group
+      --depth;
+      ++i;
+      continue;
+    }
+    if (c == '{') {
+      ++depth;
+      ++i;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      if (skip > 0) {
+        --skip;
+      } else if (static_cast<uint8_t>(c) < 0x80) {
+        put(static_cast<uint8_t>(c));
+      } else {
+        flush();
+        out += c;  // the file's own text, already UTF-8
+      }
+      ++i;
+      continue;
+    }
+    if (i + 1 >= S.size()) break;
+    const char d = S[i + 1];
+    if (d == '\'') {
+      const std::string hex(S.substr(i + 2, 2));
+      i += 2 + hex.size();
+      const TByteArr b = HexToByteArr(hex.size() == 2 ? hex : std::string("3F"), "");
+      if (skip > 0) --skip;
+      else bytes += static_cast<char>(b.empty() ? '?' : b[0]);
+      continue;
+    }
+    if (!((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'))) {
+      // A control symbol.
+      i += 2;
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      if (d == '\\' || d == '{' || d == '}') put(static_cast<uint8_t>(d));
+      else if (d == '~') put(0xA0);
+      else if (d == '_') put(0x2011);
+      else if (d == '\t') put('\t');
+      continue;
+    }
+    // A control word, its number and the one blank that ends it.
+    size_t e = i + 1;
+    while (e < S.size() && ((S[e] >= 'a' && S[e] <= 'z') || (S[e] >= 'A' && S[e] <= 'Z'))) ++e;
+    const std::string_view word = S.substr(i + 1, e - i - 1);
+    bool hasNumber = false, negative = false;
+    int64_t number = 0;
+    if (e < S.size() && S[e] == '-') {
+      negative = true;
+      ++e;
+    }
+    while (e < S.size() && IsDigit(S[e])) {
+      hasNumber = true;
+      if (number < 1000000) number = number * 10 + (S[e] - '0');
+      ++e;
+    }
+    if (negative) number = -number;
+    if (e < S.size() && S[e] == ' ') ++e;
+    i = e;
+    if (word == "u" && hasNumber) {
+      put(static_cast<uint32_t>(number < 0 ? number + 65536 : number) & 0xFFFF);
+      skip = ucSkip;
+      continue;
+    }
+    if (word == "uc" && hasNumber) {
+      ucSkip = static_cast<int>(std::max<int64_t>(0, number));
+      continue;
+    }
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    if (word == "tab") put('\t');
+    else if (word == "line" || word == "par") put('\n');
+    else if (word == "emdash") put(0x2014);
+    else if (word == "endash") put(0x2013);
+    else if (word == "emspace" || word == "enspace" || word == "qmspace") put(' ');
+    else if (word == "lquote") put(0x2018);
+    else if (word == "rquote") put(0x2019);
+    else if (word == "ldblquote") put(0x201C);
+    else if (word == "rdblquote") put(0x201D);
+    else if (word == "bullet") put(0x2022);
+  }
+  flush();
+  return out;
+}
+
+// The pieces of a text split at every "{" that opens a group (an escaped
+// "\{" is text).
+void SplitRTFGroups(const std::string& Text, TStrArray& Pieces) {
+  Pieces.clear();
+  std::string piece;
+  size_t backslashes = 0;
+  for (const char c : Text) {
+    if (c == '{' && backslashes % 2 == 0) {
+      Pieces.push_back(std::move(piece));
+      piece.clear();
+    } else {
+      piece += c;
+    }
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+  }
+  Pieces.push_back(std::move(piece));
+}
 
 }  // namespace
 
@@ -111,7 +340,7 @@ bool TDocumentInfo::ReadFromFile(const std::string& FileName) {
 }
 
 bool TDocumentInfo::ReadPDF(const std::string& FileName) {
-  if (!IsRegularFileName(FileName)) return false;
+  if (!IsRegularFileName(FileName) || !HasPDFSignature(FileName)) return false;
   Clear();
   FFileName = FileName;
   TDocumentInfoPDF pdf(std::string(), true);
@@ -131,13 +360,18 @@ bool TDocumentInfo::ReadPDF(const std::string& FileName) {
   return result;
 }
 
-void TDocumentInfo::ApplyRTFPiece(const std::string& Raw) {
+void TDocumentInfo::ApplyRTFPiece(const std::string& Raw, uint32_t CodePage) {
   static const TByteSet kEdge{' ', '\\', '}'};
   const std::string piece = TrimCharSet(Raw, kEdge);
   const size_t blank = piece.find(' ');
   if (blank != std::string::npos) {
     const std::string key = TrimStr(piece.substr(0, blank));
-    const std::string value = TrimStr(piece.substr(blank + 1));
+    // The value is the group's text after the keyword, its escapes decoded.
+    size_t lead = 0;
+    while (lead < Raw.size() && kEdge.Contains(Raw[lead])) ++lead;
+    const size_t rawBlank = Raw.find(' ', lead);
+    const std::string value =
+        rawBlank == std::string::npos ? std::string() : TrimStr(DecodeRTFText(std::string_view(Raw).substr(rawBlank + 1), CodePage));
     if (key == "title") FMetaTitle = value;
     else if (key == "subject") FMetaSubject = value;
     else if (key == "keywords") FMetaKeywords = value;
@@ -177,13 +411,35 @@ void TDocumentInfo::ApplyRTFPiece(const std::string& Raw) {
 
 bool TDocumentInfo::ReadRTF(const std::string& FileName) {
   std::string text = ReadCappedText(FileName);
+  if (!HasRTFSignature(text)) return false;
   const size_t info = text.find("{\\info");
+  const uint32_t codePage = RTFCodePage(std::string_view(text).substr(0, info));
   if (info != std::string::npos) text.erase(0, info);
-  const size_t end = text.find("}}");
-  text.resize(end != std::string::npos ? end + 2 : std::min<size_t>(1, text.size()));
+  // The info group ends at its own closing brace (groups inside it, such as
+  // LibreOffice's {\\upr ...}, and escaped braces counted); without one, at
+  // the first "}}".
+  size_t end = std::string::npos;
+  if (info != std::string::npos) {
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\') {
+        ++i;
+      } else if (text[i] == '{') {
+        ++depth;
+      } else if (text[i] == '}' && --depth == 0) {
+        end = i + 1;
+        break;
+      }
+    }
+  }
+  if (end == std::string::npos) {
+    end = text.find("}}");
+    end = end != std::string::npos ? end + 2 : std::min<size_t>(1, text.size());
+  }
+  text.resize(end);
   TStrArray pieces;
-  Explode(pieces, "{", text);
-  for (const std::string& piece : pieces) ApplyRTFPiece(piece);
+  SplitRTFGroups(text, pieces);
+  for (const std::string& piece : pieces) ApplyRTFPiece(piece, codePage);
   return true;
 }
 
@@ -273,11 +529,13 @@ bool TDocumentInfo::ReadEPUB(const std::string& FileName) {
   return true;
 }
 
-bool TDocumentInfo::ReadDOC(const std::string&) { return true; }
+bool TDocumentInfo::ReadDOC(const std::string& FileName) { return HasDOCSignature(FileName); }
 
 bool TDocumentInfo::ReadHTML(const std::string& FileName) {
+  const std::string text = ReadCappedText(FileName);
+  if (!HasHTMLSignature(text)) return false;
   TDocDOM dom;
-  dom.ParseText(ReadCappedText(FileName));
+  dom.ParseText(text);
   FPageCount = 1;
   FMetaTitle = dom.GetTextByTagName("title", true, "");
   FLanguage = dom.GetAttributeBySelector("html", "lang", true, "");

@@ -60,7 +60,7 @@ class TDocumentInfo {
 
  private:
   bool ReadAs(TDocumentInfoFormat Format, const std::string& FileName);
-  void ApplyRTFPiece(const std::string& Piece);
+  void ApplyRTFPiece(const std::string& Piece, uint32_t CodePage);
 
   std::string FFileName;
   TDocumentInfoFormat FFormat = difUnknow;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "ZelByteArrays.h"
@@ -15,7 +16,6 @@ constexpr std::string_view kWhite = " \r\n";
 // Without the bytes up to code 32 at both ends (the run-time library's Trim).
 std::string Trim(std::string_view s) { return TrimControls(s); }
 
-bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
 // The first run of decimal digits as a number, wrapping past 64 bits; 0 when none.
 int64_t DigitRunValue(std::string_view s) {
@@ -37,6 +37,29 @@ bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 void ParseList(std::string_view rest, TIntArray& list) {
   ExplodeToIntArray(list, " ", TrimSet(rest, " \r\n[]"));
 }
+
+// The walk over a trailer dictionary from "trailer" on: "<<" at depth 0 opens
+// it, every "<<" and ">>" moves the depth, and the ">>" that brings an opened
+// dictionary back to depth 0 ends it. It can be resumed as the text grows.
+struct TTrailerWalk {
+  size_t Pos = 0;
+  int Depth = 0;
+  bool Opened = false;
+  // The position just after the closing ">>", or npos while it is not in Text.
+  size_t Run(const std::string& Text) {
+    for (; Pos + 1 < Text.size(); ++Pos) {
+      if (Text[Pos] == '<' && Text[Pos + 1] == '<') {
+        if (Depth == 0) Opened = true;
+        ++Depth;
+      }
+      if (Text[Pos] == '>' && Text[Pos + 1] == '>') {
+        --Depth;
+        if (Depth == 0 && Opened) return Pos + 2;
+      }
+    }
+    return std::string::npos;
+  }
+};
 
 }  // namespace
 
@@ -61,8 +84,24 @@ TDocumentInfoPDF::TDocumentInfoPDF(const std::string& FileName, bool AReadOutMet
   if (!FileName.empty()) ReadFromFile(FileName);
 }
 
+TDocumentInfoPDF::~TDocumentInfoPDF() = default;
+
+bool TDocumentInfoPDF::StringsDecrypted() const { return FEncrypted && FSecurity && FSecurity->Usable(); }
+
 void TDocumentInfoPDF::Clear() {
   FXRefTable.clear();
+  FCompressed.clear();
+  FEncryptObjectNumber = 0;
+  FEncryptDict.clear();
+  FEncrypted = false;
+  FFileID.clear();
+  FSecurity.reset();
+  FLastObjectCompressed = false;
+  FObjStmNumber = 0;
+  FObjStmData.clear();
+  FObjStmFirst = 0;
+  FObjStmIndex.clear();
+  FHasObjectStreams = false;
   FPageCount = 0;
   FMetaApplication.clear();
   FMetaAuthor.clear();
@@ -93,11 +132,16 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
   Clear();
   FFileName = FileName;
   const bool result = CountPages(FileName);
-  if (!ReadOutMetaInfo) return result;
+  // Without the information only the page count is wanted; the byte search
+  // gives it unless page objects may hide in object streams.
+  if (!ReadOutMetaInfo && !FHasObjectStreams) return result;
   TFileReadStream stream(FileName);
   const int64_t size = stream.Size();
   if (size < 35) return result;
-  ReadVersion(stream);
+  FXRefBytesLeft = XRefBytesBase + XRefBytesPerFileByte * size;
+  FXRefEntriesLeft = XRefEntriesBase + XRefEntriesPerFileByte * size;
+  FInflateLeft = InflateBase + InflatePerFileByte * size;
+  if (ReadOutMetaInfo) ReadVersion(stream);
   stream.SetPosition(size - 34);
   const std::string tail = ReadBytesBounded(stream, 34);
   const size_t s = tail.find("startxref");
@@ -108,9 +152,12 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
   int32_t offset;
   if (!TryStrToInt(Trim(rest.substr(0, e)), offset)) return result;
   ReadXRef(stream, offset);
-  if (FInfoObjectNumber > 0) ReadInfo(stream, FInfoObjectNumber);
+  if (!FCompressed.empty()) FHasObjectStreams = true;
+  ReadEncryption(stream);
+  if (ReadOutMetaInfo && FInfoObjectNumber > 0) ReadInfo(stream, FInfoObjectNumber);
   if (FRootObjectNumber > 0) ReadCatalog(stream, FRootObjectNumber);
-  if (FMetadataObjectNumber > 0) ReadXMP(stream, FMetadataObjectNumber);
+  if (FHasObjectStreams) CountPagesFromTree(stream);
+  if (ReadOutMetaInfo && FMetadataObjectNumber > 0) ReadXMP(stream, FMetadataObjectNumber);
   return true;
 }
 
@@ -127,6 +174,8 @@ bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
     buf += block;
     // An occurrence is judged once the byte after it is in the buffer; those in
     // the last five bytes wait for the next block (or, at the end, never count).
+    if (!FHasObjectStreams && buf.find("/ObjStm", searchFrom >= 2 ? searchFrom - 2 : 0) != std::string::npos)
+      FHasObjectStreams = true;
     size_t p = buf.find("/Page", searchFrom);
     while (p != std::string::npos && p + 5 < buf.size()) {
       const unsigned char next = static_cast<unsigned char>(buf[p + 5]);
@@ -183,10 +232,15 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
   std::string text;
   ReadObject(Stream, Number, text);
   if (text.empty()) return result;
+  // Strings of an object out of an object stream were decrypted with the stream.
+  const bool direct = !FLastObjectCompressed;
+  const int32_t generation = direct ? FXRefTable[size_t(Number)].Generation : 0;
   size_t b = 0;
   while (b < text.size() && (text[b] == '<' || text[b] == ' ' || text[b] == '\r' || text[b] == '\n')) ++b;
   std::string key, value;
   bool keyMode = true, escaped = false;
+  char opener = 0;
+  int nesting = 0;
   for (size_t i = b; i + 1 < text.size(); ++i) {
     const char c = text[i];
     bool ended = false;
@@ -194,17 +248,23 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
       if (c == '(' || c == '<') {
         keyMode = false;
         escaped = false;
+        opener = c;
+        nesting = 0;
       }
+    } else if (opener == '<') {
+      ended = c == '>';
     } else {
-      if ((c == ')' || c == '>') && !escaped) ended = true;
-      escaped = c == '\\';
+      // A literal string ends at its unescaped closing parenthesis; balanced
+      // pairs inside it need no escape.
+      if (!escaped && c == '(') ++nesting;
+      if (!escaped && c == ')' && nesting-- == 0) ended = true;
+      escaped = !escaped && c == '\\';
     }
     (keyMode ? key : value) += c;
     if (ended) {
       keyMode = true;
       const std::string k = TrimSet(key, "/ \r\n");
-      std::string decoded;
-      DecodePDFString(value, decoded);
+      const std::string decoded = StringValue(value, Number, generation, direct);
       if (!k.empty()) result->Add(k, decoded);
       key.clear();
       value.clear();
@@ -213,8 +273,22 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
   return result;
 }
 
+std::string TDocumentInfoPDF::StringValue(std::string_view Token, int32_t Number, int32_t Generation,
+                                          bool Direct) const {
+  std::string bytes;
+  if (!FEncrypted || !Direct || !PDFStringBytes(Token, bytes)) {
+    std::string decoded;
+    DecodePDFString(Token, decoded);
+    return decoded;
+  }
+  // An encrypted string is decrypted or left empty: its cipher bytes are no text.
+  std::string plain;
+  if (!FSecurity || !FSecurity->DecryptString(Number, Generation, bytes, plain)) return std::string();
+  return PDFTextToUTF8(plain);
+}
+
 bool TDocumentInfoPDF::ReadInfo(TReadStream& Stream, int32_t Number) {
-  if (Number <= 0 || Number >= static_cast<int64_t>(FXRefTable.size())) return false;
+  if (Number <= 0 || (Number >= static_cast<int64_t>(FXRefTable.size()) && !FindCompressed(Number))) return false;
   const std::unique_ptr<TKeyValueArrayObj> dict = ParseInfoDictionary(Stream, Number);
   if (dict->Items.empty()) return false;
   const auto get = [&](const char* key) { return dict->GetValue(key, ""); };
@@ -246,11 +320,14 @@ void TDocumentInfoPDF::XMPValue(const TDocDOM& DOM, const std::string& TagName, 
 bool TDocumentInfoPDF::ReadXMP(TReadStream& Stream, int32_t Number) {
   std::string text;
   ReadObject(Stream, Number, text);
-  const size_t s = text.find("stream");
-  const size_t e = text.find("endstream");
   std::string packet;
-  if (s != std::string::npos && e != std::string::npos && e >= s + 6)
-    packet = Trim(std::string_view(text).substr(s + 6, e - s - 6));
+  if (!FLastObjectCompressed && !text.empty()) {
+    // The packet is decrypted where the file encrypts its metadata, and
+    // inflated where it is Flate-compressed.
+    const bool decrypt = FEncrypted && (!FSecurity || FSecurity->EncryptMetadata());
+    std::string data;
+    if (StreamData(text, Number, FXRefTable[size_t(Number)].Generation, decrypt, data)) packet = Trim(data);
+  }
   TDocDOM dom;
   dom.ParseText(packet);
   const auto fill = [&](std::string& field, const char* tag, bool isDate) {
@@ -267,25 +344,74 @@ bool TDocumentInfoPDF::ReadXMP(TReadStream& Stream, int32_t Number) {
   return !packet.empty();
 }
 
-void TDocumentInfoPDF::DecodePDFString(std::string_view S, std::string& Result) {
+bool TDocumentInfoPDF::PDFStringBytes(std::string_view S, std::string& Bytes) {
+  Bytes.clear();
   if (S.size() >= 2 && S.front() == '<' && S.back() == '>') {
-    std::string hex(S.substr(1, S.size() - 2));
+    std::string hex;
+    for (char c : S.substr(1, S.size() - 2))
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\0') hex += c;
     if (hex.size() % 2) hex += '0';
     const TByteArr bytes = HexToByteArr(hex, "");
-    if (ByteArrBOMCodePage(bytes) == 65001)
-      Result.assign(reinterpret_cast<const char*>(bytes.data()) + 3, bytes.size() - 3);
-    else
-      Result = ByteArrToUTF8(bytes);
-  } else if (S.size() >= 2 && S.front() == '(' && S.back() == ')') {
-    std::string inner(S.substr(1, S.size() - 2));
-    if (Contains(inner, "\\")) {
-      inner = ReplaceAll(inner, "\\(", "(");
-      inner = ReplaceAll(inner, "\\)", ")");
-    }
-    Result = Latin1ToUTF8(inner);
-  } else {
-    Result = std::string(S);
+    Bytes.assign(bytes.begin(), bytes.end());
+    return true;
   }
+  if (S.size() < 2 || S.front() != '(' || S.back() != ')') return false;
+  const std::string_view in = S.substr(1, S.size() - 2);
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '\r') {
+      // An end of line inside a string is one line feed, whatever its form.
+      if (i + 1 < in.size() && in[i + 1] == '\n') ++i;
+      Bytes += '\n';
+      continue;
+    }
+    if (c != '\\' || i + 1 >= in.size()) {
+      Bytes += c;
+      continue;
+    }
+    c = in[++i];
+    switch (c) {
+      case 'n': Bytes += '\n'; break;
+      case 'r': Bytes += '\r'; break;
+      case 't': Bytes += '\t'; break;
+      case 'b': Bytes += '\b'; break;
+      case 'f': Bytes += '\f'; break;
+      case '\r':  // a line continued: the backslash and the end of line are no text
+        if (i + 1 < in.size() && in[i + 1] == '\n') ++i;
+        break;
+      case '\n': break;
+      default:
+        if (c >= '0' && c <= '7') {
+          int v = c - '0';
+          for (int k = 0; k < 2 && i + 1 < in.size() && in[i + 1] >= '0' && in[i + 1] <= '7'; ++k)
+            v = v * 8 + (in[++i] - '0');
+          Bytes += static_cast<char>(v & 0xFF);
+        } else {
+          Bytes += c;  // "\(", "\)", "\\" and any other character stand for themselves
+        }
+    }
+  }
+  return true;
+}
+
+std::string TDocumentInfoPDF::PDFTextToUTF8(std::string_view Bytes) {
+  const auto b = [&](size_t i) { return static_cast<uint8_t>(Bytes[i]); };
+  if (Bytes.size() >= 2 && ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0xFF && b(1) == 0xFE))) {
+    std::string utf8 = ByteArrToUTF8(TByteArr(Bytes.begin(), Bytes.end()));
+    // The byte-order mark marks the encoding; it is no part of the text.
+    if (utf8.rfind("\xEF\xBB\xBF", 0) == 0) utf8.erase(0, 3);
+    return utf8;
+  }
+  if (Bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) return std::string(Bytes.substr(3));
+  return Latin1ToUTF8(Bytes);
+}
+
+void TDocumentInfoPDF::DecodePDFString(std::string_view S, std::string& Result) {
+  std::string bytes;
+  if (PDFStringBytes(S, bytes))
+    Result = PDFTextToUTF8(bytes);
+  else
+    Result = std::string(S);
 }
 
 void TDocumentInfoPDF::PDFDateToText(std::string_view S, std::string& Result) {
@@ -298,7 +424,8 @@ void TDocumentInfoPDF::PDFDateToText(std::string_view S, std::string& Result) {
 // ---------------------------------------------------------------------------
 
 bool TDocumentInfoPDF::ReadXRef(TReadStream& Stream, int64_t Offset) {
-  // The chain of sections is followed in a loop; an offset read before ends it.
+  // The chain of sections is followed in a loop; an offset read before ends
+  // it, and so does the end of the walk's budget.
   std::set<int64_t> seen;
   bool result = false;
   for (;;) {
@@ -310,7 +437,7 @@ bool TDocumentInfoPDF::ReadXRef(TReadStream& Stream, int64_t Offset) {
       result = ReadXRefTable(Stream, text) || result;
     else
       result = ReadXRefStream(Stream, text, Offset) || result;
-    if (FPendingPrev <= 0) break;
+    if (FPendingPrev <= 0 || FXRefBytesLeft <= 0 || FXRefEntriesLeft <= 0) break;
     Offset = FPendingPrev;
   }
   return result;
@@ -320,25 +447,65 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   Text.clear();
   if (Offset < 0 || Offset > Stream.Size()) return;
   Stream.SetPosition(Offset);
-  const size_t s = ReadChunksUntil(Stream, "startxref", Text);
-  if (s != std::string::npos) Text = Trim(std::string_view(Text).substr(0, s));
-  const size_t t = Text.find("trailer");
-  if (t == std::string::npos || Text.find(">>", t) == std::string::npos) return;
-  int depth = 0;
-  bool opened = false;
-  for (size_t i = t; i + 1 < Text.size(); ++i) {
-    if (Text[i] == '<' && Text[i + 1] == '<') {
-      if (depth == 0) opened = true;
-      ++depth;
-    }
-    if (Text[i] == '>' && Text[i + 1] == '>') {
-      --depth;
-      if (depth == 0 && opened) {
-        Text.resize(i + 2);
-        break;
+  // The text of a section runs to "startxref". Reading stops early where what
+  // follows cannot change it: once a table's trailer dictionary has closed, or
+  // once a stream object's dictionary has met its "stream" keyword. So each
+  // section costs about its own size, not the rest of the file.
+  char buf[1000];
+  size_t lead = 0;           // blanks and control bytes before the section
+  size_t startxref = std::string::npos;
+  size_t trailer = std::string::npos;
+  TTrailerWalk walk;
+  size_t cut = std::string::npos;  // just after a closed trailer dictionary
+  bool streamFound = false;
+  bool starved = false;  // the budget, not the file, ended the reading
+  for (;;) {
+    const int64_t left = std::max<int64_t>(0, Stream.Size() - Stream.Position());
+    if (FXRefBytesLeft < std::min<int64_t>(1000, left)) starved = true;
+    const int64_t n = std::min<int64_t>(std::min<int64_t>(1000, left), std::max<int64_t>(0, FXRefBytesLeft));
+    const int64_t got = n > 0 ? Stream.Read(buf, n) : 0;
+    FXRefBytesLeft -= std::max<int64_t>(0, got);
+    const size_t from = Text.size() >= 9 ? Text.size() - 8 : 0;
+    Text.append(buf, size_t(std::max<int64_t>(0, got)));
+    startxref = Text.find("startxref", from);
+    if (startxref != std::string::npos) break;
+    while (lead < Text.size() && static_cast<uint8_t>(Text[lead]) <= 32) ++lead;
+    if (Text.size() - lead >= 4) {
+      if (Text.compare(lead, 4, "xref") == 0) {
+        if (trailer == std::string::npos) {
+          trailer = Text.find("trailer", from >= lead ? from : lead);
+          walk.Pos = trailer;
+        }
+        if (trailer != std::string::npos) {
+          cut = walk.Run(Text);
+          if (cut != std::string::npos) break;
+        }
+      } else {
+        const size_t kw = Text.find("stream", from >= lead ? from : lead);
+        if (kw != std::string::npos && Text.find("<<", lead) < kw) {
+          streamFound = true;
+          break;
+        }
       }
     }
+    if (n < 10 || got < n) break;
   }
+  if (starved && startxref == std::string::npos && cut == std::string::npos && !streamFound) {
+    // The budget ran out inside the section: it is not read at all.
+    Text.clear();
+    return;
+  }
+  if (cut != std::string::npos) {
+    Text = Text.substr(lead, cut - lead);
+    return;
+  }
+  if (startxref != std::string::npos) Text = Trim(std::string_view(Text).substr(0, startxref));
+  else if (streamFound) Text.erase(0, lead);
+  const size_t t = Text.find("trailer");
+  if (t == std::string::npos || Text.find(">>", t) == std::string::npos) return;
+  TTrailerWalk whole{t};
+  const size_t end = whole.Run(Text);
+  if (end != std::string::npos) Text.resize(end);
 }
 
 bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Text) {
@@ -357,6 +524,7 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   int64_t number = 0;
   bool added = false;
   for (const std::string& raw : lines) {
+    if (--FXRefEntriesLeft < 0) break;
     const std::string line = Trim(raw);
     if (line.size() < 15) {
       const size_t blank = line.find(' ');
@@ -405,12 +573,29 @@ void TDocumentInfoPDF::ParseTrailerDictionary(std::string_view Text, TXRefTraile
     else if (StartsWith(v, "W [")) ParseList(v.substr(3), Trailer.W);
     else if (StartsWith(v, "Index[")) ParseList(v.substr(6), Trailer.Index);
     else if (StartsWith(v, "Index [")) ParseList(v.substr(7), Trailer.Index);
+    else if (StartsWith(v, "Encrypt ")) Trailer.Encrypt = num32(8);
+  }
+  // The encryption dictionary where it is written in place, and the file
+  // identifier's first string, read as a whole dictionary value.
+  std::string value;
+  if (PDFDictValue(Text, "Encrypt", value) && StartsWith(value, "<<")) Trailer.EncryptDict = value;
+  if (PDFDictValue(Text, "ID", value) && StartsWith(value, "[")) {
+    const size_t b = value.find_first_of("<(");
+    if (b != std::string::npos) {
+      const size_t e = PDFSkipObject(value, b);
+      PDFStringBytes(std::string_view(value).substr(b, e - b), Trailer.ID);
+    }
   }
 }
 
 bool TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& Trailer) {
   if (FInfoObjectNumber == 0) FInfoObjectNumber = Trailer.Info;
   if (FRootObjectNumber == 0) FRootObjectNumber = Trailer.Root;
+  if (FEncryptObjectNumber == 0 && FEncryptDict.empty()) {
+    FEncryptObjectNumber = Trailer.Encrypt;
+    FEncryptDict = Trailer.EncryptDict;
+  }
+  if (FFileID.empty()) FFileID = Trailer.ID;
   return Trailer.Info != 0 || Trailer.Root != 0;
 }
 
@@ -431,24 +616,46 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
   std::unique_ptr<TMemoryStream> data;
   if (!InflateStream(Stream, trailer.Length, data, int64_t(kw) + 1, Offset)) return false;
   const std::string& bytes = data->Bytes();
-  // Exactly three widths, none negative, each row inside the data.
+  // Exactly three widths, none negative, each row inside the data. With a PNG
+  // predictor (10 to 15) every row begins with its filter byte; without one
+  // (no /Predictor, or 1) the rows are the fields alone.
   if (trailer.W.size() != 3) return false;
-  int64_t width = 1;
+  const bool png = trailer.Predictor >= 10 && trailer.Predictor <= 15;
+  if (!png && trailer.Predictor != 0 && trailer.Predictor != 1) return false;
+  const int64_t skip = png ? 1 : 0;
+  int64_t width = skip;
   for (int32_t w : trailer.W) {
     if (w < 0) return false;
     width += w;
   }
   const int64_t len = static_cast<int64_t>(bytes.size());
-  if (len % width != 0) return false;
+  if (width <= skip || len % width != 0) return false;
   const int64_t rows = len / width;
   std::string rowsData = bytes;
-  if (trailer.Predictor == 12) {
-    for (int64_t r = 1; r < rows; ++r)
-      for (int64_t i = 1; i < width; ++i)
-        rowsData[r * width + i] = static_cast<char>(static_cast<uint8_t>(rowsData[r * width + i]) +
-                                                    static_cast<uint8_t>(rowsData[(r - 1) * width + i]));
-  } else if (trailer.Predictor != 1 && trailer.Predictor != 10) {
-    return false;
+  if (png) {
+    // The PNG filters with one byte per pixel: None, Sub, Up, Average, Paeth.
+    auto* d = reinterpret_cast<uint8_t*>(rowsData.data());
+    for (int64_t r = 0; r < rows; ++r) {
+      uint8_t* row = d + r * width;
+      const uint8_t* up = r > 0 ? d + (r - 1) * width : nullptr;
+      for (int64_t i = 1; i < width; ++i) {
+        const int a = i > 1 ? row[i - 1] : 0, b = up ? up[i] : 0, c = (up && i > 1) ? up[i - 1] : 0;
+        int pred = 0;
+        switch (row[0]) {
+          case 0: break;
+          case 1: pred = a; break;
+          case 2: pred = b; break;
+          case 3: pred = (a + b) / 2; break;
+          case 4: {
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+            break;
+          }
+          default: return false;
+        }
+        row[i] = static_cast<uint8_t>(row[i] + pred);
+      }
+    }
   }
   // Object numbers: counting from 0 or from the one start given, or the ranges
   // of the pairs, walked as the rows go (never built as a list).
@@ -459,6 +666,7 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
   int64_t inPair = 0;
   bool added = false;
   for (int64_t r = 0; r < rows; ++r) {
+    if (--FXRefEntriesLeft < 0) break;
     const uint8_t* row = reinterpret_cast<const uint8_t*>(rowsData.data()) + r * width;
     int64_t number = counter;
     bool haveNumber = true;
@@ -471,9 +679,9 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
       if (haveNumber) number = int64_t(index[pair * 2]) + inPair;
       ++inPair;
     }
-    if (row[0] != 2) continue;
-    int64_t fields[3] = {0, 0, 0};
-    size_t pos = 1;
+    // A type field of width 0 means type 1.
+    int64_t fields[3] = {trailer.W[0] == 0 ? 1 : 0, 0, 0};
+    size_t pos = size_t(skip);
     for (int f = 0; f < 3; ++f) {
       const int32_t w = trailer.W[f];
       if (w >= 1 && w <= 4) {
@@ -485,6 +693,8 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
     }
     if (haveNumber && fields[0] == 1)
       added = AddXRefEntry(number, static_cast<int32_t>(fields[2]), "x", fields[1], fileSize) || added;
+    // An object inside an object stream: the stream's number and the place in it.
+    if (haveNumber && fields[0] == 2) added = AddCompressedEntry(number, fields[1], fields[2]) || added;
     if (!useList) ++counter;
   }
   return added;
@@ -520,7 +730,8 @@ bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int32_t Length,
     if (rc != Z_OK && rc != Z_STREAM_END) break;
     const int64_t produced = int64_t(sizeof out - z.avail_out);
     total += produced;
-    if (total > MaxInflatedXRefSize) {
+    FInflateLeft -= produced;
+    if (total > MaxInflatedXRefSize || FInflateLeft < 0) {
       rc = Z_MEM_ERROR;
       break;
     }
@@ -539,6 +750,8 @@ bool TDocumentInfoPDF::AddXRefEntry(int64_t Number, int32_t Generation, const st
                                     int64_t Offset, int64_t FileSize) {
   if (Offset < 0 || Offset > FileSize) return false;
   if (Number < 0 || Number > std::min(MaxObjectNumber, FileSize)) return false;
+  // A newer section placed the object inside an object stream.
+  if (FCompressed.count(static_cast<int32_t>(Number))) return false;
   if (Number >= static_cast<int64_t>(FXRefTable.size())) FXRefTable.resize(size_t(Number) + 1);
   TXRefEntry& e = FXRefTable[size_t(Number)];
   if (e.Used) return false;
@@ -549,7 +762,40 @@ bool TDocumentInfoPDF::AddXRefEntry(int64_t Number, int32_t Generation, const st
   return true;
 }
 
+bool TDocumentInfoPDF::AddCompressedEntry(int64_t Number, int64_t StreamNumber, int64_t Index) {
+  if (Number <= 0 || Number > MaxObjectNumber || StreamNumber <= 0 || StreamNumber > MaxObjectNumber ||
+      Index < 0 || Index > MaxObjectNumber || Number == StreamNumber)
+    return false;
+  // The first entry given for a number wins, as in the table of offsets.
+  if (Number < static_cast<int64_t>(FXRefTable.size()) && FXRefTable[size_t(Number)].Used) return false;
+  return FCompressed
+      .emplace(static_cast<int32_t>(Number),
+               TXRefCompressed{static_cast<int32_t>(StreamNumber), static_cast<int32_t>(Index)})
+      .second;
+}
+
+const TXRefCompressed* TDocumentInfoPDF::FindCompressed(int32_t Number) const {
+  const auto it = FCompressed.find(Number);
+  return it == FCompressed.end() ? nullptr : &it->second;
+}
+
 void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::string& Text) {
+  FLastObjectCompressed = false;
+  Text.clear();
+  // An object in an object stream, unless a newer section gave it an offset.
+  const bool direct = Number > 0 && Number < static_cast<int64_t>(FXRefTable.size()) &&
+                      FXRefTable[size_t(Number)].Used;
+  if (!direct) {
+    if (const TXRefCompressed* where = FindCompressed(Number)) {
+      ReadCompressedObject(Stream, *where, Number, Text);
+      FLastObjectCompressed = true;
+      return;
+    }
+  }
+  ReadDirectObject(Stream, Number, Text);
+}
+
+void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text) {
   Text.clear();
   if (Number <= 0 || Number >= static_cast<int64_t>(FXRefTable.size())) return;
   const TXRefEntry& e = FXRefTable[size_t(Number)];
@@ -564,6 +810,164 @@ void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::stri
     return;
   }
   Text = Trim(std::string_view(Text).substr(o + 3, end - o - 3));
+}
+
+void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
+                                            std::string& Text) {
+  Text.clear();
+  if (FObjStmNumber != Where.StreamNumber) {
+    FObjStmNumber = Where.StreamNumber;
+    FObjStmData.clear();
+    FObjStmIndex.clear();
+    FObjStmFirst = 0;
+    // The object stream itself is an object at an offset, never inside another.
+    std::string object;
+    ReadDirectObject(Stream, Where.StreamNumber, object);
+    if (object.empty()) return;
+    const int32_t generation = FXRefTable[size_t(Where.StreamNumber)].Generation;
+    int64_t n = 0, first = 0;
+    std::string data;
+    if (!PDFDictInteger(object, "N", n) || !PDFDictInteger(object, "First", first) ||
+        !StreamData(object, Where.StreamNumber, generation, FEncrypted, data))
+      return;
+    if (n < 0 || first < 0 || first > static_cast<int64_t>(data.size()) || n > first / 2 + 1) return;
+    // The header: pairs of object number and offset after /First.
+    const std::string_view head = std::string_view(data).substr(0, size_t(first));
+    size_t i = 0;
+    const auto number = [&](int64_t& v) {
+      while (i < head.size() && static_cast<uint8_t>(head[i]) <= 32) ++i;
+      if (i >= head.size() || head[i] < '0' || head[i] > '9') return false;
+      v = 0;
+      while (i < head.size() && head[i] >= '0' && head[i] <= '9' && v <= MaxObjectNumber * 16)
+        v = v * 10 + (head[i++] - '0');
+      return true;
+    };
+    for (int64_t k = 0; k < n; ++k) {
+      int64_t obj, off;
+      if (!number(obj) || !number(off)) break;
+      FObjStmIndex.emplace_back(obj, off);
+    }
+    FObjStmFirst = first;
+    FObjStmData.swap(data);
+  }
+  // The object at its place, or (where the place is wrong) by its number.
+  size_t k = size_t(Where.Index);
+  if (k >= FObjStmIndex.size() || FObjStmIndex[k].first != Number) {
+    k = FObjStmIndex.size();
+    for (size_t j = 0; j < FObjStmIndex.size(); ++j)
+      if (FObjStmIndex[j].first == Number) {
+        k = j;
+        break;
+      }
+    if (k == FObjStmIndex.size()) return;
+  }
+  const int64_t size = static_cast<int64_t>(FObjStmData.size());
+  const int64_t from = FObjStmFirst + FObjStmIndex[k].second;
+  int64_t to = size;
+  if (k + 1 < FObjStmIndex.size() && FObjStmFirst + FObjStmIndex[k + 1].second > from)
+    to = FObjStmFirst + FObjStmIndex[k + 1].second;
+  if (from < 0 || from > size) return;
+  to = std::min(to, size);
+  Text = Trim(std::string_view(FObjStmData).substr(size_t(from), size_t(to - from)));
+}
+
+bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,
+                                  std::string& Data) {
+  Data.clear();
+  // The dictionary runs to its closing brackets; the data follow "stream" and
+  // its end of line.
+  const size_t dictEnd = PDFSkipObject(ObjectText, 0);
+  const std::string_view dict = ObjectText.substr(0, dictEnd);
+  size_t kw = ObjectText.find("stream", dictEnd);
+  if (kw == std::string_view::npos) return false;
+  size_t start = kw + 6;
+  if (ObjectText.substr(start, 2) == "\r\n") start += 2;
+  else if (start < ObjectText.size() && (ObjectText[start] == '\n' || ObjectText[start] == '\r')) ++start;
+  if (start > ObjectText.size()) return false;
+  size_t end = ObjectText.size();
+  int64_t length = 0;
+  bool isRef = false;
+  if (PDFDictInteger(dict, "Length", length, &isRef) && !isRef && length >= 0 &&
+      length <= static_cast<int64_t>(ObjectText.size() - start)) {
+    end = start + size_t(length);
+  } else {
+    const size_t es = ObjectText.rfind("endstream");
+    if (es == std::string_view::npos || es < start) return false;
+    end = es;
+    if (end > start && ObjectText[end - 1] == '\n') --end;
+    if (end > start && ObjectText[end - 1] == '\r') --end;
+  }
+  std::string raw(ObjectText.substr(start, end - start));
+  if (Decrypt) {
+    std::string plain;
+    if (!FSecurity || !FSecurity->DecryptStream(Number, Generation, raw, plain)) return false;
+    raw.swap(plain);
+  }
+  std::string filter;
+  if (!PDFDictValue(dict, "Filter", filter)) {
+    Data.swap(raw);
+    return true;
+  }
+  filter = TrimSet(filter, " \r\n\t[]");
+  if (filter != "/FlateDecode" && filter != "/Fl") return false;
+  int64_t predictor = 0;
+  std::string parms;
+  if (PDFDictValue(dict, "DecodeParms", parms) && PDFDictInteger(parms, "Predictor", predictor) && predictor > 1)
+    return false;
+  return InflateBytes(raw, MaxInflatedXRefSize, Data);
+}
+
+bool TDocumentInfoPDF::InflateBytes(std::string_view Packed, int64_t Limit, std::string& Out) {
+  Out.clear();
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Packed.data()));
+  z.avail_in = static_cast<uInt>(std::min<size_t>(Packed.size(), UINT32_MAX));
+  unsigned char out[16384];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    const size_t produced = sizeof out - z.avail_out;
+    FInflateLeft -= static_cast<int64_t>(produced);
+    if (static_cast<int64_t>(Out.size() + produced) > Limit || FInflateLeft < 0) {
+      rc = Z_MEM_ERROR;
+      break;
+    }
+    Out.append(reinterpret_cast<const char*>(out), produced);
+    if (rc == Z_OK && produced == 0 && z.avail_in == 0) {
+      rc = Z_DATA_ERROR;  // the data ended before the stream did
+      break;
+    }
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) Out.clear();
+  return rc == Z_STREAM_END;
+}
+
+void TDocumentInfoPDF::ReadEncryption(TReadStream& Stream) {
+  if (FEncryptObjectNumber <= 0 && FEncryptDict.empty()) return;
+  // From here on no string of the file is given out unless it is decrypted.
+  FEncrypted = true;
+  std::string dict = FEncryptDict;
+  if (dict.empty()) ReadObject(Stream, FEncryptObjectNumber, dict);
+  if (!dict.empty()) FSecurity = std::make_unique<TPDFSecurityHandler>(dict, FFileID);
+}
+
+void TDocumentInfoPDF::CountPagesFromTree(TReadStream& Stream) {
+  // Page objects inside object streams escape the byte search: the page tree's
+  // root gives the count, which cannot exceed the number of objects listed.
+  if (FPagesObjectNumber <= 0) return;
+  std::string text;
+  ReadObject(Stream, FPagesObjectNumber, text);
+  int64_t count = 0;
+  bool isRef = false;
+  if (!PDFDictInteger(text, "Count", count, &isRef) || isRef || count <= 0) return;
+  const int64_t objects = static_cast<int64_t>(FXRefTable.size() + FCompressed.size());
+  if (count > objects) return;
+  FPageCount = static_cast<int32_t>(count);
 }
 
 std::string TDocumentInfoPDF::ObjectText(TReadStream& Stream, int32_t Number) {

@@ -3,14 +3,16 @@
 // section is found through "startxref" at the end of the file, the table of
 // object offsets is built from it and the older sections (/Prev), and the few
 // objects needed (/Info, the catalog, its XMP stream) are read at their
-// offsets. Objects inside object streams and compressed metadata are not
-// reached; encrypted strings come out as their raw bytes.
+// offsets or out of the object stream that holds them. Strings of an encrypted
+// file are decrypted where its user password is empty, and left empty where
+// they cannot be; no cipher bytes are ever given out as text.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ZelArrayObjects.h"
@@ -39,7 +41,21 @@ struct TXRefTrailer {
   int32_t Predictor = 0;
   TIntArray W;
   TIntArray Index;
+  // The encryption dictionary's object number (0 = none) and the first part of
+  // the file identifier (its bytes).
+  int32_t Encrypt = 0;
+  std::string EncryptDict;  // the dictionary itself where it is written in place
+  std::string ID;
 };
+
+// Where an object that lives inside an object stream is found: the stream's
+// object number and the object's place among the stream's objects.
+struct TXRefCompressed {
+  int32_t StreamNumber = 0;
+  int32_t Index = 0;
+};
+
+class TPDFSecurityHandler;
 
 class TDocumentInfoPDF {
  public:
@@ -47,9 +63,18 @@ class TDocumentInfoPDF {
   static constexpr int64_t MaxObjectNumber = 8388607;
   // Largest inflated cross-reference stream; a larger one contributes nothing.
   static constexpr int64_t MaxInflatedXRefSize = 64ll * 1024 * 1024;
+  // The work of the cross-reference walk and of the object streams, whatever
+  // the file says: bytes of section text, table lines and stream rows, and
+  // inflated bytes, each a fixed part plus a multiple of the file size.
+  static constexpr int64_t XRefBytesBase = 1ll << 20, XRefBytesPerFileByte = 4;
+  static constexpr int64_t XRefEntriesBase = 1ll << 16, XRefEntriesPerFileByte = 1;
+  static constexpr int64_t InflateBase = 64ll << 20, InflatePerFileByte = 8;
 
   explicit TDocumentInfoPDF(const std::string& FileName = std::string(),
                             bool ReadOutMetaInfo = true);
+  ~TDocumentInfoPDF();
+  TDocumentInfoPDF(const TDocumentInfoPDF&) = delete;
+  TDocumentInfoPDF& operator=(const TDocumentInfoPDF&) = delete;
 
   bool ReadFromFile(const std::string& FileName);
   void Clear();
@@ -78,9 +103,21 @@ class TDocumentInfoPDF {
   int32_t RootObjectNumber() const { return FRootObjectNumber; }
   int32_t MetadataObjectNumber() const { return FMetadataObjectNumber; }
   int32_t PagesObjectNumber() const { return FPagesObjectNumber; }
+  // Objects the cross-reference streams place inside object streams.
+  const std::unordered_map<int32_t, TXRefCompressed>& CompressedObjects() const { return FCompressed; }
+  // True when the file is encrypted; StringsDecrypted tells whether its strings
+  // could be decrypted (empty user password, a known method).
+  bool Encrypted() const { return FEncrypted; }
+  bool StringsDecrypted() const;
 
   // A PDF string token (literal or hex) to UTF-8; other tokens unchanged.
   static void DecodePDFString(std::string_view S, std::string& Result);
+  // The bytes a string token stands for (escapes of a literal string decoded,
+  // hex digits read); false for a token that is no string.
+  static bool PDFStringBytes(std::string_view S, std::string& Bytes);
+  // Text string bytes to UTF-8: UTF-16 with its byte-order mark (the mark
+  // dropped), UTF-8 with its mark (dropped), else ISO-8859-1.
+  static std::string PDFTextToUTF8(std::string_view Bytes);
   // "D:yyyymmddhhnnss..." to "yyyy-mm-dd hh:nn:ss"; empty for no date.
   static void PDFDateToText(std::string_view S, std::string& Result);
   // The keys of a trailer or stream dictionary.
@@ -109,7 +146,24 @@ class TDocumentInfoPDF {
   bool AddXRefEntry(int64_t Number, int32_t Generation, const std::string& EntryType,
                     int64_t Offset, int64_t FileSize);
   void ReadObject(TReadStream& Stream, int32_t Number, std::string& Text);
+  // An object at its offset in the file (never out of an object stream).
+  void ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text);
   bool ApplyTrailer(const TXRefTrailer& Trailer);
+  bool AddCompressedEntry(int64_t Number, int64_t StreamNumber, int64_t Index);
+  const TXRefCompressed* FindCompressed(int32_t Number) const;
+  // An object out of the object stream that holds it; empty when it cannot be had.
+  void ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
+                            std::string& Text);
+  // The data of a stream object's text ("<<...>> stream ... endstream"),
+  // decrypted with the object's key where the file is encrypted and inflated
+  // where it is Flate-compressed; false when it cannot be had.
+  bool StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,
+                  std::string& Data);
+  bool InflateBytes(std::string_view Packed, int64_t Limit, std::string& Out);
+  void ReadEncryption(TReadStream& Stream);
+  // A string value of an object at the given number: decrypted where needed.
+  std::string StringValue(std::string_view Token, int32_t Number, int32_t Generation, bool Direct) const;
+  void CountPagesFromTree(TReadStream& Stream);
 
   std::string FFileName;
   int32_t FPageCount = 0;
@@ -129,7 +183,63 @@ class TDocumentInfoPDF {
   int32_t FPagesObjectNumber = 0;
   // The /Prev of the section just read; ReadXRef follows it in a loop.
   int64_t FPendingPrev = 0;
+  std::unordered_map<int32_t, TXRefCompressed> FCompressed;
+  int32_t FEncryptObjectNumber = 0;
+  std::string FEncryptDict;
+  bool FEncrypted = false;
+  std::string FFileID;
+  std::unique_ptr<TPDFSecurityHandler> FSecurity;
+  // Whether the object ReadObject gave last came out of an object stream.
+  bool FLastObjectCompressed = false;
+  // The last object stream inflated, kept for the next object out of it.
+  int32_t FObjStmNumber = 0;
+  std::string FObjStmData;
+  int64_t FObjStmFirst = 0;
+  std::vector<std::pair<int64_t, int64_t>> FObjStmIndex;  // (object number, offset)
+  // What is left of the walk's budgets.
+  int64_t FXRefBytesLeft = 0;
+  int64_t FXRefEntriesLeft = 0;
+  int64_t FInflateLeft = 0;
+  bool FHasObjectStreams = false;
 };
+
+// The standard security handler of an encrypted PDF, for the empty user
+// password: it tells whether that password opens the file and decrypts the
+// strings and streams of objects with RC4 or AES (OpenSSL's libcrypto).
+class TPDFSecurityHandler {
+ public:
+  // The encryption dictionary's text and the first part of the file
+  // identifier. Usable() is false where the method is unknown, the user
+  // password is not empty, or the cipher is not available.
+  TPDFSecurityHandler(std::string_view EncryptDict, const std::string& FileID);
+  bool Usable() const { return FUsable; }
+  bool EncryptMetadata() const { return FEncryptMetadata; }
+  // False where nothing can be decrypted; Out holds the plain bytes.
+  bool DecryptString(int32_t Number, int32_t Generation, std::string_view In, std::string& Out) const;
+  bool DecryptStream(int32_t Number, int32_t Generation, std::string_view In, std::string& Out) const;
+
+ private:
+  enum TMethod { cmNone, cmIdentity, cmRC4, cmAES128, cmAES256 };
+  bool Decrypt(TMethod Method, int32_t Number, int32_t Generation, std::string_view In, bool Padded,
+               std::string& Out) const;
+  bool FUsable = false;
+  bool FEncryptMetadata = true;
+  TMethod FStringMethod = cmNone;
+  TMethod FStreamMethod = cmNone;
+  std::string FKey;
+};
+
+// The value of one key at the top level of a dictionary's text ("<< ... >>" or
+// its inside), as its raw token: a nested dictionary or array whole, "n g R"
+// for a reference; false when the key is absent. Strings, nested dictionaries
+// and comments are stepped over, so a key's name inside them is never taken.
+bool PDFDictValue(std::string_view Dict, std::string_view Key, std::string& Value);
+// The end of the object (a string, dictionary, array, name, reference or other
+// token) that starts at Pos after white space and comments.
+size_t PDFSkipObject(std::string_view Text, size_t Pos);
+// The same value as an integer; IsRef tells whether it was a reference (the
+// integer is then the object number). False when absent or no integer.
+bool PDFDictInteger(std::string_view Dict, std::string_view Key, int64_t& Value, bool* IsRef = nullptr);
 
 // Reads up to Limit bytes from the stream's position in chunks of at most 1000
 // bytes, stopping after the chunk in which Keyword appears or when fewer than 10

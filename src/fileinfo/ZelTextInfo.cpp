@@ -33,6 +33,12 @@ constexpr size_t SequenceLength(uint8_t b0) {
 
 }  // namespace
 
+int64_t CountTextWords(std::string_view Text) {
+  int64_t words = CountTerminatedWords(Text);
+  if (!Text.empty() && !IsWordTerminator(static_cast<uint8_t>(Text.back()))) ++words;
+  return words;
+}
+
 bool TTextCounter::Add(std::string_view Piece) {
   if (FBinary) return false;
   if (!FHeld.empty()) {

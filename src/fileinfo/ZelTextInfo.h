@@ -17,6 +17,10 @@
 
 // Streaming counts over a UTF-8 text that arrives in pieces. A piece may end inside a
 // character; the rest comes with the next piece.
+// The words of a whole text as TTextCounter counts them: CountTerminatedWords
+// and the last word when nothing follows it.
+int64_t CountTextWords(std::string_view Text);
+
 class TTextCounter {
  public:
   static constexpr int32_t FirstCharsCount = 150;
@@ -30,7 +34,9 @@ class TTextCounter {
   bool Binary() const { return FBinary; }
   bool Empty() const { return FTotalBytes == 0; }
   int64_t Chars() const { return FChars; }
-  int64_t Words() const { return FWords; }
+  // The runs of bytes that end at a blank, "!", ".", "?", CR or LF, and a last
+  // run that the end of the text ends.
+  int64_t Words() const { return FWords + (FPrevTerm ? 0 : 1); }
   // The first kind present, in DetectLineBreak's order; 0 for none.
   TLineBreakID LineBreak() const;
   int64_t LineBreakCount(TLineBreakID ID) const;

@@ -33,9 +33,6 @@ std::map<std::string, std::map<std::string, TValues>> Manifest() {
   return m;
 }
 
-// UTF-16 strings keep their byte-order mark as U+FEFF; the judges drop it.
-std::string NoMark(const std::string& s) { return s.rfind("\xEF\xBB\xBF", 0) == 0 ? s.substr(3) : s; }
-
 std::string Get(const TValues& v, const std::string& key) {
   const auto it = v.find(key);
   return it == v.end() ? std::string() : it->second;
@@ -48,16 +45,55 @@ void CompareWithPdfinfo(const std::string& file, const TValues& judged) {
   EXPECT_EQ(pdf.PDFVersion(), Get(judged, "PDF version")) << file;
   // pdfinfo reads /Info only; what it lacks, xmp.pdf supplies from XMP (judged below).
   const bool fromXMP = file == "xmp.pdf";
-  if (!fromXMP || !Get(judged, "Title").empty()) { EXPECT_EQ(NoMark(pdf.MetaTitle()), Get(judged, "Title")) << file; }
-  if (!fromXMP || !Get(judged, "Author").empty()) { EXPECT_EQ(NoMark(pdf.MetaAuthor()), Get(judged, "Author")) << file; }
-  EXPECT_EQ(NoMark(pdf.MetaCreatedWith()), Get(judged, "Producer")) << file;
+  if (!fromXMP || !Get(judged, "Title").empty()) { EXPECT_EQ(pdf.MetaTitle(), Get(judged, "Title")) << file; }
+  if (!fromXMP || !Get(judged, "Author").empty()) { EXPECT_EQ(pdf.MetaAuthor(), Get(judged, "Author")) << file; }
+  EXPECT_EQ(pdf.MetaCreatedWith(), Get(judged, "Producer")) << file;
   // pdfinfo names /Creator; without one, our creator may come from XMP.
-  if (!Get(judged, "Creator").empty()) { EXPECT_EQ(NoMark(pdf.MetaApplication()), Get(judged, "Creator")) << file; }
+  if (!Get(judged, "Creator").empty()) { EXPECT_EQ(pdf.MetaApplication(), Get(judged, "Creator")) << file; }
   // The facade gives the same values.
   TDocumentInfo info(kDir + file);
   EXPECT_EQ(info.PageCount(), pdf.PageCount()) << file;
   EXPECT_EQ(info.MetaTitle(), pdf.MetaTitle()) << file;
   EXPECT_EQ(info.Format(), difPDF) << file;
+}
+
+// An RTF whose title and keywords lie outside Windows-1252, with escaped braces
+// and backslash: as LibreOffice reads it back.
+TEST(DocumentFixtures, RTFEscapesAsLibreOfficeReadsThem) {
+  const TValues judged = Manifest()["libreoffice_unicode.rtf"]["libreoffice"];
+  ASSERT_FALSE(Get(judged, "Title").empty());
+  TDocumentInfo info;
+  ASSERT_TRUE(info.ReadFromFile(kDir + "libreoffice_unicode.rtf"));
+  EXPECT_EQ(info.MetaTitle(), Get(judged, "Title"));
+  EXPECT_EQ(info.MetaKeywords(), Get(judged, "Keywords"));
+}
+
+TEST(DocumentFixtures, EncryptedWithUserPasswordGivesNoStrings) {
+  const TValues judged = Manifest()["encrypted_user_password.pdf"]["pdfinfo-upw"];
+  ASSERT_FALSE(judged.empty());
+  TDocumentInfoPDF pdf;
+  ASSERT_TRUE(pdf.ReadFromFile(kDir + "encrypted_user_password.pdf"));
+  EXPECT_TRUE(pdf.Encrypted());
+  EXPECT_FALSE(pdf.StringsDecrypted());
+  // Without the password the strings cannot be had: empty, never cipher bytes.
+  for (const std::string* s : {&pdf.MetaTitle(), &pdf.MetaAuthor(), &pdf.MetaCreatedWith(), &pdf.MetaApplication(),
+                               &pdf.MetaSubject(), &pdf.MetaKeywords()})
+    EXPECT_EQ(*s, "");
+  EXPECT_EQ(pdf.MetaCreated(), "0000-00-00 00:00:00");
+  // What needs no decryption is read as pdfinfo reads it with the password.
+  EXPECT_EQ(std::to_string(pdf.PageCount()), Get(judged, "Pages"));
+  EXPECT_EQ(pdf.PDFVersion(), Get(judged, "PDF version"));
+}
+
+TEST(DocumentFixtures, EncryptedWithEmptyUserPasswordAreDecrypted) {
+  for (const char* file : {"encrypted_rc4_40.pdf", "encrypted_rc4_128.pdf", "encrypted_aes_128.pdf",
+                           "encrypted_aes_256.pdf", "encrypted_aes_256_objstm.pdf", "libreoffice_encrypted.pdf"}) {
+    TDocumentInfoPDF pdf;
+    ASSERT_TRUE(pdf.ReadFromFile(kDir + file)) << file;
+    EXPECT_TRUE(pdf.Encrypted()) << file;
+    EXPECT_TRUE(pdf.StringsDecrypted()) << file;
+    EXPECT_EQ(pdf.MetaTitle(), "LibreOffice Title") << file;
+  }
 }
 
 TEST(DocumentFixtures, PDFsAsPdfinfoSaysInManifest) {
@@ -100,6 +136,14 @@ TEST(DocumentFixtures, XMPAsExiftoolSays) {
   date[4] = date[7] = '-';
   EXPECT_EQ(pdf.MetaCreated(), date);
   EXPECT_EQ(pdf.MetaCreatedWith(), "Fixture Producer");  // /Info wins over XMP
+  // A Flate-compressed packet, beside an /Info dictionary in an object stream:
+  // XMP gives what /Info lacks.
+  const TValues y = Manifest()["objstm.pdf"]["exiftool"];
+  TDocumentInfoPDF objstm;
+  ASSERT_TRUE(objstm.ReadFromFile(kDir + "objstm.pdf"));
+  ASSERT_FALSE(Get(y, "Keywords").empty());
+  EXPECT_EQ(objstm.MetaKeywords(), Get(y, "Keywords"));
+  EXPECT_EQ(objstm.MetaApplication(), "LaTeX with hyperref");  // /Info wins over XMP
 }
 
 // Word-processor files made by LibreOffice from one page: our fields against
@@ -131,6 +175,7 @@ TEST(DocumentFixtures, DocumentsAsExiftoolSays) {
       {"libreoffice.odt", "Document-statisticNon-whitespace-character-count", [](const TDocumentInfo& i) { return std::to_string(i.CharCountWithoutSpaces()); }},
       {"libreoffice.rtf", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
       {"libreoffice.rtf", "Keywords", [](const TDocumentInfo& i) { return i.MetaKeywords(); }},
+      {"libreoffice_unicode.rtf", "Keywords", [](const TDocumentInfo& i) { return i.MetaKeywords(); }},
       {"libreoffice.epub", "Title", [](const TDocumentInfo& i) { return i.MetaTitle(); }},
       {"libreoffice.epub", "Creator", [](const TDocumentInfo& i) { return i.MetaAuthor(); }},
       {"libreoffice.epub", "Language", [](const TDocumentInfo& i) { return i.Language(); }},

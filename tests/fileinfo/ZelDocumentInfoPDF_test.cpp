@@ -160,6 +160,21 @@ TEST(DocumentInfoPDF, PrevLoopEnds) {
   EXPECT_EQ(pdf.RootObjectNumber(), 1);
 }
 
+// Appends a cross-reference stream object of the deflated rows, with the given
+// dictionary keys, a /Length (LengthText "" for the real one, "-" for none) and
+// the PNG predictor's parameters when asked, and the tail that names it.
+std::string XRefStreamTail(TPDFBuilder& b, int number, const std::string& keys, const std::string& raw,
+                           bool predictor, const std::string& lengthText, const std::string& eol = "\n") {
+  const std::string z = Deflate(raw);
+  const int64_t at = b.Size();
+  std::string dict = "<< /Type /XRef " + keys;
+  if (lengthText != "-") dict += lengthText.empty() ? " /Length " + std::to_string(z.size()) : " " + lengthText;
+  dict += predictor ? " /DecodeParms << /Columns 4 /Predictor 12 >> >>" : " >>";
+  b.Raw(std::to_string(number) + " 0 obj\n" + dict + "\nstream" + eol + z + eol + "endstream\nendobj\n");
+  b.Tail(at);
+  return b.Data();
+}
+
 // A cross-reference stream with W 1 2 1 and rows of types 1, 2 and 1.
 std::string XRefStreamPDF(const std::string& extraDict, bool predictor, bool withLength = true,
                           const std::string& lengthText = "") {
@@ -176,14 +191,8 @@ std::string XRefStreamPDF(const std::string& extraDict, bool predictor, bool wit
     prev = r;
     raw += line;
   }
-  const std::string z = Deflate(raw);
-  const int64_t at = b.Size();
-  std::string dict = "<< /Type /XRef /W [1 2 1] /Index [10 3] /Root 10 0 R /Info 12 0 R " + extraDict;
-  if (withLength) dict += lengthText.empty() ? "/Length " + std::to_string(z.size()) : lengthText;
-  dict += predictor ? " /DecodeParms << /Columns 4 /Predictor 12 >> >>" : " >>";
-  b.Raw("20 0 obj\n" + dict + "\nstream\r\n" + z + "\r\nendstream\nendobj\n");
-  b.Tail(at);
-  return b.Data();
+  return XRefStreamTail(b, 20, "/W [1 2 1] /Index [10 3] /Root 10 0 R /Info 12 0 R " + extraDict, raw, predictor,
+                        withLength ? lengthText : "-", "\r\n");
 }
 TEST(DocumentInfoPDF, XRefStreamPredictorAndIndex) {
   TTempDir dir;
@@ -304,9 +313,18 @@ TEST(DocumentInfoPDF, InfoStrings) {
     std::string dict;
     std::string title;
   } cases[] = {
-      {"<< /Title <FEFF00480069> >>", "\xEF\xBB\xBFHi"},
+      {"<< /Title <FEFF00480069> >>", "Hi"},               // the byte-order mark is no text
+      {"<< /Title <FFFE48006900> >>", "Hi"},
       {"<< /Title <EFBBBF4869> >>", "Hi"},
-      {"<< /Title (a\\101b) >>", "a\\101b"},              // octal stays as written
+      {"<< /Title (a\\101b) >>", "aAb"},                  // octal escape
+      {"<< /Title (\\376\\377\\000H\\000i) >>", "Hi"},     // UTF-16 in a literal string
+      {"<< /Title (\xFE\xFF\\000\xE9) >>", "\xC3\xA9"},
+      {"<< /Title (a\\nb\\\\c\\\nd) >>", "a\nb\\cd"},       // escapes and a continued line
+      {"<< /Title (a (b) c) /Author (A) >>", "a (b) c"},  // balanced parentheses need no escape
+      {"<< /Title (x > y) >>", "x > y"},
+      {"<< /Title (e\\\\) /Author (A) >>", "e\\"},        // an escaped backslash before the end
+      {"<< /Title <E9> >>", "\xC3\xA9"},                   // no mark: ISO-8859-1
+      {"<< /Title <48 69> >>", "Hi"},                     // blanks between hex digits
       {"<< /Title (caf\xE9) >>", "caf\xC3\xA9"},          // raw 0xE9 is ISO-8859-1
       {"<< /Title (x \\(y\\)) >>", "x (y)"},
       {"<< /Trapped /False /Title (T) /Author (A) >>", ""},  // /Trapped spoils the key
@@ -369,3 +387,105 @@ TEST(DocumentInfoPDF, NoStartxrefInLargeFileIsQuick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Classic sections chained by /Prev, newest last, with no "startxref" between
+// them: each section's text used to run on to the end of the file.
+std::string ChainedSections(size_t target, int& sections) {
+  std::string d = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const int64_t catalog = 9;
+  int64_t prev = 0;
+  sections = 0;
+  while (d.size() + 200 < target) {
+    const int64_t at = static_cast<int64_t>(d.size());
+    // Every section names object 1 again; the newest entry wins.
+    d += "xref\n0 2\n0000000000 65535 f \n" + TPDFBuilder::Off10(catalog) + " 00000 n \ntrailer\n<< /Size 2";
+    if (prev > 0) d += " /Prev " + std::to_string(prev);
+    d += sections == 0 ? " /Root 1 0 R >>\n" : " >>\n";
+    prev = at;
+    ++sections;
+  }
+  d += "startxref\n" + std::to_string(prev) + "\n%%EOF\n";
+  return d;
+}
+
+}  // namespace
+
+TEST(DocumentInfoPDF, ChainedSectionsAreReadInTimeProportionalToTheFile) {
+  TTempDir dir;
+  int sections = 0;
+  const std::string d = ChainedSections(1u << 20, sections);
+  ASSERT_GT(sections, 10000);
+  TDocumentInfoPDF pdf;
+  const auto t0 = std::chrono::steady_clock::now();
+  Read(dir, d, pdf);
+  const auto took = std::chrono::steady_clock::now() - t0;
+  // Reading each section to the end of the file took 35 s and more here.
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_EQ(Entries(pdf).count(1), 1u);
+  // A few hundred sections are all read: the walk is bounded, not cut short.
+  const std::string small = ChainedSections(40000, sections);
+  ASSERT_GT(sections, 400);
+  TDocumentInfoPDF pdf2;
+  Read(dir, small, pdf2);
+  EXPECT_EQ(pdf2.RootObjectNumber(), 1);  // named only by the oldest section
+}
+
+// Objects inside an object stream, located by a cross-reference stream with
+// the given /DecodeParms (empty: no predictor, rows without a filter byte).
+std::string ObjectStreamPDF(bool png) {
+  const std::string inner1 = "<< /Type /Catalog /Pages 2 0 R >>";
+  const std::string inner2 = "<< /Type /Pages /Kids [5 0 R 6 0 R] /Count 2 >>";
+  const std::string inner3 = "<< /Title <FEFF004F0053> /Author (In (a) stream) >>";
+  std::string body = inner1 + "\n", header;
+  header = "1 0 2 " + std::to_string(body.size()) + " ";
+  body += inner2 + "\n";
+  header += "3 " + std::to_string(body.size()) + "\n";
+  body += inner3;
+  const std::string packed = Deflate(header + body);
+  TPDFBuilder b("%PDF-1.5\n");
+  b.Obj(4, "<< /Type /ObjStm /N 3 /First " + std::to_string(header.size()) + " /Filter /FlateDecode /Length " +
+               std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream");
+  // Rows for objects 0 to 4: free, three in stream 4, stream 4 itself.
+  std::vector<std::string> rows = {"\x00"s + BE(0, 2) + "\xFF", "\x02"s + BE(4, 2) + "\x00"s,
+                                   "\x02"s + BE(4, 2) + "\x01", "\x02"s + BE(4, 2) + "\x02",
+                                   "\x01"s + BE(uint32_t(b.OffsetOf(4)), 2) + "\x00"s};
+  // PNG rows take the five filters in turn: None, Sub, Up, Average, Paeth.
+  std::string raw, prev(4, '\0');
+  int filter = 0;
+  for (const std::string& r : rows) {
+    if (png) {
+      raw += char(filter);
+      for (int i = 0; i < 4; ++i) {
+        const int a = i > 0 ? uint8_t(r[i - 1]) : 0, b = uint8_t(prev[i]), c = i > 0 ? uint8_t(prev[i - 1]) : 0;
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        const int pred[5] = {0, a, b, (a + b) / 2, (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c)};
+        raw += char(uint8_t(r[i]) - pred[filter]);
+      }
+      filter = (filter + 1) % 5;
+    } else {
+      raw += r;
+    }
+    prev = r;
+  }
+  return XRefStreamTail(b, 5, "/Size 6 /W [1 2 1] /Root 1 0 R /Info 3 0 R /Filter /FlateDecode", raw, png, "");
+}
+
+TEST(DocumentInfoPDF, ObjectsInsideObjectStreams) {
+  TTempDir dir;
+  for (bool png : {true, false}) {
+    TDocumentInfoPDF pdf;
+    Read(dir, ObjectStreamPDF(png), pdf);
+    EXPECT_EQ(pdf.CompressedObjects().size(), 3u) << png;
+    EXPECT_EQ(pdf.MetaTitle(), "OS") << png;
+    EXPECT_EQ(pdf.MetaAuthor(), "In (a) stream") << png;
+    EXPECT_EQ(pdf.PagesObjectNumber(), 2) << png;
+    EXPECT_EQ(pdf.PageCount(), 2) << png;  // no page object is outside the stream
+    // The page count alone comes from the page tree as well.
+    TDocumentInfoPDF count(std::string(), false);
+    Read(dir, ObjectStreamPDF(png), count);
+    EXPECT_EQ(count.PageCount(), 2) << png;
+    EXPECT_EQ(count.MetaTitle(), "") << png;
+  }
+}

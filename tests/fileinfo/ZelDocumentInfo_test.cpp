@@ -36,10 +36,21 @@ TEST(DocumentInfo, ChoiceOfReader) {
       {"a.txt", kMiniPDF, true, difPDF, 1},
       {"b.txt", "{\\rtf1{\\info{\\nofpages7}}}", true, difRTF, 7},
       {"c.txt", "%PDF-1.4 ", false, difUnknow, 0},  // 9 bytes: never sniffed
-      {"d.doc", "anything at all", true, difDOC, 0},
-      {"e.pdf", "{\\rtf1{\\info{\\nofpages7}}}", true, difPDF, 0},  // the PDF reader takes it
+      {"d.doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 compound file", true, difDOC, 0},
       {"f.bin", "plain text here", false, difUnknow, 0},
       {"g.HTM", "<html><body>x</body></html>", true, difHTML, 1},
+      // A reader whose signature is not in the file fails; the file's own
+      // signature then chooses the reader.
+      {"e.pdf", "{\\rtf1{\\info{\\nofpages7}}}", true, difRTF, 7},
+      {"h.pdf", "no PDF, only text here", false, difUnknow, 0},
+      {"i.rtf", "plain text, no group at all", false, difUnknow, 0},
+      {"j.rtf", kMiniPDF, true, difPDF, 1},
+      {"k.html", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), false, difUnknow, 0},
+      {"l.html", "just a line of text", false, difUnknow, 0},
+      {"m.html", "\n  <!DOCTYPE html><title>T</title>", true, difHTML, 1},
+      {"n.doc", "anything at all", false, difUnknow, 0},
+      {"o.doc", "{\\rtf1{\\info{\\nofpages2}}}", true, difRTF, 2},  // RTF saved as .doc
+      {"p.pdf", "junk\n%PDF-1.4\n1 0 obj\n<< /Type /Page >>\nendobj\n", true, difPDF, 1},
   };
   for (const Case& c : cases) {
     const std::string p = dir.Write(c.name, c.bytes);
@@ -67,7 +78,7 @@ TEST(DocumentInfo, ErrorsBecomeText) {
                           "startxref\n9\n%%EOF\n";
   EXPECT_FALSE(info.ReadFromFile(dir.Write("y.pdf", pdf)));
   EXPECT_EQ(info.Error().rfind("Error [EReadError]: ", 0), 0u) << info.Error();
-  EXPECT_TRUE(info.ReadFromFile(dir.Write("z.doc", "x")));
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("z.doc", "x")));
   EXPECT_EQ(info.Error(), "");
 }
 
@@ -92,10 +103,35 @@ TEST(DocumentInfo, RTF) {
   EXPECT_EQ(info.MetaTitle(), "");
   EXPECT_EQ(info.PageCount(), 0);
   EXPECT_EQ(info.Format(), difRTF);
-  // Across lines: the line break before a closing brace stays in the piece.
+  // Across lines: the file's line breaks are no text, and the group ends at its brace.
   ASSERT_TRUE(info.ReadFromFile(dir.Write("c.rtf", "{\\rtf1{\\info\r\n{\\title Lines\r\n}\r\n{\\author A}}}")));
-  EXPECT_EQ(info.MetaTitle(), "Lines\r\n}");
+  EXPECT_EQ(info.MetaTitle(), "Lines");
   EXPECT_EQ(info.MetaAuthor(), "A");
+}
+
+TEST(DocumentInfo, RTFEscapesAreDecoded) {
+  TTempDir dir;
+  struct Case {
+    std::string info, title;
+  } cases[] = {
+      // As LibreOffice writes a title outside the code page: the 8-bit form,
+      // then the Unicode one; \u with its fallback character.
+      {"{\\ansi\\ansicpg1252{\\info{\\upr{\\title \\'dcber}{\\*\\ud{\\title \\u220\\'dcber Caf\\u233\\'e9 "
+       "\\{x\\} a\\\\b}}}}}",
+       "\xC3\x9C" "ber Caf\xC3\xA9 {x} a\\b"},
+      {"{\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}}}",
+       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},                        // code page 1251
+      {"{\\ansi\\ansicpg932{\\info{\\title \\'93\\'fa\\'96\\'7b}}}", "\xE6\x97\xA5\xE6\x9C\xAC"},  // double-byte
+      {"{\\info{\\title \\uc2\\u8364\\'80\\'80 EUR}}}", "\xE2\x82\xAC EUR"},          // two fallback bytes
+      {"{\\info{\\title \\u-10179?\\u-8704?}}}", "\xF0\x9F\x98\x80"},                   // a surrogate pair
+      {"{\\info{\\title caf\\'e9\\tab x\\~y}}}", "caf\xC3\xA9\tx\xC2\xA0y"},          // Windows-1252 default
+      {"{\\info{\\title a\\}}{\\author B}}}", "a}"},
+  };
+  for (const Case& c : cases) {
+    TDocumentInfo info;
+    ASSERT_TRUE(info.ReadFromFile(dir.Write("e.rtf", "{\\rtf1" + c.info + "}"))) << c.info;
+    EXPECT_EQ(info.MetaTitle(), c.title) << c.info;
+  }
 }
 
 TEST(DocumentInfo, DOCX) {

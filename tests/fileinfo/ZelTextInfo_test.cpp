@@ -6,6 +6,7 @@
 #include <random>
 
 #include "FileInfoTestUtil.h"
+#include "RunCommand.h"
 #include "ZelBasic.h"
 
 namespace {
@@ -20,13 +21,13 @@ TEST(TextInfo, LineBreaksAndLineCounts) {
     int32_t lines, chars, words;
   } cases[] = {
       {"a\r\nb\r\n", lbCRLF, 3, 6, 2},
-      {"a\r\nb", lbCRLF, 2, 4, 1},
-      {"one two\nthree", lbLF, 2, 13, 2},
-      {"x\ry\rz", lbCR, 3, 5, 2},
-      {"a\r\nb\nc", lbCRLF, 2, 6, 2},  // the first kind present counts
-      {"a\xC2\x85" "b", lbNEL, 2, 3, 0},
-      {"a\xE2\x80\xA8" "b\xE2\x80\xA8", lbLS, 3, 4, 0},
-      {"no break", 0, 1, 8, 1},
+      {"a\r\nb", lbCRLF, 2, 4, 2},  // the last word counts with nothing after it
+      {"one two\nthree", lbLF, 2, 13, 3},
+      {"x\ry\rz", lbCR, 3, 5, 3},
+      {"a\r\nb\nc", lbCRLF, 2, 6, 3},  // the first kind present counts
+      {"a\xC2\x85" "b", lbNEL, 2, 3, 1},
+      {"a\xE2\x80\xA8" "b\xE2\x80\xA8", lbLS, 3, 4, 1},
+      {"no break", 0, 1, 8, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -139,6 +140,19 @@ TEST(TextInfo, LineBreakTablesCoverEveryRow) {
 
 // The streaming counts agree with the whole-text routines on random texts cut at random
 // places, with every line-break kind and broken UTF-8 among them.
+// The last word counts whether or not anything follows it, as wc -w counts it.
+TEST(TextInfo, LastWordWithNothingAfterItCounts) {
+  TTempDir dir;
+  const std::string texts[] = {"one two three", "Hi there. Ok", "a\r\nb\n", "word", "  ", "", "x y \n z"};
+  for (const std::string& text : texts) {
+    const std::string p = dir.Write("w.txt", text);
+    TTextInfo info(p);
+    std::string out;
+    ASSERT_EQ(RunCommand("wc -w < '" + p + "'", &out), 0);
+    EXPECT_EQ(info.Words, std::stoi(out)) << text;
+  }
+}
+
 TEST(TextInfo, StreamingCountsMatchWholeTextRoutines) {
   std::mt19937 rng(4711);
   const std::vector<std::string> atoms = {
@@ -160,7 +174,7 @@ TEST(TextInfo, StreamingCountsMatchWholeTextRoutines) {
     SCOPED_TRACE(::testing::PrintToString(text));
     ASSERT_FALSE(c.Binary());
     EXPECT_EQ(c.Chars(), UTF8CharCount(text));
-    EXPECT_EQ(c.Words(), CountTerminatedWords(text));
+    EXPECT_EQ(c.Words(), CountTextWords(text));
     const TLineBreakID lb = DetectLineBreak(text);
     ASSERT_EQ(c.LineBreak(), lb);
     EXPECT_EQ(c.LineBreakCount(lb), CountLineBreaks(text, lb));
@@ -175,7 +189,7 @@ TEST(TextInfo, LargeFileCountsAcrossBlocks) {
   TTextInfo info(dir.Write("big.txt", text));
   EXPECT_EQ(info.Encoding, encUTF8);
   EXPECT_EQ(info.Chars, UTF8CharCount(text));
-  EXPECT_EQ(info.Words, CountTerminatedWords(text));
+  EXPECT_EQ(info.Words, CountTextWords(text));
   EXPECT_EQ(info.Lines, CountLineBreaks(text, lbCRLF) + 1);
   // The same text in UTF-16 BE without a mark.
   std::string be;

@@ -1,0 +1,381 @@
+// Dictionary values and the standard security handler of the PDF reader. The
+// ciphers and digests are OpenSSL's (libcrypto); RC4 lives in OpenSSL 3's
+// legacy provider, which is loaded into a library context of our own, so the
+// process's default context is left as it was. Where RC4 cannot be had, files
+// that use it read as not decryptable (their strings stay empty).
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "ZelDocumentInfoPDF.h"
+
+namespace {
+
+constexpr std::string_view kDelimiters = "()<>[]{}/%";
+
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
+bool IsRegular(char c) { return !IsWhite(c) && kDelimiters.find(c) == std::string_view::npos; }
+
+size_t SkipWhite(std::string_view s, size_t i) {
+  while (i < s.size()) {
+    if (IsWhite(s[i])) {
+      ++i;
+    } else if (s[i] == '%') {
+      while (i < s.size() && s[i] != '\r' && s[i] != '\n') ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+size_t SkipRegular(std::string_view s, size_t i) {
+  while (i < s.size() && IsRegular(s[i])) ++i;
+  return i;
+}
+
+bool IsUnsigned(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The end of the object that starts at i (after white space); nesting deeper
+// than 32 levels ends the walk at the end of the text.
+size_t SkipObject(std::string_view s, size_t i, int depth = 0) {
+  if (i >= s.size()) return s.size();
+  if (depth > 32) return s.size();
+  const char c = s[i];
+  if (c == '<' && i + 1 < s.size() && s[i + 1] == '<') {
+    size_t j = i + 2;
+    for (;;) {
+      j = SkipWhite(s, j);
+      if (j >= s.size()) return s.size();
+      if (s[j] == '>' && j + 1 < s.size() && s[j + 1] == '>') return j + 2;
+      const size_t k = SkipObject(s, j, depth + 1);
+      j = k > j ? k : j + 1;
+    }
+  }
+  if (c == '[') {
+    size_t j = i + 1;
+    for (;;) {
+      j = SkipWhite(s, j);
+      if (j >= s.size()) return s.size();
+      if (s[j] == ']') return j + 1;
+      const size_t k = SkipObject(s, j, depth + 1);
+      j = k > j ? k : j + 1;
+    }
+  }
+  if (c == '(') {
+    int nest = 0;
+    for (size_t j = i + 1; j < s.size(); ++j) {
+      if (s[j] == '\\') {
+        ++j;
+      } else if (s[j] == '(') {
+        ++nest;
+      } else if (s[j] == ')') {
+        if (nest == 0) return j + 1;
+        --nest;
+      }
+    }
+    return s.size();
+  }
+  if (c == '<') {
+    const size_t e = s.find('>', i + 1);
+    return e == std::string_view::npos ? s.size() : e + 1;
+  }
+  if (c == '/') return SkipRegular(s, i + 1);
+  if (!IsRegular(c)) return i + 1;
+  const size_t e = SkipRegular(s, i);
+  // "n g R": a reference is one object.
+  if (IsUnsigned(s.substr(i, e - i))) {
+    const size_t g = SkipWhite(s, e);
+    const size_t ge = SkipRegular(s, g);
+    if (ge > g && IsUnsigned(s.substr(g, ge - g))) {
+      const size_t r = SkipWhite(s, ge);
+      if (r < s.size() && s[r] == 'R' && (r + 1 >= s.size() || !IsRegular(s[r + 1]))) return r + 1;
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+size_t PDFSkipObject(std::string_view Text, size_t Pos) { return SkipObject(Text, SkipWhite(Text, Pos)); }
+
+bool PDFDictValue(std::string_view Dict, std::string_view Key, std::string& Value) {
+  Value.clear();
+  size_t i = SkipWhite(Dict, 0);
+  if (Dict.substr(i, 2) == "<<") i += 2;
+  for (;;) {
+    i = SkipWhite(Dict, i);
+    if (i >= Dict.size() || Dict.substr(i, 2) == ">>") return false;
+    if (Dict[i] != '/') {
+      // Not a key where one belongs: step over the stray object.
+      const size_t k = SkipObject(Dict, i);
+      i = k > i ? k : i + 1;
+      continue;
+    }
+    const size_t nameEnd = SkipRegular(Dict, i + 1);
+    const std::string_view name = Dict.substr(i + 1, nameEnd - i - 1);
+    const size_t v = SkipWhite(Dict, nameEnd);
+    const size_t ve = SkipObject(Dict, v);
+    if (name == Key) {
+      Value.assign(Dict.substr(v, ve - v));
+      return true;
+    }
+    i = ve > i ? ve : i + 1;
+  }
+}
+
+bool PDFDictInteger(std::string_view Dict, std::string_view Key, int64_t& Value, bool* IsRef) {
+  std::string v;
+  if (!PDFDictValue(Dict, Key, v)) return false;
+  size_t i = 0;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+  if (i >= v.size() || v[i] < '0' || v[i] > '9') return false;
+  int64_t n = 0;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) {
+    if (n > (INT64_MAX - 9) / 10) return false;
+    n = n * 10 + (v[i] - '0');
+  }
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+  }
+  Value = negative ? -n : n;
+  if (IsRef) *IsRef = v.size() > i && v.back() == 'R';
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Primitives of libcrypto
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::string Digest(const EVP_MD* md, std::string_view data) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (md == nullptr || EVP_Digest(data.data(), data.size(), out, &n, md, nullptr) != 1) return std::string();
+  return std::string(reinterpret_cast<const char*>(out), n);
+}
+
+std::string MD5(std::string_view data) { return Digest(EVP_md5(), data); }
+
+// RC4 from the legacy provider of a library context of our own; null when the
+// provider cannot be loaded.
+const EVP_CIPHER* RC4Cipher() {
+  static const EVP_CIPHER* const cipher = [] {
+    OSSL_LIB_CTX* ctx = OSSL_LIB_CTX_new();
+    if (ctx == nullptr) return static_cast<EVP_CIPHER*>(nullptr);
+    if (OSSL_PROVIDER_load(ctx, "legacy") == nullptr || OSSL_PROVIDER_load(ctx, "default") == nullptr)
+      return static_cast<EVP_CIPHER*>(nullptr);
+    return EVP_CIPHER_fetch(ctx, "RC4", nullptr);
+  }();
+  return cipher;
+}
+
+// One pass of a cipher over the data; no padding. False on any failure.
+bool RunCipher(const EVP_CIPHER* cipher, bool encrypt, std::string_view key, std::string_view iv,
+               std::string_view in, std::string& out) {
+  out.clear();
+  if (cipher == nullptr) return false;
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  if (ctx == nullptr) return false;
+  bool ok = EVP_CipherInit_ex2(ctx, cipher, nullptr, nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
+            EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size())) == 1 &&
+            EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+            EVP_CipherInit_ex2(ctx, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                               iv.empty() ? nullptr : reinterpret_cast<const unsigned char*>(iv.data()),
+                               encrypt ? 1 : 0, nullptr) == 1;
+  if (ok) {
+    out.resize(in.size() + 32);
+    int n1 = 0, n2 = 0;
+    ok = EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
+                          reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size())) == 1 &&
+         EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) == 1;
+    out.resize(ok ? size_t(n1 + n2) : 0);
+  }
+  EVP_CIPHER_CTX_free(ctx);
+  return ok;
+}
+
+bool RC4(std::string_view key, std::string_view in, std::string& out) {
+  return RunCipher(RC4Cipher(), true, key, {}, in, out);
+}
+
+// The padding string of the standard security handler.
+const std::string kPad(
+    "\x28\xBF\x4E\x5E\x4E\x75\x8A\x41\x64\x00\x4E\x56\xFF\xFA\x01\x08"
+    "\x2E\x2E\x00\xB6\xD0\x68\x3E\x80\x2F\x0C\xA9\xFE\x64\x53\x69\x7A",
+    32);
+
+// The hash of revision 6 for a password, a salt and (for the owner) the user
+// key; revision 5 takes SHA-256 of password and salt alone.
+std::string HashR6(std::string_view password, std::string_view salt, std::string_view udata, bool r6) {
+  std::string k = Digest(EVP_sha256(), std::string(password) + std::string(salt) + std::string(udata));
+  if (!r6 || k.size() != 32) return k;
+  std::string e;
+  for (int round = 0; round < 64 || static_cast<uint8_t>(e.back()) > round - 32; ++round) {
+    std::string k1;
+    const std::string block = std::string(password) + k + std::string(udata);
+    k1.reserve(block.size() * 64);
+    for (int i = 0; i < 64; ++i) k1 += block;
+    if (!RunCipher(EVP_aes_128_cbc(), true, std::string_view(k).substr(0, 16), std::string_view(k).substr(16, 16),
+                   k1, e) ||
+        e.size() < 16)
+      return std::string();
+    unsigned sum = 0;
+    for (int i = 0; i < 16; ++i) sum += static_cast<uint8_t>(e[i]);
+    const EVP_MD* md = sum % 3 == 0 ? EVP_sha256() : sum % 3 == 1 ? EVP_sha384() : EVP_sha512();
+    k = Digest(md, e);
+    if (k.size() < 32) return std::string();
+  }
+  return k.substr(0, 32);
+}
+
+}  // namespace
+
+TPDFSecurityHandler::TPDFSecurityHandler(std::string_view EncryptDict, const std::string& FileID) {
+  std::string v;
+  if (!PDFDictValue(EncryptDict, "Filter", v) || v != "/Standard") return;
+  int64_t V = 0, R = 0, bits = 40, P = 0;
+  PDFDictInteger(EncryptDict, "V", V);
+  if (!PDFDictInteger(EncryptDict, "R", R)) return;
+  PDFDictInteger(EncryptDict, "Length", bits);
+  PDFDictInteger(EncryptDict, "P", P);
+  std::string O, U;
+  if (!PDFDictValue(EncryptDict, "O", v) || !TDocumentInfoPDF::PDFStringBytes(v, O)) return;
+  if (!PDFDictValue(EncryptDict, "U", v) || !TDocumentInfoPDF::PDFStringBytes(v, U)) return;
+  if (PDFDictValue(EncryptDict, "EncryptMetadata", v) && v == "false") FEncryptMetadata = false;
+
+  // The method of each crypt filter named by /StmF and /StrF (/Identity when absent).
+  const auto filterMethod = [&](std::string_view key) {
+    std::string name, cf, sub, cfm;
+    if (!PDFDictValue(EncryptDict, key, name) || name == "/Identity") return cmIdentity;
+    if (name.size() < 2 || !PDFDictValue(EncryptDict, "CF", cf) || !PDFDictValue(cf, name.substr(1), sub) ||
+        !PDFDictValue(sub, "CFM", cfm))
+      return cmNone;
+    if (cfm == "/V2") return cmRC4;
+    if (cfm == "/AESV2") return cmAES128;
+    if (cfm == "/AESV3") return cmAES256;
+    return cmNone;
+  };
+  size_t keyLength = 0;
+  if (V == 1 || V == 2) {
+    FStringMethod = FStreamMethod = cmRC4;
+    keyLength = V == 1 ? 5 : size_t(std::clamp<int64_t>(bits, 40, 128) / 8);
+  } else if (V == 4) {
+    FStringMethod = filterMethod("StrF");
+    FStreamMethod = filterMethod("StmF");
+    keyLength = 16;
+  } else if (V == 5) {
+    FStringMethod = filterMethod("StrF");
+    FStreamMethod = filterMethod("StmF");
+    keyLength = 32;
+  } else {
+    return;
+  }
+  for (TMethod m : {FStringMethod, FStreamMethod}) {
+    if (m == cmNone) return;
+    if (m == cmRC4 && RC4Cipher() == nullptr) return;
+    if (m != cmIdentity && (m == cmAES256) != (V == 5)) return;
+  }
+
+  if (R == 5 || R == 6) {
+    // The user password is empty: its hash with the validation salt must be the
+    // first 32 bytes of /U; the file key is /UE decrypted with its key-salt hash.
+    std::string UE;
+    if (U.size() < 48 || !PDFDictValue(EncryptDict, "UE", v) || !TDocumentInfoPDF::PDFStringBytes(v, UE) ||
+        UE.size() < 32)
+      return;
+    const bool r6 = R == 6;
+    if (HashR6("", std::string_view(U).substr(32, 8), "", r6) != U.substr(0, 32)) return;
+    const std::string k = HashR6("", std::string_view(U).substr(40, 8), "", r6);
+    if (k.size() != 32 ||
+        !RunCipher(EVP_aes_256_cbc(), false, k, std::string(16, '\0'), std::string_view(UE).substr(0, 32), FKey) ||
+        FKey.size() != 32)
+      return;
+    FUsable = true;
+    return;
+  }
+  if (R < 2 || R > 4 || O.size() < 32 || U.size() < 32) return;
+  // The file key from the padded empty password, /O, /P and the identifier.
+  std::string in = kPad + O.substr(0, 32);
+  const uint32_t p = static_cast<uint32_t>(P);
+  for (int i = 0; i < 4; ++i) in += static_cast<char>((p >> (8 * i)) & 0xFF);
+  in += FileID;
+  if (R >= 4 && !FEncryptMetadata) in += std::string(4, '\xFF');
+  std::string key = MD5(in);
+  if (key.size() != 16) return;
+  if (R >= 3)
+    for (int i = 0; i < 50; ++i) key = MD5(std::string_view(key).substr(0, keyLength));
+  key.resize(std::min(keyLength, key.size()));
+  // The empty user password opens the file when it gives /U back.
+  std::string check;
+  if (R == 2) {
+    if (!RC4(key, kPad, check) || check != U.substr(0, 32)) return;
+  } else {
+    if (!RC4(key, MD5(kPad + FileID), check)) return;
+    for (int i = 1; i <= 19; ++i) {
+      std::string k2 = key;
+      for (char& c : k2) c = static_cast<char>(c ^ i);
+      std::string next;
+      if (!RC4(k2, check, next)) return;
+      check.swap(next);
+    }
+    if (check.size() != 16 || check != U.substr(0, 16)) return;
+  }
+  FKey = key;
+  FUsable = true;
+}
+
+bool TPDFSecurityHandler::Decrypt(TMethod Method, int32_t Number, int32_t Generation, std::string_view In,
+                                  bool Padded, std::string& Out) const {
+  Out.clear();
+  if (!FUsable) return false;
+  if (Method == cmIdentity) {
+    Out.assign(In);
+    return true;
+  }
+  std::string key = FKey;
+  if (Method == cmRC4 || Method == cmAES128) {
+    // The object's own key: the file key, the object number and generation,
+    // and "sAlT" for AES.
+    std::string in = FKey;
+    for (int i = 0; i < 3; ++i) in += static_cast<char>((uint32_t(Number) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 2; ++i) in += static_cast<char>((uint32_t(Generation) >> (8 * i)) & 0xFF);
+    if (Method == cmAES128) in += "sAlT";
+    key = MD5(in).substr(0, std::min<size_t>(FKey.size() + 5, 16));
+  }
+  if (Method == cmRC4) return RC4(key, In, Out);
+  if (In.size() < 16) return false;
+  // AES: the first block is the initialisation vector, then whole blocks.
+  const std::string_view body = In.substr(16, (In.size() - 16) / 16 * 16);
+  if (Padded && body.size() != In.size() - 16) return false;
+  if (!RunCipher(Method == cmAES128 ? EVP_aes_128_cbc() : EVP_aes_256_cbc(), false, key, In.substr(0, 16),
+                 body, Out))
+    return false;
+  if (!Out.empty()) {
+    const uint8_t pad = static_cast<uint8_t>(Out.back());
+    if (pad >= 1 && pad <= 16 && pad <= Out.size()) {
+      Out.resize(Out.size() - pad);
+    } else if (Padded) {
+      Out.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TPDFSecurityHandler::DecryptString(int32_t Number, int32_t Generation, std::string_view In,
+                                        std::string& Out) const {
+  return Decrypt(FStringMethod, Number, Generation, In, true, Out);
+}
+
+bool TPDFSecurityHandler::DecryptStream(int32_t Number, int32_t Generation, std::string_view In,
+                                        std::string& Out) const {
+  return Decrypt(FStreamMethod, Number, Generation, In, false, Out);
+}
