@@ -170,6 +170,11 @@ ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2"
 ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 2 -c:a ac3 -b:a 192k \
   $vflags "$out/tone.ac3"
 
+# --- Files other programs write that the readers once misread.
+# A WAV streamed to a pipe: ffmpeg cannot go back, so the RIFF and data sizes
+# stay 0xFFFFFFFF.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=2" -ac 1 \
+  -fflags +bitexact -flags +bitexact -f wav pipe:1 >"$out/streamed.wav"
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done

@@ -113,6 +113,19 @@ TEST(AudioInfo, WavContentNamedMp3GoesThroughTheSignature) {
   EXPECT_GT(a.SampleRate, 0);
 }
 
+
+// Files that other programs write, and files whose name tells a wrong format,
+// through the facade: the values the judges give (tools/make_audio_fixtures.sh),
+// or the reader's failure where the file is not of the kind its name says.
+TEST(AudioInfo, StreamedWavCountsTheBytesThatAreThere) {
+  // ffmpeg's WAV on a pipe, sizes 0xFFFFFFFF (mediainfo: 2.000 s).
+  TAudioInfo a(kAudio + "streamed.wav");
+  EXPECT_EQ(a.Format, aifWAV);
+  EXPECT_DOUBLE_EQ(a.DurationExact, 2.0);
+  EXPECT_EQ(a.Duration, 2);
+}
+
+
 TEST(AudioInfo, SampleFilesThroughTheFacade) {
   struct TCase {
     const char* file;
