@@ -175,6 +175,10 @@ ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2"
 # stay 0xFFFFFFFF.
 ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=2" -ac 1 \
   -fflags +bitexact -flags +bitexact -f wav pipe:1 >"$out/streamed.wav"
+# Six channels in WavPack: four blocks (stereo, mono, mono, stereo) per block
+# index, without a channel-information sub-block.
+sine 8000 6 0.5 "$tmp/six.wav"
+wavpack -q -y "$tmp/six.wav" -o "$out/six.wv"
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done

@@ -125,6 +125,19 @@ TEST(AudioInfo, StreamedWavCountsTheBytesThatAreThere) {
   EXPECT_EQ(a.Duration, 2);
 }
 
+TEST(AudioInfo, WavPackWithoutTagAndWithSixChannels) {
+  // As wavpack writes it by default, without an APE tag (ffprobe: 8000 Hz,
+  // 2 channels, 0.5 s), and with six channels.
+  TAudioInfo a(kAudio + "notag.wv");
+  EXPECT_EQ(a.Format, aifWV);
+  EXPECT_EQ(a.SampleRate, 8000);
+  EXPECT_EQ(a.Channels, aicStereo);
+  EXPECT_DOUBLE_EQ(a.DurationExact, 0.5);
+  EXPECT_EQ(a.Title, "notag");
+  ASSERT_TRUE(a.ReadFromFile(kAudio + "six.wv"));
+  EXPECT_EQ(a.Channels, aicMultiChannel);
+}
+
 
 TEST(AudioInfo, SampleFilesThroughTheFacade) {
   struct TCase {
