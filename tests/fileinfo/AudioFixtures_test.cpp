@@ -220,6 +220,7 @@ std::string Judges(const std::string& name) {
   if (EndsWith(name, ".mka") || EndsWith(name, ".ogg") || EndsWith(name, ".wma") || EndsWith(name, ".wmv") ||
       EndsWith(name, ".ra") || EndsWith(name, ".rm") || EndsWith(name, ".spx")) return "mediainfo,ffprobe";
   if (EndsWith(name, ".opus")) return "mediainfo";
+  if (name == "vbri.mp3") return "mediainfo,ffprobe";
   if (EndsWith(name, ".ogv")) return "ffprobe";
   return EndsWith(name, ".wv") ? "ffprobe,exiftool" : "mediainfo,exiftool";
 }

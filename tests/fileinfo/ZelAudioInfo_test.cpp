@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "FileInfoTestUtil.h"
@@ -113,6 +114,14 @@ TEST(AudioInfo, WavContentNamedMp3GoesThroughTheSignature) {
   EXPECT_GT(a.SampleRate, 0);
 }
 
+namespace {
+
+std::string FixtureBytes(const std::string& name) {
+  std::ifstream in(kAudio + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
 
 // Files that other programs write, and files whose name tells a wrong format,
 // through the facade: the values the judges give (tools/make_audio_fixtures.sh),
@@ -136,6 +145,31 @@ TEST(AudioInfo, WavPackWithoutTagAndWithSixChannels) {
   EXPECT_EQ(a.Title, "notag");
   ASSERT_TRUE(a.ReadFromFile(kAudio + "six.wv"));
   EXPECT_EQ(a.Channels, aicMultiChannel);
+}
+
+TEST(AudioInfo, AviNamedMp3IsNoMp3) {
+  TTempDir dir;
+  TAudioInfo a;
+  // A real AVI: no MPEG audio stream, no values.
+  EXPECT_FALSE(a.ReadFromFile(dir.Write("clip.mp3", FixtureBytes("clip.avi"))));
+  EXPECT_EQ(a.Format, aifUnknow);
+  EXPECT_EQ(a.SampleRate, 0);
+  EXPECT_EQ(a.DurationExact, 0);
+  EXPECT_EQ(a.Title, "clip");
+  // Bytes of an AVI that look like a header with the reserved sample rate (whose
+  // frame would reach 65534 bytes on), a header there and a sync after it: no
+  // confirmed frame, no values.
+  std::string avi = "RIFF" + fitest::LE32(200000) + "AVI LIST" + std::string(100, '\0');
+  const size_t first = avi.size();
+  avi += std::string("\xFF\xFB\x9C\x00", 4);
+  avi.resize(first + 65534, '\0');
+  avi += std::string("\xFF\xFB\x90\x00", 4);
+  avi.resize(first + 65534 + 417, '\0');
+  avi += std::string("\xFF\xE0\x00\x00", 4) + std::string(50000, '\0');
+  EXPECT_FALSE(a.ReadFromFile(dir.Write("riff.mp3", avi)));
+  EXPECT_EQ(a.SampleRate, 0);
+  EXPECT_EQ(a.DurationExact, 0);
+  EXPECT_EQ(a.Format, aifUnknow);
 }
 
 
