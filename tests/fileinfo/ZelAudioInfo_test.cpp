@@ -172,6 +172,18 @@ TEST(AudioInfo, AviNamedMp3IsNoMp3) {
   EXPECT_EQ(a.Format, aifUnknow);
 }
 
+TEST(AudioInfo, WmaNameOnOtherContent) {
+  TTempDir dir;
+  TAudioInfo a;
+  // A text named .wma is no ASF file; an MP3 named .wma is found by its signature.
+  EXPECT_FALSE(a.ReadFromFile(dir.Write("text.wma", "just some text, not audio at all")));
+  EXPECT_EQ(a.Format, aifUnknow);
+  EXPECT_EQ(a.Title, "text");
+  EXPECT_TRUE(a.ReadFromFile(dir.Write("song.wma", FixtureBytes("cbr128_id3v23.mp3"))));
+  EXPECT_EQ(a.Format, aifMP3);
+  EXPECT_EQ(a.Title, "MP3 Title");
+}
+
 
 TEST(AudioInfo, SampleFilesThroughTheFacade) {
   struct TCase {
