@@ -184,6 +184,20 @@ TEST(AudioInfo, WmaNameOnOtherContent) {
   EXPECT_EQ(a.Title, "MP3 Title");
 }
 
+TEST(AudioInfo, FlacInOggUnderItsUsualNames) {
+  // flac --ogg (mediainfo: 8000 Hz, 1 channel, 1.000 s; exiftool: the texts).
+  TTempDir dir;
+  TAudioInfo a;
+  for (const std::string& name : {kAudio + "ogg.oga", dir.Write("ogg.ogg", FixtureBytes("ogg.oga"))}) {
+    ASSERT_TRUE(a.ReadFromFile(name)) << name;
+    EXPECT_EQ(a.Format, aifFLAC);
+    EXPECT_EQ(a.SampleRate, 8000);
+    EXPECT_EQ(a.Channels, aicMono);
+    EXPECT_DOUBLE_EQ(a.DurationExact, 1.0);
+    EXPECT_EQ(a.Title, "Ogg FLAC");
+    EXPECT_EQ(a.Artist, "In Ogg");
+  }
+}
 
 TEST(AudioInfo, SampleFilesThroughTheFacade) {
   struct TCase {
