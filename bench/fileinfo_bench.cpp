@@ -138,9 +138,8 @@ void BM_Ours_FrameSearch(benchmark::State& state) {
     TFileReadStream s(file);
     TMpegInfo m;
     benchmark::DoNotOptimize(m.ReadFromStream(s));
-    if (!m.Found) state.SkipWithError("no frame found");
+    if (m.Found) state.SkipWithError("a frame behind the search bound was found");
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(file)));
 }
 BENCHMARK(BM_Ours_FrameSearch)->Unit(benchmark::kMillisecond);
 

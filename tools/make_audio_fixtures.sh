@@ -4,7 +4,8 @@
 #   WAV and BWF (sox, ffmpeg): mediainfo and exiftool
 #   WavPack (wavpack):          ffprobe and exiftool; mediainfo 23.04 does not
 #                               read WavPack files this small
-#   MP3 (lame, id3v2, ffmpeg):  mediainfo and exiftool
+#   MP3 (lame, id3v2, ffmpeg):  mediainfo and exiftool; the VBRI file mediainfo
+#                               and ffprobe (exiftool reads no VBRI header)
 #   FLAC (flac, metaflac):      mediainfo and exiftool
 #   Matroska (ffmpeg, mkvmerge with a tags file): mediainfo and ffprobe
 #   Ogg Vorbis, Speex (oggenc, speexenc): mediainfo and ffprobe; Opus (opusenc):
@@ -170,11 +171,54 @@ ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2"
 ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 2 -c:a ac3 -b:a 192k \
   $vflags "$out/tone.ac3"
 
+# --- Files other programs write that the readers once misread.
+# A WAV streamed to a pipe: ffmpeg cannot go back, so the RIFF and data sizes
+# stay 0xFFFFFFFF.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=2" -ac 1 \
+  -fflags +bitexact -flags +bitexact -f wav pipe:1 >"$out/streamed.wav"
+# Six channels in WavPack: four blocks (stereo, mono, mono, stereo) per block
+# index, without a channel-information sub-block.
+sine 8000 6 0.5 "$tmp/six.wav"
+wavpack -q -y "$tmp/six.wav" -o "$out/six.wv"
+# A low variable rate (Xing header), where a bit rate truncated to whole kbit/s
+# is far from the true one.
+sine 22050 1 3 "$tmp/m22short.wav"
+lame --quiet -V 9 "$tmp/m22short.wav" "$out/vbr_low.mp3"
+# A VBRI header (as Fraunhofer encoders write) in front of a variable-rate
+# stream without a Xing header.
+ffmpeg -v error -y -f lavfi -i "anoisesrc=sample_rate=44100:duration=3:amplitude=0.3:seed=7" -ac 1 \
+  -fflags +bitexact -flags +bitexact "$tmp/noise3.wav"
+lame --quiet -t -V 7 "$tmp/noise3.wav" "$tmp/noxing.mp3"
+python3 - "$tmp/noxing.mp3" "$out/vbri.mp3" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+# The frames of a headerless MPEG-1 Layer III stream.
+rates = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+hz = [44100, 48000, 32000][(data[2] >> 2) & 3]
+p, frames = 0, 0
+while p + 4 <= len(data) and data[p] == 0xFF and data[p + 1] & 0xE0 == 0xE0:
+    frames += 1
+    p += 144000 * rates[data[p + 2] >> 4] // hz + ((data[p + 2] >> 1) & 1)
+# The VBRI frame: the first frame's header at 128 kbit/s without padding, and
+# 32 bytes behind it the VBRI header (version 1, delay, quality, bytes, frames,
+# an empty table of contents).
+size = 144000 * 128 // hz
+frame = bytearray(size)
+frame[0:4] = bytes([data[0], data[1], 0x90 | (data[2] & 0x0C), data[3]])
+vbri = (b"VBRI" + (1).to_bytes(2, "big") + (576).to_bytes(2, "big") + (75).to_bytes(2, "big")
+        + (len(data) + size).to_bytes(4, "big") + frames.to_bytes(4, "big") + bytes(8))
+frame[36:36 + len(vbri)] = vbri
+open(sys.argv[2], "wb").write(bytes(frame) + data)
+PY
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.mp3 "$out"/*.flac "$out"/*.oga; do
-  tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"
+  # exiftool reads no VBRI header: its playing time of that file is the
+  # constant-rate estimate.
+  judges=mediainfo,exiftool
+  [ "$(basename "$f")" = vbri.mp3 ] && judges=mediainfo,ffprobe
+  tools/audio_judges.py --judges "$judges" "$f" >>"$out/manifest.tsv"
 done
 for f in "$out"/*.mka; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.ogg "$out"/*.spx; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done

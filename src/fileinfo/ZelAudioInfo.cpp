@@ -264,7 +264,8 @@ bool TAudioInfo::ReadFLAC(const std::string& fileName) {
 bool TAudioInfo::ReadOGG(const std::string& fileName) {
   if (!IsRegularFileName(fileName)) return false;
   TMediaInfoOGG ogg;
-  if (!ogg.ReadFromFile(fileName)) return ReadFromFileName(fileName);
+  // FLAC in Ogg (".oga", ".ogg") is read by the FLAC reader.
+  if (!ogg.ReadFromFile(fileName)) return ReadFLAC(fileName);
   Artist = Trimmed(ogg.Artist);
   Title = Trimmed(ogg.Title);
   Album = Trimmed(ogg.Album);

@@ -185,9 +185,11 @@ bool TAPEv2Tag::ReadTagAndHeader(const std::string& fileName,
   } catch (const EFOpenError&) {
     return false;
   }
-  const int32_t status = ReadFromStream(*file);
-  const bool ok = readHeader(*file);
-  if ((status == apeOK || status == apeUnknownVersion) && ok) {
+  // The stream values do not depend on the tag: a file without one (as the
+  // encoders write by default) or with a damaged one is read all the same, its
+  // text fields empty.
+  ReadFromStream(*file);
+  if (readHeader(*file)) {
     FileName = fileName;
     return true;
   }

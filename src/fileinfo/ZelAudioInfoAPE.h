@@ -76,10 +76,11 @@ class TAPEv2Tag {
 
  protected:
   // ReadFromFile of the format readers: Clear, then read the tag and the format
-  // header (readHeader) of the file. True when the tag status is 0 or 8 (an
-  // unknown version is accepted, a missing tag is not) and readHeader is true;
-  // FileName is set then. A missing file or one that cannot be opened gives
-  // false; a read error of the header goes to the caller (EReadError).
+  // header (readHeader) of the file. True when readHeader is true, whatever the
+  // tag's status (without a tag, or with one that could not be read whole, the
+  // text fields stay empty); FileName is set then. A missing file or one that
+  // cannot be opened gives false; a read error of the header goes to the caller
+  // (EReadError).
   bool ReadTagAndHeader(const std::string& fileName, const std::function<bool(TReadStream&)>& readHeader);
 
  private:

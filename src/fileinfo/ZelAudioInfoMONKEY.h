@@ -34,8 +34,8 @@ class TMonkeysAudioTag : public TAPEv2Tag {
   TAudioInfoChannels GetChannels() const;
   TAudioInfoChannels Channels() const { return GetChannels(); }
 
-  // True when the file has an APE tag (of a known or unknown version) and a
-  // complete header. A missing file or one that cannot be opened gives false.
+  // True when the file has a complete header, with or without an APE tag. A
+  // missing file or one that cannot be opened gives false.
   bool ReadFromFile(const std::string& fileName);
   bool ReadHeader(TReadStream& stream);
 

@@ -374,6 +374,9 @@ void TMpegInfo::DecodeHeader(int64_t offset, TMpegFrameHeader& h, const uint8_t*
     if (!single && (r == 32 || r == 48 || r == 56 || r == 80)) return;
     if (single && (r == 224 || r == 256 || r == 320 || r == 384)) return;
   }
+  // A reserved sample rate or the free format (bit rate 0) leaves the frame
+  // length unknown, so the header cannot be confirmed by the next one.
+  if (h.SampleRate == 0 || h.BitRate == 0) return;
   h.FrameLength = GetFrameLength(h.Version, h.Layer, h.Padding, h.SampleRate, h.BitRate);
   h.Valid = h.FrameLength != 0;
 }
@@ -387,11 +390,19 @@ void TMpegInfo::ReadXingHeader(const TMpegFrameHeader& h, int64_t offset, TXingI
     d = h.ChannelMode != 3 ? 21 : 13;
   const int64_t at = offset + d;
   xing.Found = false;
-  if (at + 11 >= bufferLength) return;
-  if (!HasBytes(buffer + at, "Xing")) return;
-  xing.Found = true;
-  xing.Frames = (buffer[at + 7] & 1) ? int32_t(GetBE32(buffer + at + 8)) : 0;
-  xing.FrameLength = h.FrameLength;
+  if (at + 11 < bufferLength && HasBytes(buffer + at, "Xing")) {
+    xing.Found = true;
+    xing.Frames = (buffer[at + 7] & 1) ? int32_t(GetBE32(buffer + at + 8)) : 0;
+    xing.FrameLength = h.FrameLength;
+    return;
+  }
+  // VBRI (Fraunhofer): "VBRI", version, delay, quality, bytes, then the frames.
+  const int64_t vbri = offset + 36;
+  if (vbri + 18 <= bufferLength && HasBytes(buffer + vbri, "VBRI")) {
+    xing.Found = true;
+    xing.Frames = int32_t(std::min<uint32_t>(GetBE32(buffer + vbri + 14), INT32_MAX));
+    xing.FrameLength = h.FrameLength;
+  }
 }
 
 int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
@@ -399,6 +410,7 @@ int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
   HeaderPosition = -1;
   int64_t p = stream.Position();
   FileSize = stream.Size();
+  const int64_t searchEnd = p + MaxFrameSearch;
   // The 512-byte windows and the confirmations beyond them come from one larger
   // read-ahead, so a long search costs few reads of the stream.
   TWindowReader source(stream);
@@ -407,7 +419,11 @@ int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
   int64_t k = 0;
   // Reads count bytes at pos into buf; false when they are not all in the stream.
   auto readAt = [&](int64_t pos, uint8_t* buf, int64_t count) { return source.ReadAt(pos, buf, count) == count; };
-  for (; p + 3 < FileSize; ++p, ++k) {
+  // Frames of one stream share these: they confirm one another.
+  auto sameStream = [](const TMpegFrameHeader& a, const TMpegFrameHeader& b) {
+    return a.Version == b.Version && a.Layer == b.Layer && a.SampleRate == b.SampleRate;
+  };
+  for (; p + 3 < FileSize && p < searchEnd; ++p, ++k) {
     if (k >= windowLength - 4) {
       windowLength = source.ReadAt(p, window, sizeof(window));
       k = 0;
@@ -437,8 +453,8 @@ int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
       DecodeHeader(k + length1, h2, window, windowLength);
     } else {
       // The frame reaches past the window. Of its length + 4 bytes only the Xing
-      // place (within the first 48) and the next header are needed.
-      uint8_t head[48] = {}, next[4];
+      // or VBRI place (within the first 54) and the next header are needed.
+      uint8_t head[56] = {}, next[4];
       try {
         if (readAt(p, head, std::min<int64_t>(sizeof(head), length1 + 4)) && readAt(q, next, 4)) {
           ReadXingHeader(h1, 0, xing, head, length1 + 4);
@@ -448,18 +464,19 @@ int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
         h2.Valid = false;
       }
     }
-    if (!h2.Valid) continue;
+    if (!h2.Valid || !sameStream(h1, h2)) continue;
     const int64_t r = q + h2.FrameLength;
     if (r + 4 > FileSize) continue;
-    uint8_t sync[2];
+    uint8_t third[4];
     const int64_t rk = k + (r - p);
-    if (rk + 2 <= windowLength) {
-      sync[0] = window[rk];
-      sync[1] = window[rk + 1];
-    } else if (!readAt(r, sync, 2)) {
+    if (rk + 4 <= windowLength) {
+      std::memcpy(third, window + rk, 4);
+    } else if (!readAt(r, third, 4)) {
       continue;
     }
-    if (sync[0] != 0xFF || sync[1] < 0xE0) continue;
+    TMpegFrameHeader h3;
+    DecodeHeader(0, h3, third, 4);
+    if (!h3.Valid || !sameStream(h1, h3)) continue;
 
     Version = h1.Version;
     Layer = h1.Layer;
@@ -476,7 +493,8 @@ int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
       const double rate = double(SampleRate) / 1000 * audio / (double(xing.Frames) * perFrame);
       BitRate = static_cast<uint16_t>(std::clamp<int32_t>(TruncToInt32(rate), 0, 65535));
       VBR = true;
-      if (BitRate > 0) Duration = audio * 8 / (double(BitRate) * 1000);
+      // The frames' samples: a bit rate cut to whole kbit/s would lengthen it.
+      Duration = double(xing.Frames) * perFrame * 8 / SampleRate;
       Frames = xing.Frames;
     } else {
       Frames = TruncToInt32(double(FileSize - p) / length1);

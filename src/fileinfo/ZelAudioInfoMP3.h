@@ -148,6 +148,8 @@ struct TMpegFrameHeader {
 };
 #pragma pack(pop)
 
+// The Xing header, or a VBRI header (at 36 bytes into the frame, whatever the
+// version and mode), of the first frame.
 struct TXingInfo {
   int32_t Frames = 0;
   int32_t FrameLength = 0;
@@ -165,6 +167,11 @@ constexpr int32_t mpegNotFound = 12;
 
 class TMpegInfo {
  public:
+  // The first frame must begin within this many bytes of where the search
+  // starts (mediainfo and ffprobe give up within a few hundred kilobytes too):
+  // a file that is no MPEG audio is not read to its end.
+  static constexpr int64_t MaxFrameSearch = 512 * 1024;
+
   int64_t FileSize = 0;
   int32_t Version = 0;
   int32_t Layer = 0;
@@ -180,8 +187,11 @@ class TMpegInfo {
   bool Found = false;
   int64_t HeaderPosition = 0;
 
-  // Searches from the stream's position for a frame confirmed by the two after
-  // it; 0 found, 12 not. Stream errors pass to the caller.
+  // Searches from the stream's position (at most MaxFrameSearch bytes on) for a
+  // frame confirmed by the two after it, all three of one version, layer and
+  // sample rate; 0 found, 12 not. A Xing or VBRI header's frame count gives
+  // the playing time (frames times samples per frame over the sample rate).
+  // Stream errors pass to the caller.
   int32_t ReadFromStream(TReadStream& stream);
   static void DecodeHeader(int64_t offset, TMpegFrameHeader& header, const uint8_t* buffer, int64_t bufferLength);
   static uint16_t GetFrameLength(int32_t version, int32_t layer, bool padding, int32_t sampleRate, int32_t bitRate);

@@ -80,7 +80,10 @@ bool TWAVTag::ReadFromFile(const std::string& fileName) {
       ReadZeroFilled(file, fmt, sizeof(fmt));
       fmtFound = true;
     } else if (id == "data") {
-      dataSize = chunkSize;
+      // A size past the end of the file (a file still being written, or one
+      // streamed to a pipe, where the writer leaves 0xFFFFFFFF) counts only the
+      // bytes that are there.
+      dataSize = uint32_t(std::min<int64_t>(chunkSize, std::max<int64_t>(size - (chunkStart + 8), 0)));
       dataFound = true;
     } else if (id == "LIST") {
       char listType[4];

@@ -45,6 +45,13 @@ std::string ConfigSuffix(const uint8_t* buf, size_t size) {
   return std::string();
 }
 
+// Version-4 block flags.
+constexpr uint32_t kMonoFlag = 0x4, kInitialBlock = 0x800, kFinalBlock = 0x1000, kFalseStereo = 0x40000000;
+
+// The channels one version-4 block carries: a mono block is one channel, unless
+// it holds two equal channels stored once (false stereo).
+int32_t BlockChannels(uint32_t flags) { return (flags & kMonoFlag) && !(flags & kFalseStereo) ? 1 : 2; }
+
 }  // namespace
 
 TWavePackTag::TWavePackTag(const std::string& fileName) {
@@ -124,7 +131,7 @@ bool TWavePackTag::ReadBlockHeader(TReadStream& stream) {
   const uint32_t totalSamples = GetLE32(head + 12);
   const uint32_t flags = GetLE32(head + 24);
   Version = GetLE16(head + 8) >> 8;
-  ChannelCount = (flags & 4) ? 1 : 2;
+  ChannelCount = CountChannels(stream, flags, GetLE32(head + 4));
   Bits = int32_t((flags & 3) + 1) * 8;
   Samples = totalSamples;
   BSamples = GetLE32(head + 20);
@@ -140,6 +147,29 @@ bool TWavePackTag::ReadBlockHeader(TReadStream& stream) {
   ReadZeroFilled(stream, after, sizeof(after));
   Encoder += ConfigSuffix(after, sizeof(after));
   return true;
+}
+
+// More than two channels are stored as a group of blocks with one block index,
+// from the block flagged initial to the one flagged final, each holding one or
+// two channels: the channels of the group are summed.
+int32_t TWavePackTag::CountChannels(TReadStream& stream, uint32_t flags, uint32_t blockSize) {
+  int32_t channels = BlockChannels(flags);
+  if (!(flags & kInitialBlock) || (flags & kFinalBlock)) return channels;
+  const int64_t saved = stream.Position();
+  TWindowReader reader(stream, 4096);
+  int64_t pos = int64_t(blockSize) + 8;
+  // A group holds at most 4096 channels, so the walk ends on a damaged chain.
+  for (int32_t blocks = 1; blocks < 4096; ++blocks) {
+    uint8_t head[32];
+    if (reader.ReadAt(pos, head, sizeof(head)) < int64_t(sizeof(head)) || !HasBytes(head, kBlockId)) break;
+    const uint32_t f = GetLE32(head + 24);
+    if (f & kInitialBlock) break;  // the next group: this one had no final block
+    channels += BlockChannels(f);
+    if (f & kFinalBlock) break;
+    pos += int64_t(GetLE32(head + 4)) + 8;
+  }
+  stream.SetPosition(saved);
+  return channels;
 }
 
 int64_t TWavePackTag::CountBlockSamples(TReadStream& stream) {

@@ -31,8 +31,9 @@ class TWavePackTag : public TAPEv2Tag {
   TAudioInfoChannels GetChannels() const;
   TAudioInfoChannels Channels() const { return GetChannels(); }
 
-  // True when the file has an APE tag (of a known or unknown version) and a
-  // WavPack header. A missing file or one that cannot be opened gives false.
+  // True when the file has a WavPack header, with or without an APE tag (the
+  // text fields stay empty without a readable one). A missing file or one that
+  // cannot be opened gives false.
   bool ReadFromFile(const std::string& fileName);
   bool ReadHeader(TReadStream& stream);
   bool ReadRIFFHeader(TReadStream& stream);
@@ -40,6 +41,10 @@ class TWavePackTag : public TAPEv2Tag {
   // The sum of the block sample counts of the block chain from offset 0; the
   // stream's position is the same afterwards.
   int64_t CountBlockSamples(TReadStream& stream);
+  // The channels of the first block group of a version-4 stream, whose first
+  // block has these flags and this size; the stream's position is the same
+  // afterwards.
+  int32_t CountChannels(TReadStream& stream, uint32_t flags, uint32_t blockSize);
 
  private:
   int32_t ChannelCount = 0;

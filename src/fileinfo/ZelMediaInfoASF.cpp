@@ -128,13 +128,14 @@ void ReadExtendedContentDescription(THeaderReader& r, TFileData& d) {
   }
 }
 
-// The walk of the header objects; false when a read ran past the end.
+// The walk of the header objects; false when the file does not begin with the
+// header object (it is no ASF file) or a read ran past the end.
 bool WalkHeader(TReadStream& s, TFileData& d) {
   THeaderReader r(s);
   try {
     uint8_t guid[16];
     if (!ReadFull(s, guid, 16)) return false;
-    if (std::memcmp(guid, guidHeader, 16) != 0) return true;
+    if (std::memcmp(guid, guidHeader, 16) != 0) return false;
     r.Skip(8);
     const int32_t objects = int32_t(r.U32());
     r.Skip(2);

@@ -22,9 +22,9 @@ class TMediaInfoASF {
   std::string Year, Genre, Comment, DiscNumber;
 
   void Clear();
-  // False when the file cannot be opened, is shorter than 16 bytes or a header
-  // object runs past its end. A file that is not ASF gives true with nothing
-  // read. Values are taken only when a usable audio stream (1, 2 or 6 channels,
+  // False when the file cannot be opened, is shorter than 16 bytes, does not
+  // begin with the ASF header object, or a header object runs past its end.
+  // Values are taken only when a usable audio stream (1, 2 or 6 channels,
   // 8000 to 96000 Hz) exists; otherwise every field stays cleared.
   bool ReadFromFile(const std::string& fileName);
   TAudioInfoChannels AudioChannels() const;

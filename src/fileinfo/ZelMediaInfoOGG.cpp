@@ -258,7 +258,10 @@ bool TMediaInfoOGG::ReadStream(TReadStream& stream) {
     }
   }
 
-  if (ComputeDuration && Codec != oggCodecNone) {
+  // Pages of a codec this reader does not know (FLAC in Ogg among them) give
+  // no values: the stream is not recognised.
+  if (Codec == oggCodecNone) return false;
+  if (ComputeDuration) {
     LastGranule = FindLastOggGranule(stream);
     DurationSeconds = GetDuration();
     if (Codec != oggCodecTheora) {

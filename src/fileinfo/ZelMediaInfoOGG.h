@@ -94,8 +94,9 @@ class TMediaInfoOGG {
   // Forgets the entries and every value read; the header records keep their
   // bytes (the getters choose by Codec) and the options stay.
   void Clear();
-  // True when a stream was recognised; a missing file or one that cannot be
-  // opened gives false.
+  // True when a stream was recognised: Ogg pages of Vorbis, Opus, Speex or
+  // Theora (pages of another codec, FLAC among them, are not). A missing file or
+  // one that cannot be opened gives false.
   bool ReadFromFile(const std::string& fileName);
   // 0 when a stream was recognised, 65535 otherwise (failures included). Reads
   // from position 0 and puts the stream back where it was.

@@ -231,6 +231,14 @@ bool TVideoInfo::ReadMPEG(const std::string& fileName) {
   TWindowReader reader(stream);
   const int64_t size = stream.Size();
   int64_t pos = 0;
+  // A program stream or a video stream begins with a start code the walk
+  // knows: anything else is no MPEG file.
+  auto known = [](uint32_t code) {
+    return code == 0x000001B3 || code == 0x000001BA || code == 0x000001BB ||
+           (code >= 0x000001BD && code <= 0x000001C0) || code == 0x000001E0;
+  };
+  uint8_t first[4];
+  if (reader.ReadAt(0, first, 4) < 4 || !known(GetBE32(first))) return false;
   for (;;) {
     if (size - pos < 4) break;
     uint8_t c[4];

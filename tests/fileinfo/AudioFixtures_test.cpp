@@ -220,6 +220,7 @@ std::string Judges(const std::string& name) {
   if (EndsWith(name, ".mka") || EndsWith(name, ".ogg") || EndsWith(name, ".wma") || EndsWith(name, ".wmv") ||
       EndsWith(name, ".ra") || EndsWith(name, ".rm") || EndsWith(name, ".spx")) return "mediainfo,ffprobe";
   if (EndsWith(name, ".opus")) return "mediainfo";
+  if (name == "vbri.mp3") return "mediainfo,ffprobe";
   if (EndsWith(name, ".ogv")) return "ffprobe";
   return EndsWith(name, ".wv") ? "ffprobe,exiftool" : "mediainfo,exiftool";
 }
@@ -239,7 +240,7 @@ TEST(AudioFixtures, AgreeWithTheManifest) {
     Compare(j, ours[j.file]);
   }
   // What the judges do not tell: the accepted files, the names and the modes.
-  for (const auto& [name, r] : ours) EXPECT_EQ(r.ok, name != "notag.wv") << name;
+  for (const auto& [name, r] : ours) EXPECT_TRUE(r.ok) << name;
   EXPECT_EQ(ours["Sox Artist - Sox Title.wav"].texts["title"], "Sox Title");
   EXPECT_EQ(ours["Sox Artist - Sox Title.wav"].texts["artist"], "Sox Artist");
   EXPECT_EQ(ours["sox_stereo8.wav"].texts["title"], "sox_stereo8");

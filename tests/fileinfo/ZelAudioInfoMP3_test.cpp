@@ -264,8 +264,12 @@ TEST(MpegFrames, FrameLengthsAndValidity) {
       {MpegHeader(3, 3, 15, 0, false, 0), false, 1, 3, 0, 0, 0},       // bit-rate index 15
       {MpegHeader(1, 3, 9, 0, false, 0), false, 0, 3, 0, 0, 0},        // reserved version
       {MpegHeader(3, 4, 9, 0, false, 0), false, 1, 4, 0, 0, 0},        // reserved layer
-      {MpegHeader(3, 3, 9, 3, false, 0), true, 1, 3, 128, 0, 65534},   // sample-rate index 3
-      {MpegHeader(3, 3, 0, 0, false, 0), false, 1, 3, 0, 44100, 0},    // free format: length 0
+      // A reserved sample rate or the free format leaves the frame length
+      // unknown: no header.
+      {MpegHeader(3, 3, 9, 3, false, 0), false, 1, 3, 128, 0, 0},      // sample-rate index 3
+      {MpegHeader(3, 3, 0, 0, false, 0), false, 1, 3, 0, 44100, 0},    // free format
+      {MpegHeader(3, 3, 0, 0, true, 0), false, 1, 3, 0, 44100, 0},     // free format with padding
+      {MpegHeader(3, 1, 0, 0, true, 0), false, 1, 1, 0, 44100, 0},
       {Bytes({0xFF, 0xDB, 0x90, 0}), false, 0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -273,7 +277,7 @@ TEST(MpegFrames, FrameLengthsAndValidity) {
     TMpegInfo::DecodeHeader(0, h, reinterpret_cast<const uint8_t*>(c.header.data()), 4);
     SCOPED_TRACE(testing::PrintToString(c.header));
     EXPECT_EQ(h.Valid, c.valid);
-    if (!c.valid && c.length == 0 && c.sampleRate == 0) continue;
+    if (!c.valid) continue;
     EXPECT_EQ(h.Version, c.version);
     EXPECT_EQ(h.Layer, c.layer);
     EXPECT_EQ(h.BitRate, c.bitRate);
@@ -336,7 +340,9 @@ TEST(MpegFrames, XingHeader) {
   EXPECT_TRUE(m.VBR);
   EXPECT_EQ(m.BitRate, 306);
   EXPECT_EQ(m.Frames, 1000);
-  EXPECT_NEAR(m.Duration, 26.14, 0.005);
+  // The playing time is the frames' samples, not the bytes over a bit rate cut
+  // to whole kbit/s (26.14 s).
+  EXPECT_DOUBLE_EQ(m.Duration, 1000.0 * 1152 / 44100);
   // Without the frame-count flag: the constant formulas with the first frame's rate.
   const std::string noCount = MpegFrame(h, std::string(32, '\0') + "Xing" + BE32(0) + BE32(1000));
   const std::string f64 = MpegFrame(MpegHeader(3, 3, 5, 0, false, 0));  // 64 kbit/s
@@ -364,6 +370,85 @@ TEST(MpegFrames, XingHeader) {
     EXPECT_EQ(x.Frames, 77);
     EXPECT_EQ(x.FrameLength, fh.FrameLength);
   }
+}
+
+TEST(MpegFrames, VBRIHeader) {
+  // VBRI 32 bytes after the header of any frame: version, delay, quality, bytes,
+  // then the frame count.
+  struct {
+    int versionBits, mode, bitRateIndex;
+    int32_t frames;
+    double duration;
+  } const cases[] = {
+      {3, 0, 9, 500, 500.0 * 1152 / 44100},
+      {3, 3, 9, 430, 430.0 * 1152 / 44100},
+      {2, 3, 8, 300, 300.0 * 576 / 22050},
+  };
+  for (const auto& c : cases) {
+    const std::string h = MpegHeader(c.versionBits, 3, c.bitRateIndex, 0, false, c.mode);
+    const std::string vbri = MpegFrame(h, std::string(32, '\0') + "VBRI" + S("\x00\x01\x04\x60\x00\x4B") +
+                                              BE32(200000) + BE32(uint32_t(c.frames)) + std::string(8, '\0'));
+    const std::string f = MpegFrame(MpegHeader(c.versionBits, 3, 5, 0, false, c.mode));
+    TMpegInfo m;
+    TMemoryReadStream s(vbri + f + f + f + std::string(10000, 'a'));
+    ASSERT_EQ(m.ReadFromStream(s), mpegFound);
+    EXPECT_TRUE(m.VBR);
+    EXPECT_EQ(m.Frames, c.frames);
+    EXPECT_DOUBLE_EQ(m.Duration, c.duration);
+    TXingInfo x;
+    TMpegFrameHeader fh;
+    TMpegInfo::DecodeHeader(0, fh, reinterpret_cast<const uint8_t*>(vbri.data()), int64_t(vbri.size()));
+    TMpegInfo::ReadXingHeader(fh, 0, x, reinterpret_cast<const uint8_t*>(vbri.data()), int64_t(vbri.size()));
+    EXPECT_TRUE(x.Found);
+    EXPECT_EQ(x.Frames, c.frames);
+  }
+}
+
+TEST(MpegFrames, ConfirmationNeedsFramesOfOneStream) {
+  // Three frames whose version, layer or sample rate differ are no stream.
+  const std::string a = MpegFrame(MpegHeader(3, 3, 9, 0, false, 0));
+  const std::string rate48 = MpegFrame(MpegHeader(3, 3, 9, 1, false, 0));
+  const std::string layer2 = MpegFrame(MpegHeader(3, 2, 9, 0, false, 0));
+  const std::string mpeg2 = MpegFrame(MpegHeader(2, 3, 9, 0, false, 0));
+  for (const std::string& other : {rate48, layer2, mpeg2}) {
+    TMpegInfo m;
+    TMemoryReadStream s1(a + other + a), s2(a + a + other + std::string(2000, 'x'));
+    EXPECT_EQ(m.ReadFromStream(s1), mpegNotFound);
+    EXPECT_EQ(m.ReadFromStream(s2), mpegNotFound);
+  }
+  // The bit rate may change from frame to frame.
+  const std::string b = MpegFrame(MpegHeader(3, 3, 5, 0, true, 1));
+  TMpegInfo m;
+  TMemoryReadStream s(a + b + a);
+  EXPECT_EQ(m.ReadFromStream(s), mpegFound);
+}
+
+TEST(MpegFrames, SearchEndsWithinTheFirstHalfMebibyte) {
+  // Bytes without a frame, then three frames: found within the bound, not
+  // behind it, and a large file is not read to its end.
+  const std::string f = MpegFrame(MpegHeader(3, 3, 9, 0, false, 1));
+  std::string noise(TMpegInfo::MaxFrameSearch + 4096, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 131 + 7) % 250);  // no 0xFF byte
+  TMpegInfo m;
+  TMemoryReadStream near(noise.substr(0, 300000) + f + f + f);
+  EXPECT_EQ(m.ReadFromStream(near), mpegFound);
+  EXPECT_EQ(m.HeaderPosition, 300000);
+  TMemoryReadStream behind(noise + f + f + f);
+  TMpegInfo fresh;
+  EXPECT_EQ(fresh.ReadFromStream(behind), mpegNotFound);
+  EXPECT_EQ(fresh.HeaderPosition, -1);
+  EXPECT_EQ(fresh.SampleRate, 0);
+  EXPECT_EQ(fresh.Duration, 0);
+  // The bound counts from where the search starts (behind an ID3v2 tag).
+  TMemoryReadStream late(std::string(400000, 'x') + noise.substr(0, 300000) + f + f + f);
+  late.SetPosition(400000);
+  EXPECT_EQ(m.ReadFromStream(late), mpegFound);
+  EXPECT_EQ(m.HeaderPosition, 700000);
+  std::string big = noise;
+  while (big.size() < 8 * 1024 * 1024) big += noise;
+  TCountingStream counted(big + f + f + f);
+  EXPECT_EQ(m.ReadFromStream(counted), mpegNotFound);
+  EXPECT_LT(counted.Reads, 40) << "a few windows, not the whole file";
 }
 
 TEST(MpegFrames, LongRunsEndQuickly) {

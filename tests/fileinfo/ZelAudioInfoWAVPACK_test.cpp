@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "FileInfoTestUtil.h"
 #include "ZelAudioInfoMONKEY.h"
@@ -67,6 +68,41 @@ TEST(WavPack4, BlockHeaderValues) {
     EXPECT_DOUBLE_EQ(wv.Duration, 88200.0 / c.rate);
     EXPECT_EQ(wv.Bitrate, int32_t(std::nearbyint(double(s.Size()) * 8 * c.rate / 88200)));
   }
+}
+
+TEST(WavPack4, ChannelsOfABlockGroup) {
+  constexpr uint32_t initial = 0x800, final = 0x1000, mono = 4, falseStereo = 0x40000000;
+  struct {
+    std::vector<uint32_t> flags;  // the blocks in file order
+    TAudioInfoChannels channels;
+    int32_t count;
+  } const cases[] = {
+      {{initial | final}, aicStereo, 2},
+      {{initial | final | mono}, aicMono, 1},
+      {{initial | final | mono | falseStereo}, aicStereo, 2},
+      // Six channels as wavpack stores them: stereo, mono, mono, stereo.
+      {{initial, mono, mono, final}, aicMultiChannel, 6},
+      {{initial | mono, final | mono}, aicStereo, 2},
+      // The walk stops at the final block, or at the next group's first block.
+      {{initial, final, initial | final}, aicMultiChannel, 4},
+      {{initial | mono, initial | final}, aicMono, 1},
+  };
+  for (const auto& c : cases) {
+    std::string file;
+    for (uint32_t f : c.flags) file += Block4(1000, 1000, kRate(9) | 1 | f, std::string(10, 'b'));
+    TWavePackTag wv;
+    TMemoryReadStream s(file);
+    ASSERT_TRUE(wv.ReadHeader(s));
+    EXPECT_EQ(wv.Channels(), c.channels) << c.count;
+    EXPECT_EQ(wv.CountChannels(s, kRate(9) | 1 | c.flags[0], 34), c.count);
+  }
+  // A chain that breaks before its final block counts what is there.
+  const std::string cut = Block4(1000, 1000, kRate(9) | 1 | initial) + Block4(1000, 1000, kRate(9) | 1 | mono);
+  TWavePackTag wv;
+  TMemoryReadStream s(cut.substr(0, cut.size() - 1));
+  EXPECT_EQ(wv.CountChannels(s, kRate(9) | 1 | initial, 24), 2);
+  TMemoryReadStream whole(cut);
+  EXPECT_EQ(wv.CountChannels(whole, kRate(9) | 1 | initial, 24), 3);
 }
 
 TEST(WavPack4, EncoderSuffixFromTheConfigurationSubBlock) {
@@ -263,7 +299,7 @@ TEST(MonkeysAudio, OldLayout) {
   EXPECT_FALSE(m.HasPeakLevel);
 }
 
-TEST(LosslessFiles, ReadFromFileNeedsATagAndAHeader) {
+TEST(LosslessFiles, ReadFromFileNeedsAHeaderAndReadsATagWhereThereIsOne) {
   TTempDir dir;
   const std::string wvBlock = Block4(44100, 44100, kRate(9) | 1, std::string(200, '\0'));
   const std::string monkey = Monkey398(3990, 2000, 2, 44100, 1, 73728, 44100) + std::string(100, 'm');
@@ -278,11 +314,11 @@ TEST(LosslessFiles, ReadFromFileNeedsATagAndAHeader) {
     const char* title;
   } const cases[] = {
       {"a.wv", wvBlock + APETagBytes("Wave"), true, true, "Wave"},
-      {"b.wv", wvBlock, true, false, ""},  // no APE tag
+      {"b.wv", wvBlock, true, true, ""},  // no APE tag: the stream values all the same
       {"c.wv", wvBlock + tagV9, true, true, ""},  // unknown tag version: accepted
       {"d.wv", std::string(200, 'x') + APETagBytes("t"), true, false, "t"},
       {"a.ape", monkey + APETagBytes("Monkey"), false, true, "Monkey"},
-      {"b.ape", monkey, false, false, ""},
+      {"b.ape", monkey, false, true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,6 +338,11 @@ TEST(LosslessFiles, ReadFromFileNeedsATagAndAHeader) {
     EXPECT_EQ(tag->Title, c.title);
     EXPECT_EQ(tag->FileName, c.result ? path : "");
   }
+  // Without a tag the values are those of the header.
+  TWavePackTag untagged(dir.Path("b.wv"));
+  EXPECT_NEAR(untagged.Duration, 1.0, 1e-9);
+  EXPECT_EQ(untagged.SampleRate, 44100);
+  EXPECT_EQ(untagged.Channels(), aicStereo);
   // The constructor reads a named file.
   const std::string a = dir.Path("a.wv");
   TWavePackTag byName(a);

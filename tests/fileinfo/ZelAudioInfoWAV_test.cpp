@@ -37,19 +37,25 @@ TEST(WAVFile, StreamValuesAndInfoTexts) {
     int32_t rate, bitRate;
     TAudioInfoChannels channels;
   } const cases[] = {
-      // 44100 Hz stereo 16-bit with 1,764,000 data bytes (the data run past the end).
-      {"Plain.wav", Riff(Fmt(2, 44100, 176400) + DataChunk(1764000)), true, "Plain", "", "", 10.0, 44100, 1411200,
+      // 44100 Hz stereo 16-bit with 1,764,000 data bytes.
+      {"Plain.wav", Riff(Fmt(2, 44100, 176400) + DataChunk(1764000, 1764000)), true, "Plain", "", "", 10.0, 44100,
+       1411200, aicStereo},
+      // A data size past the end of the file counts only the bytes that are there:
+      // 17,640 of the claimed 1,764,000, and a streamed file's 0xFFFFFFFF.
+      {"cut.wav", Riff(Fmt(2, 44100, 176400) + DataChunk(1764000, 17640)), true, "cut", "", "", 0.1, 44100, 1411200,
        aicStereo},
+      {"streamed.wav", "RIFF" + LE32(0xFFFFFFFF) + "WAVE" + Fmt(1, 8000, 16000) + DataChunk(0xFFFFFFFF, 16000), true,
+       "streamed", "", "", 1.0, 8000, 128000, aicMono},
       // The name gives artist and title when there is no INFO.
       {"The Band  -  A Song .wav", Riff(Fmt(1, 8000, 16000) + DataChunk(16000, 16000)), true, "A Song", "The Band",
        "", 1.0, 8000, 128000, aicMono},
       // INFO overwrites the name; ICRD of 5 bytes as the last sub-chunk, its pad skipped.
       {"X - Y.wav",
        Riff(Fmt(6, 48000, 576000) + Info({{"INAM", std::string("Song\0", 5)}, {"ICRD", std::string("1999\0", 5)}}) +
-            DataChunk(576000 * 3 / 2, 10)),
+            DataChunk(576000 * 3 / 2, 576000 * 3 / 2)),
        true, "Song", "X", "1999", 1.5, 48000, 4608000, aicMultiChannel},
       // An odd-sized chunk before the data: the next header follows its pad byte.
-      {"odd.wav", Riff(Fmt(2, 22050, 88200) + Chunk("junk", "abc") + DataChunk(88200, 20)), true, "odd", "", "", 1.0,
+      {"odd.wav", Riff(Fmt(2, 22050, 88200) + Chunk("junk", "abc") + DataChunk(88200, 88200)), true, "odd", "", "", 1.0,
        22050, 705600, aicStereo},
       // fmt after data.
       {"late.wav", Riff(DataChunk(16, 16) + Fmt(1, 8000, 16000)), true, "late", "", "", 0.001, 8000, 128000, aicMono},
@@ -57,7 +63,7 @@ TEST(WAVFile, StreamValuesAndInfoTexts) {
       {"adtl.wav", Riff(Fmt(2, 44100, 176400) + Chunk("LIST", "adtlxxxx") + DataChunk(100, 100)), false, "adtl", "",
        "", 0, 0, 0, aicUnknown},
       // Durations are whole milliseconds, the remainder dropped.
-      {"ms.wav", Riff(Fmt(1, 8000, 16000) + DataChunk(16031, 16)), true, "ms", "", "", 1.001, 8000, 128000, aicMono},
+      {"ms.wav", Riff(Fmt(1, 8000, 16000) + DataChunk(16031, 16031)), true, "ms", "", "", 1.001, 8000, 128000, aicMono},
       // No data chunk, short files, foreign forms.
       {"nodata.wav", Riff(Fmt(1, 8000, 16000) + Chunk("junk", std::string(20, 'j'))), false, "nodata", "", "", 0, 0,
        0, aicUnknown},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "FileInfoTestUtil.h"
@@ -111,6 +112,91 @@ TEST(AudioInfo, WavContentNamedMp3GoesThroughTheSignature) {
   EXPECT_EQ(a.Format, aifWAV);
   EXPECT_EQ(a.Title, "riff");
   EXPECT_GT(a.SampleRate, 0);
+}
+
+namespace {
+
+std::string FixtureBytes(const std::string& name) {
+  std::ifstream in(kAudio + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+// Files that other programs write, and files whose name tells a wrong format,
+// through the facade: the values the judges give (tools/make_audio_fixtures.sh),
+// or the reader's failure where the file is not of the kind its name says.
+TEST(AudioInfo, StreamedWavCountsTheBytesThatAreThere) {
+  // ffmpeg's WAV on a pipe, sizes 0xFFFFFFFF (mediainfo: 2.000 s).
+  TAudioInfo a(kAudio + "streamed.wav");
+  EXPECT_EQ(a.Format, aifWAV);
+  EXPECT_DOUBLE_EQ(a.DurationExact, 2.0);
+  EXPECT_EQ(a.Duration, 2);
+}
+
+TEST(AudioInfo, WavPackWithoutTagAndWithSixChannels) {
+  // As wavpack writes it by default, without an APE tag (ffprobe: 8000 Hz,
+  // 2 channels, 0.5 s), and with six channels.
+  TAudioInfo a(kAudio + "notag.wv");
+  EXPECT_EQ(a.Format, aifWV);
+  EXPECT_EQ(a.SampleRate, 8000);
+  EXPECT_EQ(a.Channels, aicStereo);
+  EXPECT_DOUBLE_EQ(a.DurationExact, 0.5);
+  EXPECT_EQ(a.Title, "notag");
+  ASSERT_TRUE(a.ReadFromFile(kAudio + "six.wv"));
+  EXPECT_EQ(a.Channels, aicMultiChannel);
+}
+
+TEST(AudioInfo, AviNamedMp3IsNoMp3) {
+  TTempDir dir;
+  TAudioInfo a;
+  // A real AVI: no MPEG audio stream, no values.
+  EXPECT_FALSE(a.ReadFromFile(dir.Write("clip.mp3", FixtureBytes("clip.avi"))));
+  EXPECT_EQ(a.Format, aifUnknow);
+  EXPECT_EQ(a.SampleRate, 0);
+  EXPECT_EQ(a.DurationExact, 0);
+  EXPECT_EQ(a.Title, "clip");
+  // Bytes of an AVI that look like a header with the reserved sample rate (whose
+  // frame would reach 65534 bytes on), a header there and a sync after it: no
+  // confirmed frame, no values.
+  std::string avi = "RIFF" + fitest::LE32(200000) + "AVI LIST" + std::string(100, '\0');
+  const size_t first = avi.size();
+  avi += std::string("\xFF\xFB\x9C\x00", 4);
+  avi.resize(first + 65534, '\0');
+  avi += std::string("\xFF\xFB\x90\x00", 4);
+  avi.resize(first + 65534 + 417, '\0');
+  avi += std::string("\xFF\xE0\x00\x00", 4) + std::string(50000, '\0');
+  EXPECT_FALSE(a.ReadFromFile(dir.Write("riff.mp3", avi)));
+  EXPECT_EQ(a.SampleRate, 0);
+  EXPECT_EQ(a.DurationExact, 0);
+  EXPECT_EQ(a.Format, aifUnknow);
+}
+
+TEST(AudioInfo, WmaNameOnOtherContent) {
+  TTempDir dir;
+  TAudioInfo a;
+  // A text named .wma is no ASF file; an MP3 named .wma is found by its signature.
+  EXPECT_FALSE(a.ReadFromFile(dir.Write("text.wma", "just some text, not audio at all")));
+  EXPECT_EQ(a.Format, aifUnknow);
+  EXPECT_EQ(a.Title, "text");
+  EXPECT_TRUE(a.ReadFromFile(dir.Write("song.wma", FixtureBytes("cbr128_id3v23.mp3"))));
+  EXPECT_EQ(a.Format, aifMP3);
+  EXPECT_EQ(a.Title, "MP3 Title");
+}
+
+TEST(AudioInfo, FlacInOggUnderItsUsualNames) {
+  // flac --ogg (mediainfo: 8000 Hz, 1 channel, 1.000 s; exiftool: the texts).
+  TTempDir dir;
+  TAudioInfo a;
+  for (const std::string& name : {kAudio + "ogg.oga", dir.Write("ogg.ogg", FixtureBytes("ogg.oga"))}) {
+    ASSERT_TRUE(a.ReadFromFile(name)) << name;
+    EXPECT_EQ(a.Format, aifFLAC);
+    EXPECT_EQ(a.SampleRate, 8000);
+    EXPECT_EQ(a.Channels, aicMono);
+    EXPECT_DOUBLE_EQ(a.DurationExact, 1.0);
+    EXPECT_EQ(a.Title, "Ogg FLAC");
+    EXPECT_EQ(a.Artist, "In Ogg");
+  }
 }
 
 TEST(AudioInfo, SampleFilesThroughTheFacade) {

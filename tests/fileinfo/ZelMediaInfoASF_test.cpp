@@ -157,7 +157,8 @@ TEST(ASF, DescriptionsAndTags) {
 TEST(ASF, ShortForeignAndDamagedFiles) {
   fitest::TTempDir dir;
   Read(dir, "0123456789", false);
-  TMediaInfoASF a = Read(dir, "a text of twenty b..", true);
+  // A file without the header object is no ASF file.
+  TMediaInfoASF a = Read(dir, "a text of twenty b..", false);
   EXPECT_EQ(a.ChannelCount, 0);
   EXPECT_FALSE(a.ReadFromFile(dir.Path("missing.wma")));
   // Video only: true with nothing copied.

@@ -199,6 +199,13 @@ TEST(Ogg, ID3PrefixAndForeignFiles) {
   ASSERT_TRUE(o.ReadFromFile(dir.Write("ok.ogg", ogg)));
   EXPECT_EQ(o.FileName, dir.Path("ok.ogg"));
   EXPECT_TRUE(o.Valid);
+  // Ogg pages of a codec the reader does not know (FLAC in Ogg as flac writes
+  // it, or any other): not recognised.
+  EXPECT_FALSE(o.ReadFromFile(std::string(LEXAVO_FIXTURES) + "/fileinfo/audio/ogg.oga"));
+  EXPECT_FALSE(o.Valid);
+  EXPECT_EQ(o.Codec, oggCodecNone);
+  EXPECT_FALSE(o.ReadFromFile(dir.Write("other.ogg", Pages("\x7FOther" + std::string(40, 'x')) + Pages("more"))));
+  EXPECT_FALSE(o.Valid);
 }
 
 TEST(Ogg, CommentsAcrossPagesAndPictures) {

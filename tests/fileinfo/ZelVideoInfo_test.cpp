@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "FileInfoTestUtil.h"
 
@@ -239,9 +240,29 @@ TEST(VideoInfo, MpegHeaders) {
                     SequenceHeader(720, 576, 3);
   EXPECT_TRUE(v.ReadFromFile(dir.Write("d.mpg", ps2)));
   EXPECT_EQ(v.Width, 0);
-  // Any readable file named .mpg.
-  EXPECT_TRUE(v.ReadFromFile(dir.Write("text.mpg", "just some text, not video at all")));
-  EXPECT_EQ(v.Format, vifMPG);
+  // A file named .mpg that does not begin with a start code is no MPEG stream.
+  EXPECT_FALSE(v.ReadFromFile(dir.Write("text.mpg", "just some text, not video at all")));
+  EXPECT_EQ(v.Format, vifUnknown);
+  EXPECT_FALSE(v.ReadFromFile(dir.Write("stop.mpg", std::string("\0\0\1\xBC", 4) + std::string(40, '\0'))));
+  EXPECT_EQ(v.Format, vifUnknown);
+}
+
+TEST(VideoInfo, WrongNamesFallBackToTheSignature) {
+  TTempDir dir;
+  TVideoInfo v;
+  const std::string kAudio = std::string(LEXAVO_FIXTURES) + "/fileinfo/audio/";
+  std::ifstream in(kAudio + "with_audio.wmv", std::ios::binary);
+  const std::string wmv((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(wmv.size(), 1000u);
+  // A text named .wmv is no ASF file.
+  EXPECT_FALSE(v.ReadFromFile(dir.Write("text.wmv", "just some text, not video at all")));
+  EXPECT_EQ(v.Format, vifUnknown);
+  // A WMV named .mpg: the MPEG reader finds no start code, the signature leads
+  // to the ASF reader (ffprobe: 160 x 120).
+  EXPECT_TRUE(v.ReadFromFile(dir.Write("clip.mpg", wmv)));
+  EXPECT_EQ(v.Format, vifWMV);
+  EXPECT_EQ(v.Width, 160);
+  EXPECT_EQ(v.Height, 120);
 }
 
 TEST(VideoInfo, MissingShortAndLockedFiles) {
