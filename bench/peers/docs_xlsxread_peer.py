@@ -3,8 +3,9 @@
 
 usage: docs_xlsxread_peer.py FILE
 Reads every cell of the first worksheet of FILE with openpyxl in read-only mode, keeping
-the values as the program's reader keeps its texts, and prints the seconds spent and the
-number of cells with a value.
+the values as the program's reader keeps its texts, and prints the seconds spent, the
+number of cells with a value, the process's peak resident size in kilobytes and that
+peak before reading (after the imports).
 """
 import sys
 import time
@@ -12,7 +13,16 @@ import time
 import openpyxl
 
 
+def peak_kb():
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return -1
+
+
 def main():
+    before = peak_kb()
     start = time.perf_counter()
     wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
     ws = wb.worksheets[0]
@@ -20,7 +30,7 @@ def main():
     wb.close()
     seconds = time.perf_counter() - start
     cells = sum(1 for r in rows for v in r if v is not None)
-    print("%.6f %d" % (seconds, cells))
+    print("%.6f %d %d %d" % (seconds, cells, peak_kb(), before))
 
 
 if __name__ == "__main__":

@@ -621,6 +621,18 @@ std::string EncodeASCII(std::string_view Text, int64_t& Replaced) {
   });
 }
 
+// A multi-byte code page through iconv: as with the single-byte pages, a character the
+// page cannot hold becomes "?", except a combining mark, which is left out; each counts
+// in Replaced.
+std::string EncodeMultiByte(std::string_view Text, const char* Page, int64_t& Replaced) {
+  std::string out;
+  IconvFromUTF8Replacing(Page, Text, out, [&](std::string& Out, char32_t c) {
+    ++Replaced;
+    if (!IsCombiningMark(c)) Out += '?';
+  });
+  return out;
+}
+
 // The code page of a single-byte encoding; nullptr for the other encodings.
 const TSingleByteCodePage* SingleBytePage(TEncodingID Encoding) {
   switch (Encoding) {
@@ -1038,7 +1050,7 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
     case encLatin1: case encLatin2:
       return EncodeSingleByte(Text, *SingleBytePage(Encoding), Replaced);
     case encCP936:
-      return UTF8ToCodePage936(Text);
+      return EncodeMultiByte(Text, "CP936", Replaced);
     case encUTF16LE:
       if (WriteBOM) out = "\xFF\xFE";
       EncodeUTF16Into(out, Text, false);

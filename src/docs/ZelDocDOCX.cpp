@@ -96,15 +96,16 @@ void AppendStyledParagraphStart(std::string& S, std::string_view StyleID) {
   S += "\"></w:pStyle></w:pPr>";
 }
 
-// The text's lines (split at CR LF) as run text with line breaks between them.
+// The text's lines (split at CR LF, and at a CR of its own, which readers would take as
+// a paragraph's end) as run text with line breaks between them.
 void PutRunLines(std::string& S, std::string_view Text) {
   size_t Start = 0;
   for (;;) {
-    const size_t P = Text.find("\r\n", Start);
+    const size_t P = Text.find('\r', Start);
     PutRunText(S, Text.substr(Start, P == std::string_view::npos ? P : P - Start));
     if (P == std::string_view::npos) break;
     S += "<w:br></w:br>";
-    Start = P + 2;
+    Start = P + (Text[P] == '\r' && P + 1 < Text.size() && Text[P + 1] == '\n' ? 2 : 1);
   }
 }
 
@@ -261,6 +262,38 @@ std::string LowerExt(const std::string& FileName) {
   return E;
 }
 
+// The extension a media part is named with: the file's own (lower case, "jpeg" as
+// "jpg"), or "bin" when it has none that a part name can hold or one the package's own
+// parts use.
+std::string MediaExt(const std::string& FileName) {
+  const std::string E = LowerExt(FileName);
+  if (E.empty() || E.size() > 8 || E == "xml" || E == "rels") return "bin";
+  for (char C : E)
+    if (!((C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'))) return "bin";
+  return E;
+}
+
+// The registered media type of a media part by its extension; parts of other types are
+// declared as plain bytes, so that every part of the package has a content type.
+const char* MediaContentType(const std::string& Ext) {
+  static const std::pair<const char*, const char*> Types[] = {
+      {"png", "image/png"},       {"jpg", "image/jpeg"},        {"jpe", "image/jpeg"},
+      {"jfif", "image/jpeg"},     {"gif", "image/gif"},         {"bmp", "image/bmp"},
+      {"dib", "image/bmp"},       {"webp", "image/webp"},       {"tif", "image/tiff"},
+      {"tiff", "image/tiff"},     {"ico", "image/x-icon"},      {"cur", "image/x-icon"},
+      {"svg", "image/svg+xml"},   {"emf", "image/x-emf"},       {"wmf", "image/x-wmf"},
+      {"psd", "image/vnd.adobe.photoshop"}, {"tga", "image/x-tga"}, {"jp2", "image/jp2"},
+      {"j2k", "image/jp2"},       {"jpx", "image/jpx"},         {"jxl", "image/jxl"},
+      {"heic", "image/heic"},     {"heif", "image/heif"},       {"avif", "image/avif"},
+      {"pbm", "image/x-portable-bitmap"}, {"pgm", "image/x-portable-graymap"},
+      {"ppm", "image/x-portable-pixmap"}, {"pnm", "image/x-portable-anymap"},
+      {"xbm", "image/x-xbitmap"}, {"xpm", "image/x-xpixmap"},   {"icns", "image/icns"},
+      {"mng", "video/x-mng"},     {"jng", "image/x-jng"}};
+  for (const auto& T : Types)
+    if (Ext == T.first) return T.second;
+  return "application/octet-stream";
+}
+
 std::string ToXML(TDocXML& Doc) { return Doc.PlainText(); }
 
 }  // namespace
@@ -331,13 +364,13 @@ bool TDocDOCX::SaveToFile(const std::string& FileName) {
 }
 
 std::string TDocDOCX::GetContentTypes() {
-  bool Png = false, Jpg = false, Gif = false;
+  // One default per extension of the embedded media, in the order they first come.
+  TStrArray MediaExts;
   for (const auto& E : EmbeddedContent) {
     if (E.Kind != 1) continue;
-    std::string X = LowerExt(E.Source);
-    Png |= X == "png";
-    Jpg |= X == "jpg";
-    Gif |= X == "gif";
+    std::string X = MediaExt(E.Source);
+    if (std::find(MediaExts.begin(), MediaExts.end(), X) == MediaExts.end())
+      MediaExts.push_back(X);
   }
   TDocXML Doc("Types");
   TXMLNode* R = Doc.RootNode();
@@ -350,9 +383,7 @@ std::string TDocDOCX::GetContentTypes() {
   };
   Default("rels", "application/vnd.openxmlformats-package.relationships+xml");
   Default("xml", "application/xml");
-  if (Png) Default("png", "image/png");
-  if (Jpg) Default("jpg", "image/jpg");
-  if (Gif) Default("gif", "image/gif");
+  for (const std::string& X : MediaExts) Default(X.c_str(), MediaContentType(X));
   Override("/word/document.xml",
            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
   Override("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
@@ -455,7 +486,7 @@ std::string TDocDOCX::GetDocumentRels() {
       Attr(X, "TargetMode", "External");
       E.RelationID = N;
     } else if (E.Kind == 1) {
-      std::string Media = "image" + std::to_string(N + 1) + "." + LowerExt(E.Source);
+      std::string Media = "image" + std::to_string(N + 1) + "." + MediaExt(E.Source);
       Rel(OfficeRel("image"), "media/" + Media);
       E.RelationID = N;
       E.MediaName = Media;

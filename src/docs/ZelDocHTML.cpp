@@ -1,6 +1,9 @@
 #include "ZelDocHTML.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 #include <unordered_set>
 
 #include "ZelTextFiles.h"
@@ -80,9 +83,91 @@ const char* PageCharset(TEncodingID Encoding) {
   }
 }
 
-// Every character the encoding cannot hold as a numeric character reference, which any
-// reader turns back into the character.
-std::string WithCharacterReferences(std::string Html, TEncodingID Encoding) {
+// The names HTML gives characters (those of HTML 4, which every reader knows): the
+// characters A0-FF in order, then the others by code point.
+const char* const LatinNames[96] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
+    "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
+    "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
+    "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
+    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
+    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
+    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
+    "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
+    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+
+struct TNamedChar {
+  uint32_t Cp;
+  const char* Name;
+};
+// Sorted by code point.
+const TNamedChar OtherNames[] = {
+    {0x152, "OElig"},   {0x153, "oelig"},   {0x160, "Scaron"},  {0x161, "scaron"},
+    {0x178, "Yuml"},    {0x192, "fnof"},    {0x2C6, "circ"},    {0x2DC, "tilde"},
+    {0x391, "Alpha"},   {0x392, "Beta"},    {0x393, "Gamma"},   {0x394, "Delta"},
+    {0x395, "Epsilon"}, {0x396, "Zeta"},    {0x397, "Eta"},     {0x398, "Theta"},
+    {0x399, "Iota"},    {0x39A, "Kappa"},   {0x39B, "Lambda"},  {0x39C, "Mu"},
+    {0x39D, "Nu"},      {0x39E, "Xi"},      {0x39F, "Omicron"}, {0x3A0, "Pi"},
+    {0x3A1, "Rho"},     {0x3A3, "Sigma"},   {0x3A4, "Tau"},     {0x3A5, "Upsilon"},
+    {0x3A6, "Phi"},     {0x3A7, "Chi"},     {0x3A8, "Psi"},     {0x3A9, "Omega"},
+    {0x3B1, "alpha"},   {0x3B2, "beta"},    {0x3B3, "gamma"},   {0x3B4, "delta"},
+    {0x3B5, "epsilon"}, {0x3B6, "zeta"},    {0x3B7, "eta"},     {0x3B8, "theta"},
+    {0x3B9, "iota"},    {0x3BA, "kappa"},   {0x3BB, "lambda"},  {0x3BC, "mu"},
+    {0x3BD, "nu"},      {0x3BE, "xi"},      {0x3BF, "omicron"}, {0x3C0, "pi"},
+    {0x3C1, "rho"},     {0x3C2, "sigmaf"},  {0x3C3, "sigma"},   {0x3C4, "tau"},
+    {0x3C5, "upsilon"}, {0x3C6, "phi"},     {0x3C7, "chi"},     {0x3C8, "psi"},
+    {0x3C9, "omega"},   {0x3D1, "thetasym"}, {0x3D2, "upsih"},  {0x3D6, "piv"},
+    {0x2002, "ensp"},   {0x2003, "emsp"},   {0x2009, "thinsp"}, {0x200C, "zwnj"},
+    {0x200D, "zwj"},    {0x200E, "lrm"},    {0x200F, "rlm"},    {0x2013, "ndash"},
+    {0x2014, "mdash"},  {0x2018, "lsquo"},  {0x2019, "rsquo"},  {0x201A, "sbquo"},
+    {0x201C, "ldquo"},  {0x201D, "rdquo"},  {0x201E, "bdquo"},  {0x2020, "dagger"},
+    {0x2021, "Dagger"}, {0x2022, "bull"},   {0x2026, "hellip"}, {0x2030, "permil"},
+    {0x2032, "prime"},  {0x2033, "Prime"},  {0x2039, "lsaquo"}, {0x203A, "rsaquo"},
+    {0x203E, "oline"},  {0x2044, "frasl"},  {0x20AC, "euro"},   {0x2111, "image"},
+    {0x2118, "weierp"}, {0x211C, "real"},   {0x2122, "trade"},  {0x2135, "alefsym"},
+    {0x2190, "larr"},   {0x2191, "uarr"},   {0x2192, "rarr"},   {0x2193, "darr"},
+    {0x2194, "harr"},   {0x21B5, "crarr"},  {0x21D0, "lArr"},   {0x21D1, "uArr"},
+    {0x21D2, "rArr"},   {0x21D3, "dArr"},   {0x21D4, "hArr"},   {0x2200, "forall"},
+    {0x2202, "part"},   {0x2203, "exist"},  {0x2205, "empty"},  {0x2207, "nabla"},
+    {0x2208, "isin"},   {0x2209, "notin"},  {0x220B, "ni"},     {0x220F, "prod"},
+    {0x2211, "sum"},    {0x2212, "minus"},  {0x2217, "lowast"}, {0x221A, "radic"},
+    {0x221D, "prop"},   {0x221E, "infin"},  {0x2220, "ang"},    {0x2227, "and"},
+    {0x2228, "or"},     {0x2229, "cap"},    {0x222A, "cup"},    {0x222B, "int"},
+    {0x2234, "there4"}, {0x223C, "sim"},    {0x2245, "cong"},   {0x2248, "asymp"},
+    {0x2260, "ne"},     {0x2261, "equiv"},  {0x2264, "le"},     {0x2265, "ge"},
+    {0x2282, "sub"},    {0x2283, "sup"},    {0x2284, "nsub"},   {0x2286, "sube"},
+    {0x2287, "supe"},   {0x2295, "oplus"},  {0x2297, "otimes"}, {0x22A5, "perp"},
+    {0x22C5, "sdot"},   {0x2308, "lceil"},  {0x2309, "rceil"},  {0x230A, "lfloor"},
+    {0x230B, "rfloor"}, {0x25CA, "loz"},    {0x2660, "spades"}, {0x2663, "clubs"},
+    {0x2665, "hearts"}, {0x2666, "diams"}};
+
+// The reference that stands for a character a page cannot hold: its HTML name where it
+// has one, else its hexadecimal number. (Some readers take a decimal reference from 128
+// to 255 as a byte of the page's code page, not as the character.)
+std::string CharacterReference(uint32_t Cp) {
+  const char* Name = nullptr;
+  if (Cp >= 0xA0 && Cp <= 0xFF) {
+    Name = LatinNames[Cp - 0xA0];
+  } else {
+    const auto* End = std::end(OtherNames);
+    const auto* It = std::lower_bound(std::begin(OtherNames), End, Cp,
+                                      [](const TNamedChar& N, uint32_t C) { return N.Cp < C; });
+    if (It != End && It->Cp == Cp) Name = It->Name;
+  }
+  if (Name) return std::string("&") + Name + ";";
+  char Buf[16];
+  std::snprintf(Buf, sizeof Buf, "&#x%X;", static_cast<unsigned>(Cp));
+  return Buf;
+}
+
+// Every character the encoding cannot hold as a character reference, which any reader
+// turns back into the character; a C1 control character it cannot hold becomes "?"
+// (HTML readers take every reference to one as a character of Windows-1252), counted in
+// Replaced.
+std::string WithCharacterReferences(std::string Html, TEncodingID Encoding, int64_t& Replaced) {
   TStrArray Chars;
   if (FindUnencodableChars(Encoding, Html, Chars, -1) || Chars.empty()) return Html;
   std::unordered_set<std::string> Lacking(Chars.begin(), Chars.end());
@@ -93,10 +178,36 @@ std::string WithCharacterReferences(std::string Html, TEncodingID Encoding) {
     size_t Len;
     const uint32_t Cp = UTF8DecodeChar(Html, I, Len);
     if (Len == 0) Len = 1;
-    if (Cp >= 0x80 && Lacking.count(Html.substr(I, Len))) R += "&#" + std::to_string(Cp) + ";";
-    else R.append(Html, I, Len);
+    if (Cp >= 0x80 && Lacking.count(Html.substr(I, Len))) {
+      if (Cp <= 0x9F) {
+        R += '?';
+        ++Replaced;
+      } else {
+        R += CharacterReference(Cp);
+      }
+    } else {
+      R.append(Html, I, Len);
+    }
     I += Len;
   }
+  return R;
+}
+
+// Text as markup: escaped, each line break (CR LF, CR or LF) as a "br" element.
+void AppendHTMLText(std::string& Out, std::string_view Text) {
+  size_t Start = 0;
+  for (;;) {
+    const size_t P = Text.find_first_of("\r\n", Start);
+    DocAppendEscapedMarkup(Out, Text.substr(Start, P == std::string_view::npos ? P : P - Start));
+    if (P == std::string_view::npos) break;
+    Out += "<br>";
+    Start = P + (Text[P] == '\r' && P + 1 < Text.size() && Text[P + 1] == '\n' ? 2 : 1);
+  }
+}
+
+std::string HTMLText(std::string_view Text) {
+  std::string R;
+  AppendHTMLText(R, Text);
   return R;
 }
 
@@ -119,8 +230,11 @@ bool TDocHTML::SaveToFile(const std::string& FileName) {
   const TEncodingID Enc = PageEncoding(Encoding);
   // Readers take UTF-16 pages by their byte-order mark only.
   const bool BOM = WriteBOM || Enc == encUTF16LE || Enc == encUTF16BE;
-  return WriteTextFile(WithCharacterReferences(GetHTML(), Enc), FileName, Enc, BOM, false,
-                       NoReplacement, &ReplacedChars);
+  int64_t Controls = 0;
+  const std::string Html = WithCharacterReferences(GetHTML(), Enc, Controls);
+  const bool Ok = WriteTextFile(Html, FileName, Enc, BOM, false, NoReplacement, &ReplacedChars);
+  ReplacedChars += Controls;
+  return Ok;
 }
 
 std::string TDocHTML::GetHTML() {
@@ -218,11 +332,48 @@ std::string TDocHTML::GetSectionHTML(const TDocumentSection& Section) {
 
 void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Section) {
   const std::string& LE = LineEndingHTML;
+  // The text styles switched on, in the order they were, and those whose start tags are
+  // written and not yet closed. Start tags are written just before the text they style,
+  // and closed (and opened again) so that the elements always nest: a style switched off
+  // inside another closes the inner one first, and no element spans a paragraph's end.
+  std::vector<const char*> On, Written;
+  bool InParagraph = false;
+  auto Sync = [&](const std::vector<const char*>& Want) {
+    size_t Same = 0;
+    while (Same < Written.size() && Same < Want.size() && Written[Same] == Want[Same]) ++Same;
+    while (Written.size() > Same) {
+      Out += "</";
+      Out += Written.back();
+      Out += ">";
+      Written.pop_back();
+    }
+    for (size_t I = Same; I < Want.size(); ++I) {
+      Out += "<";
+      Out += Want[I];
+      Out += ">";
+      Written.push_back(Want[I]);
+    }
+  };
+  auto Switch = [&](const char* Tag, bool Value) {
+    const auto It = std::find(On.begin(), On.end(), Tag);
+    if (Value && It == On.end()) On.push_back(Tag);
+    if (!Value && It != On.end()) On.erase(It);
+  };
+  // Before a block: the open styles and paragraph end.
+  auto EndParagraph = [&] {
+    Sync({});
+    if (InParagraph) Out += "</p>";
+    InParagraph = false;
+  };
   ForEachContent(Section.Contents, [&](const TDocContent& E) {
     switch (E.Kind) {
-      case docContentText: DocAppendEscapedMarkup(Out, E.Text); break;
+      case docContentText:
+        Sync(On);
+        AppendHTMLText(Out, E.Text);
+        break;
       case docContentRaw: Out += E.Text; break;
       case docContentParagraph: {
+        EndParagraph();
         const TDocParagraphStyle* S = E.Param == -1 ? nullptr : Styles()->Find(E.Param);
         if (S) {
           Out += "<p class=\"";
@@ -231,41 +382,61 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
         } else {
           Out += "<p>";
         }
-        Out += HTMLEscapeText(E.Text);
+        AppendHTMLText(Out, E.Text);
         Out += "</p>";
         Out += LE;
         break;
       }
       case 3: case 4: case 5: case 6: case 7: case 8: {
+        EndParagraph();
         std::string L = std::to_string(E.Kind - 2);
-        Out += "<h" + L + ">" + HTMLEscapeText(E.Text) + "</h" + L + ">" + LE;
+        Out += "<h" + L + ">" + HTMLText(E.Text) + "</h" + L + ">" + LE;
         break;
       }
-      case docContentLineBreak: Out += "<br>"; break;
-      case docContentPageBreak: Out += "<p></p>"; break;
-      case docContentParagraphStart: Out += "<p>"; break;
-      case docContentParagraphEnd: Out += "</p>"; break;
-      case docContentBold: Out += E.Param == 1 ? "<b>" : "</b>"; break;
-      case docContentItalic: Out += E.Param == 1 ? "<i>" : "</i>"; break;
-      case docContentUnderline: Out += E.Param == 1 ? "<u>" : "</u>"; break;
-      case docContentStrikeThrough: Out += E.Param == 1 ? "<strike>" : "</strike>"; break;
+      case docContentLineBreak:
+        Sync(On);
+        Out += "<br>";
+        break;
+      case docContentPageBreak:
+        EndParagraph();
+        Out += "<p></p>";
+        break;
+      case docContentParagraphStart:
+        EndParagraph();
+        Out += "<p>";
+        InParagraph = true;
+        break;
+      case docContentParagraphEnd:
+        Sync({});
+        Out += InParagraph ? "</p>" : "<p></p>";
+        InParagraph = false;
+        break;
+      case docContentBold: Switch("b", E.Param == 1); break;
+      case docContentItalic: Switch("i", E.Param == 1); break;
+      case docContentUnderline: Switch("u", E.Param == 1); break;
+      case docContentStrikeThrough: Switch("strike", E.Param == 1); break;
       case docContentTable:
-        if (const TDocTable* T = Section.Tables()->Find(E.Param)) AppendTableHTML(Out, *T);
+        if (const TDocTable* T = Section.Tables()->Find(E.Param)) {
+          EndParagraph();
+          AppendTableHTML(Out, *T);
+        }
         break;
       case docContentHyperlink: {
+        Sync(On);
         const std::string Target = HyperlinkTarget(E.Param);
         if (!Target.empty()) {
           Out += "<a href=\"";
           DocAppendEscapedMarkup(Out, Target);
           Out += "\">";
         }
-        DocAppendEscapedMarkup(Out, E.Text);
+        AppendHTMLText(Out, E.Text);
         if (!Target.empty()) Out += "</a>";
         break;
       }
       default: break;
     }
   });
+  EndParagraph();
 }
 
 std::string TDocHTML::GetTableHTML(const TDocTable& Table) {
@@ -284,7 +455,7 @@ void TDocHTML::AppendTableHTML(std::string& Out, const TDocTable& Table) {
       // position is written as an empty cell.
       if (const TDocTableCell* Cell = Table.FindCell(R, C)) {
         if (const TDocumentSection* S = Cell->ContentIfCreated()) AppendSectionHTML(Out, *S);
-        else DocAppendEscapedMarkup(Out, Cell->PlainText());
+        else AppendHTMLText(Out, Cell->PlainText());
       }
       Out += "</td>";
     }

@@ -21,7 +21,10 @@ public:
   void GetSettingsXML(std::string& Text) const;
   bool NeedsSettings() const;
 
-  // Reads the cell texts of the first table into the table (emptied first). True when the
+  // Reads the cell texts of the first table into the table (emptied first): the rows and
+  // columns up to the last that hold a value, every row as wide as the widest (empty cells
+  // and rows after the last value, however often repeated, are no part of it; repeated
+  // cells and rows with values stand as often as repeated). True when the
   // table exists; false for a missing or damaged file (ErrorText says why when the archive
   // could not be read) and for a table beyond MaxReadCells cells or MaxReadTextBytes bytes of text.
   bool LoadFromFile(const std::string& FileName);

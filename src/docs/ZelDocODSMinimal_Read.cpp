@@ -85,11 +85,31 @@ bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
       Dom.NodeByPath("office:document-content/office:body/office:spreadsheet/table:table");
   if (!Table) return false;
 
+  // Empty cells and rows cost nothing until a value follows them: spreadsheet programs
+  // end every row with the rest of the sheet's columns as one repeated empty cell and the
+  // table with the rest of its rows, and neither belongs to the table read. Repeated
+  // cells and rows that hold values stand as often as they are repeated.
   int64_t Total = 0, TextBytes = 0;
+  size_t Width = 0;
+  int64_t EmptyRows = 0;
+  auto Refuse = [&](const char* Why) {
+    Data.clear();
+    ErrorText = Why;
+    return false;
+  };
+  // Counts cells and text about to be stored; false when they go beyond the bounds.
+  auto Budget = [&](int64_t Cells, int64_t Bytes) {
+    Total += Cells;
+    TextBytes += Bytes;
+    return Total <= MaxReadCells && TextBytes <= MaxReadTextBytes;
+  };
   TDOMNodeArray Rows;
   Table->GetNodesByTagName("table:table-row", Rows);
   for (TDOMNode* RowNode : Rows) {
+    const int64_t RowRepeat =
+        std::clamp<int64_t>(RowNode->GetAttributeInt("table:number-rows-repeated", 1), 1, MaxSheetRows);
     TStrArray Row;
+    int64_t EmptyCells = 0;
     // The row's cells in order; a cell covered by a merged one keeps its place as an
     // empty cell.
     for (TDOMNode* Cell : RowNode->Children) {
@@ -97,25 +117,45 @@ bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
       std::string Text;
       if (Cell->TagName == "table:table-cell") Text = CellText(Cell);
       else if (Cell->TagName != "table:covered-table-cell") continue;
-      int64_t Repeat = Cell->GetAttributeInt("table:number-columns-repeated", 1);
-      Repeat = std::min<int64_t>(Repeat, MaxRowCells - static_cast<int64_t>(Row.size()));
+      const int64_t Room = MaxRowCells - static_cast<int64_t>(Row.size()) - EmptyCells;
+      const int64_t Repeat =
+          std::min<int64_t>(Cell->GetAttributeInt("table:number-columns-repeated", 1), Room);
       if (Repeat <= 0) continue;
-      Total += Repeat;
-      if (Total > MaxReadCells) {
-        Data.clear();
-        ErrorText = "the table has too many cells";
-        return false;
+      if (Text.empty()) {
+        EmptyCells += Repeat;
+        continue;
       }
       // A repeated cell copies its text each time: bound what that adds up to.
-      TextBytes += Repeat * static_cast<int64_t>(Text.size());
-      if (TextBytes > MaxReadTextBytes) {
-        Data.clear();
-        ErrorText = "the table holds too much text";
-        return false;
-      }
-      for (int64_t K = 0; K < Repeat; ++K) Row.push_back(Text);
+      if (!Budget(EmptyCells + Repeat, Repeat * static_cast<int64_t>(Text.size())))
+        return Refuse(TextBytes > MaxReadTextBytes ? "the table holds too much text"
+                                                   : "the table has too many cells");
+      Row.resize(Row.size() + static_cast<size_t>(EmptyCells));
+      EmptyCells = 0;
+      for (int64_t K = 1; K < Repeat; ++K) Row.push_back(Text);
+      Row.push_back(std::move(Text));
     }
+    if (Row.empty()) {
+      EmptyRows += RowRepeat;
+      continue;
+    }
+    const int64_t Before = static_cast<int64_t>(Data.size()) + EmptyRows;
+    if (Before >= MaxSheetRows) break;  // rows beyond the largest sheet are dropped
+    const int64_t Copies = std::min<int64_t>(RowRepeat, MaxSheetRows - Before);
+    int64_t RowBytes = 0;
+    for (const std::string& T : Row) RowBytes += static_cast<int64_t>(T.size());
+    // The first copy was counted while the row was read.
+    if (!Budget((Copies - 1) * static_cast<int64_t>(Row.size()), (Copies - 1) * RowBytes))
+      return Refuse(TextBytes > MaxReadTextBytes ? "the table holds too much text"
+                                                 : "the table has too many cells");
+    Width = std::max(Width, Row.size());
+    // Every row is made as wide as the widest at the end: bound the table that gives.
+    if ((Before + Copies) * static_cast<int64_t>(Width) > MaxReadCells)
+      return Refuse("the table has too many cells");
+    Data.resize(static_cast<size_t>(Before));
+    EmptyRows = 0;
+    for (int64_t K = 1; K < Copies; ++K) Data.push_back(Row);
     Data.push_back(std::move(Row));
   }
+  for (TStrArray& R : Data) R.resize(Width);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CodePages.h"
 #include "ZelTextFiles.h"
 
 namespace {
@@ -60,7 +61,7 @@ std::string RTFEscapeText(std::string_view Text) {
 }
 
 std::string RTFHexEscapeCP936(std::string_view Text) {
-  std::string Bytes = EncodeTextBytes(Text, encCP936, false);
+  std::string Bytes = UTF8ToCodePage936(Text);  // what the page cannot hold is left out
   std::string R;
   R.reserve(Bytes.size() * 4);
   char Buf[8];

@@ -21,12 +21,15 @@ public:
   void GetStylesXML(std::string& Text) const;
   bool NeedsStyles() const;
 
-  // Reads the cell texts of the first worksheet into the table (emptied first). True when
-  // the worksheet has its sheet data; false for a missing or damaged file (ErrorText says
-  // why when the archive could not be read) and for a sheet beyond MaxReadCells cells or MaxReadTextBytes bytes of text.
+  // Reads the cell texts of the first worksheet into the table (emptied first): texts as
+  // they are, numbers as a cell of the General format shows them, a formula without a
+  // stored value as its formula ("=SUM(A1:A3)"). The worksheet is read as it is unpacked,
+  // without holding the whole part. True when the worksheet has its sheet data; false for
+  // a missing or damaged file (ErrorText says why when the archive could not be read) and
+  // for a sheet beyond MaxReadCells cells or MaxReadTextBytes bytes of text.
   bool LoadFromFile(const std::string& FileName);
   // Bounds of what LoadFromFile builds: a sheet larger than this in cells is refused, and
-  // parts larger than MaxReadEntrySize are not unpacked.
+  // shared strings larger than MaxReadEntrySize are not unpacked.
   static constexpr int64_t MaxReadCells = 4 * 1024 * 1024;
   static constexpr uint64_t MaxReadEntrySize = 128ull * 1024 * 1024;
   // A sheet whose cell texts together (each repetition and each use of a shared text

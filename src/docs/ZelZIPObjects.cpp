@@ -602,9 +602,8 @@ TZipFileExtractor::TZipFileExtractor(const std::string& ArchivePath)
 
 TZipFileExtractor::~TZipFileExtractor() { ArchiveFileName.clear(); }
 
-void TZipFileExtractor::ExtractFile(const std::string& EntryName, std::string& Content) {
-  Content.clear();
-  ExtractBuffer.clear();
+bool TZipFileExtractor::ExtractFilePieces(const std::string& EntryName, uint64_t MaxSize,
+                                          const std::function<bool(std::string_view)>& Consume) {
   std::string Err;
   int Fd = OpenRegularFileForReading(ArchiveFileName, &Err);
   if (Fd < 0) throw EZipError("cannot open \"" + ArchiveFileName + "\": " + Err);
@@ -621,47 +620,56 @@ void TZipFileExtractor::ExtractFile(const std::string& EntryName, std::string& C
   std::unique_ptr<zip_t, void (*)(zip_t*)> Guard(Za, [](zip_t* Z) { zip_discard(Z); });
 
   zip_int64_t Idx = zip_name_locate(Za, EntryName.c_str(), 0);
-  if (Idx < 0) return;  // no such entry
+  if (Idx < 0) return false;  // no such entry
+  const std::string TooLarge =
+      "entry \"" + EntryName + "\" is larger than " + std::to_string(MaxSize) + " bytes";
   zip_stat_t St;
   zip_stat_init(&St);
   if (zip_stat_index(Za, static_cast<zip_uint64_t>(Idx), 0, &St) != 0)
     throw EZipError(std::string("cannot read entry \"") + EntryName + "\": " + zip_strerror(Za));
-  if ((St.valid & ZIP_STAT_SIZE) && St.size > MaxEntrySize)
-    throw EZipError("entry \"" + EntryName + "\" is larger than " +
-                    std::to_string(MaxEntrySize) + " bytes");
+  if ((St.valid & ZIP_STAT_SIZE) && St.size > MaxSize) throw EZipError(TooLarge);
+  FStatedSize = (St.valid & ZIP_STAT_SIZE) ? St.size : 0;
   zip_file_t* Zf = zip_fopen_index(Za, static_cast<zip_uint64_t>(Idx), 0);
   if (!Zf)
     throw EZipError(std::string("cannot open entry \"") + EntryName + "\": " + zip_strerror(Za));
   std::unique_ptr<zip_file_t, void (*)(zip_file_t*)> FGuard(Zf, [](zip_file_t* F) { zip_fclose(F); });
 
   // Read in pieces of a fixed buffer, never past the bound: the size in the directory
-  // may lie, and a damaged stream may give a few bytes per read, so nothing is sized
-  // (or zero-filled) by either in advance beyond the stated size within the bound.
-  if ((St.valid & ZIP_STAT_SIZE) && St.size > 0)
-    ExtractBuffer.reserve(static_cast<size_t>(std::min<uint64_t>(St.size, MaxEntrySize)));
+  // may lie, and a damaged stream may give a few bytes per read.
   constexpr size_t PieceSize = 256 * 1024;
   std::unique_ptr<char[]> Piece(new char[PieceSize]);
+  uint64_t Total = 0;
   for (;;) {
-    const uint64_t Room = MaxEntrySize + 1 - std::min<uint64_t>(ExtractBuffer.size(), MaxEntrySize + 1);
-    if (Room == 0) {
-      ExtractBuffer.clear();
-      throw EZipError("entry \"" + EntryName + "\" is larger than " +
-                      std::to_string(MaxEntrySize) + " bytes");
-    }
+    const uint64_t Room = MaxSize + 1 - std::min<uint64_t>(Total, MaxSize + 1);
+    if (Room == 0) throw EZipError(TooLarge);
     const zip_int64_t Got = zip_fread(Zf, Piece.get(), std::min<uint64_t>(PieceSize, Room));
-    if (Got < 0) {
-      std::string Msg = zip_file_strerror(Zf);
-      ExtractBuffer.clear();
-      throw EZipError("entry \"" + EntryName + "\" is damaged: " + Msg);
-    }
+    if (Got < 0) throw EZipError("entry \"" + EntryName + "\" is damaged: " + zip_file_strerror(Zf));
     // Read on to the end: libzip checks the entry's CRC only there.
     if (Got == 0) break;
-    ExtractBuffer.append(Piece.get(), static_cast<size_t>(Got));
+    Total += static_cast<uint64_t>(Got);
+    if (Total > MaxSize) throw EZipError(TooLarge);
+    if (!Consume(std::string_view(Piece.get(), static_cast<size_t>(Got)))) break;
   }
-  if (ExtractBuffer.size() > MaxEntrySize) {
+  return true;
+}
+
+void TZipFileExtractor::ExtractFile(const std::string& EntryName, std::string& Content) {
+  Content.clear();
+  ExtractBuffer.clear();
+  try {
+    bool Reserved = false;
+    ExtractFilePieces(EntryName, MaxEntrySize, [&](std::string_view Piece) {
+      if (!Reserved) {
+        // The size the directory states, within the bound (it may lie).
+        ExtractBuffer.reserve(static_cast<size_t>(std::min<uint64_t>(FStatedSize, MaxEntrySize)));
+        Reserved = true;
+      }
+      ExtractBuffer.append(Piece);
+      return true;
+    });
+  } catch (...) {
     ExtractBuffer.clear();
-    throw EZipError("entry \"" + EntryName + "\" is larger than " +
-                    std::to_string(MaxEntrySize) + " bytes");
+    throw;
   }
   Content.swap(ExtractBuffer);
   ExtractBuffer.clear();

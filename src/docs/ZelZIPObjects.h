@@ -140,10 +140,19 @@ public:
   // of that name (names match exactly as stored, "/" separated). Raises EZipError when
   // the archive cannot be read or the entry is damaged or larger than MaxEntrySize.
   void ExtractFile(const std::string& EntryName, std::string& Content);
+  // Hands the entry's bytes to Consume in pieces as they are unpacked, so that the whole
+  // entry is never in memory; Consume returns false to stop early. False when the archive
+  // has no entry of that name. Raises EZipError as ExtractFile does (an entry larger than
+  // MaxSize, or damaged), also after pieces were handed on.
+  bool ExtractFilePieces(const std::string& EntryName, uint64_t MaxSize,
+                         const std::function<bool(std::string_view Piece)>& Consume);
 
   std::string ArchiveFileName;
   std::string ExtractBuffer;
   uint64_t MaxEntrySize = DefaultMaxEntrySize;
+
+private:
+  uint64_t FStatedSize = 0;  // the size the directory states for the entry being read
 };
 
 // The text without markup tags: a "<" starts a tag that runs to the next ">" (both

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 
 TSingleByteCodePage::TSingleByteCodePage(uint32_t Id, const char16_t* High)
@@ -94,6 +95,70 @@ bool IconvConvert(const char* ToCode, const char* FromCode, std::string_view In,
   if (!ok) return false;
   buf.resize(used);
   Out = std::move(buf);
+  return true;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at P (at most N bytes) and its length; an invalid
+// byte is one character U+FFFD of length 1.
+char32_t DecodeOneUTF8(const unsigned char* P, size_t N, size_t& Len) {
+  Len = 1;
+  const unsigned char C = P[0];
+  size_t Need;
+  char32_t Cp;
+  if (C < 0x80) return C;
+  if (C >= 0xC2 && C <= 0xDF) { Need = 2; Cp = C & 0x1F; }
+  else if (C >= 0xE0 && C <= 0xEF) { Need = 3; Cp = C & 0x0F; }
+  else if (C >= 0xF0 && C <= 0xF4) { Need = 4; Cp = C & 0x07; }
+  else return 0xFFFD;
+  if (N < Need) return 0xFFFD;
+  for (size_t K = 1; K < Need; ++K) {
+    if ((P[K] & 0xC0) != 0x80) return 0xFFFD;
+    Cp = (Cp << 6) | (P[K] & 0x3F);
+  }
+  // Overlong forms, surrogates and values beyond Unicode are invalid.
+  if ((Need == 3 && Cp < 0x800) || (Need == 4 && (Cp < 0x10000 || Cp > 0x10FFFF)) ||
+      (Cp >= 0xD800 && Cp <= 0xDFFF))
+    return 0xFFFD;
+  Len = Need;
+  return Cp;
+}
+
+}  // namespace
+
+bool IconvFromUTF8Replacing(const char* ToCode, std::string_view Text, std::string& Out,
+                            const std::function<void(std::string& Out, char32_t Cp)>& Unconvertible) {
+  Out.clear();
+  iconv_t cd = iconv_open(ToCode, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::unique_ptr<void, int (*)(iconv_t)> Guard(cd, iconv_close);
+  const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Text.data());
+  char* inp = const_cast<char*>(Text.data());
+  size_t inLeft = Text.size();
+  char Buf[16384];
+  for (;;) {
+    char* outp = Buf;
+    size_t outLeft = sizeof Buf;
+    const bool Flush = inLeft == 0;  // all converted: end the shift state
+    const size_t r = iconv(cd, Flush ? nullptr : &inp, Flush ? nullptr : &inLeft, &outp, &outLeft);
+    const int Err = errno;
+    Out.append(Buf, sizeof Buf - outLeft);
+    if (r != static_cast<size_t>(-1)) {
+      if (Flush) break;
+      continue;
+    }
+    if (Err == E2BIG) continue;
+    if (Flush || (Err != EILSEQ && Err != EINVAL)) return false;
+    // The character at the input position cannot be converted (or is no UTF-8): it is
+    // replaced and conversion goes on after it.
+    const size_t At = static_cast<size_t>(reinterpret_cast<unsigned char*>(inp) - Begin);
+    size_t Len;
+    const char32_t Cp = DecodeOneUTF8(Begin + At, inLeft, Len);
+    Unconvertible(Out, Cp);
+    inp += Len;
+    inLeft -= Len;
+  }
   return true;
 }
 

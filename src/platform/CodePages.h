@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,12 @@ const TSingleByteCodePage* FindSingleByteCodePage(uint32_t Id);
 // False when iconv does not know one of the two encodings or the conversion failed.
 bool IconvConvert(const char* ToCode, const char* FromCode, std::string_view In,
                   std::string& Out, bool SkipInvalid = true);
+
+// UTF-8 to a multi-byte code page with iconv. Each character the page cannot hold (and
+// each byte of invalid UTF-8, as U+FFFD) is handed to Unconvertible, which appends what
+// stands for it to Out. False when iconv does not know the page.
+bool IconvFromUTF8Replacing(const char* ToCode, std::string_view Text, std::string& Out,
+                            const std::function<void(std::string& Out, char32_t Cp)>& Unconvertible);
 
 // UTF-8 to code page 936 (simplified Chinese GBK) and back, with iconv; characters that
 // cannot be converted are left out.

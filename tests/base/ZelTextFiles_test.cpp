@@ -419,7 +419,7 @@ TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
 // ---------------------------------------------------------------------------------------
 // Writing
 
-// Every single-byte encoder writes "?" for a character it cannot hold and leaves out a
+// Every code page writes "?" for a character it cannot hold and leaves out a
 // combining mark it lacks (the letter stays), counting each; the count is the same whether
 // the text comes whole or in pieces that split characters.
 TEST_F(TextFilesTest, SingleByteWritersMarkAndCountWhatTheyCannotHold) {
@@ -442,6 +442,8 @@ TEST_F(TextFilesTest, SingleByteWritersMarkAndCountWhatTheyCannotHold) {
       {1253, "\xD9???|e|o|?", 6},
       {88591, "????|e|o|?", 7},
       {88592, "????|e|o|?", 7},
+      // The multi-byte page 936 (GBK) the same way.
+      {936, "\xA6\xB8\xD6\xD0\xCE\xC4?|e|o|\xA7\xA8", 3},
   };
   for (const auto& c : cases) {
     int64_t replaced = -1;

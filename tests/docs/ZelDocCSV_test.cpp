@@ -182,6 +182,37 @@ TEST(DocCSV, ReadBackWithPythonCsv) {
   }
 }
 
+// The multi-byte code page 936 marks and counts what it cannot hold as the 8-bit pages
+// do: Python's GBK decoder reads every character back, "?" where one could not be held.
+TEST(DocCSV, CodePage936MarksAndCountsWhatItCannotHold) {
+  if (Python().empty()) GTEST_SKIP() << "python3 not installed";
+  TTempDir Dir;
+  // "Strasse" with sharp s, an ellipsis, an emoji, "e" with a combining acute, "o" with a
+  // double acute, and a Chinese word.
+  const std::string Text = "Stra\xc3\x9f" "e \xe2\x80\xa6 \xf0\x9f\x98\x80 e\xcc\x81 \xc5\x91 \xe4\xb8\xad\xe6\x96\x87";
+  struct {
+    int32_t Encoding;
+    const char* PyEncoding;
+    const char* Expected;
+    int64_t Replaced;
+  } Cases[] = {{936, "gbk", "Stra?e \xe2\x80\xa6 ? e ? \xe4\xb8\xad\xe6\x96\x87", 4},
+               {1252, "cp1252", "Stra\xc3\x9f" "e \xe2\x80\xa6 ? e ? ??", 5}};
+  WriteFile(Dir.Path("r.py"),
+            "import sys\nsys.stdout.buffer.write(open(sys.argv[1], encoding=sys.argv[2], newline='').read().encode('utf-8'))\n");
+  for (const auto& C : Cases) {
+    TDocCSV D;
+    SetWrite(D, ";");
+    D.Encoding = C.Encoding;
+    D.AddTable({{Text}});
+    const std::string File = Dir.Path("t.csv");
+    ASSERT_TRUE(D.SaveToFile(File));
+    std::string Out;
+    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("r.py")) + " " + ShellQuote(File) + " " + C.PyEncoding, &Out), 0);
+    EXPECT_EQ(Out, C.Expected) << C.Encoding;
+    EXPECT_EQ(D.ReplacedChars, C.Replaced) << C.Encoding;
+  }
+}
+
 TEST(DocCSV, SpreadsheetRoutes) {
   TTempDir Dir;
   TDocCSV D;

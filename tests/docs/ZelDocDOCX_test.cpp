@@ -318,7 +318,7 @@ TEST(DocDOCX, EmbeddedContent) {
   EXPECT_NE(Rels.find("Target=\"https://example.com/?a=1&amp;b=&quot;2&quot;\" TargetMode=\"External\""), std::string::npos);
   std::string CT = D.GetContentTypes();
   EXPECT_NE(CT.find("Extension=\"png\""), std::string::npos);
-  EXPECT_NE(CT.find("Extension=\"jpg\" ContentType=\"image/jpg\""), std::string::npos);
+  EXPECT_NE(CT.find("Extension=\"jpg\" ContentType=\"image/jpeg\""), std::string::npos);
   EXPECT_EQ(CT.find("Extension=\"gif\""), std::string::npos);
   std::string Doc = D.GetDocument();
   EXPECT_NE(Doc.find("<w:hyperlink r:id=\"rId4\" w:history=\"1\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"></w:rStyle></w:rPr><w:t>link</w:t>"), std::string::npos);
@@ -339,6 +339,68 @@ TEST(DocDOCX, EmbeddedContent) {
   EXPECT_FALSE(D.SaveToFile(Target));
   EXPECT_FALSE(D.ErrorText.empty());
   EXPECT_EQ(ZipEntry(Target, "word/media/image5.png"), Png);
+}
+
+// A line break inside a paragraph, CR LF or a lone CR, is a line break of the paragraph
+// (not a character reference to CR, at which readers end the paragraph): python-docx reads
+// each paragraph whole, its lines joined by LF.
+TEST(DocDOCX, EveryLineBreakInAParagraphIsALineBreakElement) {
+  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  TTempDir Dir;
+  TDocDOCX D;
+  D.Page()->AddParagraph("lone\rCR", -1);
+  D.Page()->AddParagraph("CR\r\nLF", -1);
+  D.Page()->AddParagraph("lone\nLF", -1);
+  D.Page()->AddParagraph("two\r\rCRs \tand\r\n\r\nmore", -1);
+  D.Page()->AddText("text\rrun");
+  const std::string Target = Dir.Path("cr.docx");
+  ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
+  TStrArray Got;
+  ASSERT_TRUE(RunPythonLines(ReadDocx, Dir.Path(), Target, Got));
+  EXPECT_EQ(Got, (TStrArray{"lone\nCR", "CR\nLF", "lone\nLF", "two\n\nCRs \tand\n\nmore", "text\nrun"}));
+  EXPECT_EQ(ZipEntry(Target, "word/document.xml").find("&#13;"), std::string::npos);
+}
+
+// Every image the writer embeds has its registered content type, so that python-docx
+// opens the document and finds each image part.
+TEST(DocDOCX, EveryEmbeddedImageTypeIsDeclared) {
+  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  TTempDir Dir;
+  auto LE = [](uint32_t V, int N) {
+    std::string R;
+    for (int I = 0; I < N; ++I) R += static_cast<char>((V >> (8 * I)) & 0xFF);
+    return R;
+  };
+  const std::string Bmp = "BM" + LE(54 + 4, 4) + LE(0, 4) + LE(54, 4) + LE(40, 4) + LE(1, 4) + LE(1, 4) +
+                          LE(1, 2) + LE(24, 2) + LE(0, 4) + LE(4, 4) + LE(2835, 4) + LE(2835, 4) + LE(0, 4) +
+                          LE(0, 4) + std::string(4, '\x7f');
+  const std::string WebP = "RIFF" + LE(4 + 8 + 10, 4) + "WEBPVP8X" + LE(10, 4) + std::string(4, '\0') + LE(0, 3) + LE(0, 3);
+  const std::string Tiff = "II*" + std::string(1, '\0') + LE(8, 4) + LE(0, 2) + LE(0, 4);
+  const std::string Png = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 29);
+  const std::string Jpg = std::string("\xFF\xD8\xFF\xC0\0\x11\x08\0\x01\0\x01\x03", 12);
+  const std::string Gif = std::string("GIF89a\x01\0\x01\0\0\0\0", 13);
+  const std::pair<const char*, std::string> Files[] = {
+      {"a.bmp", Bmp}, {"b.webp", WebP}, {"c.tif", Tiff}, {"d.TIFF", Tiff}, {"e.png", Png},
+      {"f.jpeg", Jpg}, {"g.jpg", Jpg}, {"h.gif", Gif}, {"noextension", Png}};
+  TDocDOCX D;
+  for (const auto& F : Files) {
+    ASSERT_TRUE(WriteFile(Dir.Path(F.first), F.second));
+    D.EmbeddedContent.push_back({1, Dir.Path(F.first), 0, "", 0, 0, -1});
+    D.Page()->AddContent(docContentImage, static_cast<int32_t>(D.EmbeddedContent.size()) - 1, "");
+  }
+  const std::string Target = Dir.Path("img.docx");
+  ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
+  ExpectWellFormedParts(Target, Dir.Path());
+  TStrArray Got;
+  ASSERT_TRUE(RunPythonLines("import sys, docx\n"
+                             "d = docx.Document(sys.argv[1])\n"
+                             "parts = [r.target_part for r in d.part.rels.values() if not r.is_external]\n"
+                             "types = [p.partname.split('/')[-1] + ' ' + p.content_type for p in parts if 'media' in p.partname]\n"
+                             "sys.stdout.buffer.write('\\x1e'.join(sorted(types)).encode('utf-8'))\n",
+                             Dir.Path(), Target, Got));
+  EXPECT_EQ(Got, (TStrArray{"image10.gif image/gif", "image11.bin application/octet-stream", "image3.bmp image/bmp",
+                            "image4.webp image/webp", "image5.tif image/tiff", "image6.tiff image/tiff",
+                            "image7.png image/png", "image8.jpg image/jpeg", "image9.jpg image/jpeg"}));
 }
 
 TEST(DocDOCX, CoreProperties) {

@@ -76,8 +76,7 @@ TEST(DocHTML, BodyKinds) {
   S.SetFontStrikeThrough(true);
   S.AddContent(28, 7, "");  // no such table
   EXPECT_EQ(H.GetBody(),
-            "<p class=\"Standard\">zero</p><p>five</p><b>b&lt;&amp;&gt;</b><br><p></p><raw>"
-            "<i><u><strike>");
+            "<p class=\"Standard\">zero</p><p>five</p><b>b&lt;&amp;&gt;</b><br><p></p><raw>");
 }
 
 TEST(DocHTML, TableCellsAndEscaping) {
@@ -91,7 +90,7 @@ TEST(DocHTML, TableCellsAndEscaping) {
   TDocumentSection* C = T->GetCell(1, 0)->Content();
   C->SetFontBold(true);
   C->AddText("more");
-  EXPECT_NE(H.GetTableHTML(*T).find("<td>1<b>more</td>"), std::string::npos);
+  EXPECT_NE(H.GetTableHTML(*T).find("<td>1<b>more</b></td>"), std::string::npos);
 }
 
 TEST(DocHTML, TitleClassAndFontNamesAreEscaped) {
@@ -209,6 +208,122 @@ TEST(DocHTML, CounterTableParsesWithPythonHTMLParser) {
   std::string Out;
   ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("p.py")) + " " + ShellQuote(Dir.Path("t.html")), &Out), 0);
   EXPECT_EQ(Out, "Lexavo\na<b|12|3.5%\nx&y|7|\n\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80|1|0.1%\n");
+}
+
+
+// A Python script that prints the text of every paragraph ("p:"), heading and table cell
+// ("td:") of a page, with "<br>" where a "br" element stands and, before every piece of
+// text, the text styles around it in brackets ("[b,i]"). The page is decoded by the
+// charset given.
+const char* const PageTextScript =
+    "import sys, html.parser\n"
+    "class P(html.parser.HTMLParser):\n"
+    "  def __init__(s):\n"
+    "    super().__init__(); s.out=[]; s.cur=None; s.styles=[]\n"
+    "  def handle_starttag(s,t,a):\n"
+    "    if t in ('p','td','h1'): s.cur=t+':'\n"
+    "    elif t=='br' and s.cur is not None: s.cur+='<br>'\n"
+    "    elif t in ('b','i','u','strike'): s.styles.append(t)\n"
+    "  def handle_endtag(s,t):\n"
+    "    if t in ('p','td','h1') and s.cur is not None: s.out.append(s.cur); s.cur=None\n"
+    "    elif t in ('b','i','u','strike'):\n"
+    "      if t in s.styles: s.styles.remove(t)\n"
+    "  def handle_data(s,d):\n"
+    "    if s.cur is not None: s.cur+='['+','.join(s.styles)+']'+d\n"
+    "p=P(); p.feed(open(sys.argv[1],encoding=sys.argv[2]).read()); p.close()\n"
+    "sys.stdout.buffer.write('\\n'.join(p.out).encode('utf-8'))\n";
+
+std::string PageText(const TTempDir& Dir, const std::string& File, const std::string& Charset) {
+  WriteFile(Dir.Path("text.py"), PageTextScript);
+  std::string Out;
+  if (RunCommand(Python() + " " + ShellQuote(Dir.Path("text.py")) + " " + ShellQuote(File) + " " + Charset, &Out) != 0)
+    return "(failed)";
+  return Out;
+}
+
+// Line breaks inside paragraphs and cells are "br" elements, and C1 control characters a
+// Windows-1252 page cannot hold are marked and counted (any reference to one reads as a
+// character of Windows-1252).
+TEST(DocHTML, LineBreaksAndControlCharactersWithPythonHTMLParser) {
+  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  TTempDir Dir;
+  TDocHTML H;
+  H.Encoding = 1252;
+  H.Page()->AddParagraph("one\r\ntwo\rthree\nfour", -1);
+  H.Page()->AddParagraph("c1 a\xC2\x80" "b\xC2\x9F" "c", -1);
+  H.Page()->AddContent(3, 0, "head\r\nline");
+  H.Page()->Tables()->AddTable({{"x\r\ny", "lone\rCR"}});
+  ASSERT_TRUE(H.SaveToFile(Dir.Path("t.html")));
+  EXPECT_EQ(PageText(Dir, Dir.Path("t.html"), "cp1252"),
+            "p:[]one<br>[]two<br>[]three<br>[]four\np:[]c1 a?b?c\nh1:[]head<br>[]line\ntd:[]x<br>[]y\ntd:[]lone<br>[]CR");
+  EXPECT_EQ(H.ReplacedChars, 2);
+}
+
+// Text styles switched on and off in any order are written as elements that nest, which
+// xmllint reads without a complaint; every piece of text keeps its styles.
+TEST(DocHTML, TextStylesNestForXmllint) {
+  if (!HaveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
+  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  TTempDir Dir;
+  TDocHTML H;
+  TDocumentSection& S = *H.Page();
+  S.AddContentKind(docContentParagraphStart);
+  S.SetFontBold(true);
+  S.AddText("bold ");
+  S.SetFontItalic(true);
+  S.AddText("bolditalic");
+  S.SetFontBold(false);
+  S.AddText(" italic");
+  S.SetFontUnderline(true);
+  S.AddContentKind(docContentParagraphEnd);
+  S.AddContentKind(docContentParagraphStart);
+  S.AddText("next");
+  S.SetFontItalic(false);
+  S.AddText(" under");
+  S.AddContentKind(docContentParagraphEnd);
+  S.SetFontUnderline(false);
+  S.AddContentKind(docContentParagraphStart);
+  S.AddText("plain");
+  S.AddContentKind(docContentParagraphEnd);
+  ASSERT_TRUE(H.SaveToFile(Dir.Path("r.html")));
+  std::string Err;
+  RunCommand("xmllint --html --noout " + ShellQuote(Dir.Path("r.html")) + " 2>&1", &Err);
+  EXPECT_EQ(Err, "");
+  EXPECT_EQ(PageText(Dir, Dir.Path("r.html"), "utf-8"),
+            "p:[b]bold [b,i]bolditalic[i] italic\np:[i,u]next[u] under\np:[]plain");
+}
+
+// A character a page cannot hold is written by its HTML name where it has one, else by its
+// hexadecimal number: LibreOffice reads decimal references from 128 to 255 as bytes of the
+// page's code page ("Stra&#223;e" in a Windows-1251 page shows a Cyrillic letter).
+TEST(DocHTML, ReferencesReadByLibreOffice) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  TTempDir Dir;
+  const std::string Text = "Stra\xC3\x9F" "e \xE2\x80\xA6 \xC5\x91 \xC3\xA9 \xE2\x82\xAC \xC2\xA9 \xE2\x84\xA2 \xE2\x86\x92 \xE4\xB8\xAD";
+  const struct {
+    int32_t Encoding;
+    const char* Name;
+  } Cases[] = {{1251, "p1251.html"}, {1253, "p1253.html"}};
+  std::string Files;
+  for (const auto& C : Cases) {
+    TDocHTML H;
+    H.Encoding = C.Encoding;
+    H.Page()->AddParagraph(Text, -1);
+    ASSERT_TRUE(H.SaveToFile(Dir.Path(C.Name)));
+    EXPECT_EQ(H.ReplacedChars, 0);
+    Files += " " + std::string(C.Name);
+  }
+  EXPECT_NE(ReadFile(Dir.Path("p1251.html")).find("Stra&szlig;e"), std::string::npos);
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && timeout 600 soffice -env:UserInstallation=file://" +
+                       Dir.Path("lo-profile") + " --headless --infilter='HTML (StarWriter)' --convert-to "
+                       "'txt:Text (encoded):UTF8' --outdir out" + Files + " >/dev/null 2>&1"),
+            0);
+  for (const auto& C : Cases) {
+    std::string Txt = ReadFile(Dir.Path("out/" + std::string(C.Name).substr(0, 5) + ".txt"));
+    if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);
+    while (!Txt.empty() && (Txt.back() == '\n' || Txt.back() == '\r')) Txt.pop_back();
+    EXPECT_EQ(Txt, Text) << C.Encoding;
+  }
 }
 
 }  // namespace

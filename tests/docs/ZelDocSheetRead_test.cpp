@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "DocsTestUtil.h"
@@ -95,7 +97,7 @@ TEST(DocSheetRead, XLSXTypedCellsReadAsTheirText) {
   ASSERT_EQ(T.size(), 3u);
   EXPECT_EQ(T[0], (TStrArray{"0.1", "1500", "TRUE", "FALSE", ""}));
   EXPECT_EQ(T[1], (TStrArray{"ab", "2", "#DIV/0!", "=A1&B1", "0"}));
-  EXPECT_EQ(T[2], (TStrArray{"2024-02-29T00:00:00", "123456789012345680", "", "", ""}));
+  EXPECT_EQ(T[2], (TStrArray{"2024-02-29T00:00:00", "1.23456789012346E+017", "", "", ""}));
 }
 
 TEST(DocSheetRead, XLSXFailures) {
@@ -158,7 +160,7 @@ TEST(DocSheetRead, ODSMultiLineSpacedAndCoveredCells) {
   ASSERT_TRUE(O.LoadFromFile(D.Path("t.ods"))) << O.ErrorText;
   const auto& T = O.GetData();
   ASSERT_EQ(T.size(), 2u);
-  EXPECT_EQ(T[0], (TStrArray{"merged", "", "after"}));
+  EXPECT_EQ(T[0], (TStrArray{"merged", "", "after", ""}));  // rows as wide as the widest
   ASSERT_EQ(T[1].size(), 4u);
   EXPECT_EQ(T[1][0], "line 1\na   three");
   EXPECT_EQ(T[1][1], "");
@@ -207,12 +209,11 @@ TEST(DocSheetRead, ODSRepeatsParagraphsAndStringValues) {
   TDocODSMinimal O;
   ASSERT_TRUE(O.LoadFromFile(D.Path("t.ods"))) << O.ErrorText;
   const auto& T = O.GetData();
-  ASSERT_EQ(T.size(), 3u);
+  // A repeated row with a value stands as often as it is repeated; trailing empty cells
+  // and the empty last row (however often repeated) are not part of the table.
+  ASSERT_EQ(T.size(), 6u);
   EXPECT_EQ(T[0], (TStrArray{"x", "x", "x", "y & z"}));
-  ASSERT_EQ(T[1].size(), 1001u);
-  EXPECT_EQ(T[1][0], "ab");
-  EXPECT_EQ(T[1][1000], "");
-  EXPECT_EQ(T[2].size(), 16384u);  // a huge repeat stops at the widest row
+  for (size_t R = 1; R < 6; ++R) EXPECT_EQ(T[R], (TStrArray{"ab", "", "", ""})) << R;
   ASSERT_TRUE(WriteZip(D.Path("none.ods"), {{"content.xml", Content("")}}));
   EXPECT_TRUE(O.LoadFromFile(D.Path("none.ods")));
   EXPECT_TRUE(O.GetData().empty());
@@ -329,4 +330,235 @@ TEST(DocSheetRead, OwnExportsReadBackWithTheirCounts) {
   ASSERT_TRUE(O.LoadFromFile(D.Path("t.ods"))) << O.ErrorText;
   EXPECT_EQ(O.GetData(), (TStrArray2D{{"the", "12", "12,34%"}, {"a<b&c", "7", "7,5%"},
                                       {"line\nbreak", "-3", "0%"}, {"  spaced", "2147483647", "100%"}}));
+}
+
+namespace {
+
+// A judge's reading of a sheet, one line per row, cells separated by tabs: "" for an
+// empty cell, "s:" and the text's bytes in hex for a text, "n:" and Python's repr for a
+// number, "i:" and the digits for a whole number.
+const char* const JudgeHelpers = R"PY(
+import sys, math
+def cell(v):
+    if v is None or (isinstance(v, float) and math.isnan(v)):
+        return ''
+    if isinstance(v, str):
+        return 's:' + v.encode('utf-8').hex()
+    if isinstance(v, bool):
+        return 's:' + ('TRUE' if v else 'FALSE').encode().hex()
+    if isinstance(v, int) or (hasattr(v, 'is_integer') and float(v).is_integer() and abs(v) < 2**53):
+        return 'i:%d' % int(v)
+    return 'n:' + repr(float(v))
+def show(rows):
+    for r in rows:
+        print('\t'.join(cell(v) for v in r))
+)PY";
+
+std::string FromHex(const std::string& H) {
+  std::string S;
+  for (size_t I = 0; I + 1 < H.size(); I += 2) S += static_cast<char>(std::stoi(H.substr(I, 2), nullptr, 16));
+  return S;
+}
+
+// True when the text is a number in plain decimal notation (no exponent).
+bool PlainDecimal(const std::string& T) {
+  size_t I = T.size() && T[0] == '-' ? 1 : 0;
+  bool Digit = false, Point = false;
+  for (; I < T.size(); ++I) {
+    if (T[I] >= '0' && T[I] <= '9') Digit = true;
+    else if (T[I] == '.' && !Point) Point = true;
+    else return false;
+  }
+  return Digit;
+}
+
+// Compares our table with the judge's reading: the same rows and columns, texts alike,
+// numbers alike (ours as the text a cell shows: plain decimals, or a percentage).
+void ExpectSameAsJudge(const TStrArray2D& Ours, const std::string& Judge) {
+  TStrArray2D Theirs;
+  size_t Start = 0;
+  while (Start < Judge.size()) {
+    size_t End = Judge.find('\n', Start);
+    if (End == std::string::npos) End = Judge.size();
+    TStrArray Row;
+    const std::string Line = Judge.substr(Start, End - Start);
+    size_t P = 0;
+    for (;;) {
+      const size_t Tab = Line.find('\t', P);
+      Row.push_back(Line.substr(P, Tab == std::string::npos ? std::string::npos : Tab - P));
+      if (Tab == std::string::npos) break;
+      P = Tab + 1;
+    }
+    Theirs.push_back(Row);
+    Start = End + 1;
+  }
+  ASSERT_FALSE(Theirs.empty());
+  ASSERT_EQ(Ours.size(), Theirs.size());
+  for (size_t R = 0; R < Theirs.size(); ++R) {
+    ASSERT_EQ(Ours[R].size(), Theirs[R].size()) << "row " << R;
+    for (size_t C = 0; C < Theirs[R].size(); ++C) {
+      const std::string& J = Theirs[R][C];
+      const std::string& O = Ours[R][C];
+      const std::string Where = "row " + std::to_string(R) + " column " + std::to_string(C);
+      if (J.empty()) {
+        EXPECT_EQ(O, "") << Where;
+      } else if (J.rfind("s:", 0) == 0) {
+        EXPECT_EQ(O, FromHex(J.substr(2))) << Where;
+      } else if (!O.empty() && O.back() == '%') {
+        const double Want = std::stod(J.substr(2));
+        const std::string Digits = O.substr(0, O.size() - 1);
+        EXPECT_TRUE(PlainDecimal(Digits)) << Where << ": " << O;
+        EXPECT_NEAR(std::stod(Digits) / 100, Want, 1e-12) << Where << ": " << O;
+      } else if (J.rfind("i:", 0) == 0) {
+        EXPECT_EQ(O, J.substr(2)) << Where;
+      } else {
+        const double Want = std::stod(J.substr(2));
+        EXPECT_TRUE(PlainDecimal(O)) << Where << ": " << O;
+        EXPECT_NEAR(PlainDecimal(O) ? std::stod(O) : 0.0, Want, std::fabs(Want) * 1e-14) << Where << ": " << O;
+      }
+    }
+  }
+}
+
+// A CSV of 1,000 rows as a user has it: a word, a count (many of them round numbers) and
+// a percentage (some as small as 0.01%).
+std::string CountsCSV() {
+  std::string Csv = "word,count,share\n";
+  for (int I = 1; I <= 1000; ++I) {
+    const int64_t Count = I % 4 == 0 ? (I % 13) * 100000 : I * 7;
+    char Pct[32];
+    std::snprintf(Pct, sizeof Pct, "%d.%02d%%", (I * 37) % 100, I % 3 == 0 ? 1 : I % 100);
+    if (I % 50 == 0) std::snprintf(Pct, sizeof Pct, "0.01%%");
+    Csv += (I % 7 == 0 ? "Stra\xc3\x9f" "e" : "word") + std::to_string(I) + "," + std::to_string(Count) + "," + Pct + "\n";
+  }
+  return Csv;
+}
+
+// Converts files (names without blanks, separated by blanks) with LibreOffice (headless, a
+// profile of its own) into their folder.
+bool ConvertWithLibreOffice(const TTempDir& D, const std::string& Files, const std::string& Target) {
+  return RunCommand("cd " + ShellQuote(D.Path()) + " && timeout 600 soffice -env:UserInstallation=file://" +
+                    D.Path("lo-profile") + " --headless --convert-to " + Target + " " + Files +
+                    " >/dev/null 2>&1") == 0;
+}
+
+}  // namespace
+
+// LibreOffice ends every row of a sheet with formatted rows with the rest of the sheet's
+// columns as one repeated empty cell, and the table with the rest of its rows: the table
+// read is what pandas reads, from the CSV converted as it is and from the same table with
+// a row style (both saved as ODS by LibreOffice).
+TEST(DocSheetRead, ODSSavedByLibreOfficeReadsAsPandasDoes) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  if (!PythonHasModule("pandas") || !PythonHasModule("odf") || !PythonHasModule("openpyxl"))
+    GTEST_SKIP() << "python3-pandas, python3-odf or python3-openpyxl not installed";
+  TTempDir D;
+  ASSERT_TRUE(WriteFile(D.Path("counts.csv"), CountsCSV()));
+  WriteFile(D.Path("styled.py"),
+            "import csv, sys, openpyxl\nfrom openpyxl.styles import Font\n"
+            "wb = openpyxl.Workbook()\nws = wb.active\n"
+            "for i, r in enumerate(csv.reader(open(sys.argv[1], encoding='utf-8'))):\n"
+            "    if i > 0:\n"
+            "        r = [r[0], int(r[1]), float(r[2][:-1]) / 100]\n"
+            "    ws.append(r)\n"
+            "    ws.row_dimensions[i + 1].font = Font(bold=True)\n"
+            "    if i > 0: ws.cell(row=i + 1, column=3).number_format = '0.00%'\n"
+            "wb.save(sys.argv[2])\n");
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("styled.py")) + " " + ShellQuote(D.Path("counts.csv")) + " " +
+                       ShellQuote(D.Path("styled.xlsx"))),
+            0);
+  ASSERT_TRUE(ConvertWithLibreOffice(D, "counts.csv styled.xlsx", "ods"));
+  // The row style makes LibreOffice write the trailing empty cells and rows.
+  std::string Content;
+  TZipFileExtractor(D.Path("styled.ods")).ExtractFile("content.xml", Content);
+  ASSERT_NE(Content.find("table:number-columns-repeated=\"16381\""), std::string::npos);
+  WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) +
+                                    "import pandas as pd\n"
+                                    "df = pd.read_excel(sys.argv[1], engine='odf', header=None)\n"
+                                    "show(df.itertuples(index=False))\n");
+  for (const char* File : {"counts.ods", "styled.ods"}) {
+    TDocODSMinimal O;
+    ASSERT_TRUE(O.LoadFromFile(D.Path(File))) << File << ": " << O.ErrorText;
+    std::string Judge;
+    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path(File)), &Judge), 0);
+    ExpectSameAsJudge(O.GetData(), Judge);
+    EXPECT_EQ(O.GetData().size(), 1001u) << File;
+  }
+}
+
+// The same table saved as XLSX by LibreOffice: the counts read as whole numbers and the
+// percentages as the plain decimals the cells hold, as openpyxl reads them.
+TEST(DocSheetRead, XLSXSavedByLibreOfficeReadsAsOpenpyxlDoes) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  TTempDir D;
+  ASSERT_TRUE(WriteFile(D.Path("counts.csv"), CountsCSV()));
+  ASSERT_TRUE(ConvertWithLibreOffice(D, "counts.csv", "xlsx"));
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(D.Path("counts.xlsx"))) << X.ErrorText;
+  WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) +
+                                    "import openpyxl\n"
+                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                    "show(ws.iter_rows(values_only=True))\n");
+  std::string Judge;
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path("counts.xlsx")), &Judge), 0);
+  ExpectSameAsJudge(X.GetData(), Judge);
+  EXPECT_EQ(X.GetData().size(), 1001u);
+}
+
+// openpyxl writes every formula with an empty cached value: it reads as its formula, as
+// openpyxl reads it; round numbers read in plain decimals.
+TEST(DocSheetRead, XLSXWithFormulasByOpenpyxl) {
+  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  TTempDir D;
+  WriteFile(D.Path("make.py"),
+            "import openpyxl, sys\nwb = openpyxl.Workbook()\nws = wb.active\n"
+            "ws.append(['n', 'double', 'share'])\n"
+            "for i, v in enumerate([100000, 300000, 1000000, 0.0001, 2.5, 1e-05, 123456.75, 7]):\n"
+            "    ws.append([v, '=A%d*2' % (i + 2), '=A%d/SUM(A$2:A$9)' % (i + 2)])\n"
+            "ws.append(['total', '=SUM(B2:B9)', None, '=\"a\"&\"b\"'])\n"
+            "wb.save(sys.argv[1])\n");
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path("f.xlsx"))), 0);
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(D.Path("f.xlsx"))) << X.ErrorText;
+  WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) +
+                                    "import openpyxl\n"
+                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                    "show(ws.iter_rows(values_only=True))\n");
+  std::string Judge;
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path("f.xlsx")), &Judge), 0);
+  ExpectSameAsJudge(X.GetData(), Judge);
+  ASSERT_EQ(X.GetData().size(), 10u);
+  EXPECT_EQ(X.GetData()[1], (TStrArray{"100000", "=A2*2", "=A2/SUM(A$2:A$9)", ""}));
+  EXPECT_EQ(X.GetData()[4][0], "0.0001");
+}
+
+// Numbers read as LibreOffice shows them in a cell of the General format (each pair as
+// LibreOffice 7.4 exported it "as shown").
+TEST(DocSheetRead, XLSXNumbersAsAGeneralCellShowsThem) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"100000", "100000"}, {"300000", "300000"}, {"1000000", "1000000"}, {"0.0001", "0.0001"},
+      {"1E-4", "0.0001"}, {"1e-05", "0.00001"}, {"1e-06", "0.000001"}, {"1e-09", "0.000000001"},
+      {"1.234e-09", "0.000000001234"}, {"1.2345678e-09", "0.0000000012345678"},
+      {"1.23456789e-09", "1.23456789E-09"}, {"9.99e-10", "9.99E-10"}, {"1e-10", "1E-10"},
+      {"1.5e-10", "1.5E-10"}, {"5e-324", "5E-324"}, {"1.2345678901e-05", "0.000012345678901"},
+      {"1.234567890123e-05", "1.234567890123E-05"}, {"0.01234567890123457", "0.0123456789012346"},
+      {"0.30000000000000004", "0.3"}, {"0.3333333333333333", "0.333333333333333"},
+      {"-1234567.891", "-1234567.891"}, {"123456789.1234568", "123456789.123457"},
+      {"123456789012345.7", "123456789012346"}, {"999999999999999.9", "1000000000000000"},
+      {"1234567890123456", "1234567890123456"}, {"9007199254740991", "9007199254740991"},
+      {"9007199254740992", "9.00719925474099E+015"}, {"-9007199254740992", "-9.00719925474099E+015"},
+      {"9999999999999998", "1E+016"}, {"1e+16", "1E+016"}, {"1e+20", "1E+020"},
+      {"1.234567890123457e+17", "1.23456789012346E+017"}, {"1e15", "1000000000000000"},
+      {"-0", "0"}, {"100000.5", "100000.5"}, {" 42 ", "42"}, {"abc", "abc"}};
+  std::string Rows;
+  int N = 0;
+  for (const auto& C : Cases)
+    Rows += "<row><c r=\"A" + std::to_string(++N) + "\"><v>" + C.first + "</v></c></row>";
+  TTempDir D;
+  ASSERT_TRUE(WriteZip(D.Path("n.xlsx"), {{"xl/worksheets/sheet1.xml", Sheet(Rows)}}));
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(D.Path("n.xlsx"))) << X.ErrorText;
+  ASSERT_EQ(X.GetData().size(), std::size(Cases));
+  for (size_t I = 0; I < std::size(Cases); ++I) EXPECT_EQ(X.GetData()[I][0], Cases[I].second) << Cases[I].first;
 }
