@@ -422,4 +422,7 @@ void TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileL
   a.SampleRate = 0;
   a.BitRate = 0;
   a.Channels = aicUnknown;
+  // The playlist's values are the entry's: no reader replaces them with the file's tags.
+  a.Read = true;
+  a.SourceFileName = Name;
 }

@@ -477,6 +477,25 @@ TEST(FileListImport, LongListsShowTheProgressWindowAndCancel) {
   EXPECT_EQ(Q.Windows, 0);
 }
 
+TEST(FileListImport, PlaylistValuesStayWhenAudioIsRead) {
+  TempFolder t;
+  const std::string song = t.Write("Band - Song.mp3", std::string(4096, '\0'));
+  const std::string m3u = t.Write("l.m3u", "#EXTM3U\n#EXTINF:215,Artist - Title\n" + song + "\n");
+  const std::string emp = t.Write("l.emp", "Emp Artist|Emp Title|3:05|Album|3|1999|Rock|" + song + "\n");
+  for (const std::string& list : {m3u, emp}) {
+    TFileListViewCore L;
+    L.ReadOutAudioInfo = true;
+    L.ImportFileList(list, true, true);
+    for (int i = 0; i < 100 && !L.NoReaderRunning(); ++i) L.WaitAndProcessReaderCalls(100);
+    L.ProcessReaderCalls();
+    ASSERT_EQ(L.ItemCount(), 1);
+    const auto& au = L.AudioInfos[size_t(L.FileItems[0].AudioInfoIndex)];
+    EXPECT_EQ(au.Artist, list == m3u ? "Artist" : "Emp Artist") << list;
+    EXPECT_EQ(au.Title, list == m3u ? "Title" : "Emp Title") << list;
+    EXPECT_EQ(au.Duration, list == m3u ? 215 : 185) << list;
+  }
+}
+
 // Every format the list imports, written by other programs where they exist: LibreOffice's
 // ODS, XLSX, DIF and web page (fixtures made by tools/make_filelist_fixtures.sh from a table
 // of relative names), and CSV, TSV, M3U, M3U8, EMP and the plain list with every troublesome
