@@ -8,26 +8,37 @@
 
 namespace {
 
-bool Absolute(const std::string& S) {
-  return (!S.empty() && S[0] == '/') ||
-         (S.size() >= 3 && ((S[0] | 0x20) >= 'a' && (S[0] | 0x20) <= 'z') && S[1] == ':' && S[2] == '\\');
+bool Blank(const std::string& S) {
+  for (char c : S)
+    if (static_cast<unsigned char>(c) >= 33) return false;
+  return true;
+}
+
+// A name as the list writes it may name a file: its written or its trimmed form.
+bool MayBeName(const std::string& S) { return FileListMayBeName(S) || FileListMayBeName(TrimStr(S)); }
+
+bool Normalised(const std::string& S) {
+  if (S.size() >= 3 && S[1] == ':' && S[2] == '\\') return true;
+  return S.find("//") == std::string::npos && S.find("/./") == std::string::npos &&
+         S.find("/../") == std::string::npos && (S.size() < 2 || S.compare(S.size() - 2, 2, "/.") != 0);
 }
 
 bool FuzzOne(const uint8_t* Data, size_t Size) {
   const std::string text(reinterpret_cast<const char*>(Data), Size);
   for (const std::string& n : FileListPlainNames(text))
-    if (n.empty() || static_cast<unsigned char>(n.front()) <= 32 || static_cast<unsigned char>(n.back()) <= 32)
-      return false;
+    if (Blank(n)) return false;
   for (const std::string& n : FileListDIFNames(text))
-    if (!Absolute(n) || n.find('"') != std::string::npos) return false;
+    if (!MayBeName(n)) return false;
   for (const std::string& n : FileListHTMLNames(text))
-    if (!Absolute(n) || n.find('<') != std::string::npos) return false;
+    if (!MayBeName(n)) return false;
   for (const auto& e : FileListM3UEntries(text, "/lists"))
-    if (e.FileName.empty()) return false;
+    if (e.FileName.empty() || !Normalised(e.FileName)) return false;
   const auto emp = FileListEMPEntries(text);
   if (emp.size() > Size / 7 + 1) return false;
   std::string path;
-  if (FileListCellIsPath(text, path) && !Absolute(path)) return false;
+  if (FileListCellIsPath(text, path) && (path != text || !MayBeName(path))) return false;
+  const std::string resolved = FileListResolveName(text, "/lists/x");
+  if (!Normalised(resolved)) return false;
   return true;
 }
 

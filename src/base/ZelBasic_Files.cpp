@@ -10,18 +10,19 @@
 
 namespace {
 
-inline bool IsPathSep(char c) { return c == '\\' || c == '/'; }
-inline bool IsNameEnd(char c) { return c == '\\' || c == '/' || c == ':'; }
+// Only "/" separates the parts of a path; "\" and ":" are characters of a name
+// ('a\b.txt', 'Meeting 10:30.txt').
+inline bool IsPathSep(char c) { return c == '/'; }
 
-// Position of the name part: behind the last "\", "/" or ":".
+// Position of the name part: behind the last "/".
 size_t NameStart(std::string_view s) {
-  size_t p = s.find_last_of("\\/:");
+  size_t p = s.find_last_of('/');
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
 // Position of the last "." that belongs to the name part, npos when there is none.
 size_t LastDotOfName(std::string_view s) {
-  size_t p = s.find_last_of("\\/:.");
+  size_t p = s.find_last_of("/.");
   if (p == std::string_view::npos || s[p] != '.') return std::string_view::npos;
   return p;
 }
@@ -119,7 +120,7 @@ bool SplitPathNameExt(std::string_view path, std::string& folder, std::string& n
     extension = std::string(path.substr(dot + 1));
     rest = path.substr(0, dot);
   }
-  size_t sep = rest.find_last_of("\\/");
+  size_t sep = rest.find_last_of('/');
   if (sep == std::string_view::npos) {
     name = std::string(rest);
     return false;
@@ -134,7 +135,6 @@ std::string PathFolderPart(std::string_view path, int32_t index) {
   if (!s.empty() && IsPathSep(s.back())) s.remove_suffix(1);
   s = s.substr(0, NameStart(s));
   if (!s.empty() && IsPathSep(s.back())) s.remove_suffix(1);
-  // Cut at every separator of either kind.
   TStrArray parts;
   size_t start = 0;
   for (size_t i = 0; i <= s.size(); ++i) {

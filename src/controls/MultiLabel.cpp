@@ -8,12 +8,9 @@
 
 std::string MinimizeFileName(const std::string& Path, int Width, const TTextWidthFunc& Measure) {
     if (Measure(Path) <= Width) return Path;
-    auto isSep = [](char c) { return c == '/' || c == '\\'; };
-    size_t start = 0;
-    if (Path.size() >= 3 && std::isalpha(static_cast<unsigned char>(Path[0])) && Path[1] == ':' && isSep(Path[2]))
-        start = 3;
-    else if (!Path.empty() && isSep(Path[0]))
-        start = 1;
+    // Only "/" separates folders; "\" and ":" are characters of the names.
+    auto isSep = [](char c) { return c == '/'; };
+    const size_t start = !Path.empty() && isSep(Path[0]) ? 1 : 0;
     // The parts after the start, each with the separator that follows it.
     std::vector<std::pair<std::string, std::string>> parts;
     std::string part;

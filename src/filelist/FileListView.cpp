@@ -27,7 +27,18 @@ class TFileListViewProgressAdapter : public TFileListViewSearchProgress {
   ~TFileListViewProgressAdapter() override { delete FDialog; }
   bool Canceled() const override { return FDialog->Canceled; }
   void Start(const TFileListViewStrRes& T, bool AddFolders) override {
-    FDialog->StrCaption = AddFolders ? T[flvStrSearchFolder] : T[flvStrAddFiles];
+    Show(T, AddFolders ? T[flvStrSearchFolder] : T[flvStrAddFiles]);
+  }
+  void StartImport(const TFileListViewStrRes& T) override { Show(T, T[flvStrImportFileList]); }
+  void SetCurrentFile(const std::string& Path) override { FDialog->SetCurrentFile(Path); }
+  void SetCurrentFolder(const std::string& Folder) override { FDialog->SetCurrentFolder(Folder); }
+  void SetSearchedFiles(int32_t Count) override { FDialog->SetSearchedFiles(Count); }
+  void SetSearchedFolders(int32_t Count) override { FDialog->SetSearchedFolders(Count); }
+  void Refresh() override { FDialog->RefreshGUI(); }
+
+ private:
+  void Show(const TFileListViewStrRes& T, const std::string& Caption) {
+    FDialog->StrCaption = Caption;
     FDialog->StrStatus = T[flvStrFound] + ":";
     FDialog->StrCurrentFile = T[flvStrLastFound] + ":";
     FDialog->StrCurrentFolder = T[flvStrCurrentFolder] + ":";
@@ -38,13 +49,6 @@ class TFileListViewProgressAdapter : public TFileListViewSearchProgress {
     FDialog->AutoRefreshGUIOnValueChange = false;
     FDialog->Show();
   }
-  void SetCurrentFile(const std::string& Path) override { FDialog->SetCurrentFile(Path); }
-  void SetCurrentFolder(const std::string& Folder) override { FDialog->SetCurrentFolder(Folder); }
-  void SetSearchedFiles(int32_t Count) override { FDialog->SetSearchedFiles(Count); }
-  void SetSearchedFolders(int32_t Count) override { FDialog->SetSearchedFolders(Count); }
-  void Refresh() override { FDialog->RefreshGUI(); }
-
- private:
   TFileSearchProgressObj* FDialog;
 };
 

@@ -285,7 +285,7 @@ TFileListViewAudioInfo FileListViewAudioPlaceholder(const std::string& FileName)
   TFileListViewAudioInfo r;
   r.Channels = aicUnknown;
   r.SourceFileName = FileName;
-  const size_t slash = FileName.find_last_of("/\\");
+  const size_t slash = FileName.rfind('/');
   std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);

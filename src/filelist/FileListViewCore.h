@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ZelBasic.h"
@@ -643,6 +644,16 @@ class TFileListViewSearchProgress {
   virtual void SetSearchedFiles(int32_t Count) = 0;
   virtual void SetSearchedFolders(int32_t Count) = 0;
   virtual void Refresh() = 0;
+  // The same window for the import of file lists (caption "Import File List").
+  virtual void StartImport(const TFileListViewStrRes& Texts) { Start(Texts, false); }
+};
+
+// What the last import command could not do: names whose file was not found, list files
+// left out (nested too deep), and whether it was cancelled.
+struct TFileListViewImportReport {
+  int64_t NamesMissing = 0;
+  int64_t ListsSkipped = 0;
+  bool Canceled = false;
 };
 
 // What the filter options dialog shows and gives back.
@@ -944,7 +955,15 @@ class TFileListViewCore : public TBatchFileList {
   TFileListViewSearchProgress* ProgressDialog() const { return FProgressDialog.get(); }
 
   // ---- import and export
+  // Writes every full name that a line can hold; names holding a line break cannot stand in
+  // the list and are left out: LastExportNamesNotWritten tells them (the caller reports
+  // them). The result is the writer's.
   bool SaveFileList(const std::string& AFileName);
+  TStrArray LastExportNamesNotWritten;
+  // Set by each import command (ImportFileNames, or ImportFileList from outside an import).
+  TFileListViewImportReport LastImportReport;
+  // List files nested deeper than this are not imported.
+  static constexpr int32_t MaxListFileNesting = 16;
   bool ImportFileList(const std::string& AFileName, bool APlaylistEntries, bool AFinish);
   bool ImportFileNames(const TStrArray& AFileNames, bool APlaylistEntries, bool AFinish);
   std::string GetDurationFormat() const;
@@ -1237,15 +1256,23 @@ class TFileListViewCore : public TBatchFileList {
   void NoteAddedName(const std::string& N);
   void RemoveMarked(const std::function<bool(int32_t Index, int32_t Row)>& Marks, bool ClearSelectionAfter);
   void EnterPlaylistEntry(const std::string& Name, const TFileListPlaylistEntry& E, bool Emp);
-  bool ImportPlainList(const std::string& FileName);
-  bool ImportTable(const std::string& FileName, const std::string& Ext);
-  bool ImportRegexList(const std::string& FileName, bool Html);
-  bool ImportM3U(const std::string& FileName, bool PlaylistEntries);
-  bool ImportEMP(const std::string& FileName, bool PlaylistEntries);
+  bool ImportPlainList(const std::string& FileName, const std::string& Folder);
+  bool ImportTable(const std::string& FileName, const std::string& Ext, const std::string& Folder);
+  bool ImportFoundNames(const std::string& FileName, bool Html, const std::string& Folder);
+  bool ImportM3U(const std::string& FileName, bool PlaylistEntries, const std::string& Folder);
+  bool ImportEMP(const std::string& FileName, bool PlaylistEntries, const std::string& Folder);
+  // One name a list file gives: added when a file of its written or trimmed form (resolved
+  // against Folder) exists; false once the command is cancelled.
+  bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing);
+  // The progress window's step for one name; false once the command is cancelled.
+  bool ImportStep(const std::string& Name);
+  // Runs Work on a thread of its own while the progress window stays served.
+  void ImportBesideProgress(const std::function<void()>& Work);
+  friend class TFileListImportScope;
 
   // While a folder search runs, the event handlers it calls may not add, import, remove or
   // filter: only the list's own steps of the search may (FOwnCalls > 0).
-  bool CommandRefused() const { return FolderSearchRunning && FOwnCalls == 0; }
+  bool CommandRefused() const { return (FolderSearchRunning || FImportDepth > 0) && FOwnCalls == 0; }
   int32_t FOwnCalls = 0;
   TFileFinderObj* FRunningFinder = nullptr;
   std::unique_ptr<TFileListViewSearchProgress> FProgressDialog;
@@ -1253,8 +1280,15 @@ class TFileListViewCore : public TBatchFileList {
   size_t FNameIndexCount = 0;
   // Built at the first duplicate question, then kept up to date.
   bool FNameIndexValid = false;
-  // Canonical names of the list files being imported (a list that names itself is skipped).
-  TStrArray FImportsRunning;
+  // The import command: its depth of nested imports, the canonical names of the list files it
+  // has imported (each is read once per command, so a list that names itself or lists that
+  // name one another are not read again), whether it owns the progress window, and the
+  // finder whose search the set belongs to.
+  int32_t FImportDepth = 0;
+  std::unordered_set<std::string> FImportsDone;
+  const void* FImportsDoneSearch = nullptr;
+  bool FImportOwnsProgress = false;
+  int64_t FImportNamesSeen = 0;
   // Row selection of a core without a view.
   std::vector<uint8_t> FSelection;
   std::unique_ptr<TFileExtensionFilterObj> FFileExtensionFilter;

@@ -23,11 +23,11 @@ bool InList(const char* const (&List)[N], const std::string& Ext) {
   return std::any_of(std::begin(List), std::end(List), [&](const char* e) { return Ext == e; });
 }
 
-// The last component of a path, trailing separators left aside.
+// The last component of a path, trailing "/" left aside ("\\" and ":" belong to the name).
 std::string NamePart(const std::string& Path) {
   size_t end = Path.size();
-  while (end > 1 && (Path[end - 1] == '/' || Path[end - 1] == '\\')) --end;
-  const size_t p = Path.find_last_of("/\\", end - 1 < Path.size() ? end - 1 : std::string::npos);
+  while (end > 1 && Path[end - 1] == '/') --end;
+  const size_t p = Path.find_last_of('/', end - 1 < Path.size() ? end - 1 : std::string::npos);
   return p == std::string::npos ? Path.substr(0, end) : Path.substr(p + 1, end - p - 1);
 }
 

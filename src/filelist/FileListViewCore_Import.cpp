@@ -1,8 +1,23 @@
 // Import and export of file lists.
-#include <climits>
-#include <cstdlib>
+//
+// A list file is read as UTF-8 with the bytes of names that are not UTF-8 kept as they are
+// (Linux names are bytes): names come back byte for byte. Only a file with a UTF-16 or
+// UTF-32 byte-order mark is decoded first. A name is taken as written, blanks included, and
+// only when no such file exists in its trimmed form; relative names lie in the list file's
+// folder. Plain lists are read piece by piece, so a long list costs no more memory than its
+// entries; the other formats are read on a thread of their own while the progress window
+// (the one of folder searches) stays served, and the names are added with a step of that
+// window each, whose Cancel ends the command.
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
@@ -16,10 +31,16 @@
 
 namespace {
 
-// The folder a playlist lies in, without its trailing separator.
-std::string FolderOf(const std::string& FileName) {
-  const size_t p = FileName.find_last_of("/\\");
-  return p == std::string::npos ? std::string(".") : FileName.substr(0, p);
+// The folder a list file lies in: absolute (against the working folder) and normalised.
+std::string ListFolderOf(const std::string& FileName) {
+  std::string full = FileName;
+  if (full.empty() || full[0] != '/') {
+    char buf[PATH_MAX];
+    if (::getcwd(buf, sizeof buf)) full = std::string(buf) + "/" + full;
+  }
+  full = FileListResolveName(full, "/");
+  const size_t p = full.rfind('/');
+  return p == 0 || p == std::string::npos ? std::string("/") : full.substr(0, p);
 }
 
 std::string CanonicalName(const std::string& FileName) {
@@ -27,15 +48,147 @@ std::string CanonicalName(const std::string& FileName) {
   return ::realpath(FileName.c_str(), buf) ? std::string(buf) : FileName;
 }
 
+bool Exists(const std::string& Name, bool AllowFolders) {
+  struct stat st {};
+  if (::stat(Name.c_str(), &st) != 0) return false;
+  return AllowFolders || S_ISREG(st.st_mode);
+}
+
+// The encoding of a text that starts with a UTF-16 or UTF-32 byte-order mark or has their
+// zero-byte pattern; 0 for every other text (read as UTF-8, bytes kept).
+TEncodingID WideEncoding(std::string_view Head) {
+  const TEncodingID e = DetectBytesEncoding(Head, false, int64_t(Head.size()));
+  return e == encUTF16LE || e == encUTF16BE || e == encUTF32LE || e == encUTF32BE ? e : 0;
+}
+
+// The whole list file as UTF-8 with its bytes kept ("" when it cannot be read).
+std::string ReadListText(const std::string& FileName) {
+  std::string bytes;
+  if (!ReadWholeFile(FileName, bytes)) return std::string();
+  if (WideEncoding(std::string_view(bytes).substr(0, 4096)) != 0) {
+    try {
+      return ReadTextFile(FileName);
+    } catch (const ETextFileError&) {
+      return std::string();
+    }
+  }
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  return bytes;
+}
+
+// Hands each line of a list file to Each (false stops), reading a piece at a time; the line
+// break is the one the text uses.
+template <class F>
+void EachListLine(const std::string& FileName, F&& Each) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) return;
+  constexpr size_t Piece = size_t(1) << 20;
+  std::string buf(Piece, '\0');
+  in.read(buf.data(), std::streamsize(Piece));
+  buf.resize(size_t(in.gcount()));
+  if (WideEncoding(std::string_view(buf).substr(0, 4096)) != 0) {
+    std::string text;
+    try {
+      text = ReadTextFile(FileName);
+    } catch (const ETextFileError&) {
+      return;
+    }
+    bool go = true;
+    ExplodeAtLineBreakEach(text, [&](std::string_view Line) {
+      if (go) go = Each(Line);
+    });
+    return;
+  }
+  size_t start = buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  std::string sep = LineBreakOfText(buf);
+  for (;;) {
+    const bool last = !in;
+    if (!sep.empty()) {
+      for (size_t p = buf.find(sep, start); p != std::string::npos; p = buf.find(sep, start)) {
+        if (!Each(std::string_view(buf).substr(start, p - start))) return;
+        start = p + sep.size();
+      }
+    }
+    if (last) {
+      // A CR at the end may be the first half of a CR LF that never came.
+      if (start < buf.size()) Each(std::string_view(buf).substr(start));
+      return;
+    }
+    // Keep the unfinished line (and a CR that may begin a CR LF) and read on.
+    buf.erase(0, start);
+    start = 0;
+    const size_t kept = buf.size();
+    buf.resize(kept + Piece);
+    in.read(buf.data() + kept, std::streamsize(Piece));
+    buf.resize(kept + size_t(in.gcount()));
+    if (sep.empty()) sep = LineBreakOfText(buf);
+    // A CR LF split between two pieces: a lone CR as the line break is told from the first
+    // piece only, so nothing to do here.
+  }
+}
+
+// Texts that hold more than names (tables, web pages) count a missing file only for what
+// plainly is a full name; a relative text with a "/" may be anything.
+bool NamesAbsolutePath(const std::string& S) { return TrimStr(S).rfind('/', 0) == 0; }
+
 }  // namespace
 
-bool TFileListViewCore::SaveFileList(const std::string& AFileName) {
-  std::string text;
-  for (const auto& e : FileItems) {
-    text += e.FileName;
-    text += "\r\n";
+// One import command: the outermost import opens it (fresh report, the set of imported list
+// files, the progress window when none is shown), nested imports share it.
+class TFileListImportScope {
+ public:
+  explicit TFileListImportScope(TFileListViewCore& L) : FL(L) {
+    if (FL.FImportDepth++ > 0) return;
+    // The list files a folder search imports (and what they could not do) stay known for
+    // the whole search.
+    const void* search = FL.FolderSearchRunning ? static_cast<const void*>(FL.FRunningFinder) : nullptr;
+    if (!search || search != FL.FImportsDoneSearch) {
+      FL.FImportsDone.clear();
+      FL.LastImportReport = TFileListViewImportReport();
+      FL.FImportNamesSeen = 0;
+    }
+    FL.FImportsDoneSearch = search;
+    if (FL.FolderSearchRunning) return;
+    if (FL.ShowFileSearchProgressDialog && !FL.FProgressDialog) {
+      FL.FProgressDialog = FL.CreateSearchProgress();
+      FL.FImportOwnsProgress = FL.FProgressDialog != nullptr;
+      if (FL.FProgressDialog) FL.FProgressDialog->StartImport(FL.Texts);
+    }
   }
-  return WriteTextFile(text, AFileName, 65001, false, false, NoReplacement);
+  ~TFileListImportScope() {
+    if (--FL.FImportDepth > 0) return;
+    if (!FL.FolderSearchRunning) FL.FImportsDone.clear();
+    if (FL.FImportOwnsProgress) {
+      FL.FImportOwnsProgress = false;
+      if (!FL.FolderBatchOpen) FL.FProgressDialog.reset();
+    }
+  }
+  TFileListImportScope(const TFileListImportScope&) = delete;
+  TFileListImportScope& operator=(const TFileListImportScope&) = delete;
+
+ private:
+  TFileListViewCore& FL;
+};
+
+bool TFileListViewCore::SaveFileList(const std::string& AFileName) {
+  LastExportNamesNotWritten.clear();
+  TTextFileWriter w(AFileName, 65001, false, false, NoReplacement);
+  std::string piece;
+  for (const auto& e : FileItems) {
+    // A line break inside a name would make two names of it.
+    if (e.FileName.find_first_of("\r\n") != std::string::npos) {
+      LastExportNamesNotWritten.push_back(e.FileName);
+      continue;
+    }
+    piece += e.FileName;
+    piece += "\r\n";
+    if (piece.size() >= TTextFileWriter::PieceSize) {
+      w.Write(piece);
+      piece.clear();
+    }
+  }
+  w.Write(piece);
+  return w.Commit();
 }
 
 std::string TFileListViewCore::GetDurationFormat() const {
@@ -50,11 +203,19 @@ std::string TFileListViewCore::GetDurationFormat() const {
 bool TFileListViewCore::ImportFileNames(const TStrArray& AFileNames, bool APlaylistEntries, bool AFinish) {
   if (AFileNames.empty() || CommandRefused()) return false;
   bool ok = true;
-  for (const std::string& n : AFileNames)
-    if (!ImportFileList(n, APlaylistEntries, false)) {
-      ok = false;
-      break;
+  {
+    TFileListImportScope scope(*this);
+    for (const std::string& n : AFileNames) {
+      if (LastImportReport.Canceled) break;
+      ++FOwnCalls;
+      const bool imported = ImportFileList(n, APlaylistEntries, false);
+      --FOwnCalls;
+      if (!imported) {
+        ok = false;
+        break;
+      }
     }
+  }
   if (AFinish) FinishAddingAndRefresh();
   return ok;
 }
@@ -66,75 +227,164 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
     if (AFinish) FinishAddingAndRefresh();
     return false;
   }
-  // A list file that names itself, directly or through other list files, is read once.
-  const std::string canonical = CanonicalName(AFileName);
-  if (std::find(FImportsRunning.begin(), FImportsRunning.end(), canonical) != FImportsRunning.end()) return true;
-  FImportsRunning.push_back(canonical);
-  const std::string ext = UTF8UpperCase(ExtractExtNoDot(AFileName));
-  bool result;
-  if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext);
-  else if (ext == "DIF") result = ImportRegexList(AFileName, false);
-  else if (ext == "HTML" || ext == "HTM") result = ImportRegexList(AFileName, true);
-  else if (ext == "M3U" || ext == "M3U8") result = ImportM3U(AFileName, APlaylistEntries);
-  else if (ext == "EMP") result = ImportEMP(AFileName, APlaylistEntries);
-  else result = ImportPlainList(AFileName);
-  FImportsRunning.pop_back();
+  bool result = true;
+  {
+    TFileListImportScope scope(*this);
+    // A list file is read once per command (a list that names itself, or lists that name one
+    // another, are not read again), and not below a nesting depth no list needs.
+    const std::string canonical = CanonicalName(AFileName);
+    if (FImportDepth > MaxListFileNesting) {
+      ++LastImportReport.ListsSkipped;
+    } else if (!LastImportReport.Canceled && FImportsDone.insert(canonical).second) {
+      const std::string ext = UTF8UpperCase(ExtractExtNoDot(AFileName));
+      const std::string folder = ListFolderOf(AFileName);
+      if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext, folder);
+      else if (ext == "DIF") result = ImportFoundNames(AFileName, false, folder);
+      else if (ext == "HTML" || ext == "HTM") result = ImportFoundNames(AFileName, true, folder);
+      else if (ext == "M3U" || ext == "M3U8") result = ImportM3U(AFileName, APlaylistEntries, folder);
+      else if (ext == "EMP") result = ImportEMP(AFileName, APlaylistEntries, folder);
+      else result = ImportPlainList(AFileName, folder);
+    }
+  }
   if (AFinish) FinishAddingAndRefresh();
   return result;
 }
 
-bool TFileListViewCore::ImportPlainList(const std::string& FileName) {
-  for (const std::string& name : FileListPlainNames(ReadTextFile(FileName)))
-    if (FileExistsRegular(name)) AddFile(name, false);
-  return true;
+bool TFileListViewCore::ImportStep(const std::string& Name) {
+  if (LastImportReport.Canceled) return false;
+  TFileListViewSearchProgress* p = FProgressDialog.get();
+  if (!p) return true;
+  ++FImportNamesSeen;
+  p->SetCurrentFile(Name);
+  // Inside a folder search the window counts the search's files.
+  if (!FolderSearchRunning) p->SetSearchedFiles(int32_t(std::min<int64_t>(FImportNamesSeen, INT32_MAX)));
+  p->Refresh();
+  if (p->Canceled()) LastImportReport.Canceled = true;
+  return !LastImportReport.Canceled;
 }
 
-bool TFileListViewCore::ImportTable(const std::string& FileName, const std::string& Ext) {
-  TStrArray2D table;
-  if (Ext == "ODS") {
-    TDocODSMinimal doc;
-    doc.LoadFromFile(FileName);
-    table = doc.GetData();
-  } else if (Ext == "XLSX") {
-    TDocXLSXMinimal doc;
-    doc.LoadFromFile(FileName);
-    table = doc.GetData();
-  } else {
-    TDocCSV doc;
-    doc.LoadFromFile(FileName);
-    doc.GetTable(table);
+void TFileListViewCore::ImportBesideProgress(const std::function<void()>& Work) {
+  if (!FProgressDialog) {
+    Work();
+    return;
   }
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    try {
+      Work();
+    } catch (...) {  // a reader that fails leaves what it has read
+    }
+    done = true;
+  });
+  while (!done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (FProgressDialog) FProgressDialog->Refresh();
+  }
+  t.join();
+  if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+}
+
+bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
+                                   bool CountMissing) {
+  if (TrimStr(Written).empty()) return !LastImportReport.Canceled;  // no name at all
+  auto tryForm = [&](std::string_view Form) {
+    for (const std::string& c : FileListNameCandidates(Form)) {
+      std::string n = FileListResolveName(c, Folder);
+      if (!Exists(n, AllowFolders)) continue;
+      if (!ImportStep(n)) return true;
+      ++FOwnCalls;
+      AddFile(n, false);
+      --FOwnCalls;
+      return true;
+    }
+    return false;
+  };
+  // A list written by a program of another system may hold legacy names (Windows-1252).
+  if (!tryForm(Written) && !(!FileListIsUTF8(Written) && tryForm(Win1252ToUTF8(TByteArr(Written.begin(), Written.end()))))) {
+    if (!ImportStep(std::string(Written))) return false;
+    if (CountMissing) ++LastImportReport.NamesMissing;
+  }
+  return !LastImportReport.Canceled;
+}
+
+bool TFileListViewCore::ImportPlainList(const std::string& FileName, const std::string& Folder) {
+  EachListLine(FileName, [&](std::string_view Line) {
+    for (char c : Line)
+      if (static_cast<unsigned char>(c) >= 33) return ImportName(Line, Folder, false, true);
+    return true;  // a blank line
+  });
+  return true;
+}
+
+bool TFileListViewCore::ImportTable(const std::string& FileName, const std::string& Ext, const std::string& Folder) {
+  TStrArray2D table;
+  ImportBesideProgress([&] {
+    if (Ext == "ODS") {
+      TDocODSMinimal doc;
+      doc.LoadFromFile(FileName);
+      table = doc.GetData();
+    } else if (Ext == "XLSX") {
+      TDocXLSXMinimal doc;
+      doc.LoadFromFile(FileName);
+      table = doc.GetData();
+    } else {
+      TDocCSV doc;
+      doc.LoadFromText(ReadListText(FileName));
+      table = std::move(doc.Data);
+    }
+  });
   std::string path;
-  for (const auto& row : table)
-    for (const std::string& cell : row)
-      if (FileListCellIsPath(cell, path)) AddFile(path, false);
+  for (auto& row : table) {
+    for (std::string& cell : row) {
+      if (LastImportReport.Canceled) return true;
+      if (FileListCellIsPath(cell, path) && !ImportName(path, Folder, true, NamesAbsolutePath(path))) return true;
+    }
+    TStrArray().swap(row);  // what is added no longer needs its cells
+  }
   return true;
 }
 
-bool TFileListViewCore::ImportRegexList(const std::string& FileName, bool Html) {
-  const std::string text = ReadTextFile(FileName);
-  for (const std::string& name : Html ? FileListHTMLNames(text) : FileListDIFNames(text))
-    if (FileExistsRegular(name)) AddFile(name, false);
+bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html, const std::string& Folder) {
+  TStrArray names;
+  ImportBesideProgress([&] {
+    const std::string text = ReadListText(FileName);
+    names = Html ? FileListHTMLNames(text) : FileListDIFNames(text);
+  });
+  for (std::string& name : names) {
+    if (!ImportName(name, Folder, false, NamesAbsolutePath(name))) break;
+    std::string().swap(name);
+  }
   return true;
 }
 
-bool TFileListViewCore::ImportM3U(const std::string& FileName, bool PlaylistEntries) {
-  const TFileListPlaylistEntries entries = FileListM3UEntries(ReadTextFile(FileName), FolderOf(FileName));
+bool TFileListViewCore::ImportM3U(const std::string& FileName, bool PlaylistEntries, const std::string& Folder) {
+  TFileListPlaylistEntries entries;
+  ImportBesideProgress([&] { entries = FileListM3UEntries(ReadListText(FileName), Folder); });
   BeginUpdate();
-  for (const auto& e : entries) {
-    if (PlaylistEntries) EnterPlaylistEntry(e.FileName, e, false);
-    else AddFile(e.FileName, false);
+  for (auto& e : entries) {
+    if (PlaylistEntries) {
+      if (!ImportStep(e.FileName)) break;
+      EnterPlaylistEntry(e.FileName, e, false);
+    } else if (!ImportName(e.FileName, Folder, true, true)) {
+      break;
+    }
   }
   EndUpdate();
   return true;
 }
 
-bool TFileListViewCore::ImportEMP(const std::string& FileName, bool PlaylistEntries) {
-  const TFileListPlaylistEntries entries = FileListEMPEntries(ReadTextFile(FileName));
+bool TFileListViewCore::ImportEMP(const std::string& FileName, bool PlaylistEntries, const std::string& Folder) {
+  TFileListPlaylistEntries entries;
+  ImportBesideProgress([&] { entries = FileListEMPEntries(ReadListText(FileName)); });
   if (PlaylistEntries) BeginUpdate();
-  for (const auto& e : entries) {
-    if (PlaylistEntries) EnterPlaylistEntry(e.FileName, e, true);
-    else AddFile(e.FileName, false);
+  for (auto& e : entries) {
+    if (PlaylistEntries) {
+      const std::string name = FileListResolveName(e.FileName, Folder);
+      if (!ImportStep(name)) break;
+      EnterPlaylistEntry(name, e, true);
+    } else if (!ImportName(e.FileName, Folder, true, true)) {
+      break;
+    }
   }
   if (PlaylistEntries) EndUpdate();
   return true;
@@ -172,4 +422,7 @@ void TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileL
   a.SampleRate = 0;
   a.BitRate = 0;
   a.Channels = aicUnknown;
+  // The playlist's values are the entry's: no reader replaces them with the file's tags.
+  a.Read = true;
+  a.SourceFileName = Name;
 }

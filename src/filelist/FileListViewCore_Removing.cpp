@@ -222,8 +222,8 @@ void TFileListViewCore::GetContainingFolder(int32_t AIndex, std::string& AFolder
   const auto& e = FileItems[size_t(AIndex)];
   std::string name = e.FileName;
   if (e.IsFolder)
-    while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
-  const size_t p = name.find_last_of("/\\");
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+  const size_t p = name.rfind('/');
   if (p != std::string::npos) AFolder = name.substr(0, p + 1);
 }
 

@@ -1,16 +1,9 @@
 #include "FileListViewImport.h"
 
-#include "ZelRegex.h"
+#include "ZelDocDOM.h"
 #include "ZelTextFiles.h"
 
 namespace {
-
-// An absolute path: a drive letter, colon and backslash, or a "/"; then one or more
-// characters that cannot stand in a path ("<", ">", "|", ":", "?") and, in quoted names, no
-// double quote.
-const char* const PathPattern = "[A-Za-z]:\\\\[^<>|:?]+|/[^<>|:?]+";
-const char* const DIFPattern = "\"([A-Za-z]:\\\\[^<>|:?\"]+|/[^<>|:?\"]+)\"";
-const char* const HTMLPattern = ">([A-Za-z]:\\\\[^<>|:?]+|/[^<>|:?]+)<";
 
 TStrArray Lines(const std::string& Text) {
   TStrArray lines;
@@ -18,15 +11,14 @@ TStrArray Lines(const std::string& Text) {
   return lines;
 }
 
-TStrArray TrimmedSubMatches(const std::string& Text, const char* Pattern) {
-  TRegexStatus status;
-  TStrArray names = RegexSubMatches(Text, Pattern, true, status);
-  TStrArray out;
-  for (const std::string& n : names) {
-    std::string t = TrimStr(n);
-    if (!t.empty()) out.push_back(std::move(t));
-  }
-  return out;
+bool IsBlank(std::string_view S) {
+  for (char c : S)
+    if (static_cast<unsigned char>(c) >= 33) return false;
+  return true;
+}
+
+bool IsDrivePath(std::string_view S) {
+  return S.size() >= 3 && ((S[0] | 0x20) >= 'a' && (S[0] | 0x20) <= 'z') && S[1] == ':' && S[2] == '\\';
 }
 
 // Splits at the first Separator; false when it does not occur.
@@ -38,29 +30,134 @@ bool SplitFirst(const std::string& S, const std::string& Separator, std::string&
   return true;
 }
 
+// A name candidate of a text that holds more than names: the written form or the trimmed one
+// may name a file.
+void AddIfName(TStrArray& Out, std::string Text) {
+  if (IsBlank(Text)) return;
+  if (FileListMayBeName(Text) || FileListMayBeName(TrimStr(Text))) Out.push_back(std::move(Text));
+}
+
 }  // namespace
+
+bool FileListMayBeName(std::string_view S) {
+  // The root or a bare drive alone is no name of a file.
+  if (S.size() < 2 || IsBlank(S) || (IsDrivePath(S) && S.size() == 3)) return false;
+  return IsDrivePath(S) || S.find('/') != std::string_view::npos;
+}
+
+TStrArray FileListNameCandidates(std::string_view Name) {
+  TStrArray out{std::string(Name)};
+  std::string t = TrimStr(Name);
+  if (!t.empty() && t.size() != Name.size()) out.push_back(std::move(t));
+  return out;
+}
+
+std::string FileListResolveName(std::string_view Name, std::string_view Folder) {
+  if (IsDrivePath(Name)) return std::string(Name);
+  std::string full;
+  if (!Name.empty() && Name[0] == '/') {
+    full = Name;
+  } else {
+    full.reserve(Folder.size() + 1 + Name.size());
+    full = Folder;
+    full += '/';
+    full += Name;
+  }
+  const bool absolute = !full.empty() && full[0] == '/';
+  std::vector<std::string_view> parts;
+  std::string_view rest(full);
+  while (!rest.empty()) {
+    const size_t p = rest.find('/');
+    const std::string_view part = rest.substr(0, p);
+    rest = p == std::string_view::npos ? std::string_view() : rest.substr(p + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") parts.pop_back();
+      else if (!absolute) parts.push_back(part);
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  out.reserve(full.size());
+  if (absolute) out += '/';
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '/';
+    out += parts[i];
+  }
+  if (out.empty()) out = ".";
+  return out;
+}
+
+bool FileListIsUTF8(std::string_view S) {
+  size_t i = 0;
+  const size_t n = S.size();
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(S[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+    else return false;
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const unsigned char d = static_cast<unsigned char>(S[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
 
 TStrArray FileListPlainNames(const std::string& Text) {
   TStrArray out;
-  for (const std::string& line : Lines(Text)) {
-    std::string t = TrimStr(line);
-    if (!t.empty()) out.push_back(std::move(t));
-  }
+  for (std::string& line : Lines(Text))
+    if (!IsBlank(line)) out.push_back(std::move(line));
   return out;
 }
 
 bool FileListCellIsPath(const std::string& Cell, std::string& Path) {
-  if (Cell.find('\\') == std::string::npos && Cell.find('/') == std::string::npos) return false;
-  const std::string t = TrimStr(Cell);
-  TRegexStatus status;
-  if (RegexPos(t, PathPattern, status) != 1) return false;
-  Path = t;
+  if (!FileListMayBeName(Cell) && !FileListMayBeName(TrimStr(Cell))) return false;
+  Path = Cell;
   return true;
 }
 
-TStrArray FileListDIFNames(const std::string& Text) { return TrimmedSubMatches(Text, DIFPattern); }
+TStrArray FileListDIFNames(const std::string& Text) {
+  // Every string value stands on a line of its own, in double quotes, a quote inside it
+  // doubled.
+  TStrArray out;
+  for (const std::string& line : Lines(Text)) {
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
+    std::string value;
+    value.reserve(line.size() - 2);
+    for (size_t i = 1; i + 1 < line.size(); ++i) {
+      value += line[i];
+      if (line[i] == '"' && i + 2 < line.size() && line[i + 1] == '"') ++i;
+    }
+    AddIfName(out, std::move(value));
+  }
+  return out;
+}
 
-TStrArray FileListHTMLNames(const std::string& Text) { return TrimmedSubMatches(Text, HTMLPattern); }
+TStrArray FileListHTMLNames(const std::string& Text) {
+  TStrArray out;
+  size_t p = Text.find('>');
+  while (p != std::string::npos) {
+    const size_t lt = Text.find('<', p + 1);
+    if (lt == std::string::npos) break;
+    if (lt > p + 1) AddIfName(out, DOMDecodeEntities(std::string_view(Text).substr(p + 1, lt - p - 1)));
+    p = Text.find('>', lt + 1);
+  }
+  return out;
+}
 
 TFileListPlaylistEntries FileListM3UEntries(const std::string& Text, const std::string& Folder) {
   TFileListPlaylistEntries out;
@@ -80,10 +177,9 @@ TFileListPlaylistEntries FileListM3UEntries(const std::string& Text, const std::
       }
       continue;
     }
-    if (TrimStr(line).empty()) continue;
+    if (IsBlank(line)) continue;
     TFileListPlaylistEntry e;
-    const bool absolute = line.compare(0, 1, "/") == 0 || line.compare(1, 2, ":\\") == 0;
-    e.FileName = absolute ? line : Folder + "/" + line;
+    e.FileName = FileListResolveName(line, Folder);
     e.Artist = artist;
     e.Title = title;
     e.Duration = duration;

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "FileListView.h"
+#include "SprResGlobal.h"
 #include "PlatformFiles.h"
 #include "PlatformOpen.h"
 #include "ZelAttributeInfo.h"
@@ -21,6 +22,12 @@
 #include "ZelDirSelectDialog.h"
 
 namespace {
+
+// An entry of the UI string table; the English text while the table is not filled.
+std::string FileListViewUIText(int32_t Entry, const char* English) {
+  const std::string& s = SprResStrings.empty() ? std::string() : SprResString(Entry);
+  return s.empty() ? std::string(English) : s;
+}
 
 // Command numbers of the menu items (their "Tag").
 enum : int32_t {
@@ -405,7 +412,17 @@ void TFileListView::ImportFileListDialog() {
   const TStrArray files = ToStrArray(dlg.selectedFiles());
   if (!FileExistsRegular(files.front())) return;
   CommitCellEdit();
-  if (CommandHooks.ImportFileNames) CommandHooks.ImportFileNames(files, false, true);
+  if (!CommandHooks.ImportFileNames) return;
+  CommandHooks.ImportFileNames(files, false, true);
+  // A partial import says so: names whose files were not found, lists nested too deep.
+  const TFileListViewImportReport& r = LastImportReport;
+  if (r.Canceled || (r.NamesMissing == 0 && r.ListsSkipped == 0)) return;
+  std::string text = Texts[flvStrNotAllFilesAdded];
+  if (r.NamesMissing > 0)
+    text += "\r\n\r\n" + (StatusTexts.size() > 6 ? StatusTexts[6] : std::string("Error - File not found")) + ": " +
+            std::to_string(r.NamesMissing);
+  if (r.ListsSkipped > 0) text += "\r\n\r\n" + Texts[flvStrFileLists] + ": " + std::to_string(r.ListsSkipped);
+  ShowMessageForm(Texts[flvStrNote], text, Texts[flvStrOK]);
 }
 
 void TFileListView::ExportFileListDialog() {
@@ -418,7 +435,26 @@ void TFileListView::ExportFileListDialog() {
   dlg.setNameFilter(FileListViewDialogFilter(filter));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   const std::string name = dlg.selectedFiles().front().toStdString();
-  if (!name.empty() && CommandHooks.SaveFileList) CommandHooks.SaveFileList(name);
+  if (name.empty() || !CommandHooks.SaveFileList) return;
+  if (!CommandHooks.SaveFileList(name)) {
+    ShowMessageForm(Texts[flvStrError], FileListViewUIText(163, "File could not be created.") + "\r\n\r\n" + name,
+                    Texts[flvStrOK]);
+    return;
+  }
+  // Names that a line of the list cannot hold (a line break in the name) are not lost silently.
+  if (LastExportNamesNotWritten.empty()) return;
+  std::string text = FileListViewUIText(157, "Invalid Filename") + ": " + std::to_string(LastExportNamesNotWritten.size());
+  size_t shown = 0;
+  for (const std::string& n : LastExportNamesNotWritten) {
+    if (++shown > 10) {
+      text += "\r\n...";
+      break;
+    }
+    std::string line = n;
+    line = ReplaceAll(ReplaceAll(line, "\r", "\\r"), "\n", "\\n");
+    text += "\r\n" + line;
+  }
+  ShowMessageForm(Texts[flvStrNote], text, Texts[flvStrOK]);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,9 +6,11 @@
 
 namespace {
 
-bool IsSep(char C) { return C == '/' || C == '\\'; }
+// Only "/" separates the folders of a real path: a "\" of a source name is one of its
+// characters (a folder pattern's "\" is turned into "/" when the pattern is expanded).
+bool IsSep(char C) { return C == '/'; }
 
-bool HasSep(std::string_view S) { return S.find_first_of("/\\") != std::string_view::npos; }
+bool HasSep(std::string_view S) { return S.find('/') != std::string_view::npos; }
 
 // B appended to folder A with one "/" between them.
 std::string JoinPath(const std::string& A, const std::string& B)
@@ -23,7 +25,7 @@ std::string JoinPath(const std::string& A, const std::string& B)
 std::string LastFolderName(std::string_view Folder)
 {
     while (!Folder.empty() && IsSep(Folder.back())) Folder.remove_suffix(1);
-    const size_t Sep = Folder.find_last_of("/\\");
+    const size_t Sep = Folder.rfind('/');
     return std::string(Sep == std::string_view::npos ? Folder : Folder.substr(Sep + 1));
 }
 
@@ -278,12 +280,12 @@ bool SplitOutputPath(const std::string& APath, std::string& AFolder, std::string
     bool Both = SplitPathNameExt(APath, AFolder, AName, AExtension);
     if (HasSep(AExtension)) {
         // The last "." lies in a folder: the path has no extension.
-        const size_t Sep = APath.find_last_of("/\\");
+        const size_t Sep = APath.rfind('/');
         AFolder = APath.substr(0, Sep);
         AName = APath.substr(Sep + 1);
         AExtension.clear();
         Both = false;
     }
-    if (AFolder.empty() && !APath.empty() && APath[0] == '/' && APath.find_last_of("/\\") == 0) AFolder = "/";
+    if (AFolder.empty() && !APath.empty() && APath[0] == '/' && APath.rfind('/') == 0) AFolder = "/";
     return Both;
 }

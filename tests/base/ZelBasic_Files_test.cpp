@@ -27,9 +27,11 @@ TEST(FileNames, HasExtension) {
       {"readme", "", true},          {"a.TXT", "txt", true},       {"a.Txt", ".txt", true},
       {"a.Txt", ".TXT", true},       {"archive.tar.gz", "tar.gz", false},
       {"archive.tar.gz", "gz", true}, {".htaccess", "htaccess", false},
-      {".htaccess", "", true},       {"dir.x/file", "x", false},  {"dir.x\\file", "", true},
+      {".htaccess", "", true},       {"dir.x/file", "x", false},  {"dir.x\\file", "x\\file", true},
       {"C:a.b", "b", true},          {"a.", "", true},             {"a.txt", "", false},
       {"/home/u/.cfg/x.ini", "ini", true},
+      // "\" and ":" are characters of a name: only "/" ends a folder.
+      {"Meeting 10:30.txt", "txt", true}, {"/d/a.b:c", "b:c", true}, {"/d/a\\.b", "b", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(HasExtension(c.name, c.ext), c.expected) << c.name << " / " << c.ext;
@@ -48,10 +50,12 @@ TEST(FileNames, ExtensionAndNameParts) {
   } cases[] = {
       {".htaccess", "htaccess", "", ""},
       {"a.tar.gz", "gz", "a.tar", "a"},
-      {"dir.x\\file", "", "file", "file"},
+      {"dir.x\\file", "x\\file", "dir", "dir"},
       {"dir.x/file", "", "file", "file"},
       {"file.", "", "file", "file"},
-      {"D:\\x\\a.tar.gz", "gz", "a.tar", "a"},
+      {"/d/x/a.tar.gz", "gz", "a.tar", "a"},
+      {"/docs/a\\b.txt", "txt", "a\\b", "a\\b"},
+      {"/docs/Meeting 10:30.txt", "txt", "Meeting 10:30", "Meeting 10:30"},
       {"/home/u/a.b.c", "c", "a.b", "a"},
       {"", "", "", ""},
   };
@@ -64,12 +68,15 @@ TEST(FileNames, ExtensionAndNameParts) {
 
 TEST(FileNames, SplitNameExt) {
   std::string pn, ext;
-  EXPECT_TRUE(SplitNameExt("D:\\x\\a.txt", pn, ext));
-  EXPECT_EQ(pn, "D:\\x\\a");
+  EXPECT_TRUE(SplitNameExt("/d/x/a.txt", pn, ext));
+  EXPECT_EQ(pn, "/d/x/a");
   EXPECT_EQ(ext, "txt");
-  EXPECT_FALSE(SplitNameExt("D:\\x\\a", pn, ext));
-  EXPECT_EQ(pn, "D:\\x\\a");
+  EXPECT_FALSE(SplitNameExt("/d/x/a", pn, ext));
+  EXPECT_EQ(pn, "/d/x/a");
   EXPECT_EQ(ext, "");
+  EXPECT_TRUE(SplitNameExt("/d/x.y\\a", pn, ext));  // one name: "x.y\a"
+  EXPECT_EQ(pn, "/d/x");
+  EXPECT_EQ(ext, "y\\a");
   EXPECT_FALSE(SplitNameExt("/home/x.d/a", pn, ext));  // a dot in a folder does not count
   EXPECT_EQ(pn, "/home/x.d/a");
   EXPECT_TRUE(SplitNameExt("/home/x.d/a.ini", pn, ext));
@@ -85,11 +92,13 @@ TEST(FileNames, SplitPathNameExt) {
     const char* ext;
     bool result;
   } cases[] = {
-      {"D:\\dir\\file.txt", "D:\\dir", "file", "txt", true},
+      {"/d/dir/file.txt", "/d/dir", "file", "txt", true},
       {"/home/u/file.txt", "/home/u", "file", "txt", true},
-      {"D:\\dir.x\\file", "D:", "dir", "x\\file", true},
+      {"/d/dir.x/file", "/d", "dir", "x/file", true},
       {"file.txt", "", "file", "txt", false},
-      {"D:\\dir\\file", "D:\\dir", "file", "", false},
+      {"/d/dir/file", "/d/dir", "file", "", false},
+      {"/docs/a\\b.txt", "/docs", "a\\b", "txt", true},
+      {"/docs/Meeting 10:30", "/docs", "Meeting 10:30", "", false},
       {"file", "", "file", "", false},
   };
   for (const Case& c : cases) {
@@ -107,17 +116,21 @@ TEST(FileNames, PathFolderPartAndDepth) {
     int index;
     const char* expected;
   } cases[] = {
-      {"D:\\a\\b\\file.txt", 0, "D:"}, {"D:\\a\\b\\file.txt", 2, "b"},
-      {"D:\\a\\b\\file.txt", -1, "b"}, {"D:\\a\\b\\file.txt", -2, "a"},
-      {"D:\\a\\b\\file.txt", -3, ""},  {"D:\\a\\b\\file.txt", 3, ""},
-      {"D:\\a\\b\\", -1, "a"},         {"D:\\a\\b\\", 2, ""},
+      {"d/a/b/file.txt", 0, "d"}, {"d/a/b/file.txt", 2, "b"},
+      {"d/a/b/file.txt", -1, "b"}, {"d/a/b/file.txt", -2, "a"},
+      {"d/a/b/file.txt", -3, ""},  {"d/a/b/file.txt", 3, ""},
+      {"d/a/b/", -1, "a"},         {"d/a/b/", 2, ""},
+      {"/docs/a\\b.txt", -1, "docs"}, {"/docs/Meeting 10:30.txt", -1, "docs"},
+      {"/x:y/a\\b/c.txt", 1, "x:y"},  {"/x:y/a\\b/c.txt", 2, "a\\b"},
       {"/home/u/f.txt", 0, ""},        {"/home/u/f.txt", 1, "home"},
       {"/home/u/f.txt", -1, "u"},      {"file.txt", 0, ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(PathFolderPart(c.path, c.index), c.expected) << c.path << " " << c.index;
-  EXPECT_EQ(PathDepth("D:\\"), 0);
-  EXPECT_EQ(PathDepth("D:\\a\\b"), 1);
+  EXPECT_EQ(PathDepth("d/"), 0);
+  EXPECT_EQ(PathDepth("d/a/b"), 1);
+  EXPECT_EQ(PathDepth("/docs/a\\b.txt"), 1);
+  EXPECT_EQ(PathDepth("/docs/Meeting 10:30.txt"), 1);
   EXPECT_EQ(PathDepth("abc"), 0);
   EXPECT_EQ(PathDepth("/a/b"), 1);
   EXPECT_EQ(PathDepth("/"), 0);

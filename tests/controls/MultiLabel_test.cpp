@@ -80,8 +80,9 @@ TEST(MultiLabelLayout, PathShortening) {
         {"/home/anna/texts/word.txt", 100, "/.../texts/word.txt"},
         {"/home/anna/texts/word.txt", 65, "/.../word.txt"},
         {"/home/anna/texts/word.txt", 20, "/.../word.txt"},  // the shortest form, still too wide
-        {"C:\\Users\\anna\\word.txt", 100, "C:\\...\\anna\\word.txt"},
-        {"C:/Users\\anna/word.txt", 80, "C:/.../word.txt"},
+        // Only "/" separates folders: "\" and ":" belong to the names.
+        {"/home/a\\b/c:d/word.txt", 100, "/.../c:d/word.txt"},
+        {"C:\\Users\\anna\\word.txt", 80, "C:\\Users\\anna\\word.txt"},
         {"texts/more/word.txt", 85, ".../more/word.txt"},
         {"word.txt", 10, "word.txt"},
     };

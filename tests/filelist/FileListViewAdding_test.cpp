@@ -636,3 +636,50 @@ TEST(FileListViewAdding, DatesAndCommandsRefusedDuringAFolderSearch) {
   L.RemoveAll();
   EXPECT_EQ(L.ItemCount(), 0);
 }
+
+// "\" and ":" are characters of Linux file names: they neither end the name nor open a folder.
+TEST(FileListViewAdding, BackslashAndColonStayInTheName) {
+  TempFolder t;
+  const std::string back = t.Write("docs/a\\b.txt", "x"), colon = t.Write("docs/Meeting 10:30.txt", "x");
+  const std::string song = t.Write("docs/x\\y - Band - Song.mp3", "x");
+  const std::string sub = t.Path("docs/c:d\\e");
+  fs::create_directories(sub);
+  const std::string deep = t.Write("docs/c:d\\e/f.txt", "x");
+  TestList L;
+  L.ReadOutAudioInfo = true;
+  L.AddFolders = true;
+  L.AddFilesFromFolders = false;
+  for (const std::string& f : {back, colon, song, sub, deep}) L.AddFile(f, false);
+  L.FinishAddingAndRefresh();
+  ASSERT_EQ(L.ItemCount(), 5);
+  const int32_t level = PathDepth(t.Path("docs/x"));  // the level of an entry in docs/
+  auto cell = [&](int32_t Index, TFileListViewColumnType Type) {
+    return L.GetCellText(Index, L.ColumnInfos[size_t(L.ColumnInfoIndex(Type, 0, true))]);
+  };
+  struct Expected {
+    const char* Name;
+    const char* Folder;
+    const char* Ext;
+    int32_t Level;
+  } const expected[] = {{"a\\b.txt", "docs", "TXT", level},
+                        {"Meeting 10:30.txt", "docs", "TXT", level},
+                        {"x\\y - Band - Song.mp3", "docs", "MP3", level},
+                        {"c:d\\e", "docs", "DIR", level},
+                        {"f.txt", "c:d\\e", "TXT", level + 1}};
+  for (int32_t i = 0; i < 5; ++i) {
+    const auto& e = L.FileItems[size_t(i)];
+    EXPECT_EQ(e.Name, expected[i].Name);
+    EXPECT_EQ(cell(i, flvColName), expected[i].Name);
+    EXPECT_EQ(cell(i, flvColFolder), expected[i].Folder) << e.FileName;
+    EXPECT_EQ(e.Ext, expected[i].Ext) << e.FileName;
+    EXPECT_EQ(e.FolderLevel, expected[i].Level) << e.FileName;
+    EXPECT_EQ(cell(i, flvColFolderLevel), std::to_string(expected[i].Level)) << e.FileName;
+    std::string folder;
+    L.GetContainingFolder(i, folder);
+    EXPECT_EQ(folder, i == 4 ? sub + "/" : t.Path("docs/")) << e.FileName;
+  }
+  // The placeholder's guess reads the whole name: "x\y" is the artist.
+  const auto& au = L.AudioInfos[size_t(L.FileItems[2].AudioInfoIndex)];
+  EXPECT_EQ(au.Artist, "x\\y");
+  EXPECT_EQ(au.Title, "Band - Song");
+}

@@ -823,7 +823,8 @@ TEST(FileListViewRecords, PlaceholdersGuessArtistAndTitle) {
       {"/m/01 - Song.mp3", "", "01 - Song"},
       {"/m/Song.mp3", "", "Song"},
       {"/m/ Band  -  Song .mp3", "Band", "Song"},
-      {"C:\\m\\A - B - C.flac", "A", "B - C"},
+      {"/m/A - B - C.flac", "A", "B - C"},
+      {"/m/x\\y - B.flac", "x\\y", "B"},  // "\" is a character of the name
       {"/m/noext - x", "noext", "x"},
   };
   for (const Case& c : cases) {

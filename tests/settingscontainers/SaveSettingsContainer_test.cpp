@@ -253,7 +253,9 @@ TEST(SaveSettingsContainer, FromFilePath)
         const char* Format;
     } Cases[] = {
         {"/a/b/c.txt", true, "/a/b", "c", "txt"},
-        {"C:\\a\\c.txt", true, "C:\\a", "c", "txt"},
+        // "\" and ":" are characters of a name: only "/" ends a folder.
+        {"C:\\a\\c.txt", true, "old-folder", "C:\\a\\c", "txt"},
+        {"/a/x\\y/c.txt", true, "/a/x\\y", "c", "txt"},
         {"/c.tar.gz", true, "/", "c.tar", "gz"},
         {"c.txt", true, "old-folder", "c", "txt"},
         {"c", false, "old-folder", "old-name", "old-format"},

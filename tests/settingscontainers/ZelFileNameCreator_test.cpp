@@ -50,8 +50,9 @@ TEST(FileNameCreator, SettersTrimNormaliseAndClearKeepsOptions)
     // The same text differs from the stored one, so it is stored again, with its delimiter.
     C.SetKeepSubDirsBaseDir("/data");
     EXPECT_EQ(C.KeepSubDirsBaseDir(), "/data/");
-    C.SetKeepSubDirsBaseDir("C:\\in\\");
-    EXPECT_EQ(C.KeepSubDirsBaseDir(), "C:\\in\\");
+    // A "\" at the end is a character of the folder's name, not its delimiter.
+    C.SetKeepSubDirsBaseDir("/data/a\\");
+    EXPECT_EQ(C.KeepSubDirsBaseDir(), "/data/a\\/");
     C.SetKeepSubDirsBaseDir("");
     EXPECT_EQ(C.KeepSubDirsBaseDir(), "");
 
@@ -85,7 +86,10 @@ TEST(FileNameCreator, SourceSplit)
     };
     const Case Cases[] = {
         {"/data/in/report.final.txt", "/data/in", "report.final", "txt"},
-        {"C:\\a\\c.txt", "C:\\a", "c", "txt"},
+        // Only "/" separates folders: "\" and ":" are characters of Linux names.
+        {"C:\\a\\c.txt", "", "C:\\a\\c", "txt"},
+        {"/data/a\\b/Meeting 10:30.txt", "/data/a\\b", "Meeting 10:30", "txt"},
+        {"/data/q/x.y\\z", "/data/q", "x", "y\\z"},
         {"c.txt", "", "c", "txt"},
         {"c", "", "c", ""},
         {"/data/in/README", "/data/in", "README", ""},
@@ -177,6 +181,7 @@ TEST(FileNameCreator, Folders)
         {"..\\out", "/data/in/sub/../out"},
         {"/out", "/out"},
         {"/out/%folder1%", "/out/sub"},
+        {"/out/%folder1%\\x", "/out/sub/x"},
         {"/", "/"},
     };
     for (const auto& K : Cases) {
@@ -330,3 +335,17 @@ TEST(FileNameCreator, LocalClockByDefault)
 }
 
 } // namespace
+
+TEST(FileNameCreator, BackslashesOfSourceNamesStayInTheNames)
+{
+    // The template's "\" becomes "/", the source's own "\" stays a character of its names.
+    TFileNameCreatorObj C = Builder("/data/a\\b/c\\d.txt");
+    C.SetFolderNew("/out/%folder1%\\x");
+    C.SetNameNew("%name%");
+    C.RemoveDisallowedChars = false;
+    EXPECT_EQ(C.ComposeFileName(), "/out/a\\b/x/c\\d.txt");
+    C.SetFolderNew("<keep>");
+    EXPECT_EQ(C.ComposeFileName(), "/data/a\\b/c\\d.txt");
+    C.SetFileNameOld("/data/q/x.y\\z");
+    EXPECT_EQ(C.ComposeFileName(), "/data/q/x.y\\z");
+}
