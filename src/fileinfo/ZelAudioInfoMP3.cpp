@@ -71,19 +71,21 @@ int32_t TID3v1Tag::ReadFromStream(TReadStream& stream) {
     if (!HasBytes(b, "TAG")) return id3NoTag;
     Exists = true;
     IsVersion11 = IsID3v11(b);
+    // The block names no encoding: its texts are ISO-8859-1 unless they are
+    // well-formed UTF-8 (as some taggers write them).
     const char* c = reinterpret_cast<const char*>(b);
-    Title.assign(c + 3, 30);
-    Artist.assign(c + 33, 30);
-    Album.assign(c + 63, 30);
+    Title = UTF8OrLatin1(std::string_view(c + 3, 30));
+    Artist = UTF8OrLatin1(std::string_view(c + 33, 30));
+    Album = UTF8OrLatin1(std::string_view(c + 63, 30));
     std::string_view year(c + 93, 4);
     while (!year.empty() && static_cast<uint8_t>(year.back()) < 33) year.remove_suffix(1);
-    Year.assign(year);
+    Year = UTF8OrLatin1(year);
     if (IsVersion11) {
-      Comment.assign(c + 97, 28);
+      Comment = UTF8OrLatin1(std::string_view(c + 97, 28));
       Comment.append(2, '\0');
       Track = b[126];
     } else {
-      Comment.assign(c + 97, 30);
+      Comment = UTF8OrLatin1(std::string_view(c + 97, 30));
       Track = 0;
     }
     GenreID = b[127];

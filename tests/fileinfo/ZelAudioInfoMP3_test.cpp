@@ -77,6 +77,16 @@ TEST(ID3v1, BlockFields) {
     t.GenreID = uint8_t(id);
     EXPECT_EQ(t.GetGenre(), name) << id;
   }
+  // Latin-1 texts become UTF-8; texts already in UTF-8 stay as they are.
+  std::string latin = block;
+  latin.replace(3, 5, "Caf\xE9 ");
+  latin.replace(33, 12, "Caf\xC3\xA9 cr\xC3\xA8me");
+  latin.replace(97, 4, "\xC0 la");
+  TMemoryReadStream ls(latin);
+  ASSERT_EQ(t.ReadFromStream(ls), id3OK);
+  EXPECT_EQ(t.Title, "Caf\xC3\xA9 " + std::string(25, '\0'));
+  EXPECT_EQ(t.Artist.substr(0, 12), "Caf\xC3\xA9 cr\xC3\xA8me");
+  EXPECT_EQ(t.Comment.substr(0, 5), "\xC3\x80 la");
   // No tag, short streams.
   TMemoryReadStream none(std::string(200, 'x')), shortOne(std::string(100, 'x'));
   EXPECT_EQ(t.ReadFromStream(none), id3NoTag);
