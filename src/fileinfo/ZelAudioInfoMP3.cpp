@@ -156,16 +156,41 @@ int32_t TID3v2Tag::ReadFrames(TReadStream& stream, int64_t start) {
   try {
     const int64_t headerLength = VersionMajor == 2 ? 6 : 10;
     const size_t idLength = VersionMajor == 2 ? 3 : 4;
-    if (stream.Position() != start) stream.SetPosition(start);
     Frames.clear();
-    for (;;) {
-      const int64_t pos = stream.Position();
-      if (pos >= Size || pos >= stream.Size()) break;
+    // The frames come through one read-ahead window, not two reads a frame; a
+    // frame larger than the window is read directly. The stream ends behind
+    // the last frame read.
+    TWindowReader reader(stream);
+    const int64_t streamSize = stream.Size();
+    int64_t pos = start;
+    auto readAt = [&](void* buffer, int64_t count) {
+      const bool whole = reader.ReadAt(pos, buffer, count) == count;
+      pos = whole ? pos + count : streamSize;
+      return whole;
+    };
+    auto done = [&](int32_t status) {
+      stream.SetPosition(pos);
+      return status;
+    };
+    // A first pass over the headers alone counts the frames, so the list is
+    // allocated once rather than grown (a tag may hold hundreds of thousands).
+    size_t count = 0;
+    for (int64_t p = start; p < Size && p < streamSize; ++count) {
       uint8_t h[10];
-      if (!ReadFull(stream, h, headerLength)) return id3ShortRead;
+      if (reader.ReadAt(p, h, headerLength) < headerLength) break;
+      if (!IsValidFrameID(std::string_view(reinterpret_cast<const char*>(h), idLength))) break;
+      const uint32_t n = VersionMajor == 2 ? GetBE24(h + 3) : VersionMajor == 4 ? uint32_t(SyncSafeToInt(h + 4))
+                                                                                 : GetBE32(h + 4);
+      p += headerLength + int64_t(n);
+    }
+    Frames.reserve(count);
+    for (;;) {
+      if (pos >= Size || pos >= streamSize) break;
+      uint8_t h[10];
+      if (!readAt(h, headerLength)) return done(id3ShortRead);
       const std::string id(reinterpret_cast<const char*>(h), idLength);
       if (!IsValidFrameID(id)) {
-        PaddingSize = ClampToInt32(int64_t(Size) - pos);
+        PaddingSize = ClampToInt32(int64_t(Size) - (pos - headerLength));
         EndsInPadding = true;
         break;
       }
@@ -182,13 +207,13 @@ int32_t TID3v2Tag::ReadFrames(TReadStream& stream, int64_t start) {
       frame.Header.assign(h, h + headerLength);
       if (size > 0) {
         // Never more than the stream still holds.
-        if (int64_t(size) > stream.Left()) return id3ShortRead;
+        if (int64_t(size) > streamSize - pos) return done(id3ShortRead);
         frame.Data.resize(size_t(size));
-        if (!ReadFull(stream, frame.Data.data(), size)) return id3ShortRead;
+        if (!readAt(frame.Data.data(), size)) return done(id3ShortRead);
       }
       Frames.push_back(std::move(frame));
     }
-    return id3OK;
+    return done(id3OK);
   } catch (const std::exception&) {
     return id3Failed;
   }
