@@ -1,7 +1,9 @@
 // The audio file readers against mediainfo and exiftool on the same files: every
 // committed sample file (WAV, BWF, WavPack, MP3, FLAC, Ogg FLAC, Matroska audio,
-// Ogg Vorbis, Opus, Speex and Theora, WMA and WMV, RealMedia) read once, and the
-// frame search through a long stretch of bytes that hold no MPEG frame.
+// Ogg Vorbis, Opus, Speex and Theora, WMA and WMV, RealMedia) read once; the
+// frame search over a long stretch of bytes that hold no MPEG frame (it gives up
+// after the first half mebibyte, as mediainfo gives up early); and an ID3v2 tag
+// of 400,000 small frames (LEXAVO_BENCH_ID3_FRAMES).
 //
 // The peers run as one process over all files, so their start-up counts once per
 // iteration. LEXAVO_BENCH_MB (default 64) sizes the frame-search file.
@@ -147,6 +149,47 @@ void BM_Peer_MediaInfo_FrameSearch(benchmark::State& state) {
   PeerRun(state, "mediainfo", "mediainfo --Output=JSON '" + GarbageMp3() + "' >/dev/null");
 }
 BENCHMARK(BM_Peer_MediaInfo_FrameSearch)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// An MP3 whose ID3v2.3 tag holds LEXAVO_BENCH_ID3_FRAMES (default 400,000) small
+// text frames, then three MPEG-1 Layer III frames.
+const std::string& ManyFramesMp3() {
+  static const std::string path = [] {
+    const char* v = std::getenv("LEXAVO_BENCH_ID3_FRAMES");
+    const size_t count = v && std::atoi(v) > 0 ? size_t(std::atoi(v)) : 400000;
+    std::string frames;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string text = "\x03" + std::to_string(i);
+      const uint32_t n = uint32_t(text.size());
+      frames += "TXXX";
+      frames += {char(n >> 24), char(n >> 16), char(n >> 8), char(n), '\0', '\0'};
+      frames += text;
+    }
+    const uint32_t size = uint32_t(frames.size());
+    std::string tag = "ID3\x03";
+    tag += {'\0', '\0', char((size >> 21) & 0x7F), char((size >> 14) & 0x7F), char((size >> 7) & 0x7F),
+            char(size & 0x7F)};
+    std::string frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    const std::string p = (fs::temp_directory_path() / "lexavo_bench_id3frames.mp3").string();
+    std::ofstream out(p, std::ios::binary);
+    out << tag << frames << frame << frame << frame;
+    return p;
+  }();
+  return path;
+}
+
+void BM_Ours_ID3v2ManyFrames(benchmark::State& state) {
+  const std::string& file = ManyFramesMp3();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadMp3(file));
+}
+BENCHMARK(BM_Ours_ID3v2ManyFrames)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_MediaInfo_ID3v2ManyFrames(benchmark::State& state) {
+  PeerRun(state, "mediainfo", "mediainfo --Output=JSON '" + ManyFramesMp3() + "' >/dev/null");
+}
+BENCHMARK(BM_Peer_MediaInfo_ID3v2ManyFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -210,6 +210,33 @@ vbri = (b"VBRI" + (1).to_bytes(2, "big") + (576).to_bytes(2, "big") + (75).to_by
 frame[36:36 + len(vbri)] = vbri
 open(sys.argv[2], "wb").write(bytes(frame) + data)
 PY
+# Latin-1 texts in an ID3v1 block and in a RIFF INFO list.
+sox -n -r 8000 -c 1 -b 16 "$tmp/latin.wav" synth 1 sine 440
+lame --quiet -t -b 128 "$tmp/s44.wav" "$tmp/latin.mp3"
+python3 - "$tmp/latin.wav" "$out/latin1_info.wav" "$tmp/latin.mp3" "$out/latin1_id3v1.mp3" <<'PY'
+import struct, sys
+def sub(id, text):
+    text += b"\0"
+    return id + struct.pack("<I", len(text)) + text + (b"\0" if len(text) & 1 else b"")
+wav = open(sys.argv[1], "rb").read()
+info = b"INFO" + sub(b"INAM", "Café au lait".encode("latin-1")) + sub(b"IART", "Motörhead".encode("latin-1"))
+body = wav[12:] + b"LIST" + struct.pack("<I", len(info)) + info
+open(sys.argv[2], "wb").write(b"RIFF" + struct.pack("<I", len(body) + 4) + b"WAVE" + body)
+def field(text, n):
+    return text.encode("latin-1").ljust(n, b"\0")
+tag = (b"TAG" + field("Café", 30) + field("Motörhead", 30) + field("Ärger", 30) + b"1998"
+       + field("Très bien", 28) + b"\0\x04" + bytes([17]))
+open(sys.argv[4], "wb").write(open(sys.argv[3], "rb").read() + tag)
+PY
+# Matroska as ffmpeg writes it: the title in the segment information, the
+# other tags in a Tag with empty Targets; and video with audio, for the count
+# of the video track's frames.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=1" -ac 2 -c:a libvorbis \
+  -fflags +bitexact -flags +bitexact -metadata title="FF Title" -metadata album="FF Album" \
+  -metadata artist="FF Artist" -metadata genre=Jazz -metadata comment="FF comment" "$out/ffmpeg_tags.mka"
+ffmpeg -v error -y -f lavfi -i "$vsrc" -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" \
+  -c:v mpeg4 -c:a libopus -b:a 24k $vflags "$out/clip_av.mkv"
+
 : >"$out/manifest.tsv"
 for f in "$out"/*.wav; do tools/audio_judges.py --judges mediainfo,exiftool "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.wv; do tools/audio_judges.py --judges ffprobe,exiftool "$f" >>"$out/manifest.tsv"; done
@@ -227,6 +254,9 @@ tools/audio_judges.py --judges ffprobe "$out/theora.ogv" >>"$out/manifest.tsv"
 for f in "$out"/*.wma "$out"/*.wmv; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/*.ra "$out"/*.rm; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 for f in "$out"/clip*; do tools/audio_judges.py --judges ffprobe "$f" >>"$out/manifest.tsv"; done
+# The frame rate of the video track of the file with audio.
+printf 'clip_av.mkv\tffprobe\tfps\t%s\n' "$(ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate \
+  -of csv=p=0 "$out/clip_av.mkv" | awk -F/ '{ printf "%g", $1 / $2 }')" >>"$out/manifest.tsv"
 for f in "$out"/tone.aac "$out"/tone.ac3; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done
 sort -o "$out/manifest.tsv" "$out/manifest.tsv"
 ls -l "$out"

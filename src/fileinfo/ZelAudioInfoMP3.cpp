@@ -71,19 +71,21 @@ int32_t TID3v1Tag::ReadFromStream(TReadStream& stream) {
     if (!HasBytes(b, "TAG")) return id3NoTag;
     Exists = true;
     IsVersion11 = IsID3v11(b);
+    // The block names no encoding: its texts are ISO-8859-1 unless they are
+    // well-formed UTF-8 (as some taggers write them).
     const char* c = reinterpret_cast<const char*>(b);
-    Title.assign(c + 3, 30);
-    Artist.assign(c + 33, 30);
-    Album.assign(c + 63, 30);
+    Title = UTF8OrLatin1(std::string_view(c + 3, 30));
+    Artist = UTF8OrLatin1(std::string_view(c + 33, 30));
+    Album = UTF8OrLatin1(std::string_view(c + 63, 30));
     std::string_view year(c + 93, 4);
     while (!year.empty() && static_cast<uint8_t>(year.back()) < 33) year.remove_suffix(1);
-    Year.assign(year);
+    Year = UTF8OrLatin1(year);
     if (IsVersion11) {
-      Comment.assign(c + 97, 28);
+      Comment = UTF8OrLatin1(std::string_view(c + 97, 28));
       Comment.append(2, '\0');
       Track = b[126];
     } else {
-      Comment.assign(c + 97, 30);
+      Comment = UTF8OrLatin1(std::string_view(c + 97, 30));
       Track = 0;
     }
     GenreID = b[127];
@@ -154,16 +156,41 @@ int32_t TID3v2Tag::ReadFrames(TReadStream& stream, int64_t start) {
   try {
     const int64_t headerLength = VersionMajor == 2 ? 6 : 10;
     const size_t idLength = VersionMajor == 2 ? 3 : 4;
-    if (stream.Position() != start) stream.SetPosition(start);
     Frames.clear();
-    for (;;) {
-      const int64_t pos = stream.Position();
-      if (pos >= Size || pos >= stream.Size()) break;
+    // The frames come through one read-ahead window, not two reads a frame; a
+    // frame larger than the window is read directly. The stream ends behind
+    // the last frame read.
+    TWindowReader reader(stream);
+    const int64_t streamSize = stream.Size();
+    int64_t pos = start;
+    auto readAt = [&](void* buffer, int64_t count) {
+      const bool whole = reader.ReadAt(pos, buffer, count) == count;
+      pos = whole ? pos + count : streamSize;
+      return whole;
+    };
+    auto done = [&](int32_t status) {
+      stream.SetPosition(pos);
+      return status;
+    };
+    // A first pass over the headers alone counts the frames, so the list is
+    // allocated once rather than grown (a tag may hold hundreds of thousands).
+    size_t count = 0;
+    for (int64_t p = start; p < Size && p < streamSize; ++count) {
       uint8_t h[10];
-      if (!ReadFull(stream, h, headerLength)) return id3ShortRead;
+      if (reader.ReadAt(p, h, headerLength) < headerLength) break;
+      if (!IsValidFrameID(std::string_view(reinterpret_cast<const char*>(h), idLength))) break;
+      const uint32_t n = VersionMajor == 2 ? GetBE24(h + 3) : VersionMajor == 4 ? uint32_t(SyncSafeToInt(h + 4))
+                                                                                 : GetBE32(h + 4);
+      p += headerLength + int64_t(n);
+    }
+    Frames.reserve(count);
+    for (;;) {
+      if (pos >= Size || pos >= streamSize) break;
+      uint8_t h[10];
+      if (!readAt(h, headerLength)) return done(id3ShortRead);
       const std::string id(reinterpret_cast<const char*>(h), idLength);
       if (!IsValidFrameID(id)) {
-        PaddingSize = ClampToInt32(int64_t(Size) - pos);
+        PaddingSize = ClampToInt32(int64_t(Size) - (pos - headerLength));
         EndsInPadding = true;
         break;
       }
@@ -180,13 +207,13 @@ int32_t TID3v2Tag::ReadFrames(TReadStream& stream, int64_t start) {
       frame.Header.assign(h, h + headerLength);
       if (size > 0) {
         // Never more than the stream still holds.
-        if (int64_t(size) > stream.Left()) return id3ShortRead;
+        if (int64_t(size) > streamSize - pos) return done(id3ShortRead);
         frame.Data.resize(size_t(size));
-        if (!ReadFull(stream, frame.Data.data(), size)) return id3ShortRead;
+        if (!readAt(frame.Data.data(), size)) return done(id3ShortRead);
       }
       Frames.push_back(std::move(frame));
     }
-    return id3OK;
+    return done(id3OK);
   } catch (const std::exception&) {
     return id3Failed;
   }

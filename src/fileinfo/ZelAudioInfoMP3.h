@@ -40,7 +40,9 @@ class TID3v1Tag {
  public:
   TID3v1Tag() { Clear(); }
 
-  std::string Title, Artist, Album;  // 30 bytes each, as stored
+  // The 30 bytes of each field (zero padding kept) as UTF-8: ISO-8859-1 bytes
+  // converted, well-formed UTF-8 as stored.
+  std::string Title, Artist, Album;
   std::string Comment;               // 30 bytes (28 and two zero bytes in ID3v1.1)
   uint8_t Track = 0;
   std::string Year;                  // without trailing bytes below 33

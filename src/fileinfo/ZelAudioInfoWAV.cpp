@@ -96,7 +96,8 @@ bool TWAVTag::ReadFromFile(const std::string& fileName) {
         file.SetPosition(sub);
         ReadZeroFilled(file, subHead, sizeof(subHead));
         const uint32_t subSize = GetLE32(subHead + 4);
-        StoreInfoValue(ChunkId(subHead), TrimControls(ReadBytesBounded(file, subSize)));
+        // INFO texts name no encoding: ISO-8859-1 unless they are well-formed UTF-8.
+        StoreInfoValue(ChunkId(subHead), UTF8OrLatin1(TrimControls(ReadBytesBounded(file, subSize))));
         const int64_t subEnd = sub + 8 + int64_t(subSize) + (subSize & 1);
         if (subEnd > size) break;
         sub = subEnd;

@@ -16,7 +16,8 @@ class TWAVTag {
   int32_t SampleRate = 0;
   double Duration = 0;  // seconds, in millisecond steps
   int32_t BitRate = 0;  // bits per second
-  // INFO texts as stored in the file (raw bytes, trimmed).
+  // INFO texts, trimmed, as UTF-8 (ISO-8859-1 bytes converted, well-formed
+  // UTF-8 as stored).
   std::string Title, Artist, Album, Track, Year, Genre, Comment;
 
   TAudioInfoChannels GetChannels() const { return ChannelCountToAudioInfoChannels(ChannelCount); }

@@ -188,6 +188,10 @@ std::string Latin1ToUTF8(std::string_view bytes) {
   return r;
 }
 
+std::string UTF8OrLatin1(std::string_view bytes) {
+  return IsValidUTF8(bytes) ? std::string(bytes) : Latin1ToUTF8(bytes);
+}
+
 std::string AnsiToUTF8(std::string_view bytes) {
   static const TSingleByteCodePage* const page = FindSingleByteCodePage(1252);
   std::string r;

@@ -207,6 +207,9 @@ int64_t ClampToInt64(uint64_t value);
 bool IsValidUTF8(std::string_view bytes);
 // ISO-8859-1 bytes to UTF-8 (every byte is the code point of its value).
 std::string Latin1ToUTF8(std::string_view bytes);
+// 8-bit texts of formats that name no encoding (ID3v1, RIFF INFO): the bytes
+// as they are when they are well-formed UTF-8, otherwise ISO-8859-1.
+std::string UTF8OrLatin1(std::string_view bytes);
 // Windows-1252 bytes to UTF-8; bytes the page leaves undefined (81, 8D, 8F, 90,
 // 9D) become the C1 control of the same value. Zero bytes are kept.
 std::string AnsiToUTF8(std::string_view bytes);

@@ -11,7 +11,11 @@ constexpr uint64_t idEBML = 0x1A45DFA3, idSegment = 0x18538067, idInfo = 0x1549A
                    idTrackType = 0x83, idVideo = 0xE0, idPixelWidth = 0xB0, idPixelHeight = 0xBA, idAudio = 0xE1,
                    idSamplingFrequency = 0xB5, idChannels = 0x9F, idTags = 0x1254C367, idTag = 0x7373,
                    idTargets = 0x63C0, idTargetTypeValue = 0x68CA, idSimpleTag = 0x67C8, idTagName = 0x45A3,
-                   idTagString = 0x4487, idCluster = 0x1F43B675;
+                   idTagString = 0x4487, idCluster = 0x1F43B675, idTitle = 0x7BA9, idTagTrackUID = 0x63C5,
+                   idTagEditionUID = 0x63C9, idTagChapterUID = 0x63C4, idTagAttachmentUID = 0x63C6;
+
+// The level a Tag's Targets mean when they leave out the TargetTypeValue.
+constexpr int32_t kDefaultTargetTypeValue = 50;
 
 // The length of a variable-length number from its first byte (9 for a byte of 0).
 int32_t VIntLength(uint8_t first) { return std::countl_zero(first) + 1; }
@@ -119,6 +123,8 @@ void TMediaInfoMatroska::AssignTag(int32_t targetTypeValue, std::string_view tag
   std::string* field = nullptr;
   if (tagName == "TITLE")
     field = targetTypeValue == 30 ? &Title : targetTypeValue == 50 ? &Album : nullptr;
+  else if (tagName == "ALBUM")
+    field = &Album;
   else if (tagName == "PART_NUMBER")
     field = targetTypeValue == 30 ? &Track : targetTypeValue == 50 ? &DiscNumber : nullptr;
   else if (tagName == "GENRE")
@@ -134,17 +140,24 @@ void TMediaInfoMatroska::AssignTag(int32_t targetTypeValue, std::string_view tag
 
 void TMediaInfoMatroska::ReadElements() {
   if (!FileStream) return;
-  FReader = std::make_unique<TWindowReader>(*FileStream);
+  // A small window: the walk passes every Cluster by its header, and a window
+  // of 64 KB would read that much at each of them.
+  FReader = std::make_unique<TWindowReader>(*FileStream, 4096);
   FFileSize = FileStream->Size();
   FPos = FileStream->Position();
   FTimecodeScale = 0;
   FRawDuration = 0;
   FTargetTypeValue = 0;
+  FTargetTypeGiven = FTargetsAPart = false;
   FTagName.clear();
+  FInfoTitle.clear();
   FClusterBytes = 0;
   WalkElements(FFileSize, 0);
   FileStream->SetPosition(FPos < FFileSize ? FPos : FFileSize);
   FReader.reset();
+  // The segment's title (where ffmpeg writes the title) unless a TITLE tag of
+  // the track level gave one.
+  if (Title.empty() && ReadMetaData) Title = FInfoTitle;
 
   UpdateMediaKind();
   if (FRawDuration > 0) {
@@ -169,7 +182,14 @@ void TMediaInfoMatroska::WalkElements(int64_t limit, int32_t depth) {
         break;
       case idTag:
         FTargetTypeValue = 0;
+        FTargetTypeGiven = FTargetsAPart = false;
         enter = true;
+        break;
+      case idTagTrackUID: case idTagEditionUID: case idTagChapterUID: case idTagAttachmentUID:
+        if (ReadUInt(h.Size) != 0) FTargetsAPart = true;
+        break;
+      case idTitle:
+        FInfoTitle = ReadString(h.Size);
         break;
       case idSimpleTag:
         FTagName.clear();
@@ -201,13 +221,22 @@ void TMediaInfoMatroska::WalkElements(int64_t limit, int32_t depth) {
         break;
       case idTargetTypeValue:
         FTargetTypeValue = ClampToInt32(ReadUInt(h.Size));
+        FTargetTypeGiven = true;
         break;
       case idTagName:
         FTagName = ReadString(h.Size);
         break;
-      case idTagString:
-        AssignTag(FTargetTypeValue, FTagName, ReadString(h.Size));
+      case idTagString: {
+        // Targets without a TargetTypeValue mean the album level (50), as
+        // mkvmerge writes album tags; but not for a Tag about one track,
+        // edition, chapter or attachment, and not for a PART_NUMBER, which
+        // ffmpeg writes there for the track number (its readers show it as the
+        // track) while the level would make it the disc number: unknown.
+        int32_t target = FTargetTypeValue;
+        if (!FTargetTypeGiven && !FTargetsAPart && FTagName != "PART_NUMBER") target = kDefaultTargetTypeValue;
+        AssignTag(target, FTagName, ReadString(h.Size));
         break;
+      }
       case idCluster:
         // 64 bits: an unknown size (all bits set, as live streams write) adds about 2^56.
         FClusterBytes += int64_t(h.Size) - 10;

@@ -44,6 +44,9 @@ class TMediaInfoMatroska : public TMediaInfoBaseClass {
   uint64_t ReadUInt(uint64_t size);  // 1 to 8 bytes big-endian, others 0
   double ReadFloat(uint64_t size);   // 4 or 8 bytes, others 0
   std::string ReadString(uint64_t size);
+  // Stores a SimpleTag's value by its name and its Tag's target type value
+  // (TITLE at 30 Title, at 50 Album; PART_NUMBER at 30 Track, at 50 DiscNumber;
+  // ALBUM, GENRE, DATE_RECORDED, COMMENT and ARTIST at any level).
   void AssignTag(int32_t targetTypeValue, std::string_view tagName, std::string_view value);
 
  private:
@@ -58,6 +61,9 @@ class TMediaInfoMatroska : public TMediaInfoBaseClass {
   int32_t FTimecodeScale = 0;
   double FRawDuration = 0;
   int32_t FTargetTypeValue = 0;
+  bool FTargetTypeGiven = false;  // the Tag's Targets hold a TargetTypeValue
+  bool FTargetsAPart = false;     // they name a track, edition, chapter or attachment
   std::string FTagName;
+  std::string FInfoTitle;         // the segment's title (Info/Title)
   int64_t FClusterBytes = 0;
 };

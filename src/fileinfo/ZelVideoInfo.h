@@ -45,7 +45,8 @@ class TVideoInfo {
   int32_t Tag = 0;  // free for the caller
   double AspectRatioFactor = 0;  // larger side / smaller side, 0 when unknown
   std::string AspectRatioStr;    // reduced "width:height"
-  // Let the Matroska reader count the blocks of every cluster for the frame rate.
+  // Let the Matroska reader count the video track's frames in every cluster for
+  // the frame rate.
   bool ReadFramesPerSecondMKV = false;
   int32_t Bitrate = 0;  // whole file, kbit/s of 1024 bits
   std::string Error;

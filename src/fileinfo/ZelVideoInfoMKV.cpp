@@ -1,8 +1,9 @@
 // The Matroska / WebM reader of TVideoInfo: picture size of the first track
 // entry, duration from the segment information and, on request, the frame rate
-// from the number of blocks in all clusters.
+// from the number of the video track's frames in all clusters.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "ZelFileInfoCommon.h"
 #include "ZelStreams.h"
@@ -13,7 +14,8 @@ namespace {
 constexpr uint64_t kSegment = 0x18538067, kSeekHead = 0x114D9B74, kSeek = 0x4DBB, kSeekID = 0x53AB,
                    kSeekPosition = 0x53AC, kInfo = 0x1549A966, kTimecodeScale = 0x2AD7B1, kDuration = 0x4489,
                    kTracks = 0x1654AE6B, kTrackEntry = 0xAE, kVideo = 0xE0, kPixelWidth = 0xB0,
-                   kPixelHeight = 0xBA, kCluster = 0x1F43B675, kSimpleBlock = 0xA3, kBlockGroup = 0xA0, kCRC32 = 0xBF, kVoid = 0xEC;
+                   kPixelHeight = 0xBA, kCluster = 0x1F43B675, kSimpleBlock = 0xA3, kBlockGroup = 0xA0, kCRC32 = 0xBF, kVoid = 0xEC,
+                   kBlock = 0xA1, kTrackNumber = 0xD7, kTrackType = 0x83;
 
 struct TElement {
   uint64_t Id = 0;
@@ -90,6 +92,21 @@ class TEbmlReader {
     return 0;
   }
   int64_t ReadRaw(int64_t pos, void* buffer, int64_t count) { return FReader.ReadAt(pos, buffer, count); }
+  // The track number and frame count of a Block or SimpleBlock whose data
+  // begin at pos and end at end: the track number (a variable-length number),
+  // a 16-bit timecode, the flags, and with lacing the frame count less one.
+  bool ReadBlockHead(int64_t pos, int64_t end, uint64_t& track, uint64_t& frames) {
+    if (!ReadVInt(pos, track) || end - pos < 3) return false;
+    uint8_t b[4];
+    const int64_t n = std::min<int64_t>(4, end - pos);
+    if (FReader.ReadAt(pos, b, n) < n) return false;
+    frames = 1;
+    if ((b[2] & 0x06) != 0) {
+      if (n < 4) return false;
+      frames = uint64_t(b[3]) + 1;
+    }
+    return true;
+  }
 
  private:
   TWindowReader FReader;
@@ -118,7 +135,8 @@ bool TVideoInfo::ReadMKV(const std::string& fileName) {
   const int64_t segmentEnd = TEbmlReader::EndOf(segmentStart, segmentSize);
 
   int64_t seekHeadStart = -1, seekHeadEnd = -1, infoStart = -1, infoEnd = -1, tracksStart = -1;
-  uint64_t blocks = 0;
+  // Frames counted per track number; only the video track's give the frame rate.
+  std::map<uint64_t, uint64_t> framesOfTrack;
   int32_t timecodeScale = 1000000;
   long double rawDuration = 0;
 
@@ -139,7 +157,21 @@ bool TVideoInfo::ReadMKV(const std::string& fileName) {
       for (int64_t p = e.DataStart; p < clusterEnd;) {
         TElement child;
         if (!r.ReadElement(p, child)) break;
-        if (child.Id == kSimpleBlock || child.Id == kBlockGroup) ++blocks;
+        const int64_t childEnd = std::min(child.End, fileSize);
+        uint64_t track = 0, frames = 0;
+        if (child.Id == kSimpleBlock) {
+          if (r.ReadBlockHead(child.DataStart, childEnd, track, frames)) framesOfTrack[track] += frames;
+        } else if (child.Id == kBlockGroup) {
+          for (int64_t q = child.DataStart; q < childEnd;) {
+            TElement g;
+            if (!r.ReadElement(q, g)) break;
+            if (g.Id == kBlock) {
+              if (r.ReadBlockHead(g.DataStart, std::min(g.End, childEnd), track, frames)) framesOfTrack[track] += frames;
+              break;
+            }
+            q = g.End;
+          }
+        }
         p = child.End;
       }
     }
@@ -189,6 +221,43 @@ bool TVideoInfo::ReadMKV(const std::string& fileName) {
     }
   }
 
+  // The number of the first video track (its TrackType 1, or a Video element),
+  // whose frames give the frame rate.
+  uint64_t videoTrack = 0;
+  bool haveVideoTrack = false;
+  if (tracksStart >= 0 && !framesOfTrack.empty()) {
+    // Only the data start of Tracks is kept: the walk runs over its track
+    // entries up to the first element that is none.
+    for (int64_t p = tracksStart; p < fileSize && !haveVideoTrack;) {
+      TElement entryEl;
+      if (!r.ReadElement(p, entryEl)) break;
+      if (entryEl.Id != kTrackEntry && entryEl.Id != kCRC32 && entryEl.Id != kVoid) break;
+      if (entryEl.Id == kTrackEntry) {
+        uint64_t number = 0;
+        bool video = false;
+        const int64_t entryEnd = std::min(entryEl.End, fileSize);
+        for (int64_t q = entryEl.DataStart; q < entryEnd;) {
+          TElement c;
+          if (!r.ReadElement(q, c)) break;
+          if (c.Id == kTrackNumber) number = r.ReadUInt(c);
+          else if (c.Id == kTrackType) video = video || r.ReadUInt(c) == 1;
+          else if (c.Id == kVideo) video = true;
+          q = c.End;
+        }
+        if (video && number != 0) {
+          videoTrack = number;
+          haveVideoTrack = true;
+        }
+      }
+      p = entryEl.End;
+    }
+  }
+  uint64_t videoFrames = 0;
+  if (haveVideoTrack) {
+    const auto it = framesOfTrack.find(videoTrack);
+    if (it != framesOfTrack.end()) videoFrames = it->second;
+  }
+
   // The first track entry's video settings. A CRC-32 or Void element in front
   // of it (ffmpeg writes a CRC-32 first) is passed over.
   TElement entry;
@@ -236,7 +305,7 @@ bool TVideoInfo::ReadMKV(const std::string& fileName) {
         timecodeScale > 0 ? rawDuration * timecodeScale / 1000000000.0L : rawDuration / 1000.0L;
     SetDuration(double(seconds));
   }
-  if (blocks > 0 && Duration > 0) FramesPerSecond = double(blocks) / DurationExact;
+  if (videoFrames > 0 && Duration > 0) FramesPerSecond = double(videoFrames) / DurationExact;
   Format = vifMKV;
   return true;
 }

@@ -32,6 +32,8 @@ struct TOurs {
   TAudioInfoChannels channels = aicUnknown;
   double duration = 0;
   int32_t width = 0, height = 0;
+  double fps = 0;
+  bool video = false;  // read by the video information object, which reads no audio values
   std::map<std::string, std::string> texts;
   std::string encoder;
 };
@@ -78,8 +80,13 @@ TOurs Taken(bool ok, int64_t rate, TAudioInfoChannels channels, double duration,
 TOurs ReadOurs(const std::string& name) {
   // The video containers and the raw AAC / AC-3 streams, through the facades.
   if (name.rfind("clip", 0) == 0) {
-    TVideoInfo v(kDir + name);
-    return Taken(v.Format != vifUnknown, 0, aicUnknown, v.DurationExact, v.Width, v.Height, {}, "");
+    TVideoInfo v;
+    v.ReadFramesPerSecondMKV = true;
+    v.ReadFromFile(kDir + name);
+    TOurs r = Taken(v.Format != vifUnknown, 0, aicUnknown, v.DurationExact, v.Width, v.Height, {}, "");
+    r.fps = v.FramesPerSecond;
+    r.video = true;
+    return r;
   }
   if (name.rfind("tone.", 0) == 0) {
     TAudioInfo a(kDir + name);
@@ -175,7 +182,11 @@ std::vector<TJudged> ParseLines(const std::string& text) {
 
 void Compare(const TJudged& j, const TOurs& ours) {
   SCOPED_TRACE(j.file + " " + j.judge + " " + j.key + " = " + j.value);
-  if (j.key == "rate") {
+  if (ours.video && (j.key == "rate" || j.key == "channels")) {
+    // The audio stream of a video file is not the video information object's.
+  } else if (j.key == "fps") {
+    EXPECT_NEAR(ours.fps, std::stod(j.value), std::stod(j.value) * 0.01);
+  } else if (j.key == "rate") {
     EXPECT_EQ(ours.rate, std::stoll(j.value));
   } else if (j.key == "channels" && j.file == "opus_mono.mka") {
     // mkvmerge leaves out a Channels element of 1 (its default); the reader takes
@@ -250,9 +261,11 @@ TEST(AudioFixtures, AgreeWithTheManifest) {
   EXPECT_EQ(ours["vbr_xing.mp3"].encoder, "VBR");
   EXPECT_EQ(ours["cbr128_id3v23.mp3"].encoder, "CBR");
   EXPECT_EQ(ours["mono.flac"].encoder, "1/2") << "the disc number";
-  // mkvmerge leaves out a TargetTypeValue of 50 (its default), and an album
-  // title or part number without a target type is not taken.
-  EXPECT_EQ(ours["vorbis_tags.mka"].texts["album"], "");
+  // mkvmerge leaves out a TargetTypeValue of 50 (the default level): the album
+  // title is read at that level. A part number there is not taken (ffmpeg
+  // stores the track number there). mkvextract shows the empty Targets; the
+  // judges give no album of this file.
+  EXPECT_EQ(ours["vorbis_tags.mka"].texts["album"], "MKA Album");
   EXPECT_EQ(ours["vorbis_tags.mka"].encoder, "") << "the disc number";
   EXPECT_EQ(ours["tags.wma"].texts["comment"], "WMA comment");
   EXPECT_EQ(ours["tags.wma"].encoder, "1/2") << "the disc number";

@@ -77,6 +77,16 @@ TEST(ID3v1, BlockFields) {
     t.GenreID = uint8_t(id);
     EXPECT_EQ(t.GetGenre(), name) << id;
   }
+  // Latin-1 texts become UTF-8; texts already in UTF-8 stay as they are.
+  std::string latin = block;
+  latin.replace(3, 5, "Caf\xE9 ");
+  latin.replace(33, 12, "Caf\xC3\xA9 cr\xC3\xA8me");
+  latin.replace(97, 4, "\xC0 la");
+  TMemoryReadStream ls(latin);
+  ASSERT_EQ(t.ReadFromStream(ls), id3OK);
+  EXPECT_EQ(t.Title, "Caf\xC3\xA9 " + std::string(25, '\0'));
+  EXPECT_EQ(t.Artist.substr(0, 12), "Caf\xC3\xA9 cr\xC3\xA8me");
+  EXPECT_EQ(t.Comment.substr(0, 5), "\xC3\x80 la");
   // No tag, short streams.
   TMemoryReadStream none(std::string(200, 'x')), shortOne(std::string(100, 'x'));
   EXPECT_EQ(t.ReadFromStream(none), id3NoTag);
@@ -171,6 +181,30 @@ TEST(ID3v2, FrameWalkAndPadding) {
   t = ReadTag("RIFF" + std::string(20, '\0'), id3NoTag);
   EXPECT_FALSE(t.Exists);
   EXPECT_EQ(t.Size, 0);
+}
+
+TEST(ID3v2, ManySmallFramesAreReadThroughOneBuffer) {
+  std::string frames;
+  for (int i = 0; i < 20000; ++i) frames += Frame(3, i % 2 ? "TXXX" : "TIT2", "\x03" + std::to_string(i));
+  const std::string file = Tag(3, frames, 64) + std::string(1000, 'a');
+  TID3v2Tag t;
+  TCountingStream s(file);
+  ASSERT_EQ(t.ReadFromStream(s), id3OK);
+  ASSERT_EQ(t.Frames.size(), 20000u);
+  EXPECT_EQ(t.GetTitle(), "19998");
+  EXPECT_EQ(t.Frames[19999].ID, "TXXX");
+  EXPECT_EQ(t.PaddingSize, 64);
+  EXPECT_LT(s.Reads, 20) << "not two reads a frame";
+  // A frame larger than the buffer, and one reaching past the tag's end, which
+  // takes its bytes from behind the tag.
+  const std::string big(200000, 'p');
+  const std::string past = Frame(3, "TIT2", "\x03" "Past");
+  std::string bytes = Tag(3, Frame(3, "APIC", big) + past);
+  bytes.replace(6, 4, SyncSafe(uint32_t(10 + big.size() + 10 + 3)));  // the tag ends inside "Past"
+  t = ReadTag(bytes + "tail");
+  ASSERT_EQ(t.Frames.size(), 2u);
+  EXPECT_EQ(t.Frames[0].Data.size(), big.size());
+  EXPECT_EQ(t.GetTitle(), "Past");
 }
 
 TEST(ID3v2, TextEncodings) {

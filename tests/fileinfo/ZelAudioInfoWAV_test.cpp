@@ -87,7 +87,7 @@ TEST(WAVFile, StreamValuesAndInfoTexts) {
   }
 }
 
-TEST(WAVFile, InfoIdsAndRawBytes) {
+TEST(WAVFile, InfoIdsAndTexts) {
   TTempDir dir;
   TWAVTag w;
   const std::string bytes =
@@ -96,7 +96,7 @@ TEST(WAVFile, InfoIdsAndRawBytes) {
                  {"ISFT", "soft"}, {"inam", "lower"}}) +
            DataChunk(4, 4));
   ASSERT_TRUE(w.ReadFromFile(dir.Write("n.wav", bytes)));
-  EXPECT_EQ(w.Artist, "Art\xE4") << "raw bytes, no conversion";
+  EXPECT_EQ(w.Artist, "Art\xC3\xA4") << "Latin-1 bytes, converted";
   EXPECT_EQ(w.Comment, "c");
   EXPECT_EQ(w.Genre, "g");
   EXPECT_EQ(w.Album, "alb");
@@ -111,6 +111,11 @@ TEST(WAVFile, InfoIdsAndRawBytes) {
   TWAVTag w2;
   EXPECT_TRUE(w2.ReadFromFile(dir.Write("c.wav", cut)));
   EXPECT_EQ(w2.Title, "Cut Title");
+  // Texts in UTF-8 stay as they are.
+  TWAVTag w3;
+  ASSERT_TRUE(w3.ReadFromFile(dir.Write("u.wav", Riff(Fmt(1, 8000, 16000) + Info({{"INAM", "Caf\xC3\xA9"}}) +
+                                                       DataChunk(4, 4)))));
+  EXPECT_EQ(w3.Title, "Caf\xC3\xA9");
 }
 
 TEST(WAVFile, SparseDataChunkAbove2GiB) {

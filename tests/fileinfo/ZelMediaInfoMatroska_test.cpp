@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "FileInfoTestUtil.h"
 
@@ -110,7 +111,7 @@ TEST(Matroska, TagsUnderTheirTargetTypes) {
   const std::string tags = El(0x1254C367, TagOf(50, SimpleTag("TITLE", "The Album") + SimpleTag("PART_NUMBER", "2")) +
                                               TagOf(30, SimpleTag("TITLE", "The Song") + SimpleTag("PART_NUMBER", "7") +
                                                             SimpleTag("ARTIST", "Someone")) +
-                                              TagOf(-1, SimpleTag("TITLE", "dropped") + SimpleTag("GENRE", "Jazz") +
+                                              TagOf(20, SimpleTag("TITLE", "dropped") + SimpleTag("GENRE", "Jazz") +
                                                             SimpleTag("DATE_RECORDED", "2001") +
                                                             SimpleTag("COMMENT", "c\xC3\xA9") + SimpleTag("title", "x")));
   const std::string file = kHeader + El(0x18538067, tags);
@@ -124,10 +125,33 @@ TEST(Matroska, TagsUnderTheirTargetTypes) {
   EXPECT_EQ(m.Year, "2001");
   EXPECT_EQ(m.Comment, "c\xC3\xA9");
 
-  // A TITLE without target type is dropped even when it comes alone.
-  m = Read(dir, kHeader + El(0x18538067, El(0x1254C367, TagOf(-1, SimpleTag("TITLE", "dropped")))));
-  EXPECT_EQ(m.Title, "");
-  EXPECT_EQ(m.Album, "");
+  // Targets without a TargetTypeValue (or no Targets at all) mean the album
+  // level, as mkvmerge writes it; a PART_NUMBER there is left alone, since ffmpeg
+  // stores the track number there and the level would make it the disc number.
+  const std::string noTargets = El(0x7373, SimpleTag("TITLE", "Album Too") + SimpleTag("PART_NUMBER", "3"));
+  for (const std::string& tag : {TagOf(-1, SimpleTag("TITLE", "Album Too") + SimpleTag("PART_NUMBER", "3")), noTargets}) {
+    m = Read(dir, kHeader + El(0x18538067, El(0x1254C367, tag)));
+    EXPECT_EQ(m.Title, "");
+    EXPECT_EQ(m.Album, "Album Too");
+    EXPECT_EQ(m.Track, "");
+    EXPECT_EQ(m.DiscNumber, "");
+  }
+  // A tag about one track (or edition, chapter, attachment) is no album tag.
+  for (uint64_t uidId : {0x63C5, 0x63C9, 0x63C4, 0x63C6}) {
+    const std::string tag = El(0x7373, El(0x63C0, UInt(uidId, 12345, 2)) + SimpleTag("TITLE", "Commentary"));
+    m = Read(dir, kHeader + El(0x18538067, El(0x1254C367, tag)));
+    EXPECT_EQ(m.Album, "") << uidId;
+    EXPECT_EQ(m.Title, "");
+  }
+  // ffmpeg's ALBUM tag, and its title in the segment information; a TITLE tag of
+  // the track level wins over the latter, wherever it stands.
+  m = Read(dir, kHeader + El(0x18538067, El(0x1549A966, El(0x7BA9, "Info Title")) +
+                                             El(0x1254C367, TagOf(-1, SimpleTag("ALBUM", "FF Album")))));
+  EXPECT_EQ(m.Title, "Info Title");
+  EXPECT_EQ(m.Album, "FF Album");
+  m = Read(dir, kHeader + El(0x18538067, El(0x1254C367, TagOf(30, SimpleTag("TITLE", "Tag Title"))) +
+                                             El(0x1549A966, El(0x7BA9, "Info Title"))));
+  EXPECT_EQ(m.Title, "Tag Title");
 
   TMediaInfoMatroska off;
   off.ReadMetaData = false;
@@ -135,6 +159,34 @@ TEST(Matroska, TagsUnderTheirTargetTypes) {
   EXPECT_EQ(off.Title, "");
   EXPECT_EQ(off.Artist, "");
   EXPECT_EQ(off.Genre, "");
+}
+
+TEST(Matroska, ClustersArePassedOverByTheirHeaders) {
+  // 40 clusters of 100 KB: their headers are read, not 64 KB at each. The bytes
+  // the process reads are those of /proc/self/io.
+  auto bytesRead = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value)
+      if (key == "rchar:") return value;
+    return -1LL;
+  };
+  if (bytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  fitest::TTempDir dir;
+  std::string seg = El(0x1549A966, UInt(0x2AD7B1, 1000000) + Float8(0x4489, 40000.0)) +
+                    El(0x1654AE6B, El(0xAE, UInt(0x83, 2, 1) + El(0xE1, Float8(0xB5, 44100))));
+  for (int i = 0; i < 40; ++i) seg += Cluster(100000);
+  seg += El(0x1254C367, TagOf(30, SimpleTag("TITLE", "After The Clusters")));
+  const std::string path = dir.Write("c.mka", kHeader + El(0x18538067, seg));
+  TMediaInfoMatroska m;
+  const long long before = bytesRead();
+  ASSERT_TRUE(m.ReadFromFile(path));
+  const long long read = bytesRead() - before;
+  EXPECT_EQ(m.Title, "After The Clusters");
+  EXPECT_EQ(m.AudioSampleRate, 44100);
+  EXPECT_EQ(m.Duration, 40);
+  EXPECT_LT(read, 41 * 8192) << "about a page a cluster";
 }
 
 TEST(Matroska, EmptyMasterBeforeClusterCountsItOnce) {

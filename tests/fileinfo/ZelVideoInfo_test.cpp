@@ -57,12 +57,16 @@ std::string Info(const std::string& extra) { return El(0x1549A966, extra); }
 std::string VideoTrack(int w, int h) {
   return El(0xAE, UInt(0xD7, 1) + UInt(0x83, 1) + El(0xE0, UInt(0xB0, uint64_t(w)) + UInt(0xBA, uint64_t(h))));
 }
-std::string AudioTrack() { return El(0xAE, UInt(0xD7, 1) + UInt(0x83, 2) + El(0xE1, Float8(0xB5, 48000))); }
-std::string Clusters(int clusters, int blocksEach) {
+std::string AudioTrack(int number = 1) {
+  return El(0xAE, UInt(0xD7, uint64_t(number)) + UInt(0x83, 2) + El(0xE1, Float8(0xB5, 48000)));
+}
+// Clusters of SimpleBlocks of one track (its number below 127), each block
+// holding one frame.
+std::string Clusters(int clusters, int blocksEach, int track = 1) {
   std::string all;
   for (int c = 0; c < clusters; ++c) {
     std::string body = UInt(0xE7, uint64_t(c));
-    for (int b = 0; b < blocksEach; ++b) body += El(0xA3, std::string(4, '\x81'));
+    for (int b = 0; b < blocksEach; ++b) body += El(0xA3, char(0x80 | track) + std::string(3, '\x81'));
     all += El(0x1F43B675, body);
   }
   return all;
@@ -299,8 +303,24 @@ TEST(VideoInfo, MatroskaLayouts) {
   v.ReadFramesPerSecondMKV = true;
   EXPECT_TRUE(v.ReadFromFile(dir.Write("b.mkv", usual)));
   EXPECT_DOUBLE_EQ(v.FramesPerSecond, 25);  // 2250 blocks in 90 s
-  EXPECT_TRUE(v.ReadFromFile(dir.Write("c.mkv", UsualLayout(Clusters(90, 25) + Clusters(90, 20)))));
-  EXPECT_DOUBLE_EQ(v.FramesPerSecond, 45);  // 1800 further blocks count too
+  // Only the video track's frames count: not 1800 blocks of an audio track.
+  const std::string twoTracks = VideoTrack(1280, 720) + AudioTrack(2);
+  EXPECT_TRUE(v.ReadFromFile(dir.Write("c.mkv", UsualLayout(Clusters(90, 25) + Clusters(90, 20, 2), twoTracks))));
+  EXPECT_DOUBLE_EQ(v.FramesPerSecond, 25);
+  EXPECT_TRUE(v.ReadFromFile(dir.Write("c2.mkv", UsualLayout(Clusters(90, 20, 2) + Clusters(90, 25), twoTracks))));
+  EXPECT_DOUBLE_EQ(v.FramesPerSecond, 25);
+  // The video track found behind an audio track; frames in BlockGroups and in
+  // laced blocks (a lace of 3 frames) count too.
+  std::string groups;
+  for (int i = 0; i < 750; ++i)
+    groups += El(0xA0, El(0xA1, std::string("\x83\0\0\x00", 4) + "x") + UInt(0x9B, 40));  // track 3
+  for (int i = 0; i < 500; ++i) groups += El(0xA3, std::string("\x83\0\0\x02\x02", 5) + "xyz");  // 3 frames
+  const std::string threeTracks = AudioTrack(2) + El(0xAE, UInt(0xD7, 3) + UInt(0x83, 1) + El(0xE0, UInt(0xB0, 64) + UInt(0xBA, 48)));
+  EXPECT_TRUE(v.ReadFromFile(dir.Write("c3.mkv", UsualLayout(El(0x1F43B675, groups) + Clusters(10, 20, 2), threeTracks))));
+  EXPECT_DOUBLE_EQ(v.FramesPerSecond, 2250.0 / 90);
+  // No video track: no frame rate.
+  EXPECT_TRUE(v.ReadFromFile(dir.Write("c4.mka", UsualLayout(Clusters(90, 25), AudioTrack()))));
+  EXPECT_EQ(v.FramesPerSecond, 0);
 
   // First track is audio: no picture size, still true.
   EXPECT_TRUE(v.ReadFromFile(dir.Write("d.webm", UsualLayout("", AudioTrack() + VideoTrack(640, 480)))));
