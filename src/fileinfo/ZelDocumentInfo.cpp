@@ -163,15 +163,19 @@ std::string DecodeRTFText(std::string_view S, uint32_t CodePage) {
       continue;
     }
     if (c != '\\') {
+      // One character: a byte, or the whole UTF-8 sequence of the file's own text.
+      const uint8_t b = static_cast<uint8_t>(c);
+      size_t len = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      len = std::min(len, S.size() - i);
       if (skip > 0) {
         --skip;
-      } else if (static_cast<uint8_t>(c) < 0x80) {
-        put(static_cast<uint8_t>(c));
+      } else if (b < 0x80) {
+        put(b);
       } else {
         flush();
-        out += c;  // the file's own text, already UTF-8
+        out.append(S.substr(i, len));
       }
-      ++i;
+      i += len;
       continue;
     }
     if (i + 1 >= S.size()) break;

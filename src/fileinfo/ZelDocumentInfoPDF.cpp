@@ -548,6 +548,13 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   TXRefTrailer trailer;
   ParseTrailerDictionary(dictText, trailer);
   ApplyTrailer(trailer);
+  // A hybrid file lists the objects of its object streams in a stream that the
+  // table's trailer names; the table's own entries came first and win.
+  if (trailer.XRefStm > 0 && trailer.XRefStm <= fileSize && FXRefBytesLeft > 0 && FXRefEntriesLeft > 0) {
+    std::string text;
+    ReadXRefSection(Stream, trailer.XRefStm, text);
+    if (!StartsWith(text, "xref")) added = ReadXRefStream(Stream, text, trailer.XRefStm) || added;
+  }
   FPendingPrev = trailer.Prev;
   return added;
 }
@@ -574,6 +581,7 @@ void TDocumentInfoPDF::ParseTrailerDictionary(std::string_view Text, TXRefTraile
     else if (StartsWith(v, "Index[")) ParseList(v.substr(6), Trailer.Index);
     else if (StartsWith(v, "Index [")) ParseList(v.substr(7), Trailer.Index);
     else if (StartsWith(v, "Encrypt ")) Trailer.Encrypt = num32(8);
+    else if (StartsWith(v, "XRefStm ")) Trailer.XRefStm = DigitRunValue(v.substr(8));
   }
   // The encryption dictionary where it is written in place, and the file
   // identifier's first string, read as a whole dictionary value.

@@ -33,6 +33,7 @@ using TXRefTable = std::vector<TXRefEntry>;
 // leave 0 or an empty array.
 struct TXRefTrailer {
   int64_t Prev = 0;
+  int64_t XRefStm = 0;  // a hybrid file's cross-reference stream beside its table
   int32_t Info = 0;
   int32_t Size = 0;
   int32_t Length = 0;

@@ -7,6 +7,7 @@
 #include <openssl/provider.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "ZelDocumentInfoPDF.h"
@@ -181,7 +182,7 @@ const EVP_CIPHER* RC4Cipher() {
 bool RunCipher(const EVP_CIPHER* cipher, bool encrypt, std::string_view key, std::string_view iv,
                std::string_view in, std::string& out) {
   out.clear();
-  if (cipher == nullptr) return false;
+  if (cipher == nullptr || in.size() > size_t(INT32_MAX) - 64) return false;
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   if (ctx == nullptr) return false;
   bool ok = EVP_CipherInit_ex2(ctx, cipher, nullptr, nullptr, encrypt ? 1 : 0, nullptr) == 1 &&

@@ -489,3 +489,28 @@ TEST(DocumentInfoPDF, ObjectsInsideObjectStreams) {
     EXPECT_EQ(count.MetaTitle(), "") << png;
   }
 }
+
+// A hybrid file, as some word processors write it: the classic table lists the
+// objects at offsets, and the stream its trailer names (/XRefStm) lists those
+// inside the object stream.
+TEST(DocumentInfoPDF, HybridFileReadsTheStreamBesideTheTable) {
+  const std::string pages = "<< /Type /Pages /Kids [] /Count 3 >>", info = "<< /Title (Hybrid) >>";
+  const std::string header = "2 0 3 " + std::to_string(pages.size() + 1) + "\n";
+  const std::string packed = Deflate(header + pages + "\n" + info);
+  TPDFBuilder b("%PDF-1.5\n");
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(4, "<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Filter /FlateDecode /Length " +
+               std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream");
+  const std::string rows = Deflate("\x02"s + BE(4, 2) + "\x00"s + "\x02"s + BE(4, 2) + "\x01");
+  b.Obj(5, "<< /Type /XRef /Size 6 /W [1 2 1] /Index [2 2] /Filter /FlateDecode /Length " +
+               std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream");
+  const int64_t x = b.Table({{0, {-1, 1}}, {4, {4, 5}}},
+                            "<< /Size 6 /Root 1 0 R /Info 3 0 R /XRefStm " + std::to_string(b.OffsetOf(5)) + " >>");
+  b.Tail(x);
+  TTempDir dir;
+  TDocumentInfoPDF pdf;
+  Read(dir, b.Data(), pdf);
+  EXPECT_EQ(pdf.CompressedObjects().size(), 2u);
+  EXPECT_EQ(pdf.MetaTitle(), "Hybrid");
+  EXPECT_EQ(pdf.PageCount(), 3);
+}
