@@ -2,16 +2,21 @@
 // checksum reader thread over 10^4 small files and over one 1 GB file, beside md5sum,
 // sha256sum and rhash (all three sums in one pass) on the same files; and the longest
 // hand-over the interface thread runs for a list of 10^5 entries (goal: under 50 ms),
-// reported as the counter longest_handover_ms. The files are generated under /tmp and
-// removed at the end.
+// reported as the counter longest_handover_ms; and the time the list takes to stop a
+// checksum reader that is inside a sparse file of 5 GiB (MD5 and SHA-512 shown), by
+// StopReaders and by the list's destruction (goal: under 100 ms), reported as stop_ms
+// (median) and stop_max_ms. The files are generated under /tmp and removed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "BenchPeerRun.h"
 #include "FileListViewCore.h"
@@ -104,6 +109,55 @@ void BM_HandOver100k(benchmark::State& state) {
   state.counters["longest_handover_ms"] = longest;
 }
 
+const fs::path& SparseFile() {
+  static fs::path f = [] {
+    fs::create_directories(Root());
+    fs::path file = Root() / "sparse5g.bin";
+    std::ofstream(file, std::ios::binary).flush();
+    fs::resize_file(file, uint64_t(5) << 30);
+    return file;
+  }();
+  return f;
+}
+
+// Starts the checksum reader over a small file and the sparse one, waits until it hashes
+// the sparse file, then stops it (Destroy false: StopReaders; true: the list's
+// destruction) and reports the time the stop took.
+void BM_StopInsideLargeFile(benchmark::State& state) {
+  const bool destroy = state.range(0) != 0;
+  const std::string big = SparseFile().string();
+  const std::string small = (SmallDir() / "f0").string();
+  std::vector<double> waits;
+  for (auto _ : state) {
+    auto L = std::make_unique<TFileListViewCore>();
+    std::atomic<bool> inBig{false};
+    L->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
+      if (F == big) inBig = true;
+    };
+    L->SetVisibleColumns({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
+    for (const auto& [name, size] : {std::pair<std::string, int64_t>{small, 1000}, {big, int64_t(5) << 30}}) {
+      TFileListViewItem it;
+      it.FileName = name;
+      it.Size = size;
+      L->FileItems.push_back(std::move(it));
+    }
+    L->RefreshList();
+    L->StartCheckSumReader(true);
+    while (!inBig) L->WaitAndProcessReaderCalls(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) L->WaitAndProcessReaderCalls(5);
+    const auto asked = std::chrono::steady_clock::now();
+    if (destroy) L.reset();
+    else L->StopReaders();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+    waits.push_back(ms);
+    state.SetIterationTime(ms / 1000);
+  }
+  std::sort(waits.begin(), waits.end());
+  state.counters["stop_ms"] = waits[waits.size() / 2];
+  state.counters["stop_max_ms"] = waits.back();
+}
+
 void BM_Peer_md5sum_small(benchmark::State& s) {
   PeerRun(s, "md5sum", "cd '" + SmallDir().string() + "' && ls | xargs md5sum > /dev/null");
 }
@@ -131,6 +185,7 @@ BENCHMARK(BM_BigFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 BENCHMARK(BM_Peer_md5sum_big)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Peer_sha256sum_big)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Peer_rhash_big)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StopInsideLargeFile)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_HandOver100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {

@@ -9,6 +9,10 @@
 // MD2 is a chain of 864 dependent table look-ups per 16 bytes (about 8 MB/s for
 // anyone), so it and its peer take a 32 MiB file (the first 32 MiB of the big one).
 //
+// The time from a stop request to the return of HashFileById over a sparse file
+// of 5 GiB by MD2 (which would take about ten minutes to the end) is reported as
+// stop_ms (median of the runs) and stop_max_ms.
+//
 // The file is LEXAVO_HASH_BENCH_FILE, or /tmp/lexavo_hash_bench.bin made on the
 // first run (random bytes, 1 GiB); the files made here are removed at the end
 // unless LEXAVO_HASH_BENCH_KEEP is set.
@@ -20,6 +24,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +34,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RunCommand.h"
@@ -284,6 +291,47 @@ void BM_CryptoPP(benchmark::State& state, std::string algorithm) {
 }
 #endif
 
+// A stop request while MD2 hashes a sparse file of 5 GiB: the time until
+// HashFileById has returned (with EHashStopped, never a digest).
+void BM_MD2StopLatency(benchmark::State& state) {
+  const std::string name = "/tmp/lexavo_hash_bench_sparse5g.bin";
+  {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::ftruncate(fd, int64_t(5) << 30) != 0) {
+      if (fd >= 0) ::close(fd);
+      state.SkipWithError("cannot make the sparse file");
+      return;
+    }
+    ::close(fd);
+  }
+  std::vector<double> waits;
+  bool gaveDigest = false;
+  for (auto _ : state) {
+    std::atomic<bool> stop{false};
+    std::chrono::steady_clock::time_point returned;
+    std::thread hasher([&] {
+      try {
+        HashFileById(name, 5001, 16, &stop);
+        gaveDigest = true;
+      } catch (const EHashStopped&) {
+      }
+      returned = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well inside the file
+    const auto asked = std::chrono::steady_clock::now();
+    stop = true;
+    hasher.join();
+    const double ms = std::chrono::duration<double, std::milli>(returned - asked).count();
+    waits.push_back(ms);
+    state.SetIterationTime(ms / 1000);
+  }
+  std::remove(name.c_str());
+  if (gaveDigest) state.SkipWithError("a stopped hash gave a digest");
+  std::sort(waits.begin(), waits.end());
+  state.counters["stop_ms"] = waits[waits.size() / 2];
+  state.counters["stop_max_ms"] = waits.back();
+}
+
 // One row per algorithm id: its name, rhash's option and format (empty: rhash
 // lacks it, or has only a different form), openssl's digest name.
 struct TIdRow {
@@ -355,6 +403,10 @@ void Register() {
     if (row.Id == 6004) timed(benchmark::RegisterBenchmark("RIPEMD320/cryptopp", BM_CryptoPP<CryptoPP::RIPEMD320>, algorithm), 3);
 #endif
   }
+  benchmark::RegisterBenchmark("MD2_5GiB_sparse/stop", BM_MD2StopLatency)
+      ->Iterations(9)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   timed(benchmark::RegisterBenchmark("SHA256_10000x4KiB/ById", BM_SmallFilesById), 3);
   timed(benchmark::RegisterBenchmark("SHA256_10000x4KiB/rhash", BM_SmallFilesRhash), 3);
 }

@@ -375,16 +375,24 @@ class TCheckSumReaderThread : public TFileListViewReaderThreadBase {
       Position = int32_t(i);
       if (StopRequested) break;
       auto& w = WorkList[i];
+      bool stopped = false;
       for (const auto& job : Jobs) {
         std::string& slot = w.CheckSums[size_t(job.Int2)];
         if (!slot.empty()) continue;
         try {
           BeforeFile(w.FileName);
-          slot = HashFileById(w.FileName, job.Int1, 16);
+          // The hash looks at the stop flag between its chunks, so a stop (or the
+          // list going away) ends it inside a large file, not only between files.
+          slot = HashFileById(w.FileName, job.Int1, 16, &StopRequested);
+        } catch (const EHashStopped&) {
+          slot.clear();
+          stopped = true;
+          break;
         } catch (...) {
           slot.clear();
         }
       }
+      if (stopped) break;  // the entry is not done: its slots are read again by a later run
       w.Done = true;
       if (Tick() - t > HandOverInterval) {
         if (!Synchronize([this] { HandOverResults(); })) return;

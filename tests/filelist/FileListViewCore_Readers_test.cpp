@@ -594,3 +594,55 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
   EXPECT_EQ(checked, int(L.FileItems.size()));
   if (!haveCrcmod) std::cout << "[ note ] python3-crcmod is missing: the BZIP2 column was not judged\n";
 }
+
+// ---------------------------------------------------------------------------
+// Stopping a checksum reader in the middle of a large file
+// ---------------------------------------------------------------------------
+
+TEST_F(Readers, StopOrDestructionEndsAChecksumReaderInsideALargeFile) {
+  // A sparse file of 5 GiB takes MD5 and SHA-512 many seconds; the list must let go
+  // of it within 100 ms, by StopReaders and by its destruction alike.
+  const std::string dir = MakeDir();
+  const std::string small = WriteFile("small.txt", "some text\n");
+  const std::string big = (Dir / "big.bin").string();
+  {
+    std::ofstream(big, std::ios::binary).flush();
+    fs::resize_file(big, uint64_t(5) << 30);
+  }
+  for (int route = 0; route < 2; ++route) {
+    SCOPED_TRACE(route == 0 ? "StopReaders" : "destruction");
+    auto list = std::make_unique<TFileListViewCore>();
+    std::atomic<bool> inBig{false};
+    list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
+      if (F == big) inBig = true;
+    };
+    list->SetVisibleColumns({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
+    for (const auto& [name, size] : {std::pair<std::string, int64_t>{small, 10}, {big, int64_t(5) << 30}}) {
+      TFileListViewItem it;
+      it.FileName = name;
+      it.Size = size;
+      list->FileItems.push_back(it);
+    }
+    list->RefreshList();
+    list->StartCheckSumReader(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!inBig && std::chrono::steady_clock::now() < until) list->WaitAndProcessReaderCalls(5);
+    ASSERT_TRUE(inBig) << "the reader never reached the large file";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // well inside its hash now
+    const auto asked = std::chrono::steady_clock::now();
+    if (route == 0) {
+      list->StopReaders();
+      EXPECT_EQ(list->LiveReaderThreads(), 0);
+      EXPECT_TRUE(list->NoReaderRunning());
+      // A stopped hash leaves its slots empty: no digest of part of the file.
+      const auto& rec = list->CheckSumInfos[size_t(list->FileItems[1].CheckSumInfoIndex)];
+      EXPECT_EQ(rec.CheckSums[0], "");
+      EXPECT_EQ(rec.CheckSums[7], "");
+    } else {
+      list.reset();
+    }
+    const double waited =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_LT(waited, 100.0);
+  }
+}

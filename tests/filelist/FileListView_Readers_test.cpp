@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +49,39 @@ TEST(FileListViewReaders, HandOversArriveThroughTheEventLoop) {
     other.StartTextReader(true);
     other.StartCheckSumReader(true);
   }
+  QCoreApplication::processEvents();
+  fs::remove_all(dir);
+}
+
+// Closing a view whose checksum reader hashes a file of 5 GiB: the view is gone at once,
+// not when the hash would have ended.
+TEST(FileListViewReaders, ClosingTheViewStopsAChecksumReaderInsideALargeFile) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("flv_widget_big_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "note.txt") << "a few words\n";
+  const fs::path big = dir / "big.bin";
+  std::ofstream(big, std::ios::binary).flush();
+  fs::resize_file(big, uint64_t(5) << 30);  // sparse: no room on the disk
+
+  auto* list = new TFileListView;
+  list->resize(800, 400);
+  list->SetVisibleColumns({flvColName, flvColSize, flvColCheckSumMD5, flvColCheckSumSHA2_512});
+  list->ReadOutCheckSums = true;
+  std::atomic<bool> inBig{false};
+  list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
+    if (F == big.string()) inBig = true;
+  };
+  list->show();
+  list->AddFolder(dir.string(), true, true);
+  QElapsedTimer t;
+  t.start();
+  while (!inBig && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(inBig) << "the checksum reader never reached the large file";
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  t.restart();
+  delete list;
+  const qint64 waited = t.elapsed();
+  EXPECT_LT(waited, 100) << "closing the view waited for the hash of the large file";
   QCoreApplication::processEvents();
   fs::remove_all(dir);
 }
