@@ -17,8 +17,9 @@ namespace {
 // The largest sheet spreadsheet programs make: 16384 columns, 1048576 rows.
 constexpr int32_t MaxSheetColumns = 16384;
 constexpr int32_t MaxSheetRows = 1048576;
-// The most bytes of a worksheet part read: its size costs time, not memory.
-constexpr uint64_t MaxStreamedEntrySize = 4ull * 1024 * 1024 * 1024;
+// The most bytes of a worksheet part read: its size costs time, not memory (the most cells
+// read, at a few hundred bytes of markup each, stay well below it).
+constexpr uint64_t MaxStreamedEntrySize = 1ull * 1024 * 1024 * 1024;
 // A single tag longer than this is no tag of a spreadsheet.
 constexpr size_t MaxTagSize = 16 * 1024 * 1024;
 

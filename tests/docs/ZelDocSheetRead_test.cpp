@@ -354,6 +354,24 @@ def show(rows):
         print('\t'.join(cell(v) for v in r))
 )PY";
 
+// The judges' scripts: openpyxl (formulas as their text) and pandas over odfpy.
+const char* const OpenpyxlJudge =
+    "import openpyxl\n"
+    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+    "show(ws.iter_rows(values_only=True))\n";
+const char* const PandasOdsJudge =
+    "import pandas as pd\n"
+    "df = pd.read_excel(sys.argv[1], engine='odf', header=None)\n"
+    "show(df.itertuples(index=False))\n";
+
+// The judge's reading of a file of the folder ("" when the script failed).
+std::string JudgeReading(const TTempDir& D, const char* Judge, const std::string& File) {
+  WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) + Judge);
+  std::string Out;
+  if (RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path(File)), &Out) != 0) return "";
+  return Out;
+}
+
 std::string FromHex(const std::string& H) {
   std::string S;
   for (size_t I = 0; I + 1 < H.size(); I += 2) S += static_cast<char>(std::stoi(H.substr(I, 2), nullptr, 16));
@@ -472,16 +490,10 @@ TEST(DocSheetRead, ODSSavedByLibreOfficeReadsAsPandasDoes) {
   std::string Content;
   TZipFileExtractor(D.Path("styled.ods")).ExtractFile("content.xml", Content);
   ASSERT_NE(Content.find("table:number-columns-repeated=\"16381\""), std::string::npos);
-  WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) +
-                                    "import pandas as pd\n"
-                                    "df = pd.read_excel(sys.argv[1], engine='odf', header=None)\n"
-                                    "show(df.itertuples(index=False))\n");
   for (const char* File : {"counts.ods", "styled.ods"}) {
     TDocODSMinimal O;
     ASSERT_TRUE(O.LoadFromFile(D.Path(File))) << File << ": " << O.ErrorText;
-    std::string Judge;
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path(File)), &Judge), 0);
-    ExpectSameAsJudge(O.GetData(), Judge);
+    ExpectSameAsJudge(O.GetData(), JudgeReading(D, PandasOdsJudge, File));
     EXPECT_EQ(O.GetData().size(), 1001u) << File;
   }
 }
@@ -496,13 +508,7 @@ TEST(DocSheetRead, XLSXSavedByLibreOfficeReadsAsOpenpyxlDoes) {
   ASSERT_TRUE(ConvertWithLibreOffice(D, "counts.csv", "xlsx"));
   TDocXLSXMinimal X;
   ASSERT_TRUE(X.LoadFromFile(D.Path("counts.xlsx"))) << X.ErrorText;
-  WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) +
-                                    "import openpyxl\n"
-                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                    "show(ws.iter_rows(values_only=True))\n");
-  std::string Judge;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path("counts.xlsx")), &Judge), 0);
-  ExpectSameAsJudge(X.GetData(), Judge);
+  ExpectSameAsJudge(X.GetData(), JudgeReading(D, OpenpyxlJudge, "counts.xlsx"));
   EXPECT_EQ(X.GetData().size(), 1001u);
 }
 
@@ -521,13 +527,7 @@ TEST(DocSheetRead, XLSXWithFormulasByOpenpyxl) {
   ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path("f.xlsx"))), 0);
   TDocXLSXMinimal X;
   ASSERT_TRUE(X.LoadFromFile(D.Path("f.xlsx"))) << X.ErrorText;
-  WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) +
-                                    "import openpyxl\n"
-                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                    "show(ws.iter_rows(values_only=True))\n");
-  std::string Judge;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path("f.xlsx")), &Judge), 0);
-  ExpectSameAsJudge(X.GetData(), Judge);
+  ExpectSameAsJudge(X.GetData(), JudgeReading(D, OpenpyxlJudge, "f.xlsx"));
   ASSERT_EQ(X.GetData().size(), 10u);
   EXPECT_EQ(X.GetData()[1], (TStrArray{"100000", "=A2*2", "=A2/SUM(A$2:A$9)", ""}));
   EXPECT_EQ(X.GetData()[4][0], "0.0001");
