@@ -29,7 +29,13 @@ class TFileListViewProgressAdapter : public TFileListViewSearchProgress {
   void Start(const TFileListViewStrRes& T, bool AddFolders) override {
     Show(T, AddFolders ? T[flvStrSearchFolder] : T[flvStrAddFiles]);
   }
-  void StartImport(const TFileListViewStrRes& T) override { Show(T, T[flvStrImportFileList]); }
+  // An import refreshes twice as often as a folder search: its steps between two refreshes
+  // (a list file read, a name added) are as short, and the window answers within a quarter
+  // of a second also while the list grows large.
+  void StartImport(const TFileListViewStrRes& T) override {
+    FDialog->RefreshGUIInterval = 100;
+    Show(T, T[flvStrImportFileList]);
+  }
   void SetCurrentFile(const std::string& Path) override { FDialog->SetCurrentFile(Path); }
   void SetCurrentFolder(const std::string& Folder) override { FDialog->SetCurrentFolder(Folder); }
   void SetSearchedFiles(int32_t Count) override { FDialog->SetSearchedFiles(Count); }

@@ -1266,6 +1266,8 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing);
   // The progress window's step for one name; false once the command is cancelled.
   bool ImportStep(const std::string& Name);
+  // Makes room for Count more entries at once.
+  void ReserveEntries(int64_t Count);
   // Runs Work on a thread of its own while the progress window stays served.
   void ImportBesideProgress(const std::function<void()>& Work);
   friend class TFileListImportScope;

@@ -76,6 +76,18 @@ std::string ReadListText(const std::string& FileName) {
   return bytes;
 }
 
+// About how many lines a list file has: its size by the line length of its first megabyte.
+int64_t EstimatedLines(const std::string& FileName) {
+  std::ifstream in(FileName, std::ios::binary | std::ios::ate);
+  if (!in) return 0;
+  const int64_t size = int64_t(in.tellg());
+  std::string head(size_t(std::min<int64_t>(size, int64_t(1) << 20)), '\0');
+  in.seekg(0);
+  in.read(head.data(), std::streamsize(head.size()));
+  const int64_t breaks = std::max(std::count(head.begin(), head.end(), '\n'), std::count(head.begin(), head.end(), '\r'));
+  return head.empty() ? 0 : size / std::max<int64_t>(1, int64_t(head.size()) / (breaks + 1)) + 1;
+}
+
 // Hands each line of a list file to Each (false stops), reading a piece at a time; the line
 // break is the one the text uses.
 template <class F>
@@ -307,7 +319,16 @@ bool TFileListViewCore::ImportName(std::string_view Written, const std::string& 
   return !LastImportReport.Canceled;
 }
 
+void TFileListViewCore::ReserveEntries(int64_t Count) {
+  // The entries' array grows once to what the list needs instead of doubling on the way:
+  // moving a million entries to a larger array would hold the window for a long moment,
+  // and the doubling leaves room that is never used.
+  const int64_t want = int64_t(FileItems.size()) + std::min<int64_t>(Count, 50000000);
+  if (Count > 0 && want > int64_t(FileItems.capacity())) FileItems.reserve(size_t(want));
+}
+
 bool TFileListViewCore::ImportPlainList(const std::string& FileName, const std::string& Folder) {
+  ReserveEntries(EstimatedLines(FileName));
   EachListLine(FileName, [&](std::string_view Line) {
     for (char c : Line)
       if (static_cast<unsigned char>(c) >= 33) return ImportName(Line, Folder, false, true);
@@ -333,6 +354,7 @@ bool TFileListViewCore::ImportTable(const std::string& FileName, const std::stri
       table = std::move(doc.Data);
     }
   });
+  ReserveEntries(int64_t(table.size()));
   std::string path;
   for (auto& row : table) {
     for (std::string& cell : row) {
@@ -350,6 +372,7 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
     const std::string text = ReadListText(FileName);
     names = Html ? FileListHTMLNames(text) : FileListDIFNames(text);
   });
+  ReserveEntries(int64_t(names.size()));
   for (std::string& name : names) {
     if (!ImportName(name, Folder, false, NamesAbsolutePath(name))) break;
     std::string().swap(name);
@@ -360,6 +383,7 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
 bool TFileListViewCore::ImportM3U(const std::string& FileName, bool PlaylistEntries, const std::string& Folder) {
   TFileListPlaylistEntries entries;
   ImportBesideProgress([&] { entries = FileListM3UEntries(ReadListText(FileName), Folder); });
+  ReserveEntries(int64_t(entries.size()));
   BeginUpdate();
   for (auto& e : entries) {
     if (PlaylistEntries) {
@@ -376,6 +400,7 @@ bool TFileListViewCore::ImportM3U(const std::string& FileName, bool PlaylistEntr
 bool TFileListViewCore::ImportEMP(const std::string& FileName, bool PlaylistEntries, const std::string& Folder) {
   TFileListPlaylistEntries entries;
   ImportBesideProgress([&] { entries = FileListEMPEntries(ReadListText(FileName)); });
+  ReserveEntries(int64_t(entries.size()));
   if (PlaylistEntries) BeginUpdate();
   for (auto& e : entries) {
     if (PlaylistEntries) {
