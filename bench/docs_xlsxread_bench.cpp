@@ -67,10 +67,7 @@ int64_t Cells(bool Tall) { return Tall ? kTallRows : static_cast<int64_t>(kRows)
 void BM_DocXLSX_Load(benchmark::State& State) {
   const bool Tall = State.range(0) == 1;
   const std::string& F = SheetFile(Tall);
-  if (F.empty()) {
-    State.SkipWithError("could not write the sheet");
-    return;
-  }
+  if (F.empty()) return State.SkipWithError("could not write the sheet");
   for (auto _ : State) {
     TDocXLSXMinimal D;
     if (!D.LoadFromFile(F)) State.SkipWithError(("load failed: " + D.ErrorText).c_str());
@@ -110,10 +107,7 @@ int PeakOfLoad(const char* File) {
 void BM_DocXLSX_LoadPeakMemory(benchmark::State& State) {
   const bool Tall = State.range(0) == 1;
   const std::string& F = SheetFile(Tall);
-  if (F.empty()) {
-    State.SkipWithError("could not write the sheet");
-    return;
-  }
+  if (F.empty()) return State.SkipWithError("could not write the sheet");
   for (auto _ : State) {
     std::string Out;
     const auto T0 = std::chrono::steady_clock::now();

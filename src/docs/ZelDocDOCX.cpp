@@ -238,13 +238,7 @@ void PutParagraphRun(TDocBlockOut& Out, std::string_view Text, const std::string
   }
 }
 
-// The same into an element of a tree (as markup written as it stands).
-void AddRunText(TXMLNode* Run, const std::string& Line) {
-  std::string X;
-  PutRunText(X, Line);
-  Run->AddChild("", X, false);
-}
-
+// The text's lines into an element of a tree (as markup written as it stands).
 void AddRunLines(TXMLNode* Run, const std::string& Text) {
   std::string X;
   PutRunLines(X, Text);
@@ -743,7 +737,7 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
       case 3: case 4: case 5: case 6: case 7: case 8:
         PutStyled("Heading" + std::to_string(E.Kind - 2));
         S += "<w:r>";
-        PutRunText(S, E.Text);
+        PutRunLines(S, E.Text);
         S += "</w:r></w:p>";
         break;
       case docContentPageBreak:
@@ -757,7 +751,7 @@ void TDocDOCX::WriteDocument(TDocBlockOut& Out) {
         S += "<w:hyperlink r:id=\"rId";
         S += std::to_string(GetEmbeddedRelationID(E.Param, 3));
         S += "\" w:history=\"1\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"></w:rStyle></w:rPr>";
-        PutRunText(S, E.Text);
+        PutRunLines(S, E.Text);
         S += "</w:r></w:hyperlink>";
         if (!Open) S += "</w:p>";
         break;
@@ -791,7 +785,7 @@ std::string TDocDOCX::GetHeaderFooter(const std::string& RootName) {
   TXMLNode* Run = Child(P, "w:r");
   ForEachContent(S.Contents, [&](const TDocContent& E) {
     if (E.Kind == docContentText || E.Kind == docContentParagraph) {
-      AddRunText(Run, E.Text);
+      AddRunLines(Run, E.Text);
     } else if (E.Kind == docContentPageNumber || E.Kind == docContentPageCount) {
       Run->AddChildWithAttributes("w:fldChar", "w:fldCharType", "begin");
       Run->AddChild("w:instrText", E.Kind == docContentPageNumber ? "PAGE" : "NUMPAGES", true);

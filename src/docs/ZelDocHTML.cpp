@@ -166,10 +166,13 @@ std::string CharacterReference(uint32_t Cp) {
 // Every character the encoding cannot hold as a character reference, which any reader
 // turns back into the character; a C1 control character it cannot hold becomes "?"
 // (HTML readers take every reference to one as a character of Windows-1252), counted in
-// Replaced.
+// Replaced. So does one in an ISO-8859-1 page, which HTML readers decode as Windows-1252.
 std::string WithCharacterReferences(std::string Html, TEncodingID Encoding, int64_t& Replaced) {
   TStrArray Chars;
-  if (FindUnencodableChars(Encoding, Html, Chars, -1) || Chars.empty()) return Html;
+  FindUnencodableChars(Encoding, Html, Chars, -1);
+  if (Encoding == encLatin1)
+    for (uint32_t Cp = 0x80; Cp <= 0x9F; ++Cp) Chars.push_back(UTF8EncodeChar(Cp));
+  if (Chars.empty()) return Html;
   std::unordered_set<std::string> Lacking(Chars.begin(), Chars.end());
   std::string R;
   R.reserve(Html.size() + Chars.size() * 8);

@@ -353,12 +353,17 @@ TEST(DocDOCX, EveryLineBreakInAParagraphIsALineBreakElement) {
   D.Page()->AddParagraph("lone\nLF", -1);
   D.Page()->AddParagraph("two\r\rCRs \tand\r\n\r\nmore", -1);
   D.Page()->AddText("text\rrun");
+  D.Page()->AddContent(3, 0, "heading\rline");
+  D.Header()->AddText("head\rer");
   const std::string Target = Dir.Path("cr.docx");
   ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
   TStrArray Got;
   ASSERT_TRUE(RunPythonLines(ReadDocx, Dir.Path(), Target, Got));
-  EXPECT_EQ(Got, (TStrArray{"lone\nCR", "CR\nLF", "lone\nLF", "two\n\nCRs \tand\n\nmore", "text\nrun"}));
+  EXPECT_EQ(Got, (TStrArray{"lone\nCR", "CR\nLF", "lone\nLF", "two\n\nCRs \tand\n\nmore", "text\nrun",
+                            "heading\nline"}));
   EXPECT_EQ(ZipEntry(Target, "word/document.xml").find("&#13;"), std::string::npos);
+  EXPECT_EQ(ZipEntry(Target, "word/header.xml").find("&#13;"), std::string::npos);
+  EXPECT_NE(ZipEntry(Target, "word/header.xml").find("<w:t>head</w:t><w:br></w:br><w:t>er</w:t>"), std::string::npos);
 }
 
 // Every image the writer embeds has its registered content type, so that python-docx

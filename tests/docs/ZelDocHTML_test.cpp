@@ -257,6 +257,14 @@ TEST(DocHTML, LineBreaksAndControlCharactersWithPythonHTMLParser) {
   EXPECT_EQ(PageText(Dir, Dir.Path("t.html"), "cp1252"),
             "p:[]one<br>[]two<br>[]three<br>[]four\np:[]c1 a?b?c\nh1:[]head<br>[]line\ntd:[]x<br>[]y\ntd:[]lone<br>[]CR");
   EXPECT_EQ(H.ReplacedChars, 2);
+  // HTML readers decode an ISO-8859-1 page as Windows-1252: its C1 bytes would show as
+  // other characters.
+  TDocHTML L;
+  L.Encoding = 88591;
+  L.Page()->AddParagraph("a\xC2\x80" "b\xC2\x9F" "c \xC3\xA9", -1);
+  ASSERT_TRUE(L.SaveToFile(Dir.Path("l.html")));
+  EXPECT_EQ(PageText(Dir, Dir.Path("l.html"), "cp1252"), "p:[]a?b?c \xC3\xA9");
+  EXPECT_EQ(L.ReplacedChars, 2);
 }
 
 // Text styles switched on and off in any order are written as elements that nest, which

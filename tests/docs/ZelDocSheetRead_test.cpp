@@ -465,7 +465,8 @@ bool ConvertWithLibreOffice(const TTempDir& D, const std::string& Files, const s
 // LibreOffice ends every row of a sheet with formatted rows with the rest of the sheet's
 // columns as one repeated empty cell, and the table with the rest of its rows: the table
 // read is what pandas reads, from the CSV converted as it is and from the same table with
-// a row style (both saved as ODS by LibreOffice).
+// a row style and a column of formulas, written by openpyxl (both saved as ODS by
+// LibreOffice; formula cells read as the values LibreOffice computed).
 TEST(DocSheetRead, ODSSavedByLibreOfficeReadsAsPandasDoes) {
   if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
   if (!PythonHasModule("pandas") || !PythonHasModule("odf") || !PythonHasModule("openpyxl"))
@@ -477,7 +478,7 @@ TEST(DocSheetRead, ODSSavedByLibreOfficeReadsAsPandasDoes) {
             "wb = openpyxl.Workbook()\nws = wb.active\n"
             "for i, r in enumerate(csv.reader(open(sys.argv[1], encoding='utf-8'))):\n"
             "    if i > 0:\n"
-            "        r = [r[0], int(r[1]), float(r[2][:-1]) / 100]\n"
+            "        r = [r[0], int(r[1]), float(r[2][:-1]) / 100, '=B%d*2' % (i + 1)]\n"
             "    ws.append(r)\n"
             "    ws.row_dimensions[i + 1].font = Font(bold=True)\n"
             "    if i > 0: ws.cell(row=i + 1, column=3).number_format = '0.00%'\n"
