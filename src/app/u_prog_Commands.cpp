@@ -86,6 +86,14 @@ void CheckMemoFileSizes(const std::vector<std::string>& FileNames) {
     }
 }
 
+// Raises ETextFileError when the text of FileName would not fit into the memory that is
+// free, before the memo takes it.
+void CheckMemoMemory(const std::string& FileName, const std::string& Text) {
+    if (TAdvancedMemo::TextFitsInMemory(Text)) return;
+    throw ETextFileError("\"" + FileName + "\" is too large for the free memory (the text field needs about " +
+                         std::to_string(TAdvancedMemo::MemoryNeeded(Text) >> 20) + " MB)");
+}
+
 // A file's text for a memo. A file up to the memo's detection size reads as ReadTextFile
 // reads it; of a larger one only that many bytes at the start decide the encoding. A start
 // without any byte from 80 on says nothing against UTF-8, so the file then reads as UTF-8:
@@ -151,7 +159,7 @@ bool Tprog::RunGuarded(int32_t CaptionEntry, const std::function<void()>& Work) 
         Work();
         return true;
     } catch (const std::bad_alloc&) {
-        ShowMessage(SprResString(CaptionEntry), "Not enough memory to complete the command.", true);
+        ShowMessage(SprResString(CaptionEntry), OutOfMemoryText, true);
     } catch (const std::exception& E) {
         ShowMessage(SprResString(CaptionEntry), E.what(), true);
     }
@@ -312,7 +320,9 @@ void Tprog::m_load(QObject* Sender) {
     TOverrideCursor wait(Qt::WaitCursor);
     RunGuarded(159, [&] {
         CheckMemoFileSizes({fileName});
-        memo->SetText(ReadMemoTextFile(fileName));
+        std::string text = ReadMemoTextFile(fileName);
+        CheckMemoMemory(fileName, text);
+        memo->SetText(text);
     });
 }
 
@@ -486,6 +496,7 @@ void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
             for (const std::string& f : FileNames) text += TrimStr(ReadMemoTextFile(f)) + "\r\n";
             text = TrimStr(text);
         }
+        CheckMemoMemory(FileNames.size() == 1 ? FileNames[0] : FileNames.back(), text);
         if (PageIndex() == 0) m_silben->SetText(text);
         else if (PageIndex() == 1) m_counter_in->SetText(text);
     });

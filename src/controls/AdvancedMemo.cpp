@@ -1,6 +1,7 @@
 #include "AdvancedMemo.h"
 
 #include "MemoDocumentLayout.h"
+#include "PlatformMemory.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,6 +128,18 @@ void TAdvancedMemo::SetText(const std::string& AText) {
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     setPlainText(ToDocumentIfNeeded(t));
 }
+
+int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
+    // Measured with Qt 6: the document holds the text in UTF-16 and a record of each line;
+    // while it takes the text, copies of it in UTF-16 exist besides; each line's layout
+    // takes a few hundred bytes more.
+    constexpr int64_t kPerByte = 6, kPerLine = 700;
+    const int64_t lf = std::count(AText.begin(), AText.end(), '\n');
+    const int64_t cr = std::count(AText.begin(), AText.end(), '\r');
+    return kPerByte * int64_t(AText.size()) + kPerLine * (std::max(lf, cr) + 1);
+}
+
+bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNeeded(AText) <= AvailableMemoryBytes(); }
 
 std::vector<std::string> TAdvancedMemo::Lines() const {
     std::vector<std::string> lines;
