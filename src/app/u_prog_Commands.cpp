@@ -27,6 +27,7 @@
 #include "ZelDialogObjects.h"
 #include "StyleSplitter.h"
 #include "SyllableListSources.h"
+#include "WaitCursor.h"
 #include "ZelRegex.h"
 #include "ZelTextFiles.h"
 #include "u_prog.h"
@@ -126,7 +127,7 @@ std::string InvalidPatternMessage(const std::string& SettingName, const std::str
     return SettingName + ":\r\n" + Pattern + "\r\n\r\n" + EngineError;
 }
 
-// The wait cursor while a command works; dialogs shown meanwhile push the normal cursor.
+// The normal cursor over a dialog shown while a command works with the wait cursor.
 class TOverrideCursor {
 public:
     explicit TOverrideCursor(Qt::CursorShape Shape) { QApplication::setOverrideCursor(QCursor(Shape)); }
@@ -190,7 +191,7 @@ void Tprog::bt_createClick() {
     auto getStr = [this](int32_t ID) { return SP->GetSettingStr(ID, ""); };
     auto getInt = [this](int32_t ID) { return SP->GetSettingInt(ID, 0); };
     const TCreatorOptions options = CreatorOptionsFromSettings(getBool, getStr, getInt);
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     TCreateResult result = Creator.CreateWords(m_silben->Text(), m_creator_out->Text(),
                                                cb_laenge->currentText().toStdString(),
                                                cb_anzahl->currentText().toStdString(), options);
@@ -266,7 +267,7 @@ void Tprog::bt_countClick() {
                     InvalidPatternMessage(SettingCaption(*SP->SettingsObj, p.CaptionID), p.Pattern, engineError), true);
         return;
     }
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     const TCountResult r = Counter.Count(m_counter_in->Text(), options);
     if (r.Counted) m_counter_out->SetText(r.OutputText);
     if (!r.Message.empty()) ShowMessage(r.MessageCaption, r.Message, r.MessageIsError);
@@ -317,7 +318,7 @@ void Tprog::m_load(QObject* Sender) {
         return;
     }
     // A file that cannot be read or is too large leaves the memo as it was.
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     RunGuarded(159, [&] {
         CheckMemoFileSizes({fileName});
         std::string text = ReadMemoTextFile(fileName);
@@ -387,7 +388,7 @@ void Tprog::m_save(QObject* Sender) {
                                                    dlg.selectedNameFilter().toStdString());
     }
     if (fileName.empty()) return;
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     SaveTarget(target, fileName);
 }
 
@@ -485,7 +486,7 @@ void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
             ShowMessage(SprResString(8), SprResString(164), true);
             return;
         }
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     // Files too large together, or a read that fails, leave the memos as they were.
     RunGuarded(159, [&] {
         CheckMemoFileSizes(FileNames);

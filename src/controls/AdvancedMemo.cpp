@@ -2,6 +2,7 @@
 
 #include "MemoDocumentLayout.h"
 #include "PlatformMemory.h"
+#include "WaitCursor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,11 +14,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -93,6 +96,10 @@ int CodePointsIn(const QString& S, int Units) {
     }
     return n;
 }
+
+// Texts of this many characters or more take long enough to insert and lay out that the
+// memo shows the wait cursor meanwhile.
+constexpr qsizetype kWaitCursorChars = 256 * 1024;
 
 inline QString ToDocumentIfNeeded(const QString& S) { return HasMarkRange(S) ? ToDocument(S) : S; }
 inline QString FromDocumentIfNeeded(const QString& D) { return HasMarkRange(D) ? FromDocument(D) : D; }
@@ -178,6 +185,17 @@ void TAdvancedMemo::CheckFirstVisibleLineChange() {
     }
 }
 
+void TAdvancedMemo::changeEvent(QEvent* E) {
+    QPlainTextEdit::changeEvent(E);
+    if (E->type() == QEvent::FontChange) {
+        // The text layout keeps the width of the widest line it has met, and the scroll
+        // bars the steps of the old font, until the text is scrolled: after a change of
+        // the font both are measured anew, as after a change of the memo's width.
+        QResizeEvent resized(size(), QSize(-1, -1));
+        QPlainTextEdit::resizeEvent(&resized);
+    }
+}
+
 void TAdvancedMemo::wheelEvent(QWheelEvent* E) {
     if (!AllowFontSizeChangeWithMouseWheel || !(E->modifiers() & Qt::ControlModifier)) {
         QPlainTextEdit::wheelEvent(E);
@@ -225,16 +243,23 @@ QMimeData* TAdvancedMemo::createMimeDataFromSelection() const {
 }
 
 void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
+    // A large paste or drop keeps the wait cursor until its text is laid out and shown,
+    // with the caret behind it scrolled into view as the editor does afterwards.
+    std::optional<TWaitCursor> wait;
     if (Source && Source->hasText()) {
         const QString t = Source->text();
+        if (t.size() >= kWaitCursorChars) wait.emplace();
         if (HasMarkRange(t)) {
             QMimeData mapped;
             mapped.setText(ToDocument(t));
             QPlainTextEdit::insertFromMimeData(&mapped);
-            return;
+        } else {
+            QPlainTextEdit::insertFromMimeData(Source);
         }
+    } else {
+        QPlainTextEdit::insertFromMimeData(Source);
     }
-    QPlainTextEdit::insertFromMimeData(Source);
+    if (wait) ensureCursorVisible();
 }
 
 void TAdvancedMemo::inputMethodEvent(QInputMethodEvent* E) {

@@ -68,6 +68,7 @@ public:
     void CutToClipboard();
 
 protected:
+    void changeEvent(QEvent* E) override;
     void wheelEvent(QWheelEvent* E) override;
     void keyPressEvent(QKeyEvent* E) override;
     void keyReleaseEvent(QKeyEvent* E) override;
