@@ -137,13 +137,14 @@ void TAdvancedMemo::SetText(const std::string& AText) {
 }
 
 int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
-    // Measured with Qt 6: the document holds the text in UTF-16 and a record of each line;
-    // while it takes the text, copies of it in UTF-16 exist besides; each line's layout
-    // takes a few hundred bytes more.
-    constexpr int64_t kPerByte = 6, kPerLine = 700;
+    // Measured with Qt 6 as address space: the document holds the text in UTF-16 and a
+    // record of each line; while it takes the text, copies of it in UTF-16 exist besides;
+    // each line's layout takes a few hundred bytes more; and the allocator and the rest of
+    // the program want some room of their own.
+    constexpr int64_t kPerByte = 8, kPerLine = 800, kReserve = int64_t(128) << 20;
     const int64_t lf = std::count(AText.begin(), AText.end(), '\n');
     const int64_t cr = std::count(AText.begin(), AText.end(), '\r');
-    return kPerByte * int64_t(AText.size()) + kPerLine * (std::max(lf, cr) + 1);
+    return kPerByte * int64_t(AText.size()) + kPerLine * (std::max(lf, cr) + 1) + kReserve;
 }
 
 bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNeeded(AText) <= AvailableMemoryBytes(); }

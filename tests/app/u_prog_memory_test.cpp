@@ -108,11 +108,11 @@ TEST(OutOfMemory, InnerLoadAndResize) {
 
 TEST(OutOfMemory, LoadingAndLayoutThatRunOutOfMemoryLeaveTheProgramRunning) {
     if (std::getenv("LEXAVO_MEMORY_CHILD")) GTEST_SKIP() << "inner run";
-    // A text of 8 MB in 1.4 million lines: with 600 MB of address space for it the text would
+    // A text of 4 MB in 700,000 lines: with 300 MB of address space for it the text would
     // load but its layout would run out of memory at the next resize, so it is refused;
-    // with 2000 MB it loads and is laid out.
-    for (const auto& [budget, refused] : {std::pair{600, 1}, std::pair{2000, 0}}) {
-        const std::string cmd = "env LEXAVO_MEMORY_CHILD=8 LEXAVO_MEMORY_BUDGET_MB=" + std::to_string(budget) +
+    // with 1000 MB it loads and is laid out.
+    for (const auto& [budget, refused] : {std::pair{300, 1}, std::pair{1000, 0}}) {
+        const std::string cmd = "env LEXAVO_MEMORY_CHILD=4 LEXAVO_MEMORY_BUDGET_MB=" + std::to_string(budget) +
                                 " LEXAVO_MEMORY_EXPECT_REFUSAL=" + std::to_string(refused) +
                                 " QT_QPA_PLATFORM=offscreen timeout 120 '" + SelfExe() +
                                 "' --gtest_filter=OutOfMemory.InnerLoadAndResize 2>&1";
