@@ -119,6 +119,39 @@ void BM_PlainTextEdit_WrapLayout(benchmark::State& state) { LayOutAll<QPlainText
 BENCHMARK(BM_AdvancedMemo_WrapLayout)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEdit_WrapLayout)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// One line of "abcdefghij" repeated, without a blank (a word far longer than the memo is
+// wide), against the same line with a blank in place of every tenth letter: loading it into
+// a shown memo and painting it, as the counter's input does when such a file is loaded.
+void BM_AdvancedMemo_LongLineLoadAndPaint(benchmark::State& state) {
+    const bool blanks = state.range(1) != 0;
+    std::string text;
+    text.reserve(size_t(state.range(0)));
+    while (text.size() < size_t(state.range(0))) text += blanks ? "abcdefghi " : "abcdefghij";
+    TAdvancedMemo m;
+    m.resize(800, 600);
+    m.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        m.SetText(text);
+        m.repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        state.counters["lines"] = double(m.document()->lineCount());
+        m.Clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(blanks ? "with blanks" : "no blank");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_AdvancedMemo_LongLineLoadAndPaint)
+    ->Args({1 << 20, 1})
+    ->Args({1 << 20, 0})
+    ->Args({2 << 20, 1})
+    ->Args({2 << 20, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,6 +1,5 @@
 // Entry point of Lexavo.
-#include <QApplication>
-
+#include "QNLApplication.h"
 #include "QNLProgObj.h"
 #include "SprResProg.h"
 #include "ZelBasic.h"
@@ -8,7 +7,7 @@
 
 int main(int argc, char** argv) {
     InitSprResProg();
-    QApplication app(argc, argv);
+    TQNLApplication app(argc, argv);
     QApplication::setApplicationName("Lexavo");
     Tprog prog;
     if (prog.SP->InstanceWillBeClosed) return 0;

@@ -22,6 +22,7 @@
 #include "AdvancedMemo.h"
 #include "LanguageSyllables.h"
 #include "LexavoLinks.h"
+#include "QNLApplication.h"
 #include "QNLProgObj.h"
 #include "StyleSplitter.h"
 #include "ZelSplashScreen.h"
@@ -120,9 +121,18 @@ Tprog::Tprog(QWidget* Parent) : QMainWindow(Parent) {
         else ShowTextDialog(SprResString(92), Matches);
     };
     FormCreate();
+    // A handler that failed (memory that ran out in a command or a text layout) is
+    // reported as a command's failure is; the program goes on.
+    if (TQNLApplication* app = TQNLApplication::Instance())
+        app->OnHandlerFailure = [this](bool OutOfMemory, const std::string& Text) {
+            ShowMessage(SprResString(8), OutOfMemory ? OutOfMemoryText : Text, true);
+        };
 }
 
-Tprog::~Tprog() { FormDestroy(); }
+Tprog::~Tprog() {
+    if (TQNLApplication* app = TQNLApplication::Instance()) app->OnHandlerFailure = nullptr;
+    FormDestroy();
+}
 
 void Tprog::BuildComponents() {
     auto* central = new QWidget(this);

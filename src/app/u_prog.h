@@ -113,6 +113,8 @@ public:
                               const std::string& Folder)>
         OnAskSaveFileName;
     std::function<void(const std::string& Caption, const std::string& Text, bool IsError)> OnShowMessage;
+    // The message of a command or an event handler that ran out of memory.
+    static constexpr const char* OutOfMemoryText = "Not enough memory to complete the command.";
     std::function<std::string(const std::string& Caption, const std::string& Prompt, const std::string& Default)>
         OnInputQuery;
     std::function<void(const std::string& Caption, const std::string& Text)> OnShowText;

@@ -27,6 +27,7 @@
 #include "ZelDialogObjects.h"
 #include "StyleSplitter.h"
 #include "SyllableListSources.h"
+#include "WaitCursor.h"
 #include "ZelRegex.h"
 #include "ZelTextFiles.h"
 #include "u_prog.h"
@@ -86,6 +87,14 @@ void CheckMemoFileSizes(const std::vector<std::string>& FileNames) {
     }
 }
 
+// Raises ETextFileError when the text of FileName would not fit into the memory that is
+// free, before the memo takes it.
+void CheckMemoMemory(const std::string& FileName, const std::string& Text) {
+    if (TAdvancedMemo::TextFitsInMemory(Text)) return;
+    throw ETextFileError("\"" + FileName + "\" is too large for the free memory (the text field needs about " +
+                         std::to_string(TAdvancedMemo::MemoryNeeded(Text) >> 20) + " MB)");
+}
+
 // A file's text for a memo. A file up to the memo's detection size reads as ReadTextFile
 // reads it; of a larger one only that many bytes at the start decide the encoding. A start
 // without any byte from 80 on says nothing against UTF-8, so the file then reads as UTF-8:
@@ -118,7 +127,7 @@ std::string InvalidPatternMessage(const std::string& SettingName, const std::str
     return SettingName + ":\r\n" + Pattern + "\r\n\r\n" + EngineError;
 }
 
-// The wait cursor while a command works; dialogs shown meanwhile push the normal cursor.
+// The normal cursor over a dialog shown while a command works with the wait cursor.
 class TOverrideCursor {
 public:
     explicit TOverrideCursor(Qt::CursorShape Shape) { QApplication::setOverrideCursor(QCursor(Shape)); }
@@ -151,7 +160,7 @@ bool Tprog::RunGuarded(int32_t CaptionEntry, const std::function<void()>& Work) 
         Work();
         return true;
     } catch (const std::bad_alloc&) {
-        ShowMessage(SprResString(CaptionEntry), "Not enough memory to complete the command.", true);
+        ShowMessage(SprResString(CaptionEntry), OutOfMemoryText, true);
     } catch (const std::exception& E) {
         ShowMessage(SprResString(CaptionEntry), E.what(), true);
     }
@@ -182,7 +191,7 @@ void Tprog::bt_createClick() {
     auto getStr = [this](int32_t ID) { return SP->GetSettingStr(ID, ""); };
     auto getInt = [this](int32_t ID) { return SP->GetSettingInt(ID, 0); };
     const TCreatorOptions options = CreatorOptionsFromSettings(getBool, getStr, getInt);
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     TCreateResult result = Creator.CreateWords(m_silben->Text(), m_creator_out->Text(),
                                                cb_laenge->currentText().toStdString(),
                                                cb_anzahl->currentText().toStdString(), options);
@@ -258,7 +267,7 @@ void Tprog::bt_countClick() {
                     InvalidPatternMessage(SettingCaption(*SP->SettingsObj, p.CaptionID), p.Pattern, engineError), true);
         return;
     }
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     const TCountResult r = Counter.Count(m_counter_in->Text(), options);
     if (r.Counted) m_counter_out->SetText(r.OutputText);
     if (!r.Message.empty()) ShowMessage(r.MessageCaption, r.Message, r.MessageIsError);
@@ -309,10 +318,12 @@ void Tprog::m_load(QObject* Sender) {
         return;
     }
     // A file that cannot be read or is too large leaves the memo as it was.
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     RunGuarded(159, [&] {
         CheckMemoFileSizes({fileName});
-        memo->SetText(ReadMemoTextFile(fileName));
+        std::string text = ReadMemoTextFile(fileName);
+        CheckMemoMemory(fileName, text);
+        memo->SetText(text);
     });
 }
 
@@ -377,7 +388,7 @@ void Tprog::m_save(QObject* Sender) {
                                                    dlg.selectedNameFilter().toStdString());
     }
     if (fileName.empty()) return;
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     SaveTarget(target, fileName);
 }
 
@@ -475,7 +486,7 @@ void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
             ShowMessage(SprResString(8), SprResString(164), true);
             return;
         }
-    TOverrideCursor wait(Qt::WaitCursor);
+    TWaitCursor wait;
     // Files too large together, or a read that fails, leave the memos as they were.
     RunGuarded(159, [&] {
         CheckMemoFileSizes(FileNames);
@@ -486,6 +497,7 @@ void Tprog::FormDropFiles(const std::vector<std::string>& FileNames) {
             for (const std::string& f : FileNames) text += TrimStr(ReadMemoTextFile(f)) + "\r\n";
             text = TrimStr(text);
         }
+        CheckMemoMemory(FileNames.size() == 1 ? FileNames[0] : FileNames.back(), text);
         if (PageIndex() == 0) m_silben->SetText(text);
         else if (PageIndex() == 1) m_counter_in->SetText(text);
     });

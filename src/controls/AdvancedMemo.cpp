@@ -1,6 +1,8 @@
 #include "AdvancedMemo.h"
 
 #include "MemoDocumentLayout.h"
+#include "PlatformMemory.h"
+#include "WaitCursor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,10 +14,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -92,6 +97,10 @@ int CodePointsIn(const QString& S, int Units) {
     return n;
 }
 
+// Texts of this many characters or more take long enough to insert and lay out that the
+// memo shows the wait cursor meanwhile.
+constexpr qsizetype kWaitCursorChars = 256 * 1024;
+
 inline QString ToDocumentIfNeeded(const QString& S) { return HasMarkRange(S) ? ToDocument(S) : S; }
 inline QString FromDocumentIfNeeded(const QString& D) { return HasMarkRange(D) ? FromDocument(D) : D; }
 
@@ -127,6 +136,19 @@ void TAdvancedMemo::SetText(const std::string& AText) {
     setPlainText(ToDocumentIfNeeded(t));
 }
 
+int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
+    // Measured with Qt 6 as address space: the document holds the text in UTF-16 and a
+    // record of each line; while it takes the text, copies of it in UTF-16 exist besides;
+    // each line's layout takes a few hundred bytes more; and the allocator and the rest of
+    // the program want some room of their own.
+    constexpr int64_t kPerByte = 8, kPerLine = 800, kReserve = int64_t(128) << 20;
+    const int64_t lf = std::count(AText.begin(), AText.end(), '\n');
+    const int64_t cr = std::count(AText.begin(), AText.end(), '\r');
+    return kPerByte * int64_t(AText.size()) + kPerLine * (std::max(lf, cr) + 1) + kReserve;
+}
+
+bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNeeded(AText) <= AvailableMemoryBytes(); }
+
 std::vector<std::string> TAdvancedMemo::Lines() const {
     std::vector<std::string> lines;
     for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
@@ -161,6 +183,17 @@ void TAdvancedMemo::CheckFirstVisibleLineChange() {
     if (n != FLastFirstVisibleLine) {
         FLastFirstVisibleLine = n;
         OnFirstVisibleLineChange(this, n);
+    }
+}
+
+void TAdvancedMemo::changeEvent(QEvent* E) {
+    QPlainTextEdit::changeEvent(E);
+    if (E->type() == QEvent::FontChange) {
+        // The text layout keeps the width of the widest line it has met, and the scroll
+        // bars the steps of the old font, until the text is scrolled: after a change of
+        // the font both are measured anew, as after a change of the memo's width.
+        QResizeEvent resized(size(), QSize(-1, -1));
+        QPlainTextEdit::resizeEvent(&resized);
     }
 }
 
@@ -211,16 +244,23 @@ QMimeData* TAdvancedMemo::createMimeDataFromSelection() const {
 }
 
 void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
+    // A large paste or drop keeps the wait cursor until its text is laid out and shown,
+    // with the caret behind it scrolled into view as the editor does afterwards.
+    std::optional<TWaitCursor> wait;
     if (Source && Source->hasText()) {
         const QString t = Source->text();
+        if (t.size() >= kWaitCursorChars) wait.emplace();
         if (HasMarkRange(t)) {
             QMimeData mapped;
             mapped.setText(ToDocument(t));
             QPlainTextEdit::insertFromMimeData(&mapped);
-            return;
+        } else {
+            QPlainTextEdit::insertFromMimeData(Source);
         }
+    } else {
+        QPlainTextEdit::insertFromMimeData(Source);
     }
-    QPlainTextEdit::insertFromMimeData(Source);
+    if (wait) ensureCursorVisible();
 }
 
 void TAdvancedMemo::inputMethodEvent(QInputMethodEvent* E) {

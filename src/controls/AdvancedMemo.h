@@ -47,6 +47,13 @@ public:
     // one over this many bytes at its start.
     static constexpr int64_t DetectTextBytes = 4 * 1024 * 1024;
 
+    // The memory in bytes the memo takes to hold a text and lay it out (a few times the text,
+    // and some hundred bytes for each of its lines), and whether the process can still take
+    // that much: a text that does not fit is refused before it is set, since the text
+    // document cannot recover from memory that runs out while it takes the text.
+    static int64_t MemoryNeeded(const std::string& AText);
+    static bool TextFitsInMemory(const std::string& AText);
+
     // The whole text with CR LF line ends, and writing it in one call. The text comes
     // back exactly as it was set, typed or pasted, every character included.
     std::string Text() const;
@@ -61,6 +68,7 @@ public:
     void CutToClipboard();
 
 protected:
+    void changeEvent(QEvent* E) override;
     void wheelEvent(QWheelEvent* E) override;
     void keyPressEvent(QKeyEvent* E) override;
     void keyReleaseEvent(QKeyEvent* E) override;

@@ -3,9 +3,11 @@
 #include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -14,6 +16,10 @@ namespace {
 bool IsBreakingBlank(QChar C) {
     return C.isSpace() && C != QChar(0x00A0) && C != QChar(0x2007) && C != QChar(0x202F);
 }
+
+// A stretch of more characters than this without a break opportunity (longer than any word
+// of ordinary text) is laid out anywhere first.
+constexpr int kLongStretch = 256;
 
 }  // namespace
 
@@ -44,20 +50,58 @@ void TMemoDocumentLayout::LayoutBlock(const QTextBlock& Block) {
     QTextOption anywhere = option;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
 
-    tl->setTextOption(wordWrap);
+    // A line laid out at word boundaries runs on to the next break opportunity before it
+    // knows that its first word does not fit, so every line of a long word would pass over
+    // the rest of that word: a line without a blank would take time by the square of its
+    // length. Once a line of a long block did not fit, the block's break opportunities are
+    // looked up, and a line that starts a long stretch without one is laid out anywhere
+    // first; only when that line reaches the next opportunity (the stretch fits) is it laid
+    // out at word boundaries again.
+    const int length = Block.length() - 1;
     QString text;  // fetched for the first line that does not fit
+    std::optional<QTextBoundaryFinder> breaks;
+    int nextBreak = -1;
+    // The first break opportunity after Pos; the lines start at rising positions, so the
+    // finder passes over each character once.
+    auto breakAfter = [&](int Pos) {
+        if (nextBreak <= Pos) {
+            breaks->setPosition(Pos);
+            nextBreak = int(breaks->toNextBoundary());
+            if (nextBreak < 0) nextBreak = length;
+        }
+        return nextBreak;
+    };
+
     qreal height = 0;
+    auto place = [&](QTextLine& Line) {
+        Line.setPosition(QPointF(margin, height));
+        height += Line.height();
+        if (Line.leading() < 0) height += std::ceil(Line.leading());
+    };
+
+    tl->setTextOption(wordWrap);
     tl->beginLayout();
     for (;;) {
         QTextLine line = tl->createLine();
         if (!line.isValid()) break;
         line.setLeadingIncluded(true);
+        if (breaks && breakAfter(line.textStart()) - line.textStart() > kLongStretch) {
+            tl->setTextOption(anywhere);
+            line.setLineWidth(available);
+            tl->setTextOption(wordWrap);
+            // A stretch wider than the line stays broken where the line is full.
+            if (line.textStart() + line.textLength() < nextBreak) {
+                place(line);
+                continue;
+            }
+        }
         line.setLineWidth(available);
         if (line.naturalTextWidth() > available) {
             // Either blanks at the start of the line with a word behind them that does not
             // fit the rest (the blanks get the line alone, the word starts the next one), or
             // a word longer than the line (broken where the line is full).
             if (text.isNull()) text = Block.text();
+            if (!breaks && length > kLongStretch) breaks.emplace(QTextBoundaryFinder::Line, text);
             const int start = line.textStart();
             const int end = start + line.textLength();
             int blanks = 0;
@@ -75,15 +119,31 @@ void TMemoDocumentLayout::LayoutBlock(const QTextBlock& Block) {
                 tl->setTextOption(wordWrap);
             }
         }
-        line.setPosition(QPointF(margin, height));
-        height += line.height();
-        if (line.leading() < 0) height += std::ceil(line.leading());
+        place(line);
     }
     tl->endLayout();
 
     const int oldLineCount = doc->lineCount();
     const_cast<QTextBlock&>(Block).setLineCount(Block.isVisible() ? tl->lineCount() : 0);
     if (doc->lineCount() != oldLineCount) emit documentSizeChanged(documentSize());
+}
+
+void TMemoDocumentLayout::documentChanged(int From, int CharsRemoved, int CharsAdded) {
+    QTextDocument* doc = document();
+    if (BreaksWords() && doc->blockCount() == FBlockCount) {
+        const QTextBlock block = doc->findBlock(From);
+        if (block.isValid() && block.length() > kLongStretch &&
+            block == doc->findBlock(std::max(0, From + CharsRemoved + CharsAdded - 1))) {
+            const int oldLineCount = block.lineCount();
+            block.layout()->clearLayout();
+            LayoutBlock(block);
+            if (block.lineCount() == oldLineCount) emit updateBlock(block);
+            else emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+            return;
+        }
+    }
+    QPlainTextDocumentLayout::documentChanged(From, CharsRemoved, CharsAdded);
+    FBlockCount = doc->blockCount();
 }
 
 QRectF TMemoDocumentLayout::blockBoundingRect(const QTextBlock& Block) const {

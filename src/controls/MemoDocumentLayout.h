@@ -21,8 +21,16 @@ public:
     // While wrapping, no line is wider than the text width.
     QSizeF documentSize() const override;
 
+protected:
+    // A change inside one long block is laid out here alone: the plain-text layout would
+    // first lay the block out with its own wrapping, which takes time by the square of the
+    // length of a word longer than a line.
+    void documentChanged(int From, int CharsRemoved, int CharsAdded) override;
+
 private:
     std::function<qreal()> FTextWidth;
+    // The number of blocks at the last change, as the plain-text layout counts them.
+    int FBlockCount = 1;
     bool BreaksWords() const;
     // True when the block's lines are still to be laid out here.
     bool NeedsLayout(const QTextBlock& Block) const;

@@ -1,9 +1,8 @@
 #include "ZelFontSelectDialog.h"
 
-#include <QTimer>
-
 #include <QCheckBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +20,29 @@
 namespace {
 
 QString Q(const std::string& S) { return QString::fromStdString(S); }
+
+// Scrolls the font list to an item right before its first painting: the window has its
+// size only once the window system shows it, and the list knows the heights of its items
+// only once it has measured them for a painting.
+class TScrollIntoViewOnFirstPaint : public QObject {
+public:
+    TScrollIntoViewOnFirstPaint(TFontListBox* List, int32_t Index) : QObject(List), FList(List), FIndex(Index) {
+        List->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* E) override {
+        if (E->type() == QEvent::Paint) {
+            FList->removeEventFilter(this);
+            FList->RenderList();  // measures the items of the first page
+            FList->ScrollIntoView(FIndex);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TFontListBox* FList;
+    int32_t FIndex;
+};
 
 }  // namespace
 
@@ -179,14 +201,14 @@ void TFontSelectDialog::FormShow() {
     arranger.SizeButton(FButtonCancel);
     FButtonOk->setMinimumWidth(FButtonOk->width());
     FButtonCancel->setMinimumWidth(FButtonCancel->width());
-    // The list opens on the current font, selected and scrolled into view once the form
-    // has its size.
+    // The list opens on the current font, selected and scrolled into view when it is
+    // first painted.
     const int32_t styles = std::max<int32_t>(1, int32_t(FFontManager->Styles().size()));
     for (int32_t i = 0; i < FFontManager->FontCountVisible(); ++i)
         if (FFontManager->GetVisibleFont(i).Name == InitialFont) {
             const int32_t index = i * styles;
             FFontList->SelectIndex(index, true);
-            QTimer::singleShot(0, FFontList, [list = FFontList, index] { list->ScrollIntoView(index); });
+            new TScrollIntoViewOnFirstPaint(FFontList, index);
             break;
         }
     FEditName->setFocus();

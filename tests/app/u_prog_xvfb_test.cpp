@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QWidget>
 
 #include <cstdlib>
@@ -14,22 +20,21 @@
 #include <random>
 #include <unistd.h>
 
+#include "AdvancedMemo.h"
+#include "FontListBox.h"
+#include "FontNameEditSpr.h"
 #include "QNLProgObj.h"
 #include "SprResGlobal.h"
 #include "RunCommand.h"
+#include "SelfExe.h"
 #include "ZelSettingsObject.h"
 #include "ZelSettingsWindow.h"
+#include "WhenModal.h"
 #include "u_prog.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string SelfExe() {
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
 
 // Widgets of Root (shown ones) that lie partly outside their parent.
 std::vector<std::string> ChildrenOutsideParents(QWidget* Root) {
@@ -117,4 +122,175 @@ TEST(RealXServer, EnglishAndArabicAtScaleOneAndTwo) {
         EXPECT_EQ(rc, 0) << c.Name << "\n" << out;
         EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << c.Name << "\n" << out;
     }
+}
+
+namespace {
+
+// Lets the X server and the event loop catch up for about Ms milliseconds.
+void Settle(int Ms) {
+    for (int t = 0; t < Ms; t += 10) {
+        QApplication::processEvents();
+        ::usleep(10 * 1000);
+    }
+    QApplication::processEvents();
+}
+
+// Notes for every paint of a widget whether the wait cursor was on.
+class TPaintWatch : public QObject {
+public:
+    explicit TPaintWatch(QWidget* W) { W->installEventFilter(this); }
+    std::vector<bool> WaitCursorAtPaint;
+    bool eventFilter(QObject*, QEvent* E) override {
+        if (E->type() == QEvent::Paint) {
+            const QCursor* c = QApplication::overrideCursor();
+            WaitCursorAtPaint.push_back(c && c->shape() == Qt::WaitCursor);
+        }
+        return false;
+    }
+};
+
+// Runs Work and then the event loop until the window is idle; true when the memo's first
+// paint after Work came while the wait cursor was still shown (the window answered only
+// after its text was laid out and painted). Where describes the work in a failure.
+void ExpectPaintedUnderTheWaitCursor(TAdvancedMemo* Memo, const std::function<void()>& Work, const char* Where) {
+    TPaintWatch watch(Memo->viewport());
+    Work();
+    const bool restored = QApplication::overrideCursor() == nullptr;
+    Settle(300);
+    EXPECT_TRUE(restored) << Where << ": the wait cursor is gone once the window answers";
+    ASSERT_FALSE(watch.WaitCursorAtPaint.empty()) << Where << ": the memo was painted";
+    EXPECT_TRUE(watch.WaitCursorAtPaint.front())
+        << Where << ": the memo's new text was laid out and painted after the wait cursor had gone";
+}
+
+}  // namespace
+
+// Reset Settings after a start with a large font, the font chooser opened from the settings
+// window, and the wait cursor of long commands, in the real window.
+TEST(RealXServer, InnerResetFontChooserAndWaitCursor) {
+    const char* shots = std::getenv("LEXAVO_XVFB_MEMO");
+    if (!shots) GTEST_SKIP() << "runs only inside the xvfb test";
+    const std::string shot = shots;
+    const fs::path root = fs::temp_directory_path() / ("lexavo_xvfb_memo_" + std::to_string(::getpid()));
+    fs::create_directories(root / "config");
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    SetProgramFolderOverride((root / "prog").string());
+    auto snap = [&](const std::string& Name) {
+        if (!shot.empty()) RunCommand("import -window root '" + shot + "_" + Name + ".png'");
+    };
+    {
+        // A start with the font size 30 in the stored settings.
+        auto w0 = std::make_unique<Tprog>();
+        w0->SP->SettingsObj->SetItemValue(2, "30", 30);
+        ASSERT_TRUE(w0->SP->SettingsObj->SaveSettings(1, w0->SP->SettingsObj->StartFileName(), false));
+    }
+    auto w = std::make_unique<Tprog>();
+    w->OnShowMessage = [](const std::string&, const std::string&, bool) {};
+    w->show();
+    Settle(500);
+    snap("fontsize30");
+    TAdvancedMemo* m = w->m_silben;
+    ASSERT_EQ(m->font().pointSize(), 30);
+    ASSERT_TRUE(m->horizontalScrollBar()->isVisible()) << "the large font needs the horizontal scroll bar";
+
+    // Reset Settings: the default font size, and scroll bars for it at once.
+    w->Action("m_settings_reset")->trigger();
+    Settle(500);
+    snap("after_reset");
+    ASSERT_LT(m->font().pointSize(), 30);
+    const QFontMetrics fm(m->font());
+    int widest = 0;
+    for (QTextBlock b = m->document()->firstBlock(); b.isValid(); b = b.next())
+        widest = std::max(widest, fm.horizontalAdvance(b.text()));
+    if (widest + 2 * int(m->document()->documentMargin()) + fm.averageCharWidth() < m->viewport()->width()) {
+        EXPECT_FALSE(m->horizontalScrollBar()->isVisible()) << "every line fits, widest " << widest << " px";
+    }
+    const int linesShown = m->viewport()->height() / fm.lineSpacing();
+    EXPECT_GE(m->verticalScrollBar()->pageStep(), linesShown - 1) << "the thumb still measures the large font";
+
+    // The font chooser of the settings window opens with the current font in view.
+    w->SP->ShowSettings(0);
+    Settle(300);
+    auto* sw = SettingsWindowOf(*w->SP->SettingsObj);
+    ASSERT_NE(sw, nullptr);
+    auto* fontEdit = sw->findChild<TFontNameEditSpr*>();
+    ASSERT_NE(fontEdit, nullptr);
+    ASSERT_FALSE(fontEdit->FontName().empty());
+    std::string selected;
+    int32_t index = -1, top = -1, below = -1, listHeight = 0;
+    WhenModal([&](QWidget* dlg) {
+        Settle(500);
+        snap("font_chooser");
+        auto* list = dlg->findChild<TFontListBox*>("lb_fonts");
+        if (list) {
+            index = list->ItemIndex();
+            top = list->TopIndex();
+            listHeight = list->height();
+            if (index >= 0) selected = list->Items()[size_t(index)].FontName;
+            if (index >= top) {
+                below = 0;
+                for (int32_t k = top; k <= index; ++k) below += list->Items()[size_t(k)].Height;
+            }
+        }
+        dlg->findChild<QPushButton*>("bt_cancel")->click();
+    });
+    fontEdit->ButtonClick();
+    EXPECT_EQ(selected, fontEdit->FontName());
+    EXPECT_GE(index, top) << "the current font is selected and in view";
+    EXPECT_GT(below, 0);
+    EXPECT_LE(below, listHeight) << "the selected font lies below the visible part of the list";
+    delete sw;
+    Settle(100);
+
+    // Long commands keep the wait cursor until their text is shown.
+    w->pc->setCurrentIndex(0);
+    Settle(100);
+    w->cb_anzahl->setEditText("30000");
+    ExpectPaintedUnderTheWaitCursor(w->m_creator_out, [&] { w->bt_create->click(); }, "create");
+    snap("created");
+
+    w->pc->setCurrentIndex(1);
+    Settle(100);
+    std::string text;
+    int lines = 0;
+    for (; text.size() < 2000000; ++lines) text += "Zeile " + std::to_string(lines) + " mit etwas Text\n";
+    const fs::path file = root / "large.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return file.string(); };
+    ExpectPaintedUnderTheWaitCursor(w->m_counter_in, [&] { w->m_load(w->Action("m_load_general")); }, "load");
+    EXPECT_EQ(w->m_counter_in->document()->blockCount(), lines + 1);
+
+    w->m_counter_in->Clear();
+    Settle(100);
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    w->m_counter_in->setFocus();
+    ExpectPaintedUnderTheWaitCursor(
+        w->m_counter_in,
+        [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(w->m_counter_in, &press);
+        },
+        "paste");
+    EXPECT_EQ(w->m_counter_in->document()->blockCount(), lines + 1);
+    snap("pasted");
+
+    w.reset();
+    SetProgramFolderOverride("");
+    fs::remove_all(root);
+}
+
+TEST(RealXServer, ResetFontChooserAndWaitCursor) {
+    if (std::getenv("LEXAVO_XVFB_LANG") || std::getenv("LEXAVO_XVFB_MEMO")) GTEST_SKIP() << "inner run";
+    if (RunCommand("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
+    const fs::path shots = fs::current_path() / "xvfb_screenshots";
+    fs::create_directories(shots);
+    const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb LEXAVO_XVFB_MEMO='" +
+                            (haveImport ? (shots / "memo").string() : std::string()) +
+                            "' timeout 180 xvfb-run -a -s '-screen 0 1280x900x24' '" + SelfExe() +
+                            "' --gtest_filter=RealXServer.InnerResetFontChooserAndWaitCursor 2>&1";
+    std::string out;
+    const int rc = RunCommand(cmd, &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
+#include <chrono>
 
 #include "AdvancedMemo.h"
 #include "QStringPrinter.h"
@@ -407,4 +408,69 @@ TEST(AdvancedMemo, ScrollsToTheEndOfWrappedText) {
     int lines = 0;
     for (QTextBlock b = m.document()->firstBlock(); b.isValid(); b = b.next()) lines += LinesOf(m, b).size();
     EXPECT_EQ(m.document()->lineCount(), lines);
+}
+
+// A stretch without a break opportunity far longer than a line (a line of letters without a
+// blank, a long address) is broken where each line is full, between lines of ordinary
+// words that still break at word boundaries: the lines are those of the plain editor in the
+// same wrap mode, which differs from the memo only in blanks at the start of a line.
+TEST(AdvancedMemo, LongStretchesWithoutBreaksWrapLikeThePlainEditor) {
+    QString text;
+    for (int i = 0; i < 6; ++i) text += "some words before ";
+    text += QString(3000, QLatin1Char('x')) + " and after it a few more words, then ";
+    text += QString(700, QLatin1Char('y')) + "-" + QString(40, QLatin1Char('z')) + " end";
+    text += "\nshort line\n" + QString(5000, QLatin1Char('w'));
+    TAdvancedMemo m;
+    ShowWrapping(m, 300);
+    QPlainTextEdit plain;
+    plain.setFont(m.font());
+    plain.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    plain.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    plain.resize(m.size());
+    plain.show();
+    m.SetText(text.toStdString());
+    plain.setPlainText(text);
+    QApplication::processEvents();
+    ASSERT_EQ(m.viewport()->width(), plain.viewport()->width());
+    for (QTextBlock b = m.document()->firstBlock(), p = plain.document()->firstBlock(); b.isValid() && p.isValid();
+         b = b.next(), p = p.next()) {
+        const QStringList ours = LinesOf(m, b);
+        plain.document()->documentLayout()->blockBoundingRect(p);
+        QStringList theirs;
+        for (int i = 0; i < p.layout()->lineCount(); ++i)
+            theirs << p.text().mid(p.layout()->lineAt(i).textStart(), p.layout()->lineAt(i).textLength());
+        EXPECT_EQ(ours, theirs) << "block " << b.blockNumber();
+        if (b.length() > 1000) {
+            EXPECT_GT(ours.size(), 10);
+        }
+    }
+}
+
+// Laying out a line without any blank takes time in proportion to its length, like a line
+// of words of the same length; broken at the width of the memo, every line of it would
+// otherwise pass over the rest of the line (a few seconds for a quarter of a megabyte, a
+// minute for one megabyte).
+TEST(AdvancedMemo, LineWithoutBlanksLaysOutAsFastAsWords) {
+    const int length = 256 * 1024;
+    std::string letters, words;
+    while (int(letters.size()) < length) letters += "abcdefghij";
+    while (int(words.size()) < length) words += "abcdefghi ";
+    TAdvancedMemo m;
+    ShowWrapping(m, 300);
+    auto layOut = [&m](const std::string& Text) {
+        const auto start = std::chrono::steady_clock::now();
+        m.SetText(Text);
+        m.document()->documentLayout()->blockBoundingRect(m.document()->firstBlock());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GT(m.document()->lineCount(), 1000);
+        m.Clear();
+        return seconds;
+    };
+    // The fastest of three runs of each, taken in turns, so that a busy machine slows both.
+    double lettersTime = 1e9, wordsTime = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        wordsTime = std::min(wordsTime, layOut(words));
+        lettersTime = std::min(lettersTime, layOut(letters));
+    }
+    EXPECT_LT(lettersTime, 3 * wordsTime + 0.05) << "letters " << lettersTime << " s, words " << wordsTime << " s";
 }
