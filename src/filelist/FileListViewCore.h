@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -210,7 +211,76 @@ struct TFileListViewItem {
   int32_t SortKeyOrder = 0;
   bool Checked = false;
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+// A vector whose first element can be removed at constant cost (amortised): the list's
+// entries when a file limit keeps only the newest ones. The removed elements are emptied at
+// once and the storage is compacted when they make up half of it.
+template <class T>
+class TFrontTrimVector {
+ public:
+  using value_type = T;
+  using size_type = size_t;
+  using iterator = typename std::vector<T>::iterator;
+  using const_iterator = typename std::vector<T>::const_iterator;
+
+  TFrontTrimVector() = default;
+  TFrontTrimVector(std::initializer_list<T> AItems) : FItems(AItems) {}
+
+  size_t size() const { return FItems.size() - FFront; }
+  bool empty() const { return size() == 0; }
+  T& operator[](size_t I) { return FItems[FFront + I]; }
+  const T& operator[](size_t I) const { return FItems[FFront + I]; }
+  T& front() { return FItems[FFront]; }
+  const T& front() const { return FItems[FFront]; }
+  T& back() { return FItems.back(); }
+  const T& back() const { return FItems.back(); }
+  iterator begin() { return FItems.begin() + std::ptrdiff_t(FFront); }
+  iterator end() { return FItems.end(); }
+  const_iterator begin() const { return FItems.begin() + std::ptrdiff_t(FFront); }
+  const_iterator end() const { return FItems.end(); }
+
+  void push_back(const T& V) { FItems.push_back(V); }
+  void push_back(T&& V) { FItems.push_back(std::move(V)); }
+  template <class... A>
+  T& emplace_back(A&&... Args) {
+    return FItems.emplace_back(std::forward<A>(Args)...);
+  }
+  void clear() {
+    FItems.clear();
+    FFront = 0;
+  }
+  void reserve(size_t N) { FItems.reserve(FFront + N); }
+  void resize(size_t N) {
+    Compact();
+    FItems.resize(N);
+  }
+  iterator erase(const_iterator Pos) {
+    if (Pos == begin() && !empty()) {
+      pop_front();
+      return begin();
+    }
+    return FItems.erase(Pos);
+  }
+  iterator erase(const_iterator First, const_iterator Last) { return FItems.erase(First, Last); }
+  template <class It>
+  iterator insert(const_iterator Pos, It First, It Last) {
+    return FItems.insert(Pos, First, Last);
+  }
+  iterator insert(const_iterator Pos, T&& V) { return FItems.insert(Pos, std::move(V)); }
+  void pop_front() {
+    FItems[FFront] = T();
+    if (++FFront * 2 >= FItems.size()) Compact();
+  }
+
+ private:
+  void Compact() {
+    if (FFront == 0) return;
+    FItems.erase(FItems.begin(), FItems.begin() + std::ptrdiff_t(FFront));
+    FFront = 0;
+  }
+  std::vector<T> FItems;
+  size_t FFront = 0;
+};
+using TFileListViewItems = TFrontTrimVector<TFileListViewItem>;
 
 struct TFileListViewAudioInfo {
   bool Read = false;

@@ -1,9 +1,17 @@
 // Adding files and folders, removing entries and filtering, on a core and temporary folders.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include "FileListTestFolder.h"
@@ -636,3 +644,55 @@ TEST(FileListViewAdding, DatesAndCommandsRefusedDuringAFolderSearch) {
   L.RemoveAll();
   EXPECT_EQ(L.ItemCount(), 0);
 }
+
+namespace {
+
+// Keeping only the newest entries under a file limit costs about what adding costs: each
+// entry over the limit removes the oldest one without moving all the others. Adding 8,000
+// files under a limit of 4,000 (the first 4,000 removed one by one again) stays within a few
+// times of adding them without a limit; moving the kept entries per removal takes tens of
+// times as long.
+TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
+  TempFolder t;
+  constexpr int n = 8000, limit = 4000;
+  for (int i = 0; i < n; ++i) std::ofstream(t.Path("f" + std::to_string(i) + ".txt")) << "x";
+  std::vector<std::string> found;
+  int deletions = 0;
+  auto run = [&](bool Limited) {
+    TestList L;
+    L.ReadOutTextInfo = false;
+    if (Limited) {
+      L.FileLimit = limit;
+      L.RemoveFilesToEnsureFileLimit = true;
+      L.OnDeletionDone = [&](TFileListViewSender) { ++deletions; };
+    }
+    const auto start = std::chrono::steady_clock::now();
+    L.AddFolder(t.Path(), true, true);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (Limited) {
+      EXPECT_EQ(L.ItemCount(), limit);
+      // The newest entries in the order they were found.
+      EXPECT_EQ(std::vector<std::string>(found.end() - limit, found.end()),
+                [&] {
+                  std::vector<std::string> v;
+                  for (const auto& e : L.FileItems) v.push_back(e.FileName);
+                  return v;
+                }());
+    } else {
+      EXPECT_EQ(L.ItemCount(), n);
+      found.clear();
+      for (const auto& e : L.FileItems) found.push_back(e.FileName);
+    }
+    return s;
+  };
+  double plain = 1e9, limited = 1e9;
+  for (int r = 0; r < 3; ++r) {
+    plain = std::min(plain, run(false));
+    deletions = 0;
+    limited = std::min(limited, run(true));
+    EXPECT_EQ(deletions, n - limit);
+  }
+  EXPECT_LT(limited, 3 * plain + 0.05) << "plain " << plain << " s, limited " << limited << " s";
+}
+
+}  // namespace
