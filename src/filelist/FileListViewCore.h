@@ -315,6 +315,9 @@ struct TFileListViewTextInfo {
   bool HasBOM = false;
   std::string FirstChars;
   std::string SourceFileName;
+  // A file that could not be read: the index of its error status text (file not found,
+  // loading failed), which its text cells show; -1 when it was read.
+  int32_t FailedStatus = -1;
 };
 struct TFileListViewDocumentInfo {
   bool Read = false;
@@ -342,6 +345,9 @@ struct TFileListViewFolderInfo {
 constexpr int32_t flvCheckSumSlotCount = 8;
 struct TFileListViewCheckSumInfo {
   std::array<std::string, flvCheckSumSlotCount> CheckSums;
+  // The file could not be read: the index of the error status text its empty checksum
+  // cells show; -1 otherwise.
+  int32_t FailedStatus = -1;
 };
 using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
 using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
@@ -377,6 +383,7 @@ struct TFileListViewCheckSumTempInfo {
   std::string FileName;
   int32_t InfoIndex = 0;
   bool Done = false;  // every job of the entry has been computed
+  int32_t FailedStatus = -1;  // the file could not be read (an error status index)
 };
 using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
 
@@ -572,6 +579,9 @@ struct TFileListViewStrRes {
 TFileListViewStrRes FileListViewDefaultTexts();
 
 constexpr int32_t flvStatusTextCount = 12;
+// The status texts that say a file could not be read.
+constexpr int32_t flvStatusFileNotFound = 6;
+constexpr int32_t flvStatusLoadingFailed = 9;
 TStrArray FileListViewDefaultStatusTexts();
 
 // The export and display format of a list: the cell-format options and the export caption
@@ -884,6 +894,10 @@ class TFileListViewCore : public TBatchFileList {
 
   // ---- the store
   TFileListViewItems FileItems;
+  // Folders (with a trailing "/") that folder searches could not read, or not all of whose
+  // entries they could read, since the list was last empty: the entries of the list are
+  // then not all the folders hold.
+  TStrArray FoldersNotRead;
   TIntArray VisibleIndexes;
   TFileListViewAudioInfoArray AudioInfos;
   TFileListViewVideoInfoArray VideoInfos;

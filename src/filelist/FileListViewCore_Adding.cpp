@@ -322,6 +322,7 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
     FRunningFinder = &finder;
     finder.Search();
     FRunningFinder = nullptr;
+    FoldersNotRead.insert(FoldersNotRead.end(), finder.UnreadableFolders.begin(), finder.UnreadableFolders.end());
   }
   BaseDir.clear();
   if (!FolderBatchOpen) ViewEndUpdate();
