@@ -699,6 +699,47 @@ TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
 
 namespace {
 
+// Read only on Linux: the user cannot write the file. An immutable file (chattr +i) cannot
+// be written even by root, whatever its permission bits say; so is a file without any write
+// permission bit.
+TEST(FileListViewAdding, ReadOnlyIsWhatTheUserCannotWrite) {
+  TempFolder t;
+  const std::string locked = t.Write("locked.txt", "x"), plain = t.Write("plain.txt", "y");
+  const std::string bits = t.Write("bits.txt", "z");
+  ::chmod(bits.c_str(), 0444);
+  const int fd = ::open(locked.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (!immutable) {
+    ::close(fd);
+    GTEST_SKIP() << "the file system here has no immutable flag";
+  }
+  auto check = [&](TestList& L) {
+    std::map<std::string, bool> ro;
+    for (const auto& e : L.FileItems) ro[e.Name] = e.ReadOnly;
+    EXPECT_TRUE(ro["locked.txt"]);
+    EXPECT_TRUE(ro["bits.txt"]);
+    EXPECT_FALSE(ro["plain.txt"]);
+  };
+  TestList single;
+  for (const auto& f : {locked, plain, bits}) single.AddFile(f, false);
+  check(single);
+  TestList found;
+  found.AddFolder(t.Path(), true, true);
+  check(found);
+  single.SetVisibleColumns({flvColName, flvColAttributeReadOnly});
+  EXPECT_EQ(single.CellText(0, 1), "Yes");
+  flags &= ~FS_IMMUTABLE_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
 // A user who cannot read everything: folders with modes 000 and 311 cannot be listed, a
 // folder with mode 444 can be listed but its files not opened, and a file with mode 600 of
 // another user cannot be read. The search lists what it can (the file in the 444 folder
