@@ -104,6 +104,8 @@ bool StartWalk(const std::string& folder, std::set<TFolderId>& visited) {
   return true;
 }
 
+}  // namespace
+
 std::string RealPathOf(const std::string& path) {
   char* r = ::realpath(path.c_str(), nullptr);
   if (!r) return std::string();
@@ -111,8 +113,6 @@ std::string RealPathOf(const std::string& path) {
   std::free(r);
   return s;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Copy

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "MountTable.h"
+#include "ZelFileAndDirFuncs.h"
 #include "ZelTextFiles.h"
 
 TDateTime UnixTimeToLocalDateTime(int64_t Seconds, int64_t Nanoseconds) {
@@ -56,15 +57,6 @@ TAdvandedFileRec MakeRecord(const std::string& Folder, const std::string& Name, 
 }  // namespace
 
 namespace {
-
-// The real path of a name with every link resolved; empty when it cannot be had.
-std::string RealPathOf(const std::string& Name) {
-  char* real = ::realpath(Name.c_str(), nullptr);
-  if (!real) return std::string();
-  std::string r = real;
-  std::free(real);
-  return r;
-}
 
 // True when Path is Folder or lies below it (both real paths).
 bool IsInsideFolder(const std::string& Path, const std::string& Folder) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelFileAndDirFuncs.h"
+
 namespace {
 
 bool IsSep(char C) { return C == '/' || C == '\\'; }
@@ -81,15 +83,6 @@ std::string JoinParts(const std::vector<std::string>& Parts, bool Absolute)
         if (I > 0) R += '/';
         R += Parts[I];
     }
-    return R;
-}
-
-std::string RealPathOf(const std::string& P)
-{
-    char* Real = ::realpath(P.c_str(), nullptr);
-    if (!Real) return {};
-    std::string R = Real;
-    std::free(Real);
     return R;
 }
 
