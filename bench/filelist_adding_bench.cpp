@@ -1,7 +1,8 @@
 // Adding a folder of 100,000 files to a file list (readers off; with the default settings, and
 // with duplicates not allowed, so that every name passes the duplicate test) side by side
-// with `find DIR -type f` walking the same tree; and the column filter over 100,000 entries
-// (contains, regular expression).
+// with `find DIR -type f` walking the same tree; the same adding under a file limit that keeps
+// only the newest 20,000 entries (each further entry removes the oldest); and the column
+// filter over 100,000 entries (contains, regular expression).
 //
 // Size: LEXAVO_BENCH_FILES (default 100000) files in folders of 1000.
 #include <benchmark/benchmark.h>
@@ -33,6 +34,20 @@ void BM_AddFolder(benchmark::State& State) {
   for (auto _ : State) {
     TFileListViewCore L;
     L.AllowDublicates = State.range(0) != 0;
+    L.AddFolder(t.Root, true, true);
+    count = L.ItemCount();
+  }
+  State.counters["files"] = count;
+}
+
+// The newest State.range(0) entries kept: the limit's cost beside plain adding above.
+void BM_AddFolderKeepNewest(benchmark::State& State) {
+  const TBenchFileTree& t = Tree();
+  int32_t count = 0;
+  for (auto _ : State) {
+    TFileListViewCore L;
+    L.FileLimit = int32_t(State.range(0));
+    L.RemoveFilesToEnsureFileLimit = true;
     L.AddFolder(t.Root, true, true);
     count = L.ItemCount();
   }
@@ -82,6 +97,7 @@ void BM_FilterRegex(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_AddFolder)->ArgName("dublicates")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_AddFolderKeepNewest)->ArgName("limit")->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_FindWithStat)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_FilterContains)->Unit(benchmark::kMillisecond);

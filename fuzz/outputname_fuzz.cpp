@@ -69,6 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Check(Path.compare(Path.size() - FileName.size(), FileName.size(), FileName) == 0);
     }
   }
-  Check(FileName.empty() == Path.empty());
+  // No name gives no path; a path that would lead out of its folder (through a link) is
+  // refused although the name exists.
+  if (FileName.empty()) Check(Path.empty());
+  // A name never climbs out of the folder: it holds no ".." part and does not start at "/".
+  if (!FileName.empty()) {
+    Check(FileName[0] != '/');
+    Check(FileName != ".." && FileName.compare(0, 3, "../") != 0);
+    Check(FileName.find("/../") == std::string::npos);
+    Check(FileName.size() < 3 || FileName.compare(FileName.size() - 3, 3, "/..") != 0);
+  }
   return 0;
 }

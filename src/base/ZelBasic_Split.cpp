@@ -1,4 +1,5 @@
 // ZelBasic: splitting texts into arrays and tables, wrapping lines, joining.
+#include <algorithm>
 #include <cstring>
 #include <string.h>
 
@@ -206,6 +207,12 @@ int32_t ExplodeToIntArray(TIntArray& arr, std::string_view separator, std::strin
 
 TIntArray ParseIntList(std::string_view text, bool sort, bool unique,
                        int32_t offsetForPositives, int32_t offsetForNegatives) {
+  int64_t budget = ParseIntListMaxValues;
+  return ParseIntList(text, sort, unique, offsetForPositives, offsetForNegatives, budget);
+}
+
+TIntArray ParseIntList(std::string_view text, bool sort, bool unique, int32_t offsetForPositives,
+                       int32_t offsetForNegatives, int64_t& budget) {
   TIntArray result;
   const std::string t = ReplaceAll(text, ";", ",");
   TStrArray items;
@@ -215,8 +222,9 @@ TIntArray ParseIntList(std::string_view text, bool sort, bool unique,
     Explode(items, ",", t);
     TrimAll(items);
   }
+  const int64_t limit = std::min<int64_t>(budget, ParseIntListMaxValues);
   for (const auto& item : items) {
-    if (static_cast<int64_t>(result.size()) >= ParseIntListMaxValues) break;
+    if (static_cast<int64_t>(result.size()) >= limit) break;
     int32_t v;
     if (TryStrToInt(item, v)) {
       result.push_back(v);
@@ -229,10 +237,11 @@ TIntArray ParseIntList(std::string_view text, bool sort, bool unique,
       const int64_t count = hi - lo + 1;
       // A range of absurd size is refused like an unreadable item.
       if (count > ParseIntListMaxRange) continue;
-      if (static_cast<int64_t>(result.size()) + count > ParseIntListMaxValues) continue;
+      if (static_cast<int64_t>(result.size()) + count > limit) continue;
       for (int64_t x = lo; x <= hi; ++x) result.push_back(static_cast<int32_t>(x));
     }
   }
+  budget -= static_cast<int64_t>(result.size());
   if (!t.empty()) {
     if (sort) SortIntArray(result);
     if (unique) result = UniqueInts(result);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "PlatformFiles.h"
+#include "ZelNumbers.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ bool StartWalk(const std::string& folder, std::set<TFolderId>& visited) {
   return true;
 }
 
+}  // namespace
+
 std::string RealPathOf(const std::string& path) {
   char* r = ::realpath(path.c_str(), nullptr);
   if (!r) return std::string();
@@ -110,8 +113,6 @@ std::string RealPathOf(const std::string& path) {
   std::free(r);
   return s;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Copy
@@ -217,6 +218,12 @@ TDirInfoRecArr ListSubfolders(const std::string& folder) {
     rec.HasSubfolders = FolderHasSubfolders(path);
     result.push_back(std::move(rec));
   }
+  // Linux returns names in no useful order; they are listed as a file manager lists them:
+  // natural order without regard to letter case, the bytes deciding between equal names.
+  std::sort(result.begin(), result.end(), [](const TDirInfoRec& a, const TDirInfoRec& b) {
+    const int32_t c = NaturalCompare(a.Name, b.Name, false, true);
+    return c != 0 ? c < 0 : a.Name < b.Name;
+  });
   return result;
 }
 

@@ -42,8 +42,13 @@ bool CopyFileWithRetry(const std::string& source, const std::string& target, boo
 
 // True when the folder holds a subfolder that is not hidden.
 bool FolderHasSubfolders(const std::string& folder);
-// The direct subfolders, in the order the file system gives them; empty for a missing folder.
+// The direct subfolders as a file manager lists them (natural order without regard to letter
+// case); empty for a missing folder.
 TDirInfoRecArr ListSubfolders(const std::string& folder);
+
+// The path with every link, "." and ".." resolved (the file system's real path); empty when
+// it cannot be had (missing, a dangling link, no permission).
+std::string RealPathOf(const std::string& path);
 
 // Files, folders and bytes below the folder; false (and all outputs 0) for a missing folder.
 // depth: 0 without subfolders, else 1 + the deepest subfolder's depth.

@@ -96,6 +96,9 @@ std::string QtFormatToDatePattern(const QString& AFormat) {
 }
 
 std::string LocaleShortDateFormat(const QLocale& ALocale) {
+    // The C locale has no date pattern of a country ("d MMM yyyy" would read "15 12 2026"
+    // with the month as a number): dates are written in the ISO form there.
+    if (ALocale.language() == QLocale::C) return "yyyy-mm-dd";
     return QtFormatToDatePattern(ALocale.dateFormat(QLocale::ShortFormat));
 }
 

@@ -13,6 +13,7 @@
 // dropped with the blanks around them. Quoted and other literal letters come out in double
 // quotes, all other characters as they are.
 std::string QtFormatToDatePattern(const QString& AFormat);
-// The short date format and the long time format of a locale in those tokens.
+// The short date format and the long time format of a locale in those tokens; the C locale,
+// which has no country's date pattern, gives the ISO date "yyyy-mm-dd".
 std::string LocaleShortDateFormat(const QLocale& ALocale = QLocale());
 std::string LocaleLongTimeFormat(const QLocale& ALocale = QLocale());

@@ -143,6 +143,9 @@ TFileListView::TFileListView(QWidget* AOwner)
   setDragEnabled(true);
   setIconSize(QSize(16, 16));
   horizontalHeader()->setHighlightSections(false);
+  // A caption wider than its column ends in "..." rather than losing its start where the
+  // column is right-aligned.
+  horizontalHeader()->setTextElideMode(Qt::ElideRight);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int ASection, int, int ANewSize) {

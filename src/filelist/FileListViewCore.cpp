@@ -999,6 +999,15 @@ std::string TFileListViewCore::GetCellText(int32_t AItemIndex, const TFileListVi
   const auto* audio = InfoAt(AudioInfos, it.AudioInfoIndex);
   const auto* video = InfoAt(VideoInfos, it.VideoInfoIndex);
 
+  // A file that could not be read shows its error status in the cells of what could not be
+  // read, never the values of an empty text.
+  auto failed = [&](int32_t Status) -> std::string {
+    return Status >= 0 && size_t(Status) < StatusTexts.size() ? StatusTexts[size_t(Status)] : "?";
+  };
+  if (text && text->FailedStatus >= 0 && Column.ColumnType >= flvColTextEncoding &&
+      Column.ColumnType <= flvColTextFirstChars)
+    return failed(text->FailedStatus);
+
   switch (Column.ColumnType) {
     case flvColName: return it.Name;
     case flvColExt: return it.Ext;
@@ -1105,7 +1114,9 @@ std::string TFileListViewCore::GetCellText(int32_t AItemIndex, const TFileListVi
     case flvColCheckSumSHA2_384:
     case flvColCheckSumSHA2_512: {
       const auto* c = InfoAt(CheckSumInfos, it.CheckSumInfoIndex);
-      return c ? c->CheckSums[size_t(Column.ColumnType - flvColCheckSumMD5)] : blank;
+      if (!c) return blank;
+      const std::string& sum = c->CheckSums[size_t(Column.ColumnType - flvColCheckSumMD5)];
+      return sum.empty() && c->FailedStatus >= 0 ? failed(c->FailedStatus) : sum;
     }
     case flvColCombinedWidth: return image ? IntText(image->Width) : video ? IntText(video->Width) : blank;
     case flvColCombinedHeight: return image ? IntText(image->Height) : video ? IntText(video->Height) : blank;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -211,7 +212,76 @@ struct TFileListViewItem {
   int32_t SortKeyOrder = 0;
   bool Checked = false;
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+// A vector whose first element can be removed at constant cost (amortised): the list's
+// entries when a file limit keeps only the newest ones. The removed elements are emptied at
+// once and the storage is compacted when they make up half of it.
+template <class T>
+class TFrontTrimVector {
+ public:
+  using value_type = T;
+  using size_type = size_t;
+  using iterator = typename std::vector<T>::iterator;
+  using const_iterator = typename std::vector<T>::const_iterator;
+
+  TFrontTrimVector() = default;
+  TFrontTrimVector(std::initializer_list<T> AItems) : FItems(AItems) {}
+
+  size_t size() const { return FItems.size() - FFront; }
+  bool empty() const { return size() == 0; }
+  T& operator[](size_t I) { return FItems[FFront + I]; }
+  const T& operator[](size_t I) const { return FItems[FFront + I]; }
+  T& front() { return FItems[FFront]; }
+  const T& front() const { return FItems[FFront]; }
+  T& back() { return FItems.back(); }
+  const T& back() const { return FItems.back(); }
+  iterator begin() { return FItems.begin() + std::ptrdiff_t(FFront); }
+  iterator end() { return FItems.end(); }
+  const_iterator begin() const { return FItems.begin() + std::ptrdiff_t(FFront); }
+  const_iterator end() const { return FItems.end(); }
+
+  void push_back(const T& V) { FItems.push_back(V); }
+  void push_back(T&& V) { FItems.push_back(std::move(V)); }
+  template <class... A>
+  T& emplace_back(A&&... Args) {
+    return FItems.emplace_back(std::forward<A>(Args)...);
+  }
+  void clear() {
+    FItems.clear();
+    FFront = 0;
+  }
+  void reserve(size_t N) { FItems.reserve(FFront + N); }
+  void resize(size_t N) {
+    Compact();
+    FItems.resize(N);
+  }
+  iterator erase(const_iterator Pos) {
+    if (Pos == begin() && !empty()) {
+      pop_front();
+      return begin();
+    }
+    return FItems.erase(Pos);
+  }
+  iterator erase(const_iterator First, const_iterator Last) { return FItems.erase(First, Last); }
+  template <class It>
+  iterator insert(const_iterator Pos, It First, It Last) {
+    return FItems.insert(Pos, First, Last);
+  }
+  iterator insert(const_iterator Pos, T&& V) { return FItems.insert(Pos, std::move(V)); }
+  void pop_front() {
+    FItems[FFront] = T();
+    if (++FFront * 2 >= FItems.size()) Compact();
+  }
+
+ private:
+  void Compact() {
+    if (FFront == 0) return;
+    FItems.erase(FItems.begin(), FItems.begin() + std::ptrdiff_t(FFront));
+    FFront = 0;
+  }
+  std::vector<T> FItems;
+  size_t FFront = 0;
+};
+using TFileListViewItems = TFrontTrimVector<TFileListViewItem>;
 
 struct TFileListViewAudioInfo {
   bool Read = false;
@@ -246,6 +316,9 @@ struct TFileListViewTextInfo {
   bool HasBOM = false;
   std::string FirstChars;
   std::string SourceFileName;
+  // A file that could not be read: the index of its error status text (file not found,
+  // loading failed), which its text cells show; -1 when it was read.
+  int32_t FailedStatus = -1;
 };
 struct TFileListViewDocumentInfo {
   bool Read = false;
@@ -273,6 +346,9 @@ struct TFileListViewFolderInfo {
 constexpr int32_t flvCheckSumSlotCount = 8;
 struct TFileListViewCheckSumInfo {
   std::array<std::string, flvCheckSumSlotCount> CheckSums;
+  // The file could not be read: the index of the error status text its empty checksum
+  // cells show; -1 otherwise.
+  int32_t FailedStatus = -1;
 };
 using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
 using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
@@ -308,6 +384,7 @@ struct TFileListViewCheckSumTempInfo {
   std::string FileName;
   int32_t InfoIndex = 0;
   bool Done = false;  // every job of the entry has been computed
+  int32_t FailedStatus = -1;  // the file could not be read (an error status index)
 };
 using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
 
@@ -503,6 +580,9 @@ struct TFileListViewStrRes {
 TFileListViewStrRes FileListViewDefaultTexts();
 
 constexpr int32_t flvStatusTextCount = 12;
+// The status texts that say a file could not be read.
+constexpr int32_t flvStatusFileNotFound = 6;
+constexpr int32_t flvStatusLoadingFailed = 9;
 TStrArray FileListViewDefaultStatusTexts();
 
 // The export and display format of a list: the cell-format options and the export caption
@@ -825,6 +905,10 @@ class TFileListViewCore : public TBatchFileList {
 
   // ---- the store
   TFileListViewItems FileItems;
+  // Folders (with a trailing "/") that folder searches could not read, or not all of whose
+  // entries they could read, since the list was last empty: the entries of the list are
+  // then not all the folders hold.
+  TStrArray FoldersNotRead;
   TIntArray VisibleIndexes;
   TFileListViewAudioInfoArray AudioInfos;
   TFileListViewVideoInfoArray VideoInfos;

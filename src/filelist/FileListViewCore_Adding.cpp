@@ -2,6 +2,7 @@
 // folder searches and the finishing step.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -33,6 +34,10 @@ std::string NamePart(const std::string& Path) {
 
 TDateTime LocalTime(const struct timespec& T) { return UnixTimeToLocalDateTime(T.tv_sec, T.tv_nsec); }
 
+// Read only on Linux: no write permission bit at all, or the user cannot write the file
+// (permissions, an immutable file, a read-only mount).
+bool IsReadOnly(const std::string& Name, uint32_t Mode) { return (Mode & 0222) == 0 || ::access(Name.c_str(), W_OK) != 0; }
+
 }  // namespace
 
 bool FileListViewIsAudioExtension(const std::string& Ext) { return InList(AudioExtensions, Ext); }
@@ -50,7 +55,7 @@ bool FileListViewFindFirst(const std::string& Name, TFileListViewSearchData& Dat
   Data.Size = Data.IsFolder ? 0 : int64_t(st.st_size);
   const std::string name = NamePart(Name);
   Data.Hidden = name.size() > 1 && name[0] == '.' && name != "..";
-  Data.ReadOnly = (st.st_mode & 0222) == 0;
+  Data.ReadOnly = IsReadOnly(Name, st.st_mode);
   Data.Time = LocalTime(st.st_mtim);
   if (WithTimes) {
     Data.Accessed = LocalTime(st.st_atim);
@@ -322,6 +327,7 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
     FRunningFinder = &finder;
     finder.Search();
     FRunningFinder = nullptr;
+    FoldersNotRead.insert(FoldersNotRead.end(), finder.UnreadableFolders.begin(), finder.UnreadableFolders.end());
   }
   BaseDir.clear();
   if (!FolderBatchOpen) ViewEndUpdate();
@@ -339,7 +345,7 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::strin
   data.IsFolder = IsFolder;
   data.Size = IsFolder ? 0 : SearchRec.Size;
   data.Hidden = SearchRec.Name.size() > 1 && SearchRec.Name[0] == '.';
-  data.ReadOnly = (SearchRec.Mode & 0222) == 0;
+  data.ReadOnly = IsReadOnly(Path, SearchRec.Mode);
   data.Time = SearchRec.Time;
   AddEntry(Path, data);
   if (ShowFileSearchProgressDialog && FProgressDialog) {

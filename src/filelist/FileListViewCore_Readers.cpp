@@ -3,8 +3,10 @@
 // batches through ProcessReaderCalls, which runs on the interface thread while the reader
 // waits. Everything of the list changes on the interface thread only.
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -237,9 +239,20 @@ void ReadRecord(const std::string& F, bool Read, TFileListViewDocumentInfo& R) {
   R.Author = d.MetaAuthor();
   R.Title = d.MetaTitle();
 }
+// The error status of a file a reader got nothing from: file not found when it is gone,
+// loading failed when it is there (or cannot even be examined) but could not be read; -1
+// for folders and other entries that are no files to read.
+int32_t UnreadFileStatus(const std::string& F) {
+  struct stat st {};
+  if (::stat(F.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? flvStatusLoadingFailed : -1;
+  return errno == ENOENT && ::lstat(F.c_str(), &st) != 0 ? flvStatusFileNotFound : flvStatusLoadingFailed;
+}
+
 void ReadRecord(const std::string& F, bool Read, TFileListViewTextInfo& R) {
   TTextInfo t;
-  if (Read) t.ReadFromFile(F);
+  const bool ok = Read && t.ReadFromFile(F);
+  // Not read and not binary: a file that is missing or cannot be read.
+  if (Read && !ok && t.Encoding != encBinary) R.FailedStatus = UnreadFileStatus(F);
   R.Encoding = int32_t(t.Encoding);
   R.LineBreak = int32_t(t.LineBreak);
   R.FirstChars = t.FirstChars;
@@ -384,12 +397,14 @@ class TCheckSumReaderThread : public TFileListViewReaderThreadBase {
           // The hash looks at the stop flag between its chunks, so a stop (or the
           // list going away) ends it inside a large file, not only between files.
           slot = HashFileById(w.FileName, job.Int1, 16, &StopRequested);
+          if (slot.empty()) w.FailedStatus = UnreadFileStatus(w.FileName);
         } catch (const EHashStopped&) {
           slot.clear();
           stopped = true;
           break;
         } catch (...) {
           slot.clear();
+          w.FailedStatus = flvStatusLoadingFailed;
         }
       }
       if (stopped) break;  // the entry is not done: its slots are read again by a later run
@@ -411,6 +426,7 @@ class TCheckSumReaderThread : public TFileListViewReaderThreadBase {
       if (w.InfoIndex >= 0 && size_t(w.InfoIndex) < c.CheckSumInfos.size()) {
         auto& rec = c.CheckSumInfos[size_t(w.InfoIndex)];
         for (const auto& job : Jobs) rec.CheckSums[size_t(job.Int2)] = w.CheckSums[size_t(job.Int2)];
+        rec.FailedStatus = w.FailedStatus;
       }
       ++FCopied;
     }

@@ -177,6 +177,7 @@ void TFileListViewCore::DeleteItem(int32_t AIndex) {
 
 void TFileListViewCore::DeletionDone() {
   if (FileItems.empty()) {
+    FoldersNotRead.clear();
     FDuplicateFilter->Clear();
     ClearInformationArrays();
     ReaderRestart.fill(false);

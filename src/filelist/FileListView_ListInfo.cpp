@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -158,6 +159,23 @@ void TFileListViewListInfoCreator::ShowWindow() {
   auto* pages = new QTabWidget(&form);
   pages->setObjectName(QStringLiteral("pc_pages"));
   outer->addWidget(pages, 1);
+
+  // A folder search that could not read some folders lists only what it could read; the
+  // window says how many folders were left out, with the error status of the language.
+  if (!List->FoldersNotRead.empty()) {
+    const int32_t status = flvStatusLoadingFailed;
+    const std::string error = size_t(status) < List->StatusTexts.size() ? List->StatusTexts[size_t(status)] : "?";
+    auto* notRead = new QLabel(Q(error + " (" + PluralCategoryName(*List, fcFolder) +
+                                 "): " + std::to_string(List->FoldersNotRead.size())),
+                               &form);
+    notRead->setObjectName(QStringLiteral("lb_foldersnotread"));
+    std::string tip;
+    for (size_t i = 0; i < List->FoldersNotRead.size() && i < 20; ++i) tip += (i ? "\n" : "") + List->FoldersNotRead[i];
+    if (List->FoldersNotRead.size() > 20) tip += "\n...";
+    notRead->setToolTip(Q(tip));
+    notRead->setContentsMargins(0, 6, 0, 0);
+    outer->addWidget(notRead);
+  }
 
   auto* bar = new TRawPanel(&form);
   bar->setObjectName(QStringLiteral("pn_buttons"));

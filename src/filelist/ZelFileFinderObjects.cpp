@@ -3,11 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 #include <utility>
 
+#include "MountTable.h"
+#include "ZelFileAndDirFuncs.h"
 #include "ZelTextFiles.h"
 
 TDateTime UnixTimeToLocalDateTime(int64_t Seconds, int64_t Nanoseconds) {
@@ -49,10 +56,79 @@ TAdvandedFileRec MakeRecord(const std::string& Folder, const std::string& Name, 
 
 }  // namespace
 
+namespace {
+
+// True when Path is Folder or lies below it (both real paths).
+bool IsInsideFolder(const std::string& Path, const std::string& Folder) {
+  if (Folder.empty() || Path.empty()) return false;
+  if (Folder == "/") return true;
+  return Path.compare(0, Folder.size(), Folder) == 0 && (Path.size() == Folder.size() || Path[Folder.size()] == '/');
+}
+
+// File systems of the kernel's own that show no files of the user's and may never end
+// (proc, sysfs, cgroup, debugfs ...), by the type number statfs gives.
+bool IsKernelPseudoFileSystemType(int64_t Type) {
+  static constexpr int64_t types[] = {
+      0x9fa0,      // proc
+      0x62656572,  // sysfs
+      0x27e0eb,    // cgroup
+      0x63677270,  // cgroup2
+      0x64626720,  // debugfs
+      0x74726163,  // tracefs
+      0x73636673,  // securityfs
+      0x6165676c,  // pstore
+      0xcafe4a11,  // bpf
+      0x62656570,  // configfs
+      0x65735543,  // fusectl
+      0x1cd1,      // devpts
+      0x19800202,  // mqueue
+      0x42494e4d,  // binfmt_misc
+      0xde5e81e4,  // efivarfs
+      0xf97cff8c,  // selinuxfs
+      0x43415d53,  // smackfs
+      0x6e736673,  // nsfs
+      0x67596969,  // rpc_pipefs
+  };
+  for (int64_t t : types)
+    if (t == Type) return true;
+  return false;
+}
+
+}  // namespace
+
 struct TFileFinderObj::TWalkState {
   bool UseExtensionTest = false;
   bool UseNameTest = false;
   std::set<std::pair<dev_t, ino_t>> Visited;
+  std::string RealRoot;                // the searched folder with its links resolved
+  std::map<dev_t, bool> PseudoDevices;  // per device: a pseudo file system
+  bool MountsRead = false;
+  TMountEntries Mounts;
+
+  // True for a folder on a file system the walk never enters: the kernel's pseudo file
+  // systems and the device file system (devtmpfs, or a tmpfs mounted on /dev), which holds
+  // devices rather than files.
+  bool IsPseudo(dev_t Dev, const std::string& Folder) {
+    const auto it = PseudoDevices.find(Dev);
+    if (it != PseudoDevices.end()) return it->second;
+    bool pseudo = false;
+    struct statfs sf {};
+    if (::statfs(Folder.c_str(), &sf) == 0) {
+      pseudo = IsKernelPseudoFileSystemType(int64_t(sf.f_type));
+      if (!pseudo && int64_t(sf.f_type) == 0x01021994) {  // tmpfs, which devtmpfs also reports
+        if (!MountsRead) {
+          Mounts = ReadMountTable();
+          MountsRead = true;
+        }
+        for (const auto& m : Mounts)
+          if (m.Major == major(Dev) && m.Minor == minor(Dev) &&
+              (m.FSType == "devtmpfs" || (m.FSType == "tmpfs" && m.MountPoint == "/dev")))
+            pseudo = true;
+      }
+    }
+    PseudoDevices[Dev] = pseudo;
+    return pseudo;
+  }
 };
 
 TFileFinderObj::TFileFinderObj()
@@ -79,7 +155,8 @@ bool TFileFinderObj::Search() {
   state.UseExtensionTest = !ExtensionFilter->AllowAllExtensions;
   state.UseNameTest = !NameFilter->AllowAllNames;
   state.Visited.insert({st.st_dev, st.st_ino});
-  WalkFolder(Path, state);
+  state.RealRoot = RealPathOf(Path);
+  if (!state.IsPseudo(st.st_dev, Path)) WalkFolder(Path, state);
   SortFileResults();
   return true;
 }
@@ -107,8 +184,13 @@ struct TFileFinderObj::TListedEntry {
 
 void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::vector<TListedEntry>& Entries) {
   DIR* dir = ::opendir(D.c_str());
-  if (!dir) return;
+  if (!dir) {
+    // A folder that vanished is no loss; one that cannot be read leaves the result partial.
+    if (errno != ENOENT && errno != ENOTDIR) NoteUnreadableFolder(D);
+    return;
+  }
   const int fd = ::dirfd(dir);
+  bool partly = false;  // entries whose kind could not be had
   while (const dirent* e = ::readdir(dir)) {
     TListedEntry entry;
     entry.Rec.Name = e->d_name;
@@ -120,7 +202,15 @@ void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::ve
     struct stat st {};
     bool haveStat = false;
     if (e->d_type != DT_REG) {
-      if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
+      if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Vanished; or the folder may be listed but not searched (no x permission): a
+        // subfolder named so cannot be entered, and the kind of any other entry is unknown.
+        if (errno == EACCES) {
+          if (e->d_type == DT_DIR) NoteUnreadableFolder(D + name + "/");
+          else partly = true;
+        }
+        continue;
+      }
       entry.Rec.IsLink = S_ISLNK(st.st_mode);
       if (entry.Rec.IsLink && ::fstatat(fd, name.c_str(), &st, 0) != 0) continue;  // leads nowhere
       if (S_ISDIR(st.st_mode))
@@ -128,6 +218,9 @@ void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::ve
       else if (!S_ISREG(st.st_mode))
         continue;  // FIFOs, sockets and devices are no files to find
       haveStat = true;
+      // A link to a place inside the searched folder adds nothing: the walk finds that
+      // place under its real path.
+      if (entry.Rec.IsLink && IsInsideFolder(RealPathOf(D + name), State.RealRoot)) continue;
     }
     if (entry.IsFolder) {
       FillSearchRec(entry.Rec, st);
@@ -144,6 +237,13 @@ void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::ve
       // Only a file that is taken needs its size and time; it must still be a regular file.
       if (pass && !haveStat) {
         haveStat = ::fstatat(fd, name.c_str(), &st, 0) == 0;
+        if (!haveStat && errno == EACCES) {
+          // A folder that may be listed but not searched: the file is there, its size and
+          // time cannot be had.
+          st = {};
+          st.st_mode = S_IFREG;
+          haveStat = true;
+        }
         pass = haveStat && S_ISREG(st.st_mode);
       }
       if (pass) FillSearchRec(entry.Rec, st);
@@ -152,6 +252,12 @@ void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::ve
     Entries.push_back(std::move(entry));
   }
   ::closedir(dir);
+  if (partly) NoteUnreadableFolder(D);
+}
+
+void TFileFinderObj::NoteUnreadableFolder(const std::string& D) {
+  const std::string folder = (!D.empty() && D.back() == '/') ? D : D + "/";
+  UnreadableFolders.push_back(folder);
 }
 
 void TFileFinderObj::WalkFolder(const std::string& Folder, TWalkState& State) {
@@ -189,9 +295,10 @@ void TFileFinderObj::WalkFolder(const std::string& Folder, TWalkState& State) {
           OnFoundSearchRec(this, path, folderRec, Low32(TotalSize), Low32(FFilesAccepted), Low32(FFilesSeen),
                            Low32(FFoldersAccepted), Low32(FFoldersSeen), true);
       }
-      // A folder already visited (a link back to a folder above, or a second link to one
-      // folder) is not entered again.
-      if (Recursive && State.Visited.insert({entry.Dev, entry.Ino}).second) WalkFolder(path, State);
+      // A folder already visited (a second link to one folder outside the searched one) is
+      // not entered again, nor is a pseudo file system.
+      if (Recursive && !State.IsPseudo(entry.Dev, path) && State.Visited.insert({entry.Dev, entry.Ino}).second)
+        WalkFolder(path, State);
     } else {
       ++FFilesSeen;
       bool take = IncludeFiles && entry.PassesFilters;

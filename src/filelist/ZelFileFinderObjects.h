@@ -2,8 +2,12 @@
 // request, the folders) that pass its extension and name filters and its text/binary test.
 // No Qt; everything runs on the caller's thread.
 //
-// The walk never enters a folder it has already visited (a link back to a folder above is
-// taken as an entry but not entered) and never opens anything but regular files. Hidden
+// Every file inside the searched folder is found once, under its real path: a link (to a
+// folder or a file) that leads to a place inside the searched folder is skipped without
+// counting, since the walk meets that place itself. A link leading out of it is taken as an
+// entry and a folder it leads to is entered, unless that folder was visited already. The
+// walk never enters a pseudo file system (proc, sysfs, cgroup, debugfs, the device file
+// system ...) and never opens anything but regular files. Hidden
 // entries are those whose name begins with "."; entries that are neither a regular file nor a
 // folder (FIFOs, sockets, devices) and links that lead nowhere are skipped without counting.
 #pragma once
@@ -112,6 +116,10 @@ class TFileFinderObj {
   int64_t FilesSeen() const { return FFilesSeen; }
   int64_t FoldersAccepted() const { return FFoldersAccepted; }
   int64_t FoldersSeen() const { return FFoldersSeen; }
+  // Folders (with a trailing "/") whose entries could not be read, or not all of them (no
+  // permission, a read error), in the order met; a folder that vanished is not one of them.
+  // Kept over several searches like the results.
+  TStrArray UnreadableFolders;
 
  private:
   struct TWalkState;
@@ -119,6 +127,8 @@ class TFileFinderObj {
   void ListFolder(const std::string& D, TWalkState& State, std::vector<TListedEntry>& Entries);
   void WalkFolder(const std::string& Folder, TWalkState& State);
   void SortFileResults();
+
+  void NoteUnreadableFolder(const std::string& D);
 
   int64_t FFilesAccepted = 0, FFilesSeen = 0, FFoldersAccepted = 0, FFoldersSeen = 0;
 };

@@ -293,7 +293,7 @@ constexpr TSprResText kTexts[] = {
     {340, "Tutti i caratteri contenuti nel file possono essere salvati, ad esempio, con la codifica UTF-8."},
     {347, "Proprietà"},
     {348, "Proprietà"},
-    {349, "Elenca proprietà"},
+    {349, "Proprietà dell'elenco"},
     {350, "Descrizione"},
     {352, "Creato"},
     {353, "Modificato"},

@@ -1,5 +1,6 @@
 #include "ZelActionListObjetcs.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -25,24 +26,39 @@ std::string UnescapeOne(const std::string& original, std::string u, std::string_
   return ReplaceAll(u, plain, control);
 }
 
-void SetTypedValue(int32_t kind, const std::string& text, int32_t& i, double& f,
-                   TIntArray& list) {
-  switch (kind) {
+}  // namespace
+
+int64_t TActionListObj::IntListBudget() {
+  if (FIntListActions != Actions.size()) {
+    FIntListValues = 0;
+    for (const auto& a : Actions) {
+      FIntListValues += int64_t(a.Param1IntList.size() + a.Param2IntList.size());
+      for (const auto& l : a.ScopeIndexLists) FIntListValues += int64_t(l.size());
+    }
+    FIntListActions = Actions.size();
+  }
+  return std::max<int64_t>(0, ActionListMaxIntListValues - FIntListValues);
+}
+
+void TActionListObj::SetTypedValue(int32_t AKind, const std::string& AText, int32_t& AInt, double& AFloat,
+                                   TIntArray& AList) {
+  switch (AKind) {
     case alParamInteger:
-      i = StrToIntDef(TrimStr(text), 0);
+      AInt = StrToIntDef(TrimStr(AText), 0);
       break;
-    case alParamIntList:
-      list = ParseIntList(text, false, false, -1, 0);
+    case alParamIntList: {
+      int64_t budget = IntListBudget();
+      AList = ParseIntList(AText, false, false, -1, 0, budget);
+      FIntListValues += int64_t(AList.size());
       break;
+    }
     case alParamNumber:
-      f = StrToFloatTolerant(text, true, 0);
+      AFloat = StrToFloatTolerant(AText, true, 0);
       break;
     default:
       break;
   }
 }
-
-}  // namespace
 
 std::string ActionListUnescapeToken(const std::string& AToken) {
   if (AToken.empty()) return AToken;
@@ -73,7 +89,7 @@ int32_t TActionListObj::AddType(const TActionListActionTypeRecord& AType) {
 }
 
 bool TActionListObj::ParseText(std::string_view AText, bool AUnescape) {
-  Actions.clear();
+  ClearActions();
   TStrArray lines;
   ExplodeLines(lines, AText);
   TStrArray tokens;
@@ -117,7 +133,9 @@ void TActionListObj::ReadScopePart(const std::string& APart, size_t AEntry,
   } else if (APart == "ALL") {
     ARec.ScopeAll[AEntry] = true;
   } else {
-    ARec.ScopeIndexLists[AEntry] = ParseIntList(APart, false, false, -1, 0);
+    int64_t budget = IntListBudget();
+    ARec.ScopeIndexLists[AEntry] = ParseIntList(APart, false, false, -1, 0, budget);
+    FIntListValues += int64_t(ARec.ScopeIndexLists[AEntry].size());
     ARec.ScopeTexts[AEntry] = APart;
   }
 }
@@ -164,6 +182,7 @@ int32_t TActionListObj::AddAction(int32_t ATypeIndex, std::string AParam1, std::
   }
   rec.OptionBits = OptionsTextToBits(AOptions);
   Actions.push_back(std::move(rec));
+  ++FIntListActions;
   return ActionCount() - 1;
 }
 

@@ -105,6 +105,11 @@ struct TActionListActionRecord {
 };
 using TActionListActionRecordArr = std::vector<TActionListActionRecord>;
 
+// The number lists of one action list (scopes and number-list parameters of all its
+// actions together) hold at most this many numbers; ranges beyond it are left out like
+// unreadable items, so that a short text cannot make millions of numbers.
+constexpr int64_t ActionListMaxIntListValues = 1000000;
+
 class TActionListObj {
  public:
   TActionListObj();
@@ -138,7 +143,11 @@ class TActionListObj {
   bool ChoiceUsesOptions(int32_t ATypeIndex, const std::string& AValue) const;
   int32_t ActionCount() const { return static_cast<int32_t>(Actions.size()); }
   int32_t TypeCount() const { return static_cast<int32_t>(Types.size()); }
-  void ClearActions() { Actions.clear(); }
+  void ClearActions() {
+    Actions.clear();
+    FIntListValues = 0;
+    FIntListActions = 0;
+  }
 
   bool ValidTypeIndex(int32_t ATypeIndex) const {
     return ATypeIndex >= 0 && ATypeIndex < TypeCount();
@@ -148,8 +157,14 @@ class TActionListObj {
   bool FirstChoiceOmitted(int32_t ATypeIndex, const std::string& AParam1) const;
 
  private:
-  static void ReadScopePart(const std::string& APart, size_t AEntry,
-                            TActionListActionRecord& ARec);
+  void ReadScopePart(const std::string& APart, size_t AEntry, TActionListActionRecord& ARec);
+  void SetTypedValue(int32_t AKind, const std::string& AText, int32_t& AInt, double& AFloat,
+                     TIntArray& AList);
+  // The numbers the lists of Actions may still take; counted again whenever Actions has
+  // changed in length behind the model's back.
+  int64_t IntListBudget();
+  int64_t FIntListValues = 0;
+  size_t FIntListActions = 0;
 };
 
 // Unescapes one token of the text form: "\r" and "\n" become CR and LF, "\\r"

@@ -1,8 +1,14 @@
 #include "ZelFileNameCreator.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <vector>
+
+#include "ZelFileAndDirFuncs.h"
 
 namespace {
 
@@ -47,6 +53,64 @@ std::string ReplaceDisallowed(const std::string& S, const std::string& AReplacem
         else R += C;
     }
     return R;
+}
+
+// The parts of a path between "/" with "." and empty parts left out and ".." taking back
+// the part before it. False when a ".." would climb above the start of a relative path;
+// in an absolute path it stays at the root as the file system does.
+bool NormalisedParts(std::string_view P, std::vector<std::string>& Parts)
+{
+    Parts.clear();
+    const bool Absolute = !P.empty() && P[0] == '/';
+    size_t I = 0;
+    while (I <= P.size()) {
+        size_t J = P.find('/', I);
+        if (J == std::string_view::npos) J = P.size();
+        const std::string_view Part = P.substr(I, J - I);
+        if (Part == "..") {
+            if (!Parts.empty()) Parts.pop_back();
+            else if (!Absolute) return false;
+        } else if (!Part.empty() && Part != ".") {
+            Parts.emplace_back(Part);
+        }
+        I = J + 1;
+    }
+    return true;
+}
+
+std::string JoinParts(const std::vector<std::string>& Parts, bool Absolute)
+{
+    std::string R = Absolute ? "/" : "";
+    for (size_t I = 0; I < Parts.size(); ++I) {
+        if (I > 0) R += '/';
+        R += Parts[I];
+    }
+    return R;
+}
+
+// True when Folder followed by Parts stays inside Folder on disk: every part that exists
+// and is a link must lead to a place inside the folder's real path (a link whose target is
+// missing counts as leading out, since a write would create that target). Parts that do
+// not exist yet are made inside the folder.
+bool StaysInsideOnDisk(const std::string& Folder, const std::vector<std::string>& Parts)
+{
+    const std::string Base = Folder.empty() ? std::string(".") : Folder;
+    const std::string RealBase = RealPathOf(Base);
+    if (RealBase.empty()) return true;
+    std::string Cur = Base;
+    for (const std::string& Part : Parts) {
+        Cur = JoinPath(Cur, Part);
+        struct stat St {};
+        if (::lstat(Cur.c_str(), &St) != 0) return true;
+        if (!S_ISLNK(St.st_mode)) continue;
+        const std::string Real = RealPathOf(Cur);
+        if (Real.empty()) return false;
+        const bool Inside = Real == RealBase ||
+                            (Real.size() > RealBase.size() && Real.compare(0, RealBase.size(), RealBase) == 0 &&
+                             (RealBase == "/" || Real[RealBase.size()] == '/'));
+        if (!Inside) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -190,21 +254,29 @@ std::string TFileNameCreatorObj::Expand(const std::string& APattern, const std::
     return R;
 }
 
-std::string TFileNameCreatorObj::FolderFor(const TClockParts& AClock) const
+std::string TFileNameCreatorObj::FolderFor(const TClockParts& AClock, bool* ARefused) const
 {
+    if (ARefused) *ARefused = false;
     const std::string Pattern = LocalizePathPlaceholders(FFolderNew, 0);
     if (Pattern.empty() || Pattern == "<keep>") return FolderOld;
     std::string Folder = Expand(Pattern, FolderOld, AClock, true);
     if (Folder.empty() || Folder[0] != '/') return JoinPath(FolderOld, Folder);
     const bool UsesSource = Pattern.find("<keep>") != std::string::npos ||
                             Pattern.find("%folder%") != std::string::npos;
-    if (KeepSubDirs && !UsesSource && !FKeepSubDirsBaseDir.empty()) {
-        const std::string Below = FolderOld.empty() || IsSep(FolderOld.back()) ? FolderOld : FolderOld + "/";
-        if (Below.size() > FKeepSubDirsBaseDir.size() &&
-            Below.compare(0, FKeepSubDirsBaseDir.size(), FKeepSubDirsBaseDir) == 0) {
-            std::string Sub = Below.substr(FKeepSubDirsBaseDir.size());
-            Sub.pop_back();
-            Folder = JoinPath(Folder, Sub);
+    if (KeepSubDirs && !UsesSource && !FKeepSubDirsBaseDir.empty() && !FolderOld.empty() && FolderOld[0] == '/') {
+        // The source's folder and the base as the file names say, ".." resolved: a source
+        // written as "/list/../../etc" lies in /etc, not below /list, and its subfolders
+        // never climb out of the output folder.
+        std::vector<std::string> Source, Base;
+        NormalisedParts(FolderOld, Source);
+        NormalisedParts(FKeepSubDirsBaseDir, Base);
+        if (Source.size() > Base.size() && std::equal(Base.begin(), Base.end(), Source.begin())) {
+            const std::vector<std::string> Sub(Source.begin() + std::ptrdiff_t(Base.size()), Source.end());
+            if (!StaysInsideOnDisk(Folder, Sub)) {
+                if (ARefused) *ARefused = true;
+                return {};
+            }
+            Folder = JoinPath(Folder, JoinParts(Sub, false));
         }
     }
     return Folder;
@@ -218,7 +290,13 @@ std::string TFileNameCreatorObj::NameFor(const TClockParts& AClock) const
     std::string Ext = ExtPattern.empty() ? ExtensionOld : Expand(ExtPattern, ExtensionOld, AClock, false);
     if (!ExtPattern.empty()) Ext.erase(0, std::min(Ext.find_first_not_of('.'), Ext.size()));
     if (ExtensionAlwaysLowerCase) Ext = UTF8LowerCase(Ext);
-    if (!RemoveDisallowedChars) return Ext.empty() ? Name : Name + "." + Ext;
+    if (!RemoveDisallowedChars) {
+        // Path parts are the user's to write, but the name never leaves the folder: it is
+        // normalised, and no name remains when it would climb out or name the folder itself.
+        std::vector<std::string> Parts;
+        if (!NormalisedParts(Ext.empty() ? Name : Name + "." + Ext, Parts)) return {};
+        return JoinParts(Parts, false);
+    }
     const std::string Replacement = ReplaceDisallowed(DisallowedCharReplacement, "");
     Name = ReplaceDisallowed(Name, Replacement);
     Ext = ReplaceDisallowed(Ext, Replacement);
@@ -229,7 +307,7 @@ std::string TFileNameCreatorObj::NameFor(const TClockParts& AClock) const
     return FileName;
 }
 
-std::string TFileNameCreatorObj::ComposeFolder() const { return FolderFor(ReadClock()); }
+std::string TFileNameCreatorObj::ComposeFolder() const { return FolderFor(ReadClock(), nullptr); }
 
 std::string TFileNameCreatorObj::ComposeName() const { return NameFor(ReadClock()); }
 
@@ -238,7 +316,13 @@ std::string TFileNameCreatorObj::ComposeFileName() const
     const TClockParts Clock = ReadClock();
     const std::string Name = NameFor(Clock);
     if (Name.empty()) return {};
-    return JoinPath(FolderFor(Clock), Name);
+    bool Refused = false;
+    const std::string Folder = FolderFor(Clock, &Refused);
+    if (Refused) return {};
+    std::vector<std::string> Parts;
+    NormalisedParts(Name, Parts);
+    if (!StaysInsideOnDisk(Folder, Parts)) return {};
+    return JoinPath(Folder, Name);
 }
 
 // ------------------------------------------------------------------------ placeholders

@@ -22,15 +22,19 @@
 //    that is not absolute after the replacement lies below the source's folder. With
 //    KeepSubDirs, an absolute folder that does not use the source's folder (neither
 //    "<keep>" nor "%folder%") gets the source's subfolders below KeepSubDirsBaseDir
-//    appended (nothing when the source does not lie below it).
+//    appended (nothing when the source does not lie below it), both folders taken with
+//    "." and ".." resolved, so that the subfolders never climb out of the output folder.
 //  - Name and extension: a leading "." of the extension pattern is dropped;
 //    ExtensionAlwaysLowerCase lower-cases the extension. With RemoveDisallowedChars every
 //    character of InvalidFileNameChars (and NUL, which no file name can hold) in the name
 //    and the extension becomes DisallowedCharReplacement (itself without such characters),
 //    and a file name "." or ".." has its dots replaced the same way (no file name when that
-//    leaves "." or ".."): a name pattern never leaves the chosen folder.
+//    leaves "." or ".."): a name pattern never leaves the chosen folder. Without it the
+//    name may hold path parts: it is normalised ("." and ".." resolved), and a name that
+//    would climb out of the folder or name the folder itself is no file name.
 //  - The file name is the name, then "." and the extension when there is one. No file name
-//    (empty) gives the empty output path.
+//    (empty) gives the empty output path; so does a path through a link inside the output
+//    folder (a kept subfolder, a part of the name, the file itself) that leads out of it.
 #pragma once
 
 #include <cstdint>
@@ -75,17 +79,22 @@ public:
     // The clock of the date and time placeholders; empty: the local date and time.
     std::function<TDateTime()> Now;
 
-    // The output folder (no trailing "/" unless it is the root).
+    // The output folder (no trailing "/" unless it is the root); empty when the source's
+    // subfolders kept below it would lead out of it (through ".." or a link).
     std::string ComposeFolder() const;
     // The output file name without folder; empty when there is none.
     std::string ComposeName() const;
-    // The output folder and file name; empty when there is no file name.
+    // The output folder and file name; empty when there is no file name, and when the path
+    // would resolve outside the chosen folder (the name climbing out, or a link inside the
+    // folder leading out of it).
     std::string ComposeFileName() const;
 
 private:
     struct TClockParts;
     TClockParts ReadClock() const;
-    std::string FolderFor(const TClockParts& AClock) const;
+    // With ARefused: set when the source's subfolders would lead out of the output folder
+    // (the result is then empty).
+    std::string FolderFor(const TClockParts& AClock, bool* ARefused) const;
     std::string NameFor(const TClockParts& AClock) const;
     std::string Expand(const std::string& APattern, const std::string& AKeep, const TClockParts& AClock,
                        bool AFolderPattern) const;

@@ -187,3 +187,23 @@ TEST_F(DirTree, IconsFollowShowFileIconsAndLoadingDefersFilling) {
 }
 
 }  // namespace
+
+namespace {
+
+// Children appear as a file manager lists folders: by name, numbers by their value, letter
+// case aside; not in the order the file system happens to return them.
+TEST_F(DirTree, ChildrenAreSortedNaturallyWithoutRegardToCase) {
+  for (const char* n : {"zeta", "item10", "Alpha", "Item2", "beta", "item1", "Beta", "10", "9"})
+    fs::create_directories(dir + "/sorted/" + n);
+  TDirTreeView tree;
+  tree.SetRoot(dir + "/sorted");
+  QTreeWidgetItem* root = tree.topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  root->setExpanded(true);
+  std::vector<std::string> shown;
+  for (int i = 0; i < root->childCount(); ++i) shown.push_back(root->child(i)->text(0).toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"9", "10", "Alpha", "Beta", "beta", "item1", "Item2", "item10",
+                                             "zeta"}));
+}
+
+}  // namespace

@@ -1,9 +1,17 @@
 // Adding files and folders, removing entries and filtering, on a core and temporary folders.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include "FileListTestFolder.h"
@@ -683,3 +691,179 @@ TEST(FileListViewAdding, BackslashAndColonStayInTheName) {
   EXPECT_EQ(au.Artist, "x\\y");
   EXPECT_EQ(au.Title, "Band - Song");
 }
+
+namespace {
+
+// Keeping only the newest entries under a file limit costs about what adding costs: each
+// entry over the limit removes the oldest one without moving all the others. Adding 8,000
+// files under a limit of 4,000 (the first 4,000 removed one by one again) stays within a few
+// times of adding them without a limit; moving the kept entries per removal takes tens of
+// times as long.
+TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
+  TempFolder t;
+  constexpr int n = 8000, limit = 4000;
+  for (int i = 0; i < n; ++i) std::ofstream(t.Path("f" + std::to_string(i) + ".txt")) << "x";
+  std::vector<std::string> found;
+  int deletions = 0;
+  auto run = [&](bool Limited) {
+    TestList L;
+    L.ReadOutTextInfo = false;
+    if (Limited) {
+      L.FileLimit = limit;
+      L.RemoveFilesToEnsureFileLimit = true;
+      L.OnDeletionDone = [&](TFileListViewSender) { ++deletions; };
+    }
+    const auto start = std::chrono::steady_clock::now();
+    L.AddFolder(t.Path(), true, true);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (Limited) {
+      EXPECT_EQ(L.ItemCount(), limit);
+      // The newest entries in the order they were found.
+      EXPECT_EQ(std::vector<std::string>(found.end() - limit, found.end()),
+                [&] {
+                  std::vector<std::string> v;
+                  for (const auto& e : L.FileItems) v.push_back(e.FileName);
+                  return v;
+                }());
+    } else {
+      EXPECT_EQ(L.ItemCount(), n);
+      found.clear();
+      for (const auto& e : L.FileItems) found.push_back(e.FileName);
+    }
+    return s;
+  };
+  double plain = 1e9, limited = 1e9;
+  for (int r = 0; r < 3; ++r) {
+    plain = std::min(plain, run(false));
+    deletions = 0;
+    limited = std::min(limited, run(true));
+    EXPECT_EQ(deletions, n - limit);
+  }
+  EXPECT_LT(limited, 3 * plain + 0.05) << "plain " << plain << " s, limited " << limited << " s";
+}
+
+}  // namespace
+
+namespace {
+
+// Read only on Linux: the user cannot write the file. An immutable file (chattr +i) cannot
+// be written even by root, whatever its permission bits say; so is a file without any write
+// permission bit.
+TEST(FileListViewAdding, ReadOnlyIsWhatTheUserCannotWrite) {
+  TempFolder t;
+  const std::string locked = t.Write("locked.txt", "x"), plain = t.Write("plain.txt", "y");
+  const std::string bits = t.Write("bits.txt", "z");
+  ::chmod(bits.c_str(), 0444);
+  const int fd = ::open(locked.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (!immutable) {
+    ::close(fd);
+    GTEST_SKIP() << "the file system here has no immutable flag";
+  }
+  auto check = [&](TestList& L) {
+    std::map<std::string, bool> ro;
+    for (const auto& e : L.FileItems) ro[e.Name] = e.ReadOnly;
+    EXPECT_TRUE(ro["locked.txt"]);
+    EXPECT_TRUE(ro["bits.txt"]);
+    EXPECT_FALSE(ro["plain.txt"]);
+  };
+  TestList single;
+  for (const auto& f : {locked, plain, bits}) single.AddFile(f, false);
+  check(single);
+  TestList found;
+  found.AddFolder(t.Path(), true, true);
+  check(found);
+  single.SetVisibleColumns({flvColName, flvColAttributeReadOnly});
+  EXPECT_EQ(single.CellText(0, 1), "Yes");
+  flags &= ~FS_IMMUTABLE_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// A user who cannot read everything: folders with modes 000 and 311 cannot be listed, a
+// folder with mode 444 can be listed but its files not opened, and a file with mode 600 of
+// another user cannot be read. The search lists what it can (the file in the 444 folder
+// too), says which folders it could not read, and the unreadable files show the error
+// status in their text and checksum cells instead of the values of an empty text. The
+// tests run as root, for whom permissions do not apply: the search runs in a child process
+// as the user nobody.
+TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
+  TempFolder t;
+  ::chmod(t.Path().c_str(), 0755);
+  const std::string ok = t.Write("ok/a.txt", "hello world");
+  t.Write("none/x.txt", "x");
+  t.Write("wx/y.txt", "y");
+  t.Write("ronly/z.txt", "z");
+  const std::string secret = t.Write("secret.txt", "secret");
+  ::chmod(secret.c_str(), 0600);
+  ::chmod(t.Path("none").c_str(), 0000);
+  ::chmod(t.Path("wx").c_str(), 0311);
+  ::chmod(t.Path("ronly").c_str(), 0444);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(out[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(secret.c_str(), R_OK) == 0) ::_exit(77);
+    TFileListViewCore L;
+    L.ReadOutTextInfo = true;
+    L.ReadOutCheckSums = true;
+    L.UseThreads = true;
+    L.SetVisibleColumns({flvColPath, flvColTextEncoding, flvColTextLineCount, flvColCheckSumMD5});
+    L.AddFolder(t.Path(), true, true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
+      L.WaitAndProcessReaderCalls(20);
+    L.ProcessReaderCalls();
+    std::string text;
+    for (int32_t r = 0; r < L.RowCount(); ++r)
+      text += "row\t" + L.CellText(r, 0) + "\t" + L.CellText(r, 1) + "\t" + L.CellText(r, 2) + "\t" +
+              L.CellText(r, 3) + "\n";
+    for (const auto& f : L.FoldersNotRead) text += "notread\t" + f + "\n";
+    const bool written = ::write(out[1], text.data(), text.size()) == ssize_t(text.size());
+    ::_exit(written ? 0 : 2);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  for (const char* d : {"none", "wx", "ronly"}) ::chmod(t.Path(d).c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::map<std::string, TStrArray> rows;
+  TStrArray notRead;
+  TStrArray lines;
+  Explode(lines, "\n", text);
+  for (const auto& line : lines) {
+    TStrArray f;
+    Explode(f, "\t", line);
+    if (f.size() == 5 && f[0] == "row") rows[f[1]] = {f[2], f[3], f[4]};
+    if (f.size() == 2 && f[0] == "notread") notRead.push_back(f[1]);
+  }
+  // Every file the user can see is listed, the one in the 444 folder too.
+  ASSERT_EQ(rows.size(), 3u) << text;
+  ASSERT_EQ(rows.count(ok), 1u) << text;
+  EXPECT_EQ(rows[ok][0], "US-ASCII");
+  EXPECT_EQ(rows[ok][1], "1");
+  EXPECT_EQ(rows[ok][2], "5EB63BBBE01EEED093CB22BB8F5ACDC3");
+  for (const std::string& f : {secret, t.Path("ronly/z.txt")}) {
+    ASSERT_EQ(rows.count(f), 1u) << f << "\n" << text;
+    EXPECT_EQ(rows[f], (TStrArray{"Error - Loading Failed", "Error - Loading Failed", "Error - Loading Failed"})) << f;
+  }
+  std::sort(notRead.begin(), notRead.end());
+  EXPECT_EQ(notRead, (TStrArray{t.Path("none") + "/", t.Path("wx") + "/"}));
+}
+
+}  // namespace

@@ -177,25 +177,45 @@ TEST_F(FileListViewSprTest, EnglishSpecialTexts) {
 }
 
 TEST_F(FileListViewSprTest, ExtensionHintPerLanguage) {
-  // German swaps the case-sensitive words: "Wort1" keeps its capital W.
-  LoadLanguageStrings(1);
-  std::string de = FileListViewSprFilterHint(true, 1);
-  EXPECT_NE(de.find("Dateiendungen"), std::string::npos);
-  EXPECT_EQ(de.find("Begriffe"), std::string::npos);
-  EXPECT_NE(de.find("Wort1/Wort2"), std::string::npos);
+  // The extension hint is the name hint with the language's word for terms and its example
+  // word replaced: the sentences must read right after the replacement (no "Wort1" left,
+  // no "Dateiendungenn", articles and endings that fit the new word).
+  const struct {
+    int32_t Language;
+    const char* Expected;
+  } Cases[] = {
+      {1,
+       "Mehrere Dateiendungen können durch das Zeichen / getrennt werden (Beispiel: ext1/ext2)\r\n"
+       "Mit einem vorangestellten Minuszeichen werden nur Dateiendungen gesucht, die nicht aufgeführt sind "
+       "(Beispiel: -ext1/ext2)"},
+      {4,
+       "Se pueden separar múltiples extensiones con el carácter / (ejemplo: ext1/ext2)\r\n"
+       "Con un signo menos delante, solo se buscan extensiones que no figuran en la lista (ejemplo: -ext1/ext2)"},
+      {6,
+       "Le caractère / permet de séparer plusieurs extensions (exemple : ext1/ext2)\r\n"
+       "Avec un signe moins au début, la recherche porte uniquement sur les extensions qui ne figurent pas dans la "
+       "liste (exemple : -ext1/ext2)"},
+  };
+  for (const auto& K : Cases) {
+    LoadLanguageStrings(K.Language);
+    EXPECT_EQ(FileListViewSprFilterHint(true, K.Language), K.Expected) << K.Language;
+  }
   // Danish has no rule: the extension hint is the name hint.
   LoadLanguageStrings(2);
   EXPECT_EQ(FileListViewSprFilterHint(true, 2), FileListViewSprFilterHint(false, 2));
   EXPECT_EQ(FileListViewSprFilterHint(false, 2).find("<X>"), std::string::npos);
-  // Spanish and French swap their own words.
-  LoadLanguageStrings(4);
-  std::string es = FileListViewSprFilterHint(true, 4);
-  EXPECT_EQ(es.find("términos"), std::string::npos) << es;
-  EXPECT_NE(es.find("extensiones"), std::string::npos) << es;
-  LoadLanguageStrings(6);
-  std::string fr = FileListViewSprFilterHint(true, 6);
-  EXPECT_EQ(fr.find("termes"), std::string::npos) << fr;
-  EXPECT_NE(fr.find("extensions"), std::string::npos) << fr;
+}
+
+// The title of the list properties window names the list's properties, not a command to
+// list properties ("Eigenschaften auflisten").
+TEST_F(FileListViewSprTest, ListPropertiesTitle) {
+  const std::pair<int32_t, const char*> Cases[] = {
+      {0, "List Properties"}, {1, "Listeneigenschaften"}, {4, "Propiedades de la lista"},
+      {6, "Propriétés de la liste"}, {9, "Proprietà dell'elenco"}};
+  for (const auto& [lang, title] : Cases) {
+    LoadLanguageStrings(lang);
+    EXPECT_EQ(E(349), title) << lang;
+  }
 }
 
 TEST_F(FileListViewSprTest, ColumnCategories) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -241,4 +242,40 @@ TEST_F(ListInfoTest, CopyButtonsCopyTheCurrentPage) {
     expected += "\n";
   }
   EXPECT_EQ(python_peer::Run(script, csv), expected);
+}
+
+// After a folder search that could not read some folders, the window says how many were
+// left out, in the language's error status; a complete list says nothing of the kind.
+TEST_F(ListInfoTest, FoldersASearchCouldNotReadAreCounted) {
+  for (int32_t lang : {0, 1}) {
+    LoadLanguageStrings(lang);
+    TFileListViewSpr L;
+    L.SetLanguage();
+    FillMusic(L);
+    L.RefreshList();
+    bool checked = false;
+    WhenModal([&](QWidget* w) {
+      checked = true;
+      EXPECT_EQ(w->findChild<QLabel*>("lb_foldersnotread"), nullptr);
+      w->findChild<QPushButton*>("bt_close")->click();
+    });
+    L.ShowListProperties();
+    EXPECT_TRUE(checked);
+    L.FoldersNotRead = {"/data/locked/", "/data/hidden/"};
+    checked = false;
+    WhenModal([&](QWidget* w) {
+      checked = true;
+      auto* label = w->findChild<QLabel*>("lb_foldersnotread");
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text().toStdString(), lang == 0 ? "Error - Loading Failed (Folders): 2"
+                                                       : L.StatusTexts[9] + " (" + L.Texts.CategoryNamesPlural[0] + "): 2");
+      EXPECT_TRUE(label->toolTip().contains("/data/locked/"));
+      w->findChild<QPushButton*>("bt_close")->click();
+    });
+    L.ShowListProperties();
+    EXPECT_TRUE(checked);
+    // Emptying the list forgets them.
+    L.RemoveAll();
+    EXPECT_TRUE(L.FoldersNotRead.empty());
+  }
 }

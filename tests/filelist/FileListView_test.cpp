@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyleOptionHeaderV2>
 #include <QUrl>
 
 #include <memory>
@@ -70,6 +71,55 @@ TEST(FileListView, ShowsTheCoreThroughItsModel) {
   ASSERT_EQ(m->columnCount(), 1);
   EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Status");
   EXPECT_EQ(m->data(m->index(0, 0)).toString(), "New");
+}
+
+namespace {
+
+// The header's own preparation of a section for the style, which paints from it.
+struct THeaderProbe : QHeaderView {
+  using QHeaderView::initStyleOptionForIndex;
+};
+
+}  // namespace
+
+// A caption wider than its column is shortened at its end with "...", also where the column
+// is right-aligned; it is never cut off at its start ("ge Count").
+TEST(FileListView, NarrowRightAlignedHeaderKeepsItsStart) {
+  TFileListView L;
+  L.SetVisibleColumns({flvColDocumentPageCount, flvColName});
+  L.resize(400, 200);
+  L.show();
+  L.horizontalHeader()->resizeSection(0, 60);
+  QStyleOptionHeaderV2 opt;
+  static_cast<THeaderProbe*>(L.horizontalHeader())->initStyleOptionForIndex(&opt, 0);
+  const int width = L.horizontalHeader()->sectionSize(0);
+  ASSERT_EQ(opt.text, "Page Count");
+  ASSERT_GT(opt.fontMetrics.horizontalAdvance(opt.text), width);
+  EXPECT_TRUE(opt.textAlignment & Qt::AlignRight);
+  // What the style draws: the caption elided to the section's width.
+  const QString drawn = opt.fontMetrics.elidedText(opt.text, opt.textElideMode, width);
+  EXPECT_LE(opt.fontMetrics.horizontalAdvance(drawn), width) << drawn.toStdString();
+  EXPECT_TRUE(drawn.startsWith("Pa")) << drawn.toStdString();
+}
+
+// Under the C locale (no country's date pattern) dates read in the ISO form, not as
+// "15 12 2026" with the month's name turned into its number.
+TEST(FileListView, DatesUnderTheCLocaleReadAsIso) {
+  const QLocale c = QLocale::c();
+  TFileListView L;
+  L.DateFormat = FileListViewDateFormat(LocaleShortDateFormat(c), LocaleLongTimeFormat(c));
+  TFileListViewItem e;
+  e.Name = "a.txt";
+  TDateTime d = 0, t = 0;
+  ASSERT_TRUE(TryEncodeDate(2026, 12, 15, d));
+  ASSERT_TRUE(TryEncodeTime(15, 30, 5, 0, t));
+  e.Date = d + t;
+  L.FileItems.push_back(e);
+  L.RefreshList();
+  L.SetVisibleColumns({flvColDate});
+  EXPECT_EQ(L.CellText(0, 0), "2026-12-15 15:30:05");
+  // A country's pattern stays the country's.
+  EXPECT_EQ(LocaleShortDateFormat(QLocale("de_DE")), "dd.mm.yy");
 }
 
 TEST(FileListView, HeaderWidthsAutoSizeAndStoredWidths) {

@@ -472,7 +472,7 @@ TEST_F(DirSelectDialogLanguage, CaptionsFromTheStringTable) {
     EXPECT_EQ(de.StrActivateAll, "Alle aktivieren");
     EXPECT_EQ(de.StrAudioFiles, "Audiodateien");
     EXPECT_EQ(de.StrNameFilterDesc,
-              "Mehrere Begriffe können durch das Zeichen / getrennt werden (Beispiel: Wort1/Wort2)");
+              "Mehrere Begriffe können durch das Zeichen / getrennt werden (Beispiel: wort1/wort2)");
 
     LoadLanguageStrings(0);
     TDirSelectDialogSpr en(true), enPlain(false);
@@ -495,7 +495,7 @@ TEST_F(DirSelectDialogLanguage, CaptionsFromTheStringTable) {
         EXPECT_EQ(Text(Child(w, "bt_cancel")), "Abbrechen");
         EXPECT_EQ(Text(Child(w, "cb_searchsubdirs")), "Unterordner durchsuchen");
         EXPECT_EQ(Child(w, "ed_name")->toolTip().toStdString(),
-                  "Mehrere Begriffe können durch das Zeichen / getrennt werden (Beispiel: Wort1/Wort2)");
+                  "Mehrere Begriffe können durch das Zeichen / getrennt werden (Beispiel: wort1/wort2)");
         EXPECT_EQ(Child<TOptionsPanel>(w, "op_filetypes")->PopupMenu()->actions()[1]->text(), "Alle deaktivieren");
         Click(w, "bt_cancel");
     });

@@ -1,8 +1,12 @@
 #include "ZelFileFinderObjects.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,12 +134,14 @@ TEST_F(FileFinderTest, LinksFifosAndVanishingFoldersEndTheWalk) {
     if (Folder == R("gone") + "/") fs::remove_all(Root / "gone");  // vanishes before it is read
   };
   ASSERT_TRUE(f.Search());
-  EXPECT_EQ(Sorted(f.FileList), (TStrArray{R("sub/deep/d.txt"), R("top.txt"), R("toplink.txt")}));
-  // Folders: sub, deep, up, root, deeplink, gone; each real folder entered once.
-  EXPECT_EQ(f.FoldersSeen(), 6);
-  EXPECT_EQ(f.FoldersAccepted(), 6);
-  EXPECT_EQ(f.FilesSeen(), 3);  // the FIFO and the dangling link are skipped
-  EXPECT_EQ(folders.size(), 4u);  // root, sub, deep (by one of its two ways), gone
+  // The links into the searched folder (to folders and to a file) add nothing: every file
+  // once, under its real path.
+  EXPECT_EQ(Sorted(f.FileList), (TStrArray{R("sub/deep/d.txt"), R("top.txt")}));
+  // Folders: sub, deep, gone; each real folder entered once, by its real path.
+  EXPECT_EQ(f.FoldersSeen(), 3);
+  EXPECT_EQ(f.FoldersAccepted(), 3);
+  EXPECT_EQ(f.FilesSeen(), 2);  // the FIFO, the dangling link and the links inside are skipped
+  EXPECT_EQ(Sorted(folders), Sorted({R() + "/", R("sub") + "/", R("sub/deep") + "/", R("gone") + "/"}));
   EXPECT_EQ(folders[0], R() + "/");
   for (const std::string& d : folders) EXPECT_EQ(d.back(), '/');
 }
@@ -396,4 +402,127 @@ TEST(FileFinder, CreateWithPath) {
                f->SortByDate || f->SortBySize || f->Cancel);
   EXPECT_TRUE(f->ExtensionFilter->AllowAllExtensions);
   EXPECT_TRUE(f->NameFilter->AllowAllNames);
+}
+
+namespace {
+
+// The entry names of a folder in the order the file system lists them.
+TStrArray ListedNames(const std::string& Folder) {
+  TStrArray names;
+  if (DIR* d = ::opendir(Folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+}  // namespace
+
+// A link met before the folder it leads to (inside the searched folder) must not take that
+// folder's place: its files appear under their real paths. Links leading out are entered
+// once; links into pseudo file systems are not.
+TEST_F(FileFinderTest, LinksListEveryFileOnceUnderItsRealPath) {
+  const fs::path outside = Root.string() + "_outside";
+  fs::remove_all(outside);
+  fs::create_directories(outside / "deeper");
+  std::ofstream(outside / "o.txt") << "o";
+  std::ofstream(outside / "deeper" / "p.txt") << "p";
+  fs::create_directory_symlink(R("tree/real"), outside / "back");  // out and back in
+  File("tree/real/sub/f1.txt");
+  File("tree/real/f0.txt");
+  // The link's name is chosen so that the file system lists it before the real folder,
+  // as /usr lists lib64 before lib.
+  std::string link;
+  for (int i = 0; i < 200 && link.empty(); ++i) {
+    const std::string name = "l" + std::to_string(i);
+    fs::create_directory_symlink(R("tree/real/sub"), Root / "tree" / name);
+    const TStrArray order = ListedNames(R("tree"));
+    if (std::find(order.begin(), order.end(), name) < std::find(order.begin(), order.end(), "real"))
+      link = name;
+    else
+      fs::remove(Root / "tree" / name);
+  }
+  ASSERT_FALSE(link.empty());
+  fs::create_directory_symlink(outside, Root / "tree" / "out");
+  fs::create_directory_symlink(outside / "deeper", Root / "tree" / "out2");
+  fs::create_directory_symlink(R("tree"), Root / "tree" / "real" / "loop");
+  fs::create_symlink(R("tree/real/f0.txt"), Root / "tree" / "f0link.txt");
+  fs::create_symlink(outside / "o.txt", Root / "tree" / "olink.txt");
+  for (const char* p : {"/proc", "/sys", "/dev"}) fs::create_directory_symlink(p, Root / "tree" / (p + 1));
+
+  TFileFinderObj f(R("tree"), true);
+  TStrArray entered;
+  f.OnFolder = [&](TFileFinderObj*, const std::string& Folder, int32_t, int32_t, int32_t, int32_t) {
+    entered.push_back(Folder);
+    // A walk into /proc would take minutes: stop at once.
+    const std::string t = Folder.substr(R("tree").size());
+    if (t.rfind("/proc/", 0) == 0 || t.rfind("/sys/", 0) == 0 || t.rfind("/dev/", 0) == 0) f.Cancel = true;
+  };
+  ASSERT_TRUE(f.Search());
+  fs::remove_all(outside);
+  // The outside folder's subfolder is reached through "out" or through "out2", whichever
+  // comes first, and only once.
+  TStrArray found = Sorted(f.FileList);
+  const std::string deeper = R("tree/out/deeper/p.txt"), deeper2 = R("tree/out2/p.txt");
+  ASSERT_TRUE(std::count(found.begin(), found.end(), deeper) + std::count(found.begin(), found.end(), deeper2) == 1)
+      << ::testing::PrintToString(found);
+  found.erase(std::remove_if(found.begin(), found.end(), [&](const std::string& s) { return s == deeper || s == deeper2; }),
+              found.end());
+  EXPECT_EQ(found, Sorted({R("tree/olink.txt"), R("tree/out/o.txt"), R("tree/real/f0.txt"), R("tree/real/sub/f1.txt")}));
+  for (const std::string& d : entered) {
+    const std::string t = d.substr(R("tree").size());
+    EXPECT_TRUE(t.rfind("/" + link + "/", 0) != 0 && t.rfind("/proc/", 0) != 0 && t.rfind("/sys/", 0) != 0 &&
+                t.rfind("/dev/", 0) != 0 && t.find("/back/") == std::string::npos && t.find("/loop/") == std::string::npos)
+        << d;
+  }
+}
+
+// A link to "/" leads out of the searched folder and is entered, but the walk enters no
+// pseudo file system below it. A private mount namespace with a small root holds the
+// file systems of a real one (proc, sysfs, the device file system) and a folder of files.
+TEST(FileFinderNamespace, LinkToTheRootEntersNoPseudoFileSystem) {
+  char tmpl[] = "/tmp/lexavo_nsroot_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  for (const char* d : {"/tree", "/data/sub", "/proc", "/sys", "/dev"}) fs::create_directories(root + d);
+  std::ofstream(root + "/tree/a.txt") << "a";
+  std::ofstream(root + "/data/sub/d.txt") << "d";
+  fs::create_directory_symlink("/", root + "/tree/root");
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(out[0]);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("proc", (root + "/proc").c_str(), "proc", 0, nullptr) != 0 ||
+        ::mount("sysfs", (root + "/sys").c_str(), "sysfs", 0, nullptr) != 0)
+      ::_exit(77);
+    if (::mount("devtmpfs", (root + "/dev").c_str(), "devtmpfs", 0, nullptr) != 0)
+      ::mount("tmpfs", (root + "/dev").c_str(), "tmpfs", 0, nullptr);
+    if (::chroot(root.c_str()) != 0 || ::chdir("/") != 0) ::_exit(77);
+    TFileFinderObj f("/tree", true);
+    f.OnFolder = [&](TFileFinderObj*, const std::string& Folder, int32_t, int32_t, int32_t, int32_t) {
+      if (Folder.rfind("/tree/root/proc/", 0) == 0 || Folder.rfind("/tree/root/sys/", 0) == 0) f.Cancel = true;
+    };
+    const bool ok = f.Search();
+    std::string text;
+    for (const std::string& s : f.FileList) text += s + "\n";
+    if (::write(out[1], text.data(), text.size()) < 0) ::_exit(2);
+    TStrArray found = f.FileList;
+    std::sort(found.begin(), found.end());
+    ::_exit(ok && found == TStrArray{"/tree/a.txt", "/tree/root/data/sub/d.txt"} ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  fs::remove_all(root);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "found:\n" << text.substr(0, 2000);
 }

@@ -216,3 +216,52 @@ TEST(ActionListParse, LineOfAMillionTokens) {
 }
 
 }  // namespace
+
+namespace {
+
+int64_t IntsHeld(const TActionListObj& M) {
+  int64_t n = 0;
+  for (const auto& a : M.Actions) {
+    n += int64_t(a.Param1IntList.size() + a.Param2IntList.size());
+    for (const auto& l : a.ScopeIndexLists) n += int64_t(l.size());
+  }
+  return n;
+}
+
+// A short list whose every number list spans the largest ranges one list may hold: the
+// whole list stays within one budget of numbers, and what fits comes first.
+TEST(ActionListParse, NumberListsOfTheWholeListAreBounded) {
+  TActionListObj m;
+  demo::FillModel(m);
+  std::string text;
+  for (int i = 0; i < 4; ++i) text += "list 1-1000000,1000000-1 1-1000000;1000000-1\n";
+  ASSERT_LE(text.size(), 1024u);
+  ASSERT_TRUE(m.ParseText(text, false));
+  ASSERT_EQ(m.ActionCount(), 4);  // every line is still an action
+  EXPECT_LE(IntsHeld(m), ActionListMaxIntListValues);
+  // The parameter list is read first and takes the first range whole; ranges beyond the
+  // budget are left out like unreadable items.
+  ASSERT_EQ(m.Actions[0].Param1IntList.size(), 1000000u);
+  EXPECT_EQ(m.Actions[0].Param1IntList.front(), 0);
+  EXPECT_EQ(m.Actions[0].Param1IntList.back(), 999999);
+  ASSERT_EQ(m.Actions[0].ScopeIndexLists.size(), 1u);
+  EXPECT_TRUE(m.Actions[0].ScopeIndexLists[0].empty());
+  EXPECT_TRUE(m.Actions[3].Param1IntList.empty());
+
+  // The budget is that of the list as it stands: a new text starts afresh, and lists of
+  // ordinary size are unaffected.
+  ASSERT_TRUE(m.ParseText("list 2-4 5-3;1 t\ncells 1,3-4:7 2 0.5", false));
+  EXPECT_EQ(m.Actions[0].ScopeIndexLists[0], (TIntArray{1, 2, 3}));
+  EXPECT_EQ(m.Actions[0].Param1IntList, (TIntArray{2, 3, 4, 0}));
+  EXPECT_EQ(m.Actions[1].ScopeIndexLists, (TIntArray2D{{0, 2, 3}, {6}}));
+  // Actions added one by one share the budget of the list they join.
+  m.ClearActions();
+  for (int i = 0; i < 3; ++i) m.AddAction(demo::tList, "1-300000", "", "1-300000", "");
+  EXPECT_LE(IntsHeld(m), ActionListMaxIntListValues);
+  EXPECT_EQ(m.Actions[0].ScopeIndexLists[0].size(), 300000u);
+  EXPECT_EQ(m.Actions[1].Param1IntList.size(), 300000u);
+  EXPECT_TRUE(m.Actions[1].ScopeIndexLists[0].empty());
+  EXPECT_TRUE(m.Actions[2].Param1IntList.empty());
+}
+
+}  // namespace

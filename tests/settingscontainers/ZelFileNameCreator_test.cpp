@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -280,10 +284,93 @@ TEST(FileNameCreator, NoFileNameLeavesTheFolder)
             EXPECT_EQ(C.ComposeFileName(), "") << Pattern;
         }
     }
-    // Without the option, the pattern is the user's own.
+    // Without the option, a name that would name the folder's parent is refused as well.
     C.RemoveDisallowedChars = false;
     C.SetNameNew("..");
-    EXPECT_EQ(C.ComposeFileName(), "/data/in/..");
+    EXPECT_EQ(C.ComposeFileName(), "");
+}
+
+// An output path never resolves outside the chosen folder: the source's subfolders kept
+// below it are taken from the source's normalised folder, a name pattern (with path parts
+// allowed) is normalised, and what would still leave the folder gives no output path.
+TEST(FileNameCreator, OutputStaysInTheChosenFolder)
+{
+    const struct {
+        const char* Source;
+        const char* Folder;
+        const char* Base;  // keep subfolders below it when set
+        const char* Name;  // with disallowed characters kept
+        const char* Expected;
+    } Cases[] = {
+        // A playlist entry kept as written ("../../../../etc/hostname" beside the list).
+        {"/lists/pl/../../../../etc/hostname", "/out", "/lists/pl", "", "/out/hostname"},
+        {"/data/in/../../../etc/passwd.txt", "/out", "/data", "", "/out/passwd.txt"},
+        {"/data/a/../b/./c/x.txt", "/out", "/data", "", "/out/b/c/x.txt"},
+        {"/data/in/x.txt", "/out", "/", "", "/out/data/in/x.txt"},
+        // Name patterns with path parts.
+        {"/data/in/x.txt", "/out", "", "../../etc/passwd", ""},
+        {"/data/in/README", "/out", "", "..", ""},
+        {"/data/in/README", "/out", "", "sub/..", ""},
+        {"/data/in/README", "/out", "", "a/../../x", ""},
+        {"/data/in/x.txt", "/out", "", "..", "/out/...txt"},
+        {"/data/in/x.txt", "/out", "", "sub/../y", "/out/y.txt"},
+        {"/data/in/x.txt", "/out", "", "./sub//y", "/out/sub/y.txt"},
+        {"/data/in/x.txt", "<keep>", "", "../x", ""},
+        {"/data/in/x.txt", "/out", "/data", "../%name%", ""},
+    };
+    for (const auto& K : Cases) {
+        TFileNameCreatorObj C = Builder(K.Source);
+        C.SetFolderNew(K.Folder);
+        C.SetKeepSubDirsBaseDir(K.Base);
+        C.KeepSubDirs = *K.Base != 0;
+        if (*K.Name) {
+            C.SetNameNew(K.Name);
+            C.RemoveDisallowedChars = false;
+        }
+        EXPECT_EQ(C.ComposeFileName(), K.Expected) << K.Source << " " << K.Name;
+    }
+}
+
+// Links inside the output folder are followed as the file system follows them: a subfolder
+// or a file that is a link leading out of the folder gives no output path.
+TEST(FileNameCreator, LinksInsideTheOutputFolder)
+{
+    char Tmpl[] = "/tmp/lexavo_outname_XXXXXX";
+    ASSERT_NE(::mkdtemp(Tmpl), nullptr);
+    const std::string Root = Tmpl;
+    const std::string Out = Root + "/out", Outside = Root + "/outside";
+    std::filesystem::create_directories(Out + "/real");
+    std::filesystem::create_directories(Outside);
+    std::filesystem::create_directory_symlink(Outside, Out + "/away");
+    std::filesystem::create_directory_symlink("real", Out + "/inner");
+    std::filesystem::create_symlink(Outside + "/victim.txt", Out + "/victim.txt");
+    std::filesystem::create_symlink("real/ok.txt", Out + "/ok.txt");
+    std::ofstream(Out + "/real/ok.txt") << "ok";
+
+    auto Compose = [&](const std::string& Source, const std::string& Name) {
+        TFileNameCreatorObj C = Builder(Source);
+        C.SetFolderNew(Out);
+        C.SetKeepSubDirsBaseDir("/data");
+        C.KeepSubDirs = true;
+        if (!Name.empty()) {
+            C.SetNameNew(Name);
+            C.RemoveDisallowedChars = false;
+        }
+        return C.ComposeFileName();
+    };
+    // Kept subfolders through a link leading out, and one leading to a folder inside.
+    EXPECT_EQ(Compose("/data/away/x.txt", ""), "");
+    EXPECT_EQ(Compose("/data/away/deeper/x.txt", ""), "");
+    EXPECT_EQ(Compose("/data/inner/x.txt", ""), Out + "/inner/x.txt");
+    EXPECT_EQ(Compose("/data/new/x.txt", ""), Out + "/new/x.txt");
+    // A name pattern through the link, and a file that is itself such a link.
+    EXPECT_EQ(Compose("/data/x.txt", "away/%name%"), "");
+    EXPECT_EQ(Compose("/data/victim.txt", ""), "");
+    EXPECT_EQ(Compose("/data/ok.txt", ""), Out + "/ok.txt");
+    // A link whose target does not exist yet leads where a write would create the file.
+    std::filesystem::create_symlink(Root + "/nowhere/y.txt", Out + "/dangling.txt");
+    EXPECT_EQ(Compose("/data/dangling.txt", ""), "");
+    std::filesystem::remove_all(Root);
 }
 
 TEST(FileNameCreator, LocalizePlaceholders)
