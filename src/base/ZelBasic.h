@@ -453,7 +453,8 @@ TStrArray SplitIntoCharacters(std::string_view text);
 // ---------------------------------------------------------------------------
 // File names, sizes and the program folder
 // ---------------------------------------------------------------------------
-// Paths separate folders with "/" as well as "\"; ":" ends a drive.
+// Only "/" separates the folders of a path: "\" and ":" are ordinary characters of a name
+// ('a\b.txt', 'Meeting 10:30.txt'), as Linux has them.
 
 // The extension compared without any "." and in ASCII lower case: 'txt', '.txt' and
 // '.TXT' all match 'a.Txt'; a name without extension matches the empty extension.
@@ -461,7 +462,7 @@ bool HasExtension(std::string_view fileName, std::string_view extension);
 bool HasExtension2(std::string_view fileName, std::string_view ext1, std::string_view ext2);
 bool HasExtension4(std::string_view fileName, std::string_view ext1, std::string_view ext2,
                    std::string_view ext3, std::string_view ext4);
-// The text behind the last ".", when no separator or ":" follows it ('a.tar.gz' -> 'gz').
+// The text behind the last ".", when no "/" follows it ('a.tar.gz' -> 'gz').
 std::string ExtractExtNoDot(std::string_view fileName);
 // The name part without its last extension; empty for a name part that begins with its
 // last "." ('.htaccess').
@@ -475,10 +476,10 @@ bool SplitNameExt(std::string_view fileName, std::string& pathAndName, std::stri
 // implementation); true when both a "." and a separator were found.
 bool SplitPathNameExt(std::string_view path, std::string& folder, std::string& name,
                       std::string& extension);
-// One folder of a path: 0 is the first (the drive, or the empty root part of '/a/b'), a
+// One folder of a path: 0 is the first (the empty root part of '/a/b'), a
 // negative index counts from the end. The empty text for any other index.
 std::string PathFolderPart(std::string_view path, int32_t index);
-// Number of separators in the path minus one; 0 when there is none.
+// Number of "/" in the path minus one; 0 when there is none.
 int32_t PathDepth(std::string_view path);
 // "/", "\", ":", "*", "?", the double quote, ">", "<", "|" in this order.
 TStrArray InvalidFileNameChars();

@@ -76,7 +76,9 @@ std::string ReadListText(const std::string& FileName) {
   return bytes;
 }
 
-// About how many lines a list file has: its size by the line length of its first megabyte.
+// About how many lines a list file has: its size by the line length of its first megabyte,
+// with a quarter more for longer lines further on (room never used costs address space
+// only: the pages of a large block that nothing writes to are never taken).
 int64_t EstimatedLines(const std::string& FileName) {
   std::ifstream in(FileName, std::ios::binary | std::ios::ate);
   if (!in) return 0;
@@ -85,7 +87,9 @@ int64_t EstimatedLines(const std::string& FileName) {
   in.seekg(0);
   in.read(head.data(), std::streamsize(head.size()));
   const int64_t breaks = std::max(std::count(head.begin(), head.end(), '\n'), std::count(head.begin(), head.end(), '\r'));
-  return head.empty() ? 0 : size / std::max<int64_t>(1, int64_t(head.size()) / (breaks + 1)) + 1;
+  if (head.empty()) return 0;
+  const int64_t lines = size / std::max<int64_t>(1, int64_t(head.size()) / (breaks + 1)) + 1;
+  return lines + lines / 4;
 }
 
 // Hands each line of a list file to Each (false stops), reading a piece at a time; the line

@@ -335,6 +335,13 @@ TEST(FileListImport, ExportAndImportKeepEveryLinuxName) {
   ASSERT_TRUE(H.ImportFileList(hand, false, true));
   EXPECT_EQ(NamesOf(H), (TStrArray{"plain.txt"}));
   EXPECT_EQ(H.LastImportReport.NamesMissing, 1);
+  // A list in UTF-16 (with its byte-order mark) is decoded first.
+  const std::string wide = t.Path("wide.txt");
+  ASSERT_TRUE(WriteTextFile(t.Path("n/\xC3\xBCml\xC3\xA4ut.txt") + "\r\n" + t.Path("n/a\\b.txt") + "\r\n", wide, 1200,
+                            true, false, NoReplacement));
+  TFileListViewCore U;
+  ASSERT_TRUE(U.ImportFileList(wide, false, true));
+  EXPECT_EQ(NamesOf(U), (TStrArray{"\xC3\xBCml\xC3\xA4ut.txt", "a\\b.txt"}));
 }
 
 TEST(FileListImport, RelativeNamesLieInTheListsFolderAndAreNormalised) {

@@ -547,3 +547,45 @@ TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
                                              "add " + dir + "/a.txt refresh"}));
   EXPECT_EQ(s.L.LastFolder, dir);
 }
+
+// Export and Import say what they could not do: a name a line cannot hold, names whose files
+// are gone.
+TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {
+  namespace fs = std::filesystem;
+  const std::string dir = (fs::temp_directory_path() / "flv_exportreport_test").string();
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  { std::ofstream(dir + "/a.txt") << "a"; }
+  { std::ofstream(dir + "/line\nbreak.txt") << "b"; }
+  TShownList s(0);
+  s.L.AddFile(dir + "/a.txt", false);
+  s.L.AddFile(dir + "/line\nbreak.txt", true);
+  ASSERT_EQ(s.L.ItemCount(), 2);
+  std::vector<std::string> messages;
+  const auto answer = [&](const std::string& File) {
+    WhenModal([&, File](QWidget* W) {
+      auto* d = qobject_cast<QFileDialog*>(W);
+      ASSERT_NE(d, nullptr);
+      d->selectFile(QString::fromStdString(File));
+      WhenModal([&](QWidget* M) {
+        std::string text = Child<QLabel>(M, "lb_text")->text().toStdString();
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        messages.push_back(M->windowTitle().toStdString() + " | " + text);
+        Click(M, "bt_ok");
+      });
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+  };
+  answer(dir + "/out.filelist");
+  s.L.ExportFileListDialog();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Note | Invalid Filename: 1\n" + dir + "/line\\nbreak.txt");
+  // The list names a file that is gone: the import tells.
+  { std::ofstream(dir + "/in.txt") << dir + "/a.txt\n" + dir + "/gone.txt\n"; }
+  answer(dir + "/in.txt");
+  s.L.ImportFileListDialog();
+  fs::remove_all(dir);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Note | It was not possible to add all Files to the List.\n\nError - File not found: 1");
+  EXPECT_EQ(s.L.ItemCount(), 3);
+}
