@@ -1,6 +1,8 @@
 // Entry point of Lexavo.
 #include <QApplication>
 
+#include <clocale>
+
 #include "QNLProgObj.h"
 #include "SprResProg.h"
 #include "ZelBasic.h"
@@ -9,6 +11,9 @@
 int main(int argc, char** argv) {
     InitSprResProg();
     QApplication app(argc, argv);
+    // The application object took the user's locale for the C library; numbers the
+    // program writes or reads keep the point whatever that locale says.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Lexavo");
     Tprog prog;
     if (prog.SP->InstanceWillBeClosed) return 0;
