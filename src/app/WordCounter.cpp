@@ -15,6 +15,7 @@
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
 #include "ZelRegex.h"
+#include "ZelDisplayWidth.h"
 
 const char* const CounterDefaultExcludeChars =
     ".?!:,;-_―\"'’‘“”„§€$£%&—/\\⁄()[]{}+*~#´`^°•…=<>«»–|0123456789";
@@ -350,7 +351,7 @@ class TPercentTexts {
 // the characters as the table writer counts them.
 inline int64_t CellWidth(std::string_view S) {
   for (unsigned char c : S)
-    if (c == 0 || c >= 0x80) return UTF8CharCount(S);
+    if (c == 0 || c >= 0x80) return UTF8DisplayWidth(S);
   return static_cast<int64_t>(S.size());
 }
 
