@@ -424,6 +424,35 @@ TEST_F(MainWindowTest, CounterSeesTheMemoTextUnchanged) {
     EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
 }
 
+// A NUL character in the input box is counted past: it is no letter and separates words,
+// and everything after it is counted like the rest of what the box shows.
+TEST_F(MainWindowTest, CountGoesOnPastANulCharacter) {
+    auto w = MakeWindow();
+    TSettingsObj& S = *w->SP->SettingsObj;
+    w->pc->setCurrentWidget(w->tab_counter);
+    const std::string text("AAA\0BBB CCC", 11);
+    auto countAs = [&](int32_t type) {
+        S.Item(33)->ValueText = std::to_string(type);
+        S.Item(33)->ValueInt = type;
+        w->pm_counter_resetcounterClick();
+        w->m_counter_in->SetText(text);
+        w->bt_count->click();
+        return w->CounterTableText();
+    };
+    const std::string letters = countAs(1);
+    ASSERT_EQ(w->m_counter_in->Text(), text);
+    for (const char* item : {"A\t3\t", "B\t3\t", "C\t3\t"})
+        EXPECT_NE(letters.find(item), std::string::npos) << item << " in " << letters;
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 9);
+    const std::string words = countAs(0);
+    for (const char* item : {"AAA\t1\t", "BBB\t1\t", "CCC\t1\t"})
+        EXPECT_NE(words.find(item), std::string::npos) << item << " in " << words;
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
+    countAs(2);
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 6);  // AA twice, BB twice, CC twice: none across the NUL
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MainWindowTest, ScreenshotOfBothTabs) {
     auto w = MakeWindow();
     w->resize(800, 600);
