@@ -20,7 +20,7 @@ PACKAGES=(
   openssl
   poppler-utils qpdf libarchive-zip-perl
   attr util-linux
-  locales
+  locales qt6-translations-l10n
 )
 
 missing=()

@@ -18,6 +18,8 @@
 #include <QCursor>
 #include <QPointer>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <functional>
 #include <algorithm>
 #include <cstdlib>
@@ -391,6 +393,30 @@ TEST_F(MainWindowTest, LanguageSwitchKeepsTheListLanguages) {
     for (QAction* a : menu->actions())
         if (a->property("Tag").toInt() == 97102) haveAf = true;
     EXPECT_TRUE(haveAf);
+}
+
+// Qt's own dialogs speak the chosen language: standard buttons and the file dialog's texts
+// switch with the language of the settings window, and back to English.
+TEST_F(MainWindowTest, QtDialogsFollowTheLanguage) {
+    if (!QFile::exists(QStringLiteral("/usr/share/qt6/translations/qtbase_de.qm")))
+        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    auto w = MakeWindow();
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+        return box.button(QDialogButtonBox::Cancel)->text().remove('&').toStdString();
+    };
+    auto switchTo = [&](int32_t language) {
+        w->SP->SettingsObj->SetLanguage(language);
+        w->SP->SettingsObj->OnLanguageChange();
+    };
+    EXPECT_EQ(cancelText(), "Cancel");
+    switchTo(1);
+    EXPECT_EQ(cancelText(), "Abbrechen");
+    EXPECT_NE(QFileDialog::tr("File &name:").toStdString(), "File &name:");
+    switchTo(10);
+    EXPECT_EQ(cancelText(), "\u30AD\u30E3\u30F3\u30BB\u30EB");  // キャンセル
+    switchTo(0);
+    EXPECT_EQ(cancelText(), "Cancel");
 }
 
 TEST_F(MainWindowTest, BuiltInListFromTheLanguageMenu) {
