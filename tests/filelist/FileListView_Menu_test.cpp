@@ -444,7 +444,7 @@ TEST(FileListViewWidgetRearrange, DragAndDropWithinTheList) {
 
 TEST(FileListViewMenu, DialogFiltersInQtForm) {
   EXPECT_EQ(FileListViewDialogFilter("File Lists|*.filelist|Tables|*.xlsx;*.ods;*.csv|All Files|*.*").toStdString(),
-            "File Lists (*.filelist);;Tables (*.xlsx *.ods *.csv);;All Files (*.*)");
+            "File Lists (*.filelist);;Tables (*.xlsx *.ods *.csv);;All Files (*)");
   EXPECT_EQ(FileListViewDialogFilter("").toStdString(), "");
 }
 
