@@ -21,6 +21,7 @@ PACKAGES=(
   poppler-utils qpdf libarchive-zip-perl
   libssl-dev
   attr util-linux
+  locales qt6-translations-l10n fonts-ipafont-gothic
 )
 
 missing=()
@@ -33,6 +34,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A locale with a decimal comma, for the tests that write files under one.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "de_DE.UTF-8 could not be made; the tests build it themselves"
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}

@@ -15,6 +15,7 @@
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
 #include "ZelRegex.h"
+#include "ZelDisplayWidth.h"
 
 const char* const CounterDefaultExcludeChars =
     ".?!:,;-_―\"'’‘“”„§€$£%&—/\\⁄()[]{}+*~#´`^°•…=<>«»–|0123456789";
@@ -170,11 +171,18 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
     return r;
   };
 
-  // 2. Extraction. The text is only copied where a step changes it.
+  // 2. Extraction. The text is only copied where a step changes it. The input box shows
+  // what follows a NUL character, so that is counted too: the NUL becomes a control
+  // character, which is no letter and separates words (the character walks end at a NUL).
   std::string_view text = Input;
   std::string changed;
+  if (std::memchr(Input.data(), 0, Input.size()) != nullptr) {
+    changed = Input;
+    std::replace(changed.begin(), changed.end(), '\0', '\x01');
+    text = changed;
+  }
   if (Opt.UseRegex && !Opt.RegexExpr.empty()) {
-    TRegexRun run = RegexCollect(Input, Opt.RegexExpr, Opt.RegexBrackets, budget);
+    TRegexRun run = RegexCollect(changed.empty() ? Input : changed, Opt.RegexExpr, Opt.RegexBrackets, budget);
     if (!run.Ok) return failed(SettingError(85, run.Error));
     changed = JoinCRLF(run.Items);
     text = changed;
@@ -350,7 +358,7 @@ class TPercentTexts {
 // the characters as the table writer counts them.
 inline int64_t CellWidth(std::string_view S) {
   for (unsigned char c : S)
-    if (c == 0 || c >= 0x80) return UTF8CharCount(S);
+    if (c == 0 || c >= 0x80) return UTF8DisplayWidth(S);
   return static_cast<int64_t>(S.size());
 }
 

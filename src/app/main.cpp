@@ -1,4 +1,6 @@
 // Entry point of Lexavo.
+#include <clocale>
+
 #include "QNLApplication.h"
 #include "QNLProgObj.h"
 #include "SprResProg.h"
@@ -8,6 +10,9 @@
 int main(int argc, char** argv) {
     InitSprResProg();
     TQNLApplication app(argc, argv);
+    // The application object took the user's locale for the C library; numbers the
+    // program writes or reads keep the point whatever that locale says.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Lexavo");
     Tprog prog;
     if (prog.SP->InstanceWillBeClosed) return 0;

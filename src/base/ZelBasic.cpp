@@ -16,6 +16,7 @@
 #include <random>
 
 #include "ZelBasic_CaseTable.h"
+#include "ZelFloatText.h"
 
 namespace {
 
@@ -565,14 +566,8 @@ std::string FormatFloatFixed(double value, int32_t decimals, bool thousandSepara
 
 std::string FloatToStrGeneral(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "Nan" : (value > 0 ? "+Inf" : "-Inf");
-  char buf[64];
-  std::snprintf(buf, sizeof(buf), "%.15G", value);  // '.' only in the "C" numeric locale
-  std::string s(buf);
-  // The mantissa may carry a locale's separator if someone changed the process
-  // locale; normalise to '.', then apply our separator.
-  for (char& c : s)
-    if (c == ',') c = '.';
-  size_t e = s.find('E');
+  std::string s = FloatToStrC(value, 15);
+  size_t e = s.find('e');
   std::string mant = e == std::string::npos ? s : s.substr(0, e);
   std::string exp = e == std::string::npos ? std::string() : s.substr(e + 1);
   if (mant.find('.') != std::string::npos) {

@@ -1,4 +1,5 @@
 #include "ZelExifReader.h"
+#include "ZelFloatText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,11 +49,7 @@ int64_t UnitSize(uint16_t type) {
   }
 }
 
-std::string FloatText(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
-}
+std::string FloatText(double v) { return FloatToStrC(v, 15); }
 
 }  // namespace
 

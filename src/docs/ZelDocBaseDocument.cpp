@@ -8,6 +8,7 @@
 
 #include "LexavoLinks.h"
 #include "ZelNumbers.h"
+#include "ZelFloatText.h"
 
 // ------------------------------------------------------------------------- conversions
 
@@ -44,11 +45,9 @@ std::string FloatToStrUnit(std::string_view UnitText, char DecimalSeparator, dou
   } else if (std::isinf(Value)) {
     S = Value > 0 ? "Inf" : "-Inf";
   } else {
-    char Buf[64];
-    std::snprintf(Buf, sizeof Buf, "%.15G", Value);
-    S = Buf;
-    // "%G" writes "1.5E+20" and "1E-07"; the general format writes "1.5E20" and "1E-7".
-    size_t E = S.find('E');
+    S = FloatToStrC(Value, 15);
+    // "%g" writes "1.5e+20" and "1e-07"; the general format writes "1.5E20" and "1E-7".
+    size_t E = S.find('e');
     if (E != std::string::npos) {
       std::string Mant = S.substr(0, E);
       std::string Exp = S.substr(E + 1);

@@ -1,17 +1,18 @@
 #include "ZelDocTXT.h"
 
 #include "ZelDocBuffers.h"
+#include "ZelDisplayWidth.h"
 
 #include <algorithm>
 #include <cassert>
 
 namespace {
 
-// Width of a cell in characters (combining marks after a character add nothing); plain
-// ASCII without NUL, the common case, is its length.
+// Width of a cell in columns of a monospaced font (wide characters count two, combining
+// marks after a character nothing); plain ASCII without NUL, the common case, is its length.
 inline int64_t TextWidth(const std::string& S) {
   if (docbuf::IsPlainASCII(S)) return static_cast<int64_t>(S.size());
-  return UTF8CharCount(S);
+  return UTF8DisplayWidth(S);
 }
 
 // The first N code points of S (a byte that starts no valid sequence counts as one).
@@ -79,7 +80,7 @@ void TDocTXT::AddTable(const TStrArray2D& Table) {
         W = static_cast<int64_t>(Cell.size());
       } else {
         AllPlain = false;
-        W = UTF8CharCount(Cell);
+        W = UTF8DisplayWidth(Cell);
       }
       const int32_t W32 = static_cast<int32_t>(std::min<int64_t>(W, INT32_MAX));
       if (W32 > CW[C]) CW[C] = W32;

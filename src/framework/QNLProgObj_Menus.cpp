@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 #include <QUrl>
 #include <QWidget>
 
@@ -219,10 +222,45 @@ bool TQNLProgObj::OpenWebLink(const std::string& AAddress, const std::string& AO
 
 // ---------------------------------------------------------------- language
 
+namespace {
+
+// Installs Qt's own translations (Debian's qt6-translations-l10n) for the language in
+// place of the previous language's; false when there are none (English, or not installed).
+bool InstallQtTranslations(int32_t ALanguage)
+{
+    // One translator of Qt's own texts (file dialogs, standard buttons, context menus of
+    // edits) at a time: the previous language's goes when another is chosen.
+    static QTranslator* Installed = nullptr;
+    if (!QCoreApplication::instance()) return false;
+    if (Installed) {
+        QCoreApplication::removeTranslator(Installed);
+        delete Installed;
+        Installed = nullptr;
+    }
+    std::string Code = LanguageIDToISOCode(static_cast<LanguageID>(ALanguage), false);
+    if (Code == "pt") Code = "pt_BR";
+    else if (Code == "zh") Code = "zh_CN";
+    if (Code == "xx" || Code == "en") return false;
+    const QLocale Locale(QString::fromStdString(Code));
+    auto* T = new QTranslator();
+    for (const QString& Folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                  QStringLiteral("/usr/share/qt6/translations")})
+        if (T->load(Locale, QStringLiteral("qtbase"), QStringLiteral("_"), Folder)) {
+            QCoreApplication::installTranslator(T);
+            Installed = T;
+            return true;
+        }
+    delete T;
+    return false;
+}
+
+}  // namespace
+
 void TQNLProgObj::SetLanguage(int32_t ALanguage)
 {
     if (MainForm) MainForm->setUpdatesEnabled(false);
     FLanguage = ALanguage;
+    InstallQtTranslations(ALanguage);
     SettingsObj->SetContainersURLAppendix(GetURLRef("w"), std::string(LexavoLinks::MakerDomain));
     SettingsObj->SetLanguage(ALanguage);
     SettingsObj->SetComponentsLanguage(ALanguage);

@@ -704,3 +704,57 @@ TEST(WordCounterRegexTest, OrdinaryFiltersKeepTheirResults) {
   EXPECT_EQ(wc.GlobalErgTotal, 4);  // the sum right after the merge: 2 kept, 2 new
 }
 }  // namespace
+
+namespace {
+
+// The display width of every line of Text as Python's Unicode database sees it (wide and
+// full-width characters two columns, combining marks none), one line each.
+std::string PythonLineWidths(const std::string& Text) {
+  auto dir = std::filesystem::temp_directory_path() / ("lexavo_widths_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "table.txt", std::ios::binary) << Text;
+  const std::string cmd = "python3 -c \"import sys, unicodedata as u\n"
+                          "w = lambda c: 0 if u.combining(c) else 2 if u.east_asian_width(c) in 'WF' else 1\n"
+                          "for l in open(sys.argv[1], encoding='utf-8', newline='').read().split('\\r\\n')[:-1]:\n"
+                          "    print(sum(map(w, l)))\" " +
+                          (dir / "table.txt").string();
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ::pclose(p);
+  }
+  std::filesystem::remove_all(dir);
+  return out;
+}
+
+}  // namespace
+
+// In Japanese the total row "合計" (two characters, four columns) lines up with the kana
+// above it: every line of the table is equally wide on screen, for the counter's own
+// table and for the table writer's.
+TEST_F(WordCounterTest, WideCharactersLineUpByDisplayWidth) {
+  if (std::system("python3 -c 'import unicodedata' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not available";
+  LoadLanguageStrings(10);
+  TWordCounter wc;
+  TCounterOptions o;
+  o.CountType = 1;
+  o.DecimalSeparator = ".";
+  wc.Count("ねこねこいぬＡｅ\xcc\x81", o);
+  const std::string table = wc.CountAusgabe(o);
+  TStrArray2D rows;
+  wc.GlobalErgAsStrArray2D(o, rows);
+  rows.push_back({SprResString(390), std::to_string(wc.GlobalErg->Sum()), ""});
+  LoadLanguageStrings(0);
+  EXPECT_NE(table.find("合計"), std::string::npos) << table;
+  TStrArray widths;
+  for (std::istringstream in(PythonLineWidths(table)); std::getline(in, widths.emplace_back());) {}
+  widths.pop_back();
+  ASSERT_GE(widths.size(), 6u) << table;
+  for (const std::string& w : widths) EXPECT_EQ(w, widths[0]) << table;
+  TDocTXT doc;
+  doc.SetColumnAlignment(1, 1);
+  doc.SetColumnAlignment(2, 1);
+  doc.AddTable(rows);
+  EXPECT_EQ(doc.AsText, table);
+}

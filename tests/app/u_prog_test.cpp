@@ -18,6 +18,8 @@
 #include <QCursor>
 #include <QPointer>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <functional>
 #include <algorithm>
 #include <cstdlib>
@@ -91,6 +93,17 @@ protected:
         w->OnShowMessage = [this](const std::string& c, const std::string& t, bool e) { messages.emplace_back(c, t, e); };
         w->OnShowText = [](const std::string&, const std::string&) {};
         return w;
+    }
+    // Counts Text afresh as the given count type (setting 33) through the Count button;
+    // the counter's table as the clipboard gets it.
+    static std::string CountAs(Tprog& w, int32_t Type, const std::string& Text) {
+        TSettingsObj& S = *w.SP->SettingsObj;
+        S.Item(33)->ValueText = std::to_string(Type);
+        S.Item(33)->ValueInt = Type;
+        w.pm_counter_resetcounterClick();
+        w.m_counter_in->SetText(Text);
+        w.bt_count->click();
+        return w.CounterTableText();
     }
     void SaveAs(Tprog& w, const char* Item, const fs::path& File) {
         w.OnAskSaveFileName = [File](const std::string&, int, const std::string&, const std::string&) {
@@ -393,6 +406,30 @@ TEST_F(MainWindowTest, LanguageSwitchKeepsTheListLanguages) {
     EXPECT_TRUE(haveAf);
 }
 
+// Qt's own dialogs speak the chosen language: standard buttons and the file dialog's texts
+// switch with the language of the settings window, and back to English.
+TEST_F(MainWindowTest, QtDialogsFollowTheLanguage) {
+    if (!QFile::exists(QStringLiteral("/usr/share/qt6/translations/qtbase_de.qm")))
+        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    auto w = MakeWindow();
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+        return box.button(QDialogButtonBox::Cancel)->text().remove('&').toStdString();
+    };
+    auto switchTo = [&](int32_t language) {
+        w->SP->SettingsObj->SetLanguage(language);
+        w->SP->SettingsObj->OnLanguageChange();
+    };
+    EXPECT_EQ(cancelText(), "Cancel");
+    switchTo(1);
+    EXPECT_EQ(cancelText(), "Abbrechen");
+    EXPECT_NE(QFileDialog::tr("File &name:").toStdString(), "File &name:");
+    switchTo(10);
+    EXPECT_EQ(cancelText(), "\u30AD\u30E3\u30F3\u30BB\u30EB");  // キャンセル
+    switchTo(0);
+    EXPECT_EQ(cancelText(), "Cancel");
+}
+
 TEST_F(MainWindowTest, BuiltInListFromTheLanguageMenu) {
     auto w = MakeWindow();
     QAction* german = nullptr;
@@ -406,22 +443,35 @@ TEST_F(MainWindowTest, BuiltInListFromTheLanguageMenu) {
 // The counter sees the input memo's text exactly: a no-break space stays one.
 TEST_F(MainWindowTest, CounterSeesTheMemoTextUnchanged) {
     auto w = MakeWindow();
-    TSettingsObj& S = *w->SP->SettingsObj;
     w->pc->setCurrentWidget(w->tab_counter);
-    auto countAs = [&](int32_t type, const std::string& text) {
-        S.Item(33)->ValueText = std::to_string(type);
-        S.Item(33)->ValueInt = type;
-        w->pm_counter_resetcounterClick();
-        w->m_counter_in->SetText(text);
-        w->bt_count->click();
-        return w->CounterTableText();
-    };
+    auto countAs = [&](int32_t type, const std::string& text) { return CountAs(*w, type, text); };
     countAs(1, "A\u00A0B");
     EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
     const std::string syllables = countAs(7, "HALLO\u00A0WELT");
     for (const char* item : {"HAL\t", "LO\u00A0\t", "WELT\t"})
         EXPECT_NE(syllables.find(item), std::string::npos) << item << " in " << syllables;
     EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
+}
+
+// A NUL character in the input box is counted past: it is no letter and separates words,
+// and everything after it is counted like the rest of what the box shows.
+TEST_F(MainWindowTest, CountGoesOnPastANulCharacter) {
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    const std::string text("AAA\0BBB CCC", 11);
+    auto countAs = [&](int32_t type) { return CountAs(*w, type, text); };
+    const std::string letters = countAs(1);
+    ASSERT_EQ(w->m_counter_in->Text(), text);
+    for (const char* item : {"A\t3\t", "B\t3\t", "C\t3\t"})
+        EXPECT_NE(letters.find(item), std::string::npos) << item << " in " << letters;
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 9);
+    const std::string words = countAs(0);
+    for (const char* item : {"AAA\t1\t", "BBB\t1\t", "CCC\t1\t"})
+        EXPECT_NE(words.find(item), std::string::npos) << item << " in " << words;
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
+    countAs(2);
+    EXPECT_EQ(w->Counter.GlobalErgTotal, 6);  // AA twice, BB twice, CC twice: none across the NUL
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MainWindowTest, ScreenshotOfBothTabs) {

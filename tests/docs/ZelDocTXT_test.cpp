@@ -1,4 +1,5 @@
 #include "ZelDocTXT.h"
+#include "ZelDisplayWidth.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,19 @@ TEST(DocTXT, AgreesWithReferenceLayoutOnRandomTables) {
     D.AddTable(T);
     ASSERT_EQ(D.AsText, ReferenceLayout(T, Dividers, Align, Div, LE)) << "round " << Round;
   }
+}
+
+// Columns line up by the width text takes on screen: wide and full-width characters take
+// two columns, a combining mark after a letter none.
+TEST(DocTXT, WideCharactersTakeTwoColumns) {
+  EXPECT_EQ(Render({{"合計", "12"}, {"ab", "3"}}, {}, {{1, 1}}), "合計  12\r\nab     3\r\n");
+  EXPECT_EQ(Render({{"ＡＢ", "x"}, {"e\xcc\x81", "y"}, {"한", "z"}}, {}, {{1, 1}}),
+            "ＡＢ  x\r\n"
+            "e\xcc\x81     y\r\n"
+            "한    z\r\n");
+  EXPECT_EQ(UTF8DisplayWidth("合計"), 4);
+  EXPECT_EQ(UTF8DisplayWidth("e\xcc\x81\xe3\x83\xbc"), 3);  // e, acute accent, long-vowel mark
+  EXPECT_EQ(UTF8DisplayWidth("\xf0\x9f\x98\x80"), 2);        // an emoji
+  EXPECT_EQ(UTF8DisplayWidth(std::string_view("a\0\xe5\x90\x88", 5)), 1);  // stops at NUL, as the count does
+  EXPECT_EQ(UTF8DisplayWidth("\xc3\xa9\xd0\x96\xef\xbd\xa1"), 3);  // é, Ж, half-width 。
 }
