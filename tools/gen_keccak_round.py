@@ -32,31 +32,41 @@ def round_constants():
         out.append(v)
     return out
 
+def round_macro(r):
+    """One round from the lanes A0..A24 into E0..E24, as a macro of ZelHash64Funcs_SHA3.cpp."""
+    lines = []
+    for x in range(5):
+        lines.append("const uint64_t c%d = %s;" % (x, " ^ ".join("A##%d" % (x + 5 * y) for y in range(5))))
+    for x in range(5):
+        lines.append("const uint64_t d%d = c%d ^ std::rotl(c%d, 1);" % (x, (x - 1) % 5, (x + 1) % 5))
+    # rho and pi into b, theta's D applied on the way; chi row by row right after
+    # the five b of its row, so that only five of them live at a time; iota on lane 0.
+    b = {}
+    for x in range(5):
+        for y in range(5):
+            tx, ty = y, (2 * x + 3 * y) % 5
+            rot = r[(x, y)]
+            b[tx + 5 * ty] = ("std::rotl(A##%d ^ d%d, %d)" % (x + 5 * y, x, rot)) if rot else ("A##%d ^ d%d" % (x + 5 * y, x))
+    for y in range(5):
+        lines.append("{")
+        for x in range(5):
+            lines.append("  const uint64_t b%d = %s;" % (x, b[x + 5 * y]))
+        for x in range(5):
+            i = x + 5 * y
+            lines.append("  E##%d = b%d ^ (~b%d & b%d)%s;" % (i, x, (x + 1) % 5, (x + 2) % 5, " ^ (rc)" if i == 0 else ""))
+        lines.append("}")
+    width = max(len(l) for l in lines) + 4
+    out = ["#define LEXAVO_KECCAK_ROUND(A, E, rc)".ljust(width + 2) + "\\", "  {".ljust(width + 2) + "\\"]
+    out += [("    " + l).ljust(width + 2) + "\\" for l in lines]
+    out.append("  }")
+    return "\n".join(out)
+
 def main():
     r = offsets()
     print("// Round constants")
     rcs = round_constants()
     for i in range(0, 24, 4):
         print("    " + " ".join("0x%016XULL," % v for v in rcs[i:i + 4]))
-    print("// theta")
-    for x in range(5):
-        print("    uint64_t c%d = %s;" % (x, " ^ ".join("a%d" % (x + 5 * y) for y in range(5))))
-    for x in range(5):
-        print("    uint64_t d%d = c%d ^ std::rotl(c%d, 1);" % (x, (x - 1) % 5, (x + 1) % 5))
-    # rho and pi into b, theta's D applied on the way.
-    print("// rho, pi")
-    for x in range(5):
-        for y in range(5):
-            tx, ty = y, (2 * x + 3 * y) % 5
-            rot = r[(x, y)]
-            if rot:
-                expr = "std::rotl(a%d ^ d%d, %d)" % (x + 5 * y, x, rot)
-            else:
-                expr = "a%d ^ d%d" % (x + 5 * y, x)
-            print("    uint64_t b%d = %s;" % (tx + 5 * ty, expr))
-    print("// chi")
-    for y in range(5):
-        for x in range(5):
-            print("    a%d = b%d ^ (~b%d & b%d);" % (x + 5 * y, x + 5 * y, (x + 1) % 5 + 5 * y, (x + 2) % 5 + 5 * y))
+    print(round_macro(r))
 
 main()

@@ -221,6 +221,30 @@ std::string HashBase64Encode(const uint8_t* data, size_t length);
 inline uint32_t SwapBytes(uint32_t v) { return __builtin_bswap32(v); }
 inline uint64_t SwapBytes(uint64_t v) { return __builtin_bswap64(v); }
 
+// One word at p (any alignment) read in the named byte order: the loads of the
+// block functions, one word at a time where CopyLittleEndian32 and its siblings
+// copy whole ranges.
+inline uint32_t LoadLittleEndian32(const uint8_t* p) {
+  uint32_t v;
+  __builtin_memcpy(&v, p, 4);
+  return HostIsLittleEndian ? v : SwapBytes(v);
+}
+inline uint64_t LoadLittleEndian64(const uint8_t* p) {
+  uint64_t v;
+  __builtin_memcpy(&v, p, 8);
+  return HostIsLittleEndian ? v : SwapBytes(v);
+}
+inline uint32_t LoadBigEndian32(const uint8_t* p) {
+  uint32_t v;
+  __builtin_memcpy(&v, p, 4);
+  return HostIsLittleEndian ? SwapBytes(v) : v;
+}
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+  uint64_t v;
+  __builtin_memcpy(&v, p, 8);
+  return HostIsLittleEndian ? SwapBytes(v) : v;
+}
+
 // Marks a hot routine to be compiled twice, for processors with AVX2, BMI1 and
 // BMI2 and for all others; the loader picks the copy that fits the processor.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -546,6 +570,8 @@ class THashSHA3 : public TBlockHash {
  protected:
   void Finish() override;
   void TransformBlock(const uint8_t* data, int32_t blockLength, int32_t index) override;
+  // Whole blocks with the 25 lanes kept in registers from one block to the next.
+  void TransformBlocks(const uint8_t* data, int32_t index, int32_t count) override;
   TBytes GetResult() override;
 
   THashLibUInt64Array State;
