@@ -250,6 +250,7 @@ class TFrontTrimVector {
     FFront = 0;
   }
   void reserve(size_t N) { FItems.reserve(FFront + N); }
+  size_t capacity() const { return FItems.capacity() - FFront; }
   void resize(size_t N) {
     Compact();
     FItems.resize(N);
