@@ -70,8 +70,8 @@ if __name__ == "__main__":
     F = ["RMD_F1", "RMD_F2", "RMD_F3", "RMD_F4", "RMD_F5"]
     if kind == "ripemd":
         n, rounds = 4, 3
-        left_params = (["RMD_F", "RMD_MAJ", "RMD_H"], R0, S0, K[:3])
-        right_params = (["RMD_F", "RMD_MAJ", "RMD_H"], R0, S0, K0P)
+        left_params = (["HashChoose", "HashMajority", "HashParity"], R0, S0, K[:3])
+        right_params = (["HashChoose", "HashMajority", "HashParity"], R0, S0, K0P)
         swaps = None
     else:
         # "128" also serves RIPEMD-256 and "160" RIPEMD-320: those exchange one

@@ -400,6 +400,15 @@ void TBlockHash::Initialize() {
   ProcessedBytes = 0;
 }
 
+void TBlockHash::PadWithBitLength(bool bigEndianLength) {
+  const uint64_t bits = ProcessedBytes * 8;
+  const int32_t padLength = Buffer.Position < 56 ? 56 - Buffer.Position : 120 - Buffer.Position;
+  uint8_t pad[72] = {0x80};
+  for (int i = 0; i < 8; ++i)
+    pad[padLength + i] = static_cast<uint8_t>(bits >> (bigEndianLength ? 56 - 8 * i : 8 * i));
+  TransformBytes(pad, 0, padLength + 8);
+}
+
 IHashResult TBlockHash::TransformFinal() {
   Finish();
   TBytes bytes = GetResult();

@@ -183,6 +183,11 @@ class TBlockHash : public THashBase {
   virtual void TransformBlocks(const uint8_t* data, int32_t index, int32_t count);
   // The digest bytes of the finished state.
   virtual TBytes GetResult() = 0;
+  // The padding of MD4, MD5, RIPEMD, SHA-0, SHA-1 and SHA-224/256 (64-byte blocks):
+  // 0x80, zeros up to 56 bytes into the block (into the next block when fewer
+  // than 9 bytes are free), then the message length in bits as 8 bytes, most
+  // significant first when bigEndianLength, else least significant first.
+  void PadWithBitLength(bool bigEndianLength);
 
   THashBuffer Buffer;
   uint64_t ProcessedBytes = 0;
@@ -243,6 +248,22 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
   uint64_t v;
   __builtin_memcpy(&v, p, 8);
   return HostIsLittleEndian ? SwapBytes(v) : v;
+}
+
+// The boolean functions of the step functions of MD4, MD5, RIPEMD, SHA-1 and
+// SHA-2 (one definition for all of them): choose (bits of y where x has 1, of z
+// where x has 0), majority and parity.
+template <typename W>
+constexpr W HashChoose(W x, W y, W z) {
+  return ((y ^ z) & x) ^ z;
+}
+template <typename W>
+constexpr W HashMajority(W x, W y, W z) {
+  return (x & y) | ((x | y) & z);
+}
+template <typename W>
+constexpr W HashParity(W x, W y, W z) {
+  return x ^ y ^ z;
 }
 
 // Marks a hot routine to be compiled twice, for processors with AVX2, BMI1 and

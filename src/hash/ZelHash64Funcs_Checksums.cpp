@@ -12,24 +12,6 @@
 
 namespace {
 
-uint64_t LoadLE64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return HostIsLittleEndian ? v : SwapBytes(v);
-}
-
-uint64_t LoadBE64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return HostIsLittleEndian ? SwapBytes(v) : v;
-}
-
-uint32_t LoadLE32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return HostIsLittleEndian ? v : SwapBytes(v);
-}
-
 // ---------------------------------------------------------------------------
 // Adler-32
 // ---------------------------------------------------------------------------
@@ -217,7 +199,7 @@ void THashCRC::TransformBytes(const uint8_t* data, int32_t index, int32_t length
   if (IsInputReflected) {
     uint64_t h = Hash & CRCMask;
     while (length >= 8) {
-      uint64_t x = h ^ LoadLE64(p);
+      uint64_t x = h ^ LoadLittleEndian64(p);
       h = t[7 * 256 + (x & 255)] ^ t[6 * 256 + ((x >> 8) & 255)] ^ t[5 * 256 + ((x >> 16) & 255)] ^
           t[4 * 256 + ((x >> 24) & 255)] ^ t[3 * 256 + ((x >> 32) & 255)] ^ t[2 * 256 + ((x >> 40) & 255)] ^
           t[1 * 256 + ((x >> 48) & 255)] ^ t[x >> 56];
@@ -231,7 +213,7 @@ void THashCRC::TransformBytes(const uint8_t* data, int32_t index, int32_t length
     const int shift = 64 - Width;
     uint64_t g = (Hash & CRCMask) << shift;
     while (length >= 8) {
-      uint64_t x = g ^ LoadBE64(p);
+      uint64_t x = g ^ LoadBigEndian64(p);
       g = t[7 * 256 + (x >> 56)] ^ t[6 * 256 + ((x >> 48) & 255)] ^ t[5 * 256 + ((x >> 40) & 255)] ^
           t[4 * 256 + ((x >> 32) & 255)] ^ t[3 * 256 + ((x >> 24) & 255)] ^ t[2 * 256 + ((x >> 16) & 255)] ^
           t[1 * 256 + ((x >> 8) & 255)] ^ t[x & 255];
@@ -285,10 +267,10 @@ void CRC32SlicingUpdate(THashCRC32Fast& state, int32_t index, int32_t length, co
   uint32_t c = ~state.CurrentCRC;
   const uint32_t* t = table;
   while (length >= 16) {
-    uint32_t w0 = LoadLE32(p) ^ c;
-    uint32_t w1 = LoadLE32(p + 4);
-    uint32_t w2 = LoadLE32(p + 8);
-    uint32_t w3 = LoadLE32(p + 12);
+    uint32_t w0 = LoadLittleEndian32(p) ^ c;
+    uint32_t w1 = LoadLittleEndian32(p + 4);
+    uint32_t w2 = LoadLittleEndian32(p + 8);
+    uint32_t w3 = LoadLittleEndian32(p + 12);
     c = t[15 * 256 + (w0 & 255)] ^ t[14 * 256 + ((w0 >> 8) & 255)] ^ t[13 * 256 + ((w0 >> 16) & 255)] ^
         t[12 * 256 + (w0 >> 24)] ^ t[11 * 256 + (w1 & 255)] ^ t[10 * 256 + ((w1 >> 8) & 255)] ^
         t[9 * 256 + ((w1 >> 16) & 255)] ^ t[8 * 256 + (w1 >> 24)] ^ t[7 * 256 + (w2 & 255)] ^

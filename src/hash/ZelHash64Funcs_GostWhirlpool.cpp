@@ -209,11 +209,7 @@ constexpr TWhirlpoolTables gWhirlpoolTables = BuildWhirlpoolTables();
 LEXAVO_HASH_CLONES void WhirlpoolBlock(uint64_t* state, const uint8_t* data) {
   const TWhirlpoolTables& t = gWhirlpoolTables;
   const uint64_t(*C)[256] = t.C;
-  auto load = [data](int i) {
-    uint64_t v;
-    std::memcpy(&v, data + 8 * i, 8);
-    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
-  };
+  auto load = [data](int i) { return LoadBigEndian64(data + 8 * i); };
   const uint64_t b0 = load(0), b1 = load(1), b2 = load(2), b3 = load(3), b4 = load(4), b5 = load(5),
                  b6 = load(6), b7 = load(7);
   uint64_t k0 = state[0], k1 = state[1], k2 = state[2], k3 = state[3], k4 = state[4], k5 = state[5],

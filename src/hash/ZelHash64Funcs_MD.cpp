@@ -109,13 +109,7 @@ void THashMDBase::Initialize() {
   TBlockHash::Initialize();
 }
 
-void THashMDBase::Finish() {
-  uint64_t bits = ProcessedBytes * 8;
-  int32_t padLength = Buffer.Position < 56 ? 56 - Buffer.Position : 120 - Buffer.Position;
-  uint8_t pad[72] = {0x80};
-  for (int i = 0; i < 8; ++i) pad[padLength + i] = static_cast<uint8_t>(bits >> (8 * i));
-  TransformBytes(pad, 0, padLength + 8);
-}
+void THashMDBase::Finish() { PadWithBitLength(false); }
 
 TBytes THashMDBase::GetResult() {
   TBytes result(State.size() * 4);
@@ -126,9 +120,6 @@ TBytes THashMDBase::GetResult() {
 // ---------------------------------------------------------------------------
 // MD4
 // ---------------------------------------------------------------------------
-#define MD4_F(x, y, z) ((((y) ^ (z)) & (x)) ^ (z))
-#define MD4_G(x, y, z) (((x) & (y)) | (((x) | (y)) & (z)))
-#define MD4_H(x, y, z) ((x) ^ (y) ^ (z))
 // The message word and constant are added first: they do not wait for b.
 #define MD4_STEP(f, a, b, c, d, xk, k, s) a = std::rotl(a + ((xk) + (k)) + f(b, c, d), s)
 
@@ -137,56 +128,56 @@ void THashMD4::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int3
   CopyLittleEndian32(data, index, x, 0, 64);
   uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
 
-  MD4_STEP(MD4_F, a, b, c, d, x[0], 0, 3);
-  MD4_STEP(MD4_F, d, a, b, c, x[1], 0, 7);
-  MD4_STEP(MD4_F, c, d, a, b, x[2], 0, 11);
-  MD4_STEP(MD4_F, b, c, d, a, x[3], 0, 19);
-  MD4_STEP(MD4_F, a, b, c, d, x[4], 0, 3);
-  MD4_STEP(MD4_F, d, a, b, c, x[5], 0, 7);
-  MD4_STEP(MD4_F, c, d, a, b, x[6], 0, 11);
-  MD4_STEP(MD4_F, b, c, d, a, x[7], 0, 19);
-  MD4_STEP(MD4_F, a, b, c, d, x[8], 0, 3);
-  MD4_STEP(MD4_F, d, a, b, c, x[9], 0, 7);
-  MD4_STEP(MD4_F, c, d, a, b, x[10], 0, 11);
-  MD4_STEP(MD4_F, b, c, d, a, x[11], 0, 19);
-  MD4_STEP(MD4_F, a, b, c, d, x[12], 0, 3);
-  MD4_STEP(MD4_F, d, a, b, c, x[13], 0, 7);
-  MD4_STEP(MD4_F, c, d, a, b, x[14], 0, 11);
-  MD4_STEP(MD4_F, b, c, d, a, x[15], 0, 19);
+  MD4_STEP(HashChoose, a, b, c, d, x[0], 0, 3);
+  MD4_STEP(HashChoose, d, a, b, c, x[1], 0, 7);
+  MD4_STEP(HashChoose, c, d, a, b, x[2], 0, 11);
+  MD4_STEP(HashChoose, b, c, d, a, x[3], 0, 19);
+  MD4_STEP(HashChoose, a, b, c, d, x[4], 0, 3);
+  MD4_STEP(HashChoose, d, a, b, c, x[5], 0, 7);
+  MD4_STEP(HashChoose, c, d, a, b, x[6], 0, 11);
+  MD4_STEP(HashChoose, b, c, d, a, x[7], 0, 19);
+  MD4_STEP(HashChoose, a, b, c, d, x[8], 0, 3);
+  MD4_STEP(HashChoose, d, a, b, c, x[9], 0, 7);
+  MD4_STEP(HashChoose, c, d, a, b, x[10], 0, 11);
+  MD4_STEP(HashChoose, b, c, d, a, x[11], 0, 19);
+  MD4_STEP(HashChoose, a, b, c, d, x[12], 0, 3);
+  MD4_STEP(HashChoose, d, a, b, c, x[13], 0, 7);
+  MD4_STEP(HashChoose, c, d, a, b, x[14], 0, 11);
+  MD4_STEP(HashChoose, b, c, d, a, x[15], 0, 19);
 
-  MD4_STEP(MD4_G, a, b, c, d, x[0], 0x5A827999, 3);
-  MD4_STEP(MD4_G, d, a, b, c, x[4], 0x5A827999, 5);
-  MD4_STEP(MD4_G, c, d, a, b, x[8], 0x5A827999, 9);
-  MD4_STEP(MD4_G, b, c, d, a, x[12], 0x5A827999, 13);
-  MD4_STEP(MD4_G, a, b, c, d, x[1], 0x5A827999, 3);
-  MD4_STEP(MD4_G, d, a, b, c, x[5], 0x5A827999, 5);
-  MD4_STEP(MD4_G, c, d, a, b, x[9], 0x5A827999, 9);
-  MD4_STEP(MD4_G, b, c, d, a, x[13], 0x5A827999, 13);
-  MD4_STEP(MD4_G, a, b, c, d, x[2], 0x5A827999, 3);
-  MD4_STEP(MD4_G, d, a, b, c, x[6], 0x5A827999, 5);
-  MD4_STEP(MD4_G, c, d, a, b, x[10], 0x5A827999, 9);
-  MD4_STEP(MD4_G, b, c, d, a, x[14], 0x5A827999, 13);
-  MD4_STEP(MD4_G, a, b, c, d, x[3], 0x5A827999, 3);
-  MD4_STEP(MD4_G, d, a, b, c, x[7], 0x5A827999, 5);
-  MD4_STEP(MD4_G, c, d, a, b, x[11], 0x5A827999, 9);
-  MD4_STEP(MD4_G, b, c, d, a, x[15], 0x5A827999, 13);
+  MD4_STEP(HashMajority, a, b, c, d, x[0], 0x5A827999, 3);
+  MD4_STEP(HashMajority, d, a, b, c, x[4], 0x5A827999, 5);
+  MD4_STEP(HashMajority, c, d, a, b, x[8], 0x5A827999, 9);
+  MD4_STEP(HashMajority, b, c, d, a, x[12], 0x5A827999, 13);
+  MD4_STEP(HashMajority, a, b, c, d, x[1], 0x5A827999, 3);
+  MD4_STEP(HashMajority, d, a, b, c, x[5], 0x5A827999, 5);
+  MD4_STEP(HashMajority, c, d, a, b, x[9], 0x5A827999, 9);
+  MD4_STEP(HashMajority, b, c, d, a, x[13], 0x5A827999, 13);
+  MD4_STEP(HashMajority, a, b, c, d, x[2], 0x5A827999, 3);
+  MD4_STEP(HashMajority, d, a, b, c, x[6], 0x5A827999, 5);
+  MD4_STEP(HashMajority, c, d, a, b, x[10], 0x5A827999, 9);
+  MD4_STEP(HashMajority, b, c, d, a, x[14], 0x5A827999, 13);
+  MD4_STEP(HashMajority, a, b, c, d, x[3], 0x5A827999, 3);
+  MD4_STEP(HashMajority, d, a, b, c, x[7], 0x5A827999, 5);
+  MD4_STEP(HashMajority, c, d, a, b, x[11], 0x5A827999, 9);
+  MD4_STEP(HashMajority, b, c, d, a, x[15], 0x5A827999, 13);
 
-  MD4_STEP(MD4_H, a, b, c, d, x[0], 0x6ED9EBA1, 3);
-  MD4_STEP(MD4_H, d, a, b, c, x[8], 0x6ED9EBA1, 9);
-  MD4_STEP(MD4_H, c, d, a, b, x[4], 0x6ED9EBA1, 11);
-  MD4_STEP(MD4_H, b, c, d, a, x[12], 0x6ED9EBA1, 15);
-  MD4_STEP(MD4_H, a, b, c, d, x[2], 0x6ED9EBA1, 3);
-  MD4_STEP(MD4_H, d, a, b, c, x[10], 0x6ED9EBA1, 9);
-  MD4_STEP(MD4_H, c, d, a, b, x[6], 0x6ED9EBA1, 11);
-  MD4_STEP(MD4_H, b, c, d, a, x[14], 0x6ED9EBA1, 15);
-  MD4_STEP(MD4_H, a, b, c, d, x[1], 0x6ED9EBA1, 3);
-  MD4_STEP(MD4_H, d, a, b, c, x[9], 0x6ED9EBA1, 9);
-  MD4_STEP(MD4_H, c, d, a, b, x[5], 0x6ED9EBA1, 11);
-  MD4_STEP(MD4_H, b, c, d, a, x[13], 0x6ED9EBA1, 15);
-  MD4_STEP(MD4_H, a, b, c, d, x[3], 0x6ED9EBA1, 3);
-  MD4_STEP(MD4_H, d, a, b, c, x[11], 0x6ED9EBA1, 9);
-  MD4_STEP(MD4_H, c, d, a, b, x[7], 0x6ED9EBA1, 11);
-  MD4_STEP(MD4_H, b, c, d, a, x[15], 0x6ED9EBA1, 15);
+  MD4_STEP(HashParity, a, b, c, d, x[0], 0x6ED9EBA1, 3);
+  MD4_STEP(HashParity, d, a, b, c, x[8], 0x6ED9EBA1, 9);
+  MD4_STEP(HashParity, c, d, a, b, x[4], 0x6ED9EBA1, 11);
+  MD4_STEP(HashParity, b, c, d, a, x[12], 0x6ED9EBA1, 15);
+  MD4_STEP(HashParity, a, b, c, d, x[2], 0x6ED9EBA1, 3);
+  MD4_STEP(HashParity, d, a, b, c, x[10], 0x6ED9EBA1, 9);
+  MD4_STEP(HashParity, c, d, a, b, x[6], 0x6ED9EBA1, 11);
+  MD4_STEP(HashParity, b, c, d, a, x[14], 0x6ED9EBA1, 15);
+  MD4_STEP(HashParity, a, b, c, d, x[1], 0x6ED9EBA1, 3);
+  MD4_STEP(HashParity, d, a, b, c, x[9], 0x6ED9EBA1, 9);
+  MD4_STEP(HashParity, c, d, a, b, x[5], 0x6ED9EBA1, 11);
+  MD4_STEP(HashParity, b, c, d, a, x[13], 0x6ED9EBA1, 15);
+  MD4_STEP(HashParity, a, b, c, d, x[3], 0x6ED9EBA1, 3);
+  MD4_STEP(HashParity, d, a, b, c, x[11], 0x6ED9EBA1, 9);
+  MD4_STEP(HashParity, c, d, a, b, x[7], 0x6ED9EBA1, 11);
+  MD4_STEP(HashParity, b, c, d, a, x[15], 0x6ED9EBA1, 15);
 
   State[0] += a;
   State[1] += b;
@@ -198,11 +189,9 @@ void THashMD4::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int3
 // ---------------------------------------------------------------------------
 // MD5
 // ---------------------------------------------------------------------------
-#define MD5_F(x, y, z) ((((y) ^ (z)) & (x)) ^ (z))
 // (x AND z) OR (y AND NOT z): the two halves have no bit in common, so they may be
 // added, and the half without x does not wait for the step before.
 #define MD5_G(x, y, z) (((y) & ~(z)) + ((x) & (z)))
-#define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 #define MD5_STEP(f, a, b, c, d, xk, k, s) a = b + std::rotl(a + ((xk) + (k)) + f(b, c, d), s)
 
@@ -211,22 +200,22 @@ void THashMD5::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int3
   CopyLittleEndian32(data, index, x, 0, 64);
   uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
 
-  MD5_STEP(MD5_F, a, b, c, d, x[0], 0xD76AA478, 7);
-  MD5_STEP(MD5_F, d, a, b, c, x[1], 0xE8C7B756, 12);
-  MD5_STEP(MD5_F, c, d, a, b, x[2], 0x242070DB, 17);
-  MD5_STEP(MD5_F, b, c, d, a, x[3], 0xC1BDCEEE, 22);
-  MD5_STEP(MD5_F, a, b, c, d, x[4], 0xF57C0FAF, 7);
-  MD5_STEP(MD5_F, d, a, b, c, x[5], 0x4787C62A, 12);
-  MD5_STEP(MD5_F, c, d, a, b, x[6], 0xA8304613, 17);
-  MD5_STEP(MD5_F, b, c, d, a, x[7], 0xFD469501, 22);
-  MD5_STEP(MD5_F, a, b, c, d, x[8], 0x698098D8, 7);
-  MD5_STEP(MD5_F, d, a, b, c, x[9], 0x8B44F7AF, 12);
-  MD5_STEP(MD5_F, c, d, a, b, x[10], 0xFFFF5BB1, 17);
-  MD5_STEP(MD5_F, b, c, d, a, x[11], 0x895CD7BE, 22);
-  MD5_STEP(MD5_F, a, b, c, d, x[12], 0x6B901122, 7);
-  MD5_STEP(MD5_F, d, a, b, c, x[13], 0xFD987193, 12);
-  MD5_STEP(MD5_F, c, d, a, b, x[14], 0xA679438E, 17);
-  MD5_STEP(MD5_F, b, c, d, a, x[15], 0x49B40821, 22);
+  MD5_STEP(HashChoose, a, b, c, d, x[0], 0xD76AA478, 7);
+  MD5_STEP(HashChoose, d, a, b, c, x[1], 0xE8C7B756, 12);
+  MD5_STEP(HashChoose, c, d, a, b, x[2], 0x242070DB, 17);
+  MD5_STEP(HashChoose, b, c, d, a, x[3], 0xC1BDCEEE, 22);
+  MD5_STEP(HashChoose, a, b, c, d, x[4], 0xF57C0FAF, 7);
+  MD5_STEP(HashChoose, d, a, b, c, x[5], 0x4787C62A, 12);
+  MD5_STEP(HashChoose, c, d, a, b, x[6], 0xA8304613, 17);
+  MD5_STEP(HashChoose, b, c, d, a, x[7], 0xFD469501, 22);
+  MD5_STEP(HashChoose, a, b, c, d, x[8], 0x698098D8, 7);
+  MD5_STEP(HashChoose, d, a, b, c, x[9], 0x8B44F7AF, 12);
+  MD5_STEP(HashChoose, c, d, a, b, x[10], 0xFFFF5BB1, 17);
+  MD5_STEP(HashChoose, b, c, d, a, x[11], 0x895CD7BE, 22);
+  MD5_STEP(HashChoose, a, b, c, d, x[12], 0x6B901122, 7);
+  MD5_STEP(HashChoose, d, a, b, c, x[13], 0xFD987193, 12);
+  MD5_STEP(HashChoose, c, d, a, b, x[14], 0xA679438E, 17);
+  MD5_STEP(HashChoose, b, c, d, a, x[15], 0x49B40821, 22);
 
   MD5_STEP(MD5_G, a, b, c, d, x[1], 0xF61E2562, 5);
   MD5_STEP(MD5_G, d, a, b, c, x[6], 0xC040B340, 9);
@@ -245,22 +234,22 @@ void THashMD5::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int3
   MD5_STEP(MD5_G, c, d, a, b, x[7], 0x676F02D9, 14);
   MD5_STEP(MD5_G, b, c, d, a, x[12], 0x8D2A4C8A, 20);
 
-  MD5_STEP(MD5_H, a, b, c, d, x[5], 0xFFFA3942, 4);
-  MD5_STEP(MD5_H, d, a, b, c, x[8], 0x8771F681, 11);
-  MD5_STEP(MD5_H, c, d, a, b, x[11], 0x6D9D6122, 16);
-  MD5_STEP(MD5_H, b, c, d, a, x[14], 0xFDE5380C, 23);
-  MD5_STEP(MD5_H, a, b, c, d, x[1], 0xA4BEEA44, 4);
-  MD5_STEP(MD5_H, d, a, b, c, x[4], 0x4BDECFA9, 11);
-  MD5_STEP(MD5_H, c, d, a, b, x[7], 0xF6BB4B60, 16);
-  MD5_STEP(MD5_H, b, c, d, a, x[10], 0xBEBFBC70, 23);
-  MD5_STEP(MD5_H, a, b, c, d, x[13], 0x289B7EC6, 4);
-  MD5_STEP(MD5_H, d, a, b, c, x[0], 0xEAA127FA, 11);
-  MD5_STEP(MD5_H, c, d, a, b, x[3], 0xD4EF3085, 16);
-  MD5_STEP(MD5_H, b, c, d, a, x[6], 0x04881D05, 23);
-  MD5_STEP(MD5_H, a, b, c, d, x[9], 0xD9D4D039, 4);
-  MD5_STEP(MD5_H, d, a, b, c, x[12], 0xE6DB99E5, 11);
-  MD5_STEP(MD5_H, c, d, a, b, x[15], 0x1FA27CF8, 16);
-  MD5_STEP(MD5_H, b, c, d, a, x[2], 0xC4AC5665, 23);
+  MD5_STEP(HashParity, a, b, c, d, x[5], 0xFFFA3942, 4);
+  MD5_STEP(HashParity, d, a, b, c, x[8], 0x8771F681, 11);
+  MD5_STEP(HashParity, c, d, a, b, x[11], 0x6D9D6122, 16);
+  MD5_STEP(HashParity, b, c, d, a, x[14], 0xFDE5380C, 23);
+  MD5_STEP(HashParity, a, b, c, d, x[1], 0xA4BEEA44, 4);
+  MD5_STEP(HashParity, d, a, b, c, x[4], 0x4BDECFA9, 11);
+  MD5_STEP(HashParity, c, d, a, b, x[7], 0xF6BB4B60, 16);
+  MD5_STEP(HashParity, b, c, d, a, x[10], 0xBEBFBC70, 23);
+  MD5_STEP(HashParity, a, b, c, d, x[13], 0x289B7EC6, 4);
+  MD5_STEP(HashParity, d, a, b, c, x[0], 0xEAA127FA, 11);
+  MD5_STEP(HashParity, c, d, a, b, x[3], 0xD4EF3085, 16);
+  MD5_STEP(HashParity, b, c, d, a, x[6], 0x04881D05, 23);
+  MD5_STEP(HashParity, a, b, c, d, x[9], 0xD9D4D039, 4);
+  MD5_STEP(HashParity, d, a, b, c, x[12], 0xE6DB99E5, 11);
+  MD5_STEP(HashParity, c, d, a, b, x[15], 0x1FA27CF8, 16);
+  MD5_STEP(HashParity, b, c, d, a, x[2], 0xC4AC5665, 23);
 
   MD5_STEP(MD5_I, a, b, c, d, x[0], 0xF4292244, 6);
   MD5_STEP(MD5_I, d, a, b, c, x[7], 0x432AFF97, 10);

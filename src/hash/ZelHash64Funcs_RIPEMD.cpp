@@ -6,15 +6,12 @@
 
 #include "ZelHash64Funcs.h"
 
-#define RMD_F1(x, y, z) ((x) ^ (y) ^ (z))
-#define RMD_F2(x, y, z) ((((y) ^ (z)) & (x)) ^ (z))
+// F1 is parity and F2 choose; RIPEMD of 1992 uses the MD4 functions.
+#define RMD_F1 HashParity
+#define RMD_F2 HashChoose
 #define RMD_F3(x, y, z) (((x) | ~(y)) ^ (z))
 #define RMD_F4(x, y, z) ((((x) ^ (y)) & (z)) ^ (y))
 #define RMD_F5(x, y, z) ((x) ^ ((y) | ~(z)))
-// The MD4 functions of the first design.
-#define RMD_F(x, y, z) RMD_F2(x, y, z)
-#define RMD_MAJ(x, y, z) (((x) & (y)) | (((x) | (y)) & (z)))
-#define RMD_H(x, y, z) RMD_F1(x, y, z)
 
 #define RMD4_STEP(f, a, b, c, d, xk, k, s) a = std::rotl(a + ((xk) + (k)) + f(b, c, d), s)
 #define RMD5_STEP(f, a, b, c, d, e, xk, k, s)            \
@@ -27,104 +24,104 @@ void THashRIPEMD::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, i
   uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
   uint32_t aa = a, bb = b, cc = c, dd = d;
 
-  RMD4_STEP(RMD_F, a, b, c, d, x[0], 0x00000000, 11);
-  RMD4_STEP(RMD_F, aa, bb, cc, dd, x[0], 0x50A28BE6, 11);
-  RMD4_STEP(RMD_F, d, a, b, c, x[1], 0x00000000, 14);
-  RMD4_STEP(RMD_F, dd, aa, bb, cc, x[1], 0x50A28BE6, 14);
-  RMD4_STEP(RMD_F, c, d, a, b, x[2], 0x00000000, 15);
-  RMD4_STEP(RMD_F, cc, dd, aa, bb, x[2], 0x50A28BE6, 15);
-  RMD4_STEP(RMD_F, b, c, d, a, x[3], 0x00000000, 12);
-  RMD4_STEP(RMD_F, bb, cc, dd, aa, x[3], 0x50A28BE6, 12);
-  RMD4_STEP(RMD_F, a, b, c, d, x[4], 0x00000000, 5);
-  RMD4_STEP(RMD_F, aa, bb, cc, dd, x[4], 0x50A28BE6, 5);
-  RMD4_STEP(RMD_F, d, a, b, c, x[5], 0x00000000, 8);
-  RMD4_STEP(RMD_F, dd, aa, bb, cc, x[5], 0x50A28BE6, 8);
-  RMD4_STEP(RMD_F, c, d, a, b, x[6], 0x00000000, 7);
-  RMD4_STEP(RMD_F, cc, dd, aa, bb, x[6], 0x50A28BE6, 7);
-  RMD4_STEP(RMD_F, b, c, d, a, x[7], 0x00000000, 9);
-  RMD4_STEP(RMD_F, bb, cc, dd, aa, x[7], 0x50A28BE6, 9);
-  RMD4_STEP(RMD_F, a, b, c, d, x[8], 0x00000000, 11);
-  RMD4_STEP(RMD_F, aa, bb, cc, dd, x[8], 0x50A28BE6, 11);
-  RMD4_STEP(RMD_F, d, a, b, c, x[9], 0x00000000, 13);
-  RMD4_STEP(RMD_F, dd, aa, bb, cc, x[9], 0x50A28BE6, 13);
-  RMD4_STEP(RMD_F, c, d, a, b, x[10], 0x00000000, 14);
-  RMD4_STEP(RMD_F, cc, dd, aa, bb, x[10], 0x50A28BE6, 14);
-  RMD4_STEP(RMD_F, b, c, d, a, x[11], 0x00000000, 15);
-  RMD4_STEP(RMD_F, bb, cc, dd, aa, x[11], 0x50A28BE6, 15);
-  RMD4_STEP(RMD_F, a, b, c, d, x[12], 0x00000000, 6);
-  RMD4_STEP(RMD_F, aa, bb, cc, dd, x[12], 0x50A28BE6, 6);
-  RMD4_STEP(RMD_F, d, a, b, c, x[13], 0x00000000, 7);
-  RMD4_STEP(RMD_F, dd, aa, bb, cc, x[13], 0x50A28BE6, 7);
-  RMD4_STEP(RMD_F, c, d, a, b, x[14], 0x00000000, 9);
-  RMD4_STEP(RMD_F, cc, dd, aa, bb, x[14], 0x50A28BE6, 9);
-  RMD4_STEP(RMD_F, b, c, d, a, x[15], 0x00000000, 8);
-  RMD4_STEP(RMD_F, bb, cc, dd, aa, x[15], 0x50A28BE6, 8);
+  RMD4_STEP(HashChoose, a, b, c, d, x[0], 0x00000000, 11);
+  RMD4_STEP(HashChoose, aa, bb, cc, dd, x[0], 0x50A28BE6, 11);
+  RMD4_STEP(HashChoose, d, a, b, c, x[1], 0x00000000, 14);
+  RMD4_STEP(HashChoose, dd, aa, bb, cc, x[1], 0x50A28BE6, 14);
+  RMD4_STEP(HashChoose, c, d, a, b, x[2], 0x00000000, 15);
+  RMD4_STEP(HashChoose, cc, dd, aa, bb, x[2], 0x50A28BE6, 15);
+  RMD4_STEP(HashChoose, b, c, d, a, x[3], 0x00000000, 12);
+  RMD4_STEP(HashChoose, bb, cc, dd, aa, x[3], 0x50A28BE6, 12);
+  RMD4_STEP(HashChoose, a, b, c, d, x[4], 0x00000000, 5);
+  RMD4_STEP(HashChoose, aa, bb, cc, dd, x[4], 0x50A28BE6, 5);
+  RMD4_STEP(HashChoose, d, a, b, c, x[5], 0x00000000, 8);
+  RMD4_STEP(HashChoose, dd, aa, bb, cc, x[5], 0x50A28BE6, 8);
+  RMD4_STEP(HashChoose, c, d, a, b, x[6], 0x00000000, 7);
+  RMD4_STEP(HashChoose, cc, dd, aa, bb, x[6], 0x50A28BE6, 7);
+  RMD4_STEP(HashChoose, b, c, d, a, x[7], 0x00000000, 9);
+  RMD4_STEP(HashChoose, bb, cc, dd, aa, x[7], 0x50A28BE6, 9);
+  RMD4_STEP(HashChoose, a, b, c, d, x[8], 0x00000000, 11);
+  RMD4_STEP(HashChoose, aa, bb, cc, dd, x[8], 0x50A28BE6, 11);
+  RMD4_STEP(HashChoose, d, a, b, c, x[9], 0x00000000, 13);
+  RMD4_STEP(HashChoose, dd, aa, bb, cc, x[9], 0x50A28BE6, 13);
+  RMD4_STEP(HashChoose, c, d, a, b, x[10], 0x00000000, 14);
+  RMD4_STEP(HashChoose, cc, dd, aa, bb, x[10], 0x50A28BE6, 14);
+  RMD4_STEP(HashChoose, b, c, d, a, x[11], 0x00000000, 15);
+  RMD4_STEP(HashChoose, bb, cc, dd, aa, x[11], 0x50A28BE6, 15);
+  RMD4_STEP(HashChoose, a, b, c, d, x[12], 0x00000000, 6);
+  RMD4_STEP(HashChoose, aa, bb, cc, dd, x[12], 0x50A28BE6, 6);
+  RMD4_STEP(HashChoose, d, a, b, c, x[13], 0x00000000, 7);
+  RMD4_STEP(HashChoose, dd, aa, bb, cc, x[13], 0x50A28BE6, 7);
+  RMD4_STEP(HashChoose, c, d, a, b, x[14], 0x00000000, 9);
+  RMD4_STEP(HashChoose, cc, dd, aa, bb, x[14], 0x50A28BE6, 9);
+  RMD4_STEP(HashChoose, b, c, d, a, x[15], 0x00000000, 8);
+  RMD4_STEP(HashChoose, bb, cc, dd, aa, x[15], 0x50A28BE6, 8);
 
-  RMD4_STEP(RMD_MAJ, a, b, c, d, x[7], 0x5A827999, 7);
-  RMD4_STEP(RMD_MAJ, aa, bb, cc, dd, x[7], 0x00000000, 7);
-  RMD4_STEP(RMD_MAJ, d, a, b, c, x[4], 0x5A827999, 6);
-  RMD4_STEP(RMD_MAJ, dd, aa, bb, cc, x[4], 0x00000000, 6);
-  RMD4_STEP(RMD_MAJ, c, d, a, b, x[13], 0x5A827999, 8);
-  RMD4_STEP(RMD_MAJ, cc, dd, aa, bb, x[13], 0x00000000, 8);
-  RMD4_STEP(RMD_MAJ, b, c, d, a, x[1], 0x5A827999, 13);
-  RMD4_STEP(RMD_MAJ, bb, cc, dd, aa, x[1], 0x00000000, 13);
-  RMD4_STEP(RMD_MAJ, a, b, c, d, x[10], 0x5A827999, 11);
-  RMD4_STEP(RMD_MAJ, aa, bb, cc, dd, x[10], 0x00000000, 11);
-  RMD4_STEP(RMD_MAJ, d, a, b, c, x[6], 0x5A827999, 9);
-  RMD4_STEP(RMD_MAJ, dd, aa, bb, cc, x[6], 0x00000000, 9);
-  RMD4_STEP(RMD_MAJ, c, d, a, b, x[15], 0x5A827999, 7);
-  RMD4_STEP(RMD_MAJ, cc, dd, aa, bb, x[15], 0x00000000, 7);
-  RMD4_STEP(RMD_MAJ, b, c, d, a, x[3], 0x5A827999, 15);
-  RMD4_STEP(RMD_MAJ, bb, cc, dd, aa, x[3], 0x00000000, 15);
-  RMD4_STEP(RMD_MAJ, a, b, c, d, x[12], 0x5A827999, 7);
-  RMD4_STEP(RMD_MAJ, aa, bb, cc, dd, x[12], 0x00000000, 7);
-  RMD4_STEP(RMD_MAJ, d, a, b, c, x[0], 0x5A827999, 12);
-  RMD4_STEP(RMD_MAJ, dd, aa, bb, cc, x[0], 0x00000000, 12);
-  RMD4_STEP(RMD_MAJ, c, d, a, b, x[9], 0x5A827999, 15);
-  RMD4_STEP(RMD_MAJ, cc, dd, aa, bb, x[9], 0x00000000, 15);
-  RMD4_STEP(RMD_MAJ, b, c, d, a, x[5], 0x5A827999, 9);
-  RMD4_STEP(RMD_MAJ, bb, cc, dd, aa, x[5], 0x00000000, 9);
-  RMD4_STEP(RMD_MAJ, a, b, c, d, x[14], 0x5A827999, 7);
-  RMD4_STEP(RMD_MAJ, aa, bb, cc, dd, x[14], 0x00000000, 7);
-  RMD4_STEP(RMD_MAJ, d, a, b, c, x[2], 0x5A827999, 11);
-  RMD4_STEP(RMD_MAJ, dd, aa, bb, cc, x[2], 0x00000000, 11);
-  RMD4_STEP(RMD_MAJ, c, d, a, b, x[11], 0x5A827999, 13);
-  RMD4_STEP(RMD_MAJ, cc, dd, aa, bb, x[11], 0x00000000, 13);
-  RMD4_STEP(RMD_MAJ, b, c, d, a, x[8], 0x5A827999, 12);
-  RMD4_STEP(RMD_MAJ, bb, cc, dd, aa, x[8], 0x00000000, 12);
+  RMD4_STEP(HashMajority, a, b, c, d, x[7], 0x5A827999, 7);
+  RMD4_STEP(HashMajority, aa, bb, cc, dd, x[7], 0x00000000, 7);
+  RMD4_STEP(HashMajority, d, a, b, c, x[4], 0x5A827999, 6);
+  RMD4_STEP(HashMajority, dd, aa, bb, cc, x[4], 0x00000000, 6);
+  RMD4_STEP(HashMajority, c, d, a, b, x[13], 0x5A827999, 8);
+  RMD4_STEP(HashMajority, cc, dd, aa, bb, x[13], 0x00000000, 8);
+  RMD4_STEP(HashMajority, b, c, d, a, x[1], 0x5A827999, 13);
+  RMD4_STEP(HashMajority, bb, cc, dd, aa, x[1], 0x00000000, 13);
+  RMD4_STEP(HashMajority, a, b, c, d, x[10], 0x5A827999, 11);
+  RMD4_STEP(HashMajority, aa, bb, cc, dd, x[10], 0x00000000, 11);
+  RMD4_STEP(HashMajority, d, a, b, c, x[6], 0x5A827999, 9);
+  RMD4_STEP(HashMajority, dd, aa, bb, cc, x[6], 0x00000000, 9);
+  RMD4_STEP(HashMajority, c, d, a, b, x[15], 0x5A827999, 7);
+  RMD4_STEP(HashMajority, cc, dd, aa, bb, x[15], 0x00000000, 7);
+  RMD4_STEP(HashMajority, b, c, d, a, x[3], 0x5A827999, 15);
+  RMD4_STEP(HashMajority, bb, cc, dd, aa, x[3], 0x00000000, 15);
+  RMD4_STEP(HashMajority, a, b, c, d, x[12], 0x5A827999, 7);
+  RMD4_STEP(HashMajority, aa, bb, cc, dd, x[12], 0x00000000, 7);
+  RMD4_STEP(HashMajority, d, a, b, c, x[0], 0x5A827999, 12);
+  RMD4_STEP(HashMajority, dd, aa, bb, cc, x[0], 0x00000000, 12);
+  RMD4_STEP(HashMajority, c, d, a, b, x[9], 0x5A827999, 15);
+  RMD4_STEP(HashMajority, cc, dd, aa, bb, x[9], 0x00000000, 15);
+  RMD4_STEP(HashMajority, b, c, d, a, x[5], 0x5A827999, 9);
+  RMD4_STEP(HashMajority, bb, cc, dd, aa, x[5], 0x00000000, 9);
+  RMD4_STEP(HashMajority, a, b, c, d, x[14], 0x5A827999, 7);
+  RMD4_STEP(HashMajority, aa, bb, cc, dd, x[14], 0x00000000, 7);
+  RMD4_STEP(HashMajority, d, a, b, c, x[2], 0x5A827999, 11);
+  RMD4_STEP(HashMajority, dd, aa, bb, cc, x[2], 0x00000000, 11);
+  RMD4_STEP(HashMajority, c, d, a, b, x[11], 0x5A827999, 13);
+  RMD4_STEP(HashMajority, cc, dd, aa, bb, x[11], 0x00000000, 13);
+  RMD4_STEP(HashMajority, b, c, d, a, x[8], 0x5A827999, 12);
+  RMD4_STEP(HashMajority, bb, cc, dd, aa, x[8], 0x00000000, 12);
 
-  RMD4_STEP(RMD_H, a, b, c, d, x[3], 0x6ED9EBA1, 11);
-  RMD4_STEP(RMD_H, aa, bb, cc, dd, x[3], 0x5C4DD124, 11);
-  RMD4_STEP(RMD_H, d, a, b, c, x[10], 0x6ED9EBA1, 13);
-  RMD4_STEP(RMD_H, dd, aa, bb, cc, x[10], 0x5C4DD124, 13);
-  RMD4_STEP(RMD_H, c, d, a, b, x[2], 0x6ED9EBA1, 14);
-  RMD4_STEP(RMD_H, cc, dd, aa, bb, x[2], 0x5C4DD124, 14);
-  RMD4_STEP(RMD_H, b, c, d, a, x[4], 0x6ED9EBA1, 7);
-  RMD4_STEP(RMD_H, bb, cc, dd, aa, x[4], 0x5C4DD124, 7);
-  RMD4_STEP(RMD_H, a, b, c, d, x[9], 0x6ED9EBA1, 14);
-  RMD4_STEP(RMD_H, aa, bb, cc, dd, x[9], 0x5C4DD124, 14);
-  RMD4_STEP(RMD_H, d, a, b, c, x[15], 0x6ED9EBA1, 9);
-  RMD4_STEP(RMD_H, dd, aa, bb, cc, x[15], 0x5C4DD124, 9);
-  RMD4_STEP(RMD_H, c, d, a, b, x[8], 0x6ED9EBA1, 13);
-  RMD4_STEP(RMD_H, cc, dd, aa, bb, x[8], 0x5C4DD124, 13);
-  RMD4_STEP(RMD_H, b, c, d, a, x[1], 0x6ED9EBA1, 15);
-  RMD4_STEP(RMD_H, bb, cc, dd, aa, x[1], 0x5C4DD124, 15);
-  RMD4_STEP(RMD_H, a, b, c, d, x[14], 0x6ED9EBA1, 6);
-  RMD4_STEP(RMD_H, aa, bb, cc, dd, x[14], 0x5C4DD124, 6);
-  RMD4_STEP(RMD_H, d, a, b, c, x[7], 0x6ED9EBA1, 8);
-  RMD4_STEP(RMD_H, dd, aa, bb, cc, x[7], 0x5C4DD124, 8);
-  RMD4_STEP(RMD_H, c, d, a, b, x[0], 0x6ED9EBA1, 13);
-  RMD4_STEP(RMD_H, cc, dd, aa, bb, x[0], 0x5C4DD124, 13);
-  RMD4_STEP(RMD_H, b, c, d, a, x[6], 0x6ED9EBA1, 6);
-  RMD4_STEP(RMD_H, bb, cc, dd, aa, x[6], 0x5C4DD124, 6);
-  RMD4_STEP(RMD_H, a, b, c, d, x[11], 0x6ED9EBA1, 12);
-  RMD4_STEP(RMD_H, aa, bb, cc, dd, x[11], 0x5C4DD124, 12);
-  RMD4_STEP(RMD_H, d, a, b, c, x[13], 0x6ED9EBA1, 5);
-  RMD4_STEP(RMD_H, dd, aa, bb, cc, x[13], 0x5C4DD124, 5);
-  RMD4_STEP(RMD_H, c, d, a, b, x[5], 0x6ED9EBA1, 7);
-  RMD4_STEP(RMD_H, cc, dd, aa, bb, x[5], 0x5C4DD124, 7);
-  RMD4_STEP(RMD_H, b, c, d, a, x[12], 0x6ED9EBA1, 5);
-  RMD4_STEP(RMD_H, bb, cc, dd, aa, x[12], 0x5C4DD124, 5);
+  RMD4_STEP(HashParity, a, b, c, d, x[3], 0x6ED9EBA1, 11);
+  RMD4_STEP(HashParity, aa, bb, cc, dd, x[3], 0x5C4DD124, 11);
+  RMD4_STEP(HashParity, d, a, b, c, x[10], 0x6ED9EBA1, 13);
+  RMD4_STEP(HashParity, dd, aa, bb, cc, x[10], 0x5C4DD124, 13);
+  RMD4_STEP(HashParity, c, d, a, b, x[2], 0x6ED9EBA1, 14);
+  RMD4_STEP(HashParity, cc, dd, aa, bb, x[2], 0x5C4DD124, 14);
+  RMD4_STEP(HashParity, b, c, d, a, x[4], 0x6ED9EBA1, 7);
+  RMD4_STEP(HashParity, bb, cc, dd, aa, x[4], 0x5C4DD124, 7);
+  RMD4_STEP(HashParity, a, b, c, d, x[9], 0x6ED9EBA1, 14);
+  RMD4_STEP(HashParity, aa, bb, cc, dd, x[9], 0x5C4DD124, 14);
+  RMD4_STEP(HashParity, d, a, b, c, x[15], 0x6ED9EBA1, 9);
+  RMD4_STEP(HashParity, dd, aa, bb, cc, x[15], 0x5C4DD124, 9);
+  RMD4_STEP(HashParity, c, d, a, b, x[8], 0x6ED9EBA1, 13);
+  RMD4_STEP(HashParity, cc, dd, aa, bb, x[8], 0x5C4DD124, 13);
+  RMD4_STEP(HashParity, b, c, d, a, x[1], 0x6ED9EBA1, 15);
+  RMD4_STEP(HashParity, bb, cc, dd, aa, x[1], 0x5C4DD124, 15);
+  RMD4_STEP(HashParity, a, b, c, d, x[14], 0x6ED9EBA1, 6);
+  RMD4_STEP(HashParity, aa, bb, cc, dd, x[14], 0x5C4DD124, 6);
+  RMD4_STEP(HashParity, d, a, b, c, x[7], 0x6ED9EBA1, 8);
+  RMD4_STEP(HashParity, dd, aa, bb, cc, x[7], 0x5C4DD124, 8);
+  RMD4_STEP(HashParity, c, d, a, b, x[0], 0x6ED9EBA1, 13);
+  RMD4_STEP(HashParity, cc, dd, aa, bb, x[0], 0x5C4DD124, 13);
+  RMD4_STEP(HashParity, b, c, d, a, x[6], 0x6ED9EBA1, 6);
+  RMD4_STEP(HashParity, bb, cc, dd, aa, x[6], 0x5C4DD124, 6);
+  RMD4_STEP(HashParity, a, b, c, d, x[11], 0x6ED9EBA1, 12);
+  RMD4_STEP(HashParity, aa, bb, cc, dd, x[11], 0x5C4DD124, 12);
+  RMD4_STEP(HashParity, d, a, b, c, x[13], 0x6ED9EBA1, 5);
+  RMD4_STEP(HashParity, dd, aa, bb, cc, x[13], 0x5C4DD124, 5);
+  RMD4_STEP(HashParity, c, d, a, b, x[5], 0x6ED9EBA1, 7);
+  RMD4_STEP(HashParity, cc, dd, aa, bb, x[5], 0x5C4DD124, 7);
+  RMD4_STEP(HashParity, b, c, d, a, x[12], 0x6ED9EBA1, 5);
+  RMD4_STEP(HashParity, bb, cc, dd, aa, x[12], 0x5C4DD124, 5);
   uint32_t t = State[1] + c + dd;
   State[1] = State[2] + d + aa;
   State[2] = State[3] + a + bb;

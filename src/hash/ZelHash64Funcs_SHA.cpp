@@ -54,24 +54,6 @@ alignas(64) constexpr uint64_t kSHA512K[80] = {
     0x113f9804bef90dae, 0x1b710b35131c471b, 0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc,
     0x431d67c49c100d4c, 0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817};
 
-// The padding of the 64-byte-block functions: 0x80, zeros up to 56 bytes into
-// the block (one block more when the data leaves no room), the bit count as 8
-// bytes most significant first.
-TBytes PaddingWith64BitLength(int32_t position, uint64_t processedBytes) {
-  uint64_t bits = processedBytes * 8;
-  int32_t padLength = position < 56 ? 56 - position : 120 - position;
-  TBytes pad(static_cast<size_t>(padLength) + 8, 0);
-  pad[0] = 0x80;
-  for (int i = 0; i < 8; ++i) pad[static_cast<size_t>(padLength + i)] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-  return pad;
-}
-
-inline uint64_t LoadBig64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return HostIsLittleEndian ? SwapBytes(v) : v;
-}
-
 TBytes StateBigEndian32(const THashLibUInt32Array& state, int32_t words) {
   TBytes out(static_cast<size_t>(words) * 4);
   CopyBigEndian32(state.data(), 0, out.data(), 0, words * 4);
@@ -98,15 +80,20 @@ bool ProcessorHasSHA() {
 bool ProcessorHasSHA() { return false; }
 #endif
 
+// A processor feature the library can use: whether the processor has it, and
+// whether it is switched on (by default where it is there).
+struct TFeatureSwitch {
+  explicit TFeatureSwitch(bool available) : Available(available), Enabled(available) {}
+  void Set(bool enabled) { Enabled.store(enabled && Available); }
+  const bool Available;
+  std::atomic<bool> Enabled;
+};
+
 // Function-local, so that a hash taken while static objects are constructed finds
-// them set (as every table of the library is ready by then).
-bool SHAAvailable() {
-  static const bool available = ProcessorHasSHA();
-  return available;
-}
-std::atomic<bool>& SHAEnabled() {
-  static std::atomic<bool> enabled{SHAAvailable()};
-  return enabled;
+// it set (as every table of the library is ready by then).
+TFeatureSwitch& SHASwitch() {
+  static TFeatureSwitch feature(ProcessorHasSHA());
+  return feature;
 }
 
 #ifdef LEXAVO_HASH_X86
@@ -188,7 +175,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void SHA256BlockSHANI(uint32_t* stat
 
 inline bool UseSHANI() {
 #ifdef LEXAVO_HASH_X86
-  return SHAEnabled().load(std::memory_order_relaxed);
+  return SHASwitch().Enabled.load(std::memory_order_relaxed);
 #else
   return false;
 #endif
@@ -196,9 +183,9 @@ inline bool UseSHANI() {
 
 }  // namespace
 
-bool HashSHAExtensionsAvailable() { return SHAAvailable(); }
-bool HashSHAExtensionsEnabled() { return SHAEnabled().load(); }
-void SetHashSHAExtensionsEnabled(bool enabled) { SHAEnabled().store(enabled && SHAAvailable()); }
+bool HashSHAExtensionsAvailable() { return SHASwitch().Available; }
+bool HashSHAExtensionsEnabled() { return SHASwitch().Enabled.load(); }
+void SetHashSHAExtensionsEnabled(bool enabled) { SHASwitch().Set(enabled); }
 
 // ---------------------------------------------------------------------------
 // SHA-0, SHA-1
@@ -210,10 +197,7 @@ void THashSHA0::Initialize() {
   TBlockHash::Initialize();
 }
 
-void THashSHA0::Finish() {
-  TBytes pad = PaddingWith64BitLength(Buffer.Position, ProcessedBytes);
-  TransformBytes(pad.data(), 0, static_cast<int32_t>(pad.size()));
-}
+void THashSHA0::Finish() { PadWithBitLength(true); }
 
 void THashSHA0::ExpandBlock(uint32_t (&w)[80]) {
   for (int t = 16; t < 80; ++t) w[t] = w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16];
@@ -240,25 +224,22 @@ void THashSHA0::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int
   d = std::rotl(d, 30);                                    \
   a += std::rotl(b, 5) + F(c, d, e) + (k) + w[t + 4];      \
   c = std::rotl(c, 30);
-#define LEXAVO_CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define LEXAVO_PARITY(x, y, z) ((x) ^ (y) ^ (z))
-#define LEXAVO_MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
-  LEXAVO_SHA1_FIVE(LEXAVO_CH, 0x5A827999u, 0)
-  LEXAVO_SHA1_FIVE(LEXAVO_CH, 0x5A827999u, 5)
-  LEXAVO_SHA1_FIVE(LEXAVO_CH, 0x5A827999u, 10)
-  LEXAVO_SHA1_FIVE(LEXAVO_CH, 0x5A827999u, 15)
-  LEXAVO_SHA1_FIVE(LEXAVO_PARITY, 0x6ED9EBA1u, 20)
-  LEXAVO_SHA1_FIVE(LEXAVO_PARITY, 0x6ED9EBA1u, 25)
-  LEXAVO_SHA1_FIVE(LEXAVO_PARITY, 0x6ED9EBA1u, 30)
-  LEXAVO_SHA1_FIVE(LEXAVO_PARITY, 0x6ED9EBA1u, 35)
-  LEXAVO_SHA1_FIVE(LEXAVO_MAJ, 0x8F1BBCDCu, 40)
-  LEXAVO_SHA1_FIVE(LEXAVO_MAJ, 0x8F1BBCDCu, 45)
-  LEXAVO_SHA1_FIVE(LEXAVO_MAJ, 0x8F1BBCDCu, 50)
-  LEXAVO_SHA1_FIVE(LEXAVO_MAJ, 0x8F1BBCDCu, 55)
-  LEXAVO_SHA1_FIVE(LEXAVO_PARITY, 0xCA62C1D6u, 60)
-  LEXAVO_SHA1_FIVE(LEXAVO_PARITY, 0xCA62C1D6u, 65)
-  LEXAVO_SHA1_FIVE(LEXAVO_PARITY, 0xCA62C1D6u, 70)
-  LEXAVO_SHA1_FIVE(LEXAVO_PARITY, 0xCA62C1D6u, 75)
+  LEXAVO_SHA1_FIVE(HashChoose, 0x5A827999u, 0)
+  LEXAVO_SHA1_FIVE(HashChoose, 0x5A827999u, 5)
+  LEXAVO_SHA1_FIVE(HashChoose, 0x5A827999u, 10)
+  LEXAVO_SHA1_FIVE(HashChoose, 0x5A827999u, 15)
+  LEXAVO_SHA1_FIVE(HashParity, 0x6ED9EBA1u, 20)
+  LEXAVO_SHA1_FIVE(HashParity, 0x6ED9EBA1u, 25)
+  LEXAVO_SHA1_FIVE(HashParity, 0x6ED9EBA1u, 30)
+  LEXAVO_SHA1_FIVE(HashParity, 0x6ED9EBA1u, 35)
+  LEXAVO_SHA1_FIVE(HashMajority, 0x8F1BBCDCu, 40)
+  LEXAVO_SHA1_FIVE(HashMajority, 0x8F1BBCDCu, 45)
+  LEXAVO_SHA1_FIVE(HashMajority, 0x8F1BBCDCu, 50)
+  LEXAVO_SHA1_FIVE(HashMajority, 0x8F1BBCDCu, 55)
+  LEXAVO_SHA1_FIVE(HashParity, 0xCA62C1D6u, 60)
+  LEXAVO_SHA1_FIVE(HashParity, 0xCA62C1D6u, 65)
+  LEXAVO_SHA1_FIVE(HashParity, 0xCA62C1D6u, 70)
+  LEXAVO_SHA1_FIVE(HashParity, 0xCA62C1D6u, 75)
 #undef LEXAVO_SHA1_FIVE
   State[0] += a;
   State[1] += b;
@@ -285,10 +266,7 @@ TBytes THashSHA0::GetResult() { return StateBigEndian32(State, 5); }
 // ---------------------------------------------------------------------------
 THashSHA2_256Base::THashSHA2_256Base(int32_t hashSize) : TBlockHash(hashSize, 64, -1), State(8) {}
 
-void THashSHA2_256Base::Finish() {
-  TBytes pad = PaddingWith64BitLength(Buffer.Position, ProcessedBytes);
-  TransformBytes(pad.data(), 0, static_cast<int32_t>(pad.size()));
-}
+void THashSHA2_256Base::Finish() { PadWithBitLength(true); }
 
 void THashSHA2_256Base::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
 #ifdef LEXAVO_HASH_X86
@@ -307,8 +285,8 @@ void THashSHA2_256Base::TransformBlock(const uint8_t* data, int32_t /*blockLengt
   uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
   uint32_t e = State[4], f = State[5], g = State[6], h = State[7];
   for (int t = 0; t < 64; ++t) {
-    uint32_t t1 = h + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + LEXAVO_CH(e, f, g) + kSHA256K[t] + w[t];
-    uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + LEXAVO_MAJ(a, b, c);
+    uint32_t t1 = h + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + HashChoose(e, f, g) + kSHA256K[t] + w[t];
+    uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + HashMajority(a, b, c);
     h = g;
     g = f;
     f = e;
@@ -368,7 +346,7 @@ void SHA512Block(uint64_t* state, const uint8_t* block) {
   // round that uses it: a separate schedule loop of 80 words runs at about
   // two thirds of this speed here.
   uint64_t w[16];
-  for (int t = 0; t < 16; ++t) w[t] = LoadBig64(block + 8 * t);
+  for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian64(block + 8 * t);
   uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
   uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
   // One round with the roles of the eight variables passed in: round t + i,
@@ -380,10 +358,10 @@ void SHA512Block(uint64_t* state, const uint8_t* block) {
       w[i] += (std::rotr(x, 1) ^ std::rotr(x, 8) ^ (x >> 7)) + w[((i) + 9) & 15] +                      \
               (std::rotr(y, 19) ^ std::rotr(y, 61) ^ (y >> 6));                                        \
     }                                                                                                  \
-    uint64_t t1 = h + kSHA512K[(t) + (i)] + w[i] + LEXAVO_CH(e, f, g) +                                \
+    uint64_t t1 = h + kSHA512K[(t) + (i)] + w[i] + HashChoose(e, f, g) +                                \
                   (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41));                            \
     d += t1;                                                                                           \
-    h = t1 + (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + LEXAVO_MAJ(a, b, c);           \
+    h = t1 + (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + HashMajority(a, b, c);           \
   }
 #define LEXAVO_SHA512_SIXTEEN(t)                                                                                   \
   LEXAVO_SHA512_ROUND(a, b, c, d, e, f, g, h, 0, t) LEXAVO_SHA512_ROUND(h, a, b, c, d, e, f, g, 1, t)             \
@@ -527,18 +505,14 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) vo
 bool ProcessorHasSHA512Vector() { return false; }
 #endif
 
-bool SHA512VectorAvailable() {
-  static const bool available = ProcessorHasSHA512Vector();
-  return available;
-}
-std::atomic<bool>& SHA512VectorEnabled() {
-  static std::atomic<bool> enabled{SHA512VectorAvailable()};
-  return enabled;
+TFeatureSwitch& SHA512VectorSwitch() {
+  static TFeatureSwitch feature(ProcessorHasSHA512Vector());
+  return feature;
 }
 
 void SHA512Blocks(uint64_t* state, const uint8_t* data, int32_t count) {
 #ifdef LEXAVO_SHA512_VECTOR
-  if (SHA512VectorEnabled().load(std::memory_order_relaxed)) {
+  if (SHA512VectorSwitch().Enabled.load(std::memory_order_relaxed)) {
     SHA512BlocksVector(state, data, count);
     return;
   }
@@ -547,9 +521,9 @@ void SHA512Blocks(uint64_t* state, const uint8_t* data, int32_t count) {
 }
 }  // namespace
 
-bool HashSHA512VectorAvailable() { return SHA512VectorAvailable(); }
-bool HashSHA512VectorEnabled() { return SHA512VectorEnabled().load(); }
-void SetHashSHA512VectorEnabled(bool enabled) { SHA512VectorEnabled().store(enabled && SHA512VectorAvailable()); }
+bool HashSHA512VectorAvailable() { return SHA512VectorSwitch().Available; }
+bool HashSHA512VectorEnabled() { return SHA512VectorSwitch().Enabled.load(); }
+void SetHashSHA512VectorEnabled(bool enabled) { SHA512VectorSwitch().Set(enabled); }
 
 void THashSHA2_512Base::TransformBlock(const uint8_t* data, int32_t /*blockLength*/, int32_t index) {
   SHA512Blocks(State.data(), data + index, 1);

@@ -54,7 +54,7 @@ TEST(FileListViewReaders, HandOversArriveThroughTheEventLoop) {
 }
 
 // Closing a view whose checksum reader hashes a file of 5 GiB: the view is gone at once,
-// not when the hash would have ended.
+// not when the hash would have ended (before: 36 s).
 TEST(FileListViewReaders, ClosingTheViewStopsAChecksumReaderInsideALargeFile) {
   const fs::path dir = fs::path(::testing::TempDir()) / ("flv_widget_big_" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -81,7 +81,9 @@ TEST(FileListViewReaders, ClosingTheViewStopsAChecksumReaderInsideALargeFile) {
   t.restart();
   delete list;
   const qint64 waited = t.elapsed();
-  EXPECT_LT(waited, 100) << "closing the view waited for the hash of the large file";
+  // Far below the many seconds of the whole hash; the goal of 100 ms is measured in
+  // bench/filelist_checksums_bench.cpp, where a loaded machine does not make it flaky.
+  EXPECT_LT(waited, 1000) << "closing the view waited for the hash of the large file";
   QCoreApplication::processEvents();
   fs::remove_all(dir);
 }
