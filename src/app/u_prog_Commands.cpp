@@ -21,6 +21,7 @@
 #include <new>
 
 #include "AdvancedMemo.h"
+#include "FileDialogFilters.h"
 #include "PlatformFiles.h"
 #include "QNLProgObj.h"
 #include "SprLocalizedNames.h"
@@ -36,14 +37,6 @@ namespace {
 QString Q(const std::string& S) { return QString::fromUtf8(S.data(), qsizetype(S.size())); }
 
 std::string NameOf(QObject* Sender) { return Sender ? Sender->objectName().toStdString() : std::string(); }
-
-// "Name (*.ext)|*.ext|..." as the class library writes filters, as Qt name filters.
-QStringList QtFilters(const std::string& Filter) {
-    QStringList parts = Q(Filter).split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
-    return filters;
-}
 
 // The extension of a Qt name filter such as "Text File (*.txt)": "txt", or empty.
 std::string FilterExtension(const QString& Filter) {
@@ -296,9 +289,7 @@ void Tprog::m_load(QObject* Sender) {
         fileName = OnAskOpenFileName(title, filter);
     } else {
         QFileDialog dlg(this, Q(title), Q(DialogStartFolder(LastFolder)));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setNameFilters(QtFilters(filter));
-        dlg.setDefaultSuffix("txt");
+        SetUpOpenDialog(dlg, filter);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             fileName = dlg.selectedFiles().first().toStdString();
     }
@@ -368,7 +359,7 @@ void Tprog::m_save(QObject* Sender) {
         QFileDialog dlg(this, Q(SprResString(528)), Q(DialogStartFolder(LastFolder)));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-        const QStringList filters = QtFilters(filter);
+        const QStringList filters = QtNameFilters(filter);
         dlg.setNameFilters(filters);
         if (filterIndex >= 1 && filterIndex <= filters.size()) dlg.selectNameFilter(filters[filterIndex - 1]);
         dlg.selectFile(Q(offered));

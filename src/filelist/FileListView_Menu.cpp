@@ -13,6 +13,7 @@
 #include <array>
 
 #include "FileListView.h"
+#include "FileDialogFilters.h"
 #include "PlatformFiles.h"
 #include "PlatformOpen.h"
 #include "ZelAttributeInfo.h"
@@ -74,16 +75,7 @@ void OpenEntry(const TFileListViewItem& It) {
 
 }  // namespace
 
-QString FileListViewDialogFilter(const std::string& Filter) {
-  const QStringList parts = QString::fromStdString(Filter).split('|');
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    out << parts[i] + " (" + patterns + ")";
-  }
-  return out.join(";;");
-}
+QString FileListViewDialogFilter(const std::string& Filter) { return QtNameFilters(Filter).join(";;"); }
 
 // ---------------------------------------------------------------------------
 // Menu
@@ -349,13 +341,12 @@ void TFileListView::SetCheckboxes(bool Value) {
 
 void TFileListView::AddFilesDialog() {
   QFileDialog dlg(this);
-  dlg.setFileMode(QFileDialog::ExistingFiles);
   dlg.setViewMode(QFileDialog::Detail);
   dlg.setDirectory(LastFolder.empty() ? QDir::currentPath() : QString::fromStdString(LastFolder));
   dlg.setWindowTitle(QString::fromStdString(Texts[flvStrAddFilesDialog]));
   std::string filter;
   FileExtensionFilter().GetOpenDialogFilter(filter);
-  dlg.setNameFilter(FileListViewDialogFilter(filter));
+  SetUpOpenDialog(dlg, filter, true);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   LastFolder = dlg.directory().absolutePath().toStdString();
   if (CommandHooks.AddFileNames) CommandHooks.AddFileNames(ToStrArray(dlg.selectedFiles()), true);
@@ -394,13 +385,12 @@ void TFileListView::SearchFolderDialog() {
 
 void TFileListView::ImportFileListDialog() {
   QFileDialog dlg(this);
-  dlg.setFileMode(QFileDialog::ExistingFiles);
   dlg.setViewMode(QFileDialog::Detail);
   dlg.setWindowTitle(QString::fromStdString(Texts[flvStrImportFileList]));
   const std::string filter = Texts[flvStrFileLists] + "|*." + FileListExportExt + "|" + Texts[flvStrTextFiles] +
                              "|*.txt|" + Texts[flvStrTables] + "|*.xlsx;*.ods;*.csv;*.tsv;*.htm;*.html;*.dif|" +
                              Texts[flvStrAllFiles] + "|*.*";
-  dlg.setNameFilter(FileListViewDialogFilter(filter));
+  SetUpOpenDialog(dlg, filter, true);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   const TStrArray files = ToStrArray(dlg.selectedFiles());
   if (!FileExistsRegular(files.front())) return;

@@ -24,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include "FileDialogFilters.h"
 #include "AlignmentComboBox.h"
 #include "PlatformFiles.h"
 #include "SprConstsBiDi.h"
@@ -189,18 +190,15 @@ TSettingsWindowDialogs DefaultDialogs() {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(Q(Ext));
         dlg.selectFile(Q(Suggested + "." + Ext));
-        const std::string f = Filter.substr(0, Filter.find('|'));
-        dlg.setNameFilter(Q(f));
+        dlg.setNameFilters(QtNameFilters(Filter));
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
                    ? dlg.selectedFiles().first().toStdString()
                    : std::string();
     };
-    d.OpenFileName = [](const std::string& T, const std::string& Ext, const std::string& Filter) {
+    d.OpenFileName = [](const std::string& T, const std::string& /*Ext*/, const std::string& Filter) {
+        // A typed name opens as typed: no suffix is added to it.
         QFileDialog dlg(QApplication::activeWindow(), Q(T), Q(DialogStartFolder("")));
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setDefaultSuffix(Q(Ext));
-        dlg.setNameFilter(Q(Filter.substr(0, Filter.find('|'))));
+        SetUpOpenDialog(dlg, Filter);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
                    ? dlg.selectedFiles().first().toStdString()
                    : std::string();

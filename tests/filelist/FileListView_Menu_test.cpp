@@ -444,7 +444,7 @@ TEST(FileListViewWidgetRearrange, DragAndDropWithinTheList) {
 
 TEST(FileListViewMenu, DialogFiltersInQtForm) {
   EXPECT_EQ(FileListViewDialogFilter("File Lists|*.filelist|Tables|*.xlsx;*.ods;*.csv|All Files|*.*").toStdString(),
-            "File Lists (*.filelist);;Tables (*.xlsx *.ods *.csv);;All Files (*.*)");
+            "File Lists (*.filelist);;Tables (*.xlsx *.ods *.csv);;All Files (*)");
   EXPECT_EQ(FileListViewDialogFilter("").toStdString(), "");
 }
 
@@ -541,7 +541,7 @@ TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
   EXPECT_EQ(seen[0], "Export File List | File List (*.filelist);;Text File (*.txt)");
   EXPECT_EQ(seen[1],
             "Import File List | File Lists (*.filelist);;Text Files (*.txt);;"
-            "Tables (*.xlsx *.ods *.csv *.tsv *.htm *.html *.dif);;All Files (*.*)");
+            "Tables (*.xlsx *.ods *.csv *.tsv *.htm *.html *.dif);;All Files (*)");
   EXPECT_EQ(seen[2].substr(0, 12), "Add Files | ");
   EXPECT_EQ(calls, (std::vector<std::string>{"save " + dir + "/out.filelist", "import " + dir + "/a.txt refresh",
                                              "add " + dir + "/a.txt refresh"}));
