@@ -22,6 +22,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "FileDialogFilters.h"
@@ -772,6 +773,51 @@ void TSOWindow::ApplyStretch(QWidget* Page) {
     }
 }
 
+namespace {
+
+// A caption on two lines: broken at the blank nearest its middle, or, with no blank (as in
+// Chinese or Japanese), between its middle characters; a caption of one short word stays.
+QString TwoLineCaption(const QString& C) {
+    const int mid = int(C.size()) / 2;
+    int best = -1;
+    for (int i = 0; i < C.size(); ++i)
+        if (C[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - mid) < std::abs(best - mid))) best = i;
+    if (best >= 0) return C.left(best) + QLatin1Char('\n') + C.mid(best + 1);
+    bool wide = false;
+    for (QChar ch : C)
+        if (ch.unicode() >= 0x2E80) wide = true;
+    if (!wide || C.size() < 3) return C;
+    return C.left(mid) + QLatin1Char('\n') + C.mid(mid);
+}
+
+// Every tab caption readable whole at the window's size: the window grows to the tab
+// bar's natural width, never beyond the screen's free area; where that is not enough, the
+// captions go on two lines (and grow the window again if need be). Only then does a tab
+// shorten its caption, which its tool tip shows whole.
+void FitTabCaptions(QWidget& Window, QTabWidget& Pages) {
+    QTabBar* bar = Pages.tabBar();
+    int avail = QWIDGETSIZE_MAX;
+    if (const QScreen* scr = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen()) {
+        const int frame = std::max(0, Window.frameGeometry().width() - Window.width());
+        avail = scr->availableGeometry().width() - frame;
+    }
+    auto needed = [&] { return bar->sizeHint().width() + 16; };
+    auto grow = [&] {
+        if (needed() <= Window.width()) return;
+        Window.resize(std::min(needed(), std::max(avail, Window.width())), Window.height());
+        if (!Window.isVisible())
+            if (const QScreen* scr = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen())
+                Window.move(scr->availableGeometry().center() - QPoint(Window.width() / 2, Window.height() / 2));
+    };
+    grow();
+    if (needed() <= Window.width()) return;
+    for (int i = 0; i < Pages.count(); ++i)
+        Pages.setTabText(i, TwoLineCaption(Pages.tabToolTip(i)));
+    grow();
+}
+
+}  // namespace
+
 void TSOWindow::SetLanguage(int32_t Language) {
     if (Language != FSettings.Language || SprResStrings.empty()) LoadLanguageStrings(Language);
     FSettings.Language = Language;
@@ -798,6 +844,7 @@ void TSOWindow::SetLanguage(int32_t Language) {
         FPageControl->setTabText(i, Q(caption));
         FPageControl->setTabToolTip(i, Q(caption));  // the whole caption where the tab shortens it
     }
+    FitTabCaptions(*this, *FPageControl);
     const bool laidOut = activeTag >= 0;
     if (active) MirrorChildPositions(active, false);
     switch (activeTag) {
