@@ -20,7 +20,7 @@ PACKAGES=(
   openssl
   poppler-utils qpdf libarchive-zip-perl
   attr util-linux
-  locales qt6-translations-l10n
+  locales qt6-translations-l10n fonts-ipafont-gothic
 )
 
 missing=()

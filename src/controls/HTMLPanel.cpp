@@ -481,6 +481,97 @@ void LayoutHTML(std::string_view AHTML, const THTMLLayoutParams& AParams, THTMLM
     TLayout(AParams, AMeasurer, ACollectItems, AState).Run(AHTML);
 }
 
+namespace {
+
+bool IsRightToLeftChar(uint32_t C) {
+    return (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF);
+}
+
+// Blanks and ASCII punctuation: what stands before the pieces of a line.
+bool IsNeutralByte(char C) {
+    const auto B = static_cast<unsigned char>(C);
+    return B < 0x80 && !std::isalnum(B);
+}
+
+std::string ReversedPieces(std::string_view Line) {
+    bool rtl = false;
+    for (size_t i = 0; i < Line.size();) {
+        size_t n;
+        if (IsRightToLeftChar(DecodeAt(Line, i, n))) rtl = true;
+        i += n;
+    }
+    if (!rtl) return std::string(Line);
+    std::vector<std::string_view> pieces;
+    auto addText = [&](std::string_view T) {
+        size_t a = 0, b = T.size();
+        while (a < b && IsNeutralByte(T[a])) ++a;
+        while (b > a && IsBlank(T[b - 1])) --b;  // a closing full stop belongs to its sentence
+        for (std::string_view p : {T.substr(0, a), T.substr(a, b - a), T.substr(b)})
+            if (!p.empty()) pieces.push_back(p);
+    };
+    size_t textStart = 0, i = 0;
+    while (i < Line.size()) {
+        if (Line[i] != '<') {
+            ++i;
+            continue;
+        }
+        const std::string_view rest = Line.substr(i);
+        const char* close = rest.rfind("<a=", 0) == 0 ? "</a>" : rest.rfind("<hint=", 0) == 0 ? "</hint>" : nullptr;
+        const size_t end = close ? Line.find(close, i) : std::string_view::npos;
+        if (!close || end == std::string_view::npos) return std::string(Line);  // other markup: left alone
+        addText(Line.substr(textStart, i - textStart));
+        const size_t unitEnd = end + std::char_traits<char>::length(close);
+        pieces.push_back(Line.substr(i, unitEnd - i));
+        i = textStart = unitEnd;
+    }
+    addText(Line.substr(textStart));
+    std::string out;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) out.append(*it);
+    return out;
+}
+
+}  // namespace
+
+std::string RightToLeftPieceOrder(std::string_view AHTML) {
+    std::string out;
+    size_t lineStart = 0;
+    for (size_t i = 0; i <= AHTML.size();) {
+        size_t breakLen = 0;
+        if (i < AHTML.size())
+            for (std::string_view b : {"<br>", "<p>", "<p2>"})
+                if (AHTML.substr(i, b.size()) == b) breakLen = b.size();
+        if (i < AHTML.size() && breakLen == 0) {
+            ++i;
+            continue;
+        }
+        out += ReversedPieces(AHTML.substr(lineStart, i - lineStart));
+        out.append(AHTML.substr(i, breakLen));
+        i += breakLen ? breakLen : 1;
+        lineStart = i;
+    }
+    return out;
+}
+
+void MirrorHTMLLayout(THTMLLayoutState& AState, int32_t AWidth, THTMLMeasurer& AMeasurer) {
+    auto clampX = [](int64_t V) { return int32_t(std::clamp<int64_t>(V, -1000000000, 1000000000)); };
+    for (THTMLDrawItem& it : AState.Items) {
+        int w = 0, h = 0;
+        if (it.IsPicture) {
+            if (!AMeasurer.PictureSize(it.Text, w, h)) w = 0;
+        } else {
+            AMeasurer.SetStyle(it.Style);
+            w = AMeasurer.TextWidth(it.Text);
+        }
+        it.X = clampX(int64_t(AWidth) - it.X - w);
+    }
+    for (auto* areas : {&AState.LinkAreas, &AState.HintAreas})
+        for (THTMLPanelArea& a : *areas) {
+            const int32_t left = a.Left;
+            a.Left = clampX(int64_t(AWidth) - a.Right);
+            a.Right = clampX(int64_t(AWidth) - left);
+        }
+}
+
 std::string CompleteLinkTarget(const std::string& ATarget) {
     auto starts = [&](const char* p) { return ATarget.rfind(p, 0) == 0; };
     if (starts("link:")) return ATarget;
@@ -529,7 +620,12 @@ THTMLLayoutParams THTMLPanel::Params(int AWidth) const {
 
 void THTMLPanel::RunLayout(int AWidth, bool ADraw, THTMLLayoutState& AState) const {
     TQtMeasurer m(font(), TransparentColorBitmapRes);
-    LayoutHTML(FHTML, Params(AWidth), m, ADraw, AState);
+    if (layoutDirection() != Qt::RightToLeft) {
+        LayoutHTML(FHTML, Params(AWidth), m, ADraw, AState);
+        return;
+    }
+    LayoutHTML(RightToLeftPieceOrder(FHTML), Params(AWidth), m, ADraw, AState);
+    MirrorHTMLLayout(AState, AWidth, m);
 }
 
 void THTMLPanel::Measure() {
@@ -620,7 +716,7 @@ void THTMLPanel::resizeEvent(QResizeEvent* E) {
 
 void THTMLPanel::changeEvent(QEvent* E) {
     QWidget::changeEvent(E);
-    if (E->type() == QEvent::FontChange) {
+    if (E->type() == QEvent::FontChange || E->type() == QEvent::LayoutDirectionChange) {
         Measure();
         ApplyAutoSize();
         updateGeometry();

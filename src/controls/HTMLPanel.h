@@ -82,6 +82,19 @@ struct THTMLLayoutState {
 void LayoutHTML(std::string_view AHTML, const THTMLLayoutParams& AParams, THTMLMeasurer& AMeasurer,
                 bool ACollectItems, THTMLLayoutState& AState);
 
+// Mirrors a left-to-right layout of a panel AWidth pixels wide for a right-to-left
+// language: every run, picture and area keeps its line and moves to the mirror position, so
+// lines start at the right edge and the runs of a line follow each other leftwards.
+void MirrorHTMLLayout(THTMLLayoutState& AState, int32_t AWidth, THTMLMeasurer& AMeasurer);
+
+// The texts of right-to-left languages store the pieces of a line that mixes their script
+// with links, Latin words or punctuation in the order the pieces follow each other from left
+// to right on a left-to-right line. For a right-to-left layout, the pieces of such a line
+// (links and hints whole, runs of text, the blanks and punctuation before a run and the
+// blanks after it) are put in reading order: reversed. Lines without a right-to-left
+// character, and lines with other tags than links, hints and line breaks, stay as they are.
+std::string RightToLeftPieceOrder(std::string_view AHTML);
+
 // The address a link target opens: "link:" targets and addresses with a scheme stay as
 // they are, "es.", "fr." and "www." get "http://", everything else "http://www.".
 std::string CompleteLinkTarget(const std::string& ATarget);

@@ -382,3 +382,84 @@ TEST(HTMLPanelWidget, DefaultsAndEmptyText) {
 }
 
 } // namespace
+
+namespace {
+
+// Draws the panel into an image and gives the leftmost and rightmost columns that hold
+// dark (text) pixels in rows [Top, Bottom).
+std::pair<int, int> InkColumns(THTMLPanel& P, int Top, int Bottom) {
+    QImage img(P.size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    P.render(&img);
+    int left = img.width(), right = -1;
+    for (int y = std::max(0, Top); y < std::min(img.height(), Bottom); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+}  // namespace
+
+// A right-to-left layout is the mirror of the left-to-right one: runs, pictures and areas
+// keep their lines, lines start at the right edge and a link follows its sentence leftwards.
+TEST(HTMLPanelLayout, MirroredForRightToLeft) {
+    TFakeMeasurer m;
+    THTMLLayoutState s;
+    THTMLLayoutParams p = Width(200);
+    p.Padding = 5;
+    LayoutHTML("Help on <a=example.org>site</a><br><img=pic>x", p, m, true, s);
+    ASSERT_EQ(Render(s), "Help on @5,5 site@85,5[#FF0000] img:pic@5,21 x@35,45");
+    ASSERT_EQ(s.LinkAreas.size(), 1u);
+    MirrorHTMLLayout(s, 200, m);
+    EXPECT_EQ(Render(s), "Help on @115,5 site@75,5[#FF0000] img:pic@165,21 x@155,45");
+    EXPECT_EQ(s.LinkAreas[0], (THTMLPanelArea{"example.org", 75, 5, 115, 21}));
+}
+
+// The widget lays out right to left when its direction is: the text ends at the right
+// edge, the pieces are read from the right, and the link areas it clicks lie where the link
+// is drawn.
+TEST(HTMLPanelWidget, RightToLeftTextStartsAtTheRightEdge) {
+    OpenerCapture cap;
+    THTMLPanel panel;
+    panel.resize(400, 60);
+    panel.SetHTML("\xd9\x85\xd8\xb3\xd8\xa7\xd8\xb9\xd8\xaf\xd8\xa9 <a=example.org>example.org</a>");
+    const std::pair<int, int> ltr = InkColumns(panel, 0, 60);
+    ASSERT_LT(ltr.first, 10);
+    ASSERT_LT(ltr.second, 300);
+    const THTMLPanelArea ltrLink = panel.LinkAreas().at(0);
+    panel.setLayoutDirection(Qt::RightToLeft);
+    const std::pair<int, int> rtl = InkColumns(panel, 0, 60);
+    EXPECT_GT(rtl.second, 390) << "text ends at the right edge";
+    EXPECT_GT(rtl.first, 100);
+    ASSERT_EQ(panel.LinkAreas().size(), 1u);
+    const THTMLPanelArea& link = panel.LinkAreas()[0];
+    // The word and the link stand in left-to-right line order: read from the right, the
+    // link comes first.
+    EXPECT_EQ(link.Right, 400);
+    EXPECT_EQ(link.Right - link.Left, ltrLink.Right - ltrLink.Left);
+    panel.OpenLinkAt(Centre(link).x(), Centre(link).y());
+    EXPECT_EQ(cap.Opened, std::vector<std::string>{"http://www.example.org"});
+}
+
+// Lines of right-to-left texts keep their pieces in left-to-right line order; a
+// right-to-left layout reads them reversed. Other lines stay as they are.
+TEST(HTMLPanelLayout, RightToLeftPieceOrder) {
+    const std::string ar1 = "\xd8\xa8\xd9\x88\xd8\xa7\xd8\xa8\xd8\xa9";  // a word of three letters and more
+    const std::string ar2 = "\xd8\xb9\xd9\x84\xd9\x89";
+    const std::string link = "<a=example.org/qa>example.org</a>";
+    struct Case {
+        std::string In, Out;
+    } cases[] = {
+        {ar1 + " " + link + " " + ar2, ar2 + " " + link + " " + ar1},
+        {link + " : " + ar1 + ".", ar1 + "." + " : " + link},
+        {":" + ar1 + "<p2>" + link, ar1 + ":" + "<p2>" + link},
+        {"Help on " + link + "<br>" + ar1 + " " + link, "Help on " + link + "<br>" + link + " " + ar1},
+        {"<b>" + ar1 + "</b> " + link, "<b>" + ar1 + "</b> " + link},
+        {ar1 + " text, more " + ar2, ar1 + " text, more " + ar2},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RightToLeftPieceOrder(c.In), c.Out) << c.In;
+}
