@@ -94,6 +94,17 @@ protected:
         w->OnShowText = [](const std::string&, const std::string&) {};
         return w;
     }
+    // Counts Text afresh as the given count type (setting 33) through the Count button;
+    // the counter's table as the clipboard gets it.
+    static std::string CountAs(Tprog& w, int32_t Type, const std::string& Text) {
+        TSettingsObj& S = *w.SP->SettingsObj;
+        S.Item(33)->ValueText = std::to_string(Type);
+        S.Item(33)->ValueInt = Type;
+        w.pm_counter_resetcounterClick();
+        w.m_counter_in->SetText(Text);
+        w.bt_count->click();
+        return w.CounterTableText();
+    }
     void SaveAs(Tprog& w, const char* Item, const fs::path& File) {
         w.OnAskSaveFileName = [File](const std::string&, int, const std::string&, const std::string&) {
             return File.string();
@@ -432,16 +443,8 @@ TEST_F(MainWindowTest, BuiltInListFromTheLanguageMenu) {
 // The counter sees the input memo's text exactly: a no-break space stays one.
 TEST_F(MainWindowTest, CounterSeesTheMemoTextUnchanged) {
     auto w = MakeWindow();
-    TSettingsObj& S = *w->SP->SettingsObj;
     w->pc->setCurrentWidget(w->tab_counter);
-    auto countAs = [&](int32_t type, const std::string& text) {
-        S.Item(33)->ValueText = std::to_string(type);
-        S.Item(33)->ValueInt = type;
-        w->pm_counter_resetcounterClick();
-        w->m_counter_in->SetText(text);
-        w->bt_count->click();
-        return w->CounterTableText();
-    };
+    auto countAs = [&](int32_t type, const std::string& text) { return CountAs(*w, type, text); };
     countAs(1, "A\u00A0B");
     EXPECT_EQ(w->Counter.GlobalErgTotal, 3);
     const std::string syllables = countAs(7, "HALLO\u00A0WELT");
@@ -454,17 +457,9 @@ TEST_F(MainWindowTest, CounterSeesTheMemoTextUnchanged) {
 // and everything after it is counted like the rest of what the box shows.
 TEST_F(MainWindowTest, CountGoesOnPastANulCharacter) {
     auto w = MakeWindow();
-    TSettingsObj& S = *w->SP->SettingsObj;
     w->pc->setCurrentWidget(w->tab_counter);
     const std::string text("AAA\0BBB CCC", 11);
-    auto countAs = [&](int32_t type) {
-        S.Item(33)->ValueText = std::to_string(type);
-        S.Item(33)->ValueInt = type;
-        w->pm_counter_resetcounterClick();
-        w->m_counter_in->SetText(text);
-        w->bt_count->click();
-        return w->CounterTableText();
-    };
+    auto countAs = [&](int32_t type) { return CountAs(*w, type, text); };
     const std::string letters = countAs(1);
     ASSERT_EQ(w->m_counter_in->Text(), text);
     for (const char* item : {"A\t3\t", "B\t3\t", "C\t3\t"})

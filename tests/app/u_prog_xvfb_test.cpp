@@ -21,6 +21,7 @@
 
 #include "AdvancedMemo.h"
 #include "HTMLPanel.h"
+#include "InkColumns.h"
 #include "QNLProgObj.h"
 #include "SprResGlobal.h"
 #include "RunCommand.h"
@@ -141,21 +142,6 @@ void Shot(const char* Shots, const std::string& Name) {
     if (Shots) RunCommand("import -window root '" + std::string(Shots) + "_" + Name + ".png'");
 }
 
-// Columns [left, right] of dark pixels of a widget as it is drawn.
-std::pair<int, int> InkColumns(QWidget* W) {
-    QImage img(W->size(), QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    W->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    int left = img.width(), right = -1;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) < 110) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return {left, right};
-}
-
 }  // namespace
 
 // In a real X server at 1280x720: File > Load opens a file without an extension as typed,
@@ -238,7 +224,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
             Settle();
             for (THTMLPanel* p : sw->PageAt(sw->PageControl()->currentIndex())->findChildren<THTMLPanel*>()) {
                 if (!p->isVisible() || p->LinkAreas().empty()) continue;
-                const std::pair<int, int> ink = InkColumns(p);
+                const std::pair<int, int> ink = InkColumns(p, 0, -1, 110);
                 if (rtl) {
                     EXPECT_GE(ink.second, p->width() - 40) << page << ": text starts at the right edge";
                     EXPECT_LT(p->LinkAreas().front().Left, ink.second - 30) << page << ": the link follows leftwards";
@@ -260,7 +246,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
         for (THTMLPanel* p : info->Window()->findChildren<THTMLPanel*>()) {
             if (!p->isVisible() || p->width() < 100) continue;
             ++panels;
-            const std::pair<int, int> ink = InkColumns(p);
+            const std::pair<int, int> ink = InkColumns(p, 0, -1, 110);
             if (rtl) {
                 EXPECT_GE(ink.second, p->width() - p->PaddingRight - p->Padding - 12) << "info dialog";
             }

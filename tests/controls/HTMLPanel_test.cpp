@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "InkColumns.h"
 #include "ZelWebAddress.h"
 
 namespace {
@@ -383,25 +384,6 @@ TEST(HTMLPanelWidget, DefaultsAndEmptyText) {
 
 } // namespace
 
-namespace {
-
-// Draws the panel into an image and gives the leftmost and rightmost columns that hold
-// dark (text) pixels in rows [Top, Bottom).
-std::pair<int, int> InkColumns(THTMLPanel& P, int Top, int Bottom) {
-    QImage img(P.size(), QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    P.render(&img);
-    int left = img.width(), right = -1;
-    for (int y = std::max(0, Top); y < std::min(img.height(), Bottom); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return {left, right};
-}
-
-}  // namespace
 
 // A right-to-left layout is the mirror of the left-to-right one: runs, pictures and areas
 // keep their lines, lines start at the right edge and a link follows its sentence leftwards.
@@ -426,12 +408,12 @@ TEST(HTMLPanelWidget, RightToLeftTextStartsAtTheRightEdge) {
     THTMLPanel panel;
     panel.resize(400, 60);
     panel.SetHTML("\xd9\x85\xd8\xb3\xd8\xa7\xd8\xb9\xd8\xaf\xd8\xa9 <a=example.org>example.org</a>");
-    const std::pair<int, int> ltr = InkColumns(panel, 0, 60);
+    const std::pair<int, int> ltr = InkColumns(&panel, 0, 60);
     ASSERT_LT(ltr.first, 10);
     ASSERT_LT(ltr.second, 300);
     const THTMLPanelArea ltrLink = panel.LinkAreas().at(0);
     panel.setLayoutDirection(Qt::RightToLeft);
-    const std::pair<int, int> rtl = InkColumns(panel, 0, 60);
+    const std::pair<int, int> rtl = InkColumns(&panel, 0, 60);
     EXPECT_GT(rtl.second, 390) << "text ends at the right edge";
     EXPECT_GT(rtl.first, 100);
     ASSERT_EQ(panel.LinkAreas().size(), 1u);
