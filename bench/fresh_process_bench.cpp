@@ -304,7 +304,9 @@ int main(int argc, char** argv) {
       std::printf("peak memory of a word count, %d MB: %.2fx the text (%.2f-%.2f)%s\n", mb, s.Median, s.Min, s.Max,
                   s.Median <= 2.0 ? "  goal met" : "  goal NOT met");
     }
-  const std::string py = "python3 " + Q(Peer("docs_writers_peer.py"));
+  // The system's Python (its openpyxl from the distribution), else the first on PATH.
+  const std::string py = std::string(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") +
+                         Q(Peer("docs_writers_peer.py"));
   auto writer = [&](const char* Kind, const std::string& File, const std::string& PeerCmd, double Goal) {
     Row(std::string(Kind) + " vs Python", pairs, [&] { return Ours(Kind, Dir + "/" + File); },
         [&] { return Shell(PeerCmd, true); }, true, Goal);
