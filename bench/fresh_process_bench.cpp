@@ -44,6 +44,7 @@
 #include "ZelDocTXT.h"
 #include "ZelTextFiles.h"
 #include "bench_corpus.h"
+#include "bench_table.h"
 
 extern char** environ;
 
@@ -75,16 +76,7 @@ long MinorFaults() {
   return ru.ru_minflt;
 }
 
-TStrArray2D MakeTable(int Rows) {
-  TStrArray2D T;
-  T.reserve(static_cast<size_t>(Rows));
-  char Pct[32];
-  for (int I = 0; I < Rows; ++I) {
-    std::snprintf(Pct, sizeof Pct, "%d,%02d%%", I % 100, I % 37);
-    T.push_back({"item" + std::to_string(I), std::to_string((static_cast<int64_t>(I) * 7919) % 100000), Pct});
-  }
-  return T;
-}
+using benchtable::MakeTable;
 
 // ---------------------------------------------------------------------------------------
 // The child: one measurement in a fresh process. Prints "step_seconds step_faults items
