@@ -23,6 +23,7 @@
 #include "ZelDocHTML.h"
 #include "ZelDocODT.h"
 #include "ZelDocRTF.h"
+#include "bench_table.h"
 
 namespace {
 
@@ -30,16 +31,7 @@ constexpr int kTableRows = 100000;
 constexpr int kLines = 100000;
 constexpr int kPeerLines = 10000;
 
-TStrArray2D MakeTable(int Rows) {
-  TStrArray2D T;
-  T.reserve(static_cast<size_t>(Rows));
-  char Pct[32];
-  for (int I = 0; I < Rows; ++I) {
-    std::snprintf(Pct, sizeof Pct, "%d,%02d%%", I % 100, I % 37);
-    T.push_back({"item" + std::to_string(I), std::to_string((static_cast<int64_t>(I) * 7919) % 100000), Pct});
-  }
-  return T;
-}
+using benchtable::MakeTable;
 
 TStrArray MakeLines(int N) {
   TStrArray L;

@@ -23,22 +23,14 @@
 #include "ZelDocTXT.h"
 #include "ZelDocXLSXMinimal.h"
 #include "ZelZIPObjects.h"
+#include "bench_table.h"
 
 namespace {
 
 constexpr int kTextRows = 1000000;      // 10^6 rows of 3 cells
 constexpr int kSheetRows = 333334;      // about 10^6 cells
 
-TStrArray2D MakeTable(int Rows) {
-  TStrArray2D T;
-  T.reserve(static_cast<size_t>(Rows));
-  char Pct[32];
-  for (int I = 0; I < Rows; ++I) {
-    std::snprintf(Pct, sizeof Pct, "%d,%02d%%", I % 100, I % 37);
-    T.push_back({"item" + std::to_string(I), std::to_string((static_cast<int64_t>(I) * 7919) % 100000), Pct});
-  }
-  return T;
-}
+using benchtable::MakeTable;
 
 const TStrArray2D& TextTable() {
   static const TStrArray2D T = MakeTable(kTextRows);

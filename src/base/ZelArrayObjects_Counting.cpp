@@ -4,6 +4,8 @@
 #include <unordered_set>
 
 #include <climits>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 
 #include "ZelArrayObjects.h"
@@ -310,7 +312,7 @@ class TViewCounter {
       }
     }
     FSlots[i] = TSlot{Q.Hash, FCount};
-    if ((FCount & kBlockMask) == 0) FBlocks.emplace_back(new TEntry[kBlockSize]);
+    if ((FCount & kBlockMask) == 0) FBlocks.emplace_back(NewBlock());
     EntryAt(FCount) = TEntry{{Q.H0, Q.H1}, Q.Off, Q.Len, 1};
     ++FCount;
     if (static_cast<size_t>(FCount) * 2 > FSlots.size()) Grow();
@@ -348,7 +350,10 @@ class TViewCounter {
     return static_cast<uint32_t>(x);
   }
   void Grow() {
-    std::vector<TSlot> slots(FSlots.size() * 2, TSlot{0, kEmpty});
+    std::vector<TSlot> slots;
+    slots.reserve(FSlots.size() * 2);
+    AdviseLargeBlock(slots.data(), FSlots.size() * 2 * sizeof(TSlot));  // before the first write
+    slots.assign(FSlots.size() * 2, TSlot{0, kEmpty});
     const size_t mask = slots.size() - 1;
     for (const TSlot& s : FSlots) {
       if (s.Entry == kEmpty) continue;
@@ -361,7 +366,21 @@ class TViewCounter {
   const char* FBase;
   const char* FEnd;
   std::vector<TSlot> FSlots;
-  std::vector<std::unique_ptr<TEntry[]>> FBlocks;
+  // A block of entries fills one huge page exactly: allocated on a huge-page boundary
+  // and asked to be backed by one, it is first touched with one page fault, not 512.
+  struct TFreeBlock {
+    void operator()(TEntry* P) const { std::free(P); }
+  };
+  using TBlock = std::unique_ptr<TEntry[], TFreeBlock>;
+  static TBlock NewBlock() {
+    constexpr size_t Bytes = sizeof(TEntry) * kBlockSize;
+    static_assert(Bytes == size_t{2} << 20);
+    void* p = std::aligned_alloc(Bytes, Bytes);
+    if (!p) throw std::bad_alloc();
+    AdviseLargeBlock(p, Bytes);
+    return TBlock(static_cast<TEntry*>(p));
+  }
+  std::vector<TBlock> FBlocks;
   uint32_t FCount = 0;
   TPending FRing[kAhead];
   uint64_t FPushed = 0, FDone = 0;

@@ -145,7 +145,8 @@ void TIntStrArrayObj::GrowValidIndex(size_t MinSlots) const {
   size_t n = 16;
   while (n < MinSlots * 2) n <<= 1;
   if (n <= FSlots.size()) return;
-  std::vector<TSlot> slots(n, TSlot{});
+  std::vector<TSlot> slots;
+  ResizeLargeVector(slots, n);  // huge pages asked for before the first write
   const size_t mask = n - 1;
   for (const TSlot& sl : FSlots) {
     if (sl.Pos < 0) continue;
@@ -360,7 +361,10 @@ void TIntStrArrayObj::Merge(const TIntStrArrayObj& Other) {
 
 void TIntStrArrayObj::Reserve(int32_t Count) {
   if (Count <= 0) return;
-  FItems.reserve(static_cast<size_t>(Count));
+  if (static_cast<size_t>(Count) > FItems.capacity()) {
+    FItems.reserve(static_cast<size_t>(Count));
+    AdviseLargeBlock(FItems.data() + FItems.size(), (FItems.capacity() - FItems.size()) * sizeof(FItems[0]));
+  }
   if (FIndexValid && FSlots.size() < static_cast<size_t>(Count) * 2) GrowValidIndex(static_cast<size_t>(Count));
 }
 
@@ -645,8 +649,11 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
     uint64_t Prefix;
     uint32_t Index;
   };
-  std::vector<TKey> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = TKey{KeyPrefix(keys[i]), static_cast<uint32_t>(i)};
+  // Vectors about to be written whole are filled by appending, not zero-filled first.
+  std::vector<TKey> order;
+  order.reserve(n);
+  AdviseLargeBlock(order.data(), n * sizeof(TKey));
+  for (size_t i = 0; i < n; ++i) order.push_back(TKey{KeyPrefix(keys[i]), static_cast<uint32_t>(i)});
   auto before = [&](const TKey& a, const TKey& b) {
     int c = CompareKeys(a.Prefix, keys[a.Index], b.Prefix, keys[b.Index]);
     if (Descending) c = -c;
@@ -664,11 +671,15 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   }
   keys = {};
   owned = {};
-  std::vector<uint32_t> from(n);
-  std::vector<uint64_t> prefix(n);
+  std::vector<uint32_t> from;
+  std::vector<uint64_t> prefix;
+  from.reserve(n);
+  prefix.reserve(n);
+  AdviseLargeBlock(from.data(), n * sizeof(uint32_t));
+  AdviseLargeBlock(prefix.data(), n * sizeof(uint64_t));
   for (size_t i = 0; i < n; ++i) {
-    from[i] = order[i].Index;
-    prefix[i] = order[i].Prefix;
+    from.push_back(order[i].Index);
+    prefix.push_back(order[i].Prefix);
   }
   order = {};
   ApplyOrder(from);

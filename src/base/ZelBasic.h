@@ -322,7 +322,7 @@ bool ContainsBinaryBytes(std::string_view s);
 void ReserveLargeString(std::string& s, size_t Size);
 
 // Asks for the whole huge pages inside [data, data + bytes) to be backed by huge pages when
-// they are first written; blocks under 8 MiB are left alone.
+// they are first written; blocks smaller than one huge page are left alone.
 void AdviseLargeBlock(void* data, size_t bytes);
 
 // v resized to count elements; when that needs a new block, a large one is asked to be

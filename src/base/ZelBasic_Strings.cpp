@@ -395,7 +395,7 @@ void ReserveLargeString(std::string& s, size_t Size) {
 
 void AdviseLargeBlock(void* data, size_t bytes) {
   constexpr size_t HugePage = size_t{2} << 20;
-  constexpr size_t Large = size_t{8} << 20;
+  constexpr size_t Large = HugePage;
   if (bytes < Large) return;
 #ifdef MADV_HUGEPAGE
   // Whole huge pages inside the block.

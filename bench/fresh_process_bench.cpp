@@ -1,0 +1,316 @@
+// Speed as a user meets it: every measurement in a fresh process. Each of our
+// measurements starts this program anew (posix_spawn of itself with --child), so
+// it pays for first-touch memory as a user's first Count or export does; each peer
+// runs as its own process too. Ours and the peer alternate, pair after pair, and
+// the median and min-max of the pairs are printed with the ratio of the medians.
+// Rows:
+// - words with the program's defaults, 10/30/100 MB of the mixed-language corpus
+//   (bench_corpus.h): the count step (TWordCounter::Count, table made) and the whole
+//   process (start, read the file, count, table) against
+//   `tr -cs '[:alpha:]' '\n' | sort | uniq -c` (LC_ALL=C), whole pipeline;
+// - letters, 100 MB, count step and whole process against `wc -m` (C.UTF-8);
+// - peak memory (VmHWM) of the whole word count process at 10/30 MB against the text;
+// - CSV export (TDocCSV::SaveToFile) and the plain-text table (TDocTXT, written as
+//   the program writes files) of 10^6 rows against Python's csv writer writing as
+//   durably (new file, fsync, rename); the table building is not timed on either side;
+// - XLSX and ODS of 10^6 cells against openpyxl's write-only mode (its save timed).
+// Page faults (minor, from the child's rusage: load-independent) are printed beside
+// the times.
+// usage: fresh_process_bench [--pairs N] [--sizes 10,30,100] [--rows words,letters,
+//        memory,csv,txt,xlsx,ods]
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PlatformFiles.h"
+#include "SprResGlobal.h"
+#include "SprResProg.h"
+#include "WordCounter.h"
+#include "ZelDocCSV.h"
+#include "ZelDocTXT.h"
+#include "ZelTextFiles.h"
+#include "bench_corpus.h"
+#include "bench_table.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point T0) { return std::chrono::duration<double>(Clock::now() - T0).count(); }
+
+constexpr int kTextRows = 1000000;  // 10^6 rows of 3 cells
+constexpr int kSheetRows = 333334;  // about 10^6 cells
+
+std::string Dir;
+
+std::string TextFile(int MB) { return Dir + "/text" + std::to_string(MB) + ".txt"; }
+std::string Peer(const char* Name) { return std::string(LEXAVO_SOURCE_DIR) + "/bench/peers/" + Name; }
+std::string Q(const std::string& S) { return "'" + S + "'"; }
+
+long HwmKB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+long MinorFaults() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_minflt;
+}
+
+using benchtable::MakeTable;
+
+// ---------------------------------------------------------------------------------------
+// The child: one measurement in a fresh process. Prints "step_seconds step_faults items
+// hwm_kb" on the out file.
+
+int Child(const std::string& Kind, const std::string& Arg, const std::string& Out) {
+  double step = 0;
+  long faults = 0;
+  long items = 0;
+  bool ok = false;
+  if (Kind == "words" || Kind == "letters") {
+    InitSprResProg();
+    LoadLanguageStrings(0);
+    std::string text = ReadTextFile(Arg);
+    TCounterOptions o;
+    o.CountType = Kind == "words" ? 0 : 1;
+    TWordCounter wc;
+    const long f0 = MinorFaults();
+    auto t0 = Clock::now();
+    auto r = wc.Count(text, o);
+    step = Since(t0);
+    faults = MinorFaults() - f0;
+    items = wc.GlobalErg->Count();
+    ok = r.Counted && !r.OutputText.empty();
+  } else {
+    const bool sheet = Kind == "xlsx" || Kind == "ods";
+    TStrArray2D rows = MakeTable(sheet ? kSheetRows : kTextRows);
+    const long f0 = MinorFaults();
+    auto t0 = Clock::now();
+    if (Kind == "txt") {
+      TDocTXT d;
+      d.SetColumnAlignment(1, TDocTXT::taRightJustify);
+      d.SetColumnAlignment(2, TDocTXT::taRightJustify);
+      d.AddTable(rows);
+      ok = WriteFileAtomic(Arg, d.AsText);
+    } else {
+      auto csv = std::make_unique<TDocCSV>();
+      csv->SeparatorFields().Write().SetFromChar(";");
+      csv->QuoteCharacter().Write().SetFromChar("\"");
+      csv->AddTable(std::move(rows));
+      csv->SpreadSheetColumnSpecifications().Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
+      csv->SpreadSheetColumnSpecifications().Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
+      csv->SpreadSheetColumnSpecifications().Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
+      csv->SpreadSheetExportDynamicCellFormat = true;
+      ok = Kind == "csv" ? csv->SaveToFile(Arg) : Kind == "xlsx" ? csv->SaveAsXLSX(Arg) : csv->SaveAsODS(Arg);
+    }
+    step = Since(t0);
+    faults = MinorFaults() - f0;
+  }
+  std::ofstream(Out) << step << " " << faults << " " << items << " " << HwmKB() << "\n";
+  return ok ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// The parent.
+
+struct TRun {
+  double Whole = 0;   // spawn to exit
+  double Step = 0;    // the work alone (ours: measured inside; peers: as the peer reports)
+  long Faults = 0;    // minor faults of the whole process
+  long StepFaults = 0;
+  long Items = 0;
+  long HwmKB = 0;
+  bool Ok = false;
+};
+
+TRun SpawnAndWait(const std::vector<std::string>& Args) {
+  TRun r;
+  std::vector<char*> argv;
+  for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  auto t0 = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return r;
+  int status = 0;
+  struct rusage ru {};
+  wait4(pid, &status, 0, &ru);
+  r.Whole = Since(t0);
+  r.Faults = ru.ru_minflt;
+  r.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return r;
+}
+
+std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+TRun Ours(const std::string& Kind, const std::string& Arg) {
+  const std::string out = Dir + "/child.txt";
+  std::filesystem::remove(out);
+  TRun r = SpawnAndWait({Self(), "--child", Kind, Arg, out});
+  std::ifstream(out) >> r.Step >> r.StepFaults >> r.Items >> r.HwmKB;
+  return r;
+}
+
+// A shell command; when ReportsTime, its stdout is the seconds of its own work.
+TRun Shell(const std::string& Command, bool ReportsTime) {
+  const std::string out = Dir + "/peer.txt";
+  TRun r = SpawnAndWait({"/bin/sh", "-c", Command + " > " + Q(out)});
+  r.Step = r.Whole;
+  if (ReportsTime) std::ifstream(out) >> r.Step;
+  return r;
+}
+
+struct TStats {
+  double Median = 0, Min = 0, Max = 0;
+};
+TStats Stats(std::vector<double> V) {
+  TStats s;
+  if (V.empty()) return s;
+  std::sort(V.begin(), V.end());
+  const size_t n = V.size();
+  s.Median = n % 2 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2;
+  s.Min = V.front();
+  s.Max = V.back();
+  return s;
+}
+
+std::string Fmt(const TStats& S, double Scale, const char* Unit) {
+  char b[128];
+  std::snprintf(b, sizeof b, "%.1f %s (%.1f-%.1f)", S.Median * Scale, Unit, S.Min * Scale, S.Max * Scale);
+  return b;
+}
+
+std::string Load() {
+  double l[3] = {0, 0, 0};
+  getloadavg(l, 3);
+  char b[64];
+  std::snprintf(b, sizeof b, "load %.1f %.1f %.1f", l[0], l[1], l[2]);
+  return b;
+}
+
+// Alternates ours and the peer Pairs times and prints the row.
+void Row(const std::string& Name, int Pairs, const std::function<TRun()>& OursF,
+         const std::function<TRun()>& PeerF, bool StepToo, double Goal) {
+  std::vector<double> ow, os, pw, ps, ratioW, ratioS, of, osf, pf;
+  long items = 0;
+  for (int i = 0; i < Pairs; ++i) {
+    TRun o = OursF();
+    TRun p = PeerF();
+    if (!o.Ok || !p.Ok) {
+      std::printf("%-34s failed (%s)\n", Name.c_str(), o.Ok ? "peer" : "ours");
+      return;
+    }
+    items = o.Items;
+    ow.push_back(o.Whole);
+    os.push_back(o.Step);
+    pw.push_back(p.Whole);
+    ps.push_back(p.Step);
+    ratioW.push_back(o.Whole / p.Whole);
+    ratioS.push_back(o.Step / p.Step);
+    of.push_back(static_cast<double>(o.Faults));
+    osf.push_back(static_cast<double>(o.StepFaults));
+    pf.push_back(static_cast<double>(p.Faults));
+  }
+  const TStats rs = Stats(ratioS), rw = Stats(ratioW);
+  std::printf("%s  [%s]\n", Name.c_str(), Load().c_str());
+  if (StepToo)
+    std::printf("  step : ours %s  peer %s  ratio %.3f (pairs %.3f-%.3f)%s\n", Fmt(Stats(os), 1e3, "ms").c_str(),
+                Fmt(Stats(ps), 1e3, "ms").c_str(), Stats(os).Median / Stats(ps).Median, rs.Min, rs.Max,
+                Goal > 0 ? (Stats(os).Median / Stats(ps).Median <= Goal ? "  goal met" : "  goal NOT met") : "");
+  std::printf("  whole: ours %s  peer %s  ratio %.3f (pairs %.3f-%.3f)\n", Fmt(Stats(ow), 1e3, "ms").c_str(),
+              Fmt(Stats(pw), 1e3, "ms").c_str(), Stats(ow).Median / Stats(pw).Median, rw.Min, rw.Max);
+  std::printf("  minor faults: ours %.0f whole, %.0f in the step; peer %.0f%s\n", Stats(of).Median, Stats(osf).Median,
+              Stats(pf).Median, items ? ("; items " + std::to_string(items)).c_str() : "");
+  std::fflush(stdout);
+}
+
+std::vector<int> ParseSizes(const std::string& S) {
+  std::vector<int> out;
+  std::stringstream ss(S);
+  std::string x;
+  while (std::getline(ss, x, ','))
+    if (std::atoi(x.c_str()) > 0) out.push_back(std::atoi(x.c_str()));
+  return out;
+}
+
+bool Has(const std::string& List, const std::string& Item) { return ("," + List + ",").find("," + Item + ",") != std::string::npos; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return Child(argv[2], argv[3], argv[4]);
+  int pairs = 5;
+  std::string sizesArg = "10,30,100", rows = "words,letters,memory,csv,txt,xlsx,ods";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--sizes") == 0) sizesArg = argv[i + 1];
+    if (std::strcmp(argv[i], "--rows") == 0) rows = argv[i + 1];
+  }
+  const std::vector<int> sizes = ParseSizes(sizesArg);
+  Dir = (std::filesystem::temp_directory_path() / ("lexavo_fresh_bench_" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(Dir);
+  for (int mb : sizes) {
+    std::ofstream(TextFile(mb), std::ios::binary) << benchcorpus::MakeCorpus(static_cast<size_t>(mb) << 20);
+  }
+  std::printf("fresh-process rows, %d pairs each, ours and the peer alternating; median (min-max)\n", pairs);
+
+  if (Has(rows, "words"))
+    for (int mb : sizes)
+      Row("words, defaults, " + std::to_string(mb) + " MB vs tr|sort|uniq -c", pairs,
+          [&] { return Ours("words", TextFile(mb)); },
+          [&] { return Shell("LC_ALL=C sh " + Q(Peer("counter_words_tr.sh")) + " " + Q(TextFile(mb)) + " /dev/stdout", false); },
+          true, 0.5);
+  if (Has(rows, "letters")) {
+    const int mb = sizes.empty() ? 100 : sizes.back();
+    Row("letters, " + std::to_string(mb) + " MB vs wc -m", pairs, [&] { return Ours("letters", TextFile(mb)); },
+        [&] { return Shell("LC_ALL=C.UTF-8 wc -m < " + Q(TextFile(mb)), false); }, true, 1.5);
+  }
+  if (Has(rows, "memory"))
+    for (int mb : sizes) {
+      if (mb > 30) continue;
+      std::vector<double> r;
+      for (int i = 0; i < pairs; ++i) {
+        TRun o = Ours("words", TextFile(mb));
+        r.push_back(static_cast<double>(o.HwmKB) * 1024.0 / static_cast<double>(std::filesystem::file_size(TextFile(mb))));
+      }
+      const TStats s = Stats(r);
+      std::printf("peak memory of a word count, %d MB: %.2fx the text (%.2f-%.2f)%s\n", mb, s.Median, s.Min, s.Max,
+                  s.Median <= 2.0 ? "  goal met" : "  goal NOT met");
+    }
+  // The system's Python (its openpyxl from the distribution), else the first on PATH.
+  const std::string py = std::string(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") +
+                         Q(Peer("docs_writers_peer.py"));
+  auto writer = [&](const char* Kind, const std::string& File, const std::string& PeerCmd, double Goal) {
+    Row(std::string(Kind) + " vs Python", pairs, [&] { return Ours(Kind, Dir + "/" + File); },
+        [&] { return Shell(PeerCmd, true); }, true, Goal);
+  };
+  if (Has(rows, "csv"))
+    writer("csv", "ours.csv", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(Dir + "/peer.csv") + " utf-8", 0.2);
+  if (Has(rows, "txt"))
+    writer("txt", "ours.txt", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(Dir + "/peer.csv") + " utf-8", 0.2);
+  if (Has(rows, "xlsx"))
+    writer("xlsx", "ours.xlsx", py + " openpyxl " + std::to_string(kSheetRows) + " " + Q(Dir + "/peer.xlsx"), 0.05);
+  if (Has(rows, "ods"))
+    writer("ods", "ours.ods", py + " openpyxl " + std::to_string(kSheetRows) + " " + Q(Dir + "/peer.xlsx"), 0.05);
+  std::filesystem::remove_all(Dir);
+  return 0;
+}
