@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "FileListTestFolder.h"
+#include "ChildOutput.h"
 #include "FileListViewCore.h"
 #include "ZelAudioInfoConsts.h"
 
@@ -832,12 +833,8 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
     ::_exit(written ? 0 : 2);
   }
   ::close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-  ::close(out[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::string text = ReadChildOutput(out[0], pid, status);
   for (const char* d : {"none", "wx", "ronly"}) ::chmod(t.Path(d).c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ChildOutput.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -515,12 +517,8 @@ TEST(FileFinderNamespace, LinkToTheRootEntersNoPseudoFileSystem) {
     ::_exit(ok && found == TStrArray{"/tree/a.txt", "/tree/root/data/sub/d.txt"} ? 0 : 1);
   }
   ::close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-  ::close(out[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::string text = ReadChildOutput(out[0], pid, status);
   fs::remove_all(root);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
