@@ -248,6 +248,22 @@ int32_t UnreadFileStatus(const std::string& F) {
   return errno == ENOENT && ::lstat(F.c_str(), &st) != 0 ? flvStatusFileNotFound : flvStatusLoadingFailed;
 }
 
+// The checksum of one file by one algorithm as the cells show it; "" where the file could not
+// be read, FailedStatus then says why. A stop request ends it with EHashStopped.
+std::string CheckSumOf(const std::string& FileName, int32_t Id, const std::atomic<bool>* Stop,
+                       int32_t& FailedStatus) {
+  try {
+    std::string sum = HashFileById(FileName, Id, 16, Stop);
+    if (sum.empty()) FailedStatus = UnreadFileStatus(FileName);
+    return sum;
+  } catch (const EHashStopped&) {
+    throw;
+  } catch (...) {
+    FailedStatus = flvStatusLoadingFailed;
+    return {};
+  }
+}
+
 void ReadRecord(const std::string& F, bool Read, TFileListViewTextInfo& R) {
   TTextInfo t;
   const bool ok = Read && t.ReadFromFile(F);
@@ -396,8 +412,7 @@ class TCheckSumReaderThread : public TFileListViewReaderThreadBase {
           BeforeFile(w.FileName);
           // The hash looks at the stop flag between its chunks, so a stop (or the
           // list going away) ends it inside a large file, not only between files.
-          slot = HashFileById(w.FileName, job.Int1, 16, &StopRequested);
-          if (slot.empty()) w.FailedStatus = UnreadFileStatus(w.FileName);
+          slot = CheckSumOf(w.FileName, job.Int1, &StopRequested, w.FailedStatus);
         } catch (const EHashStopped&) {
           slot.clear();
           stopped = true;
@@ -692,13 +707,6 @@ constexpr TCheckSumJobDef CheckSumJobDefs[] = {
 constexpr int64_t SizeClassBounds[] = {100000, 1000000, 10000000, 100000000, 500000000, 1000000000};
 constexpr int32_t SizeClassCount = 7;
 
-std::string HashOrEmpty(const std::string& FileName, int32_t Id) {
-  try {
-    return HashFileById(FileName, Id, 16);
-  } catch (...) {
-    return {};
-  }
-}
 
 }  // namespace
 
@@ -746,7 +754,7 @@ void TFileListViewCore::StartCheckSums(bool FromStart) {
       if (auto* rec = record(it))
         for (const auto& job : jobs) {
           auto& slot = rec->CheckSums[size_t(job.Int2)];
-          if (slot.empty()) slot = HashOrEmpty(it.FileName, job.Int1);
+          if (slot.empty()) slot = CheckSumOf(it.FileName, job.Int1, nullptr, rec->FailedStatus);
         }
     }
     return nothingToDo();

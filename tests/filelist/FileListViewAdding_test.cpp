@@ -807,60 +807,65 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
   ::chmod(t.Path("none").c_str(), 0000);
   ::chmod(t.Path("wx").c_str(), 0311);
   ::chmod(t.Path("ronly").c_str(), 0444);
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(out[0]);
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(secret.c_str(), R_OK) == 0) ::_exit(77);
-    TFileListViewCore L;
-    L.ReadOutTextInfo = true;
-    L.ReadOutCheckSums = true;
-    L.UseThreads = true;
-    L.SetVisibleColumns({flvColPath, flvColTextEncoding, flvColTextLineCount, flvColCheckSumMD5});
-    L.AddFolder(t.Path(), true, true);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
-      L.WaitAndProcessReaderCalls(20);
-    L.ProcessReaderCalls();
-    std::string text;
-    for (int32_t r = 0; r < L.RowCount(); ++r)
-      text += "row\t" + L.CellText(r, 0) + "\t" + L.CellText(r, 1) + "\t" + L.CellText(r, 2) + "\t" +
-              L.CellText(r, 3) + "\n";
-    for (const auto& f : L.FoldersNotRead) text += "notread\t" + f + "\n";
-    const bool written = ::write(out[1], text.data(), text.size()) == ssize_t(text.size());
-    ::_exit(written ? 0 : 2);
+  // Both ways of reading: in reader threads and, with threads off, at once.
+  for (const bool threads : {true, false}) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(out[0]);
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(secret.c_str(), R_OK) == 0) ::_exit(77);
+      TFileListViewCore L;
+      L.ReadOutTextInfo = true;
+      L.ReadOutCheckSums = true;
+      L.UseThreads = threads;
+      L.SetVisibleColumns({flvColPath, flvColTextEncoding, flvColTextLineCount, flvColCheckSumMD5});
+      L.AddFolder(t.Path(), true, true);
+      if (!threads) L.StartCheckSumReader(true);  // without threads checksums are made on request
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
+        L.WaitAndProcessReaderCalls(20);
+      L.ProcessReaderCalls();
+      std::string text;
+      for (int32_t r = 0; r < L.RowCount(); ++r)
+        text += "row\t" + L.CellText(r, 0) + "\t" + L.CellText(r, 1) + "\t" + L.CellText(r, 2) + "\t" +
+                L.CellText(r, 3) + "\n";
+      for (const auto& f : L.FoldersNotRead) text += "notread\t" + f + "\n";
+      const bool written = ::write(out[1], text.data(), text.size()) == ssize_t(text.size());
+      ::_exit(written ? 0 : 2);
+    }
+    ::close(out[1]);
+    int status = 0;
+    const std::string text = ReadChildOutput(out[0], pid, status);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::map<std::string, TStrArray> rows;
+    TStrArray notRead;
+    TStrArray lines;
+    Explode(lines, "\n", text);
+    for (const auto& line : lines) {
+      TStrArray f;
+      Explode(f, "\t", line);
+      if (f.size() == 5 && f[0] == "row") rows[f[1]] = {f[2], f[3], f[4]};
+      if (f.size() == 2 && f[0] == "notread") notRead.push_back(f[1]);
+    }
+    // Every file the user can see is listed, the one in the 444 folder too.
+    ASSERT_EQ(rows.size(), 3u) << text;
+    ASSERT_EQ(rows.count(ok), 1u) << text;
+    EXPECT_EQ(rows[ok][0], "US-ASCII");
+    EXPECT_EQ(rows[ok][1], "1");
+    EXPECT_EQ(rows[ok][2], "5EB63BBBE01EEED093CB22BB8F5ACDC3");
+    for (const std::string& f : {secret, t.Path("ronly/z.txt")}) {
+      ASSERT_EQ(rows.count(f), 1u) << f << "\n" << text;
+      EXPECT_EQ(rows[f], (TStrArray{"Error - Loading Failed", "Error - Loading Failed", "Error - Loading Failed"}))
+          << f << (threads ? " (threads)" : " (no threads)");
+    }
+    std::sort(notRead.begin(), notRead.end());
+    EXPECT_EQ(notRead, (TStrArray{t.Path("none") + "/", t.Path("wx") + "/"}));
   }
-  ::close(out[1]);
-  int status = 0;
-  const std::string text = ReadChildOutput(out[0], pid, status);
   for (const char* d : {"none", "wx", "ronly"}) ::chmod(t.Path(d).c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  std::map<std::string, TStrArray> rows;
-  TStrArray notRead;
-  TStrArray lines;
-  Explode(lines, "\n", text);
-  for (const auto& line : lines) {
-    TStrArray f;
-    Explode(f, "\t", line);
-    if (f.size() == 5 && f[0] == "row") rows[f[1]] = {f[2], f[3], f[4]};
-    if (f.size() == 2 && f[0] == "notread") notRead.push_back(f[1]);
-  }
-  // Every file the user can see is listed, the one in the 444 folder too.
-  ASSERT_EQ(rows.size(), 3u) << text;
-  ASSERT_EQ(rows.count(ok), 1u) << text;
-  EXPECT_EQ(rows[ok][0], "US-ASCII");
-  EXPECT_EQ(rows[ok][1], "1");
-  EXPECT_EQ(rows[ok][2], "5EB63BBBE01EEED093CB22BB8F5ACDC3");
-  for (const std::string& f : {secret, t.Path("ronly/z.txt")}) {
-    ASSERT_EQ(rows.count(f), 1u) << f << "\n" << text;
-    EXPECT_EQ(rows[f], (TStrArray{"Error - Loading Failed", "Error - Loading Failed", "Error - Loading Failed"})) << f;
-  }
-  std::sort(notRead.begin(), notRead.end());
-  EXPECT_EQ(notRead, (TStrArray{t.Path("none") + "/", t.Path("wx") + "/"}));
 }
 
 }  // namespace
