@@ -143,7 +143,12 @@ void BM_StopInsideLargeFile(benchmark::State& state) {
     }
     L->RefreshList();
     L->StartCheckSumReader(true);
-    while (!inBig) L->WaitAndProcessReaderCalls(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!inBig && std::chrono::steady_clock::now() < giveUp) L->WaitAndProcessReaderCalls(5);
+    if (!inBig) {
+      state.SkipWithError("the checksum reader never reached the large file");
+      return;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < until) L->WaitAndProcessReaderCalls(5);
     const auto asked = std::chrono::steady_clock::now();
