@@ -621,13 +621,14 @@ bool TZipFileExtractor::ExtractFilePieces(const std::string& EntryName, uint64_t
 
   zip_int64_t Idx = zip_name_locate(Za, EntryName.c_str(), 0);
   if (Idx < 0) return false;  // no such entry
-  const std::string TooLarge =
-      "entry \"" + EntryName + "\" is larger than " + std::to_string(MaxSize) + " bytes";
+  auto TooLarge = [&] {
+    return EZipError("entry \"" + EntryName + "\" is larger than " + std::to_string(MaxSize) + " bytes");
+  };
   zip_stat_t St;
   zip_stat_init(&St);
   if (zip_stat_index(Za, static_cast<zip_uint64_t>(Idx), 0, &St) != 0)
     throw EZipError(std::string("cannot read entry \"") + EntryName + "\": " + zip_strerror(Za));
-  if ((St.valid & ZIP_STAT_SIZE) && St.size > MaxSize) throw EZipError(TooLarge);
+  if ((St.valid & ZIP_STAT_SIZE) && St.size > MaxSize) throw TooLarge();
   FStatedSize = (St.valid & ZIP_STAT_SIZE) ? St.size : 0;
   zip_file_t* Zf = zip_fopen_index(Za, static_cast<zip_uint64_t>(Idx), 0);
   if (!Zf)
@@ -640,14 +641,15 @@ bool TZipFileExtractor::ExtractFilePieces(const std::string& EntryName, uint64_t
   std::unique_ptr<char[]> Piece(new char[PieceSize]);
   uint64_t Total = 0;
   for (;;) {
-    const uint64_t Room = MaxSize + 1 - std::min<uint64_t>(Total, MaxSize + 1);
-    if (Room == 0) throw EZipError(TooLarge);
-    const zip_int64_t Got = zip_fread(Zf, Piece.get(), std::min<uint64_t>(PieceSize, Room));
+    // Total never exceeds MaxSize here; one byte past the bound is read to see that it is.
+    const uint64_t Left = MaxSize - Total;
+    const uint64_t Want = Left < PieceSize ? Left + 1 : PieceSize;
+    const zip_int64_t Got = zip_fread(Zf, Piece.get(), Want);
     if (Got < 0) throw EZipError("entry \"" + EntryName + "\" is damaged: " + zip_file_strerror(Zf));
     // Read on to the end: libzip checks the entry's CRC only there.
     if (Got == 0) break;
     Total += static_cast<uint64_t>(Got);
-    if (Total > MaxSize) throw EZipError(TooLarge);
+    if (Total > MaxSize) throw TooLarge();
     if (!Consume(std::string_view(Piece.get(), static_cast<size_t>(Got)))) break;
   }
   return true;
