@@ -309,8 +309,8 @@ IHashResult THashBase::ComputeStream(TReadStream& stream, int64_t length) {
   return TransformFinal();
 }
 
-void THashBase::CheckStop() const {
-  if (StopFlag && StopFlag->load(std::memory_order_relaxed)) throw EHashStopped("The hash was stopped");
+void ThrowIfHashStopped(const std::atomic<bool>* stop) {
+  if (stop && stop->load(std::memory_order_relaxed)) throw EHashStopped("The hash was stopped");
 }
 
 void THashBase::TransformStream(TReadStream& stream, int64_t length) {

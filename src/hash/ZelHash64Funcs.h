@@ -32,6 +32,9 @@ class EHashStopped : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Raises EHashStopped when the flag is given and true.
+void ThrowIfHashStopped(const std::atomic<bool>* stop);
+
 // HashFileById raises this in place of a digest when the file changed while it
 // was read: fewer or more bytes than its size at the open, or a new modification
 // time. Those bytes never stood in the file together.
@@ -144,7 +147,7 @@ class THashBase {
 
  protected:
   // Raises EHashStopped when StopFlag is set and true.
-  void CheckStop() const;
+  void CheckStop() const { ThrowIfHashStopped(StopFlag); }
 
   int32_t BlockSize;
   int32_t HashSize;

@@ -85,14 +85,10 @@ std::string HashStringById(std::string_view text, int32_t id, int32_t base) {
 
 namespace {
 
-void ThrowIfStopped(const std::atomic<bool>* stop) {
-  if (stop && stop->load(std::memory_order_relaxed)) throw EHashStopped("The hash was stopped");
-}
-
 // The hex digest of the stream's bytes from its position to its end; "" for an
 // unknown id, which reads nothing (known is then false).
 std::string StreamHex(TReadStream& stream, int32_t id, const std::atomic<bool>* stop, bool* known = nullptr) {
-  ThrowIfStopped(stop);
+  ThrowIfHashStopped(stop);
   auto hasher = CreateHashById(id);
   if (known) *known = hasher != nullptr;
   if (!hasher) return std::string();
@@ -152,7 +148,7 @@ std::string HashFileById(const std::string& fileName, int32_t id, int32_t base, 
   // Regular files only: a folder, a FIFO or a device is no file to hash (and a
   // FIFO would block the reader), a missing name has nothing to hash.
   if (!IsRegularFileName(fileName)) return std::string();
-  ThrowIfStopped(stop);
+  ThrowIfHashStopped(stop);
   TFileReadStream stream(fileName);  // read-only; others may read and write meanwhile
   TFileMark atOpen = MarkOf(stream);
   atOpen.Generated = IsGeneratedFileSystem(stream.Handle());
