@@ -105,7 +105,7 @@ void PutRunLines(std::string& S, std::string_view Text) {
     PutRunText(S, Text.substr(Start, P == std::string_view::npos ? P : P - Start));
     if (P == std::string_view::npos) break;
     S += "<w:br></w:br>";
-    Start = P + (Text[P] == '\r' && P + 1 < Text.size() && Text[P + 1] == '\n' ? 2 : 1);
+    Start = P + (P + 1 < Text.size() && Text[P + 1] == '\n' ? 2 : 1);
   }
 }
 
