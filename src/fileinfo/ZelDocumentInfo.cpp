@@ -89,10 +89,7 @@ std::string RTFBytesToUTF8(std::string_view Bytes, uint32_t CodePage) {
   const std::string from = CodePage == 10000 ? std::string("MACINTOSH") : "CP" + std::to_string(CodePage);
   if (IconvConvert("UTF-8", from.c_str(), Bytes, out)) return out;
   // An unknown page: as Windows-1252, the "ANSI" page.
-  out.clear();
-  const TSingleByteCodePage* ansi = FindSingleByteCodePage(1252);
-  for (const char b : Bytes) UTF8AppendChar(out, ansi->ByteToCodePoint(static_cast<uint8_t>(b)));
-  return out;
+  return AnsiToUTF8(Bytes);
 }
 
 // The document's code page from its header: \ansicpgN, or the character set

@@ -723,35 +723,12 @@ bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int32_t Length,
   Stream.SetPosition(start);
   std::string packed(size_t(Length), '\0');
   if (!ReadFull(Stream, packed.data(), Length)) throw EReadError("Stream read error");
+  std::string plain;
+  if (!InflateBytes(packed, MaxInflatedXRefSize, plain)) return false;
   Data = std::make_unique<TMemoryStream>();
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = reinterpret_cast<Bytef*>(packed.data());
-  z.avail_in = static_cast<uInt>(packed.size());
-  unsigned char out[4096];
-  int rc = Z_OK;
-  int64_t total = 0;
-  while (rc == Z_OK) {
-    z.next_out = out;
-    z.avail_out = sizeof out;
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    const int64_t produced = int64_t(sizeof out - z.avail_out);
-    total += produced;
-    FInflateLeft -= produced;
-    if (total > MaxInflatedXRefSize || FInflateLeft < 0) {
-      rc = Z_MEM_ERROR;
-      break;
-    }
-    Data->Write(out, produced);
-    if (rc == Z_OK && produced == 0 && z.avail_in == 0) {
-      rc = Z_DATA_ERROR;  // the data ended before the stream did
-      break;
-    }
-  }
-  inflateEnd(&z);
+  Data->Write(plain.data(), int64_t(plain.size()));
   Data->Seek(0, TSeekOrigin::soBeginning);
-  return rc == Z_STREAM_END;
+  return true;
 }
 
 bool TDocumentInfoPDF::AddXRefEntry(int64_t Number, int32_t Generation, const std::string& EntryType,
