@@ -307,13 +307,8 @@ TEST(RealXServer, ResetFontChooserAndWaitCursor) {
 
 namespace {
 
-// Lets the real X server show what changed.
-void Settle() {
-    for (int i = 0; i < 30; ++i) QApplication::processEvents();
-}
-
 void Shot(const char* Shots, const std::string& Name) {
-    Settle();
+    Settle(100);
     if (Shots) RunCommand("import -window root '" + std::string(Shots) + "_" + Name + ".png'");
 }
 
@@ -339,7 +334,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
         w->SP->SettingsObj->OnLanguageChange();
         w->show();
         w->pc->setCurrentIndex(1);
-        Settle();
+        Settle(100);
 
         // File > Load: the real file dialog, a typed name without an extension.
         fs::path typed = "/usr/share/common-licenses/GPL-3";
@@ -361,7 +356,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
             static_cast<QDialog*>(dlg)->accept();
         });
         w->Action("m_load_general")->trigger();
-        Settle();
+        Settle(100);
         EXPECT_TRUE(typedIt);
         EXPECT_TRUE(filters.size() >= 2 && filters.last().endsWith(QLatin1String(" (*)")))
             << filters.join(" | ").toStdString();
@@ -376,7 +371,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
 
         // Settings window at its default size: within the screen, every caption whole.
         w->SP->ShowSettings(0);
-        Settle();
+        Settle(100);
         auto* sw = SettingsWindowOf(*w->SP->SettingsObj);
         ASSERT_NE(sw, nullptr);
         const QRect avail = sw->screen()->availableGeometry();
@@ -396,7 +391,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
             QTabWidget* pc = sw->PageControl();
             for (int i = 0; i < pc->count(); ++i)
                 if (sw->PageAt(i)->objectName() == QLatin1String(page)) pc->setCurrentIndex(i);
-            Settle();
+            Settle(100);
             for (THTMLPanel* p : sw->PageAt(sw->PageControl()->currentIndex())->findChildren<THTMLPanel*>()) {
                 if (!p->isVisible() || p->LinkAreas().empty()) continue;
                 const std::pair<int, int> ink = InkColumns(p, 0, -1, 110);
@@ -415,7 +410,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
         auto* info = dynamic_cast<TInfoDialogObj*>(w->SP->InfoDialogObj.get());
         ASSERT_NE(info, nullptr);
         info->ShowDialog(5000);
-        Settle();
+        Settle(100);
         ASSERT_NE(info->Window(), nullptr);
         int panels = 0;
         for (THTMLPanel* p : info->Window()->findChildren<THTMLPanel*>()) {
