@@ -230,8 +230,13 @@ bool InstallQtTranslations(int32_t ALanguage)
 {
     // One translator of Qt's own texts (file dialogs, standard buttons, context menus of
     // edits) at a time: the previous language's goes when another is chosen.
+    // Start-up sets the language twice; the same language keeps the translator it has
+    // (loading and installing one again would send every widget a language change).
     static QTranslator* Installed = nullptr;
+    static int32_t InstalledLanguage = -1;
     if (!QCoreApplication::instance()) return false;
+    if (ALanguage == InstalledLanguage) return Installed != nullptr;
+    InstalledLanguage = ALanguage;
     if (Installed) {
         QCoreApplication::removeTranslator(Installed);
         delete Installed;

@@ -64,6 +64,20 @@ std::vector<std::string> ChildrenOutsideParents(QWidget* Root) {
     return bad;
 }
 
+// Runs the inner test Filter of this binary in a fresh X server of the given screen size
+// ("1280x900x24"), the environment assignments Env set, and expects it to pass. Label
+// names the case in a failure.
+void ExpectInnerRunPasses(const std::string& Env, const char* Screen, int TimeoutSeconds, const char* Filter,
+                          const std::string& Label) {
+    const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + Env + " timeout " +
+                            std::to_string(TimeoutSeconds) + " xvfb-run -a -s '-screen 0 " + Screen + "' '" +
+                            SelfExe() + "' --gtest_filter=RealXServer." + Filter + " 2>&1";
+    std::string out;
+    const int rc = RunCommand(cmd, &out);
+    EXPECT_EQ(rc, 0) << Label << "\n" << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << Label << "\n" << out;
+}
+
 }  // namespace
 
 TEST(RealXServer, InnerWindowsFitAndNothingIsCut) {
@@ -120,15 +134,9 @@ TEST(RealXServer, EnglishAndArabicAtScaleOneAndTwo) {
     };
     for (const Case& c : {Case{"en_1", 0, 1, "1280x900x24"}, Case{"ar_1", 13, 1, "1280x900x24"},
                           Case{"en_2", 0, 2, "1920x1080x24"}, Case{"ar_2", 13, 2, "1920x1080x24"}}) {
-        std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=" + std::to_string(c.Scale) +
-                          " LEXAVO_XVFB_LANG=" + std::to_string(c.Language);
-        if (haveImport) cmd += " LEXAVO_XVFB_SHOTS='" + (shots / c.Name).string() + "'";
-        cmd += " timeout 120 xvfb-run -a -s '-screen 0 " + std::string(c.Screen) + "' '" + SelfExe() +
-               "' --gtest_filter=RealXServer.InnerWindowsFitAndNothingIsCut 2>&1";
-        std::string out;
-        const int rc = RunCommand(cmd, &out);
-        EXPECT_EQ(rc, 0) << c.Name << "\n" << out;
-        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << c.Name << "\n" << out;
+        std::string env = "QT_SCALE_FACTOR=" + std::to_string(c.Scale) + " LEXAVO_XVFB_LANG=" + std::to_string(c.Language);
+        if (haveImport) env += " LEXAVO_XVFB_SHOTS='" + (shots / c.Name).string() + "'";
+        ExpectInnerRunPasses(env, c.Screen, 120, "InnerWindowsFitAndNothingIsCut", c.Name);
     }
 }
 
@@ -293,25 +301,14 @@ TEST(RealXServer, ResetFontChooserAndWaitCursor) {
     const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
     const fs::path shots = fs::current_path() / "xvfb_screenshots";
     fs::create_directories(shots);
-    const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb LEXAVO_XVFB_MEMO='" +
-                            (haveImport ? (shots / "memo").string() : std::string()) +
-                            "' timeout 180 xvfb-run -a -s '-screen 0 1280x900x24' '" + SelfExe() +
-                            "' --gtest_filter=RealXServer.InnerResetFontChooserAndWaitCursor 2>&1";
-    std::string out;
-    const int rc = RunCommand(cmd, &out);
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    ExpectInnerRunPasses("LEXAVO_XVFB_MEMO='" + (haveImport ? (shots / "memo").string() : std::string()) + "'",
+                         "1280x900x24", 180, "InnerResetFontChooserAndWaitCursor", "memo");
 }
 
 namespace {
 
-// Lets the real X server show what changed.
-void Settle() {
-    for (int i = 0; i < 30; ++i) QApplication::processEvents();
-}
-
 void Shot(const char* Shots, const std::string& Name) {
-    Settle();
+    Settle(100);
     if (Shots) RunCommand("import -window root '" + std::string(Shots) + "_" + Name + ".png'");
 }
 
@@ -337,7 +334,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
         w->SP->SettingsObj->OnLanguageChange();
         w->show();
         w->pc->setCurrentIndex(1);
-        Settle();
+        Settle(100);
 
         // File > Load: the real file dialog, a typed name without an extension.
         fs::path typed = "/usr/share/common-licenses/GPL-3";
@@ -359,7 +356,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
             static_cast<QDialog*>(dlg)->accept();
         });
         w->Action("m_load_general")->trigger();
-        Settle();
+        Settle(100);
         EXPECT_TRUE(typedIt);
         EXPECT_TRUE(filters.size() >= 2 && filters.last().endsWith(QLatin1String(" (*)")))
             << filters.join(" | ").toStdString();
@@ -374,7 +371,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
 
         // Settings window at its default size: within the screen, every caption whole.
         w->SP->ShowSettings(0);
-        Settle();
+        Settle(100);
         auto* sw = SettingsWindowOf(*w->SP->SettingsObj);
         ASSERT_NE(sw, nullptr);
         const QRect avail = sw->screen()->availableGeometry();
@@ -394,7 +391,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
             QTabWidget* pc = sw->PageControl();
             for (int i = 0; i < pc->count(); ++i)
                 if (sw->PageAt(i)->objectName() == QLatin1String(page)) pc->setCurrentIndex(i);
-            Settle();
+            Settle(100);
             for (THTMLPanel* p : sw->PageAt(sw->PageControl()->currentIndex())->findChildren<THTMLPanel*>()) {
                 if (!p->isVisible() || p->LinkAreas().empty()) continue;
                 const std::pair<int, int> ink = InkColumns(p, 0, -1, 110);
@@ -413,7 +410,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
         auto* info = dynamic_cast<TInfoDialogObj*>(w->SP->InfoDialogObj.get());
         ASSERT_NE(info, nullptr);
         info->ShowDialog(5000);
-        Settle();
+        Settle(100);
         ASSERT_NE(info->Window(), nullptr);
         int panels = 0;
         for (THTMLPanel* p : info->Window()->findChildren<THTMLPanel*>()) {
@@ -440,14 +437,8 @@ TEST(RealXServer, DialogsCaptionsAndMarkupInFourLanguages) {
     fs::create_directories(shots);
     for (const auto& [name, language] : {std::pair{"dialogs_en", 0}, std::pair{"dialogs_de", 1},
                                          std::pair{"dialogs_ja", 10}, std::pair{"dialogs_ar", 13}}) {
-        std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb LEXAVO_XVFB_DIALOGS_LANG=" +
-                          std::to_string(language);
-        if (haveImport) cmd += " LEXAVO_XVFB_SHOTS='" + (shots / name).string() + "'";
-        cmd += " timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' '" + SelfExe() +
-               "' --gtest_filter=RealXServer.InnerDialogsCaptionsAndRightToLeftMarkup 2>&1";
-        std::string out;
-        const int rc = RunCommand(cmd, &out);
-        EXPECT_EQ(rc, 0) << name << "\n" << out;
-        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << name << "\n" << out;
+        std::string env = "LEXAVO_XVFB_DIALOGS_LANG=" + std::to_string(language);
+        if (haveImport) env += " LEXAVO_XVFB_SHOTS='" + (shots / name).string() + "'";
+        ExpectInnerRunPasses(env, "1280x720x24", 120, "InnerDialogsCaptionsAndRightToLeftMarkup", name);
     }
 }
