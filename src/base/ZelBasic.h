@@ -481,6 +481,11 @@ bool SplitPathNameExt(std::string_view path, std::string& folder, std::string& n
 std::string PathFolderPart(std::string_view path, int32_t index);
 // Number of "/" in the path minus one; 0 when there is none.
 int32_t PathDepth(std::string_view path);
+// The parts of a path between "/", without empty and "." parts, each ".." taking back the
+// part before it: in an absolute path a ".." at the root stays there as the file system
+// does; in a relative one the ".." parts that climb above its start are kept, first. The
+// parts point into path.
+void LexicalPathParts(std::string_view path, std::vector<std::string_view>& parts);
 // "/", "\", ":", "*", "?", the double quote, ">", "<", "|" in this order.
 TStrArray InvalidFileNameChars();
 std::string InvalidFileNameCharsText(std::string_view separator);

@@ -156,6 +156,24 @@ int32_t PathDepth(std::string_view path) {
   return n > 0 ? n - 1 : 0;
 }
 
+void LexicalPathParts(std::string_view path, std::vector<std::string_view>& parts) {
+  parts.clear();
+  const bool absolute = !path.empty() && IsPathSep(path[0]);
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const size_t p = rest.find('/');
+    const std::string_view part = rest.substr(0, p);
+    rest = p == std::string_view::npos ? std::string_view() : rest.substr(p + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") parts.pop_back();
+      else if (!absolute) parts.push_back(part);
+      continue;
+    }
+    parts.push_back(part);
+  }
+}
+
 TStrArray InvalidFileNameChars() {
   TStrArray r;
   for (const char* c : kInvalidFileNameChars) r.emplace_back(c);

@@ -65,19 +65,7 @@ std::string FileListResolveName(std::string_view Name, std::string_view Folder) 
   }
   const bool absolute = !full.empty() && full[0] == '/';
   std::vector<std::string_view> parts;
-  std::string_view rest(full);
-  while (!rest.empty()) {
-    const size_t p = rest.find('/');
-    const std::string_view part = rest.substr(0, p);
-    rest = p == std::string_view::npos ? std::string_view() : rest.substr(p + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") parts.pop_back();
-      else if (!absolute) parts.push_back(part);
-      continue;
-    }
-    parts.push_back(part);
-  }
+  LexicalPathParts(full, parts);
   std::string out;
   out.reserve(full.size());
   if (absolute) out += '/';

@@ -60,22 +60,10 @@ std::string ReplaceDisallowed(const std::string& S, const std::string& AReplacem
 // in an absolute path it stays at the root as the file system does.
 bool NormalisedParts(std::string_view P, std::vector<std::string>& Parts)
 {
-    Parts.clear();
-    const bool Absolute = !P.empty() && P[0] == '/';
-    size_t I = 0;
-    while (I <= P.size()) {
-        size_t J = P.find('/', I);
-        if (J == std::string_view::npos) J = P.size();
-        const std::string_view Part = P.substr(I, J - I);
-        if (Part == "..") {
-            if (!Parts.empty()) Parts.pop_back();
-            else if (!Absolute) return false;
-        } else if (!Part.empty() && Part != ".") {
-            Parts.emplace_back(Part);
-        }
-        I = J + 1;
-    }
-    return true;
+    std::vector<std::string_view> Views;
+    LexicalPathParts(P, Views);
+    Parts.assign(Views.begin(), Views.end());
+    return Parts.empty() || Parts[0] != "..";
 }
 
 std::string JoinParts(const std::vector<std::string>& Parts, bool Absolute)
