@@ -530,6 +530,17 @@ TEST(AdvancedMemo, TableLayoutDrawsEveryCellInItsColumns) {
     const std::vector<std::string> faults = TableCellsOutOfTheirColumns(&t.M);
     EXPECT_TRUE(faults.empty()) << faults.front();
     EXPECT_EQ(t.M.Text(), TTableMemo::Text);
+    // A larger font (Ctrl + wheel) and a typed character lay the rows out anew.
+    Wheel(t.M, 120, Qt::ControlModifier);
+    Wheel(t.M, 120, Qt::ControlModifier);
+    QTextCursor c(t.M.document()->findBlockByNumber(1));
+    c.insertText(QString::fromUtf8("\u0628"));
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QApplication::processEvents();
+    const std::vector<std::string> zoomed = TableCellsOutOfTheirColumns(&t.M);
+    EXPECT_TRUE(zoomed.empty()) << zoomed.front();
+    EXPECT_EQ(t.M.Text(), TTableMemo::Text);
     // Without the table layout the Arabic rows are out of their columns: the check sees it.
     t.M.SetTableLayout(false);
     QApplication::processEvents();
