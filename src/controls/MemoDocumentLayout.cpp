@@ -54,7 +54,7 @@ struct TRowCell {
     int64_t Column = 0;
 };
 
-std::vector<TRowCell> RightToLeftRowCells(const QString& Text) {
+std::vector<TRowCell> TableRowCells(const QString& Text) {
     std::vector<TRowCell> cells;
     bool own = false, counted = false, stopped = false, started = false;
     int blanks = 0;
@@ -111,10 +111,9 @@ qreal DrawnLeft(const QTextLine& Line) {
 
 qreal TMemoDocumentLayout::CaretShift(const QString& Text, const QTextLine& Line) {
     // The first character of a cell's line other than a blank, and the end of its text.
-    const QString& text = Text;
-    int from = Line.textStart(), to = from + Line.textLength();
-    while (from < to && text.at(from) == QLatin1Char(' ')) ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' ')) --to;
+    int from = Line.textStart(), to = std::min(from + Line.textLength(), int(Text.size()));
+    while (from < to && Text.at(from) == QLatin1Char(' ')) ++from;
+    while (to > from && Text.at(to - 1) == QLatin1Char(' ')) --to;
     if (from == to) return 0;
     qreal left = std::numeric_limits<qreal>::max();
     for (int p = from; p <= to; ++p) left = std::min(left, Line.cursorToX(p));
@@ -284,7 +283,7 @@ bool TMemoDocumentLayout::IsTableRow(const QTextBlock& Block) {
 
 bool TMemoDocumentLayout::LayoutTableRow(const QTextBlock& Block) {
     const QString text = Block.text();
-    const std::vector<TRowCell> cells = RightToLeftRowCells(text);
+    const std::vector<TRowCell> cells = TableRowCells(text);
     if (cells.empty()) return false;
     QTextDocument* doc = document();
     const qreal margin = doc->documentMargin();
@@ -296,8 +295,8 @@ bool TMemoDocumentLayout::LayoutTableRow(const QTextBlock& Block) {
     option.setWrapMode(kTableRowMode);
     option.setTextDirection(Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    // The blanks behind a cell count as its text, so that they stand where the bidi order
-    // puts them both when drawn and for the caret.
+    // The blanks behind a cell count in its line's width, so that the row reaches as far
+    // right as the table.
     option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
     tl->setTextOption(option);
 
