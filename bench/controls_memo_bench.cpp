@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <cstdio>
@@ -151,6 +152,72 @@ BENCHMARK(BM_AdvancedMemo_LongLineLoadAndPaint)
     ->Args({2 << 20, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The counter's result table of a million rows, half of them Arabic words, loaded into a
+// shown result box and painted at its start and at its end: with the table layout (rows
+// with right-to-left text laid out cell by cell) against the plain-text layout.
+std::string ResultTable(int64_t Rows) {
+    static const char* const words[] = {"\u0628\u064a\u062a", "\u0627\u0644\u0625\u062c\u0645\u0627\u0644\u064a",
+                                        "\u0643\u062a\u0627\u0628", "house", "syllable", "word"};
+    std::string s;
+    s.reserve(size_t(Rows) * 40);
+    for (int64_t i = 0; i < Rows; ++i) {
+        const std::string w = words[i % 6];
+        const std::string n = std::to_string(Rows - i);
+        s += w + std::string(size_t(std::max<int64_t>(2, 14 - int64_t(i % 6 < 3 ? w.size() / 2 : w.size()))), ' ') +
+             std::string(9 - n.size(), ' ') + n + "   0.01%\r\n";
+    }
+    return s;
+}
+
+void BM_ResultBox_LoadAndPaintTable(benchmark::State& state) {
+    static const std::string text = ResultTable(1000000);
+    const bool table = state.range(0) != 0;
+    TAdvancedMemo m;
+    m.setLineWrapMode(QPlainTextEdit::NoWrap);
+    m.SetTableLayout(table);
+    m.resize(600, 800);
+    m.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        m.SetText(text);
+        m.repaint();
+        m.verticalScrollBar()->setValue(m.verticalScrollBar()->maximum());
+        m.repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        m.Clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(table ? "table layout" : "plain-text layout");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ResultBox_LoadAndPaintTable)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Paging through the loaded table: every page laid out and painted anew.
+void BM_ResultBox_PageThroughTable(benchmark::State& state) {
+    static const std::string text = ResultTable(1000000);
+    const bool table = state.range(0) != 0;
+    TAdvancedMemo m;
+    m.setLineWrapMode(QPlainTextEdit::NoWrap);
+    m.SetTableLayout(table);
+    m.resize(600, 800);
+    m.show();
+    m.SetText(text);
+    QApplication::processEvents();
+    QScrollBar* bar = m.verticalScrollBar();
+    int page = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i, ++page) {
+            bar->setValue(int((int64_t(page) * 9973 * bar->pageStep()) % std::max(1, bar->maximum())));
+            m.viewport()->repaint();
+        }
+    }
+    state.SetLabel(table ? "table layout" : "plain-text layout");
+    state.counters["pages"] = benchmark::Counter(double(page), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ResultBox_PageThroughTable)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -219,6 +219,8 @@ void Tprog::BuildComponents() {
     pa_counter_right->setMinimumWidth(150);
     la_output_counter = Label(pa_counter_right, "la_output_counter");
     m_counter_out = Memo(pa_counter_right, "m_counter_out", false);
+    // The result is a table: its cells keep their columns also in right-to-left text.
+    m_counter_out->SetTableLayout(true);
     pa_counter_right->layout()->addWidget(la_output_counter);
     pa_counter_right->layout()->addWidget(m_counter_out);
     splitter_counter->addWidget(pa_counter_left);

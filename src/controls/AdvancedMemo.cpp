@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -100,6 +101,32 @@ int CodePointsIn(const QString& S, int Units) {
 // Texts of this many characters or more take long enough to insert and lay out that the
 // memo shows the wait cursor meanwhile.
 constexpr qsizetype kWaitCursorChars = 256 * 1024;
+
+// The position in the block (laid out cell by cell) nearest to the drawn x X (layout
+// coordinates): in the cell whose drawn extent holds X, or lies nearest to it.
+int TableRowPosition(const QTextBlock& Block, qreal X) {
+    const QTextLayout* tl = Block.layout();
+    int best = 0;
+    qreal bestDistance = std::numeric_limits<qreal>::max(), bestShift = 0;
+    const QString text = Block.text();
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        const QTextLine line = tl->lineAt(i);
+        const qreal shift = TMemoDocumentLayout::CaretShift(text, line);
+        qreal lo = std::numeric_limits<qreal>::max(), hi = std::numeric_limits<qreal>::lowest();
+        for (int p = line.textStart(), end = p + line.textLength(); p <= end; ++p) {
+            const qreal x = line.cursorToX(p) - shift;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        const qreal distance = X < lo ? lo - X : X > hi ? X - hi : 0;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+            bestShift = shift;
+        }
+    }
+    return Block.position() + tl->lineAt(best).xToCursor(X + bestShift);
+}
 
 inline QString ToDocumentIfNeeded(const QString& S) { return HasMarkRange(S) ? ToDocument(S) : S; }
 inline QString FromDocumentIfNeeded(const QString& D) { return HasMarkRange(D) ? FromDocument(D) : D; }
@@ -285,6 +312,7 @@ void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {
         E->accept();
         return;
     }
+    if (MoveOverTableRows(E)) return;
     QPlainTextEdit::keyPressEvent(E);
 }
 
@@ -298,9 +326,95 @@ void TAdvancedMemo::keyReleaseEvent(QKeyEvent* E) {
 void TAdvancedMemo::mousePressEvent(QMouseEvent* E) {
     if (DoFirstVisibleLineChangeNotificationOnMouseDown) CheckFirstVisibleLineChange();
     // The caret moves with the press itself, so report after the editor placed it.
+    // A press inside the selection may start dragging it; the editor keeps the caret then.
+    FMayDragSelection = false;
+    if (E->button() == Qt::LeftButton && textCursor().hasSelection()) {
+        const std::optional<int> pos = TableRowPositionAt(E->position());
+        FMayDragSelection = pos && *pos >= textCursor().selectionStart() && *pos <= textCursor().selectionEnd();
+    }
     QPlainTextEdit::mousePressEvent(E);
+    if (E->button() == Qt::LeftButton && !FMayDragSelection)
+        PlaceCaretOnTableRow(E->position(), E->modifiers() & Qt::ShiftModifier);
     NotifyCaretChange();
     if (OnMouseDown) OnMouseDown(this, E->button(), int(E->position().x()), int(E->position().y()));
+}
+
+void TAdvancedMemo::SetTableLayout(bool Value) {
+    if (auto* layout = qobject_cast<TMemoDocumentLayout*>(document()->documentLayout())) layout->SetTableRows(Value);
+}
+
+bool TAdvancedMemo::TableLayout() const {
+    auto* layout = qobject_cast<TMemoDocumentLayout*>(document()->documentLayout());
+    return layout && layout->TableRows();
+}
+
+std::optional<int> TAdvancedMemo::TableRowPositionAt(const QPointF& Pos) const {
+    if (!TableLayout()) return std::nullopt;
+    const QTextBlock block = cursorForPosition(Pos.toPoint()).block();
+    if (!TMemoDocumentLayout::IsTableRow(block)) return std::nullopt;
+    return TableRowPosition(block, Pos.x() - contentOffset().x() - blockBoundingGeometry(block).left());
+}
+
+void TAdvancedMemo::PlaceCaretOnTableRow(const QPointF& Pos, bool Extend) {
+    const std::optional<int> pos = TableRowPositionAt(Pos);
+    if (!pos) return;
+    QTextCursor c = textCursor();
+    c.setPosition(*pos, Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(c);
+}
+
+bool TAdvancedMemo::MoveOverTableRows(QKeyEvent* E) {
+    if (!TableLayout() || (E->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) return false;
+    const int key = E->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Home && key != Qt::Key_End) return false;
+    QTextCursor c = textCursor();
+    const QTextBlock block = c.block();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    layout->blockBoundingRect(block);
+    const QTextCursor::MoveMode mode =
+        E->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        // The line is the row, not the cell the caret is in.
+        if (!TMemoDocumentLayout::IsTableRow(block)) return false;
+        c.movePosition(key == Qt::Key_Home ? QTextCursor::StartOfBlock : QTextCursor::EndOfBlock, mode);
+    } else {
+        const QTextBlock target = key == Qt::Key_Up ? block.previous() : block.next();
+        if (!target.isValid()) return false;
+        layout->blockBoundingRect(target);
+        if (!TMemoDocumentLayout::IsTableRow(block) && !TMemoDocumentLayout::IsTableRow(target)) return false;
+        const QTextLine line = block.layout()->lineForTextPosition(c.positionInBlock());
+        qreal x = line.isValid() ? line.cursorToX(c.positionInBlock()) : 0;
+        if (TMemoDocumentLayout::IsTableRow(block)) x -= TMemoDocumentLayout::CaretShift(block.text(), line);
+        // A little into the character at the caret: a caret position where the text changes
+        // direction has two places, and the edge itself may take either.
+        x += 0.5;
+        int pos = target.position();
+        if (TMemoDocumentLayout::IsTableRow(target)) {
+            pos = TableRowPosition(target, x);
+        } else if (const QTextLayout* tl = target.layout(); tl->lineCount() > 0) {
+            pos += tl->lineAt(key == Qt::Key_Up ? tl->lineCount() - 1 : 0).xToCursor(x);
+        }
+        c.setPosition(pos, mode);
+    }
+    setTextCursor(c);
+    E->accept();
+    return true;
+}
+
+void TAdvancedMemo::mouseMoveEvent(QMouseEvent* E) {
+    QPlainTextEdit::mouseMoveEvent(E);
+    if ((E->buttons() & Qt::LeftButton) && !FMayDragSelection) PlaceCaretOnTableRow(E->position(), true);
+}
+
+void TAdvancedMemo::mouseDoubleClickEvent(QMouseEvent* E) {
+    QPlainTextEdit::mouseDoubleClickEvent(E);
+    if (E->button() != Qt::LeftButton) return;
+    if (const std::optional<int> pos = TableRowPositionAt(E->position())) {
+        QTextCursor c = textCursor();
+        c.setPosition(*pos);
+        c.select(QTextCursor::WordUnderCursor);
+        setTextCursor(c);
+    }
 }
 
 void TAdvancedMemo::contextMenuEvent(QContextMenuEvent* E) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
     // Caret position in characters from the start of the text.
     int SelStart() const;
 
+    // Shows the text as a plain-text table: a line with right-to-left text is drawn cell by
+    // cell, each cell in its own character column (see TMemoDocumentLayout::SetTableRows),
+    // and the caret moves over such a line by the cells as drawn. Off by default.
+    void SetTableLayout(bool Value);
+    bool TableLayout() const;
+
     // Copy and cut as the menu commands and shortcuts do, with the hook first.
     void CopyToClipboard();
     void CutToClipboard();
@@ -73,6 +80,8 @@ protected:
     void keyPressEvent(QKeyEvent* E) override;
     void keyReleaseEvent(QKeyEvent* E) override;
     void mousePressEvent(QMouseEvent* E) override;
+    void mouseMoveEvent(QMouseEvent* E) override;
+    void mouseDoubleClickEvent(QMouseEvent* E) override;
     void contextMenuEvent(QContextMenuEvent* E) override;
     void inputMethodEvent(QInputMethodEvent* E) override;
     // Copy, cut and drag hand out the text as it is; paste and drop take it so.
@@ -85,4 +94,14 @@ private:
     void CheckFirstVisibleLineChange();
     // Runs the copy hook; false when the hook forbids the copy or cut.
     bool RunCopyHook();
+    // The text position under the viewport point Pos when it lies on a line laid out cell
+    // by cell (the editor's own hit test knows only the first cell of such a line).
+    std::optional<int> TableRowPositionAt(const QPointF& Pos) const;
+    // After the editor handled a mouse event on a table row: the caret goes where the
+    // pointer is, keeping the anchor when Extend.
+    void PlaceCaretOnTableRow(const QPointF& Pos, bool Extend);
+    // The last press fell inside the selection (the editor may drag it away).
+    bool FMayDragSelection = false;
+    // Up, Down, Home and End over lines laid out cell by cell; false for any other key.
+    bool MoveOverTableRows(QKeyEvent* E);
 };

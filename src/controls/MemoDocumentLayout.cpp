@@ -1,14 +1,20 @@
 #include "MemoDocumentLayout.h"
 
+#include "ZelBasic.h"
+#include "ZelDisplayWidth.h"
+
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,7 +27,98 @@ bool IsBreakingBlank(QChar C) {
 // of ordinary text) is laid out anywhere first.
 constexpr int kLongStretch = 256;
 
+// A table row's layout is made with this wrap mode (which the document, not wrapping,
+// never uses), so that the row is known as laid out here.
+constexpr QTextOption::WrapMode kTableRowMode = QTextOption::WrapAnywhere;
+
+bool IsRightToLeft(char32_t C) {
+    switch (QChar::direction(C)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI: return true;
+        default: return false;
+    }
+}
+
+// The cells of a table row: each starts at a character that follows two blanks or more
+// (the first at the start of the line), with the display column of its first character
+// other than a blank and the end of its text before the blanks that follow it. Columns
+// count as the table writer counts widths: wide characters two, a combining mark after a
+// counted character of its cell nothing, nothing after a NUL of a cell. Empty when the line
+// has fewer than two cells or holds neither a right-to-left nor a wide character: the
+// plain-text layout puts the cells of such a line in their columns itself.
+struct TRowCell {
+    int Start = 0, TextStart = 0, TextEnd = 0;
+    int64_t Column = 0;
+};
+
+std::vector<TRowCell> TableRowCells(const QString& Text) {
+    std::vector<TRowCell> cells;
+    bool own = false, counted = false, stopped = false, started = false;
+    int blanks = 0;
+    int64_t column = 0;
+    TRowCell cell;
+    for (int i = 0, n = int(Text.size()); i < n;) {
+        char32_t c = Text.at(i).unicode();
+        int len = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && Text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(Text.at(i), Text.at(i + 1));
+            len = 2;
+        }
+        if (c == ' ') {
+            ++blanks;
+            ++column;
+            counted = true;
+        } else {
+            if (c >= 0x0590 && (IsRightToLeft(c) || IsWideChar(uint32_t(c)))) own = true;
+            if (!started || blanks >= 2) {
+                if (started) {
+                    cells.push_back(cell);
+                    cell.Start = i;
+                }
+                cell.TextStart = i;
+                cell.Column = column;
+                started = true;
+                counted = stopped = false;
+            }
+            blanks = 0;
+            if (c == 0) stopped = true;
+            if (!stopped && !(counted && IsCombiningMark(uint32_t(c)))) {
+                column += IsWideChar(uint32_t(c)) ? 2 : 1;
+                counted = true;
+            }
+            cell.TextEnd = i + len;
+        }
+        i += len;
+    }
+    if (started) cells.push_back(cell);
+    if (!own || cells.size() < 2) cells.clear();
+    return cells;
+}
+
+// The x where the line's first glyph from the left is drawn; the line's own x when it
+// draws nothing.
+qreal DrawnLeft(const QTextLine& Line) {
+    qreal left = std::numeric_limits<qreal>::max();
+    for (const QGlyphRun& run : Line.glyphRuns())
+        for (const QPointF& p : run.positions()) left = std::min(left, p.x());
+    return left == std::numeric_limits<qreal>::max() ? Line.x() : left;
+}
+
 }  // namespace
+
+qreal TMemoDocumentLayout::CaretShift(const QString& Text, const QTextLine& Line) {
+    // The first character of a cell's line other than a blank, and the end of its text.
+    int from = Line.textStart(), to = std::min(from + Line.textLength(), int(Text.size()));
+    while (from < to && Text.at(from) == QLatin1Char(' ')) ++from;
+    while (to > from && Text.at(to - 1) == QLatin1Char(' ')) --to;
+    if (from == to) return 0;
+    qreal left = std::numeric_limits<qreal>::max();
+    for (int p = from; p <= to; ++p) left = std::min(left, Line.cursorToX(p));
+    return left - DrawnLeft(Line);
+}
 
 TMemoDocumentLayout::TMemoDocumentLayout(QTextDocument* Document, std::function<qreal()> TextWidth)
     : QPlainTextDocumentLayout(Document), FTextWidth(std::move(TextWidth)) {}
@@ -130,6 +227,8 @@ void TMemoDocumentLayout::LayoutBlock(const QTextBlock& Block) {
 
 void TMemoDocumentLayout::documentChanged(int From, int CharsRemoved, int CharsAdded) {
     QTextDocument* doc = document();
+    // A new text (the memo sets its text whole) measures its table rows anew.
+    if (From == 0 && CharsRemoved + CharsAdded >= doc->characterCount()) FTableWidth = 0;
     if (BreaksWords() && doc->blockCount() == FBlockCount) {
         const QTextBlock block = doc->findBlock(From);
         if (block.isValid() && block.length() > kLongStretch &&
@@ -147,8 +246,14 @@ void TMemoDocumentLayout::documentChanged(int From, int CharsRemoved, int CharsA
 }
 
 QRectF TMemoDocumentLayout::blockBoundingRect(const QTextBlock& Block) const {
-    if (Block.isValid() && BreaksWords() && NeedsLayout(Block))
-        const_cast<TMemoDocumentLayout*>(this)->LayoutBlock(Block);
+    if (Block.isValid()) {
+        auto* self = const_cast<TMemoDocumentLayout*>(this);
+        if (BreaksWords()) {
+            if (NeedsLayout(Block)) self->LayoutBlock(Block);
+        } else if (LaysOutTableRows() && !IsTableRow(Block) && Block.length() > 1) {
+            self->LayoutTableRow(Block);
+        }
+    }
     return QPlainTextDocumentLayout::blockBoundingRect(Block);
 }
 
@@ -156,5 +261,84 @@ QSizeF TMemoDocumentLayout::documentSize() const {
     QSizeF size = QPlainTextDocumentLayout::documentSize();
     // The plain-text layout may have laid out a block its own way before it came here.
     if (BreaksWords()) size.setWidth(std::min(size.width(), FTextWidth()));
+    else if (LaysOutTableRows()) size.setWidth(std::max(size.width(), FTableWidth));
     return size;
+}
+
+void TMemoDocumentLayout::SetTableRows(bool Value) {
+    if (FTableRows == Value) return;
+    FTableRows = Value;
+    FTableWidth = 0;
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+bool TMemoDocumentLayout::LaysOutTableRows() const {
+    return FTableRows && document()->defaultTextOption().wrapMode() == QTextOption::NoWrap;
+}
+
+bool TMemoDocumentLayout::IsTableRow(const QTextBlock& Block) {
+    const QTextLayout* tl = Block.layout();
+    return tl && tl->lineCount() > 1 && tl->textOption().wrapMode() == kTableRowMode;
+}
+
+bool TMemoDocumentLayout::LayoutTableRow(const QTextBlock& Block) {
+    const QString text = Block.text();
+    const std::vector<TRowCell> cells = TableRowCells(text);
+    if (cells.empty()) return false;
+    QTextDocument* doc = document();
+    const qreal margin = doc->documentMargin();
+    const qreal cellWidth = QFontMetricsF(doc->defaultFont()).horizontalAdvance(QLatin1Char(' '));
+    QTextLayout* tl = Block.layout();
+    // The table reads left to right; a cell may break anywhere, so that the line of a cell
+    // can be made to end where the next cell starts.
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(kTableRowMode);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    // The blanks behind a cell count in its line's width, so that the row reaches as far
+    // right as the table.
+    option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+    tl->setTextOption(option);
+
+    // One line for each cell with the blanks behind it (a line always takes the blanks that
+    // follow its last character). A line holds at most as many glyphs as it is given columns,
+    // and a ligature is one glyph of two characters: the count is adjusted until the line
+    // ends where the next cell starts.
+    std::vector<qreal> xs;
+    tl->beginLayout();
+    size_t k = 0;
+    for (;;) {
+        QTextLine line = tl->createLine();
+        if (!line.isValid()) break;
+        line.setLeadingIncluded(true);
+        const int start = line.textStart();
+        while (k + 1 < cells.size() && cells[k + 1].Start <= start) ++k;
+        const TRowCell& cell = cells[k];
+        const int want = k + 1 < cells.size() ? cells[k + 1].Start : int(text.size());
+        auto end = [&] { return line.textStart() + line.textLength(); };
+        int columns = std::max(1, cell.TextEnd - start);
+        line.setNumColumns(columns);
+        const int most = 2 * (want - start) + 8;
+        while (end() > want && columns > 1) line.setNumColumns(--columns);
+        while (end() < want && columns < most) line.setNumColumns(++columns);
+        // The left edge of the cell's characters as drawn (blanks have no glyphs).
+        line.setPosition(QPointF(0, 0));
+        xs.push_back(margin + qreal(cell.Column) * cellWidth - DrawnLeft(line));
+    }
+    // All cells on one baseline.
+    qreal ascent = 0;
+    for (int i = 0; i < tl->lineCount(); ++i) ascent = std::max(ascent, tl->lineAt(i).ascent());
+    qreal right = 0;
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        QTextLine line = tl->lineAt(i);
+        line.setPosition(QPointF(xs[size_t(i)], ascent - line.ascent()));
+        right = std::max(right, xs[size_t(i)] + line.naturalTextWidth());
+    }
+    tl->endLayout();
+    const_cast<QTextBlock&>(Block).setLineCount(Block.isVisible() ? 1 : 0);
+    if (right + margin > FTableWidth) {
+        FTableWidth = right + margin;
+        emit documentSizeChanged(documentSize());
+    }
+    return true;
 }

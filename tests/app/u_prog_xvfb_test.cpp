@@ -39,6 +39,7 @@
 #include "SprConsts.h"
 #include "ZelInfoDialogObj.h"
 #include "u_prog.h"
+#include "TableInk.h"
 
 namespace fs = std::filesystem;
 
@@ -364,10 +365,12 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
             << w->m_counter_in->Text().substr(0, 80);
         for (const std::string& m : messages) ADD_FAILURE() << "message: " << m;
 
-        // The counter's table with its total row.
-        w->m_counter_in->SetText("abc abc a");
+        // The counter's table with its total row, of Latin and Arabic letters: every cell is
+        // drawn in its own column, in every language.
+        w->m_counter_in->SetText("abc abc a \u0628\u064a\u062a \u0628\u0627\u0628 \u0644\u0627");
         w->bt_count->click();
         Shot(shots, "counter");
+        for (const std::string& f : TableCellsOutOfTheirColumns(w->m_counter_out)) ADD_FAILURE() << f;
 
         // Settings window at its default size: within the screen, every caption whole.
         w->SP->ShowSettings(0);

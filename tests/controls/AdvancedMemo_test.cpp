@@ -17,6 +17,8 @@
 
 #include "AdvancedMemo.h"
 #include "QStringPrinter.h"
+#include "TableInk.h"
+#include "MemoDocumentLayout.h"
 
 namespace {
 
@@ -473,4 +475,104 @@ TEST(AdvancedMemo, LineWithoutBlanksLaysOutAsFastAsWords) {
         lettersTime = std::min(lettersTime, layOut(letters));
     }
     EXPECT_LT(lettersTime, 3 * wordsTime + 0.05) << "letters " << lettersTime << " s, words " << wordsTime << " s";
+}
+
+namespace {
+
+// A shown memo with the counter's table of Latin and Arabic letters and the Arabic total
+// row, in the table layout.
+struct TTableMemo {
+    TAdvancedMemo M;
+    TTableMemo() {
+        M.setLineWrapMode(QPlainTextEdit::NoWrap);
+        QFont f(QStringLiteral("Liberation Mono"));
+        f.setPointSize(9);
+        M.setFont(f);
+        M.SetTableLayout(true);
+        M.SetText(Text);
+        M.resize(400, 300);
+        M.show();
+        QApplication::processEvents();
+    }
+    // Viewport point on the row's line (0-based), at the x of its character column.
+    QPoint At(int Row, int Column) const {
+        QTextCursor c(M.document()->findBlockByNumber(Row));
+        const qreal cell = QFontMetricsF(M.font()).horizontalAdvance(QLatin1Char(' '));
+        return QPoint(int(M.document()->documentMargin() + (Column + 0.3) * cell), M.cursorRect(c).center().y());
+    }
+    int PositionInRow() const { return M.textCursor().positionInBlock(); }
+    static inline const std::string Text =
+        "A         3  37.50%\r\n"
+        "\u0628         3  37.50%\r\n"
+        "\u0644\u0627        2  25.00%\r\n"
+        "\u0627\u0644\u0625\u062c\u0645\u0627\u0644\u064a  8        \r\n";
+};
+
+void Click(TAdvancedMemo& M, QPoint P, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    QMouseEvent press(QEvent::MouseButtonPress, P, M.viewport()->mapToGlobal(P), Qt::LeftButton, Qt::LeftButton, Mods);
+    QApplication::sendEvent(M.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, P, M.viewport()->mapToGlobal(P), Qt::LeftButton, Qt::NoButton, Mods);
+    QApplication::sendEvent(M.viewport(), &release);
+}
+
+void Key(TAdvancedMemo& M, int K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, K, Mods);
+    QApplication::sendEvent(&M, &e);
+}
+
+}  // namespace
+
+// In the table layout every cell of a row with right-to-left text is drawn in its own
+// columns (the Arabic total's count under the counts, not left of its label), and the text
+// stays the table's.
+TEST(AdvancedMemo, TableLayoutDrawsEveryCellInItsColumns) {
+    TTableMemo t;
+    const std::vector<std::string> faults = TableCellsOutOfTheirColumns(&t.M);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(t.M.Text(), TTableMemo::Text);
+    // A larger font (Ctrl + wheel) and a typed character lay the rows out anew.
+    Wheel(t.M, 120, Qt::ControlModifier);
+    Wheel(t.M, 120, Qt::ControlModifier);
+    QTextCursor c(t.M.document()->findBlockByNumber(1));
+    c.insertText(QString::fromUtf8("\u0628"));
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QApplication::processEvents();
+    const std::vector<std::string> zoomed = TableCellsOutOfTheirColumns(&t.M);
+    EXPECT_TRUE(zoomed.empty()) << zoomed.front();
+    EXPECT_EQ(t.M.Text(), TTableMemo::Text);
+    // Without the table layout the Arabic rows are out of their columns: the check sees it.
+    t.M.SetTableLayout(false);
+    QApplication::processEvents();
+    EXPECT_GE(TableCellsOutOfTheirColumns(&t.M).size(), 3u);
+}
+
+// The caret follows the cells as drawn: a click in a column of an Arabic row, Up and Down
+// between rows, Home and End of the whole row.
+TEST(AdvancedMemo, TableLayoutCaretFollowsTheCells) {
+    TTableMemo t;
+    t.M.setFocus();
+    Click(t.M, t.At(3, 10));  // the total's count
+    EXPECT_EQ(t.PositionInRow(), 10);
+    Click(t.M, t.At(2, 14));  // inside "25.00%" of the lam-alef row
+    EXPECT_EQ(t.PositionInRow(), 14);
+    Click(t.M, t.At(1, 10));  // the count 3 of the row of beh
+    EXPECT_EQ(t.PositionInRow(), 10);
+    Key(t.M, Qt::Key_Down);
+    EXPECT_EQ(t.M.textCursor().blockNumber(), 2);
+    EXPECT_EQ(t.PositionInRow(), 10);
+    Key(t.M, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(t.M.textCursor().blockNumber(), 3);
+    EXPECT_EQ(t.PositionInRow(), 10);
+    EXPECT_EQ(t.M.textCursor().selectedText(), QString::fromUtf8("2  25.00%\u2029\u0627\u0644\u0625\u062c\u0645\u0627\u0644\u064a  "));
+    Key(t.M, Qt::Key_Up);
+    Key(t.M, Qt::Key_Up);
+    Key(t.M, Qt::Key_Up);
+    EXPECT_EQ(t.M.textCursor().blockNumber(), 0);
+    EXPECT_EQ(t.PositionInRow(), 10);
+    Key(t.M, Qt::Key_Down);
+    Key(t.M, Qt::Key_End);
+    EXPECT_EQ(t.PositionInRow(), t.M.textCursor().block().length() - 1);
+    Key(t.M, Qt::Key_Home);
+    EXPECT_EQ(t.PositionInRow(), 0);
 }

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QGlyphRun>
 
 #include "MemoDocumentLayout.h"
 #include "QStringPrinter.h"
@@ -128,4 +129,77 @@ TEST(MemoDocumentLayout, BlanksLineKeepsCaretPositions) {
     const QTextLine ours = t.Doc.firstBlock().layout()->lineAt(0);
     const QTextLine full = t.Doc.lastBlock().layout()->lineAt(0);
     for (int i = 0; i <= 3; ++i) EXPECT_NEAR(ours.cursorToX(i), full.cursorToX(i), 0.1) << i;
+}
+
+namespace {
+
+// The left edge, as drawn, of the characters [From, To) of a block laid out by lines: the
+// leftmost pen position of their glyphs.
+qreal DrawnLeft(const QTextBlock& B, int From, int To) {
+    const QTextLayout* tl = B.layout();
+    qreal left = 1e9;
+    for (const QGlyphRun& run : tl->glyphRuns(From, To - From))
+        for (const QPointF& p : run.positions()) left = std::min(left, p.x());
+    return left;
+}
+
+}  // namespace
+
+// A table whose rows hold right-to-left text or wide characters: every cell starts at the x
+// of its character column, whatever ligatures, the bidi order of the row and the widths of
+// the fonts that lend the glyphs do; other rows keep the plain-text layout.
+TEST(MemoDocumentLayout, TableRowsKeepTheirCellsInTheirColumns) {
+    QTextDocument doc;
+    auto* layout = new TMemoDocumentLayout(&doc, [] { return 400.0; });
+    doc.setDocumentLayout(layout);
+    QFont f(QStringLiteral("Liberation Mono"));
+    f.setPixelSize(12);
+    doc.setDefaultFont(f);
+    QTextOption o = doc.defaultTextOption();
+    o.setWrapMode(QTextOption::NoWrap);
+    doc.setDefaultTextOption(o);
+    layout->SetTableRows(true);
+    const qreal cell = QFontMetricsF(f).horizontalAdvance(QLatin1Char(' '));
+    const qreal margin = doc.documentMargin();
+    // Rows with the cells' first characters and their display columns.
+    struct Row {
+        QString Text;
+        bool Cells;
+        std::vector<std::pair<QString, int>> Starts;
+    } rows[] = {
+        {"A          3  42.86%", false, {}},
+        {"A  3  x", false, {}},
+        {QString::fromUtf8("\u5408\u8a08  15"), true, {{QString::fromUtf8("\u5408\u8a08"), 0}, {"15", 6}}},
+        {QString::fromUtf8("\u0627\u0644\u0625\u062c\u0645\u0627\u0644\u064a  7        "), true,
+         {{QString::fromUtf8("\u0627\u0644\u0625\u062c\u0645\u0627\u0644\u064a"), 0}, {"7", 10}}},
+        {QString::fromUtf8("\u0644\u0627         2  13.33%"), true,
+         {{QString::fromUtf8("\u0644\u0627"), 0}, {"2", 11}, {"13.33%", 14}}},
+        {QString::fromUtf8("\u5408\u8a08  \u0628  15"), true, {{QString::fromUtf8("\u5408\u8a08"), 0}, {QString::fromUtf8("\u0628"), 6}, {"15", 9}}},
+        {QString::fromUtf8("\u0628 \u062a"), false, {}},
+    };
+    QStringList texts;
+    for (const Row& r : rows) texts << r.Text;
+    doc.setPlainText(texts.join('\n'));
+    QTextBlock b = doc.firstBlock();
+    for (const Row& r : rows) {
+        layout->blockBoundingRect(b);
+        EXPECT_EQ(TMemoDocumentLayout::IsTableRow(b), r.Cells) << r.Text.toStdString();
+        EXPECT_EQ(b.lineCount(), 1);
+        if (r.Cells) {
+            const QTextLayout* tl = b.layout();
+            ASSERT_EQ(size_t(tl->lineCount()), r.Starts.size()) << r.Text.toStdString();
+            for (size_t i = 0; i < r.Starts.size(); ++i) {
+                const QTextLine line = tl->lineAt(int(i));
+                const int from = int(r.Text.indexOf(r.Starts[i].first, i == 0 ? 0 : tl->lineAt(int(i)).textStart()));
+                EXPECT_EQ(line.textStart(), i == 0 ? 0 : from) << r.Text.toStdString() << " cell " << i;
+                EXPECT_NEAR(DrawnLeft(b, from, from + int(r.Starts[i].first.size())),
+                            margin + r.Starts[i].second * cell, 0.5)
+                    << r.Text.toStdString() << " cell " << i;
+                EXPECT_NEAR(line.y() + line.ascent(), tl->lineAt(0).y() + tl->lineAt(0).ascent(), 0.01);
+            }
+        }
+        b = b.next();
+    }
+    // The text is the table's, unchanged.
+    EXPECT_EQ(doc.toPlainText(), texts.join('\n'));
 }
