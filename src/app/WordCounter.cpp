@@ -268,6 +268,10 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
       erg.AddMissing(0, *CombineLetterGroups(chars, n));
   }
 
+  // A replacing count looks nothing up in its new result any more: its index goes
+  // before the sort and the table need their room (a later lookup makes it again).
+  if (Opt.ResetCounter) erg.ReleaseIndex();
+
   // 11. Sorting.
   switch (sorting) {
     case 0: erg.SortByStrAsc(); break;

@@ -224,6 +224,8 @@ class TIntStrArrayObj {
   void SortByStrDesc();
   // Forgets what a sort by item kept for the next one (the memory it takes).
   void ForgetSortKeys();
+  // Frees the memory of the lookup index; the next lookup makes it again.
+  void ReleaseIndex();
 
  private:
   enum class TKeepKind { StartingWith, EndingWith, Containing };

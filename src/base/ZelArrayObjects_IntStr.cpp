@@ -503,6 +503,12 @@ void TIntStrArrayObj::ForgetSortKeys() {
   std::vector<uint64_t>().swap(FSortPrefix);
 }
 
+void TIntStrArrayObj::ReleaseIndex() {
+  std::vector<TSlot>().swap(FSlots);
+  FSlotsUsed = 0;
+  FIndexValid = false;
+}
+
 void TIntStrArrayObj::ApplyOrder(std::vector<uint32_t>& From) {
   const size_t n = From.size();
   // Each text in the index once: its entries just follow their items. Otherwise
@@ -630,21 +636,24 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   // The upper-case keys are made once per item (an item already in upper case is
   // its own key), and each carries its first eight bytes as a number that settles
   // most comparisons without touching the texts. Equal keys go by rank.
+  // Only the keys that differ from their texts are kept, with one number per item
+  // saying which (none at all when every text is its own key, as after case merging).
   const size_t n = FItems.size();
   std::vector<std::string> owned;
-  std::vector<std::string_view> keys(n);
-  std::vector<size_t> ownedOf;
+  std::vector<uint32_t> ownedOf;  // empty, or per item: 1 + its key's place in owned, 0 = its text
   std::string u;
   for (size_t i = 0; i < n; ++i) {
     const std::string_view k = SortKeyOf(FItems[i].Str, u);
-    if (k.data() == FItems[i].Str.data()) {
-      keys[i] = k;
-    } else {
-      ownedOf.push_back(i);
+    if (k.data() != FItems[i].Str.data()) {
+      if (ownedOf.empty()) ownedOf.assign(n, 0);
       owned.push_back(std::move(u));
+      ownedOf[i] = static_cast<uint32_t>(owned.size());
     }
   }
-  for (size_t k = 0; k < owned.size(); ++k) keys[ownedOf[k]] = owned[k];
+  auto keyOf = [&](uint32_t I) -> std::string_view {
+    if (!ownedOf.empty() && ownedOf[I] != 0) return owned[ownedOf[I] - 1];
+    return FItems[I].Str;
+  };
   struct TKey {
     uint64_t Prefix;
     uint32_t Index;
@@ -653,9 +662,9 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   std::vector<TKey> order;
   order.reserve(n);
   AdviseLargeBlock(order.data(), n * sizeof(TKey));
-  for (size_t i = 0; i < n; ++i) order.push_back(TKey{KeyPrefix(keys[i]), static_cast<uint32_t>(i)});
+  for (size_t i = 0; i < n; ++i) order.push_back(TKey{KeyPrefix(keyOf(static_cast<uint32_t>(i))), static_cast<uint32_t>(i)});
   auto before = [&](const TKey& a, const TKey& b) {
-    int c = CompareKeys(a.Prefix, keys[a.Index], b.Prefix, keys[b.Index]);
+    int c = CompareKeys(a.Prefix, keyOf(a.Index), b.Prefix, keyOf(b.Index));
     if (Descending) c = -c;
     if (c != 0) return c < 0;
     const uint32_t ra = FItems[a.Index].Rank, rb = FItems[b.Index].Rank;
@@ -669,7 +678,7 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
     std::sort(order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
     std::inplace_merge(order.begin(), order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
   }
-  keys = {};
+  ownedOf = {};
   owned = {};
   std::vector<uint32_t> from;
   std::vector<uint64_t> prefix;
