@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelArrayObjects_Blocks.h"
 #include "ZelBasic.h"
 
 class TRegexBudget;
@@ -237,7 +238,7 @@ class TIntStrArrayObj {
   void SortByInt(bool Descending);
   bool MergeSortedTail(bool Descending);
   // Puts the item at From[i] to position i, carrying the index along.
-  void ApplyOrder(std::vector<uint32_t>& From);
+  void ApplyOrder(zelblocks::TBlockVector<uint32_t>& From);
   TIntStrArrayObjItem NewItem(int32_t Number, std::string_view Text);
   void RenumberRanks();
 
@@ -251,7 +252,7 @@ class TIntStrArrayObj {
     ForgetSortKeys();
   }
   // Items moved: the item at old position P is now at NewPos[P].
-  void IndexMoved(const std::vector<uint32_t>& NewPos);
+  void IndexMoved(const zelblocks::TBlockVector<uint32_t>& NewPos);
   void AddOrIncrementHashed(std::string_view Text, uint32_t Hash, int32_t Amount);
   void PrefetchSlot(uint32_t Hash) const;
   void PrefetchItem(uint32_t Hash) const;
@@ -270,7 +271,7 @@ class TIntStrArrayObj {
   std::vector<TIntStrArrayObjItem> FItems;
   bool FHashed = false;
   int32_t FBucketHint = 0;
-  mutable std::vector<TSlot> FSlots;
+  mutable zelblocks::TBlockVector<TSlot> FSlots;
   mutable size_t FSlotsUsed = 0;
   mutable bool FIndexValid = false;
   uint32_t FNextRank = 0;
@@ -278,7 +279,7 @@ class TIntStrArrayObj {
   // the upper-case key of each item that was sorted then (big-endian, zero-padded);
   // those items are still first and in that order. 0: nothing kept.
   int8_t FSortedBy = 0;
-  std::vector<uint64_t> FSortPrefix;
+  zelblocks::TBlockVector<uint64_t> FSortPrefix;
 };
 
 template <class TextOf, class AmountOf>
