@@ -9,7 +9,7 @@
 //   process (start, read the file, count, table) against
 //   `tr -cs '[:alpha:]' '\n' | sort | uniq -c` (LC_ALL=C), whole pipeline;
 // - letters, 100 MB, count step and whole process against `wc -m` (C.UTF-8);
-// - peak memory (VmHWM) of the whole word count process at 10/30 MB against the text;
+// - peak memory (VmHWM) of the whole word count process at each size against the text;
 // - CSV export (TDocCSV::SaveToFile) and the plain-text table (TDocTXT, written as
 //   the program writes files) of 10^6 rows against Python's csv writer writing as
 //   durably (new file, fsync, rename); the table building is not timed on either side;
@@ -286,15 +286,15 @@ int main(int argc, char** argv) {
   }
   if (Has(rows, "memory"))
     for (int mb : sizes) {
-      if (mb > 30) continue;
-      std::vector<double> r;
+      std::vector<double> r, kb;
       for (int i = 0; i < pairs; ++i) {
         TRun o = Ours("words", TextFile(mb));
         r.push_back(static_cast<double>(o.HwmKB) * 1024.0 / static_cast<double>(std::filesystem::file_size(TextFile(mb))));
+        kb.push_back(static_cast<double>(o.HwmKB));
       }
       const TStats s = Stats(r);
-      std::printf("peak memory of a word count, %d MB: %.2fx the text (%.2f-%.2f)%s\n", mb, s.Median, s.Min, s.Max,
-                  s.Median <= 2.0 ? "  goal met" : "  goal NOT met");
+      std::printf("peak memory of a word count, %d MB: %.2fx the text (%.2f-%.2f), %.1f MiB%s\n", mb, s.Median, s.Min,
+                  s.Max, Stats(kb).Median / 1024.0, s.Median <= 2.0 ? "  goal met" : "  goal NOT met");
     }
   // The system's Python (its openpyxl from the distribution), else the first on PATH.
   const std::string py = std::string(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") +

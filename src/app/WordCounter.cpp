@@ -268,6 +268,10 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
       erg.AddMissing(0, *CombineLetterGroups(chars, n));
   }
 
+  // A replacing count looks nothing up in its new result any more: its index goes
+  // before the sort and the table need their room (a later lookup makes it again).
+  if (Opt.ResetCounter) erg.ReleaseIndex();
+
   // 11. Sorting.
   switch (sorting) {
     case 0: erg.SortByStrAsc(); break;
@@ -450,7 +454,10 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
   }
 
   // Widths of the columns and the bytes the cells add beyond their widths.
-  std::vector<uint32_t> strWidth(n);
+  // The width of each item's cell for the second pass, in one byte: the rare wider
+  // cells are measured again there.
+  constexpr uint8_t kWideCell = UINT8_MAX;
+  std::vector<uint8_t> strWidth(n);
   RunParts(parts, [&](size_t P) {
     TPart& pt = part[P];
     TPercentTexts percent(Opt, base);
@@ -458,7 +465,7 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
     for (size_t i = pt.Begin; i < pt.End; ++i) {
       const auto& it = items[i];
       const int64_t w = std::min<int64_t>(CellWidth(it.Str), INT32_MAX);
-      strWidth[i] = static_cast<uint32_t>(w);
+      strWidth[i] = static_cast<uint8_t>(std::min<int64_t>(w, kWideCell));
       pt.Width[0] = std::max(pt.Width[0], w);
       pt.Extra += static_cast<int64_t>(it.Str.size()) - w;
       size_t c = 1;
@@ -523,7 +530,7 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
     for (size_t i = part[P].Begin; i < part[P].End; ++i) {
       const auto& it = items[i];
       w.Put(it.Str);
-      w.Blanks(cw[0] - strWidth[i]);
+      w.Blanks(cw[0] - (strWidth[i] != kWideCell ? strWidth[i] : std::min<int64_t>(CellWidth(it.Str), INT32_MAX)));
       size_t c = 1;
       if (num) {
         const std::string_view t = IntText(it.Int, buf);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelArrayObjects_Blocks.h"
 #include "ZelBasic.h"
 
 class TRegexBudget;
@@ -224,6 +225,8 @@ class TIntStrArrayObj {
   void SortByStrDesc();
   // Forgets what a sort by item kept for the next one (the memory it takes).
   void ForgetSortKeys();
+  // Frees the memory of the lookup index; the next lookup makes it again.
+  void ReleaseIndex();
 
  private:
   enum class TKeepKind { StartingWith, EndingWith, Containing };
@@ -235,7 +238,7 @@ class TIntStrArrayObj {
   void SortByInt(bool Descending);
   bool MergeSortedTail(bool Descending);
   // Puts the item at From[i] to position i, carrying the index along.
-  void ApplyOrder(std::vector<uint32_t>& From);
+  void ApplyOrder(zelblocks::TBlockVector<uint32_t>& From);
   TIntStrArrayObjItem NewItem(int32_t Number, std::string_view Text);
   void RenumberRanks();
 
@@ -249,7 +252,7 @@ class TIntStrArrayObj {
     ForgetSortKeys();
   }
   // Items moved: the item at old position P is now at NewPos[P].
-  void IndexMoved(const std::vector<uint32_t>& NewPos);
+  void IndexMoved(const zelblocks::TBlockVector<uint32_t>& NewPos);
   void AddOrIncrementHashed(std::string_view Text, uint32_t Hash, int32_t Amount);
   void PrefetchSlot(uint32_t Hash) const;
   void PrefetchItem(uint32_t Hash) const;
@@ -268,7 +271,7 @@ class TIntStrArrayObj {
   std::vector<TIntStrArrayObjItem> FItems;
   bool FHashed = false;
   int32_t FBucketHint = 0;
-  mutable std::vector<TSlot> FSlots;
+  mutable zelblocks::TBlockVector<TSlot> FSlots;
   mutable size_t FSlotsUsed = 0;
   mutable bool FIndexValid = false;
   uint32_t FNextRank = 0;
@@ -276,7 +279,7 @@ class TIntStrArrayObj {
   // the upper-case key of each item that was sorted then (big-endian, zero-padded);
   // those items are still first and in that order. 0: nothing kept.
   int8_t FSortedBy = 0;
-  std::vector<uint64_t> FSortPrefix;
+  zelblocks::TBlockVector<uint64_t> FSortPrefix;
 };
 
 template <class TextOf, class AmountOf>

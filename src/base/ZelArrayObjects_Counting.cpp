@@ -250,7 +250,7 @@ class TViewCounter {
   // The number of different pieces (after Finish).
   uint32_t Distinct() const { return FCount; }
   // Frees the lookup index; ForEach still works.
-  void DropIndex() { std::vector<TSlot>().swap(FSlots); }
+  void DropIndex() { zelblocks::FreeVector(FSlots); }
 
   // Each(Piece, Count) in the order of first occurrence, giving back the memory of
   // the entries as it goes (after Finish and DropIndex; the counter is empty after it).
@@ -350,10 +350,7 @@ class TViewCounter {
     return static_cast<uint32_t>(x);
   }
   void Grow() {
-    std::vector<TSlot> slots;
-    slots.reserve(FSlots.size() * 2);
-    AdviseLargeBlock(slots.data(), FSlots.size() * 2 * sizeof(TSlot));  // before the first write
-    slots.assign(FSlots.size() * 2, TSlot{0, kEmpty});
+    zelblocks::TBlockVector<TSlot> slots(FSlots.size() * 2, TSlot{0, kEmpty});
     const size_t mask = slots.size() - 1;
     for (const TSlot& s : FSlots) {
       if (s.Entry == kEmpty) continue;
@@ -365,21 +362,17 @@ class TViewCounter {
   }
   const char* FBase;
   const char* FEnd;
-  std::vector<TSlot> FSlots;
-  // A block of entries fills one huge page exactly: allocated on a huge-page boundary
-  // and asked to be backed by one, it is first touched with one page fault, not 512.
+  zelblocks::TBlockVector<TSlot> FSlots;
+  // A block of entries fills one huge page exactly: mapped on a huge-page boundary
+  // and asked to be backed by one, it is first touched with one page fault, not 512,
+  // and given back to the system when it is freed.
+  static constexpr size_t kBlockBytes = sizeof(TEntry) * kBlockSize;
+  static_assert(kBlockBytes == zelblocks::kHugePage);
   struct TFreeBlock {
-    void operator()(TEntry* P) const { std::free(P); }
+    void operator()(TEntry* P) const { zelblocks::UnmapBlock(P, kBlockBytes); }
   };
   using TBlock = std::unique_ptr<TEntry[], TFreeBlock>;
-  static TBlock NewBlock() {
-    constexpr size_t Bytes = sizeof(TEntry) * kBlockSize;
-    static_assert(Bytes == size_t{2} << 20);
-    void* p = std::aligned_alloc(Bytes, Bytes);
-    if (!p) throw std::bad_alloc();
-    AdviseLargeBlock(p, Bytes);
-    return TBlock(static_cast<TEntry*>(p));
-  }
+  static TBlock NewBlock() { return TBlock(static_cast<TEntry*>(zelblocks::MapBlock(kBlockBytes))); }
   std::vector<TBlock> FBlocks;
   uint32_t FCount = 0;
   TPending FRing[kAhead];

@@ -145,8 +145,7 @@ void TIntStrArrayObj::GrowValidIndex(size_t MinSlots) const {
   size_t n = 16;
   while (n < MinSlots * 2) n <<= 1;
   if (n <= FSlots.size()) return;
-  std::vector<TSlot> slots;
-  ResizeLargeVector(slots, n);  // huge pages asked for before the first write
+  zelblocks::TBlockVector<TSlot> slots(n);
   const size_t mask = n - 1;
   for (const TSlot& sl : FSlots) {
     if (sl.Pos < 0) continue;
@@ -189,7 +188,7 @@ void TIntStrArrayObj::RebuildIndex() const {
   FIndexValid = true;
 }
 
-void TIntStrArrayObj::IndexMoved(const std::vector<uint32_t>& NewPos) {
+void TIntStrArrayObj::IndexMoved(const zelblocks::TBlockVector<uint32_t>& NewPos) {
   if (!FIndexValid) return;
   for (TSlot& sl : FSlots) {
     if (sl.Pos < 0) continue;
@@ -500,14 +499,20 @@ void TIntStrArrayObj::Swap(int32_t I, int32_t J) {
 
 void TIntStrArrayObj::ForgetSortKeys() {
   FSortedBy = 0;
-  std::vector<uint64_t>().swap(FSortPrefix);
+  zelblocks::FreeVector(FSortPrefix);
 }
 
-void TIntStrArrayObj::ApplyOrder(std::vector<uint32_t>& From) {
+void TIntStrArrayObj::ReleaseIndex() {
+  zelblocks::FreeVector(FSlots);
+  FSlotsUsed = 0;
+  FIndexValid = false;
+}
+
+void TIntStrArrayObj::ApplyOrder(zelblocks::TBlockVector<uint32_t>& From) {
   const size_t n = From.size();
   // Each text in the index once: its entries just follow their items. Otherwise
   // (repeated texts) which item a text finds may change, so it is rebuilt.
-  std::vector<uint32_t> newPos;
+  zelblocks::TBlockVector<uint32_t> newPos;
   const bool follow = FIndexValid && FSlotsUsed == n;
   if (follow) {
     newPos.resize(n);
@@ -543,7 +548,7 @@ void TIntStrArrayObj::SortByInt(bool Descending) {
     uint64_t Key;
     uint32_t Index;
   };
-  std::vector<TKey> keys(n);
+  zelblocks::TBlockVector<TKey> keys(n);
   bool inOrder = true;
   for (size_t i = 0; i < n; ++i) {
     uint32_t v = static_cast<uint32_t>(FItems[i].Int) ^ 0x80000000u;
@@ -555,9 +560,9 @@ void TIntStrArrayObj::SortByInt(bool Descending) {
   std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
     return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
   });
-  std::vector<uint32_t> from(n);
+  zelblocks::TBlockVector<uint32_t> from(n);
   for (size_t i = 0; i < n; ++i) from[i] = keys[i].Index;
-  keys = {};
+  zelblocks::FreeVector(keys);
   ApplyOrder(from);
 }
 
@@ -576,13 +581,13 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
                                         std::make_move_iterator(FItems.end()));
   std::vector<std::string> upper(m);
   std::vector<std::string_view> keys(m);
-  std::vector<uint64_t> prefix(m);
+  zelblocks::TBlockVector<uint64_t> prefix(m);
   for (size_t t = 0; t < m; ++t) {
     keys[t] = SortKeyOf(tail[t].Str, upper[t]);
     prefix[t] = KeyPrefix(keys[t]);
   }
   auto dir = [Descending](int c) { return Descending ? -c : c; };
-  std::vector<uint32_t> order(m);
+  zelblocks::TBlockVector<uint32_t> order(m);
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     const int c = dir(CompareKeys(prefix[a], keys[a], prefix[b], keys[b]));
@@ -596,7 +601,7 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
                                       : CompareKeys(hp, SortKeyOf(FItems[I].Str, headUpper), prefix[T], keys[T]));
     return c != 0 ? c > 0 : FItems[I].Rank > tail[T].Rank;
   };
-  std::vector<uint32_t> newPos;
+  zelblocks::TBlockVector<uint32_t> newPos;
   const bool follow = FIndexValid && FSlotsUsed == n;
   if (follow) newPos.resize(n);
   FSortPrefix.resize(n);
@@ -630,32 +635,34 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   // The upper-case keys are made once per item (an item already in upper case is
   // its own key), and each carries its first eight bytes as a number that settles
   // most comparisons without touching the texts. Equal keys go by rank.
+  // Only the keys that differ from their texts are kept, with one number per item
+  // saying which (none at all when every text is its own key, as after case merging).
   const size_t n = FItems.size();
   std::vector<std::string> owned;
-  std::vector<std::string_view> keys(n);
-  std::vector<size_t> ownedOf;
+  zelblocks::TBlockVector<uint32_t> ownedOf;  // empty, or per item: 1 + its key's place in owned, 0 = its text
   std::string u;
   for (size_t i = 0; i < n; ++i) {
     const std::string_view k = SortKeyOf(FItems[i].Str, u);
-    if (k.data() == FItems[i].Str.data()) {
-      keys[i] = k;
-    } else {
-      ownedOf.push_back(i);
+    if (k.data() != FItems[i].Str.data()) {
+      if (ownedOf.empty()) ownedOf.assign(n, 0);
       owned.push_back(std::move(u));
+      ownedOf[i] = static_cast<uint32_t>(owned.size());
     }
   }
-  for (size_t k = 0; k < owned.size(); ++k) keys[ownedOf[k]] = owned[k];
+  auto keyOf = [&](uint32_t I) -> std::string_view {
+    if (!ownedOf.empty() && ownedOf[I] != 0) return owned[ownedOf[I] - 1];
+    return FItems[I].Str;
+  };
   struct TKey {
     uint64_t Prefix;
     uint32_t Index;
   };
   // Vectors about to be written whole are filled by appending, not zero-filled first.
-  std::vector<TKey> order;
+  zelblocks::TBlockVector<TKey> order;
   order.reserve(n);
-  AdviseLargeBlock(order.data(), n * sizeof(TKey));
-  for (size_t i = 0; i < n; ++i) order.push_back(TKey{KeyPrefix(keys[i]), static_cast<uint32_t>(i)});
+  for (size_t i = 0; i < n; ++i) order.push_back(TKey{KeyPrefix(keyOf(static_cast<uint32_t>(i))), static_cast<uint32_t>(i)});
   auto before = [&](const TKey& a, const TKey& b) {
-    int c = CompareKeys(a.Prefix, keys[a.Index], b.Prefix, keys[b.Index]);
+    int c = CompareKeys(a.Prefix, keyOf(a.Index), b.Prefix, keyOf(b.Index));
     if (Descending) c = -c;
     if (c != 0) return c < 0;
     const uint32_t ra = FItems[a.Index].Rank, rb = FItems[b.Index].Rank;
@@ -669,19 +676,17 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
     std::sort(order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
     std::inplace_merge(order.begin(), order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
   }
-  keys = {};
-  owned = {};
-  std::vector<uint32_t> from;
-  std::vector<uint64_t> prefix;
+  zelblocks::FreeVector(ownedOf);
+  zelblocks::FreeVector(owned);
+  zelblocks::TBlockVector<uint32_t> from;
+  zelblocks::TBlockVector<uint64_t> prefix;
   from.reserve(n);
   prefix.reserve(n);
-  AdviseLargeBlock(from.data(), n * sizeof(uint32_t));
-  AdviseLargeBlock(prefix.data(), n * sizeof(uint64_t));
   for (size_t i = 0; i < n; ++i) {
     from.push_back(order[i].Index);
     prefix.push_back(order[i].Prefix);
   }
-  order = {};
+  zelblocks::FreeVector(order);
   ApplyOrder(from);
   FSortPrefix = std::move(prefix);
   FSortedBy = Descending ? 2 : 1;

@@ -401,7 +401,12 @@ std::string WriterTable(const TWordCounter& Wc, const TCounterOptions& O) {
 TEST_F(WordCounterTest, ResultTableMatchesTheTableWriter) {
   const std::vector<std::pair<int32_t, std::string>> items = {
       {5, "HAUS"}, {1, "É"}, {12, "E\xCC\x81T\xC3\x89"}, {0, "日本語"}, {7, std::string("A\0B", 3)},
-      {2147483647, "LONGWORDLONGWORDLONGWORD"}, {3, ""}, {1, "\xFF\xFE"}, {4096, "X"}, {99999, "Y"}};
+      {2147483647, "LONGWORDLONGWORDLONGWORD"}, {3, ""}, {1, "\xFF\xFE"}, {4096, "X"}, {99999, "Y"},
+      {2, std::string(300, 'L')}, {6, [] {  // cells 255 and more characters wide
+         std::string e;
+         for (int k = 0; k < 255; ++k) e += "\xC3\x89";
+         return e;
+       }()}};
   for (int mask = 0; mask < 16; ++mask)
     for (const char* sep : {".", ",", "\xC2\xB7"}) {
       TCounterOptions o;

@@ -493,6 +493,8 @@ TEST(IntStrArrayObjTest, PropertyIndexAgreesWithPlainScan) {
           if (rng() % 50 == 0) {
             l.Clear();
             model.clear();
+          } else if (rng() % 3 == 0) {
+            l.ReleaseIndex();  // lookups make it again and find what they found before
           }
           break;
       }
