@@ -4,9 +4,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "ZelDocBuffers.h"
 #include "ZelZIPObjects.h"
 
 namespace {
+
+size_t SheetPieceRowsForTesting = 0;
+// The XML of a piece of rows made apart: large enough that deflating it without the bytes
+// before it costs next to nothing in size, small enough that all cores get pieces.
+constexpr size_t SheetPieceXML = size_t{1} << 20;
 
 // General decimal form, up to 15 significant digits, "." as separator, no locale.
 std::string SheetNumberText(double V) {
@@ -197,4 +203,55 @@ std::string TDocBaseSpreadsheetMinimal::CleanSheetName(const std::string& Name) 
   while (!R.empty() && R.back() == '\'') R.pop_back();
   if (TrimStr(R).empty()) R = "Sheet";
   return R;
+}
+
+void SetSheetPieceRowsForTesting(size_t Rows) { SheetPieceRowsForTesting = Rows; }
+
+void TDocBaseSpreadsheetMinimal::PutSheetRows(TDocBlockOut& Out, size_t CellBytes, size_t TextFactor,
+                                              TSheetRowWriter Rows) const {
+  const TStrArray2D& T = Sheet();
+  const size_t N = T.size();
+  // The XML of the Count rows from R, reckoned.
+  auto Reckon = [&](size_t R, size_t Count) {
+    uint64_t Bytes = 0;
+    for (size_t K = R; K < R + Count; ++K) {
+      Bytes += 32 + CellBytes * T[K].size();
+      for (const auto& C : T[K]) Bytes += TextFactor * C.size();
+    }
+    return std::max<uint64_t>(Bytes, 1);
+  };
+  bool Apart = Out.MakesApart() && N > 0;
+  if (Apart && !SheetPieceRowsForTesting) {
+    const size_t Sample = std::min<size_t>(N, 64);
+    Apart = Reckon(0, Sample) * N / Sample >= 2 * SheetPieceXML;
+  }
+  if (!Apart) {
+    for (size_t R = 0; R < N; ++R) {
+      Rows(Out.Text(), R, R + 1);
+      Out.Check();
+    }
+    return;
+  }
+  const auto Shared = std::make_shared<const TSheetRowWriter>(std::move(Rows));
+  size_t R = 0;
+  while (R < N) {
+    size_t Count;
+    size_t Room = 0;
+    if (SheetPieceRowsForTesting) {
+      Count = std::min(SheetPieceRowsForTesting, N - R);
+    } else {
+      // The first rows of the piece tell how many make about SheetPieceXML bytes.
+      const size_t Sample = std::min<size_t>(N - R, 32);
+      const uint64_t Bytes = Reckon(R, Sample);
+      Count = static_cast<size_t>(std::clamp<uint64_t>(SheetPieceXML * Sample / Bytes, 1, N - R));
+      // Room for the piece at once (growing by doubling would hold up to twice that).
+      Room = static_cast<size_t>(std::min<uint64_t>(Bytes * Count / Sample + Bytes * Count / Sample / 8,
+                                                    8 * SheetPieceXML));
+    }
+    Out.Put([Shared, R, Count, Room](std::string& S) {
+      S.reserve(Room);
+      (*Shared)(S, R, R + Count);
+    });
+    R += Count;
+  }
 }
