@@ -22,6 +22,31 @@ std::string SheetNumberText(double V) {
   return std::string(Buf, R.ptr);
 }
 
+// The common cell of a number column, digits with at most one "." or "," between them and
+// "%" at the end when Percent allows it, read without the general reader's copies: the same
+// number as ReadNumber gives (the same conversion of the same digits). False for anything
+// else, which the general reader then takes.
+bool ReadPlainNumber(std::string_view Text, bool Percent, double& V, bool& HasPercent) {
+  HasPercent = Percent && !Text.empty() && Text.back() == '%';
+  if (HasPercent) Text.remove_suffix(1);
+  char Buf[32];
+  if (Text.empty() || Text.size() > sizeof Buf) return false;
+  size_t Sep = std::string_view::npos;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const char C = Text[I];
+    if (C >= '0' && C <= '9') {
+      Buf[I] = C;
+    } else if ((C == '.' || C == ',') && Sep == std::string_view::npos && I > 0 && I + 1 < Text.size()) {
+      Buf[I] = '.';
+      Sep = I;
+    } else {
+      return false;
+    }
+  }
+  const auto R = std::from_chars(Buf, Buf + Text.size(), V);
+  return R.ec == std::errc() && R.ptr == Buf + Text.size() && std::isfinite(V);
+}
+
 bool ReadNumber(std::string_view Text, double& V) {
   std::string T = TrimStr(Text);
   if (T.empty()) return false;
@@ -98,6 +123,11 @@ void TDocBaseSpreadsheetMinimal::GetColumnAlignments(TCSAlignmentArr& Alignments
 bool TDocBaseSpreadsheetMinimal::TextToSheetNumber(std::string_view Text, std::string& NumberText) {
   NumberText.clear();
   double V;
+  bool Percent;
+  if (ReadPlainNumber(Text, true, V, Percent)) {
+    NumberText = SheetNumberText(Percent ? V / 100 : V);
+    return true;
+  }
   if (Text.find('%') != std::string_view::npos) {
     std::string T;
     T.reserve(Text.size());
@@ -130,7 +160,8 @@ bool TDocBaseSpreadsheetMinimal::DecimalIntegerText(std::string_view Text, std::
 bool TDocBaseSpreadsheetMinimal::PlainNumberText(std::string_view Text, std::string& Value) {
   Value.clear();
   double V;
-  if (!ReadNumber(Text, V)) return false;
+  bool Percent;
+  if (!ReadPlainNumber(Text, false, V, Percent) && !ReadNumber(Text, V)) return false;
   Value = SheetNumberText(V);
   return true;
 }
@@ -244,9 +275,11 @@ void TDocBaseSpreadsheetMinimal::PutSheetRows(TDocBlockOut& Out, size_t CellByte
       const size_t Sample = std::min<size_t>(N - R, 32);
       const uint64_t Bytes = Reckon(R, Sample);
       Count = static_cast<size_t>(std::clamp<uint64_t>(SheetPieceXML * Sample / Bytes, 1, N - R));
-      // Room for the piece at once (growing by doubling would hold up to twice that).
-      Room = static_cast<size_t>(std::min<uint64_t>(Bytes * Count / Sample + Bytes * Count / Sample / 8,
-                                                    8 * SheetPieceXML));
+      // Room for the piece at once (growing by doubling would hold up to twice that), in
+      // steps of a quarter of a piece, so that the buffer of an earlier piece serves again.
+      const uint64_t Step = SheetPieceXML / 4;
+      const uint64_t Want = Bytes * Count / Sample + Bytes * Count / Sample / 8;
+      Room = static_cast<size_t>(std::min<uint64_t>((Want + Step - 1) / Step * Step, 8 * SheetPieceXML));
     }
     Out.Put([Shared, R, Count, Room](std::string& S) {
       S.reserve(Room);

@@ -171,6 +171,9 @@ struct TZipDeflater::TState {
       // of the piece, so only that much memory is taken for it.
       constexpr size_t Chunk = 64 * 1024;
       if (S.Buf.size() < Chunk) S.Buf.resize(Chunk);
+      // Deflated text is seldom above a quarter of its size: room for that at once (pages
+      // are taken only as they are written).
+      P.Out.reserve(P.In.size() / 4 + 1024);
       S.Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(P.In.data()));
       S.Z.avail_in = static_cast<uInt>(P.In.size());
       // Every piece but the last ends on a byte boundary (an empty stored block), so the
