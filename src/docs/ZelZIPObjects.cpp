@@ -597,16 +597,21 @@ void DosDateTime(time_t T, uint32_t& Date, uint32_t& Time) {
          static_cast<uint32_t>(Tm.tm_sec / 2);
 }
 
-std::string LocalHeader(const TZipOutEntry& E, uint32_t Date, uint32_t Time) {
-  const bool Z64 = E.LocalZip64();
-  std::string H;
-  Put32(H, 0x04034b50);
-  Put16(H, E.Needed(Z64));
+// The fields both headers of an entry share, from the version needed to the CRC.
+void PutEntryFields(std::string& H, const TZipOutEntry& E, bool Zip64, uint32_t Date, uint32_t Time) {
+  Put16(H, E.Needed(Zip64));
   Put16(H, E.Flags);
   Put16(H, E.Method);
   Put16(H, Time);
   Put16(H, Date);
   Put32(H, E.Crc);
+}
+
+std::string LocalHeader(const TZipOutEntry& E, uint32_t Date, uint32_t Time) {
+  const bool Z64 = E.LocalZip64();
+  std::string H;
+  Put32(H, 0x04034b50);
+  PutEntryFields(H, E, Z64, Date, Time);
   Put32(H, Z64 ? ZipMax32 : static_cast<uint32_t>(E.Packed));
   Put32(H, Z64 ? ZipMax32 : static_cast<uint32_t>(E.Size));
   Put16(H, static_cast<uint32_t>(E.Name.size()));
@@ -635,12 +640,7 @@ void AppendCentralHeader(std::string& H, const TZipOutEntry& E, uint32_t Date, u
   }
   Put32(H, 0x02014b50);
   Put16(H, ZipMadeBy);
-  Put16(H, E.Needed(Z64));
-  Put16(H, E.Flags);
-  Put16(H, E.Method);
-  Put16(H, Time);
-  Put16(H, Date);
-  Put32(H, E.Crc);
+  PutEntryFields(H, E, Z64, Date, Time);
   Put32(H, E.Packed >= ZipMax32 ? ZipMax32 : static_cast<uint32_t>(E.Packed));
   Put32(H, E.Size >= ZipMax32 ? ZipMax32 : static_cast<uint32_t>(E.Size));
   Put16(H, static_cast<uint32_t>(E.Name.size()));
