@@ -47,8 +47,8 @@ struct TZipMemoryEntry {
 // Deflate level used for the entries of every package.
 inline constexpr int ZipDeflateLevel = 6;
 // Deflate level of the large parts made block by block (a document of a million
-// paragraphs, a sheet of a million cells): nearly the size of level 6 at well over twice
-// its speed.
+// paragraphs; sheets have levels of their own below): nearly the size of level 6 at well
+// over twice its speed.
 inline constexpr int ZipDeflateLevelStreamed = 3;
 
 // Deflates bytes as they are made, for entries too large to hold whole in memory: the
