@@ -6,6 +6,7 @@
 #include <locale.h>
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -134,7 +135,10 @@ uint64_t DrawBelow(uint64_t* s, uint64_t bound) {
 struct TNumberFormatHolder {
   std::mutex mu;
   TNumberFormat fmt;
-  TNumberFormatHolder() : fmt(NumberFormatFromLocale()) {}
+  // The decimal separator of fmt, read without the lock: every number read asks for it,
+  // from many threads at once when a large table is written.
+  std::atomic<char> decimal;
+  TNumberFormatHolder() : fmt(NumberFormatFromLocale()), decimal(fmt.DecimalSeparator) {}
 };
 
 TNumberFormatHolder& NumberFormatHolder() {
@@ -472,13 +476,10 @@ void SetNumberFormat(const TNumberFormat& fmt) {
   auto& h = NumberFormatHolder();
   std::lock_guard<std::mutex> lock(h.mu);
   h.fmt = fmt;
+  h.decimal.store(fmt.DecimalSeparator, std::memory_order_relaxed);
 }
 
-char GetDecimalSeparator() {
-  auto& h = NumberFormatHolder();
-  std::lock_guard<std::mutex> lock(h.mu);
-  return h.fmt.DecimalSeparator;
-}
+char GetDecimalSeparator() { return NumberFormatHolder().decimal.load(std::memory_order_relaxed); }
 
 std::string GetThousandSeparator() {
   auto& h = NumberFormatHolder();

@@ -4,9 +4,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "ZelDocBuffers.h"
 #include "ZelZIPObjects.h"
 
 namespace {
+
+size_t SheetPieceRowsForTesting = 0;
+// The XML of a piece of rows made apart: large enough that deflating it without the bytes
+// before it costs next to nothing in size, small enough that all cores get pieces.
+constexpr size_t SheetPieceXML = size_t{1} << 20;
 
 // General decimal form, up to 15 significant digits, "." as separator, no locale.
 std::string SheetNumberText(double V) {
@@ -14,6 +20,31 @@ std::string SheetNumberText(double V) {
   char Buf[64];
   auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, 15);
   return std::string(Buf, R.ptr);
+}
+
+// The common cell of a number column, digits with at most one "." or "," between them and
+// "%" at the end when Percent allows it, read without the general reader's copies: the same
+// number as ReadNumber gives (the same conversion of the same digits). False for anything
+// else, which the general reader then takes.
+bool ReadPlainNumber(std::string_view Text, bool Percent, double& V, bool& HasPercent) {
+  HasPercent = Percent && !Text.empty() && Text.back() == '%';
+  if (HasPercent) Text.remove_suffix(1);
+  char Buf[32];
+  if (Text.empty() || Text.size() > sizeof Buf) return false;
+  size_t Sep = std::string_view::npos;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const char C = Text[I];
+    if (C >= '0' && C <= '9') {
+      Buf[I] = C;
+    } else if ((C == '.' || C == ',') && Sep == std::string_view::npos && I > 0 && I + 1 < Text.size()) {
+      Buf[I] = '.';
+      Sep = I;
+    } else {
+      return false;
+    }
+  }
+  const auto R = std::from_chars(Buf, Buf + Text.size(), V);
+  return R.ec == std::errc() && R.ptr == Buf + Text.size() && std::isfinite(V);
 }
 
 bool ReadNumber(std::string_view Text, double& V) {
@@ -92,6 +123,11 @@ void TDocBaseSpreadsheetMinimal::GetColumnAlignments(TCSAlignmentArr& Alignments
 bool TDocBaseSpreadsheetMinimal::TextToSheetNumber(std::string_view Text, std::string& NumberText) {
   NumberText.clear();
   double V;
+  bool Percent;
+  if (ReadPlainNumber(Text, true, V, Percent)) {
+    NumberText = SheetNumberText(Percent ? V / 100 : V);
+    return true;
+  }
   if (Text.find('%') != std::string_view::npos) {
     std::string T;
     T.reserve(Text.size());
@@ -124,7 +160,8 @@ bool TDocBaseSpreadsheetMinimal::DecimalIntegerText(std::string_view Text, std::
 bool TDocBaseSpreadsheetMinimal::PlainNumberText(std::string_view Text, std::string& Value) {
   Value.clear();
   double V;
-  if (!ReadNumber(Text, V)) return false;
+  bool Percent;
+  if (!ReadPlainNumber(Text, false, V, Percent) && !ReadNumber(Text, V)) return false;
   Value = SheetNumberText(V);
   return true;
 }
@@ -197,4 +234,57 @@ std::string TDocBaseSpreadsheetMinimal::CleanSheetName(const std::string& Name) 
   while (!R.empty() && R.back() == '\'') R.pop_back();
   if (TrimStr(R).empty()) R = "Sheet";
   return R;
+}
+
+void SetSheetPieceRowsForTesting(size_t Rows) { SheetPieceRowsForTesting = Rows; }
+
+void TDocBaseSpreadsheetMinimal::PutSheetRows(TDocBlockOut& Out, size_t CellBytes, size_t TextFactor,
+                                              TSheetRowWriter Rows) const {
+  const TStrArray2D& T = Sheet();
+  const size_t N = T.size();
+  // The XML of the Count rows from R, reckoned.
+  auto Reckon = [&](size_t R, size_t Count) {
+    uint64_t Bytes = 0;
+    for (size_t K = R; K < R + Count; ++K) {
+      Bytes += 32 + CellBytes * T[K].size();
+      for (const auto& C : T[K]) Bytes += TextFactor * C.size();
+    }
+    return std::max<uint64_t>(Bytes, 1);
+  };
+  bool Apart = Out.MakesApart() && N > 0;
+  if (Apart && !SheetPieceRowsForTesting) {
+    const size_t Sample = std::min<size_t>(N, 64);
+    Apart = Reckon(0, Sample) * N / Sample >= 2 * SheetPieceXML;
+  }
+  if (!Apart) {
+    for (size_t R = 0; R < N; ++R) {
+      Rows(Out.Text(), R, R + 1);
+      Out.Check();
+    }
+    return;
+  }
+  const auto Shared = std::make_shared<const TSheetRowWriter>(std::move(Rows));
+  size_t R = 0;
+  while (R < N) {
+    size_t Count;
+    size_t Room = 0;
+    if (SheetPieceRowsForTesting) {
+      Count = std::min(SheetPieceRowsForTesting, N - R);
+    } else {
+      // The first rows of the piece tell how many make about SheetPieceXML bytes.
+      const size_t Sample = std::min<size_t>(N - R, 32);
+      const uint64_t Bytes = Reckon(R, Sample);
+      Count = static_cast<size_t>(std::clamp<uint64_t>(SheetPieceXML * Sample / Bytes, 1, N - R));
+      // Room for the piece at once (growing by doubling would hold up to twice that), in
+      // steps of a quarter of a piece, so that the buffer of an earlier piece serves again.
+      const uint64_t Step = SheetPieceXML / 4;
+      const uint64_t Want = Bytes * Count / Sample + Bytes * Count / Sample / 8;
+      Room = static_cast<size_t>(std::min<uint64_t>((Want + Step - 1) / Step * Step, 8 * SheetPieceXML));
+    }
+    Out.Put([Shared, R, Count, Room](std::string& S) {
+      S.reserve(Room);
+      (*Shared)(S, R, R + Count);
+    });
+    R += Count;
+  }
 }

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "ZelBasic.h"
 #include "ZelColumnSpecificationObj.h"
+
+class TDocBlockOut;
 
 class TDocBaseSpreadsheetMinimal {
 public:
@@ -87,6 +90,16 @@ protected:
   // Whether the column section (widths, alignments) is due.
   bool NeedsColumnSection() const;
 
+  // Appends the XML of the rows From to To - 1 of the sheet to a text.
+  using TSheetRowWriter = std::function<void(std::string& Text, size_t From, size_t To)>;
+  // Writes the XML of all rows of the sheet through Out. When Out makes pieces apart and
+  // the sheet is large, the rows are cut into pieces of about a megabyte of XML, each made
+  // and deflated on the deflater's threads: Rows then runs there, after this call has
+  // returned, so it must hold by value what it uses, or things that stay unchanged until
+  // the text is finished. Otherwise the rows are written here, in order. The size of a
+  // row's XML is reckoned as CellBytes per cell plus TextFactor times its text.
+  void PutSheetRows(TDocBlockOut& Out, size_t CellBytes, size_t TextFactor, TSheetRowWriter Rows) const;
+
   // Reading a cell by its data type, shared by both formats.
   // A plain decimal integer that fits 32 bits: its decimal form.
   static bool DecimalIntegerText(std::string_view Text, std::string& Value);
@@ -100,3 +113,7 @@ private:
   std::unique_ptr<TColumnSpecificationObj> FColumnSpecifications;
   const TStrArray2D* FView = nullptr;
 };
+
+// For tests: cuts the rows of every sheet made apart into pieces of this many rows,
+// however small the sheet (0: pieces of about a megabyte of XML, sheets of two pieces up).
+void SetSheetPieceRowsForTesting(size_t Rows);

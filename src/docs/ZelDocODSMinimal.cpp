@@ -140,89 +140,23 @@ void TDocODSMinimal::GetContentXML(std::string& Text) const {
   WriteContentXML(Out);
 }
 
-void TDocODSMinimal::WriteContentXML(TDocBlockOut& Out) const {
-  const TStrArray2D& Data = Sheet();
-  std::string& S = Out.Text();
-  if (Out.Whole()) {
-    size_t Cells = 0, Bytes = 0;
-    for (const auto& Row : Data) {
-      Cells += Row.size();
-      for (const auto& C : Row) Bytes += C.size();
-    }
-    ReserveLargeText(S, 1024 + Cells * 128 + 3 * Bytes);
-  }
-
+struct TDocODSMinimal::TContentRows {
+  const TStrArray2D* Data = nullptr;
   TCSDataTypeArr Types;
-  GetColumnDataTypes(Types);
-  const bool Percent = std::find(Types.begin(), Types.end(), csDataPercentage) != Types.end();
+  bool CreateLinks = false;
+};
 
-  S += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-  S += std::string("<office:document-content office:version=\"1.2\"") + NsOffice + NsTable + NsText +
-       NsStyle;
-  if (Percent) S += NsNumber;
-  if (CreateLinks) S += NsXlink;
-  S += NsFo;
-  S += ">";
-
-  const int32_t NCols = ColumnCount();
-  const bool ColumnSection = NeedsColumnSection() && NCols > 0;
-  std::string ColumnList;
-  if (ColumnSection || Percent) {
-    S += "<office:automatic-styles>";
-    if (Percent)
-      S += "<number:percentage-style style:name=\"N11\"><number:number number:decimal-places=\"2\""
-           " number:min-integer-digits=\"1\"/><number:text>%</number:text></number:percentage-style>"
-           "<style:style style:name=\"cepct\" style:family=\"table-cell\" style:data-style-name=\"N11\"/>";
-    if (ColumnSection) {
-      for (int32_t C = 0; C < NCols; ++C) {
-        TCSWidthType WT;
-        double W;
-        if (!ColumnSpecifications()->GetWidth(C, WT, W))
-          WT = DynamicColumnWidth ? csWidthDynamic : csWidthDefault;
-        double Width = 0;
-        if (WT == csWidthDynamic) {
-          Width = DynamicTextLength(C) * 0.2;
-          if (Width < 2.5) Width = 2.5;
-        } else if (WT == csWidthFixed) {
-          Width = std::isfinite(W) && W > 0 ? std::min(W, 1000.0) : 0;
-        }
-        std::string StyleName = "col" + std::to_string(C + 1);
-        S += "<style:style style:name=\"" + StyleName +
-             "\" style:family=\"table-column\"><style:table-column-properties";
-        if (WT != csWidthDefault) S += " style:column-width=\"" + CmText(Width) + "cm\"";
-        if (WT == csWidthDynamic) S += " style:use-optimal-column-width=\"true\"";
-        S += "/></style:style>";
-        ColumnList += "<table:table-column table:style-name=\"" + StyleName + "\"";
-        switch (ColumnSpecifications()->GetAlignment(C, csAlignDefault)) {
-          case csAlignLeft: ColumnList += " table:default-cell-style-name=\"cellalleft\""; break;
-          case csAlignCenter: ColumnList += " table:default-cell-style-name=\"cellalcenter\""; break;
-          case csAlignRight: ColumnList += " table:default-cell-style-name=\"cellalright\""; break;
-          case csAlignJustify: ColumnList += " table:default-cell-style-name=\"cellaljustify\""; break;
-          default: break;
-        }
-        ColumnList += "/>";
-      }
-      if (ColumnSpecifications()->NeedsCellStyles())
-        S += "<style:style style:name=\"cellalleft\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"start\"/></style:style>"
-             "<style:style style:name=\"cellalcenter\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"center\"/></style:style>"
-             "<style:style style:name=\"cellalright\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"end\"/></style:style>"
-             "<style:style style:name=\"cellaljustify\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"justify\"/></style:style>";
-    }
-    S += "</office:automatic-styles>";
-  }
-
-  S += "<office:body><office:spreadsheet><table:table table:name=\"";
-  AppendXMLEscaped(S, CleanSheetName(SheetName), true);
-  S += "\">";
-  S += ColumnList;
-
+void TDocODSMinimal::WriteContentRows(std::string& S, const TContentRows& Rows, size_t From, size_t To) {
+  const TStrArray2D& Data = *Rows.Data;
+  const TCSDataTypeArr& Types = Rows.Types;
   std::string Value;
   TLinkCell Link;
-  for (const auto& Row : Data) {
+  for (size_t R = From; R < To; ++R) {
+    const auto& Row = Data[R];
     S += "<table:table-row>";
     for (size_t C = 0; C < Row.size(); ++C) {
       const std::string& Cell = Row[C];
-      if (CreateLinks && IsLinkCandidate(Cell)) {
+      if (Rows.CreateLinks && IsLinkCandidate(Cell)) {
         if (ParseLinkCell(Cell, Link)) {
           std::replace(Link.Address.begin(), Link.Address.end(), '\\', '/');
           S += "<table:table-cell office:value-type=\"string\"><text:p>";
@@ -304,8 +238,92 @@ void TDocODSMinimal::WriteContentXML(TDocBlockOut& Out) const {
       S += "</table:table-cell>";
     }
     S += "</table:table-row>";
-    Out.Check();
   }
+}
+
+void TDocODSMinimal::WriteContentXML(TDocBlockOut& Out) const {
+  const TStrArray2D& Data = Sheet();
+  std::string& S = Out.Text();
+  if (Out.Whole()) {
+    size_t Cells = 0, Bytes = 0;
+    for (const auto& Row : Data) {
+      Cells += Row.size();
+      for (const auto& C : Row) Bytes += C.size();
+    }
+    ReserveLargeText(S, 1024 + Cells * 128 + 3 * Bytes);
+  }
+
+  TCSDataTypeArr Types;
+  GetColumnDataTypes(Types);
+  const bool Percent = std::find(Types.begin(), Types.end(), csDataPercentage) != Types.end();
+
+  S += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  S += std::string("<office:document-content office:version=\"1.2\"") + NsOffice + NsTable + NsText +
+       NsStyle;
+  if (Percent) S += NsNumber;
+  if (CreateLinks) S += NsXlink;
+  S += NsFo;
+  S += ">";
+
+  const int32_t NCols = ColumnCount();
+  const bool ColumnSection = NeedsColumnSection() && NCols > 0;
+  std::string ColumnList;
+  if (ColumnSection || Percent) {
+    S += "<office:automatic-styles>";
+    if (Percent)
+      S += "<number:percentage-style style:name=\"N11\"><number:number number:decimal-places=\"2\""
+           " number:min-integer-digits=\"1\"/><number:text>%</number:text></number:percentage-style>"
+           "<style:style style:name=\"cepct\" style:family=\"table-cell\" style:data-style-name=\"N11\"/>";
+    if (ColumnSection) {
+      for (int32_t C = 0; C < NCols; ++C) {
+        TCSWidthType WT;
+        double W;
+        if (!ColumnSpecifications()->GetWidth(C, WT, W))
+          WT = DynamicColumnWidth ? csWidthDynamic : csWidthDefault;
+        double Width = 0;
+        if (WT == csWidthDynamic) {
+          Width = DynamicTextLength(C) * 0.2;
+          if (Width < 2.5) Width = 2.5;
+        } else if (WT == csWidthFixed) {
+          Width = std::isfinite(W) && W > 0 ? std::min(W, 1000.0) : 0;
+        }
+        std::string StyleName = "col" + std::to_string(C + 1);
+        S += "<style:style style:name=\"" + StyleName +
+             "\" style:family=\"table-column\"><style:table-column-properties";
+        if (WT != csWidthDefault) S += " style:column-width=\"" + CmText(Width) + "cm\"";
+        if (WT == csWidthDynamic) S += " style:use-optimal-column-width=\"true\"";
+        S += "/></style:style>";
+        ColumnList += "<table:table-column table:style-name=\"" + StyleName + "\"";
+        switch (ColumnSpecifications()->GetAlignment(C, csAlignDefault)) {
+          case csAlignLeft: ColumnList += " table:default-cell-style-name=\"cellalleft\""; break;
+          case csAlignCenter: ColumnList += " table:default-cell-style-name=\"cellalcenter\""; break;
+          case csAlignRight: ColumnList += " table:default-cell-style-name=\"cellalright\""; break;
+          case csAlignJustify: ColumnList += " table:default-cell-style-name=\"cellaljustify\""; break;
+          default: break;
+        }
+        ColumnList += "/>";
+      }
+      if (ColumnSpecifications()->NeedsCellStyles())
+        S += "<style:style style:name=\"cellalleft\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"start\"/></style:style>"
+             "<style:style style:name=\"cellalcenter\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+             "<style:style style:name=\"cellalright\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"end\"/></style:style>"
+             "<style:style style:name=\"cellaljustify\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"justify\"/></style:style>";
+    }
+    S += "</office:automatic-styles>";
+  }
+
+  S += "<office:body><office:spreadsheet><table:table table:name=\"";
+  AppendXMLEscaped(S, CleanSheetName(SheetName), true);
+  S += "\">";
+  S += ColumnList;
+
+  auto Rows = std::make_shared<TContentRows>();
+  Rows->Data = &Data;
+  Rows->Types = std::move(Types);
+  Rows->CreateLinks = CreateLinks;
+  PutSheetRows(Out, 100, 3, [Rows](std::string& Text, size_t From, size_t To) {
+    WriteContentRows(Text, *Rows, From, To);
+  });
   S += "</table:table></office:spreadsheet></office:body></office:document-content>";
 }
 
@@ -314,7 +332,8 @@ bool TDocODSMinimal::SaveToFile(const std::string& FileName) {
   if (!CheckSheetLimits(ErrorText)) return false;
   // The content, by far the largest part, is deflated block by block as it is made.
   TZipDeflated Content;
-  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteContentXML(Out); }, Content)) {
+  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteContentXML(Out); }, Content,
+                         ZipDeflateLevelSheetODS)) {
     ErrorText = "the content could not be compressed";
     return false;
   }

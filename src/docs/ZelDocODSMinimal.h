@@ -39,5 +39,9 @@ public:
   std::string ErrorText;
 
 private:
+  // What writing the rows needs, shared with the threads that make pieces of them.
+  struct TContentRows;
   void WriteContentXML(TDocBlockOut& Out) const;
+  // Appends the table rows From to To - 1.
+  static void WriteContentRows(std::string& S, const TContentRows& Rows, size_t From, size_t To);
 };

@@ -146,6 +146,120 @@ void TDocXLSXMinimal::GetSheetXML(std::string& Text) {
   WriteSheetXML(Out);
 }
 
+struct TDocXLSXMinimal::TSheetRows {
+  const TStrArray2D* Data = nullptr;
+  TCSDataTypeArr Types;
+  TCSAlignmentArr Aligns;
+  std::vector<std::string> Letters;  // of the columns of the first row
+  bool ColumnSection = false;
+};
+
+void TDocXLSXMinimal::WriteSheetRows(std::string& S, const TSheetRows& Rows, size_t From, size_t To,
+                                     TStrStrArray* Links) {
+  const TStrArray2D& Data = *Rows.Data;
+  const TCSDataTypeArr& Types = Rows.Types;
+  const TCSAlignmentArr& Aligns = Rows.Aligns;
+  const std::vector<std::string>& Letters = Rows.Letters;
+  std::string RowText, Value, Visible;
+  TLinkCell Link;
+  for (size_t R = From; R < To; ++R) {
+    const auto& Row = Data[R];
+    RowText.clear();
+    AppendInt(RowText, static_cast<int64_t>(R) + 1);
+    if (Rows.ColumnSection) {
+      S += "<row r=\"";
+      S += RowText;
+      if (!Row.empty()) {
+        S += "\" spans=\"1:";
+        AppendInt(S, static_cast<int64_t>(Row.size()));
+      }
+      S += "\">";
+    } else {
+      S += "<row>";
+    }
+    for (size_t C = 0; C < Row.size(); ++C) {
+      const std::string& Cell = Row[C];
+      const TCSDataType DT = C < Types.size() ? Types[C] : csDataDefault;
+      const TCSAlignment AL = C < Aligns.size() ? Aligns[C] : csAlignDefault;
+      const char* Type = "inlineStr";
+      const std::string* Val = &Cell;
+      int Style = 0;
+      if (Links && IsLinkCandidate(Cell) && ParseLinkCell(Cell, Link)) {
+        Visible = Link.Before + Link.Label + Link.Rest;
+        Val = &Visible;
+        std::string Ref = (C < Letters.size() ? Letters[C] : ColumnLetters(static_cast<int32_t>(C) + 1)) + RowText;
+        Links->push_back({Ref, Link.Address});
+      } else {
+        switch (DT) {
+          case csDataDynamic:
+            if (DecimalIntegerText(Cell, Value)) {
+              Type = "n";
+              Val = &Value;
+            }
+            break;
+          case csDataNumber:
+            if (PlainNumberText(Cell, Value)) {
+              Type = "n";
+              Val = &Value;
+            }
+            break;
+          case csDataPercentage:
+            if (TextToSheetNumber(Cell, Value)) {
+              Type = "n";
+              Val = &Value;
+              Style = 5;
+            }
+            break;
+          case csDataBoolean:
+            if (Cell == "true" || Cell == "1") {
+              Type = "b";
+              Value = "1";
+              Val = &Value;
+            } else if (Cell == "false" || Cell == "0") {
+              Type = "b";
+              Value = "0";
+              Val = &Value;
+            }
+            break;
+          case csDataFormula:
+            Type = "str";
+            break;
+          default:
+            break;
+        }
+      }
+      if (Style == 0 && AL >= csAlignLeft && AL <= csAlignJustify) Style = static_cast<int>(AL);
+      S += "<c r=\"";
+      S += C < Letters.size() ? Letters[C] : ColumnLetters(static_cast<int32_t>(C) + 1);
+      S += RowText;
+      S += "\" t=\"";
+      S += Type;
+      S += '"';
+      if (Style) {
+        S += " s=\"";
+        S += static_cast<char>('0' + Style);
+        S += '"';
+      }
+      S += '>';
+      if (Type[0] == 's') {
+        S += "<f>";
+        AppendXMLEscaped(S, *Val);
+        S += "</f>";
+      } else if (Type[0] == 'i') {
+        S += "<is><t>";
+        AppendXMLEscaped(S, *Val);
+        S += "</t></is>";
+      } else {
+        S += "<v>";
+        S += *Val;  // a number or 0/1: nothing to escape
+        S += "</v>";
+      }
+      S += "</c>";
+    }
+    S += "</row>";
+  }
+}
+
 void TDocXLSXMinimal::WriteSheetXML(TDocBlockOut& Out) {
   const TStrArray2D& Data = Sheet();
   Links.clear();
@@ -216,112 +330,25 @@ void TDocXLSXMinimal::WriteSheetXML(TDocBlockOut& Out) {
     S += "</cols>";
   }
 
-  TCSDataTypeArr Types;
-  TCSAlignmentArr Aligns;
-  GetColumnDataTypes(Types);
-  GetColumnAlignments(Aligns);
-  std::vector<std::string> Letters(static_cast<size_t>(NCols));
-  for (int32_t C = 0; C < NCols; ++C) Letters[static_cast<size_t>(C)] = ColumnLetters(C + 1);
+  auto Rows = std::make_shared<TSheetRows>();
+  Rows->Data = &Data;
+  GetColumnDataTypes(Rows->Types);
+  GetColumnAlignments(Rows->Aligns);
+  Rows->Letters.resize(static_cast<size_t>(NCols));
+  for (int32_t C = 0; C < NCols; ++C) Rows->Letters[static_cast<size_t>(C)] = ColumnLetters(C + 1);
+  Rows->ColumnSection = ColumnSection;
 
   S += "<sheetData>";
-  std::string RowText, Value, Visible;
-  TLinkCell Link;
-  for (size_t R = 0; R < Data.size(); ++R) {
-    const auto& Row = Data[R];
-    RowText.clear();
-    AppendInt(RowText, static_cast<int64_t>(R) + 1);
-    if (ColumnSection) {
-      S += "<row r=\"";
-      S += RowText;
-      if (!Row.empty()) {
-        S += "\" spans=\"1:";
-        AppendInt(S, static_cast<int64_t>(Row.size()));
-      }
-      S += "\">";
-    } else {
-      S += "<row>";
+  if (CreateLinks) {
+    // The hyperlinks are numbered in cell order: the rows are written here, in order.
+    for (size_t R = 0; R < Data.size(); ++R) {
+      WriteSheetRows(S, *Rows, R, R + 1, &Links);
+      Out.Check();
     }
-    for (size_t C = 0; C < Row.size(); ++C) {
-      const std::string& Cell = Row[C];
-      const TCSDataType DT = C < Types.size() ? Types[C] : csDataDefault;
-      const TCSAlignment AL = C < Aligns.size() ? Aligns[C] : csAlignDefault;
-      const char* Type = "inlineStr";
-      const std::string* Val = &Cell;
-      int Style = 0;
-      if (CreateLinks && IsLinkCandidate(Cell) && ParseLinkCell(Cell, Link)) {
-        Visible = Link.Before + Link.Label + Link.Rest;
-        Val = &Visible;
-        std::string Ref = (C < Letters.size() ? Letters[C] : ColumnLetters(static_cast<int32_t>(C) + 1)) + RowText;
-        Links.push_back({Ref, Link.Address});
-      } else {
-        switch (DT) {
-          case csDataDynamic:
-            if (DecimalIntegerText(Cell, Value)) {
-              Type = "n";
-              Val = &Value;
-            }
-            break;
-          case csDataNumber:
-            if (PlainNumberText(Cell, Value)) {
-              Type = "n";
-              Val = &Value;
-            }
-            break;
-          case csDataPercentage:
-            if (TextToSheetNumber(Cell, Value)) {
-              Type = "n";
-              Val = &Value;
-              Style = 5;
-            }
-            break;
-          case csDataBoolean:
-            if (Cell == "true" || Cell == "1") {
-              Type = "b";
-              Value = "1";
-              Val = &Value;
-            } else if (Cell == "false" || Cell == "0") {
-              Type = "b";
-              Value = "0";
-              Val = &Value;
-            }
-            break;
-          case csDataFormula:
-            Type = "str";
-            break;
-          default:
-            break;
-        }
-      }
-      if (Style == 0 && AL >= csAlignLeft && AL <= csAlignJustify) Style = static_cast<int>(AL);
-      S += "<c r=\"";
-      S += C < Letters.size() ? Letters[C] : ColumnLetters(static_cast<int32_t>(C) + 1);
-      S += RowText;
-      S += "\" t=\"";
-      S += Type;
-      S += '"';
-      if (Style) {
-        S += " s=\"";
-        S += static_cast<char>('0' + Style);
-        S += '"';
-      }
-      S += '>';
-      if (Type[0] == 's') {
-        S += "<f>";
-        AppendXMLEscaped(S, *Val);
-        S += "</f>";
-      } else if (Type[0] == 'i') {
-        S += "<is><t>";
-        AppendXMLEscaped(S, *Val);
-        S += "</t></is>";
-      } else {
-        S += "<v>";
-        S += *Val;  // a number or 0/1: nothing to escape
-        S += "</v>";
-      }
-      S += "</c>";
-    }
-    S += "</row>";
-    Out.Check();
+  } else {
+    PutSheetRows(Out, 48, 1, [Rows](std::string& Text, size_t From, size_t To) {
+      WriteSheetRows(Text, *Rows, From, To, nullptr);
+    });
   }
   S += "</sheetData>";
 
@@ -354,7 +381,7 @@ bool TDocXLSXMinimal::SaveToFile(const std::string& FileName) {
   if (Styles) GetStylesXML(StylesText);
   // The sheet, by far the largest part, is deflated block by block as it is made.
   TZipDeflated Sheet;
-  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteSheetXML(Out); }, Sheet)) {
+  if (!ZipDeflateWritten([&](TDocBlockOut& Out) { WriteSheetXML(Out); }, Sheet, ZipDeflateLevelSheetXLSX)) {
     ErrorText = "the worksheet could not be compressed";
     return false;
   }

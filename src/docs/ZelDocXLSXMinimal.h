@@ -43,5 +43,10 @@ public:
   TStrStrArray Links;
 
 private:
+  // What writing the rows needs, shared with the threads that make pieces of them.
+  struct TSheetRows;
   void WriteSheetXML(TDocBlockOut& Out);
+  // Appends the rows From to To - 1; the hyperlinks found go to Links (when given).
+  static void WriteSheetRows(std::string& S, const TSheetRows& Rows, size_t From, size_t To,
+                             TStrStrArray* Links);
 };

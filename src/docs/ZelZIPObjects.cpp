@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "PlatformFiles.h"
@@ -52,7 +53,8 @@ constexpr size_t DeflateWindow = 32768;
 // A libzip source handing out already deflated data, so that libzip copies it as it is.
 struct TDeflatedSource {
   const TZipDeflated* Deflated;
-  uint64_t Pos = 0;
+  size_t Part = 0;  // the part being read, and the position in it
+  size_t Pos = 0;
   time_t MTime = 0;
   zip_error_t Error;
 };
@@ -61,14 +63,24 @@ zip_int64_t DeflatedSourceCallback(void* UserData, void* Data, zip_uint64_t Len,
   auto* S = static_cast<TDeflatedSource*>(UserData);
   switch (Cmd) {
     case ZIP_SOURCE_OPEN:
+      S->Part = 0;
       S->Pos = 0;
       return 0;
     case ZIP_SOURCE_READ: {
-      const std::string& D = S->Deflated->Data;
-      zip_uint64_t N = std::min<zip_uint64_t>(Len, D.size() - S->Pos);
-      if (N) std::memcpy(Data, D.data() + S->Pos, N);
-      S->Pos += N;
-      return static_cast<zip_int64_t>(N);
+      const auto& Parts = S->Deflated->Parts;
+      zip_uint64_t Got = 0;
+      while (Got < Len && S->Part < Parts.size()) {
+        const std::string& D = Parts[S->Part];
+        const size_t N = static_cast<size_t>(std::min<zip_uint64_t>(Len - Got, D.size() - S->Pos));
+        if (N) std::memcpy(static_cast<char*>(Data) + Got, D.data() + S->Pos, N);
+        Got += N;
+        S->Pos += N;
+        if (S->Pos == D.size()) {
+          ++S->Part;
+          S->Pos = 0;
+        }
+      }
+      return static_cast<zip_int64_t>(Got);
     }
     case ZIP_SOURCE_CLOSE:
       return 0;
@@ -77,7 +89,7 @@ zip_int64_t DeflatedSourceCallback(void* UserData, void* Data, zip_uint64_t Len,
       if (!St) return -1;
       zip_stat_init(St);
       St->size = S->Deflated->Size;
-      St->comp_size = S->Deflated->Data.size();
+      St->comp_size = S->Deflated->DeflatedSize();
       St->comp_method = ZIP_CM_DEFLATE;
       St->crc = S->Deflated->Crc;
       St->mtime = S->MTime;
@@ -159,6 +171,9 @@ struct TZipDeflater::TState {
       // of the piece, so only that much memory is taken for it.
       constexpr size_t Chunk = 64 * 1024;
       if (S.Buf.size() < Chunk) S.Buf.resize(Chunk);
+      // Deflated text is seldom above a quarter of its size: room for that at once (pages
+      // are taken only as they are written).
+      P.Out.reserve(P.In.size() / 4 + 1024);
       S.Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(P.In.data()));
       S.Z.avail_in = static_cast<uInt>(P.In.size());
       // Every piece but the last ends on a byte boundary (an empty stored block), so the
@@ -313,18 +328,15 @@ struct TZipDeflater::TState {
     ReleaseString(Tail);
     Result = TZipDeflated();
     if (Failed) return false;
-    size_t Bytes = 0;
-    for (const auto& P : Pieces) Bytes += P->Out.size();
-    Result.Data.reserve(Bytes);
+    Result.Parts.reserve(Pieces.size());
     uint32_t Crc = 0;
     bool First = true;
     for (auto& P : Pieces) {
       Total += P->Size;
-      Result.Data += P->Out;
+      if (!P->Out.empty()) Result.Parts.push_back(std::move(P->Out));
       Crc = First ? P->Crc
                   : static_cast<uint32_t>(crc32_combine(Crc, P->Crc, static_cast<z_off_t>(P->Size)));
       First = false;
-      ReleaseString(P->Out);
     }
     Result.Size = Total;
     Result.Crc = Crc;
@@ -400,8 +412,9 @@ bool TZipDeflater::Finish(TZipDeflated& Out) {
   return F->Finish(Out);
 }
 
-bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated) {
-  TZipDeflater Deflater(ZipDeflateLevelStreamed);
+bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated,
+                       int Level) {
+  TZipDeflater Deflater(Level);
   TDocBlockOut Out(
       [&](std::string& Block) {
         Deflater.Take(Block);
@@ -485,7 +498,7 @@ bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& 
     if (static_cast<int>(I) == ZipFaultAtEntry) return Fail("the archive could not be built");
     if (E.Name.empty()) return Fail("empty entry name");
     if (Predeflated[I]) {
-      auto* D = new TDeflatedSource{Predeflated[I], 0, Now, {}};
+      auto* D = new TDeflatedSource{Predeflated[I], 0, 0, Now, {}};
       zip_error_init(&D->Error);
       zip_source_t* S = zip_source_function(Za, DeflatedSourceCallback, D);
       if (!S) {
@@ -533,11 +546,224 @@ bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& 
   return Ok;
 }
 
+namespace {
+
+void Put16(std::string& S, uint32_t V) {
+  S += static_cast<char>(V & 0xFF);
+  S += static_cast<char>((V >> 8) & 0xFF);
+}
+void Put32(std::string& S, uint32_t V) {
+  Put16(S, V & 0xFFFF);
+  Put16(S, V >> 16);
+}
+void Put64(std::string& S, uint64_t V) {
+  Put32(S, static_cast<uint32_t>(V));
+  Put32(S, static_cast<uint32_t>(V >> 32));
+}
+
+constexpr uint32_t ZipMax32 = 0xFFFFFFFFu;
+// Made by: Unix, ZIP specification 6.3 (as libzip writes it).
+constexpr uint32_t ZipMadeBy = (3u << 8) | 63u;
+// External attributes: a regular file, rw-rw-rw-.
+constexpr uint32_t ZipFileAttributes = 0100666u << 16;
+
+// What the headers of one entry hold, and where its bytes are.
+struct TZipOutEntry {
+  std::string_view Name;
+  std::string_view Stored;               // the bytes of a stored entry
+  const TZipDeflated* Deflated = nullptr;  // or those of a deflated one
+  uint32_t Method = 0;
+  uint32_t Flags = 0;
+  uint32_t Crc = 0;
+  uint64_t Size = 0;      // uncompressed
+  uint64_t Packed = 0;    // in the archive
+  uint64_t Offset = 0;    // of the local header
+  bool LocalZip64() const { return Size >= ZipMax32 || Packed >= ZipMax32; }
+  bool CentralZip64() const { return LocalZip64() || Offset >= ZipMax32; }
+  uint32_t Needed(bool Zip64) const { return Zip64 ? 45 : Method == 0 ? 10 : 20; }
+};
+
+// DOS date and time (local time), as the headers hold them.
+void DosDateTime(time_t T, uint32_t& Date, uint32_t& Time) {
+  struct tm Tm {};
+  if (!localtime_r(&T, &Tm) || Tm.tm_year < 80) {
+    Date = (1u << 5) | 1u;  // 1980-01-01, the earliest the format holds
+    Time = 0;
+    return;
+  }
+  Date = (static_cast<uint32_t>(Tm.tm_year - 80) << 9) | (static_cast<uint32_t>(Tm.tm_mon + 1) << 5) |
+         static_cast<uint32_t>(Tm.tm_mday);
+  Time = (static_cast<uint32_t>(Tm.tm_hour) << 11) | (static_cast<uint32_t>(Tm.tm_min) << 5) |
+         static_cast<uint32_t>(Tm.tm_sec / 2);
+}
+
+// The fields both headers of an entry share, from the version needed to the CRC.
+void PutEntryFields(std::string& H, const TZipOutEntry& E, bool Zip64, uint32_t Date, uint32_t Time) {
+  Put16(H, E.Needed(Zip64));
+  Put16(H, E.Flags);
+  Put16(H, E.Method);
+  Put16(H, Time);
+  Put16(H, Date);
+  Put32(H, E.Crc);
+}
+
+std::string LocalHeader(const TZipOutEntry& E, uint32_t Date, uint32_t Time) {
+  const bool Z64 = E.LocalZip64();
+  std::string H;
+  Put32(H, 0x04034b50);
+  PutEntryFields(H, E, Z64, Date, Time);
+  Put32(H, Z64 ? ZipMax32 : static_cast<uint32_t>(E.Packed));
+  Put32(H, Z64 ? ZipMax32 : static_cast<uint32_t>(E.Size));
+  Put16(H, static_cast<uint32_t>(E.Name.size()));
+  Put16(H, Z64 ? 20 : 0);
+  H += E.Name;
+  if (Z64) {
+    Put16(H, 0x0001);
+    Put16(H, 16);
+    Put64(H, E.Size);
+    Put64(H, E.Packed);
+  }
+  return H;
+}
+
+void AppendCentralHeader(std::string& H, const TZipOutEntry& E, uint32_t Date, uint32_t Time) {
+  const bool Z64 = E.CentralZip64();
+  std::string Extra;
+  if (Z64) {
+    std::string Fields;
+    if (E.Size >= ZipMax32) Put64(Fields, E.Size);
+    if (E.Packed >= ZipMax32) Put64(Fields, E.Packed);
+    if (E.Offset >= ZipMax32) Put64(Fields, E.Offset);
+    Put16(Extra, 0x0001);
+    Put16(Extra, static_cast<uint32_t>(Fields.size()));
+    Extra += Fields;
+  }
+  Put32(H, 0x02014b50);
+  Put16(H, ZipMadeBy);
+  PutEntryFields(H, E, Z64, Date, Time);
+  Put32(H, E.Packed >= ZipMax32 ? ZipMax32 : static_cast<uint32_t>(E.Packed));
+  Put32(H, E.Size >= ZipMax32 ? ZipMax32 : static_cast<uint32_t>(E.Size));
+  Put16(H, static_cast<uint32_t>(E.Name.size()));
+  Put16(H, static_cast<uint32_t>(Extra.size()));
+  Put16(H, 0);  // comment
+  Put16(H, 0);  // disk
+  Put16(H, 0);  // internal attributes
+  Put32(H, ZipFileAttributes);
+  Put32(H, E.Offset >= ZipMax32 ? ZipMax32 : static_cast<uint32_t>(E.Offset));
+  H += E.Name;
+  H += Extra;
+}
+
+// The end records of an archive whose directory of Count entries has Size bytes from Start.
+void AppendEndRecords(std::string& H, uint64_t Count, uint64_t Size, uint64_t Start) {
+  if (Count >= 0xFFFF || Size >= ZipMax32 || Start >= ZipMax32) {
+    const uint64_t Record = Start + Size;
+    Put32(H, 0x06064b50);
+    Put64(H, 44);  // the size of the rest of the record
+    Put16(H, ZipMadeBy);
+    Put16(H, 45);
+    Put32(H, 0);
+    Put32(H, 0);
+    Put64(H, Count);
+    Put64(H, Count);
+    Put64(H, Size);
+    Put64(H, Start);
+    Put32(H, 0x07064b50);
+    Put32(H, 0);
+    Put64(H, Record);
+    Put32(H, 1);
+  }
+  Put32(H, 0x06054b50);
+  Put16(H, 0);
+  Put16(H, 0);
+  Put16(H, static_cast<uint32_t>(std::min<uint64_t>(Count, 0xFFFF)));
+  Put16(H, static_cast<uint32_t>(std::min<uint64_t>(Count, 0xFFFF)));
+  Put32(H, static_cast<uint32_t>(std::min<uint64_t>(Size, ZipMax32)));
+  Put32(H, static_cast<uint32_t>(std::min<uint64_t>(Start, ZipMax32)));
+  Put16(H, 0);  // comment
+}
+
+uint32_t Crc32Of(std::string_view Data) {
+  return static_cast<uint32_t>(crc32_z(0L, reinterpret_cast<const Bytef*>(Data.data()), Data.size()));
+}
+
+}  // namespace
+
 bool WriteZipFileAtomic(const std::string& FileName, const std::vector<TZipMemoryEntry>& Entries,
                         std::string* ErrorText) {
-  std::string Archive;
-  if (!ZipMemoryEntries(Entries, Archive, ErrorText)) return false;
-  return WriteFileAtomic(FileName, Archive, ErrorText);
+  if (Entries.empty()) return WriteFileAtomic(FileName, EmptyZipArchive(), ErrorText);
+  std::vector<TZipOutEntry> Out(Entries.size());
+  std::vector<TZipDeflated> Made(Entries.size());
+  std::set<std::string_view> Names;
+  for (size_t I = 0; I < Entries.size(); ++I) {
+    const auto& E = Entries[I];
+    if (static_cast<int>(I) == ZipFaultAtEntry) {
+      SetError(ErrorText, "the archive could not be built");
+      return false;
+    }
+    if (E.Name.empty()) {
+      SetError(ErrorText, "empty entry name");
+      return false;
+    }
+    if (!Names.insert(E.Name).second) {
+      SetError(ErrorText, "cannot add \"" + E.Name + "\": the archive has an entry of that name");
+      return false;
+    }
+    TZipOutEntry& O = Out[I];
+    O.Name = E.Name;
+    // Names beyond ASCII are marked as UTF-8.
+    for (unsigned char C : E.Name)
+      if (C >= 0x80) O.Flags = 1u << 11;
+    if (E.Deflated) {
+      O.Deflated = E.Deflated;
+    } else if (E.Store) {
+      O.Stored = E.Content;
+      O.Crc = Crc32Of(E.Content);
+      O.Size = O.Packed = E.Content.size();
+      continue;
+    } else {
+      if (!TZipDeflater::Deflate(E.Content, Made[I])) {
+        SetError(ErrorText, "cannot deflate \"" + E.Name + "\"");
+        return false;
+      }
+      O.Deflated = &Made[I];
+    }
+    O.Method = 8;
+    O.Crc = O.Deflated->Crc;
+    O.Size = O.Deflated->Size;
+    O.Packed = O.Deflated->DeflatedSize();
+  }
+
+  uint32_t Date, Time;
+  DosDateTime(std::time(nullptr), Date, Time);
+  TAtomicFileWriter W(FileName);
+  uint64_t Pos = 0;
+  auto Write = [&](std::string_view Bytes) {
+    Pos += Bytes.size();
+    return W.Write(Bytes);
+  };
+  bool Ok = W.IsOk();
+  for (auto& O : Out) {
+    if (!Ok) break;
+    O.Offset = Pos;
+    Ok = Write(LocalHeader(O, Date, Time));
+    if (O.Deflated) {
+      for (const auto& P : O.Deflated->Parts) Ok = Ok && Write(P);
+    } else {
+      Ok = Ok && Write(O.Stored);
+    }
+  }
+  if (Ok) {
+    std::string Tail;
+    for (const auto& O : Out) AppendCentralHeader(Tail, O, Date, Time);
+    AppendEndRecords(Tail, Out.size(), Tail.size(), Pos);
+    Ok = Write(Tail) && W.Commit();
+  }
+  if (!Ok) {
+    // The new file goes with the writer; the target stays as it was.
+    SetError(ErrorText, W.ErrorText().empty() ? "the archive could not be written" : W.ErrorText());
+  }
+  return Ok;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -20,11 +20,18 @@ public:
 };
 
 // An entry's bytes deflated beforehand: one raw deflate stream, with the size and CRC-32
-// of the bytes it holds.
+// of the bytes it holds. The stream is the parts one after the other (kept as the threads
+// deflated them, so that they are written out without being joined first).
 struct TZipDeflated {
-  std::string Data;
+  std::vector<std::string> Parts;
   uint64_t Size = 0;
   uint32_t Crc = 0;
+  // The bytes of the deflated stream.
+  uint64_t DeflatedSize() const {
+    uint64_t N = 0;
+    for (const auto& P : Parts) N += P.size();
+    return N;
+  }
 };
 
 // One entry of an archive built in memory. Content (or Deflated) must stay valid until the
@@ -40,8 +47,8 @@ struct TZipMemoryEntry {
 // Deflate level used for the entries of every package.
 inline constexpr int ZipDeflateLevel = 6;
 // Deflate level of the large parts made block by block (a document of a million
-// paragraphs, a sheet of a million cells): nearly the size of level 6 at well over twice
-// its speed.
+// paragraphs; sheets have levels of their own below): nearly the size of level 6 at well
+// over twice its speed.
 inline constexpr int ZipDeflateLevelStreamed = 3;
 
 // Deflates bytes as they are made, for entries too large to hold whole in memory: the
@@ -83,10 +90,18 @@ private:
 
 class TDocBlockOut;
 
+// Deflate levels of the sheets of a million cells, measured on such sheets: on the
+// worksheet of an XLSX level 2 takes two thirds of the time of level 3 for 2.5 % more
+// bytes; on the content of an ODS, whose markup repeats more, level 1 is both the fastest
+// and the smallest of the three.
+inline constexpr int ZipDeflateLevelSheetXLSX = 2;
+inline constexpr int ZipDeflateLevelSheetODS = 1;
+
 // Deflates the text that Write makes, block by block as it is made, so that the whole text
 // is never in memory; pieces Write hands to the block's Put are made on the deflater's
 // worker threads. False when deflating failed.
-bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated);
+bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated,
+                       int Level = ZipDeflateLevelStreamed);
 
 // Builds a ZIP archive of the entries, in their order, into Archive. False (with
 // ErrorText when given) when libzip fails or two entries share a name.
@@ -97,8 +112,13 @@ bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& 
 // that the callers' handling of a failed ZIP step can be checked.
 void SetZipFaultForTesting(int FailAtEntry);
 
-// Builds the archive in memory and writes it to FileName through the atomic file write:
-// an existing file is replaced only by a complete archive, and kept on any failure.
+// Writes the archive of the entries, in their order, to FileName through the atomic file
+// write: an existing file is replaced only by a complete archive, and kept on any failure
+// (false, with ErrorText when given; also when two entries share a name). The archive is
+// the one ZipMemoryEntries builds, written straight to the file: entries that are not
+// deflated already are deflated first (large ones on several cores), then each entry's
+// header and bytes follow, the directory at the end (ZIP64 records where sizes or
+// offsets need them).
 bool WriteZipFileAtomic(const std::string& FileName, const std::vector<TZipMemoryEntry>& Entries,
                         std::string* ErrorText = nullptr);
 

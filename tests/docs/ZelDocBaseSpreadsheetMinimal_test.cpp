@@ -90,6 +90,39 @@ TEST(SpreadsheetBase, TextToSheetNumber) {
   }
 }
 
+// Plain number cells (digits, one "." or ",", a "%") are read by a shortcut; a blank in
+// front sends the same text through the general reader, which must give the same number.
+TEST(SpreadsheetBase, PlainNumbersReadAsTheGeneralReaderDoes) {
+  std::vector<std::string> Texts = {"0",     "007",   "12,34", "12.34",  "12.",    ".5",   "1,2,3",
+                                    "5%",    "0%",    "0,0%",  "12,34%", "1.%",    "%",    "99999999999999999",
+                                    "1234567890123456789012345678901234567890", "0.1",  "3,14159265358979323846"};
+  uint32_t Seed = 5;
+  for (int I = 0; I < 2000; ++I) {
+    Seed = Seed * 1664525u + 1013904223u;
+    std::string T = std::to_string(Seed % 100000);
+    if (Seed & 0x10000) T += ((Seed & 0x20000) ? "," : ".") + std::to_string((Seed >> 18) % 1000);
+    if (Seed & 0x40000000) T += "%";
+    Texts.push_back(T);
+  }
+  const TNumberFormat Saved = GetNumberFormat();
+  for (char Decimal : {'.', ','}) {  // the user's decimal separator plays no part
+    TNumberFormat F = Saved;
+    F.DecimalSeparator = Decimal;
+    F.ThousandSeparator = Decimal == ',' ? "." : ",";
+    SetNumberFormat(F);
+    for (const auto& T : Texts) {
+      std::string Fast, General;
+      EXPECT_EQ(TDocBaseSpreadsheetMinimal::TextToSheetNumber(T, Fast),
+                TDocBaseSpreadsheetMinimal::TextToSheetNumber(" " + T, General))
+          << T;
+      EXPECT_EQ(Fast, General) << T;
+      EXPECT_EQ(TSheet::PlainNumberText(T, Fast), TSheet::PlainNumberText(" " + T, General)) << T;
+      EXPECT_EQ(Fast, General) << T << " " << Decimal;
+    }
+  }
+  SetNumberFormat(Saved);
+}
+
 TEST(SpreadsheetBase, NumberForms) {
   struct {
     const char* In;

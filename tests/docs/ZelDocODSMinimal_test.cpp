@@ -275,3 +275,37 @@ TEST(DocODS, LargeContentStreamedIntoTheArchive) {
   EXPECT_TRUE(Part(D.Path("big.ods"), "content.xml") == Whole);
   EXPECT_EQ(ZipNames(D.Path("big.ods")), "mimetype\ncontent.xml\nMETA-INF/manifest.xml\nsettings.xml\n");
 }
+
+// Content whose rows are cut into many pieces, each made and deflated on a thread of its
+// own, is one valid part: byte for byte the text made in one go, which unzip, Python's
+// zipfile and odfpy read back whole.
+TEST(DocODS, RowsMadeApartReadBackByOutsideReaders) {
+  TDocODSMinimal X;
+  CounterTable(X);
+  TStrArray2D Rows;
+  for (int I = 0; I < 300; ++I)
+    Rows.push_back({"w\xc3\xb6rd  <" + std::to_string(I), std::to_string(I * 7), std::to_string(I % 100) + ",5%"});
+  X.AddData(Rows);
+  TTempDir D;
+  SetSheetPieceRowsForTesting(7);
+  const bool Ok = X.SaveToFile(D.Path("apart.ods"));
+  SetSheetPieceRowsForTesting(0);
+  ASSERT_TRUE(Ok) << X.ErrorText;
+  std::string Whole;
+  X.GetContentXML(Whole);
+  EXPECT_TRUE(Part(D.Path("apart.ods"), "content.xml") == Whole);
+  if (HaveProgram("unzip")) {
+    EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(D.Path("apart.ods")) + " >/dev/null 2>&1"), 0);
+  }
+  if (!PythonHasModule("odf")) GTEST_SKIP() << "python3-odf not installed";
+  std::string Out;
+  ASSERT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; print(zipfile.ZipFile(sys.argv[1]).testzip())\n"
+                                  "from odf.opendocument import load\nfrom odf.table import Table, TableRow, TableCell\n"
+                                  "rows=load(sys.argv[1]).spreadsheet.getElementsByType(Table)[0].getElementsByType(TableRow)\n"
+                                  "cells=[c.getAttribute(\"value\") or c.getAttribute(\"stringvalue\") for c in rows[-1].getElementsByType(TableCell)]\n"
+                                  "print(len(rows), cells)' " +
+                           ShellQuote(D.Path("apart.ods")),
+                       &Out),
+            0);
+  EXPECT_EQ(Out, "None\n303 ['w\xc3\xb6rd  <299', '2093', '0.995']\n");
+}

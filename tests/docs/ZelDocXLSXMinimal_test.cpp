@@ -246,3 +246,35 @@ TEST(DocXLSX, LargeSheetStreamedIntoTheArchive) {
             0);
   EXPECT_EQ(Out, "60003 ('w\xc3\xb6rd59999', 419993, 0.995)\n");
 }
+
+// A sheet whose rows are cut into many pieces, each made and deflated on a thread of its
+// own, is one valid worksheet: byte for byte the text made in one go, which unzip,
+// Python's zipfile and openpyxl read back whole.
+TEST(DocXLSX, RowsMadeApartReadBackByOutsideReaders) {
+  TDocXLSXMinimal X;
+  CounterTable(X);
+  TStrArray2D Rows;
+  for (int I = 0; I < 300; ++I)
+    Rows.push_back({"w\xc3\xb6rd<" + std::to_string(I), std::to_string(I * 7), std::to_string(I % 100) + ",5%"});
+  X.AddData(Rows);
+  TTempDir D;
+  SetSheetPieceRowsForTesting(7);
+  const bool Ok = X.SaveToFile(D.Path("apart.xlsx"));
+  SetSheetPieceRowsForTesting(0);
+  ASSERT_TRUE(Ok) << X.ErrorText;
+  std::string Whole;
+  X.GetSheetXML(Whole);
+  EXPECT_TRUE(Part(D.Path("apart.xlsx"), "xl/worksheets/sheet1.xml") == Whole);
+  if (HaveProgram("unzip")) {
+    EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(D.Path("apart.xlsx")) + " >/dev/null 2>&1"), 0);
+  }
+  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  std::string Out;
+  ASSERT_EQ(RunCommand(Python() + " -c 'import zipfile,openpyxl,sys; print(zipfile.ZipFile(sys.argv[1]).testzip()); "
+                                  "rows=list(openpyxl.load_workbook(sys.argv[1], read_only=True).active.values); "
+                                  "print(len(rows), rows[150], rows[-1])' " +
+                           ShellQuote(D.Path("apart.xlsx")),
+                       &Out),
+            0);
+  EXPECT_EQ(Out, "None\n303 ('w\xc3\xb6rd<147', 1029, 0.475) ('w\xc3\xb6rd<299', 2093, 0.995)\n");
+}

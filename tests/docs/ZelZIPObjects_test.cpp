@@ -129,6 +129,16 @@ TEST(ZipMemoryEntries, EmptyAndDuplicateNames) {
   std::string E;
   EXPECT_FALSE(ZipMemoryEntries({{"a", "1", false}, {"a", "2", false}}, A, &E));
   EXPECT_FALSE(E.empty());
+  // Written to a file: refused as well, and the old file stays.
+  TTempDir D;
+  WriteFile(D.Path("t.zip"), "old");
+  E.clear();
+  EXPECT_FALSE(WriteZipFileAtomic(D.Path("t.zip"), {{"a", "1", false}, {"a", "2", true}}, &E));
+  EXPECT_FALSE(E.empty());
+  EXPECT_EQ(ReadFile(D.Path("t.zip")), "old");
+  ASSERT_TRUE(WriteZipFileAtomic(D.Path("t.zip"), {}));
+  ASSERT_TRUE(ZipMemoryEntries({}, A));
+  EXPECT_EQ(ReadFile(D.Path("t.zip")), A);
 }
 
 TEST(ZipFileExtractor, ContentsMissingAndEmptyEntries) {
