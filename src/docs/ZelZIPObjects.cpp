@@ -22,6 +22,8 @@
 namespace {
 
 int ZipFaultAtEntry = -1;
+// Sizes and offsets from this value up go into the ZIP64 records.
+uint64_t Zip64From = 0xFFFFFFFFu;
 
 // An archive of no entries: just the end-of-central-directory record.
 std::string EmptyZipArchive() {
@@ -114,6 +116,7 @@ zip_int64_t DeflatedSourceCallback(void* UserData, void* Data, zip_uint64_t Len,
 }  // namespace
 
 void SetZipFaultForTesting(int FailAtEntry) { ZipFaultAtEntry = FailAtEntry; }
+void SetZip64FromForTesting(uint64_t From) { Zip64From = From; }
 
 // ---- TZipDeflater ------------------------------------------------------------------------
 
@@ -578,8 +581,8 @@ struct TZipOutEntry {
   uint64_t Size = 0;      // uncompressed
   uint64_t Packed = 0;    // in the archive
   uint64_t Offset = 0;    // of the local header
-  bool LocalZip64() const { return Size >= ZipMax32 || Packed >= ZipMax32; }
-  bool CentralZip64() const { return LocalZip64() || Offset >= ZipMax32; }
+  bool LocalZip64() const { return Size >= Zip64From || Packed >= Zip64From; }
+  bool CentralZip64() const { return LocalZip64() || Offset >= Zip64From; }
   uint32_t Needed(bool Zip64) const { return Zip64 ? 45 : Method == 0 ? 10 : 20; }
 };
 
@@ -631,9 +634,9 @@ void AppendCentralHeader(std::string& H, const TZipOutEntry& E, uint32_t Date, u
   std::string Extra;
   if (Z64) {
     std::string Fields;
-    if (E.Size >= ZipMax32) Put64(Fields, E.Size);
-    if (E.Packed >= ZipMax32) Put64(Fields, E.Packed);
-    if (E.Offset >= ZipMax32) Put64(Fields, E.Offset);
+    if (E.Size >= Zip64From) Put64(Fields, E.Size);
+    if (E.Packed >= Zip64From) Put64(Fields, E.Packed);
+    if (E.Offset >= Zip64From) Put64(Fields, E.Offset);
     Put16(Extra, 0x0001);
     Put16(Extra, static_cast<uint32_t>(Fields.size()));
     Extra += Fields;
@@ -641,22 +644,22 @@ void AppendCentralHeader(std::string& H, const TZipOutEntry& E, uint32_t Date, u
   Put32(H, 0x02014b50);
   Put16(H, ZipMadeBy);
   PutEntryFields(H, E, Z64, Date, Time);
-  Put32(H, E.Packed >= ZipMax32 ? ZipMax32 : static_cast<uint32_t>(E.Packed));
-  Put32(H, E.Size >= ZipMax32 ? ZipMax32 : static_cast<uint32_t>(E.Size));
+  Put32(H, E.Packed >= Zip64From ? ZipMax32 : static_cast<uint32_t>(E.Packed));
+  Put32(H, E.Size >= Zip64From ? ZipMax32 : static_cast<uint32_t>(E.Size));
   Put16(H, static_cast<uint32_t>(E.Name.size()));
   Put16(H, static_cast<uint32_t>(Extra.size()));
   Put16(H, 0);  // comment
   Put16(H, 0);  // disk
   Put16(H, 0);  // internal attributes
   Put32(H, ZipFileAttributes);
-  Put32(H, E.Offset >= ZipMax32 ? ZipMax32 : static_cast<uint32_t>(E.Offset));
+  Put32(H, E.Offset >= Zip64From ? ZipMax32 : static_cast<uint32_t>(E.Offset));
   H += E.Name;
   H += Extra;
 }
 
 // The end records of an archive whose directory of Count entries has Size bytes from Start.
 void AppendEndRecords(std::string& H, uint64_t Count, uint64_t Size, uint64_t Start) {
-  if (Count >= 0xFFFF || Size >= ZipMax32 || Start >= ZipMax32) {
+  if (Count >= 0xFFFF || Size >= Zip64From || Start >= Zip64From) {
     const uint64_t Record = Start + Size;
     Put32(H, 0x06064b50);
     Put64(H, 44);  // the size of the rest of the record

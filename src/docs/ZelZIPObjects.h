@@ -112,6 +112,11 @@ bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& 
 // that the callers' handling of a failed ZIP step can be checked.
 void SetZipFaultForTesting(int FailAtEntry);
 
+// For tests: WriteZipFileAtomic writes sizes and offsets from this value up in the
+// ZIP64 records (as it does beyond 4 GiB), so that those records can be checked with
+// small archives. 0xFFFFFFFF restores the usual rule.
+void SetZip64FromForTesting(uint64_t From);
+
 // Writes the archive of the entries, in their order, to FileName through the atomic file
 // write: an existing file is replaced only by a complete archive, and kept on any failure
 // (false, with ErrorText when given; also when two entries share a name). The archive is

@@ -343,3 +343,45 @@ TEST(ZipDeflater, StreamMadeInPiecesReadsBackWhole) {
               0);
   }
 }
+
+// The ZIP64 records (sizes, offsets and the directory's end beyond 32 bits) are what
+// outside readers find when they are written for every entry, with stored, deflated and
+// piece-deflated entries alike.
+TEST(ZipMemoryEntries, Zip64RecordsReadBackByOutsideReaders) {
+  struct TRestore {
+    ~TRestore() { SetZip64FromForTesting(0xFFFFFFFFu); }
+  } Restore;
+  std::string Big;
+  for (int I = 0; Big.size() < 5 * 1024 * 1024; ++I) Big += "<row r=\"" + std::to_string(I) + "\"><c>x</c></row>";
+  TTempDir D;
+  for (uint64_t From : {uint64_t{0}, uint64_t{100}}) {
+    SCOPED_TRACE(From);
+    SetZip64FromForTesting(From);
+    const std::string Path = D.Path("z64_" + std::to_string(From) + ".zip");
+    ASSERT_TRUE(WriteZipFileAtomic(Path, {{"mimetype", "application/x-test", true},
+                                          {"small.xml", "<a/>", false},
+                                          {"big.xml", Big, false},
+                                          {"stored.bin", std::string(300, 'z'), true}}));
+    const std::string Bytes = ReadFile(Path);
+    EXPECT_NE(Bytes.find(std::string("PK\x06\x06", 4)), std::string::npos);  // the ZIP64 end record
+    EXPECT_NE(Bytes.find(std::string("PK\x06\x07", 4)), std::string::npos);  // and its locator
+    auto E = ListEntries(Path);  // libzip, with consistency checks
+    ASSERT_EQ(E.size(), 4u);
+    EXPECT_EQ(E[2].Name, "big.xml");
+    TZipFileExtractor X(Path);
+    std::string C;
+    X.ExtractFile("big.xml", C);
+    EXPECT_TRUE(C == Big);
+    X.ExtractFile("stored.bin", C);
+    EXPECT_EQ(C, std::string(300, 'z'));
+    if (HaveProgram("unzip")) {
+      EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(Path) + " >/dev/null 2>&1"), 0);
+    }
+    if (PythonHasModule("zipfile")) {
+      EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+                                      "sys.exit(z.testzip() is not None or z.read(\"small.xml\") != b\"<a/>\")' " +
+                           ShellQuote(Path)),
+                0);
+    }
+  }
+}
