@@ -1,6 +1,7 @@
 // The counting engine: letter groups, words and syllables of a text.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <unordered_set>
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include "ZelArrayObjects.h"
 #include "ZelArrayObjects_Utf8.h"
 #include "ZelHashTables.h"
+#include "ZelParallel.h"
 
 namespace {
 
@@ -220,10 +222,15 @@ std::string_view TrimBelow33(std::string_view S) {
 // pieces in the order of their first occurrence, each with its number (saturating).
 // An entry keeps the first 16 bytes of its piece, so that a probe compares the hash,
 // then the length and those bytes, and touches the text only for longer pieces.
-class TViewCounter {
+// Entries are kept in blocks of 2^BlockBits.
+template <uint32_t BlockBits>
+class TViewCounterOf {
  public:
-  explicit TViewCounter(std::string_view Text)
-      : FBase(Text.data()), FEnd(Text.data() + Text.size()), FSlots(InitialSlots(Text.size()), TSlot{0, kEmpty}) {}
+  // Slots: the index's first size (a power of two), 0 for one that suits the text's size.
+  explicit TViewCounterOf(std::string_view Text, size_t Slots = 0)
+      : FBase(Text.data()),
+        FEnd(Text.data() + Text.size()),
+        FSlots(Slots != 0 ? Slots : InitialSlots(Text.size()), TSlot{0, kEmpty}) {}
 
   // Counts the piece at Off. Pieces are taken in order, a few behind: the lookup of
   // a piece is prepared (its slot, then its entry, fetched ahead) while the ones
@@ -267,7 +274,7 @@ class TViewCounter {
 
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;
-  static constexpr uint32_t kBlockBits = 16;
+  static constexpr uint32_t kBlockBits = BlockBits;
   static constexpr uint32_t kBlockSize = 1u << kBlockBits;
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
   struct TSlot {
@@ -366,18 +373,19 @@ class TViewCounter {
   const char* FBase;
   const char* FEnd;
   std::vector<TSlot> FSlots;
-  // A block of entries fills one huge page exactly: allocated on a huge-page boundary
-  // and asked to be backed by one, it is first touched with one page fault, not 512.
+  // A block of entries that fills one huge page exactly is allocated on a huge-page
+  // boundary and asked to be backed by one: it is first touched with one page fault,
+  // not 512. Smaller blocks come from the heap.
   struct TFreeBlock {
     void operator()(TEntry* P) const { std::free(P); }
   };
   using TBlock = std::unique_ptr<TEntry[], TFreeBlock>;
   static TBlock NewBlock() {
     constexpr size_t Bytes = sizeof(TEntry) * kBlockSize;
-    static_assert(Bytes == size_t{2} << 20);
-    void* p = std::aligned_alloc(Bytes, Bytes);
+    constexpr bool huge = Bytes == size_t{2} << 20;
+    void* p = huge ? std::aligned_alloc(Bytes, Bytes) : std::malloc(Bytes);
     if (!p) throw std::bad_alloc();
-    AdviseLargeBlock(p, Bytes);
+    if (huge) AdviseLargeBlock(p, Bytes);
     return TBlock(static_cast<TEntry*>(p));
   }
   std::vector<TBlock> FBlocks;
@@ -385,6 +393,12 @@ class TViewCounter {
   TPending FRing[kAhead];
   uint64_t FPushed = 0, FDone = 0;
 };
+
+// The words of a long text fill blocks of one huge page each.
+using TViewCounter = TViewCounterOf<16>;
+// Letter groups are few: small blocks, so that a slice of a text counted on a thread
+// of its own does not fault in a whole huge page for its handful of entries.
+using TLetterGroupCounter = TViewCounterOf<10>;
 
 // What a fold makes of single code points, cached for the Basic Multilingual Plane.
 // Info.Ok is false where the fold is not usable while walking (it gives nothing, a
@@ -403,11 +417,13 @@ class TFoldedCodePoints {
 
   TFoldedCodePoints(const TCountFold& Fold, const std::string& Exclude, const std::string& Only,
                     bool CountBlanks)
-      : FFold(Fold), FExclude(Exclude), FOnly(Only), FCountBlanks(CountBlanks), FCache(0x10000) {}
+      : FFold(Fold), FExclude(Exclude), FOnly(Only), FCountBlanks(CountBlanks) {}
 
   const TInfo& Of(uint32_t Cp) {
     if (Cp < 0x10000) {
-      TInfo& i = FCache[Cp];
+      std::unique_ptr<TInfo[]>& page = FCache[Cp >> 8];
+      if (!page) page = std::make_unique<TInfo[]>(256);
+      TInfo& i = page[Cp & 0xFF];
       if (!i.Known) i = Compute(Cp);
       return i;
     }
@@ -462,7 +478,8 @@ class TFoldedCodePoints {
   const std::string& FExclude;
   const std::string& FOnly;
   bool FCountBlanks;
-  std::vector<TInfo> FCache;
+  // In pages of 256 code points, made as the text needs them.
+  std::array<std::unique_ptr<TInfo[]>, 256> FCache;
   TInfo FLarge;
 };
 
@@ -539,69 +556,171 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroupsAtPositions(std::string_view T
   return result;
 }
 
+namespace {
+
+// Letter groups have few different pieces (a text's letters, or its pairs and triples
+// of them): their counters start with a small index and grow it as they need.
+constexpr size_t kLetterGroupSlots = 4096;
+
+// Walks the characters of Text that begin in [Begin, End) and adds to Raw each group of
+// N valid characters that begins there; a group may end up to N - 1 characters behind
+// End. Begin must be where a character begins. FoldedDelta grows by what the fold adds
+// to the characters that begin in the range. False where the fold cannot be had while
+// walking (see CountLetterGroupsFolded).
+bool WalkLetterGroupsFolded(std::string_view Text, size_t Begin, size_t End, int32_t N,
+                            TFoldedCodePoints& Folded, TLetterGroupCounter& Raw, int64_t& FoldedDelta) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
+  const unsigned char* e = b + Text.size();
+  const unsigned char* p = b + Begin;
+  const unsigned char* stop = b + End;
+  std::vector<size_t> ring(static_cast<size_t>(N), 0);  // starts of the last N valid characters
+  int64_t run = 0;
+  int32_t behind = 0;  // characters walked from End on
+  while (p < e) {
+    const unsigned char* start = p;
+    if (start >= stop && (run == 0 || ++behind >= N)) break;  // no group that begins before End goes on
+    uint32_t cp;
+    int len;
+    if (!DecodeForFold(p, e, cp, len)) return false;
+    const TFoldedCodePoints::TInfo& first = Folded.Of(cp);
+    if (!first.Ok || !first.Single) return false;
+    int64_t delta = first.Delta;
+    bool valid = first.Counts;
+    p += len;
+    bool marks = false;
+    while (p < e && *p >= 0xCC) {
+      uint32_t m;
+      int mlen;
+      if (!DecodeForFold(p, e, m, mlen)) return false;
+      if (!IsCombiningMarkCp(m)) break;
+      const TFoldedCodePoints::TInfo& mi = Folded.Of(m);
+      if (!mi.Ok || !mi.Single) return false;
+      delta += mi.Delta;
+      marks = true;
+      p += mlen;
+    }
+    if (start < stop) FoldedDelta += delta;
+    if (marks || cp >= 0x10000) {  // not cached: judge the folded character itself
+      const std::string f =
+          Folded.FoldOf(std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)));
+      uint32_t fc;
+      DecodeUTF8At(reinterpret_cast<const unsigned char*>(f.data()),
+                   reinterpret_cast<const unsigned char*>(f.data()) + f.size(), fc);
+      valid = CharCounts(f, fc, Folded.Exclude(), Folded.Only(), Folded.CountBlanks());
+    }
+    if (!valid) {
+      run = 0;
+      continue;
+    }
+    const size_t s = static_cast<size_t>(start - b);
+    ring[static_cast<size_t>(run % N)] = s;
+    ++run;
+    if (run < N) continue;
+    const size_t gs = ring[static_cast<size_t>((run - N) % N)];
+    Raw.Add(gs, static_cast<size_t>(p - b) - gs);
+  }
+  return true;
+}
+
+// The first place from Pos on where a character of the walk begins: no continuation
+// byte and no combining mark (which belongs to the character before it).
+size_t NextCharacterStart(std::string_view Text, size_t Pos) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
+  const unsigned char* e = b + Text.size();
+  while (Pos < Text.size()) {
+    const unsigned char c = b[Pos];
+    if ((c & 0xC0) == 0x80) {
+      ++Pos;
+      continue;
+    }
+    if (c >= 0xCC) {
+      uint32_t cp;
+      const int len = DecodeUTF8At(b + Pos, e, cp);
+      if (len > 1 && IsCombiningMarkCp(cp)) {
+        Pos += static_cast<size_t>(len);
+        continue;
+      }
+    }
+    return Pos;
+  }
+  return Text.size();
+}
+
+// Where the slices of Text begin, with Text's size last: a single slice [0, size)
+// for texts too short to share.
+std::vector<size_t> LetterGroupSlices(std::string_view Text, const TCountSlicing& Slicing) {
+  const size_t threads = Slicing.MaxThreads != 0 ? Slicing.MaxThreads : ParallelThreadCount();
+  const size_t slices = std::min(threads, Text.size() / std::max<size_t>(Slicing.MinSliceBytes, 1));
+  std::vector<size_t> cuts{0};
+  for (size_t k = 1; k < slices; ++k) {
+    const size_t c = NextCharacterStart(Text, std::max(Text.size() / slices * k, cuts.back()));
+    if (c > cuts.back() && c < Text.size()) cuts.push_back(c);
+  }
+  cuts.push_back(Text.size());
+  return cuts;
+}
+
+}  // namespace
+
 std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, int32_t N,
                                                          const TCountFold& Fold,
                                                          const std::string& Exclude,
                                                          const std::string& Only,
-                                                         bool CountBlanks, bool AddAll) {
+                                                         bool CountBlanks, bool AddAll,
+                                                         const TCountSlicing& Slicing) {
   if (Text.size() > UINT32_MAX) return nullptr;
-  TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
-  TViewCounter raw(Text);
+  const std::vector<size_t> cuts = N > 0 ? LetterGroupSlices(Text, Slicing) : std::vector<size_t>{0, 0};
+  const size_t slices = cuts.size() - 1;
   int64_t foldedSize = static_cast<int64_t>(Text.size());
-  if (N > 0) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
-    const unsigned char* e = b + Text.size();
-    const unsigned char* p = b;
-    std::vector<size_t> ring(static_cast<size_t>(N), 0);  // starts of the last N valid characters
-    int64_t run = 0;
-    while (p < e) {
-      const unsigned char* start = p;
-      uint32_t cp;
-      int len;
-      if (!DecodeForFold(p, e, cp, len)) return nullptr;
-      const TFoldedCodePoints::TInfo& first = folded.Of(cp);
-      if (!first.Ok || !first.Single) return nullptr;
-      foldedSize += first.Delta;
-      bool valid = first.Counts;
-      p += len;
-      bool marks = false;
-      while (p < e && *p >= 0xCC) {
-        uint32_t m;
-        int mlen;
-        if (!DecodeForFold(p, e, m, mlen)) return nullptr;
-        if (!IsCombiningMarkCp(m)) break;
-        const TFoldedCodePoints::TInfo& mi = folded.Of(m);
-        if (!mi.Ok || !mi.Single) return nullptr;
-        foldedSize += mi.Delta;
-        marks = true;
-        p += mlen;
-      }
-      if (marks || cp >= 0x10000) {  // not cached: judge the folded character itself
-        const std::string f =
-            folded.FoldOf(std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)));
-        uint32_t fc;
-        DecodeUTF8At(reinterpret_cast<const unsigned char*>(f.data()),
-                     reinterpret_cast<const unsigned char*>(f.data()) + f.size(), fc);
-        valid = CharCounts(f, fc, Exclude, Only, CountBlanks);
-      }
-      if (!valid) {
-        run = 0;
-        continue;
-      }
-      const size_t s = static_cast<size_t>(start - b);
-      ring[static_cast<size_t>(run % N)] = s;
-      ++run;
-      if (run < N) continue;
-      const size_t gs = ring[static_cast<size_t>((run - N) % N)];
-      raw.Add(gs, static_cast<size_t>(p - b) - gs);
-    }
+  std::unique_ptr<TIntStrArrayObj> result;
+  auto newResult = [&] {
+    result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(static_cast<size_t>(foldedSize), N));
+    if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
+  };
+  if (slices <= 1) {
+    TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
+    TLetterGroupCounter raw(Text, kLetterGroupSlots);
+    if (N > 0 && !WalkLetterGroupsFolded(Text, 0, Text.size(), N, folded, raw, foldedSize)) return nullptr;
+    raw.Finish();
+    raw.DropIndex();
+    newResult();
+    result->Reserve(result->Count() + static_cast<int32_t>(raw.Distinct()));
+    raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
+    return result;
   }
-  raw.Finish();
-  raw.DropIndex();
-  auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(static_cast<size_t>(foldedSize), N));
-  if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
-  result->Reserve(result->Count() + static_cast<int32_t>(raw.Distinct()));
-  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
+  // Each slice counts the groups that begin in it, folded, in the order of their first
+  // occurrence there; merged in text order, every group comes where its first
+  // occurrence in the whole text puts it.
+  struct TSlice {
+    std::unique_ptr<TIntStrArrayObj> Groups;
+    int64_t FoldedDelta = 0;
+  };
+  std::vector<TSlice> part(slices);
+  std::atomic<bool> declined{false};
+  ParallelFor(
+      slices, 1,
+      [&](size_t Begin, size_t End) {
+        for (size_t k = Begin; k < End && !declined.load(std::memory_order_relaxed); ++k) {
+          TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
+          TLetterGroupCounter raw(Text, kLetterGroupSlots);
+          if (!WalkLetterGroupsFolded(Text, cuts[k], cuts[k + 1], N, folded, raw, part[k].FoldedDelta)) {
+            declined.store(true, std::memory_order_relaxed);
+            return;
+          }
+          raw.Finish();
+          raw.DropIndex();
+          // A slice's list is only merged: an index of the smallest size where it pays.
+          auto groups = std::make_unique<TIntStrArrayObj>(raw.Distinct() > 32 ? LetterGroupBuckets(SIZE_MAX, 1) : 0);
+          groups->Reserve(static_cast<int32_t>(raw.Distinct()));
+          raw.Drain([&](std::string_view Piece, int32_t Count) { groups->AddOrIncrement(Fold(Piece), Count); });
+          part[k].Groups = std::move(groups);
+        }
+      },
+      static_cast<unsigned>(slices));
+  if (declined.load()) return nullptr;
+  for (const TSlice& sl : part) foldedSize += sl.FoldedDelta;
+  newResult();
+  for (const TSlice& sl : part) result->Merge(*sl.Groups);
   return result;
 }
 
