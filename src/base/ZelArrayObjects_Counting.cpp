@@ -562,13 +562,98 @@ namespace {
 // of them): their counters start with a small index and grow it as they need.
 constexpr size_t kLetterGroupSlots = 4096;
 
-// Walks the characters of Text that begin in [Begin, End) and adds to Raw each group of
-// N valid characters that begins there; a group may end up to N - 1 characters behind
-// End. Begin must be where a character begins. FoldedDelta grows by what the fold adds
-// to the characters that begin in the range. False where the fold cannot be had while
-// walking (see CountLetterGroupsFolded).
+// The groups of one slice of a text, counted by their place in the text (unfolded).
+// Single letters of one code point of the Basic Multilingual Plane, the most of what a
+// letter count meets, are tallied in a table by code point; everything else by its bytes.
+class TLetterGroupTally {
+ public:
+  explicit TLetterGroupTally(std::string_view Text) : FText(Text), FRaw(Text, kLetterGroupSlots) {}
+
+  struct TSlot {
+    uint64_t Count = 0;
+    size_t First = 0;  // where it occurs first
+  };
+  // The slots of the code points 0-255.
+  TSlot* Low() { return PageOf(0); }
+  void AddSingle(uint32_t Cp, size_t Off) {
+    TSlot& s = PageOf(Cp >> 8)[Cp & 0xFF];
+    if (s.Count++ == 0) s.First = Off;
+  }
+  void Add(size_t Off, size_t Len) { FRaw.Add(Off, Len); }
+
+  // The single letters are tallied whatever they are; here they are judged: false when
+  // the fold of one of them cannot be had while walking, else FoldedDelta grows by what
+  // the fold adds to them and those that do not count are dropped.
+  bool JudgeSingles(TFoldedCodePoints& Folded, int64_t& FoldedDelta) {
+    for (uint32_t hi = 0; hi < FPages.size(); ++hi) {
+      if (!FPages[hi]) continue;
+      for (uint32_t lo = 0; lo < 256; ++lo) {
+        TSlot& sl = FPages[hi][lo];
+        if (sl.Count == 0) continue;
+        const TFoldedCodePoints::TInfo& in = Folded.Of(hi << 8 | lo);
+        if (!in.Ok || !in.Single) return false;
+        FoldedDelta += static_cast<int64_t>(sl.Count) * in.Delta;
+        if (!in.Counts) sl.Count = 0;
+      }
+    }
+    return true;
+  }
+
+  // Each(Piece, Count) for every piece counted, in the order of first occurrence (the
+  // tally is empty afterwards).
+  template <class F>
+  void Drain(F&& Each) {
+    FRaw.Finish();
+    FRaw.DropIndex();
+    struct TPiece {
+      size_t Off;
+      size_t Len;
+      int32_t Count;
+    };
+    std::vector<TPiece> pieces;
+    for (uint32_t hi = 0; hi < FPages.size(); ++hi) {
+      if (!FPages[hi]) continue;
+      for (uint32_t lo = 0; lo < 256; ++lo) {
+        const TSlot& sl = FPages[hi][lo];
+        const uint32_t cp = hi << 8 | lo;
+        if (sl.Count != 0)
+          pieces.push_back({sl.First, size_t{cp < 0x80 ? 1u : cp < 0x800 ? 2u : 3u},
+                            static_cast<int32_t>(std::min<uint64_t>(sl.Count, INT32_MAX))});
+      }
+      FPages[hi].reset();
+    }
+    FRaw.Drain([&](std::string_view Piece, int32_t Count) {
+      pieces.push_back({static_cast<size_t>(Piece.data() - FText.data()), Piece.size(), Count});
+    });
+    std::sort(pieces.begin(), pieces.end(), [](const TPiece& A, const TPiece& B) { return A.Off < B.Off; });
+    for (const TPiece& p : pieces) Each(FText.substr(p.Off, p.Len), p.Count);
+  }
+
+ private:
+  TSlot* PageOf(uint32_t Hi) {
+    std::unique_ptr<TSlot[]>& page = FPages[Hi];
+    if (!page) page = std::make_unique<TSlot[]>(256);
+    return page.get();
+  }
+  std::string_view FText;
+  TLetterGroupCounter FRaw;
+  std::array<std::unique_ptr<TSlot[]>, 256> FPages;
+};
+
+// Whether a UTF-8 sequence that begins with Lead can be a combining mark (U+0300-036F,
+// U+1AB0-1AFF, U+1DC0-1DFF, U+20D0-20FF, U+2DE0-2DFF, U+3099-309A, U+FE20-FE2F).
+inline bool MayBeCombiningMark(unsigned char Lead) {
+  return (Lead & 0xFE) == 0xCC || Lead - 0xE1u < 3u || Lead == 0xEF;
+}
+
+// Walks the characters of Text that begin in [Begin, End) and adds to Tally each group
+// of N valid characters that begins there; a group may end up to N - 1 characters
+// behind End. Begin must be where a character begins. FoldedDelta grows by what the
+// fold adds to the characters that begin in the range. False where the fold cannot be
+// had while walking (see CountLetterGroupsFolded).
 bool WalkLetterGroupsFolded(std::string_view Text, size_t Begin, size_t End, int32_t N,
-                            TFoldedCodePoints& Folded, TLetterGroupCounter& Raw, int64_t& FoldedDelta) {
+                            TFoldedCodePoints& Folded, TLetterGroupTally& Tally, int64_t& FoldedDelta) {
+  int64_t foldedDelta = 0;  // kept here: FoldedDelta may share a cache line with other threads' sums
   const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
   const unsigned char* e = b + Text.size();
   const unsigned char* p = b + Begin;
@@ -576,19 +661,34 @@ bool WalkLetterGroupsFolded(std::string_view Text, size_t Begin, size_t End, int
   std::vector<size_t> ring(static_cast<size_t>(N), 0);  // starts of the last N valid characters
   int64_t run = 0;
   int32_t behind = 0;  // characters walked from End on
+  TLetterGroupTally::TSlot* low = Tally.Low();
   while (p < e) {
     const unsigned char* start = p;
     if (start >= stop && (run == 0 || ++behind >= N)) break;  // no group that begins before End goes on
+    if (N == 1) {
+      // Letters of one code point of one or two bytes with no combining mark behind
+      // them are tallied as they come and judged at the end.
+      const unsigned c = *p;
+      if (c - 1u < 0x7Fu && (p + 1 == e || !MayBeCombiningMark(p[1]))) {
+        TLetterGroupTally::TSlot& sl = low[c];
+        if (sl.Count++ == 0) sl.First = static_cast<size_t>(p - b);
+        ++p;
+        continue;
+      }
+      if (c - 0xC2u < 0x1Eu && (c & 0xFE) != 0xCC && e - p >= 2 && (p[1] & 0xC0) == 0x80 &&
+          (e - p == 2 || !MayBeCombiningMark(p[2]))) {
+        Tally.AddSingle((c & 0x1Fu) << 6 | (p[1] & 0x3Fu), static_cast<size_t>(p - b));
+        p += 2;
+        continue;
+      }
+    }
     uint32_t cp;
     int len;
     if (!DecodeForFold(p, e, cp, len)) return false;
-    const TFoldedCodePoints::TInfo& first = Folded.Of(cp);
-    if (!first.Ok || !first.Single) return false;
-    int64_t delta = first.Delta;
-    bool valid = first.Counts;
     p += len;
+    int64_t delta = 0;
     bool marks = false;
-    while (p < e && *p >= 0xCC) {
+    while (p < e && MayBeCombiningMark(*p)) {
       uint32_t m;
       int mlen;
       if (!DecodeForFold(p, e, m, mlen)) return false;
@@ -599,7 +699,15 @@ bool WalkLetterGroupsFolded(std::string_view Text, size_t Begin, size_t End, int
       marks = true;
       p += mlen;
     }
-    if (start < stop) FoldedDelta += delta;
+    if (N == 1 && !marks && cp < 0x10000) {
+      Tally.AddSingle(cp, static_cast<size_t>(start - b));
+      continue;
+    }
+    const TFoldedCodePoints::TInfo& first = Folded.Of(cp);
+    if (!first.Ok || !first.Single) return false;
+    delta += first.Delta;
+    bool valid = first.Counts;
+    if (start < stop) foldedDelta += delta;
     if (marks || cp >= 0x10000) {  // not cached: judge the folded character itself
       const std::string f =
           Folded.FoldOf(std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)));
@@ -613,12 +721,18 @@ bool WalkLetterGroupsFolded(std::string_view Text, size_t Begin, size_t End, int
       continue;
     }
     const size_t s = static_cast<size_t>(start - b);
+    if (N == 1) {
+      Tally.Add(s, static_cast<size_t>(p - start));
+      continue;
+    }
     ring[static_cast<size_t>(run % N)] = s;
     ++run;
     if (run < N) continue;
     const size_t gs = ring[static_cast<size_t>((run - N) % N)];
-    Raw.Add(gs, static_cast<size_t>(p - b) - gs);
+    Tally.Add(gs, static_cast<size_t>(p - b) - gs);
   }
+  if (N == 1 && !Tally.JudgeSingles(Folded, foldedDelta)) return false;
+  FoldedDelta += foldedDelta;
   return true;
 }
 
@@ -679,13 +793,10 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, 
   };
   if (slices <= 1) {
     TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
-    TLetterGroupCounter raw(Text, kLetterGroupSlots);
-    if (N > 0 && !WalkLetterGroupsFolded(Text, 0, Text.size(), N, folded, raw, foldedSize)) return nullptr;
-    raw.Finish();
-    raw.DropIndex();
+    TLetterGroupTally tally(Text);
+    if (N > 0 && !WalkLetterGroupsFolded(Text, 0, Text.size(), N, folded, tally, foldedSize)) return nullptr;
     newResult();
-    result->Reserve(result->Count() + static_cast<int32_t>(raw.Distinct()));
-    raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
+    tally.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
     return result;
   }
   // Each slice counts the groups that begin in it, folded, in the order of their first
@@ -702,17 +813,14 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, 
       [&](size_t Begin, size_t End) {
         for (size_t k = Begin; k < End && !declined.load(std::memory_order_relaxed); ++k) {
           TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
-          TLetterGroupCounter raw(Text, kLetterGroupSlots);
-          if (!WalkLetterGroupsFolded(Text, cuts[k], cuts[k + 1], N, folded, raw, part[k].FoldedDelta)) {
+          TLetterGroupTally tally(Text);
+          if (!WalkLetterGroupsFolded(Text, cuts[k], cuts[k + 1], N, folded, tally, part[k].FoldedDelta)) {
             declined.store(true, std::memory_order_relaxed);
             return;
           }
-          raw.Finish();
-          raw.DropIndex();
-          // A slice's list is only merged: an index of the smallest size where it pays.
-          auto groups = std::make_unique<TIntStrArrayObj>(raw.Distinct() > 32 ? LetterGroupBuckets(SIZE_MAX, 1) : 0);
-          groups->Reserve(static_cast<int32_t>(raw.Distinct()));
-          raw.Drain([&](std::string_view Piece, int32_t Count) { groups->AddOrIncrement(Fold(Piece), Count); });
+          // A slice's list is only merged: a small index that grows as it needs.
+          auto groups = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(SIZE_MAX, 1));
+          tally.Drain([&](std::string_view Piece, int32_t Count) { groups->AddOrIncrement(Fold(Piece), Count); });
           part[k].Groups = std::move(groups);
         }
       },
