@@ -309,7 +309,8 @@ void TIntStrArrayObj::AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amo
 // ---------------------------------------------------------------- counting engine
 
 // Letter groups of N characters (single letters for N = 1) in the order of
-// first occurrence. Exclude and Only are lists of characters ("" = none).
+// first occurrence. Exclude and Only are lists of characters ("" = none). A long
+// text is counted on several threads (see TCountSlicing).
 std::unique_ptr<TIntStrArrayObj> CountLetterGroups(std::string_view Text, int32_t N,
                                                    const std::string& Exclude,
                                                    const std::string& Only, bool CountBlanks,

@@ -541,6 +541,12 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroups(std::string_view Text, int32_
                                                    const std::string& Exclude,
                                                    const std::string& Only, bool CountBlanks,
                                                    bool AddAll) {
+  // A long well-formed text is counted on several threads, as the folded count does
+  // with a fold that changes nothing.
+  if (N > 0 && Text.size() >= 2 * TCountSlicing{}.MinSliceBytes) {
+    const TCountFold same = [](std::string_view S) { return std::string(S); };
+    if (auto r = CountLetterGroupsFolded(Text, N, same, Exclude, Only, CountBlanks, AddAll)) return r;
+  }
   auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(Text.size(), N));
   if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
   CountGroups(Text, N, Exclude, Only, CountBlanks, false, *result);

@@ -269,4 +269,11 @@ TEST(CountingEngineTest, LetterCountsOnSeveralThreadsAgreeWithOneThread) {
   ASSERT_NE(one, nullptr);
   ASSERT_NE(many, nullptr);
   EXPECT_EQ(ItemsOf(*many), ItemsOf(*one));
+  // So is a long text counted without case merging.
+  auto same = [](std::string_view s) { return std::string(s); };
+  for (int32_t n = 1; n <= 3; ++n) {
+    auto alone = CountLetterGroupsFolded(big, n, same, "", "ABSẞÉЖΣabsßéжσ ", true, true, oneThread);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(ItemsOf(*CountLetterGroups(big, n, "", "ABSẞÉЖΣabsßéжσ ", true, true)), ItemsOf(*alone)) << n;
+  }
 }
