@@ -312,7 +312,8 @@ void TIntStrArrayObj::AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amo
 // ---------------------------------------------------------------- counting engine
 
 // Letter groups of N characters (single letters for N = 1) in the order of
-// first occurrence. Exclude and Only are lists of characters ("" = none).
+// first occurrence. Exclude and Only are lists of characters ("" = none). A long
+// text is counted on several threads (see TCountSlicing).
 std::unique_ptr<TIntStrArrayObj> CountLetterGroups(std::string_view Text, int32_t N,
                                                    const std::string& Exclude,
                                                    const std::string& Only, bool CountBlanks,
@@ -345,11 +346,22 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
 // False, with Into unchanged, where CountWordsFolded gives null.
 bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
                           const std::string& Only, TIntStrArrayObj& Into);
+// How a long text's letter groups are counted on several threads: a text of at least
+// two slices of MinSliceBytes is cut into up to MaxThreads slices (0: one per core),
+// each cut before a character (never inside a code point, never before a combining
+// mark), and each slice is counted on a thread of its own. The slices' lists are
+// merged in text order, so the result is the same as counting on one thread.
+struct TCountSlicing {
+  size_t MinSliceBytes = size_t{1} << 20;
+  unsigned MaxThreads = 0;
+};
+// Fold is then called on several threads at once.
 std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, int32_t N,
                                                          const TCountFold& Fold,
                                                          const std::string& Exclude,
                                                          const std::string& Only,
-                                                         bool CountBlanks, bool AddAll);
+                                                         bool CountBlanks, bool AddAll,
+                                                         const TCountSlicing& Slicing = {});
 std::unique_ptr<TStrArrayObj> LetterGroupsOfText(std::string_view Text, int32_t N);
 std::unique_ptr<TStrArrayObj> CombineLetterGroups(const TStrArrayObj& List, int32_t N);
 // Number of groups CombineLetterGroups would produce (refuse absurd sizes first).

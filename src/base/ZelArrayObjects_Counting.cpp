@@ -1,6 +1,7 @@
 // The counting engine: letter groups, words and syllables of a text.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <unordered_set>
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include "ZelArrayObjects.h"
 #include "ZelArrayObjects_Utf8.h"
 #include "ZelHashTables.h"
+#include "ZelParallel.h"
 
 namespace {
 
@@ -220,10 +222,15 @@ std::string_view TrimBelow33(std::string_view S) {
 // pieces in the order of their first occurrence, each with its number (saturating).
 // An entry keeps the first 16 bytes of its piece, so that a probe compares the hash,
 // then the length and those bytes, and touches the text only for longer pieces.
-class TViewCounter {
+// Entries are kept in blocks of 2^BlockBits.
+template <uint32_t BlockBits>
+class TViewCounterOf {
  public:
-  explicit TViewCounter(std::string_view Text)
-      : FBase(Text.data()), FEnd(Text.data() + Text.size()), FSlots(InitialSlots(Text.size()), TSlot{0, kEmpty}) {}
+  // Slots: the index's first size (a power of two), 0 for one that suits the text's size.
+  explicit TViewCounterOf(std::string_view Text, size_t Slots = 0)
+      : FBase(Text.data()),
+        FEnd(Text.data() + Text.size()),
+        FSlots(Slots != 0 ? Slots : InitialSlots(Text.size()), TSlot{0, kEmpty}) {}
 
   // Counts the piece at Off. Pieces are taken in order, a few behind: the lookup of
   // a piece is prepared (its slot, then its entry, fetched ahead) while the ones
@@ -267,7 +274,7 @@ class TViewCounter {
 
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;
-  static constexpr uint32_t kBlockBits = 16;
+  static constexpr uint32_t kBlockBits = BlockBits;
   static constexpr uint32_t kBlockSize = 1u << kBlockBits;
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
   struct TSlot {
@@ -363,21 +370,38 @@ class TViewCounter {
   const char* FBase;
   const char* FEnd;
   zelblocks::TBlockVector<TSlot> FSlots;
-  // A block of entries fills one huge page exactly: mapped on a huge-page boundary
-  // and asked to be backed by one, it is first touched with one page fault, not 512,
-  // and given back to the system when it is freed.
+  // A block of entries that fills one huge page exactly is mapped on a huge-page
+  // boundary and asked to be backed by one: it is first touched with one page fault,
+  // not 512, and given back to the system when it is freed. Smaller blocks come from
+  // the heap.
   static constexpr size_t kBlockBytes = sizeof(TEntry) * kBlockSize;
-  static_assert(kBlockBytes == zelblocks::kHugePage);
+  static constexpr bool kHugeBlocks = kBlockBytes == zelblocks::kHugePage;
   struct TFreeBlock {
-    void operator()(TEntry* P) const { zelblocks::UnmapBlock(P, kBlockBytes); }
+    void operator()(TEntry* P) const {
+      if constexpr (kHugeBlocks)
+        zelblocks::UnmapBlock(P, kBlockBytes);
+      else
+        std::free(P);
+    }
   };
   using TBlock = std::unique_ptr<TEntry[], TFreeBlock>;
-  static TBlock NewBlock() { return TBlock(static_cast<TEntry*>(zelblocks::MapBlock(kBlockBytes))); }
+  static TBlock NewBlock() {
+    if constexpr (kHugeBlocks) return TBlock(static_cast<TEntry*>(zelblocks::MapBlock(kBlockBytes)));
+    void* p = std::malloc(kBlockBytes);
+    if (!p) throw std::bad_alloc();
+    return TBlock(static_cast<TEntry*>(p));
+  }
   std::vector<TBlock> FBlocks;
   uint32_t FCount = 0;
   TPending FRing[kAhead];
   uint64_t FPushed = 0, FDone = 0;
 };
+
+// The words of a long text fill blocks of one huge page each.
+using TViewCounter = TViewCounterOf<16>;
+// Letter groups are few: small blocks, so that a slice of a text counted on a thread
+// of its own does not fault in a whole huge page for its handful of entries.
+using TLetterGroupCounter = TViewCounterOf<10>;
 
 // What a fold makes of single code points, cached for the Basic Multilingual Plane.
 // Info.Ok is false where the fold is not usable while walking (it gives nothing, a
@@ -396,11 +420,13 @@ class TFoldedCodePoints {
 
   TFoldedCodePoints(const TCountFold& Fold, const std::string& Exclude, const std::string& Only,
                     bool CountBlanks)
-      : FFold(Fold), FExclude(Exclude), FOnly(Only), FCountBlanks(CountBlanks), FCache(0x10000) {}
+      : FFold(Fold), FExclude(Exclude), FOnly(Only), FCountBlanks(CountBlanks) {}
 
   const TInfo& Of(uint32_t Cp) {
     if (Cp < 0x10000) {
-      TInfo& i = FCache[Cp];
+      std::unique_ptr<TInfo[]>& page = FCache[Cp >> 8];
+      if (!page) page = std::make_unique<TInfo[]>(256);
+      TInfo& i = page[Cp & 0xFF];
       if (!i.Known) i = Compute(Cp);
       return i;
     }
@@ -455,7 +481,8 @@ class TFoldedCodePoints {
   const std::string& FExclude;
   const std::string& FOnly;
   bool FCountBlanks;
-  std::vector<TInfo> FCache;
+  // In pages of 256 code points, made as the text needs them.
+  std::array<std::unique_ptr<TInfo[]>, 256> FCache;
   TInfo FLarge;
 };
 
@@ -517,6 +544,12 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroups(std::string_view Text, int32_
                                                    const std::string& Exclude,
                                                    const std::string& Only, bool CountBlanks,
                                                    bool AddAll) {
+  // A long well-formed text is counted on several threads, as the folded count does
+  // with a fold that changes nothing.
+  if (N > 0 && Text.size() >= 2 * TCountSlicing{}.MinSliceBytes) {
+    const TCountFold same = [](std::string_view S) { return std::string(S); };
+    if (auto r = CountLetterGroupsFolded(Text, N, same, Exclude, Only, CountBlanks, AddAll)) return r;
+  }
   auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(Text.size(), N));
   if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
   CountGroups(Text, N, Exclude, Only, CountBlanks, false, *result);
@@ -532,69 +565,279 @@ std::unique_ptr<TIntStrArrayObj> CountLetterGroupsAtPositions(std::string_view T
   return result;
 }
 
+namespace {
+
+// Letter groups have few different pieces (a text's letters, or its pairs and triples
+// of them): their counters start with a small index and grow it as they need.
+constexpr size_t kLetterGroupSlots = 4096;
+
+// The groups of one slice of a text, counted by their place in the text (unfolded).
+// Single letters of one code point of the Basic Multilingual Plane, the most of what a
+// letter count meets, are tallied in a table by code point; everything else by its bytes.
+class TLetterGroupTally {
+ public:
+  explicit TLetterGroupTally(std::string_view Text) : FText(Text), FRaw(Text, kLetterGroupSlots) {}
+
+  struct TSlot {
+    uint64_t Count = 0;
+    size_t First = 0;  // where it occurs first
+  };
+  // The slots of the code points 0-255.
+  TSlot* Low() { return PageOf(0); }
+  void AddSingle(uint32_t Cp, size_t Off) {
+    TSlot& s = PageOf(Cp >> 8)[Cp & 0xFF];
+    if (s.Count++ == 0) s.First = Off;
+  }
+  void Add(size_t Off, size_t Len) { FRaw.Add(Off, Len); }
+
+  // The single letters are tallied whatever they are; here they are judged: false when
+  // the fold of one of them cannot be had while walking, else FoldedDelta grows by what
+  // the fold adds to them and those that do not count are dropped.
+  bool JudgeSingles(TFoldedCodePoints& Folded, int64_t& FoldedDelta) {
+    for (uint32_t hi = 0; hi < FPages.size(); ++hi) {
+      if (!FPages[hi]) continue;
+      for (uint32_t lo = 0; lo < 256; ++lo) {
+        TSlot& sl = FPages[hi][lo];
+        if (sl.Count == 0) continue;
+        const TFoldedCodePoints::TInfo& in = Folded.Of(hi << 8 | lo);
+        if (!in.Ok || !in.Single) return false;
+        FoldedDelta += static_cast<int64_t>(sl.Count) * in.Delta;
+        if (!in.Counts) sl.Count = 0;
+      }
+    }
+    return true;
+  }
+
+  // Each(Piece, Count) for every piece counted, in the order of first occurrence (the
+  // tally is empty afterwards).
+  template <class F>
+  void Drain(F&& Each) {
+    FRaw.Finish();
+    FRaw.DropIndex();
+    struct TPiece {
+      size_t Off;
+      size_t Len;
+      int32_t Count;
+    };
+    std::vector<TPiece> pieces;
+    for (uint32_t hi = 0; hi < FPages.size(); ++hi) {
+      if (!FPages[hi]) continue;
+      for (uint32_t lo = 0; lo < 256; ++lo) {
+        const TSlot& sl = FPages[hi][lo];
+        const uint32_t cp = hi << 8 | lo;
+        if (sl.Count != 0)
+          pieces.push_back({sl.First, size_t{cp < 0x80 ? 1u : cp < 0x800 ? 2u : 3u},
+                            static_cast<int32_t>(std::min<uint64_t>(sl.Count, INT32_MAX))});
+      }
+      FPages[hi].reset();
+    }
+    FRaw.Drain([&](std::string_view Piece, int32_t Count) {
+      pieces.push_back({static_cast<size_t>(Piece.data() - FText.data()), Piece.size(), Count});
+    });
+    std::sort(pieces.begin(), pieces.end(), [](const TPiece& A, const TPiece& B) { return A.Off < B.Off; });
+    for (const TPiece& p : pieces) Each(FText.substr(p.Off, p.Len), p.Count);
+  }
+
+ private:
+  TSlot* PageOf(uint32_t Hi) {
+    std::unique_ptr<TSlot[]>& page = FPages[Hi];
+    if (!page) page = std::make_unique<TSlot[]>(256);
+    return page.get();
+  }
+  std::string_view FText;
+  TLetterGroupCounter FRaw;
+  std::array<std::unique_ptr<TSlot[]>, 256> FPages;
+};
+
+// Whether a UTF-8 sequence that begins with Lead can be a combining mark (U+0300-036F,
+// U+1AB0-1AFF, U+1DC0-1DFF, U+20D0-20FF, U+2DE0-2DFF, U+3099-309A, U+FE20-FE2F).
+inline bool MayBeCombiningMark(unsigned char Lead) {
+  return (Lead & 0xFE) == 0xCC || Lead - 0xE1u < 3u || Lead == 0xEF;
+}
+
+// Walks the characters of Text that begin in [Begin, End) and adds to Tally each group
+// of N valid characters that begins there; a group may end up to N - 1 characters
+// behind End. Begin must be where a character begins. FoldedDelta grows by what the
+// fold adds to the characters that begin in the range. False where the fold cannot be
+// had while walking (see CountLetterGroupsFolded).
+bool WalkLetterGroupsFolded(std::string_view Text, size_t Begin, size_t End, int32_t N,
+                            TFoldedCodePoints& Folded, TLetterGroupTally& Tally, int64_t& FoldedDelta) {
+  int64_t foldedDelta = 0;  // kept here: FoldedDelta may share a cache line with other threads' sums
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
+  const unsigned char* e = b + Text.size();
+  const unsigned char* p = b + Begin;
+  const unsigned char* stop = b + End;
+  std::vector<size_t> ring(static_cast<size_t>(N), 0);  // starts of the last N valid characters
+  int64_t run = 0;
+  int32_t behind = 0;  // characters walked from End on
+  TLetterGroupTally::TSlot* low = Tally.Low();
+  while (p < e) {
+    const unsigned char* start = p;
+    if (start >= stop && (run == 0 || ++behind >= N)) break;  // no group that begins before End goes on
+    if (N == 1) {
+      // Letters of one code point of one or two bytes with no combining mark behind
+      // them are tallied as they come and judged at the end.
+      const unsigned c = *p;
+      if (c - 1u < 0x7Fu && (p + 1 == e || !MayBeCombiningMark(p[1]))) {
+        TLetterGroupTally::TSlot& sl = low[c];
+        if (sl.Count++ == 0) sl.First = static_cast<size_t>(p - b);
+        ++p;
+        continue;
+      }
+      if (c - 0xC2u < 0x1Eu && (c & 0xFE) != 0xCC && e - p >= 2 && (p[1] & 0xC0) == 0x80 &&
+          (e - p == 2 || !MayBeCombiningMark(p[2]))) {
+        Tally.AddSingle((c & 0x1Fu) << 6 | (p[1] & 0x3Fu), static_cast<size_t>(p - b));
+        p += 2;
+        continue;
+      }
+    }
+    uint32_t cp;
+    int len;
+    if (!DecodeForFold(p, e, cp, len)) return false;
+    p += len;
+    int64_t delta = 0;
+    bool marks = false;
+    while (p < e && MayBeCombiningMark(*p)) {
+      uint32_t m;
+      int mlen;
+      if (!DecodeForFold(p, e, m, mlen)) return false;
+      if (!IsCombiningMarkCp(m)) break;
+      const TFoldedCodePoints::TInfo& mi = Folded.Of(m);
+      if (!mi.Ok || !mi.Single) return false;
+      delta += mi.Delta;
+      marks = true;
+      p += mlen;
+    }
+    if (N == 1 && !marks && cp < 0x10000) {
+      Tally.AddSingle(cp, static_cast<size_t>(start - b));
+      continue;
+    }
+    const TFoldedCodePoints::TInfo& first = Folded.Of(cp);
+    if (!first.Ok || !first.Single) return false;
+    delta += first.Delta;
+    bool valid = first.Counts;
+    if (start < stop) foldedDelta += delta;
+    if (marks || cp >= 0x10000) {  // not cached: judge the folded character itself
+      const std::string f =
+          Folded.FoldOf(std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)));
+      uint32_t fc;
+      DecodeUTF8At(reinterpret_cast<const unsigned char*>(f.data()),
+                   reinterpret_cast<const unsigned char*>(f.data()) + f.size(), fc);
+      valid = CharCounts(f, fc, Folded.Exclude(), Folded.Only(), Folded.CountBlanks());
+    }
+    if (!valid) {
+      run = 0;
+      continue;
+    }
+    const size_t s = static_cast<size_t>(start - b);
+    if (N == 1) {
+      Tally.Add(s, static_cast<size_t>(p - start));
+      continue;
+    }
+    ring[static_cast<size_t>(run % N)] = s;
+    ++run;
+    if (run < N) continue;
+    const size_t gs = ring[static_cast<size_t>((run - N) % N)];
+    Tally.Add(gs, static_cast<size_t>(p - b) - gs);
+  }
+  if (N == 1 && !Tally.JudgeSingles(Folded, foldedDelta)) return false;
+  FoldedDelta += foldedDelta;
+  return true;
+}
+
+// The first place from Pos on where a character of the walk begins: no continuation
+// byte and no combining mark (which belongs to the character before it).
+size_t NextCharacterStart(std::string_view Text, size_t Pos) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
+  const unsigned char* e = b + Text.size();
+  while (Pos < Text.size()) {
+    const unsigned char c = b[Pos];
+    if ((c & 0xC0) == 0x80) {
+      ++Pos;
+      continue;
+    }
+    if (c >= 0xCC) {
+      uint32_t cp;
+      const int len = DecodeUTF8At(b + Pos, e, cp);
+      if (len > 1 && IsCombiningMarkCp(cp)) {
+        Pos += static_cast<size_t>(len);
+        continue;
+      }
+    }
+    return Pos;
+  }
+  return Text.size();
+}
+
+// Where the slices of Text begin, with Text's size last: a single slice [0, size)
+// for texts too short to share.
+std::vector<size_t> LetterGroupSlices(std::string_view Text, const TCountSlicing& Slicing) {
+  const size_t threads = Slicing.MaxThreads != 0 ? Slicing.MaxThreads : ParallelThreadCount();
+  const size_t slices = std::min(threads, Text.size() / std::max<size_t>(Slicing.MinSliceBytes, 1));
+  std::vector<size_t> cuts{0};
+  for (size_t k = 1; k < slices; ++k) {
+    const size_t c = NextCharacterStart(Text, std::max(Text.size() / slices * k, cuts.back()));
+    if (c > cuts.back() && c < Text.size()) cuts.push_back(c);
+  }
+  cuts.push_back(Text.size());
+  return cuts;
+}
+
+}  // namespace
+
 std::unique_ptr<TIntStrArrayObj> CountLetterGroupsFolded(std::string_view Text, int32_t N,
                                                          const TCountFold& Fold,
                                                          const std::string& Exclude,
                                                          const std::string& Only,
-                                                         bool CountBlanks, bool AddAll) {
+                                                         bool CountBlanks, bool AddAll,
+                                                         const TCountSlicing& Slicing) {
   if (Text.size() > UINT32_MAX) return nullptr;
-  TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
-  TViewCounter raw(Text);
+  const std::vector<size_t> cuts = N > 0 ? LetterGroupSlices(Text, Slicing) : std::vector<size_t>{0, 0};
+  const size_t slices = cuts.size() - 1;
   int64_t foldedSize = static_cast<int64_t>(Text.size());
-  if (N > 0) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
-    const unsigned char* e = b + Text.size();
-    const unsigned char* p = b;
-    std::vector<size_t> ring(static_cast<size_t>(N), 0);  // starts of the last N valid characters
-    int64_t run = 0;
-    while (p < e) {
-      const unsigned char* start = p;
-      uint32_t cp;
-      int len;
-      if (!DecodeForFold(p, e, cp, len)) return nullptr;
-      const TFoldedCodePoints::TInfo& first = folded.Of(cp);
-      if (!first.Ok || !first.Single) return nullptr;
-      foldedSize += first.Delta;
-      bool valid = first.Counts;
-      p += len;
-      bool marks = false;
-      while (p < e && *p >= 0xCC) {
-        uint32_t m;
-        int mlen;
-        if (!DecodeForFold(p, e, m, mlen)) return nullptr;
-        if (!IsCombiningMarkCp(m)) break;
-        const TFoldedCodePoints::TInfo& mi = folded.Of(m);
-        if (!mi.Ok || !mi.Single) return nullptr;
-        foldedSize += mi.Delta;
-        marks = true;
-        p += mlen;
-      }
-      if (marks || cp >= 0x10000) {  // not cached: judge the folded character itself
-        const std::string f =
-            folded.FoldOf(std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)));
-        uint32_t fc;
-        DecodeUTF8At(reinterpret_cast<const unsigned char*>(f.data()),
-                     reinterpret_cast<const unsigned char*>(f.data()) + f.size(), fc);
-        valid = CharCounts(f, fc, Exclude, Only, CountBlanks);
-      }
-      if (!valid) {
-        run = 0;
-        continue;
-      }
-      const size_t s = static_cast<size_t>(start - b);
-      ring[static_cast<size_t>(run % N)] = s;
-      ++run;
-      if (run < N) continue;
-      const size_t gs = ring[static_cast<size_t>((run - N) % N)];
-      raw.Add(gs, static_cast<size_t>(p - b) - gs);
-    }
+  std::unique_ptr<TIntStrArrayObj> result;
+  auto newResult = [&] {
+    result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(static_cast<size_t>(foldedSize), N));
+    if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
+  };
+  if (slices <= 1) {
+    TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
+    TLetterGroupTally tally(Text);
+    if (N > 0 && !WalkLetterGroupsFolded(Text, 0, Text.size(), N, folded, tally, foldedSize)) return nullptr;
+    newResult();
+    tally.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
+    return result;
   }
-  raw.Finish();
-  raw.DropIndex();
-  auto result = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(static_cast<size_t>(foldedSize), N));
-  if (AddAll && !Only.empty()) result->AddStrArrayObj(0, *LetterGroupsOfText(Only, N));
-  result->Reserve(result->Count() + static_cast<int32_t>(raw.Distinct()));
-  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
+  // Each slice counts the groups that begin in it, folded, in the order of their first
+  // occurrence there; merged in text order, every group comes where its first
+  // occurrence in the whole text puts it.
+  struct TSlice {
+    std::unique_ptr<TIntStrArrayObj> Groups;
+    int64_t FoldedDelta = 0;
+  };
+  std::vector<TSlice> part(slices);
+  std::atomic<bool> declined{false};
+  ParallelFor(
+      slices, 1,
+      [&](size_t Begin, size_t End) {
+        for (size_t k = Begin; k < End && !declined.load(std::memory_order_relaxed); ++k) {
+          TFoldedCodePoints folded(Fold, Exclude, Only, CountBlanks);
+          TLetterGroupTally tally(Text);
+          if (!WalkLetterGroupsFolded(Text, cuts[k], cuts[k + 1], N, folded, tally, part[k].FoldedDelta)) {
+            declined.store(true, std::memory_order_relaxed);
+            return;
+          }
+          // A slice's list is only merged: a small index that grows as it needs.
+          auto groups = std::make_unique<TIntStrArrayObj>(LetterGroupBuckets(SIZE_MAX, 1));
+          tally.Drain([&](std::string_view Piece, int32_t Count) { groups->AddOrIncrement(Fold(Piece), Count); });
+          part[k].Groups = std::move(groups);
+        }
+      },
+      static_cast<unsigned>(slices));
+  if (declined.load()) return nullptr;
+  for (const TSlice& sl : part) foldedSize += sl.FoldedDelta;
+  newResult();
+  for (const TSlice& sl : part) result->Merge(*sl.Groups);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -430,19 +431,28 @@ public:
       throw ETextFileError("\"" + FName + "\" is too large to be read");
     }
     size_t got = 0;
+    try {
+      got = ReadInto(Pos, static_cast<size_t>(Count), Out.data() + old);
+    } catch (...) {
+      Out.resize(old);
+      throw;
+    }
+    Out.resize(old + got);
+  }
+  // Reads up to Count bytes at Pos into Buf; gives the number read (fewer at the end of
+  // the file).
+  size_t ReadInto(uint64_t Pos, size_t Count, char* Buf) {
+    size_t got = 0;
     while (got < Count) {
-      ssize_t r = ::pread(FFd, Out.data() + old + got, static_cast<size_t>(Count) - got,
-                          static_cast<off_t>(Pos + got));
+      ssize_t r = ::pread(FFd, Buf + got, Count - got, static_cast<off_t>(Pos + got));
       if (r < 0) {
         if (errno == EINTR) continue;
-        int e = errno;
-        Out.resize(old);
-        throw ETextFileError(SysError("Cannot read", FName, e));
+        throw ETextFileError(SysError("Cannot read", FName, errno));
       }
       if (r == 0) break;
       got += static_cast<size_t>(r);
     }
-    Out.resize(old + got);
+    return got;
   }
 
 private:
@@ -1156,18 +1166,19 @@ void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::stri
 std::string ReadTextFile(const std::string& FileName) {
   TReadFile f;
   if (!f.Open(FileName)) return std::string();
-  // Read in blocks, each judged for the detection while it is still in the cache.
+  // Read in blocks into a small buffer that stays in the cache, each judged for the
+  // detection there and then appended: the text's fresh memory is written once.
   std::string bytes;
   TByteJudge judge;
   const uint64_t size = f.Size();
-  constexpr uint64_t Block = uint64_t{2} << 20;
+  constexpr uint64_t Block = uint64_t{256} << 10;
   f.Reserve(bytes, size);
+  const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(std::min(Block, std::max<uint64_t>(size, 1)))]);
   for (uint64_t pos = 0; pos < size; pos += Block) {
-    const size_t old = bytes.size();
-    const uint64_t want = std::min(Block, size - pos);
-    f.ReadAt(pos, want, bytes);
-    const size_t got = bytes.size() - old;
-    judge.Add(reinterpret_cast<const unsigned char*>(bytes.data()) + old, got);
+    const size_t want = static_cast<size_t>(std::min(Block, size - pos));
+    const size_t got = f.ReadInto(pos, want, buffer.get());
+    judge.Add(reinterpret_cast<const unsigned char*>(buffer.get()), got);
+    bytes.append(buffer.get(), got);
     if (got < want) break;  // the file became shorter
   }
   TEncodingID enc = encASCII;

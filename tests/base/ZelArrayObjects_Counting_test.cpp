@@ -216,3 +216,64 @@ TEST(CountingEngineTest, FoldedCountsDeclineWhatTheWalkCannotFold) {
   EXPECT_EQ(ok->GetStr(0), UTF8UpperCase("Straße"));
   EXPECT_EQ(ok->GetInt(0), 2);
 }
+
+// A letter count shared among threads gives what one thread gives: same items, same
+// numbers, same order, same kind of list. The slices are made a few bytes long, so that
+// their borders fall everywhere: inside multi-byte letters, between a letter and its
+// combining marks (several of them in a row), in runs of marks, between upper and lower
+// case of one letter, inside groups of two and three letters; a stray byte or a NUL in
+// some texts makes both decline.
+TEST(CountingEngineTest, LetterCountsOnSeveralThreadsAgreeWithOneThread) {
+  const std::vector<std::string> pieces = {
+      "a", "A", "b", "B", "ß", "ẞ", "é", "É", "e\xCC\x81", "E\xCC\x81\xCC\xA3", "\xCC\x88", "\xCC\x81\xCC\x82",
+      "ж", "Ж", "σ", "Σ", "ς", "ǆ", "Ǆ", "日", "𝔄", "😀", "\xF0\x9D\x94\x84\xCC\x81", "ı", "İ", " ", " ",
+      "\r\n", ".", "1", "'"};
+  const std::vector<std::pair<std::string, std::string>> lists = {
+      {"", ""}, {".,-'1", ""}, {"", "ABSẞÉЖΣ"}, {"É", ""}};
+  const TCountFold folds[] = {
+      [](std::string_view s) { return UTF8UpperCase(s); },
+      [](std::string_view s) { return UTF8UpperCase(ReplaceAll(s, "ß", "SS")); },
+      [](std::string_view s) { return std::string(s); },
+  };
+  const TCountSlicing oneThread{SIZE_MAX, 1};
+  std::mt19937 rng(4711);
+  int threaded = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const size_t len = round % 4 == 0 ? 500 + rng() % 3000 : 2 + rng() % 80;
+    for (size_t k = 0; k < len; ++k) text += pieces[rng() % pieces.size()];
+    if (round % 19 == 4) text.insert(rng() % (text.size() + 1), 1, '\xFF');
+    if (round % 29 == 6) text.insert(rng() % (text.size() + 1), 1, '\0');
+    const auto& fold = folds[round % 3];
+    const auto& [ex, only] = lists[(round / 3) % lists.size()];
+    const int32_t n = 1 + round % 3;
+    const bool blanks = round % 2, addAll = round % 5 == 0;
+    const TCountSlicing slicing{1 + rng() % 7, 2 + static_cast<unsigned>(rng() % 7)};
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto one = CountLetterGroupsFolded(text, n, fold, ex, only, blanks, addAll, oneThread);
+    auto many = CountLetterGroupsFolded(text, n, fold, ex, only, blanks, addAll, slicing);
+    ASSERT_EQ(one == nullptr, many == nullptr);
+    if (!one) continue;
+    ++threaded;
+    EXPECT_EQ(ItemsOf(*many), ItemsOf(*one));
+    EXPECT_EQ(many->Hashed(), one->Hashed());
+  }
+  EXPECT_GT(threaded, 230);  // the fold of ß to SS makes both decline
+
+  // A text beyond the default threshold is shared among the cores as it stands.
+  std::string big;
+  while (big.size() < (size_t{5} << 19)) big += pieces[rng() % pieces.size()];
+  auto upper = [](std::string_view s) { return UTF8UpperCase(s); };
+  auto one = CountLetterGroupsFolded(big, 2, upper, "", "", false, false, oneThread);
+  auto many = CountLetterGroupsFolded(big, 2, upper, "", "", false, false);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(many, nullptr);
+  EXPECT_EQ(ItemsOf(*many), ItemsOf(*one));
+  // So is a long text counted without case merging.
+  auto same = [](std::string_view s) { return std::string(s); };
+  for (int32_t n = 1; n <= 3; ++n) {
+    auto alone = CountLetterGroupsFolded(big, n, same, "", "ABSẞÉЖΣabsßéжσ ", true, true, oneThread);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(ItemsOf(*CountLetterGroups(big, n, "", "ABSẞÉЖΣabsßéжσ ", true, true)), ItemsOf(*alone)) << n;
+  }
+}
