@@ -1,6 +1,7 @@
 #include "PlatformFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -227,7 +228,10 @@ void TAtomicFileWriter::Fail(const std::string& What, int Err) {
 
 void TAtomicFileWriter::TBlock::Grow(std::size_t Want) {
   if (Want <= Capacity) return;
-  const std::size_t cap = std::max(Want, WriteBufferSize);
+  // Rounded up to a power of two: pieces of about one size (a writer's blocks of up to a
+  // megabyte, a few bytes more or less each time) then keep reusing the same blocks, where
+  // a block of exactly the first size would be replaced by fresh memory again and again.
+  const std::size_t cap = std::bit_ceil(std::max(Want, WriteBufferSize));
   std::unique_ptr<char[]> d(new char[cap]);
   if (Size > 0) std::memcpy(d.get(), Data.get(), Size);
   Data = std::move(d);
