@@ -236,7 +236,8 @@ TDocCSV::TDocCSV()
 TDocCSV::~TDocCSV() { Clear(); }
 
 void TDocCSV::Clear() {
-  for (auto& Row : Data) Row.clear();
+  // Emptying the table empties every row with it: one pass over a table of a million
+  // rows, not two.
   Data.clear();
   FStoredMixed->Clear();
 }
