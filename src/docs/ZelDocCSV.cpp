@@ -13,9 +13,10 @@
 namespace {
 
 // The plain form of TQuoteObj::TableToText (one line separator, one field separator),
-// written in a single pass over the table into a block buffer that is handed on whenever
-// it is full: to a string, or straight to a file. The counter's tables can have millions
-// of cells. A differential test keeps it equal to TQuoteObj.
+// written in a single pass over the table into room its output gives block by block: a
+// block of its own handed on to a string or a converting file writer, or straight into
+// the file writer's own blocks. The counter's tables can have millions of cells. Differential
+// tests keep it equal to TQuoteObj.
 class TPlainCSVWriter {
 public:
   TPlainCSVWriter(const std::string& LineSep, const std::string& FieldSep, const std::string& Quote,

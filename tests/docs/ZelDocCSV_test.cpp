@@ -27,6 +27,15 @@ void SetWrite(TDocCSV& D, const std::string& Sep, const std::string& Quote = "\"
   D.QuoteCharacter().Write().SetFromChar(Quote);
 }
 
+// Numbers below N from a fixed seed: the same tables on every run.
+struct TSeededNumbers {
+  uint32_t Seed;
+  uint32_t operator()(uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  }
+};
+
 std::string Hex(const std::string& S) {
   static const char* H = "0123456789abcdef";
   std::string R;
@@ -344,11 +353,7 @@ TEST(DocCSV, PlainWriterAgreesWithQuoteObjOnLongCellsAndLargeTables) {
 // Saving writes the text block by block as it is made; the file must hold exactly what
 // converting the whole text gives, also where blocks end inside a character.
 TEST(DocCSV, SaveToFileEqualsWholeTextWritten) {
-  uint32_t Seed = 7;
-  auto Next = [&](uint32_t N) {
-    Seed = Seed * 1103515245u + 12345u;
-    return (Seed >> 8) % N;
-  };
+  TSeededNumbers Next{7u};
   const std::string Alphabet[] = {"item", "12", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", ";",
                                   "\"", "\xff", "\xe2\x82", "\r\n", "x"};
   TDocCSV D;
@@ -386,11 +391,7 @@ TEST(DocCSV, SaveToFileEqualsWholeTextWritten) {
 // exactly the table as TQuoteObj quotes it: empty cells, wide and combining characters,
 // quotes, separators and line breaks inside cells, cells longer than any block.
 TEST(DocCSV, SaveToFileEqualsTheQuotedTable) {
-  uint32_t Seed = 31;
-  auto Next = [&](uint32_t N) {
-    Seed = Seed * 1103515245u + 12345u;
-    return (Seed >> 8) % N;
-  };
+  TSeededNumbers Next{31u};
   const std::string Alphabet[] = {"item", "7", "\xe4\xb8\xad", "\xef\xbc\xa1", "e\xcc\x81", "\xf0\x9f\x98\x80",
                                   ";", ",", "\"", "\r\n", "\n", "\r", "\t", " ", "\xc3\xa9"};
   TStrArray2D T(120000);
