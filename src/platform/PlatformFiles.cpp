@@ -342,9 +342,19 @@ bool TAtomicFileWriter::FlushBuffer() {
 }
 
 bool TAtomicFileWriter::Hand(const char* Data, std::size_t Size) {
-  if (!UsesBackground()) return WriteOut(Data, Size);
-  // The caller's bytes are copied into blocks, so that the caller may go on at once.
   constexpr std::size_t Piece = std::size_t{4} << 20;
+  if (!UsesBackground()) {
+    // Written here in pieces: the disk starts on the first pieces (WriteRaw starts their
+    // write-out) while the later ones are still being handed to the system.
+    while (Size > 0) {
+      const std::size_t n = std::min(Size, Piece);
+      if (!WriteOut(Data, n)) return false;
+      Data += n;
+      Size -= n;
+    }
+    return true;
+  }
+  // The caller's bytes are copied into blocks, so that the caller may go on at once.
   while (Size > 0) {
     const std::size_t n = std::min(Size, Piece);
     FBuffer.Grow(n);
