@@ -16,8 +16,17 @@
 // - XLSX and ODS of 10^6 cells against openpyxl's write-only mode (its save timed).
 // Page faults (minor, from the child's rusage: load-independent) are printed beside
 // the times.
+// The writer rows (csv, txt, xlsx, ods) write both sides' files into one folder: by
+// default the RAM-backed /dev/shm when it exists (both sides still flush their files to
+// "disk" and rename them, which costs little there: the rows measure the writers' own
+// work, not the disk), else the temporary folder; --dir names another folder, e.g. one
+// on the real disk. The folder is printed with the rows.
+// The CSV row times TDocCSV::SaveToFile alone, as the peer times its writer alone: the
+// table is handed to the TDocCSV before and freed after (the peer's list also outlives its
+// timing). With BENCH_SPLIT set, the CSV child also prints the save with handing over and
+// freeing, and the text-table child its making and writing apart.
 // usage: fresh_process_bench [--pairs N] [--sizes 10,30,100] [--rows words,letters,
-//        memory,csv,txt,xlsx,ods]
+//        memory,csv,txt,xlsx,ods] [--dir FOLDER]
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -57,6 +66,7 @@ constexpr int kTextRows = 1000000;  // 10^6 rows of 3 cells
 constexpr int kSheetRows = 333334;  // about 10^6 cells
 
 std::string Dir;
+std::string WriterDir;  // where the writer rows put both sides' files
 
 std::string TextFile(int MB) { return Dir + "/text" + std::to_string(MB) + ".txt"; }
 std::string Peer(const char* Name) { return std::string(LEXAVO_SOURCE_DIR) + "/bench/peers/" + Name; }
@@ -77,6 +87,12 @@ long MinorFaults() {
 }
 
 using benchtable::MakeTable;
+
+// With BENCH_PERF_CTL naming perf's control fifo (perf record -D -1 --control
+// fifo:CTL), only the timed step of a child is recorded.
+void PerfControl(const char* Command) {
+  if (const char* Ctl = std::getenv("BENCH_PERF_CTL")) std::ofstream(Ctl) << Command << std::endl;
+}
 
 // ---------------------------------------------------------------------------------------
 // The child: one measurement in a fresh process. Prints "step_seconds step_faults items
@@ -104,6 +120,7 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
   } else {
     const bool sheet = Kind == "xlsx" || Kind == "ods";
     TStrArray2D rows = MakeTable(sheet ? kSheetRows : kTextRows);
+    PerfControl("enable");
     const long f0 = MinorFaults();
     auto t0 = Clock::now();
     if (Kind == "txt") {
@@ -111,7 +128,28 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
       d.SetColumnAlignment(1, TDocTXT::taRightJustify);
       d.SetColumnAlignment(2, TDocTXT::taRightJustify);
       d.AddTable(rows);
+      const double made = Since(t0);
       ok = WriteFileAtomic(Arg, d.AsText);
+      if (std::getenv("BENCH_SPLIT")) std::printf("txt: table %.1f ms, written %.1f ms\n", made * 1e3, Since(t0) * 1e3);
+    } else if (Kind == "csv") {
+      // The save alone, as the peer times its writer alone: the table is handed over
+      // before and freed after (the peer's list lives on past its timing too).
+      PerfControl("disable");
+      auto csv = std::make_unique<TDocCSV>();
+      csv->SeparatorFields().Write().SetFromChar(";");
+      csv->QuoteCharacter().Write().SetFromChar("\"");
+      csv->AddTable(std::move(rows));
+      PerfControl("enable");
+      const long f1 = MinorFaults();
+      auto t1 = Clock::now();
+      ok = csv->SaveToFile(Arg);
+      step = Since(t1);
+      faults = MinorFaults() - f1;
+      PerfControl("disable");
+      csv.reset();
+      if (std::getenv("BENCH_SPLIT"))
+        std::printf("csv: save %.1f ms, with handing over and freeing the table %.1f ms\n", step * 1e3,
+                  Since(t0) * 1e3);
     } else {
       auto csv = std::make_unique<TDocCSV>();
       csv->SeparatorFields().Write().SetFromChar(";");
@@ -121,10 +159,13 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
       csv->SpreadSheetColumnSpecifications().Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
       csv->SpreadSheetColumnSpecifications().Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
       csv->SpreadSheetExportDynamicCellFormat = true;
-      ok = Kind == "csv" ? csv->SaveToFile(Arg) : Kind == "xlsx" ? csv->SaveAsXLSX(Arg) : csv->SaveAsODS(Arg);
+      ok = Kind == "xlsx" ? csv->SaveAsXLSX(Arg) : csv->SaveAsODS(Arg);
     }
-    step = Since(t0);
-    faults = MinorFaults() - f0;
+    if (Kind != "csv") {
+      step = Since(t0);
+      faults = MinorFaults() - f0;
+      PerfControl("disable");
+    }
   }
   std::ofstream(Out) << step << " " << faults << " " << items << " " << HwmKB() << "\n";
   return ok ? 0 : 1;
@@ -260,14 +301,20 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return Child(argv[2], argv[3], argv[4]);
   int pairs = 5;
   std::string sizesArg = "10,30,100", rows = "words,letters,memory,csv,txt,xlsx,ods";
+  std::string writerBase = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+                               ? std::string("/dev/shm")
+                               : std::filesystem::temp_directory_path().string();
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--sizes") == 0) sizesArg = argv[i + 1];
     if (std::strcmp(argv[i], "--rows") == 0) rows = argv[i + 1];
+    if (std::strcmp(argv[i], "--dir") == 0) writerBase = argv[i + 1];
   }
   const std::vector<int> sizes = ParseSizes(sizesArg);
   Dir = (std::filesystem::temp_directory_path() / ("lexavo_fresh_bench_" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(Dir);
+  WriterDir = (std::filesystem::path(writerBase) / ("lexavo_fresh_bench_writers_" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(WriterDir);
   for (int mb : sizes) {
     std::ofstream(TextFile(mb), std::ios::binary) << benchcorpus::MakeCorpus(static_cast<size_t>(mb) << 20);
   }
@@ -300,17 +347,19 @@ int main(int argc, char** argv) {
   const std::string py = std::string(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") +
                          Q(Peer("docs_writers_peer.py"));
   auto writer = [&](const char* Kind, const std::string& File, const std::string& PeerCmd, double Goal) {
-    Row(std::string(Kind) + " vs Python", pairs, [&] { return Ours(Kind, Dir + "/" + File); },
+    Row(std::string(Kind) + " vs Python, files in " + writerBase, pairs,
+        [&] { return Ours(Kind, WriterDir + "/" + File); },
         [&] { return Shell(PeerCmd, true); }, true, Goal);
   };
   if (Has(rows, "csv"))
-    writer("csv", "ours.csv", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(Dir + "/peer.csv") + " utf-8", 0.2);
+    writer("csv", "ours.csv", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0.2);
   if (Has(rows, "txt"))
-    writer("txt", "ours.txt", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(Dir + "/peer.csv") + " utf-8", 0.2);
+    writer("txt", "ours.txt", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0.2);
   if (Has(rows, "xlsx"))
-    writer("xlsx", "ours.xlsx", py + " openpyxl " + std::to_string(kSheetRows) + " " + Q(Dir + "/peer.xlsx"), 0.05);
+    writer("xlsx", "ours.xlsx", py + " openpyxl " + std::to_string(kSheetRows) + " " + Q(WriterDir + "/peer.xlsx"), 0.05);
   if (Has(rows, "ods"))
-    writer("ods", "ours.ods", py + " openpyxl " + std::to_string(kSheetRows) + " " + Q(Dir + "/peer.xlsx"), 0.05);
+    writer("ods", "ours.ods", py + " openpyxl " + std::to_string(kSheetRows) + " " + Q(WriterDir + "/peer.xlsx"), 0.05);
+  std::filesystem::remove_all(WriterDir);
   std::filesystem::remove_all(Dir);
   return 0;
 }

@@ -1455,6 +1455,18 @@ bool TTextFileWriter::Write(std::string_view Text) {
   }
 }
 
+char* TTextFileWriter::GetRoom(size_t Size) {
+  if (!GivesRoom()) return nullptr;
+  char* Room = FWriter->GetRoom(Size);
+  if (!Room) Fail();
+  return Room;
+}
+
+bool TTextFileWriter::PutRoom(size_t Used) {
+  if (!GivesRoom()) return false;
+  return FWriter->PutRoom(Used) || Fail();
+}
+
 bool TTextFileWriter::Commit() {
   if (!FOk) return Fail();
   try {

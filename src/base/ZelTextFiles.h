@@ -127,6 +127,13 @@ public:
   // False when the file cannot be written or a write has failed.
   bool IsOk() const { return FOk; }
   bool Write(std::string_view Text);
+  // Writing without a copy, when the file takes the text's bytes as they are (UTF-8, no
+  // replacement): GetRoom gives room for Size bytes in the file writer's own block
+  // (nullptr when the writer has failed), the caller fills it and hands over the first Used
+  // bytes with PutRoom; nothing else may be written in between. Only when GivesRoom.
+  bool GivesRoom() const { return FOk && FPassThrough; }
+  char* GetRoom(size_t Size);
+  bool PutRoom(size_t Used);
   // Writes what is left and replaces the file; false when anything failed.
   bool Commit();
   // How many characters the encoding could not hold and the conversion replaced with "?"

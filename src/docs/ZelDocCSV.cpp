@@ -13,13 +13,12 @@
 namespace {
 
 // The plain form of TQuoteObj::TableToText (one line separator, one field separator),
-// written in a single pass over the table into a block buffer that is handed on whenever
-// it is full: to a string, or straight to a file. The counter's tables can have millions
-// of cells. A differential test keeps it equal to TQuoteObj.
+// written in a single pass over the table into room its output gives block by block: a
+// block of its own handed on to a string or a converting file writer, or straight into
+// the file writer's own blocks. The counter's tables can have millions of cells. Differential
+// tests keep it equal to TQuoteObj.
 class TPlainCSVWriter {
 public:
-  static constexpr size_t BlockSize = size_t{1} << 20;
-
   TPlainCSVWriter(const std::string& LineSep, const std::string& FieldSep, const std::string& Quote,
                   bool QuoteAll, bool Shorten)
       : FLine(LineSep),
@@ -32,15 +31,13 @@ public:
         // written as 16 bytes).
         FShortCellRoom(16 + 2 * Quote.size() + std::max<size_t>(FieldSep.size(), 16)) {}
 
-  // Writes the table; Out(std::string_view) receives the text block by block and returns
-  // false to stop (then Write returns false).
+  // Writes the table into the room Out gives: Out.Get(Need, Got) returns room for at least
+  // Need bytes (Got set to its size; nullptr when it failed), Out.Put(Begin, Used) takes
+  // the bytes written there (false to stop; then Write returns false).
   template <class TOut>
-  bool Write(const TStrArray2D& Table, TOut&& Out) {
-    // The block starts small and grows up to BlockSize before it is handed on, so that a
-    // small table does not pay for a large zero-filled block.
-    FBuf.resize(std::min<size_t>(BlockSize, 4096));
-    FQ = FBuf.data();
+  bool Write(const TStrArray2D& Table, TOut& Out) {
     static const std::string EmptyValue;
+    FBegin = FQ = FEnd = nullptr;
     const size_t Rows = Table.size();
     const size_t LineRoom = std::max<size_t>(FLine.size(), 16);
     for (size_t R = 0; R < Rows; ++R) {
@@ -66,8 +63,7 @@ public:
       }
       if (R + 1 < Rows) FQ = PutSeparator(FQ, FLine);
     }
-    const size_t Used = static_cast<size_t>(FQ - FBuf.data());
-    return Used == 0 || Out(std::string_view(FBuf.data(), Used));
+    return Out.Put(FBegin, static_cast<size_t>(FQ - FBegin));
   }
 
 private:
@@ -139,21 +135,16 @@ private:
     FQ = docbuf::PutBytes(FQ, FQuote);
   }
 
-  // Makes room for Need more bytes: hands the block on when it is full (a row larger
-  // than a block gets a larger block).
+  // Makes room for Need more bytes: hands what is written on and asks for new room when
+  // the room left is too small.
   template <class TOut>
   bool Room(size_t Need, TOut& Out) {
-    const size_t Used = static_cast<size_t>(FQ - FBuf.data());
-    if (FBuf.size() - Used >= Need) return true;
-    if (FBuf.size() < BlockSize && Used + Need <= BlockSize) {
-      FBuf.resize(std::max(Used + Need, std::min(BlockSize, 2 * FBuf.size())));
-      FQ = FBuf.data() + Used;
-      return true;
-    }
-    if (Used > 0 && !Out(std::string_view(FBuf.data(), Used))) return false;
-    if (FBuf.size() < Need) FBuf.resize(Need);
-    FQ = FBuf.data();
-    return true;
+    if (static_cast<size_t>(FEnd - FQ) >= Need) return true;
+    if (!Out.Put(FBegin, static_cast<size_t>(FQ - FBegin))) return false;
+    size_t Got = 0;
+    FBegin = FQ = Out.Get(Need, Got);
+    FEnd = FBegin ? FBegin + Got : nullptr;
+    return FBegin != nullptr;
   }
 
   const std::string FLine;
@@ -163,8 +154,46 @@ private:
   const bool FShorten;
   const docbuf::TByteSet5 FSpecial;
   const size_t FShortCellRoom;
-  std::string FBuf;
+  char* FBegin = nullptr;  // the room being filled: written up to FQ, ends at FEnd
   char* FQ = nullptr;
+  char* FEnd = nullptr;
+};
+
+// Room in a block of its own, handed on to Out(std::string_view) whenever it is full. The
+// block starts small and grows up to a megabyte, so that a small table does not pay for
+// a large zero-filled block; then it is reused.
+template <class TOut>
+class TBlockRoom {
+public:
+  static constexpr size_t BlockSize = size_t{1} << 20;
+  explicit TBlockRoom(TOut& Out) : FOut(Out) {}
+  char* Get(size_t Need, size_t& Got) {
+    const size_t Want = std::max(Need, std::min(BlockSize, std::max<size_t>(4096, 2 * FBuf.size())));
+    if (FBuf.size() < Want) FBuf.resize(Want);
+    Got = FBuf.size();
+    return FBuf.data();
+  }
+  bool Put(const char* Begin, size_t Used) { return Used == 0 || FOut(std::string_view(Begin, Used)); }
+
+private:
+  TOut& FOut;
+  std::string FBuf;
+};
+
+// Room straight in the file writer's own reused blocks: the text is written where it goes
+// to the file, never copied in between.
+class TFileRoom {
+public:
+  static constexpr size_t Chunk = size_t{64} << 10;
+  explicit TFileRoom(TTextFileWriter& File) : FFile(File) {}
+  char* Get(size_t Need, size_t& Got) {
+    Got = std::max(Need, Chunk);
+    return FFile.GetRoom(Got);
+  }
+  bool Put(const char*, size_t Used) { return FFile.PutRoom(Used); }
+
+private:
+  TTextFileWriter& FFile;
 };
 
 // About the length of the plain text, from the first rows (for reserving the text).
@@ -187,10 +216,12 @@ std::string PlainTableToText(const TStrArray2D& Table, const std::string& LineSe
   ReserveLargeText(Out, EstimatePlainSize(Table, FieldSep.size() + (QuoteAll ? 2 * Quote.size() : 0),
                                           LineSep.size()));
   TPlainCSVWriter W(LineSep, FieldSep, Quote, QuoteAll, Shorten);
-  W.Write(Table, [&](std::string_view Block) {
+  auto Append = [&](std::string_view Block) {
     Out.append(Block);
     return true;
-  });
+  };
+  TBlockRoom Room(Append);
+  W.Write(Table, Room);
   return Out;
 }
 
@@ -206,7 +237,8 @@ TDocCSV::TDocCSV()
 TDocCSV::~TDocCSV() { Clear(); }
 
 void TDocCSV::Clear() {
-  for (auto& Row : Data) Row.clear();
+  // Emptying the table empties every row with it: one pass over a table of a million
+  // rows, not two.
   Data.clear();
   FStoredMixed->Clear();
 }
@@ -298,7 +330,16 @@ bool TDocCSV::SaveToFile(const std::string& FileName) const {
   if (!File.IsOk()) return false;
   TPlainCSVWriter W(FSeparatorLines->GetWriteLineBreak(), FSeparatorFields->GetWriteSeparator(),
                     FQuoteCharacter->GetWriteSeparator(), QuoteAllFields, ShortenedDataSetWrite);
-  if (!W.Write(Data, [&](std::string_view Block) { return File.Write(Block); })) return false;
+  bool Written;
+  if (File.GivesRoom()) {
+    TFileRoom Room(File);
+    Written = W.Write(Data, Room);
+  } else {
+    auto Convert = [&](std::string_view Block) { return File.Write(Block); };
+    TBlockRoom Room(Convert);
+    Written = W.Write(Data, Room);
+  }
+  if (!Written) return false;
   const bool Ok = File.Commit();
   ReplacedChars = File.ReplacedCount();
   return Ok;

@@ -1,6 +1,7 @@
 #include "PlatformFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -227,7 +228,10 @@ void TAtomicFileWriter::Fail(const std::string& What, int Err) {
 
 void TAtomicFileWriter::TBlock::Grow(std::size_t Want) {
   if (Want <= Capacity) return;
-  const std::size_t cap = std::max(Want, WriteBufferSize);
+  // Rounded up to a power of two: pieces of about one size (a writer's blocks of up to a
+  // megabyte, a few bytes more or less each time) then keep reusing the same blocks, where
+  // a block of exactly the first size would be replaced by fresh memory again and again.
+  const std::size_t cap = std::bit_ceil(std::max(Want, WriteBufferSize));
   std::unique_ptr<char[]> d(new char[cap]);
   if (Size > 0) std::memcpy(d.get(), Data.get(), Size);
   Data = std::move(d);
@@ -338,9 +342,19 @@ bool TAtomicFileWriter::FlushBuffer() {
 }
 
 bool TAtomicFileWriter::Hand(const char* Data, std::size_t Size) {
-  if (!UsesBackground()) return WriteOut(Data, Size);
-  // The caller's bytes are copied into blocks, so that the caller may go on at once.
   constexpr std::size_t Piece = std::size_t{4} << 20;
+  if (!UsesBackground()) {
+    // Written here in pieces: the disk starts on the first pieces (WriteRaw starts their
+    // write-out) while the later ones are still being handed to the system.
+    while (Size > 0) {
+      const std::size_t n = std::min(Size, Piece);
+      if (!WriteOut(Data, n)) return false;
+      Data += n;
+      Size -= n;
+    }
+    return true;
+  }
+  // The caller's bytes are copied into blocks, so that the caller may go on at once.
   while (Size > 0) {
     const std::size_t n = std::min(Size, Piece);
     FBuffer.Grow(n);

@@ -3,6 +3,9 @@
 #include "ZelDocXLSXMinimal.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "DocsTestUtil.h"
 #include "ZelQuoteObj.h"
@@ -23,6 +26,15 @@ void SetWrite(TDocCSV& D, const std::string& Sep, const std::string& Quote = "\"
   D.SeparatorFields().Write().SetFromChar(Sep);
   D.QuoteCharacter().Write().SetFromChar(Quote);
 }
+
+// Numbers below N from a fixed seed: the same tables on every run.
+struct TSeededNumbers {
+  uint32_t Seed;
+  uint32_t operator()(uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  }
+};
 
 std::string Hex(const std::string& S) {
   static const char* H = "0123456789abcdef";
@@ -341,11 +353,7 @@ TEST(DocCSV, PlainWriterAgreesWithQuoteObjOnLongCellsAndLargeTables) {
 // Saving writes the text block by block as it is made; the file must hold exactly what
 // converting the whole text gives, also where blocks end inside a character.
 TEST(DocCSV, SaveToFileEqualsWholeTextWritten) {
-  uint32_t Seed = 7;
-  auto Next = [&](uint32_t N) {
-    Seed = Seed * 1103515245u + 12345u;
-    return (Seed >> 8) % N;
-  };
+  TSeededNumbers Next{7u};
   const std::string Alphabet[] = {"item", "12", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", ";",
                                   "\"", "\xff", "\xe2\x82", "\r\n", "x"};
   TDocCSV D;
@@ -377,6 +385,69 @@ TEST(DocCSV, SaveToFileEqualsWholeTextWritten) {
     EXPECT_TRUE(Saved == EncodeTextBytes(Whole, static_cast<TEncodingID>(C.Encoding), C.BOM))
         << C.Encoding;
   }
+}
+
+// A UTF-8 save writes its text straight into the file writer's blocks; the file must hold
+// exactly the table as TQuoteObj quotes it: empty cells, wide and combining characters,
+// quotes, separators and line breaks inside cells, cells longer than any block.
+TEST(DocCSV, SaveToFileEqualsTheQuotedTable) {
+  TSeededNumbers Next{31u};
+  const std::string Alphabet[] = {"item", "7", "\xe4\xb8\xad", "\xef\xbc\xa1", "e\xcc\x81", "\xf0\x9f\x98\x80",
+                                  ";", ",", "\"", "\r\n", "\n", "\r", "\t", " ", "\xc3\xa9"};
+  TStrArray2D T(120000);
+  for (auto& Row : T) {
+    Row.resize(3);
+    for (auto& Cell : Row)
+      for (uint32_t K = Next(4); K > 0; --K) Cell += Alphabet[Next(std::size(Alphabet))];
+  }
+  T[5][1] = std::string(300000, 'w') + "\"";  // beyond a block of the file writer
+  T[60000][0] = std::string(3u << 20, '\xe4');  // beyond several
+  T[60000][2] = "";
+  T.push_back({});  // an empty last row ends in a line break
+  TTempDir Dir;
+  for (int Round = 0; Round < 4; ++Round) {
+    const bool All = Round & 1, Bom = Round & 2;
+    TDocCSV D;
+    SetWrite(D, ";");
+    D.QuoteAllFields = All;
+    D.WriteBOM = Bom;
+    D.AddTable(T);
+    ASSERT_TRUE(D.SaveToFile(Dir.Path("s.csv")));
+    TQuoteObj Obj("\r\n", ";", "\"", All);
+    const std::string Want = (Bom ? std::string("\xef\xbb\xbf") : std::string()) + Obj.TableToText(D.Data);
+    const std::string Saved = ReadFile(Dir.Path("s.csv"));
+    ASSERT_EQ(Saved.size(), Want.size()) << "round " << Round;
+    EXPECT_TRUE(Saved == Want) << "round " << Round;
+  }
+}
+
+// A save that fails part way (a full disk, imitated by the file size limit) reports
+// failure and leaves the old file as it was, in every encoding.
+TEST(DocCSV, FailedSaveKeepsTheOldFile) {
+  TDocCSV D;
+  SetWrite(D, ";");
+  TStrArray2D T(200000, TStrArray{"item", "\xe4\xb8\xad \"x\"", ""});
+  D.AddTable(T);
+  TTempDir Dir;
+  const std::string File = Dir.Path("keep.csv");
+  ASSERT_TRUE(WriteFile(File, "old;content\r\n"));
+  struct rlimit Saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Saved), 0);
+  auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Small = Saved;
+  Small.rlim_cur = 1u << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
+  bool Results[3];
+  const int32_t Encodings[3] = {65001, 1200, 1252};
+  for (int K = 0; K < 3; ++K) {
+    D.Encoding = Encodings[K];
+    Results[K] = D.SaveToFile(File);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &Saved);
+  std::signal(SIGXFSZ, OldHandler);
+  for (int K = 0; K < 3; ++K) EXPECT_FALSE(Results[K]) << Encodings[K];
+  EXPECT_EQ(ReadFile(File), "old;content\r\n");
+  EXPECT_EQ(ListFolder(Dir.Path()), std::vector<std::string>{"keep.csv"});  // nothing half-written left
 }
 
 TEST(DocCSV, MixedFieldSeparatorsWrittenBack) {

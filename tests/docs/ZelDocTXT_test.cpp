@@ -99,8 +99,10 @@ namespace {
 // blanks between cells, divider lines cut to the table's width.
 std::string ReferenceLayout(const TStrArray2D& T, const TIntArray& Dividers,
                             const std::vector<int>& Align, const std::string& Div,
-                            const std::string& LE) {
-  auto Width = [](const std::string& S) { return std::min<int64_t>(UTF8CharCount(S), INT32_MAX); };
+                            const std::string& LE, bool ScreenWidth = false) {
+  auto Width = [&](const std::string& S) {
+    return std::min<int64_t>(ScreenWidth ? UTF8DisplayWidth(S) : UTF8CharCount(S), INT32_MAX);
+  };
   std::vector<int64_t> W;
   for (const auto& Row : T) {
     if (Row.size() > W.size()) W.resize(Row.size(), 0);
@@ -128,7 +130,7 @@ std::string ReferenceLayout(const TStrArray2D& T, const TIntArray& Dividers,
     }
     for (size_t C = 0; C < T[R].size(); ++C) {
       const std::string& S = T[R][C];
-      const int64_t Pad = W[C] - UTF8CharCount(S);
+      const int64_t Pad = W[C] - Width(S);
       const int A = C < Align.size() ? Align[C] : 0;
       const size_t Left = Pad <= 0 ? 0 : A == 1 ? Pad : A == 2 ? Pad / 2 : 0;
       const size_t Right = Pad <= 0 ? 0 : A == 1 ? 0 : A == 2 ? Pad - Pad / 2 : Pad;
@@ -189,4 +191,44 @@ TEST(DocTXT, WideCharactersTakeTwoColumns) {
   EXPECT_EQ(UTF8DisplayWidth("\xf0\x9f\x98\x80"), 2);        // an emoji
   EXPECT_EQ(UTF8DisplayWidth(std::string_view("a\0\xe5\x90\x88", 5)), 1);  // stops at NUL, as the count does
   EXPECT_EQ(UTF8DisplayWidth("\xc3\xa9\xd0\x96\xef\xbd\xa1"), 3);  // é, Ж, half-width 。
+}
+
+// A long table written into one large text through a pointer: the text must be the
+// layout spelled out cell by cell, with divider lines throughout, rows of every length
+// (none too), wide characters and combining marks, and plain ASCII alike.
+TEST(DocTXT, LongTableAgreesWithReferenceLayout) {
+  const std::string Pieces[] = {"item", "42", "\xe5\x90\x88", "\xef\xbc\xa1", "e\xcc\x81", "\xc3\xa9", " ", "x"};
+  uint32_t Seed = 4242;
+  auto Next = [&](uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  };
+  const size_t Rows = 200003;
+  TStrArray2D T(Rows);
+  for (auto& Row : T) {
+    Row.resize(Next(8) == 0 ? Next(5) : 3);
+    for (auto& Cell : Row)
+      for (uint32_t K = Next(4); K > 0; --K) Cell += Pieces[Next(std::size(Pieces))];
+  }
+  TIntArray Dividers{0};
+  for (size_t N = 2; N <= 8; ++N)
+    for (size_t K = 1; K < N; ++K)
+      for (int D = -1; D <= 1; ++D) Dividers.push_back(static_cast<int32_t>(Rows * K / N) + D);
+  Dividers.push_back(static_cast<int32_t>(Rows - 1));
+  std::sort(Dividers.begin(), Dividers.end());
+  Dividers.erase(std::unique(Dividers.begin(), Dividers.end()), Dividers.end());
+  const std::vector<int> Align{0, 1, 2};
+  for (const bool Plain : {false, true}) {
+    if (Plain)
+      for (auto& Row : T)
+        for (auto& Cell : Row)
+          if (!Cell.empty() && static_cast<unsigned char>(Cell[0]) >= 0x80) Cell = "p";
+    TDocTXT D;
+    D.SetDividerRows(Dividers);
+    for (size_t C = 0; C < Align.size(); ++C) D.SetColumnAlignment(static_cast<int32_t>(C), Align[C]);
+    D.AddTable(T);
+    const std::string Want = ReferenceLayout(T, Dividers, Align, "=", "\r\n", true);
+    ASSERT_EQ(D.AsText.size(), Want.size()) << Plain;
+    EXPECT_TRUE(D.AsText == Want) << Plain;
+  }
 }
