@@ -170,14 +170,19 @@ std::string ResultTable(int64_t Rows) {
     return s;
 }
 
-void BM_ResultBox_LoadAndPaintTable(benchmark::State& state) {
-    static const std::string text = ResultTable(1000000);
-    const bool table = state.range(0) != 0;
-    TAdvancedMemo m;
+// A result box as the counter's: no wrapping, the table layout on or off, shown.
+void SetUpResultBox(TAdvancedMemo& m, bool table) {
     m.setLineWrapMode(QPlainTextEdit::NoWrap);
     m.SetTableLayout(table);
     m.resize(600, 800);
     m.show();
+}
+
+void BM_ResultBox_LoadAndPaintTable(benchmark::State& state) {
+    static const std::string text = ResultTable(1000000);
+    const bool table = state.range(0) != 0;
+    TAdvancedMemo m;
+    SetUpResultBox(m, table);
     QApplication::processEvents();
     for (auto _ : state) {
         m.SetText(text);
@@ -200,10 +205,7 @@ void BM_ResultBox_PageThroughTable(benchmark::State& state) {
     static const std::string text = ResultTable(1000000);
     const bool table = state.range(0) != 0;
     TAdvancedMemo m;
-    m.setLineWrapMode(QPlainTextEdit::NoWrap);
-    m.SetTableLayout(table);
-    m.resize(600, 800);
-    m.show();
+    SetUpResultBox(m, table);
     m.SetText(text);
     QApplication::processEvents();
     QScrollBar* bar = m.verticalScrollBar();
