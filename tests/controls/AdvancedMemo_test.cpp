@@ -576,3 +576,51 @@ TEST(AdvancedMemo, TableLayoutCaretFollowsTheCells) {
     Key(t.M, Qt::Key_Home);
     EXPECT_EQ(t.PositionInRow(), 0);
 }
+
+// Rows of any shape in the table layout (only blanks, a lone mark, direction marks, tabs,
+// cells of wide and right-to-left text side by side, a very long row, empty rows) are
+// painted, clicked, walked with the keys and selected without a crash or a hang, the caret
+// always inside the text, and the text stays as it was.
+TEST(AdvancedMemo, TableLayoutTakesRowsOfAnyShape) {
+    const char* pieces[] = {"A", "\u0628", "\u0644\u0627", "\u5408\u8a08", "e\u0301", "\u0301", "\u200f", "\u202e",
+                            "\u2067", "\t", "  ", "   ", " ", "12", "13.33%", "\u0661\u0662", "x\u0627y", "\U0001F600"};
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::string text;
+    for (int row = 0; row < 300; ++row) {
+        const uint32_t parts = row == 150 ? 4000 : next(9);
+        for (uint32_t p = 0; p < parts; ++p) text += pieces[next(std::size(pieces))];
+        text += "\r\n";
+    }
+    TAdvancedMemo m;
+    m.setLineWrapMode(QPlainTextEdit::NoWrap);
+    m.SetTableLayout(true);
+    m.SetText(text);
+    m.resize(400, 300);
+    m.show();
+    m.setFocus();
+    QApplication::processEvents();
+    const QString before = m.toPlainText();
+    const int keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageDown};
+    for (int step = 0; step < 400; ++step) {
+        if (step % 40 == 0) {
+            m.verticalScrollBar()->setValue(int(next(uint32_t(m.verticalScrollBar()->maximum()) + 1)));
+            m.horizontalScrollBar()->setValue(int(next(uint32_t(m.horizontalScrollBar()->maximum()) + 1)));
+            m.viewport()->repaint();
+        }
+        if (step % 5 == 0)
+            Click(m, QPoint(int(next(400)), int(next(300))), next(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        else
+            Key(m, keys[next(std::size(keys))], next(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        const QTextCursor c = m.textCursor();
+        ASSERT_GE(c.position(), 0);
+        ASSERT_LE(c.position(), m.document()->characterCount() - 1);
+        ASSERT_LE(c.anchor(), m.document()->characterCount() - 1);
+    }
+    m.viewport()->repaint();
+    EXPECT_EQ(m.toPlainText(), before);
+    EXPECT_EQ(m.Text(), text);
+}
