@@ -48,70 +48,7 @@ bool IsSep(char C) { return C == '/' || C == '\\'; }
 // Frees the memory of S (assigning an empty string keeps it).
 void ReleaseString(std::string& S) { std::string().swap(S); }
 
-// Entries from this size on are deflated in parallel pieces.
-constexpr size_t ParallelDeflateMinSize = 4u << 20;
 constexpr size_t DeflateWindow = 32768;
-
-// A libzip source handing out already deflated data, so that libzip copies it as it is.
-struct TDeflatedSource {
-  const TZipDeflated* Deflated;
-  size_t Part = 0;  // the part being read, and the position in it
-  size_t Pos = 0;
-  time_t MTime = 0;
-  zip_error_t Error;
-};
-
-zip_int64_t DeflatedSourceCallback(void* UserData, void* Data, zip_uint64_t Len, zip_source_cmd_t Cmd) {
-  auto* S = static_cast<TDeflatedSource*>(UserData);
-  switch (Cmd) {
-    case ZIP_SOURCE_OPEN:
-      S->Part = 0;
-      S->Pos = 0;
-      return 0;
-    case ZIP_SOURCE_READ: {
-      const auto& Parts = S->Deflated->Parts;
-      zip_uint64_t Got = 0;
-      while (Got < Len && S->Part < Parts.size()) {
-        const std::string& D = Parts[S->Part];
-        const size_t N = static_cast<size_t>(std::min<zip_uint64_t>(Len - Got, D.size() - S->Pos));
-        if (N) std::memcpy(static_cast<char*>(Data) + Got, D.data() + S->Pos, N);
-        Got += N;
-        S->Pos += N;
-        if (S->Pos == D.size()) {
-          ++S->Part;
-          S->Pos = 0;
-        }
-      }
-      return static_cast<zip_int64_t>(Got);
-    }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      auto* St = ZIP_SOURCE_GET_ARGS(zip_stat_t, Data, Len, &S->Error);
-      if (!St) return -1;
-      zip_stat_init(St);
-      St->size = S->Deflated->Size;
-      St->comp_size = S->Deflated->DeflatedSize();
-      St->comp_method = ZIP_CM_DEFLATE;
-      St->crc = S->Deflated->Crc;
-      St->mtime = S->MTime;
-      St->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
-                  ZIP_STAT_MTIME;
-      return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&S->Error, Data, Len);
-    case ZIP_SOURCE_FREE:
-      zip_error_fini(&S->Error);
-      delete S;
-      return 0;
-    case ZIP_SOURCE_SUPPORTS:
-      return ZIP_SOURCE_SUPPORTS_READABLE;
-    default:
-      zip_error_set(&S->Error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
-  }
-}
 
 }  // namespace
 
@@ -450,105 +387,6 @@ bool TZipDeflater::Deflate(std::string_view In, TZipDeflated& Out, int Level) {
 }
 
 
-bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& Archive,
-                      std::string* ErrorText) {
-  Archive.clear();
-  if (Entries.empty()) {
-    Archive = EmptyZipArchive();
-    return true;
-  }
-  zip_error_t Err;
-  zip_error_init(&Err);
-  zip_source_t* Out = zip_source_buffer_create(nullptr, 0, 0, &Err);
-  if (!Out) {
-    SetError(ErrorText, zip_error_strerror(&Err));
-    zip_error_fini(&Err);
-    return false;
-  }
-  zip_t* Za = zip_open_from_source(Out, ZIP_TRUNCATE, &Err);
-  if (!Za) {
-    SetError(ErrorText, zip_error_strerror(&Err));
-    zip_error_fini(&Err);
-    zip_source_free(Out);
-    return false;
-  }
-  zip_error_fini(&Err);
-  zip_source_keep(Out);  // the archive's bytes stay readable after zip_close
-
-  auto Fail = [&](const std::string& Text) {
-    SetError(ErrorText, Text);
-    zip_discard(Za);
-    zip_source_free(Out);
-    Archive.clear();
-    return false;
-  };
-
-  // Large entries are deflated beforehand on several cores; libzip then copies them, as it
-  // does with entries the caller deflated.
-  std::vector<TZipDeflated> Deflated(Entries.size());
-  std::vector<const TZipDeflated*> Predeflated(Entries.size(), nullptr);
-  for (size_t I = 0; I < Entries.size(); ++I) {
-    const auto& E = Entries[I];
-    if (E.Deflated) Predeflated[I] = E.Deflated;
-    else if (!E.Store && E.Content.size() >= ParallelDeflateMinSize &&
-             TZipDeflater::Deflate(E.Content, Deflated[I]))
-      Predeflated[I] = &Deflated[I];
-  }
-  const time_t Now = std::time(nullptr);
-
-  for (size_t I = 0; I < Entries.size(); ++I) {
-    const auto& E = Entries[I];
-    if (static_cast<int>(I) == ZipFaultAtEntry) return Fail("the archive could not be built");
-    if (E.Name.empty()) return Fail("empty entry name");
-    if (Predeflated[I]) {
-      auto* D = new TDeflatedSource{Predeflated[I], 0, 0, Now, {}};
-      zip_error_init(&D->Error);
-      zip_source_t* S = zip_source_function(Za, DeflatedSourceCallback, D);
-      if (!S) {
-        zip_error_fini(&D->Error);
-        delete D;
-        return Fail(zip_strerror(Za));
-      }
-      if (zip_file_add(Za, E.Name.c_str(), S, ZIP_FL_ENC_UTF_8) < 0) {
-        zip_source_free(S);
-        return Fail("cannot add \"" + E.Name + "\": " + zip_strerror(Za));
-      }
-      continue;
-    }
-    zip_source_t* S = zip_source_buffer(Za, E.Content.data(), E.Content.size(), 0);
-    if (!S) return Fail(zip_strerror(Za));
-    zip_int64_t Idx = zip_file_add(Za, E.Name.c_str(), S, ZIP_FL_ENC_UTF_8);
-    if (Idx < 0) {
-      zip_source_free(S);
-      return Fail("cannot add \"" + E.Name + "\": " + zip_strerror(Za));
-    }
-    int Rc = E.Store ? zip_set_file_compression(Za, static_cast<zip_uint64_t>(Idx), ZIP_CM_STORE, 0)
-                     : zip_set_file_compression(Za, static_cast<zip_uint64_t>(Idx), ZIP_CM_DEFLATE,
-                                                ZipDeflateLevel);
-    if (Rc < 0) return Fail(zip_strerror(Za));
-  }
-  if (zip_close(Za) < 0) return Fail(zip_strerror(Za));
-
-  // Read the finished archive back out of the memory source.
-  bool Ok = false;
-  if (zip_source_open(Out) == 0) {
-    zip_stat_t St;
-    zip_stat_init(&St);
-    if (zip_source_stat(Out, &St) == 0 && (St.valid & ZIP_STAT_SIZE)) {
-      Archive.resize(St.size);
-      zip_int64_t Got = St.size ? zip_source_read(Out, Archive.data(), St.size) : 0;
-      Ok = Got == static_cast<zip_int64_t>(St.size);
-    }
-    zip_source_close(Out);
-  }
-  zip_source_free(Out);
-  if (!Ok) {
-    Archive.clear();
-    SetError(ErrorText, "cannot read the built archive");
-  }
-  return Ok;
-}
-
 namespace {
 
 void Put16(std::string& S, uint32_t V) {
@@ -565,7 +403,7 @@ void Put64(std::string& S, uint64_t V) {
 }
 
 constexpr uint32_t ZipMax32 = 0xFFFFFFFFu;
-// Made by: Unix, ZIP specification 6.3 (as libzip writes it).
+// Made by: Unix, version 6.3 of the ZIP format (as libzip writes it).
 constexpr uint32_t ZipMadeBy = (3u << 8) | 63u;
 // External attributes: a regular file, rw-rw-rw-.
 constexpr uint32_t ZipFileAttributes = 0100666u << 16;

@@ -103,11 +103,6 @@ inline constexpr int ZipDeflateLevelSheetODS = 1;
 bool ZipDeflateWritten(const std::function<void(TDocBlockOut& Out)>& Write, TZipDeflated& Deflated,
                        int Level = ZipDeflateLevelStreamed);
 
-// Builds a ZIP archive of the entries, in their order, into Archive. False (with
-// ErrorText when given) when libzip fails or two entries share a name.
-bool ZipMemoryEntries(const std::vector<TZipMemoryEntry>& Entries, std::string& Archive,
-                      std::string* ErrorText = nullptr);
-
 // For tests: makes the archive building fail at the entry of this index (-1: never), so
 // that the callers' handling of a failed ZIP step can be checked.
 void SetZipFaultForTesting(int FailAtEntry);
@@ -119,11 +114,10 @@ void SetZip64FromForTesting(uint64_t From);
 
 // Writes the archive of the entries, in their order, to FileName through the atomic file
 // write: an existing file is replaced only by a complete archive, and kept on any failure
-// (false, with ErrorText when given; also when two entries share a name). The archive is
-// the one ZipMemoryEntries builds, written straight to the file: entries that are not
-// deflated already are deflated first (large ones on several cores), then each entry's
-// header and bytes follow, the directory at the end (ZIP64 records where sizes or
-// offsets need them).
+// (false, with ErrorText when given; also when two entries share a name). Entries that
+// are not deflated already are deflated first (large ones on several cores), then each
+// entry's header and bytes follow, the directory at the end (ZIP64 records where sizes or
+// offsets need them), the headers as libzip writes them.
 bool WriteZipFileAtomic(const std::string& FileName, const std::vector<TZipMemoryEntry>& Entries,
                         std::string* ErrorText = nullptr);
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "DocsTestUtil.h"
+#include "LibzipArchive.h"
 #include "ZelDocCSV.h"
 #include "ZelDocODSMinimal.h"
 #include "ZelDocXLSXMinimal.h"
@@ -17,10 +18,8 @@ using namespace docstest;
 namespace {
 
 bool WriteZip(const std::string& Path, const std::vector<std::pair<std::string, std::string>>& Parts) {
-  std::vector<TZipMemoryEntry> E;
-  for (const auto& P : Parts) E.push_back({P.first, P.second, false});
   std::string Archive;
-  return ZipMemoryEntries(E, Archive) && WriteFile(Path, Archive);
+  return LibzipArchive(Parts, Archive) && WriteFile(Path, Archive);
 }
 
 std::string Sheet(const std::string& Rows) {

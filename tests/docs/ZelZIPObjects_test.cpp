@@ -121,24 +121,24 @@ TEST(ZipperFilelist, FailureReportedAndTargetKept) {
   EXPECT_FALSE(Exists(D.Path("g.zip")));
 }
 
-TEST(ZipMemoryEntries, EmptyAndDuplicateNames) {
-  std::string A;
-  ASSERT_TRUE(ZipMemoryEntries({}, A));
-  EXPECT_EQ(A.size(), 22u);
-  EXPECT_EQ(A.substr(0, 4), "PK\x05\x06");
-  std::string E;
-  EXPECT_FALSE(ZipMemoryEntries({{"a", "1", false}, {"a", "2", false}}, A, &E));
-  EXPECT_FALSE(E.empty());
-  // Written to a file: refused as well, and the old file stays.
+TEST(ZipArchiveWriter, EmptyAndDuplicateNames) {
+  // Two entries of one name are refused, and the old file stays.
   TTempDir D;
   WriteFile(D.Path("t.zip"), "old");
-  E.clear();
+  std::string E;
   EXPECT_FALSE(WriteZipFileAtomic(D.Path("t.zip"), {{"a", "1", false}, {"a", "2", true}}, &E));
   EXPECT_FALSE(E.empty());
   EXPECT_EQ(ReadFile(D.Path("t.zip")), "old");
+  // No entries: the end record alone.
   ASSERT_TRUE(WriteZipFileAtomic(D.Path("t.zip"), {}));
-  ASSERT_TRUE(ZipMemoryEntries({}, A));
-  EXPECT_EQ(ReadFile(D.Path("t.zip")), A);
+  const std::string A = ReadFile(D.Path("t.zip"));
+  EXPECT_EQ(A.size(), 22u);
+  EXPECT_EQ(A.substr(0, 4), "PK\x05\x06");
+  int Err = 0;
+  zip_t* Za = zip_open(D.Path("t.zip").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &Err);
+  ASSERT_NE(Za, nullptr);
+  EXPECT_EQ(zip_get_num_entries(Za, 0), 0);
+  zip_discard(Za);
 }
 
 TEST(ZipFileExtractor, ContentsMissingAndEmptyEntries) {
@@ -223,7 +223,7 @@ TEST(MarkupHelpers, MaxColumnTextLength) {
   EXPECT_EQ(MaxColumnTextLength(0, {{"e\xcc\x81"}}), 2);  // combining marks count here
 }
 
-TEST(ZipMemoryEntries, LargeEntriesDeflatedInPiecesReadBack) {
+TEST(ZipArchiveWriter, LargeEntriesDeflatedInPiecesReadBack) {
   // Large enough to be deflated in pieces, with text that repeats across piece borders.
   std::string Big;
   uint32_t Seed = 7;
@@ -347,7 +347,7 @@ TEST(ZipDeflater, StreamMadeInPiecesReadsBackWhole) {
 // The ZIP64 records (sizes, offsets and the directory's end beyond 32 bits) are what
 // outside readers find when they are written for every entry, with stored, deflated and
 // piece-deflated entries alike.
-TEST(ZipMemoryEntries, Zip64RecordsReadBackByOutsideReaders) {
+TEST(ZipArchiveWriter, Zip64RecordsReadBackByOutsideReaders) {
   struct TRestore {
     ~TRestore() { SetZip64FromForTesting(0xFFFFFFFFu); }
   } Restore;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileInfoTestUtil.h"
+#include "LibzipArchive.h"
 #include "ZelZIPObjects.h"
 
 namespace {
@@ -15,10 +16,8 @@ namespace {
 using fitest::TTempDir;
 
 std::string Zip(const std::vector<std::pair<std::string, std::string>>& parts) {
-  std::vector<TZipMemoryEntry> entries;
-  for (const auto& [name, content] : parts) entries.push_back({name, content, false});
   std::string archive;
-  EXPECT_TRUE(ZipMemoryEntries(entries, archive));
+  EXPECT_TRUE(LibzipArchive(parts, archive));
   return archive;
 }
 
