@@ -317,9 +317,10 @@ std::string FilterChars(std::string_view s, bool keepDigits, bool keepUpper, boo
                         bool toLower);
 bool ContainsBinaryBytes(std::string_view s);
 
-// Room for Size more bytes in s; a large block is asked to be backed by huge pages
-// (far fewer page faults when it is first written).
-void ReserveLargeString(std::string& s, size_t Size);
+// Room for Size more bytes in s; a large block is placed on a huge-page boundary and asked
+// to be backed by huge pages (far fewer page faults when it is first written). The last,
+// partly used huge page of the room stays in small pages unless WholeLastPage.
+void ReserveLargeString(std::string& s, size_t Size, bool WholeLastPage = false);
 
 // Asks for the whole huge pages inside [data, data + bytes) to be backed by huge pages when
 // they are first written; blocks smaller than one huge page are left alone.

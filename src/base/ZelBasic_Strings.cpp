@@ -385,12 +385,40 @@ std::string CellReference(int32_t column, int32_t row) {
   return ColumnLetters(column) + std::to_string(row);
 }
 
-void ReserveLargeString(std::string& s, size_t Size) {
+void ReserveLargeString(std::string& s, size_t Size, bool WholeLastPage) {
+  constexpr size_t HugePage = size_t{2} << 20;
   const size_t want = s.size() + Size;
   if (want <= s.capacity()) return;
-  s.reserve(want);
-  // Only the part not yet written.
-  AdviseLargeBlock(s.data() + s.size(), s.capacity() - s.size());
+  if (want < HugePage) {
+    s.reserve(want);
+    return;
+  }
+  // A whole number of huge pages less the allocator's few bytes of its own: the system
+  // places such a block on a huge-page boundary, so that the first huge page of the text
+  // can be a huge page too (each small page costs a fault of its own when the text is
+  // first written).
+  constexpr size_t AllocatorBytes = 64;
+  s.reserve((want + AllocatorBytes + HugePage - 1) / HugePage * HugePage - AllocatorBytes);
+#ifdef MADV_HUGEPAGE
+  const auto at = [&](size_t Offset) { return reinterpret_cast<uintptr_t>(s.data()) + Offset; };
+  constexpr uintptr_t Mask = ~static_cast<uintptr_t>(HugePage - 1);
+  // From the huge page the unwritten part begins in, when that page lies in the block.
+  uintptr_t begin = at(s.size()) & Mask;
+  if (begin + AllocatorBytes < at(0)) begin += HugePage;
+  // To the last whole huge page of the room asked for, or with WholeLastPage to the end of
+  // the huge page it ends in (no small-page faults at the end either, at the cost of up to
+  // one huge page resident beyond the text).
+  const uintptr_t end = WholeLastPage ? (at(s.capacity()) + HugePage - 1) & Mask : at(want) & Mask;
+  if (end <= begin) return;
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+  // The first of them may already hold the allocator's bytes or written text (in a small
+  // page, written before the advice): made one huge page now, it is not filled by hundreds
+  // of faults.
+  if (begin < at(s.size())) ::madvise(reinterpret_cast<void*>(begin), HugePage, MADV_COLLAPSE);
+#endif
 }
 
 void AdviseLargeBlock(void* data, size_t bytes) {
