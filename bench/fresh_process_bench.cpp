@@ -112,7 +112,7 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
     TWordCounter wc;
     const long f0 = MinorFaults();
     auto t0 = Clock::now();
-    auto r = wc.Count(text, o);
+    auto r = wc.Count(std::move(text), o);  // as the window hands over its text: a copy for the count
     step = Since(t0);
     faults = MinorFaults() - f0;
     items = wc.GlobalErg->Count();

@@ -124,6 +124,15 @@ std::string FormatCounterPercent(int64_t Count, int64_t Base, int32_t Decimals,
 }
 
 TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions& Opt) {
+  return CountText(Input, nullptr, Opt);
+}
+
+TCountResult TWordCounter::Count(std::string&& Input, const TCounterOptions& Opt) {
+  std::string own = std::move(Input);
+  return CountText(own, &own, Opt);
+}
+
+TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owned, const TCounterOptions& Opt) {
   // 1. Nothing to count.
   if (Input.empty()) {
     TCountResult r;
@@ -211,6 +220,8 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   const bool mayStop = Opt.OnlyRegex && (!Opt.OnlyStartingWith.empty() || !Opt.OnlyEndingWith.empty() ||
                                          !Opt.OnlyContaining.empty());
   if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
+  // The text counted is the command's own: the caller's text handed over, or a changed copy.
+  const bool ownText = Owned != nullptr || (!changed.empty() && text.data() == changed.data());
   std::unique_ptr<TIntStrArrayObj> fresh;
   bool merged = false;
   if (Opt.CombineLowUp) {
@@ -220,7 +231,7 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
     if (n == 0 && !Opt.ResetCounter && !mayStop)
       merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg);
     else if (n == 0)
-      fresh = CountWordsFolded(text, fold, exclude, only);
+      fresh = CountWordsFolded(text, fold, exclude, only, ownText);
     else if (n != 7 && !Opt.CountPositions)
       fresh = CountLetterGroupsFolded(text, n, fold, exclude, only, Opt.CountBlanks, addAll);
     if (!fresh && !merged) {
@@ -254,6 +265,10 @@ TCountResult TWordCounter::Count(const std::string& Input, const TCounterOptions
   }
   fresh.reset();
   TIntStrArrayObj& erg = apart ? *apart : *GlobalErg;
+  // The items are copies: the text and its changed forms are done with.
+  text = {};
+  std::string().swap(changed);
+  if (Owned) std::string().swap(*Owned);
 
   // 9. Total right after counting.
   const int64_t total = erg.Sum();

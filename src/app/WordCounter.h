@@ -81,6 +81,10 @@ class TWordCounter {
   // The Count command on Text. A command that fails (a pattern that does not compile, or
   // searches that spend the whole step budget) leaves the result as it was.
   TCountResult Count(const std::string& Text, const TCounterOptions& Opt);
+  // The same for a text that is the command's own (the input box's text, taken for
+  // this count): it is freed as soon as it is counted, before the sort and the table
+  // take their room.
+  TCountResult Count(std::string&& Text, const TCounterOptions& Opt);
   // One row per item of GlobalErg: item, count (option 80), percentage (81).
   void GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D& Rows) const;
   // The result table as shown in the output memo (with the total row).
@@ -90,6 +94,10 @@ class TWordCounter {
 
   // Largest number of letter groups a character list may expand into.
   static constexpr int64_t MaxLetterGroupList = 5'000'000;
+
+ private:
+  // Owned: the text's memory, freed once counted (null: the caller's text).
+  TCountResult CountText(const std::string& Input, std::string* Owned, const TCounterOptions& Opt);
 };
 
 // Percentage text: Count / Base * 100 with Decimals decimals (clamped to

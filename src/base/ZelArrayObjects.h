@@ -337,9 +337,13 @@ using TCountFold = std::function<std::string(std::string_view)>;
 // without folding the text first: Text is not well-formed UTF-8 or holds a code
 // point 0, or the fold changes where characters or words begin (say a combining
 // mark that becomes a letter); the caller then folds the text and counts the copy.
+// With ReleaseText the caller gives the text up: once counted, the memory of the part
+// no word still to be listed lies in is given back to the system while the list is
+// made, and the text must not be read again (a text that cannot be counted here, the
+// null case, is left whole).
 std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
-                                                  const std::string& Exclude,
-                                                  const std::string& Only);
+                                                  const std::string& Exclude, const std::string& Only,
+                                                  bool ReleaseText = false);
 // CountWordsFolded merged straight into Into, as Into.Merge of its list would (for
 // counts that are not negative): each word adds to its item or is appended, in the
 // order of first occurrence.

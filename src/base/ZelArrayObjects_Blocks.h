@@ -45,6 +45,17 @@ inline void* MapBlock(size_t Bytes) {
 
 inline void UnmapBlock(void* P, size_t Bytes) { ::munmap(P, MappedBytes(Bytes)); }
 
+// Gives the whole pages of Page bytes inside [Begin, End) of a block that is being done
+// with back to the system; the block stays allocated and those bytes read as zeros from
+// then on. Returns where the pages given back end (Begin when there were none).
+inline const void* ReleasePassedPages(const void* Begin, const void* End, size_t Page = kHugePage) {
+  const uintptr_t b = (reinterpret_cast<uintptr_t>(Begin) + Page - 1) & ~(Page - 1);
+  const uintptr_t e = reinterpret_cast<uintptr_t>(End) & ~(Page - 1);
+  if (e <= b) return Begin;
+  ::madvise(reinterpret_cast<void*>(b), e - b, MADV_DONTNEED);
+  return reinterpret_cast<const void*>(e);
+}
+
 template <class T>
 struct TLargeBlockAllocator {
   using value_type = T;

@@ -261,10 +261,17 @@ class TViewCounterOf {
 
   // Each(Piece, Count) in the order of first occurrence, giving back the memory of
   // the entries as it goes (after Finish and DropIndex; the counter is empty after it).
+  // With ReleaseText the text is the caller's no more: the whole huge pages of the text
+  // before the next piece are given back to the system on the way too (it reads as zeros
+  // there after), so that the list grows into the room the text leaves.
   template <class F>
-  void Drain(F&& Each) {
+  void Drain(F&& Each, bool ReleaseText = false) {
+    const void* textKept = FBase;  // the text from here on is still in memory
     for (uint32_t k = 0; k < FCount; ++k) {
       const TEntry& e = FBlocks[k >> kBlockBits][k & kBlockMask];
+      // Pieces come in the order of their places: nothing still to come lies before this one.
+      if (ReleaseText && FBase + e.Off >= static_cast<const char*>(textKept) + zelblocks::kHugePage)
+        textKept = zelblocks::ReleasePassedPages(textKept, FBase + e.Off);
       Each(std::string_view(FBase + e.Off, e.Len), e.Count);
       if ((k & kBlockMask) == kBlockMask) FBlocks[k >> kBlockBits].reset();
     }
@@ -294,7 +301,7 @@ class TViewCounterOf {
     uint64_t H0, H1;
   };
   static constexpr uint64_t kAhead = 16;
-  // Room for about one different piece in 128 bytes of text before the index grows
+  // Room for about one different piece in 85 bytes of text before the index grows
   // (natural texts have fewer; it grows from there, without bound).
   static size_t InitialSlots(size_t TextBytes) {
     size_t n = 1024;
@@ -322,7 +329,7 @@ class TViewCounterOf {
     if ((FCount & kBlockMask) == 0) FBlocks.emplace_back(NewBlock());
     EntryAt(FCount) = TEntry{{Q.H0, Q.H1}, Q.Off, Q.Len, 1};
     ++FCount;
-    if (static_cast<size_t>(FCount) * 2 > FSlots.size()) Grow();
+    if (static_cast<size_t>(FCount) * 4 > FSlots.size() * 3) Grow();  // filled to three quarters at most
   }
 
   // The first 16 bytes of the piece at P, zero-padded.
@@ -944,14 +951,15 @@ bool WalkWordsFolded(std::string_view Text, const TCountFold& Fold, const std::s
 }  // namespace
 
 std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
-                                                  const std::string& Exclude,
-                                                  const std::string& Only) {
+                                                  const std::string& Exclude, const std::string& Only,
+                                                  bool ReleaseText) {
   TViewCounter raw(Text);
   int64_t foldedSize = 0;
   if (!WalkWordsFolded(Text, Fold, Exclude, Only, raw, foldedSize)) return nullptr;
   auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(static_cast<size_t>(foldedSize)));
   result->Reserve(static_cast<int32_t>(raw.Distinct()));
-  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); });
+  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); },
+            ReleaseText);
   return result;
 }
 

@@ -17,6 +17,16 @@ namespace {
 // this many items; below it a linear scan is as fast.
 constexpr size_t kLazyIndexMin = 24;
 
+// The index is filled to three quarters at most: with the hashes kept in the slots a
+// probe rarely leaves its cache line, and a long list's index takes a third less room
+// than at half load.
+size_t IndexSlotsFor(size_t Entries) {
+  size_t n = 16;
+  while (n * 3 < Entries * 4) n <<= 1;
+  return n;
+}
+bool IndexOverfull(size_t Used, size_t Slots) { return Used * 4 > Slots * 3; }
+
 // A filter pattern run through the regular-expression operations, in the
 // engine's own case-insensitive mode when asked. All items draw their steps from
 // one budget; once it is spent, the items left count as no match.
@@ -132,8 +142,7 @@ std::unique_ptr<TIntStrArrayObj> TIntStrArrayObj::CreateHashed(int32_t BucketCou
 bool TIntStrArrayObj::UsesIndex() const { return FHashed || FItems.size() >= kLazyIndexMin; }
 
 void TIntStrArrayObj::GrowIndex(size_t MinSlots) const {
-  size_t n = 16;
-  while (n < MinSlots * 2) n <<= 1;
+  size_t n = IndexSlotsFor(MinSlots);
   if (n <= FSlots.size()) n = FSlots.size();
   FSlots.assign(n, TSlot{});
   FSlotsUsed = 0;
@@ -142,8 +151,7 @@ void TIntStrArrayObj::GrowIndex(size_t MinSlots) const {
 // A larger index made from the entries of a valid one: each goes to its stored
 // hash's place, without hashing or comparing a text again.
 void TIntStrArrayObj::GrowValidIndex(size_t MinSlots) const {
-  size_t n = 16;
-  while (n < MinSlots * 2) n <<= 1;
+  const size_t n = IndexSlotsFor(MinSlots);
   if (n <= FSlots.size()) return;
   zelblocks::TBlockVector<TSlot> slots(n);
   const size_t mask = n - 1;
@@ -169,7 +177,7 @@ size_t TIntStrArrayObj::FindSlot(std::string_view Text, uint32_t Hash) const {
 
 void TIntStrArrayObj::RebuildIndex() const {
   size_t want = std::max(FItems.size(), static_cast<size_t>(FBucketHint));
-  if (FSlots.size() < want * 2 || FSlots.empty()) {
+  if (FSlots.size() < IndexSlotsFor(want) || FSlots.empty()) {
     GrowIndex(want);
   } else {
     std::fill(FSlots.begin(), FSlots.end(), TSlot{});
@@ -208,7 +216,7 @@ void TIntStrArrayObj::IndexAppended(int32_t Position) {
   if (!FIndexValid) return;  // rebuilt on the next lookup
   const std::string& t = FItems[static_cast<size_t>(Position)].Str;
   uint32_t h = MurmurHash2(t);
-  if ((FSlotsUsed + 1) * 2 > FSlots.size()) GrowValidIndex(FSlotsUsed + 1);  // amortised constant per append
+  if (IndexOverfull(FSlotsUsed + 1, FSlots.size())) GrowValidIndex(FSlotsUsed + 1);  // amortised constant per append
   size_t s = FindSlot(t, h);
   if (FSlots[s].Pos < 0) {
     FSlots[s] = TSlot{h, Position};
@@ -341,7 +349,7 @@ void TIntStrArrayObj::AddOrIncrementHashed(std::string_view Text, uint32_t Hash,
     return;
   }
   FItems.push_back(NewItem(Amount, Text));
-  if ((FSlotsUsed + 1) * 2 > FSlots.size()) {
+  if (IndexOverfull(FSlotsUsed + 1, FSlots.size())) {
     IndexAppended(Count() - 1);  // grows
     return;
   }
@@ -364,7 +372,7 @@ void TIntStrArrayObj::Reserve(int32_t Count) {
     FItems.reserve(static_cast<size_t>(Count));
     AdviseLargeBlock(FItems.data() + FItems.size(), (FItems.capacity() - FItems.size()) * sizeof(FItems[0]));
   }
-  if (FIndexValid && FSlots.size() < static_cast<size_t>(Count) * 2) GrowValidIndex(static_cast<size_t>(Count));
+  if (FIndexValid && FSlots.size() < IndexSlotsFor(static_cast<size_t>(Count))) GrowValidIndex(static_cast<size_t>(Count));
 }
 
 void TIntStrArrayObj::Clear() {

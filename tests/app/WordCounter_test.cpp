@@ -272,6 +272,40 @@ TEST_F(WordCounterTest, TenCumulativeCountsGiveTheTableOfOneCount) {
         }
 }
 
+// The window hands its text over for the count; the result is that of a text the
+// caller keeps, whatever copy the options make of it (umlauts, NULs, extraction).
+TEST_F(WordCounterTest, TextHandedOverCountsAlike) {
+  std::mt19937 rng(5);
+  const char* letters[] = {"a", "B", "e", "R", "s", "t", "ä", "Ü", "ß", "é"};
+  std::string text;
+  while (text.size() < (size_t{6} << 20)) {
+    // Many different words, new ones to the text's end.
+    for (int k = 1 + static_cast<int>(rng() % 8); k > 0; --k) text += letters[rng() % 10];
+    text += rng() % 9 ? " " : "\r\n";
+  }
+  text[text.size() / 2] = '\0';
+  for (int variant = 0; variant < 4; ++variant) {
+    TCounterOptions o;
+    o.CountType = variant == 3 ? 2 : 0;
+    o.ReplaceUmlauts = variant == 1;
+    o.UseRegex = variant == 2;
+    o.RegexExpr = "([a-eB]+)";
+    TWordCounter kept, handed;
+    const TCountResult a = kept.Count(text, o);
+    std::string copy = text;
+    const TCountResult b = handed.Count(std::move(copy), o);
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    ASSERT_TRUE(a.Counted);
+    EXPECT_GT(kept.GlobalErg->Count(), 50);
+    EXPECT_EQ(ItemsOf(*handed.GlobalErg), ItemsOf(*kept.GlobalErg));
+    EXPECT_TRUE(a.OutputText == b.OutputText);
+    // A cumulative count goes on from there alike.
+    o.ResetCounter = false;
+    EXPECT_TRUE(kept.Count(text.substr(0, 100000), o).OutputText ==
+                handed.Count(text.substr(0, 100000), o).OutputText);
+  }
+}
+
 TEST_F(WordCounterTest, MessagesInsteadOfResults) {
   TWordCounter wc;
   TCounterOptions o;

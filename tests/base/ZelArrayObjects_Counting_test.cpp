@@ -204,6 +204,36 @@ TEST(CountingEngineTest, FoldedCountsAgreeWithCountingTheFoldedText) {
   EXPECT_GT(declined, 30);  // ... and declines stray bytes, NULs and splitting folds
 }
 
+// A text the caller gives up is counted as one it keeps, and what the count has passed
+// of it goes back to the system while the list is made: those pages read as zeros after.
+TEST(CountingEngineTest, GivenUpTextCountsAlikeAndItsPassedPagesGoBack) {
+  std::mt19937 rng(77);
+  std::string text;
+  const char* letters[] = {"a", "e", "r", "s", "t", "ä", "ß", "É", "ж", "Σ"};
+  while (text.size() < (size_t{12} << 20)) {
+    // New words keep coming to the end, so the count passes the whole text.
+    const int len = 1 + static_cast<int>(rng() % 9);
+    for (int k = 0; k < len; ++k) text += letters[rng() % 10];
+    text += rng() % 5 ? " " : ".\n";
+  }
+  auto upper = [](std::string_view s) { return UTF8UpperCase(s); };
+  for (const std::string& only : {std::string(), std::string("AERST")}) {
+    const auto kept = CountWordsFolded(text, upper, "", only);
+    std::string given = text;
+    const auto released = CountWordsFolded(given, upper, "", only, true);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(released, nullptr);
+    ASSERT_GT(kept->Count(), 5000);
+    EXPECT_EQ(ItemsOf(*released), ItemsOf(*kept));
+    // The second whole 2 MiB page of the given text is zeros now; the kept text is whole.
+    const uintptr_t page = size_t{2} << 20;
+    const size_t from = ((reinterpret_cast<uintptr_t>(given.data()) + page - 1) & ~(page - 1)) -
+                        reinterpret_cast<uintptr_t>(given.data()) + page;
+    EXPECT_GE(given.find_first_not_of('\0', from), from + page);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+  }
+}
+
 TEST(CountingEngineTest, FoldedCountsDeclineWhatTheWalkCannotFold) {
   auto upper = [](std::string_view s) { return UTF8UpperCase(s); };
   EXPECT_EQ(CountWordsFolded("ab\xFF" "cd", upper, "", ""), nullptr);
