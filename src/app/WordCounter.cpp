@@ -400,7 +400,7 @@ void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D
   for (const auto& it : GlobalErg->Items()) {
     TStrArray& row = Rows[r++];
     row.reserve(cells);
-    row.push_back(it.Str);
+    row.emplace_back(it.Str);
     if (Opt.ShowNumber) row.emplace_back(IntText(it.Int, buf));
     if (Opt.ShowFrequency) row.push_back(percent.Of(it.Int));
   }

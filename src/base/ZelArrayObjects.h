@@ -141,12 +141,52 @@ class TArrayObjHashTable {
 
 // ---------------------------------------------------------------- TIntStrArrayObj
 
+// An item as the list hands it out. Str is valid until the list next changes.
 struct TIntStrArrayObjItem {
   int32_t Int = 0;
   // When the item was added, relative to the list's other items (larger = later);
   // the sorts put items with equal keys in this order.
   uint32_t Rank = 0;
-  std::string Str;
+  std::string_view Str;
+};
+
+class TIntStrArrayObj;
+
+// The items of a list, in order (a view: valid until the list next changes).
+class TIntStrArrayObjItems {
+ public:
+  class const_iterator {
+   public:
+    using value_type = TIntStrArrayObjItem;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    const_iterator(const TIntStrArrayObj* List, size_t Index) : FList(List), FIndex(Index) {}
+    TIntStrArrayObjItem operator*() const;
+    const_iterator& operator++() {
+      ++FIndex;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++FIndex;
+      return old;
+    }
+    bool operator==(const const_iterator& O) const { return FIndex == O.FIndex; }
+    bool operator!=(const const_iterator& O) const { return FIndex != O.FIndex; }
+
+   private:
+    const TIntStrArrayObj* FList = nullptr;
+    size_t FIndex = 0;
+  };
+  explicit TIntStrArrayObjItems(const TIntStrArrayObj& List) : FList(&List) {}
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  TIntStrArrayObjItem operator[](size_t Index) const;
+  const_iterator begin() const { return const_iterator(FList, 0); }
+  const_iterator end() const { return const_iterator(FList, size()); }
+
+ private:
+  const TIntStrArrayObj* FList;
 };
 
 // Ordered list of counted texts {number, text}. A hashed list (created with a
@@ -175,7 +215,12 @@ class TIntStrArrayObj {
   std::string GetStr(int32_t Position) const;
   std::string GetIntAsStr(int32_t Position) const;
   int32_t GetIntByStr(std::string_view Text, int32_t Default) const;
-  const std::vector<TIntStrArrayObjItem>& Items() const { return FItems; }
+  TIntStrArrayObjItems Items() const { return TIntStrArrayObjItems(*this); }
+  // The item at Position (0 <= Position < Count()); its text is valid until the list changes.
+  TIntStrArrayObjItem Item(size_t Position) const {
+    const TStored& s = FItems[Position];
+    return TIntStrArrayObjItem{s.Int, s.Rank, StrOf(s)};
+  }
 
   int32_t Add(int32_t Number, std::string_view Text);
   void AddStrArrayObj(int32_t Number, const TStrArrayObj& List);
@@ -191,8 +236,9 @@ class TIntStrArrayObj {
   template <class TextOf, class AmountOf>
   void AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amount);
   void Merge(const TIntStrArrayObj& Other);
-  // Room for Count items without growing (nothing else changes).
-  void Reserve(int32_t Count);
+  // Room for Count items (and TextBytes bytes of their texts) without growing (nothing
+  // else changes).
+  void Reserve(int32_t Count, size_t TextBytes = 0);
   void Clear();
   void InsertAt(int32_t Position, int32_t Number, std::string_view Text);
   void Delete(int32_t Position);
@@ -239,7 +285,22 @@ class TIntStrArrayObj {
   bool MergeSortedTail(bool Descending);
   // Puts the item at From[i] to position i, carrying the index along.
   void ApplyOrder(zelblocks::TBlockVector<uint32_t>& From);
-  TIntStrArrayObjItem NewItem(int32_t Number, std::string_view Text);
+  // An item is its number, rank and the place of its text among the texts of all
+  // items, which lie one after another in FText (no allocation of its own per item).
+  struct TStored {
+    int32_t Int = 0;
+    uint32_t Rank = 0;
+    uint32_t Off = 0;
+    uint32_t Len = 0;
+  };
+  std::string_view StrOf(const TStored& S) const { return std::string_view(FText.data() + S.Off, S.Len); }
+  std::string_view StrAt(size_t Position) const { return StrOf(FItems[Position]); }
+  TStored NewItem(int32_t Number, std::string_view Text);
+  // Text's place in FText, where it is appended (Text may lie in FText itself).
+  uint32_t StoreText(std::string_view Text);
+  // Items were removed: their texts are dropped from FText once they are most of it.
+  void Removed(size_t Bytes);
+  void CompactText();
   void RenumberRanks();
 
   // Index upkeep.
@@ -268,7 +329,9 @@ class TIntStrArrayObj {
     int32_t Pos = -1;  // -1 = empty
   };
 
-  std::vector<TIntStrArrayObjItem> FItems;
+  std::vector<TStored> FItems;
+  std::string FText;
+  size_t FDeadBytes = 0;  // of FText, no item's text any more
   bool FHashed = false;
   int32_t FBucketHint = 0;
   mutable zelblocks::TBlockVector<TSlot> FSlots;
@@ -281,6 +344,10 @@ class TIntStrArrayObj {
   int8_t FSortedBy = 0;
   zelblocks::TBlockVector<uint64_t> FSortPrefix;
 };
+
+inline size_t TIntStrArrayObjItems::size() const { return static_cast<size_t>(FList->Count()); }
+inline TIntStrArrayObjItem TIntStrArrayObjItems::operator[](size_t Index) const { return FList->Item(Index); }
+inline TIntStrArrayObjItem TIntStrArrayObjItems::const_iterator::operator*() const { return FList->Item(FIndex); }
 
 template <class TextOf, class AmountOf>
 void TIntStrArrayObj::AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amount) {

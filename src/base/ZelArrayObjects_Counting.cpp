@@ -254,8 +254,9 @@ class TViewCounterOf {
     while (FDone < FPushed) Count(FRing[FDone++ % kAhead]);
   }
 
-  // The number of different pieces (after Finish).
+  // The number of different pieces and their bytes together (after Finish).
   uint32_t Distinct() const { return FCount; }
+  uint64_t DistinctBytes() const { return FDistinctBytes; }
   // Frees the lookup index; ForEach still works.
   void DropIndex() { zelblocks::FreeVector(FSlots); }
 
@@ -329,6 +330,7 @@ class TViewCounterOf {
     if ((FCount & kBlockMask) == 0) FBlocks.emplace_back(NewBlock());
     EntryAt(FCount) = TEntry{{Q.H0, Q.H1}, Q.Off, Q.Len, 1};
     ++FCount;
+    FDistinctBytes += Q.Len;
     if (static_cast<size_t>(FCount) * 4 > FSlots.size() * 3) Grow();  // filled to three quarters at most
   }
 
@@ -400,6 +402,7 @@ class TViewCounterOf {
   }
   std::vector<TBlock> FBlocks;
   uint32_t FCount = 0;
+  uint64_t FDistinctBytes = 0;
   TPending FRing[kAhead];
   uint64_t FPushed = 0, FDone = 0;
 };
@@ -957,7 +960,8 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
   int64_t foldedSize = 0;
   if (!WalkWordsFolded(Text, Fold, Exclude, Only, raw, foldedSize)) return nullptr;
   auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(static_cast<size_t>(foldedSize)));
-  result->Reserve(static_cast<int32_t>(raw.Distinct()));
+  // Folding seldom changes a word's length: an eighth more room for the texts is plenty.
+  result->Reserve(static_cast<int32_t>(raw.Distinct()), raw.DistinctBytes() + raw.DistinctBytes() / 8);
   raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); },
             ReleaseText);
   return result;

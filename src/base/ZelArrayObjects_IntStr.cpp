@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <numeric>
+#include <stdexcept>
 
 #include "ZelArrayObjects.h"
 #include "ZelArrayObjects_Utf8.h"
@@ -85,7 +86,7 @@ inline int32_t SaturatingAdd(int32_t A, int32_t B) {
 
 // The key a text sorts by: its upper-case form, which is the text itself for most
 // counted items (no copy then); otherwise the form is made in Storage.
-std::string_view SortKeyOf(const std::string& S, std::string& Storage) {
+std::string_view SortKeyOf(std::string_view S, std::string& Storage) {
   bool plainUpper = true;
   for (unsigned char c : S)
     if ((c >= 'a' && c <= 'z') || c >= 0x80) {
@@ -170,7 +171,7 @@ size_t TIntStrArrayObj::FindSlot(std::string_view Text, uint32_t Hash) const {
   for (;;) {
     const TSlot& s = FSlots[i];
     if (s.Pos < 0) return i;
-    if (s.Hash == Hash && FItems[static_cast<size_t>(s.Pos)].Str == Text) return i;
+    if (s.Hash == Hash && StrAt(static_cast<size_t>(s.Pos)) == Text) return i;
     i = (i + 1) & mask;
   }
 }
@@ -184,8 +185,9 @@ void TIntStrArrayObj::RebuildIndex() const {
     FSlotsUsed = 0;
   }
   for (size_t p = 0; p < FItems.size(); ++p) {
-    uint32_t h = MurmurHash2(FItems[p].Str);
-    size_t s = FindSlot(FItems[p].Str, h);
+    const std::string_view t = StrAt(p);
+    uint32_t h = MurmurHash2(t);
+    size_t s = FindSlot(t, h);
     if (FSlots[s].Pos < 0) {
       FSlots[s] = TSlot{h, static_cast<int32_t>(p)};
       ++FSlotsUsed;
@@ -214,7 +216,7 @@ void TIntStrArrayObj::EnsureIndex() const {
 
 void TIntStrArrayObj::IndexAppended(int32_t Position) {
   if (!FIndexValid) return;  // rebuilt on the next lookup
-  const std::string& t = FItems[static_cast<size_t>(Position)].Str;
+  const std::string_view t = StrAt(static_cast<size_t>(Position));
   uint32_t h = MurmurHash2(t);
   if (IndexOverfull(FSlotsUsed + 1, FSlots.size())) GrowValidIndex(FSlotsUsed + 1);  // amortised constant per append
   size_t s = FindSlot(t, h);
@@ -241,7 +243,7 @@ int32_t TIntStrArrayObj::GetInt(int32_t Position) const {
 
 std::string TIntStrArrayObj::GetStr(int32_t Position) const {
   if (Position < 0 || Position >= Count()) return {};
-  return FItems[static_cast<size_t>(Position)].Str;
+  return std::string(StrAt(static_cast<size_t>(Position)));
 }
 
 std::string TIntStrArrayObj::GetIntAsStr(int32_t Position) const {
@@ -258,7 +260,7 @@ int32_t TIntStrArrayObj::IndexOf(std::string_view Text) const {
   if (FItems.empty()) return -1;
   if (!UsesIndex()) {
     for (size_t i = 0; i < FItems.size(); ++i)
-      if (FItems[i].Str == Text) return static_cast<int32_t>(i);
+      if (StrAt(i) == Text) return static_cast<int32_t>(i);
     return -1;
   }
   EnsureIndex();
@@ -268,9 +270,45 @@ int32_t TIntStrArrayObj::IndexOf(std::string_view Text) const {
 
 // ---------------------------------------------------------------- adding
 
-TIntStrArrayObjItem TIntStrArrayObj::NewItem(int32_t Number, std::string_view Text) {
+TIntStrArrayObj::TStored TIntStrArrayObj::NewItem(int32_t Number, std::string_view Text) {
   if (FNextRank == UINT32_MAX) RenumberRanks();
-  return TIntStrArrayObjItem{Number, FNextRank++, std::string(Text)};
+  const uint32_t off = StoreText(Text);
+  return TStored{Number, FNextRank++, off, static_cast<uint32_t>(Text.size())};
+}
+
+uint32_t TIntStrArrayObj::StoreText(std::string_view Text) {
+  if (FText.size() + Text.size() > UINT32_MAX) {
+    CompactText();
+    if (FText.size() + Text.size() > UINT32_MAX) throw std::length_error("the texts of a counted list exceed 4 GiB");
+  }
+  const uint32_t off = static_cast<uint32_t>(FText.size());
+  // A text that lies in FText itself is copied from its place after FText has grown.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(Text.data()), base = reinterpret_cast<uintptr_t>(FText.data());
+  if (!Text.empty() && at >= base && at < base + FText.size()) {
+    FText.append(FText, at - base, Text.size());
+  } else {
+    FText.append(Text);
+  }
+  return off;
+}
+
+void TIntStrArrayObj::Removed(size_t Bytes) {
+  FDeadBytes += Bytes;
+  if (FDeadBytes > 4096 && FDeadBytes * 2 > FText.size()) CompactText();
+}
+
+// The items' texts anew, in the items' order, without the removed ones' texts.
+void TIntStrArrayObj::CompactText() {
+  if (FDeadBytes == 0) return;
+  std::string text;
+  text.reserve(FText.size() - FDeadBytes);
+  for (TStored& it : FItems) {
+    const uint32_t off = static_cast<uint32_t>(text.size());
+    text.append(FText, it.Off, it.Len);
+    it.Off = off;
+  }
+  FText.swap(text);
+  FDeadBytes = 0;
 }
 
 // The ranks run out only after four billion additions: they are numbered afresh
@@ -318,7 +356,7 @@ void TIntStrArrayObj::IncrementAt(int32_t Position, int32_t Amount) {
 void TIntStrArrayObj::AddOrIncrement(std::string_view Text, int32_t Amount) {
   if (!UsesIndex()) {
     for (auto& it : FItems) {
-      if (it.Str == Text) {
+      if (StrOf(it) == Text) {
         it.Int = SaturatingAdd(it.Int, Amount);
         return;
       }
@@ -363,20 +401,22 @@ void TIntStrArrayObj::Merge(const TIntStrArrayObj& Other) {
     Merge(copy);
     return;
   }
-  for (const auto& it : Other.FItems) AddOrIncrement(it.Str, it.Int);
+  for (const auto& it : Other.FItems) AddOrIncrement(Other.StrOf(it), it.Int);
 }
 
-void TIntStrArrayObj::Reserve(int32_t Count) {
+// The room is taken in small pages, as the items come: a list made while a count's
+// other structures still live does not take its whole room at once.
+void TIntStrArrayObj::Reserve(int32_t Count, size_t TextBytes) {
+  if (TextBytes > 0 && FText.size() + TextBytes <= UINT32_MAX) FText.reserve(FText.size() + TextBytes);
   if (Count <= 0) return;
-  if (static_cast<size_t>(Count) > FItems.capacity()) {
-    FItems.reserve(static_cast<size_t>(Count));
-    AdviseLargeBlock(FItems.data() + FItems.size(), (FItems.capacity() - FItems.size()) * sizeof(FItems[0]));
-  }
+  if (static_cast<size_t>(Count) > FItems.capacity()) FItems.reserve(static_cast<size_t>(Count));
   if (FIndexValid && FSlots.size() < IndexSlotsFor(static_cast<size_t>(Count))) GrowValidIndex(static_cast<size_t>(Count));
 }
 
 void TIntStrArrayObj::Clear() {
   FItems.clear();
+  FText.clear();
+  FDeadBytes = 0;
   FNextRank = 0;
   ForgetSortKeys();
   if (!FSlots.empty()) std::fill(FSlots.begin(), FSlots.end(), TSlot{});
@@ -400,16 +440,24 @@ void TIntStrArrayObj::InsertAt(int32_t Position, int32_t Number, std::string_vie
 
 void TIntStrArrayObj::Delete(int32_t Position) {
   if (Position < 0 || Position >= Count()) return;
+  const size_t bytes = FItems[static_cast<size_t>(Position)].Len;
   FItems.erase(FItems.begin() + Position);
   InvalidateIndex();
+  Removed(bytes);
 }
 
 template <class Pred>
 void TIntStrArrayObj::RemoveIf(Pred P) {
-  auto it = std::remove_if(FItems.begin(), FItems.end(), P);
+  size_t bytes = 0;
+  auto it = std::remove_if(FItems.begin(), FItems.end(), [&](const TStored& S) {
+    if (!P(TIntStrArrayObjItem{S.Int, S.Rank, StrOf(S)})) return false;
+    bytes += S.Len;
+    return true;
+  });
   if (it != FItems.end()) {
     FItems.erase(it, FItems.end());
     InvalidateIndex();
+    Removed(bytes);
   }
 }
 
@@ -428,6 +476,8 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
   if (Text.empty()) {  // an empty filter text finds nothing
     if (!FItems.empty()) {
       FItems.clear();
+      FText.clear();
+      FDeadBytes = 0;
       InvalidateIndex();
     }
     return true;
@@ -442,16 +492,16 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
       return false;
     }
     int64_t length = 0;
-    for (const auto& it : FItems) length += int64_t(it.Str.size());
+    for (const auto& it : FItems) length += int64_t(it.Len);
     budget.Allow(length);
     RemoveIf([&](const TIntStrArrayObjItem& it) {
       switch (Kind) {
         case TKeepKind::StartingWith:
-          return re.Pos(it.Str) != 1;
+          return re.Pos(std::string(it.Str)) != 1;
         case TKeepKind::EndingWith:
-          return !re.MatchesAtEnd(it.Str);
+          return !re.MatchesAtEnd(std::string(it.Str));
         case TKeepKind::Containing:
-          return re.Pos(it.Str) <= 0;
+          return re.Pos(std::string(it.Str)) <= 0;
       }
       return true;
     });
@@ -464,11 +514,12 @@ bool TIntStrArrayObj::Keep(TKeepKind Kind, const std::string& Text, bool CaseSen
   const std::string key = CaseSensitive ? Text : UpperUTF8(Text);
   RemoveIf([&](const TIntStrArrayObjItem& it) {
     std::string upper;
-    const std::string* s = &it.Str;
+    std::string_view text = it.Str;
     if (!CaseSensitive) {
       upper = UpperUTF8(it.Str);
-      s = &upper;
+      text = upper;
     }
+    const std::string_view* s = &text;
     switch (Kind) {
       case TKeepKind::StartingWith:
         return s->compare(0, key.size(), key) != 0;
@@ -529,15 +580,15 @@ void TIntStrArrayObj::ApplyOrder(zelblocks::TBlockVector<uint32_t>& From) {
   // Follow the cycles of the permutation.
   for (size_t i = 0; i < n; ++i) {
     if (From[i] == i) continue;
-    TIntStrArrayObjItem tmp = std::move(FItems[i]);
+    TStored tmp = FItems[i];
     size_t j = i;
     while (From[j] != i) {
       const size_t k = From[j];
-      FItems[j] = std::move(FItems[k]);
+      FItems[j] = FItems[k];
       From[j] = static_cast<uint32_t>(j);
       j = k;
     }
-    FItems[j] = std::move(tmp);
+    FItems[j] = tmp;
     From[j] = static_cast<uint32_t>(j);
   }
   if (follow)
@@ -585,13 +636,12 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
   if (FSortedBy != (Descending ? 2 : 1) || s == 0 || s > n) return false;
   if (s == n) return true;
   const size_t m = n - s;
-  std::vector<TIntStrArrayObjItem> tail(std::make_move_iterator(FItems.begin() + static_cast<ptrdiff_t>(s)),
-                                        std::make_move_iterator(FItems.end()));
+  std::vector<TStored> tail(FItems.begin() + static_cast<ptrdiff_t>(s), FItems.end());
   std::vector<std::string> upper(m);
   std::vector<std::string_view> keys(m);
   zelblocks::TBlockVector<uint64_t> prefix(m);
   for (size_t t = 0; t < m; ++t) {
-    keys[t] = SortKeyOf(tail[t].Str, upper[t]);
+    keys[t] = SortKeyOf(StrOf(tail[t]), upper[t]);
     prefix[t] = KeyPrefix(keys[t]);
   }
   auto dir = [Descending](int c) { return Descending ? -c : c; };
@@ -606,7 +656,7 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
   auto behind = [&](size_t I, uint32_t T) {
     const uint64_t hp = FSortPrefix[I];
     const int c = dir(hp != prefix[T] ? (hp < prefix[T] ? -1 : 1)
-                                      : CompareKeys(hp, SortKeyOf(FItems[I].Str, headUpper), prefix[T], keys[T]));
+                                      : CompareKeys(hp, SortKeyOf(StrAt(I), headUpper), prefix[T], keys[T]));
     return c != 0 ? c > 0 : FItems[I].Rank > tail[T].Rank;
   };
   zelblocks::TBlockVector<uint32_t> newPos;
@@ -618,12 +668,12 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
     --k;
     if (i > 0 && behind(i - 1, order[j - 1])) {
       --i;
-      FItems[k] = std::move(FItems[i]);
+      FItems[k] = FItems[i];
       FSortPrefix[k] = FSortPrefix[i];
       if (follow) newPos[i] = static_cast<uint32_t>(k);
     } else {
       const uint32_t t = order[--j];
-      FItems[k] = std::move(tail[t]);
+      FItems[k] = tail[t];
       FSortPrefix[k] = prefix[t];
       if (follow) newPos[s + t] = static_cast<uint32_t>(k);
     }
@@ -650,8 +700,8 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   zelblocks::TBlockVector<uint32_t> ownedOf;  // empty, or per item: 1 + its key's place in owned, 0 = its text
   std::string u;
   for (size_t i = 0; i < n; ++i) {
-    const std::string_view k = SortKeyOf(FItems[i].Str, u);
-    if (k.data() != FItems[i].Str.data()) {
+    const std::string_view k = SortKeyOf(StrAt(i), u);
+    if (k.data() != StrAt(i).data()) {
       if (ownedOf.empty()) ownedOf.assign(n, 0);
       owned.push_back(std::move(u));
       ownedOf[i] = static_cast<uint32_t>(owned.size());
@@ -659,7 +709,7 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   }
   auto keyOf = [&](uint32_t I) -> std::string_view {
     if (!ownedOf.empty() && ownedOf[I] != 0) return owned[ownedOf[I] - 1];
-    return FItems[I].Str;
+    return StrAt(I);
   };
   struct TKey {
     uint64_t Prefix;

@@ -572,7 +572,7 @@ for name, cnt in (('words', words), ('letters', letters), ('trigrams', tri)):
     o.Sorting = 4;
     ASSERT_TRUE(wc.Count(text, o).Counted);
     std::map<std::string, int32_t> ours;
-    for (const auto& it : wc.GlobalErg->Items()) ours[it.Str] = it.Int;
+    for (const auto& it : wc.GlobalErg->Items()) ours[std::string(it.Str)] = it.Int;
     auto theirs = readTsv(k.File);
     EXPECT_GT(theirs.size(), 10u) << k.File;
     EXPECT_EQ(ours, theirs) << k.File;
@@ -738,7 +738,7 @@ TEST(WordCounterRegexTest, OrdinaryFiltersKeepTheirResults) {
   r = wc.Count("Atlas Bus", o);
   EXPECT_TRUE(r.Counted);
   std::map<std::string, int32_t> items;
-  for (const auto& it : wc.GlobalErg->Items()) items[it.Str] = it.Int;
+  for (const auto& it : wc.GlobalErg->Items()) items[std::string(it.Str)] = it.Int;
   EXPECT_EQ(items, (std::map<std::string, int32_t>{{"ALLES", 2}, {"ATLAS", 1}}));
   EXPECT_EQ(wc.GlobalErgTotal, 4);  // the sum right after the merge: 2 kept, 2 new
 }

@@ -119,7 +119,7 @@ TEST(CountingEngineTest, Syllables) {
   for (const auto& c : cases) {
     auto r = CountSyllables(c.Text);
     std::vector<std::string> got;
-    for (const auto& it : r->Items()) got.push_back(it.Str);
+    for (const auto& it : r->Items()) got.emplace_back(it.Str);
     EXPECT_EQ(got, c.Want) << c.Text;
   }
   auto twice = CountSyllables("WASSER WASSER");

@@ -296,7 +296,7 @@ TEST(IntStrArrayObjTest, PlainFilters) {
                             : l.KeepContaining(c.Text, c.CaseSensitive, false);
     EXPECT_TRUE(ok) << c.Name;
     std::vector<std::string> got;
-    for (const auto& it : l.Items()) got.push_back(it.Str);
+    for (const auto& it : l.Items()) got.emplace_back(it.Str);
     EXPECT_EQ(got, c.Kept) << c.Name;
   }
 }
@@ -309,7 +309,7 @@ TEST(IntStrArrayObjTest, RegexFilters) {
   };
   auto strs = [](const TIntStrArrayObj& l) {
     std::vector<std::string> v;
-    for (const auto& it : l.Items()) v.push_back(it.Str);
+    for (const auto& it : l.Items()) v.emplace_back(it.Str);
     return v;
   };
   TIntStrArrayObj a = make();
@@ -345,7 +345,7 @@ TEST(IntStrArrayObjTest, SortsByUpperCaseBytes) {
   for (const char* s : {"ä", "ABC", "z", "AB"}) l.Add(1, s);
   l.SortByStrAsc();
   std::vector<std::string> got;
-  for (const auto& it : l.Items()) got.push_back(it.Str);
+  for (const auto& it : l.Items()) got.emplace_back(it.Str);
   EXPECT_EQ(got, (std::vector<std::string>{"AB", "ABC", "z", "ä"}));
   l.SortByStrDesc();
   EXPECT_EQ(l.GetStr(0), "ä");
@@ -389,12 +389,52 @@ TEST(IntStrArrayObjTest, MergeAddMissingAndAddStrArrayObj) {
 
 // Random operation sequences: after each step every lookup must agree with a
 // plain scan (last occurrence for a hashed list, first for a list without index).
+// Items added from the list's own texts, a list merged into itself, and a list that
+// lost most of its items keep every text as it was.
+TEST(IntStrArrayObjTest, ItemTextsSurviveGrowthSelfCopiesAndRemovals) {
+  for (int hashed = 0; hashed < 2; ++hashed) {
+    TIntStrArrayObj l(hashed ? 7 : 0);
+    std::vector<std::pair<int32_t, std::string>> model;
+    l.Add(0, "Anfang");
+    model.emplace_back(0, "Anfang");
+    for (int32_t i = 1; i < 3000; ++i) {
+      // The text to add lies in the list's own store, which grows while it is added.
+      const std::string_view from = l.Item(static_cast<size_t>(i / 2)).Str;
+      std::string want(from);
+      if (i % 3 == 0) {
+        want += std::string(static_cast<size_t>(i % 50), static_cast<char>('a' + i % 26));
+        l.Add(i, want);
+      } else {
+        l.Add(i, from);
+      }
+      model.emplace_back(i, want);
+    }
+    ASSERT_EQ(ItemsOf(l), model);
+    TIntStrArrayObj copy = l;
+    copy.Merge(copy);
+    ASSERT_EQ(copy.Count(), l.Count());  // every text is there already: only numbers grow
+    ASSERT_EQ(copy.Sum(), 2 * l.Sum());
+    l.DeleteBelow(2900);  // most texts go; the store keeps the rest only
+    std::erase_if(model, [](auto& x) { return x.first < 2900; });
+    ASSERT_EQ(ItemsOf(l), model);
+    for (size_t k = 0; k < model.size(); ++k) EXPECT_GE(l.IndexOf(model[k].second), 0) << model[k].second;
+    l.SortByStrAsc();
+    std::stable_sort(model.begin(), model.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    l.Add(7, model.front().second);
+    model.emplace_back(7, model.front().second);
+    EXPECT_EQ(ItemsOf(l), model);
+  }
+}
+
 TEST(IntStrArrayObjTest, PropertyIndexAgreesWithPlainScan) {
   std::mt19937 rng(12345);
   for (int hashed = 0; hashed < 2; ++hashed) {
     TIntStrArrayObj l(hashed ? 3 : 0);
     std::vector<std::pair<int32_t, std::string>> model;
-    auto word = [&] { return "w" + std::to_string(rng() % 60); };
+    // Every fifth word is long, so that removed items leave enough text behind for
+    // the list to drop it from its store.
+    auto named = [](int N) { return "w" + std::to_string(N) + (N % 5 == 0 ? std::string(300, 'x') : ""); };
+    auto word = [&] { return named(static_cast<int>(rng() % 60)); };
     auto scan = [&](const std::string& s) {
       int r = -1;
       for (size_t i = 0; i < model.size(); ++i)
@@ -483,7 +523,7 @@ TEST(IntStrArrayObjTest, PropertyIndexAgreesWithPlainScan) {
           for (int k = 0; k < 5; ++k) other.Add(1, word());
           l.Merge(other);
           for (const auto& it : other.Items()) {
-            int f = scan(it.Str);
+            int f = scan(std::string(it.Str));
             if (f >= 0) model[static_cast<size_t>(f)].first += it.Int;
             else model.emplace_back(it.Int, it.Str);
           }
@@ -501,8 +541,8 @@ TEST(IntStrArrayObjTest, PropertyIndexAgreesWithPlainScan) {
       ASSERT_EQ(l.Count(), static_cast<int32_t>(model.size())) << "step " << step;
       ASSERT_EQ(ItemsOf(l), model) << "step " << step << " op " << op;
       for (int k = 0; k < 60; k += 7) {
-        std::string q = "w" + std::to_string(k);
-        ASSERT_EQ(l.IndexOf(q), scan(q)) << "step " << step << " op " << op << " " << q;
+        std::string q = named(k);
+        ASSERT_EQ(l.IndexOf(q), scan(q)) << "step " << step << " op " << op << " " << k;
       }
       ASSERT_EQ(l.IndexOf(""), scan("")) << "step " << step;
     }
