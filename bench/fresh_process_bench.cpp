@@ -9,7 +9,8 @@
 //   process (start, read the file, count, table) against
 //   `tr -cs '[:alpha:]' '\n' | sort | uniq -c` (LC_ALL=C), whole pipeline;
 // - letters, 100 MB, count step and whole process against `wc -m` (C.UTF-8);
-// - peak memory (VmHWM) of the whole word count process at each size against the text;
+// - peak memory (VmHWM) of the whole word count process at each size against the text,
+//   and the count's own part of it (the peak less what the process held before reading);
 // - CSV export (TDocCSV::SaveToFile) and the plain-text table (TDocTXT, written as
 //   the program writes files) of 10^6 rows against Python's csv writer writing as
 //   durably (new file, fsync, rename); the table building is not timed on either side;
@@ -72,13 +73,15 @@ std::string TextFile(int MB) { return Dir + "/text" + std::to_string(MB) + ".txt
 std::string Peer(const char* Name) { return std::string(LEXAVO_SOURCE_DIR) + "/bench/peers/" + Name; }
 std::string Q(const std::string& S) { return "'" + S + "'"; }
 
-long HwmKB() {
+// VmHWM (the peak) or VmRSS (now) of this process, in KB.
+long StatusKB(const char* Field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(Field, 0) == 0) return std::atol(line.c_str() + std::strlen(Field));
   return 0;
 }
+long HwmKB() { return StatusKB("VmHWM:"); }
 
 long MinorFaults() {
   struct rusage ru {};
@@ -102,10 +105,12 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
   double step = 0;
   long faults = 0;
   long items = 0;
+  long startKB = 0;  // resident before the text is read
   bool ok = false;
   if (Kind == "words" || Kind == "letters") {
     InitSprResProg();
     LoadLanguageStrings(0);
+    startKB = StatusKB("VmRSS:");
     std::string text = ReadTextFile(Arg);
     TCounterOptions o;
     o.CountType = Kind == "words" ? 0 : 1;
@@ -167,7 +172,7 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
       PerfControl("disable");
     }
   }
-  std::ofstream(Out) << step << " " << faults << " " << items << " " << HwmKB() << "\n";
+  std::ofstream(Out) << step << " " << faults << " " << items << " " << HwmKB() << " " << startKB << "\n";
   return ok ? 0 : 1;
 }
 
@@ -181,6 +186,7 @@ struct TRun {
   long StepFaults = 0;
   long Items = 0;
   long HwmKB = 0;
+  long StartKB = 0;  // ours: resident before the text was read
   bool Ok = false;
 };
 
@@ -207,7 +213,7 @@ TRun Ours(const std::string& Kind, const std::string& Arg) {
   const std::string out = Dir + "/child.txt";
   std::filesystem::remove(out);
   TRun r = SpawnAndWait({Self(), "--child", Kind, Arg, out});
-  std::ifstream(out) >> r.Step >> r.StepFaults >> r.Items >> r.HwmKB;
+  std::ifstream(out) >> r.Step >> r.StepFaults >> r.Items >> r.HwmKB >> r.StartKB;
   return r;
 }
 
@@ -333,15 +339,22 @@ int main(int argc, char** argv) {
   }
   if (Has(rows, "memory"))
     for (int mb : sizes) {
-      std::vector<double> r, kb;
+      std::vector<double> r, kb, own, start;
+      const double textKB = static_cast<double>(std::filesystem::file_size(TextFile(mb))) / 1024.0;
       for (int i = 0; i < pairs; ++i) {
         TRun o = Ours("words", TextFile(mb));
-        r.push_back(static_cast<double>(o.HwmKB) * 1024.0 / static_cast<double>(std::filesystem::file_size(TextFile(mb))));
+        r.push_back(static_cast<double>(o.HwmKB) / textKB);
         kb.push_back(static_cast<double>(o.HwmKB));
+        own.push_back(static_cast<double>(o.HwmKB - o.StartKB) / textKB);
+        start.push_back(static_cast<double>(o.StartKB));
       }
       const TStats s = Stats(r);
       std::printf("peak memory of a word count, %d MB: %.2fx the text (%.2f-%.2f), %.1f MiB%s\n", mb, s.Median, s.Min,
                   s.Max, Stats(kb).Median / 1024.0, s.Median <= 2.0 ? "  goal met" : "  goal NOT met");
+      // What the process held before it read the text (libraries, binary, start-up) is in
+      // the peak above; the count's own part of the peak is the rest.
+      std::printf("  of it the count's own: %.2fx the text (%.2f-%.2f); resident before reading the text %.1f MiB\n",
+                  Stats(own).Median, Stats(own).Min, Stats(own).Max, Stats(start).Median / 1024.0);
     }
   // The system's Python (its openpyxl from the distribution), else the first on PATH.
   const std::string py = std::string(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") +

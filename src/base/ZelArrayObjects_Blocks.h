@@ -23,7 +23,7 @@ constexpr size_t kSmallPage = 4096;
 // Blocks from this size up are mappings of their own.
 constexpr size_t kMapFrom = size_t{1} << 20;
 
-inline size_t MappedBytes(size_t Bytes) { return (Bytes + kSmallPage - 1) & ~(kSmallPage - 1); }
+constexpr size_t MappedBytes(size_t Bytes) { return (Bytes + kSmallPage - 1) & ~(kSmallPage - 1); }
 
 inline void* MapBlock(size_t Bytes) {
   const size_t len = MappedBytes(Bytes);

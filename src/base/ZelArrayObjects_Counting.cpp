@@ -220,10 +220,11 @@ std::string_view TrimBelow33(std::string_view S) {
 
 // Counts pieces of one text by their place in it, without copying the text: the
 // pieces in the order of their first occurrence, each with its number (saturating).
-// An entry keeps the first 16 bytes of its piece, so that a probe compares the hash,
+// An entry keeps the first 12 bytes of its piece, so that a probe compares the hash,
 // then the length and those bytes, and touches the text only for longer pieces.
-// Entries are kept in blocks of 2^BlockBits.
-template <uint32_t BlockBits>
+// Entries are kept in blocks of BlockSize. The text is at most 4 GiB long (the callers
+// decline longer ones).
+template <uint32_t BlockSize>
 class TViewCounterOf {
  public:
   // Slots: the index's first size (a power of two), 0 for one that suits the text's size.
@@ -238,7 +239,7 @@ class TViewCounterOf {
   void Add(size_t Off, size_t Len) {
     if (FPushed - FDone == kAhead) Count(FRing[FDone++ % kAhead]);
     TPending& q = FRing[FPushed % kAhead];
-    q.Off = Off;
+    q.Off = static_cast<uint32_t>(Off);
     q.Len = static_cast<uint32_t>(Len);
     Head(FBase + Off, Len, q.H0, q.H1);
     q.Hash = Hash(FBase + Off, Len, q.H0, q.H1);
@@ -269,12 +270,12 @@ class TViewCounterOf {
   void Drain(F&& Each, bool ReleaseText = false) {
     const void* textKept = FBase;  // the text from here on is still in memory
     for (uint32_t k = 0; k < FCount; ++k) {
-      const TEntry& e = FBlocks[k >> kBlockBits][k & kBlockMask];
+      const TEntry& e = EntryAt(k);
       // Pieces come in the order of their places: nothing still to come lies before this one.
       if (ReleaseText && FBase + e.Off >= static_cast<const char*>(textKept) + zelblocks::kHugePage)
         textKept = zelblocks::ReleasePassedPages(textKept, FBase + e.Off);
       Each(std::string_view(FBase + e.Off, e.Len), e.Count);
-      if ((k & kBlockMask) == kBlockMask) FBlocks[k >> kBlockBits].reset();
+      if (k % kBlockSize == kBlockSize - 1) FBlocks[k / kBlockSize].reset();
     }
     FBlocks.clear();
     FCount = 0;
@@ -282,24 +283,25 @@ class TViewCounterOf {
 
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;
-  static constexpr uint32_t kBlockBits = BlockBits;
-  static constexpr uint32_t kBlockSize = 1u << kBlockBits;
-  static constexpr uint32_t kBlockMask = kBlockSize - 1;
+  static constexpr uint32_t kBlockSize = BlockSize;
   struct TSlot {
     uint32_t Hash;
     uint32_t Entry;
   };
   struct TEntry {
-    uint64_t Head[2];  // the first 16 bytes, zero-padded
-    size_t Off;
+    uint64_t Head0;  // the first 12 bytes, zero-padded
+    uint32_t Head1;
+    uint32_t Off;
     uint32_t Len;
     int32_t Count;
   };
+  static_assert(sizeof(TEntry) == 24);
   struct TPending {
-    size_t Off;
+    uint32_t Off;
     uint32_t Len;
     uint32_t Hash;
-    uint64_t H0, H1;
+    uint32_t H1;
+    uint64_t H0;
   };
   static constexpr uint64_t kAhead = 16;
   // Room for about one different piece in 85 bytes of text before the index grows
@@ -309,7 +311,7 @@ class TViewCounterOf {
     while (n < TextBytes / 64 && n < (size_t{1} << 21)) n <<= 1;
     return n;
   }
-  TEntry& EntryAt(uint32_t K) { return FBlocks[K >> kBlockBits][K & kBlockMask]; }
+  TEntry& EntryAt(uint32_t K) { return FBlocks[K / kBlockSize][K % kBlockSize]; }
 
   void Count(const TPending& Q) {
     const char* p = FBase + Q.Off;
@@ -320,46 +322,46 @@ class TViewCounterOf {
       if (s.Entry == kEmpty) break;
       if (s.Hash != Q.Hash) continue;
       TEntry& e = EntryAt(s.Entry);
-      if (e.Len == Q.Len && e.Head[0] == Q.H0 && e.Head[1] == Q.H1 &&
-          (Q.Len <= 16 || std::memcmp(FBase + e.Off + 16, p + 16, Q.Len - 16) == 0)) {
+      if (e.Len == Q.Len && e.Head0 == Q.H0 && e.Head1 == Q.H1 &&
+          (Q.Len <= 12 || std::memcmp(FBase + e.Off + 12, p + 12, Q.Len - 12) == 0)) {
         if (e.Count < INT32_MAX) ++e.Count;
         return;
       }
     }
     FSlots[i] = TSlot{Q.Hash, FCount};
-    if ((FCount & kBlockMask) == 0) FBlocks.emplace_back(NewBlock());
-    EntryAt(FCount) = TEntry{{Q.H0, Q.H1}, Q.Off, Q.Len, 1};
+    if (FCount % kBlockSize == 0) FBlocks.emplace_back(NewBlock());
+    EntryAt(FCount) = TEntry{Q.H0, Q.H1, Q.Off, Q.Len, 1};
     ++FCount;
     FDistinctBytes += Q.Len;
     if (static_cast<size_t>(FCount) * 4 > FSlots.size() * 3) Grow();  // filled to three quarters at most
   }
 
-  // The first 16 bytes of the piece at P, zero-padded.
-  void Head(const char* P, size_t Len, uint64_t& H0, uint64_t& H1) const {
-    if (Len >= 16) {
+  // The first 12 bytes of the piece at P, zero-padded.
+  void Head(const char* P, size_t Len, uint64_t& H0, uint32_t& H1) const {
+    if (Len >= 12) {
       std::memcpy(&H0, P, 8);
-      std::memcpy(&H1, P + 8, 8);
+      std::memcpy(&H1, P + 8, 4);
       return;
     }
-    if (FEnd - P >= 16) {  // load whole words and clear the bytes beyond the piece
+    if (FEnd - P >= 12) {  // load whole words and clear the bytes beyond the piece
       std::memcpy(&H0, P, 8);
-      std::memcpy(&H1, P + 8, 8);
+      std::memcpy(&H1, P + 8, 4);
       if (Len < 8) {
         H0 &= Len == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * Len);
         H1 = 0;
       } else {
-        H1 &= Len == 8 ? 0 : ~uint64_t{0} >> (64 - 8 * (Len - 8));
+        H1 &= Len == 8 ? 0 : ~uint32_t{0} >> (32 - 8 * (Len - 8));
       }
       return;
     }
-    unsigned char b[16] = {};
+    unsigned char b[12] = {};
     std::memcpy(b, P, Len);
     std::memcpy(&H0, b, 8);
-    std::memcpy(&H1, b + 8, 8);
+    std::memcpy(&H1, b + 8, 4);
   }
-  static uint32_t Hash(const char* P, size_t Len, uint64_t H0, uint64_t H1) {
+  static uint32_t Hash(const char* P, size_t Len, uint64_t H0, uint32_t H1) {
     uint64_t x = H0 * 0x9E3779B97F4A7C15ull ^ (H1 + Len) * 0xC2B2AE3D27D4EB4Full;
-    if (Len > 16) x ^= MurmurHash2(std::string_view(P + 16, Len - 16));
+    if (Len > 12) x ^= MurmurHash2(std::string_view(P + 12, Len - 12));
     x ^= x >> 29;
     x *= 0xBF58476D1CE4E5B9ull;
     x ^= x >> 32;
@@ -379,12 +381,11 @@ class TViewCounterOf {
   const char* FBase;
   const char* FEnd;
   zelblocks::TBlockVector<TSlot> FSlots;
-  // A block of entries that fills one huge page exactly is mapped on a huge-page
-  // boundary and asked to be backed by one: it is first touched with one page fault,
-  // not 512, and given back to the system when it is freed. Smaller blocks come from
-  // the heap.
+  // A block of entries that fills one huge page is mapped on a huge-page boundary and
+  // asked to be backed by one: it is first touched with one page fault, not 512, and
+  // given back to the system when it is freed. Smaller blocks come from the heap.
   static constexpr size_t kBlockBytes = sizeof(TEntry) * kBlockSize;
-  static constexpr bool kHugeBlocks = kBlockBytes == zelblocks::kHugePage;
+  static constexpr bool kHugeBlocks = zelblocks::MappedBytes(kBlockBytes) == zelblocks::kHugePage;
   struct TFreeBlock {
     void operator()(TEntry* P) const {
       if constexpr (kHugeBlocks)
@@ -407,11 +408,11 @@ class TViewCounterOf {
   uint64_t FPushed = 0, FDone = 0;
 };
 
-// The words of a long text fill blocks of one huge page each.
-using TViewCounter = TViewCounterOf<16>;
+// The words of a long text fill blocks of one huge page each (2 MiB of 24-byte entries).
+using TViewCounter = TViewCounterOf<87381>;
 // Letter groups are few: small blocks, so that a slice of a text counted on a thread
 // of its own does not fault in a whole huge page for its handful of entries.
-using TLetterGroupCounter = TViewCounterOf<10>;
+using TLetterGroupCounter = TViewCounterOf<1024>;
 
 // What a fold makes of single code points, cached for the Basic Multilingual Plane.
 // Info.Ok is false where the fold is not usable while walking (it gives nothing, a
