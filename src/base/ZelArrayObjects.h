@@ -296,7 +296,7 @@ class TIntStrArrayObj {
   std::string_view StrOf(const TStored& S) const { return std::string_view(FText.data() + S.Off, S.Len); }
   std::string_view StrAt(size_t Position) const { return StrOf(FItems[Position]); }
   TStored NewItem(int32_t Number, std::string_view Text);
-  // Text's place in FText, where it is appended (Text may lie in FText itself).
+  // Text's place in FText, where it is appended (Text may be an item's text).
   uint32_t StoreText(std::string_view Text);
   // Items were removed: their texts are dropped from FText once they are most of it.
   void Removed(size_t Bytes);

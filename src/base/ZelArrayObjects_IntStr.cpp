@@ -282,13 +282,8 @@ uint32_t TIntStrArrayObj::StoreText(std::string_view Text) {
     if (FText.size() + Text.size() > UINT32_MAX) throw std::length_error("the texts of a counted list exceed 4 GiB");
   }
   const uint32_t off = static_cast<uint32_t>(FText.size());
-  // A text that lies in FText itself is copied from its place after FText has grown.
-  const uintptr_t at = reinterpret_cast<uintptr_t>(Text.data()), base = reinterpret_cast<uintptr_t>(FText.data());
-  if (!Text.empty() && at >= base && at < base + FText.size()) {
-    FText.append(FText, at - base, Text.size());
-  } else {
-    FText.append(Text);
-  }
+  // Text may lie in FText itself: append copies it before it lets the old room go.
+  FText.append(Text);
   return off;
 }
 
