@@ -201,6 +201,13 @@ bool TDocBaseSpreadsheetMinimal::NeedsColumnSection() const {
          FColumnSpecifications->HasAlignment();
 }
 
+TCSWidthType TDocBaseSpreadsheetMinimal::ColumnWidthType(int32_t Column, double& Width) const {
+  TCSWidthType Type;
+  if (!FColumnSpecifications->GetWidth(Column, Type, Width))
+    Type = DynamicColumnWidth ? csWidthDynamic : csWidthDefault;
+  return Type;
+}
+
 bool TDocBaseSpreadsheetMinimal::CheckSheetLimits(std::string& ErrorText) const {
   const int64_t Rows = static_cast<int64_t>(Sheet().size());
   const int64_t Columns = ColumnCount();

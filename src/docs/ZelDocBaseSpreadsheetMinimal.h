@@ -89,6 +89,9 @@ protected:
   int32_t DynamicTextLength(int32_t Column) const;
   // Whether the column section (widths, alignments) is due.
   bool NeedsColumnSection() const;
+  // How the column's width is given: by its specification (Width then holds the
+  // specification's width), else dynamic or default as DynamicColumnWidth says.
+  TCSWidthType ColumnWidthType(int32_t Column, double& Width) const;
 
   // Appends the XML of the rows From to To - 1 of the sheet to a text.
   using TSheetRowWriter = std::function<void(std::string& Text, size_t From, size_t To)>;

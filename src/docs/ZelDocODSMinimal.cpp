@@ -276,10 +276,8 @@ void TDocODSMinimal::WriteContentXML(TDocBlockOut& Out) const {
            "<style:style style:name=\"cepct\" style:family=\"table-cell\" style:data-style-name=\"N11\"/>";
     if (ColumnSection) {
       for (int32_t C = 0; C < NCols; ++C) {
-        TCSWidthType WT;
-        double W;
-        if (!ColumnSpecifications()->GetWidth(C, WT, W))
-          WT = DynamicColumnWidth ? csWidthDynamic : csWidthDefault;
+        double W = 0;
+        const TCSWidthType WT = ColumnWidthType(C, W);
         double Width = 0;
         if (WT == csWidthDynamic) {
           Width = DynamicTextLength(C) * 0.2;

@@ -302,10 +302,8 @@ void TDocXLSXMinimal::WriteSheetXML(TDocBlockOut& Out) {
   if (ColumnSection && NCols > 0) {
     S += "<cols>";
     for (int32_t C = 0; C < NCols; ++C) {
-      TCSWidthType WT;
-      double W;
-      if (!ColumnSpecifications()->GetWidth(C, WT, W))
-        WT = DynamicColumnWidth ? csWidthDynamic : csWidthDefault;
+      double W = 0;
+      const TCSWidthType WT = ColumnWidthType(C, W);
       int64_t Width = 0;
       if (WT == csWidthDynamic) {
         Width = static_cast<int64_t>(DynamicTextLength(C) * 1.1);

@@ -1,19 +1,35 @@
-// Reads what a forked child writes into a pipe until it closes it, then waits for the child.
+// Runs a piece of a test in a forked child (another user, a namespace of its own) and
+// hands back what it wrote into a pipe.
 #pragma once
 
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
-// Closes the pipe's read end Fd when done; Status receives the child's wait status.
-inline std::string ReadChildOutput(int Fd, pid_t Pid, int& Status) {
+// Body runs in the child with the pipe's write end; the child exits with what it returns.
+// Status receives the child's wait status (-1 when no child could be started).
+inline std::string RunInChild(const std::function<int(int Fd)>& Body, int& Status) {
+  Status = -1;
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return {};
+  }
+  if (pid == 0) {
+    ::close(out[0]);
+    ::_exit(Body(out[1]));
+  }
+  ::close(out[1]);
   std::string text;
   char buf[4096];
-  for (ssize_t n; (n = ::read(Fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-  ::close(Fd);
-  Status = 0;
-  ::waitpid(Pid, &Status, 0);
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  ::close(out[0]);
+  ::waitpid(pid, &Status, 0);
   return text;
 }

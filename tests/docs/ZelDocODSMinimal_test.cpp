@@ -4,29 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "DocsTestUtil.h"
-#include "ZelZIPObjects.h"
+#include "SheetTestUtil.h"
 
 using namespace docstest;
+using namespace sheettest;
 
 namespace {
-
-std::string Part(const std::string& Archive, const std::string& Name) {
-  std::string C;
-  TZipFileExtractor(Archive).ExtractFile(Name, C);
-  return C;
-}
-
-bool Has(const std::string& Text, const std::string& Piece) {
-  return Text.find(Piece) != std::string::npos;
-}
-
-void CounterTable(TDocODSMinimal& X) {
-  X.SetData({{"the", "12", "12,34%"}, {"a<b&c", "7", "7.5%"}, {"Total", "19", "100%"}});
-  X.DynamicCellFormat = true;
-  X.ColumnSpecifications()->Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
-  X.ColumnSpecifications()->Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
-  X.ColumnSpecifications()->Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
-}
 
 std::string ZipNames(const std::string& Archive) {
   std::string Out;
@@ -263,10 +246,7 @@ TEST(DocODS, CellParagraphsKeepBlanksTabsAndLineBreaks) {
 TEST(DocODS, LargeContentStreamedIntoTheArchive) {
   TDocODSMinimal X;
   CounterTable(X);
-  TStrArray2D Rows;
-  for (int I = 0; I < 40000; ++I)
-    Rows.push_back({"w\xc3\xb6rd  " + std::to_string(I), std::to_string(I * 7), std::to_string(I % 100) + ",5%"});
-  X.AddData(Rows);
+  X.AddData(CounterRows(40000, "w\xc3\xb6rd  "));
   TTempDir D;
   ASSERT_TRUE(X.SaveToFile(D.Path("big.ods"))) << X.ErrorText;
   std::string Whole;
@@ -282,15 +262,9 @@ TEST(DocODS, LargeContentStreamedIntoTheArchive) {
 TEST(DocODS, RowsMadeApartReadBackByOutsideReaders) {
   TDocODSMinimal X;
   CounterTable(X);
-  TStrArray2D Rows;
-  for (int I = 0; I < 300; ++I)
-    Rows.push_back({"w\xc3\xb6rd  <" + std::to_string(I), std::to_string(I * 7), std::to_string(I % 100) + ",5%"});
-  X.AddData(Rows);
+  X.AddData(CounterRows(300, "w\xc3\xb6rd  <"));
   TTempDir D;
-  SetSheetPieceRowsForTesting(7);
-  const bool Ok = X.SaveToFile(D.Path("apart.ods"));
-  SetSheetPieceRowsForTesting(0);
-  ASSERT_TRUE(Ok) << X.ErrorText;
+  ASSERT_TRUE(SaveInSmallPieces(X, D.Path("apart.ods"))) << X.ErrorText;
   std::string Whole;
   X.GetContentXML(Whole);
   EXPECT_TRUE(Part(D.Path("apart.ods"), "content.xml") == Whole);

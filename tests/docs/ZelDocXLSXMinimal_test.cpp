@@ -3,32 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "DocsTestUtil.h"
-#include "ZelZIPObjects.h"
+#include "SheetTestUtil.h"
 
 using namespace docstest;
-
-namespace {
-
-std::string Part(const std::string& Archive, const std::string& Name) {
-  std::string C;
-  TZipFileExtractor(Archive).ExtractFile(Name, C);
-  return C;
-}
-
-bool Has(const std::string& Text, const std::string& Piece) {
-  return Text.find(Piece) != std::string::npos;
-}
-
-// The counter's table: item, count, percentage.
-void CounterTable(TDocXLSXMinimal& X) {
-  X.SetData({{"the", "12", "12,34%"}, {"a<b&c", "7", "7.5%"}, {"Total", "19", "100%"}});
-  X.DynamicCellFormat = true;
-  X.ColumnSpecifications()->Add(csDataStr, csWidthDynamic, 0, csAlignDefault);
-  X.ColumnSpecifications()->Add(csDataNumber, csWidthDynamic, 0, csAlignDefault);
-  X.ColumnSpecifications()->Add(csDataPercentage, csWidthDynamic, 0, csAlignDefault);
-}
-
-}  // namespace
+using namespace sheettest;
 
 TEST(DocXLSX, CounterTableCells) {
   TDocXLSXMinimal X;
@@ -227,10 +205,7 @@ TEST(DocXLSX, OpensInLibreOffice) {
 TEST(DocXLSX, LargeSheetStreamedIntoTheArchive) {
   TDocXLSXMinimal X;
   CounterTable(X);
-  TStrArray2D Rows;
-  for (int I = 0; I < 60000; ++I)
-    Rows.push_back({"w\xc3\xb6rd" + std::to_string(I), std::to_string(I * 7), std::to_string(I % 100) + ",5%"});
-  X.AddData(Rows);
+  X.AddData(CounterRows(60000, "w\xc3\xb6rd"));
   TTempDir D;
   ASSERT_TRUE(X.SaveToFile(D.Path("big.xlsx"))) << X.ErrorText;
   std::string Whole;
@@ -253,15 +228,9 @@ TEST(DocXLSX, LargeSheetStreamedIntoTheArchive) {
 TEST(DocXLSX, RowsMadeApartReadBackByOutsideReaders) {
   TDocXLSXMinimal X;
   CounterTable(X);
-  TStrArray2D Rows;
-  for (int I = 0; I < 300; ++I)
-    Rows.push_back({"w\xc3\xb6rd<" + std::to_string(I), std::to_string(I * 7), std::to_string(I % 100) + ",5%"});
-  X.AddData(Rows);
+  X.AddData(CounterRows(300, "w\xc3\xb6rd<"));
   TTempDir D;
-  SetSheetPieceRowsForTesting(7);
-  const bool Ok = X.SaveToFile(D.Path("apart.xlsx"));
-  SetSheetPieceRowsForTesting(0);
-  ASSERT_TRUE(Ok) << X.ErrorText;
+  ASSERT_TRUE(SaveInSmallPieces(X, D.Path("apart.xlsx"))) << X.ErrorText;
   std::string Whole;
   X.GetSheetXML(Whole);
   EXPECT_TRUE(Part(D.Path("apart.xlsx"), "xl/worksheets/sheet1.xml") == Whole);

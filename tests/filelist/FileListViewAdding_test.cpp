@@ -809,13 +809,9 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
   ::chmod(t.Path("ronly").c_str(), 0444);
   // Both ways of reading: in reader threads and, with threads off, at once.
   for (const bool threads : {true, false}) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(out[0]);
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(secret.c_str(), R_OK) == 0) ::_exit(77);
+    int status = 0;
+    const std::string text = RunInChild([&](int Fd) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(secret.c_str(), R_OK) == 0) return 77;
       TFileListViewCore L;
       L.ReadOutTextInfo = true;
       L.ReadOutCheckSums = true;
@@ -827,17 +823,13 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
       while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
         L.WaitAndProcessReaderCalls(20);
       L.ProcessReaderCalls();
-      std::string text;
+      std::string report;
       for (int32_t r = 0; r < L.RowCount(); ++r)
-        text += "row\t" + L.CellText(r, 0) + "\t" + L.CellText(r, 1) + "\t" + L.CellText(r, 2) + "\t" +
+        report += "row\t" + L.CellText(r, 0) + "\t" + L.CellText(r, 1) + "\t" + L.CellText(r, 2) + "\t" +
                 L.CellText(r, 3) + "\n";
-      for (const auto& f : L.FoldersNotRead) text += "notread\t" + f + "\n";
-      const bool written = ::write(out[1], text.data(), text.size()) == ssize_t(text.size());
-      ::_exit(written ? 0 : 2);
-    }
-    ::close(out[1]);
-    int status = 0;
-    const std::string text = ReadChildOutput(out[0], pid, status);
+      for (const auto& f : L.FoldersNotRead) report += "notread\t" + f + "\n";
+      return ::write(Fd, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 2;
+    }, status);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";
     ASSERT_EQ(WEXITSTATUS(status), 0);

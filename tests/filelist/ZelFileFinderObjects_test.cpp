@@ -491,34 +491,27 @@ TEST(FileFinderNamespace, LinkToTheRootEntersNoPseudoFileSystem) {
   std::ofstream(root + "/tree/a.txt") << "a";
   std::ofstream(root + "/data/sub/d.txt") << "d";
   fs::create_directory_symlink("/", root + "/tree/root");
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(out[0]);
+  int status = 0;
+  const std::string text = RunInChild([&](int Fd) {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("proc", (root + "/proc").c_str(), "proc", 0, nullptr) != 0 ||
         ::mount("sysfs", (root + "/sys").c_str(), "sysfs", 0, nullptr) != 0)
-      ::_exit(77);
+      return 77;
     if (::mount("devtmpfs", (root + "/dev").c_str(), "devtmpfs", 0, nullptr) != 0)
       ::mount("tmpfs", (root + "/dev").c_str(), "tmpfs", 0, nullptr);
-    if (::chroot(root.c_str()) != 0 || ::chdir("/") != 0) ::_exit(77);
+    if (::chroot(root.c_str()) != 0 || ::chdir("/") != 0) return 77;
     TFileFinderObj f("/tree", true);
     f.OnFolder = [&](TFileFinderObj*, const std::string& Folder, int32_t, int32_t, int32_t, int32_t) {
       if (Folder.rfind("/tree/root/proc/", 0) == 0 || Folder.rfind("/tree/root/sys/", 0) == 0) f.Cancel = true;
     };
     const bool ok = f.Search();
-    std::string text;
-    for (const std::string& s : f.FileList) text += s + "\n";
-    if (::write(out[1], text.data(), text.size()) < 0) ::_exit(2);
+    std::string listed;
+    for (const std::string& s : f.FileList) listed += s + "\n";
+    if (::write(Fd, listed.data(), listed.size()) < 0) return 2;
     TStrArray found = f.FileList;
     std::sort(found.begin(), found.end());
-    ::_exit(ok && found == TStrArray{"/tree/a.txt", "/tree/root/data/sub/d.txt"} ? 0 : 1);
-  }
-  ::close(out[1]);
-  int status = 0;
-  const std::string text = ReadChildOutput(out[0], pid, status);
+    return ok && found == TStrArray{"/tree/a.txt", "/tree/root/data/sub/d.txt"} ? 0 : 1;
+  }, status);
   fs::remove_all(root);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
