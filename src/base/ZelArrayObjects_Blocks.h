@@ -45,15 +45,15 @@ inline void* MapBlock(size_t Bytes) {
 
 inline void UnmapBlock(void* P, size_t Bytes) { ::munmap(P, MappedBytes(Bytes)); }
 
-// Gives the whole pages of Page bytes inside [Begin, End) of a block that is being done
-// with back to the system; the block stays allocated and those bytes read as zeros from
-// then on. Returns where the pages given back end (Begin when there were none).
-inline const void* ReleasePassedPages(const void* Begin, const void* End, size_t Page = kHugePage) {
-  const uintptr_t b = (reinterpret_cast<uintptr_t>(Begin) + Page - 1) & ~(Page - 1);
-  const uintptr_t e = reinterpret_cast<uintptr_t>(End) & ~(Page - 1);
+// Gives the whole huge pages inside [Begin, End) of a block that is being done with back
+// to the system; the block stays allocated and those bytes read as zeros from then on.
+// Returns where the pages given back end (Begin when there were none).
+inline const char* ReleasePassedPages(const char* Begin, const char* End) {
+  const uintptr_t b = (reinterpret_cast<uintptr_t>(Begin) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t e = reinterpret_cast<uintptr_t>(End) & ~(kHugePage - 1);
   if (e <= b) return Begin;
   ::madvise(reinterpret_cast<void*>(b), e - b, MADV_DONTNEED);
-  return reinterpret_cast<const void*>(e);
+  return Begin + (e - reinterpret_cast<uintptr_t>(Begin));
 }
 
 template <class T>

@@ -268,11 +268,11 @@ class TViewCounterOf {
   // there after), so that the list grows into the room the text leaves.
   template <class F>
   void Drain(F&& Each, bool ReleaseText = false) {
-    const void* textKept = FBase;  // the text from here on is still in memory
+    const char* textKept = FBase;  // the text from here on is still in memory
     for (uint32_t k = 0; k < FCount; ++k) {
       const TEntry& e = EntryAt(k);
       // Pieces come in the order of their places: nothing still to come lies before this one.
-      if (ReleaseText && FBase + e.Off >= static_cast<const char*>(textKept) + zelblocks::kHugePage)
+      if (ReleaseText && FBase + e.Off >= textKept + zelblocks::kHugePage)
         textKept = zelblocks::ReleasePassedPages(textKept, FBase + e.Off);
       Each(std::string_view(FBase + e.Off, e.Len), e.Count);
       if (k % kBlockSize == kBlockSize - 1) FBlocks[k / kBlockSize].reset();
