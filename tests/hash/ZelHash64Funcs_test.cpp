@@ -755,6 +755,52 @@ TEST(HashStream, ReadErrorsPassThroughAndTheHasherRecovers) {
   std::remove(name.c_str());
 }
 
+// A chunk size below one byte is refused before anything is read: a size of 0
+// would read nothing for ever, a negative one cannot be allocated. The stream
+// gives up after many reads, so that a hasher that loops fails here.
+class TBoundedStream : public TMemoryReadStream {
+ public:
+  using TMemoryReadStream::TMemoryReadStream;
+  int64_t Read(void* buffer, int64_t count) override {
+    if (++Reads > 1000) throw EReadError("read 1000 times");
+    return TMemoryReadStream::Read(buffer, count);
+  }
+  int Reads = 0;
+};
+
+TEST(HashStream, ChunkSizesBelowOneByteAreRefused) {
+  const TBytes data = Counting(5000);
+  for (const TAlgorithm& a : Algorithms()) {
+    auto h = a.Factory();
+    const std::string whole = h->ComputeBytes(data)->ToHexString();
+    for (int32_t size : {0, -1, -65536, INT32_MIN}) {
+      SCOPED_TRACE(std::string(a.Name) + " BufferSize " + std::to_string(size));
+      h->BufferSize = size;
+      for (int64_t length : {int64_t(-1), int64_t(100)}) {
+        TBoundedStream s(data.data(), int64_t(data.size()));
+        try {
+          h->ComputeStream(s, length);
+          ADD_FAILURE() << "a digest with a chunk size of " << size;
+        } catch (const EHashBufferSize& e) {
+          EXPECT_NE(std::string(e.what()).find(std::to_string(size)), std::string::npos) << e.what();
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "not refused but " << e.what();
+        }
+        EXPECT_EQ(s.Reads, 0);
+        EXPECT_EQ(s.Position(), 0);
+      }
+    }
+    // One byte a chunk is slow but right, and the hasher was left clean.
+    h->BufferSize = 1;
+    TBoundedStream small(data.data(), 999);
+    EXPECT_EQ(h->ComputeStream(small)->ToHexString(),
+              h->ComputeBytes(TBytes(data.begin(), data.begin() + 999))->ToHexString()) << a.Name;
+    h->BufferSize = 65536;
+    TBoundedStream s(data.data(), int64_t(data.size()));
+    EXPECT_EQ(h->ComputeStream(s)->ToHexString(), whole) << a.Name;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Outside tools as judges, one call per tool over a batch of messages
 // ---------------------------------------------------------------------------
