@@ -707,8 +707,8 @@ std::string HashStreamById(TReadStream& stream, int32_t id, int32_t base,
 // EFOpenError or EReadError, a file that changed while it was read (its size read
 // differs from its size at the open, or its modification time changed) throws
 // EHashFileChanged, and a stop flag that is or becomes true raises EHashStopped;
-// the file is closed on every path. Files of the kernel's pseudo file systems
-// (proc, sysfs ...), whose sizes say nothing about their contents, are judged by
-// their modification time alone.
+// the file is closed on every path. A file of the kernel's pseudo file systems
+// (proc, sysfs, mqueue, binfmt_misc ..., PseudoFileSystems.h), whose size says
+// nothing about its bytes, gives the digest of what was read.
 std::string HashFileById(const std::string& fileName, int32_t id, int32_t base,
                          const std::atomic<bool>* stop = nullptr);
