@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -32,27 +31,14 @@ bool IsPseudoMagic(uint32_t Magic) {
   return false;
 }
 
-// The device file system, by the mount of the device: devtmpfs, or the tmpfs that
-// containers mount on /dev.
-bool IsDeviceFileSystem(const TMountEntries& Mounts, uint64_t Device) {
-  const dev_t dev = static_cast<dev_t>(Device);
-  for (const auto& m : Mounts)
-    if (m.Major == major(dev) && m.Minor == minor(dev) &&
-        (IsPseudoFileSystemType(m.FSType) || (m.FSType == "tmpfs" && m.MountPoint == "/dev")))
-      return true;
-  return false;
-}
-
-// The verdict on the type number; Mounts is read only for the numbers of tmpfs and
-// ramfs (and then only once when the caller keeps it).
-bool Judge(uint32_t Magic, uint64_t Device, TMountEntries& Mounts, bool& MountsRead) {
+// The verdict on the type number. The device file system (devtmpfs, or the tmpfs
+// that containers mount on /dev) reports the number of tmpfs or ramfs: it is the
+// file system of /dev (every devtmpfs mount is the same one).
+bool Judge(uint32_t Magic, uint64_t Device) {
   if (IsPseudoMagic(Magic)) return true;
   if (Magic != TmpfsMagic && Magic != RamfsMagic) return false;
-  if (!MountsRead) {
-    Mounts = ReadMountTable();
-    MountsRead = true;
-  }
-  return IsDeviceFileSystem(Mounts, Device);
+  struct stat dev {};
+  return ::stat("/dev", &dev) == 0 && uint64_t(dev.st_dev) == Device;
 }
 
 }  // namespace
@@ -74,26 +60,21 @@ bool IsOnPseudoFileSystem(const std::string& Path) {
   struct statfs fs {};
   struct stat st {};
   if (Path.empty() || ::statfs(Path.c_str(), &fs) != 0 || ::stat(Path.c_str(), &st) != 0) return false;
-  TMountEntries mounts;
-  bool read = false;
-  return Judge(static_cast<uint32_t>(fs.f_type), st.st_dev, mounts, read);
+  return Judge(static_cast<uint32_t>(fs.f_type), st.st_dev);
 }
 
 bool IsOnPseudoFileSystemFd(int Fd) {
   struct statfs fs {};
   struct stat st {};
   if (::fstatfs(Fd, &fs) != 0 || ::fstat(Fd, &st) != 0) return false;
-  TMountEntries mounts;
-  bool read = false;
-  return Judge(static_cast<uint32_t>(fs.f_type), st.st_dev, mounts, read);
+  return Judge(static_cast<uint32_t>(fs.f_type), st.st_dev);
 }
 
 bool TPseudoFileSystemCheck::IsPseudo(const std::string& Path, uint64_t Device) {
   const auto it = FVerdicts.find(Device);
   if (it != FVerdicts.end()) return it->second;
   struct statfs fs {};
-  const bool pseudo = ::statfs(Path.c_str(), &fs) == 0 &&
-                      Judge(static_cast<uint32_t>(fs.f_type), Device, FMounts, FMountsRead);
+  const bool pseudo = ::statfs(Path.c_str(), &fs) == 0 && Judge(static_cast<uint32_t>(fs.f_type), Device);
   FVerdicts[Device] = pseudo;
   return pseudo;
 }

@@ -6,17 +6,16 @@
 // them, file dialogs never start in them, the mount table shows none of them as a volume,
 // and a checksum of one of their files is the checksum of the bytes read.
 //
-// They are told by the type number statfs gives, and the device file system (devtmpfs,
-// which reports the number of tmpfs) by the mount table. tmpfs, ramfs, overlay and the
-// disk file systems hold real files and are none of them.
+// Mounted ones are told by the type number statfs gives, the device file system
+// (devtmpfs, which reports the number of tmpfs) as the file system of /dev; the mount
+// table's entries by their type names. tmpfs, ramfs, overlay and the disk file systems
+// hold real files and are none of them.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "MountTable.h"
 
 // A pseudo file system by the type name of the mount table ("proc", "sysfs", "devtmpfs",
 // "mqueue", "binfmt_misc" ...).
@@ -33,8 +32,7 @@ bool IsOnPseudoFileSystem(const std::string& Path);
 // The same for an open file.
 bool IsOnPseudoFileSystemFd(int Fd);
 
-// The same answers for a walk through many folders: kept per device, with the mount table
-// read at most once.
+// The same answers for a walk through many folders, kept per device.
 class TPseudoFileSystemCheck {
  public:
   // Path lies on the device Device (its stat's st_dev).
@@ -42,6 +40,4 @@ class TPseudoFileSystemCheck {
 
  private:
   std::map<uint64_t, bool> FVerdicts;
-  TMountEntries FMounts;
-  bool FMountsRead = false;
 };
