@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "FileInfoTestUtil.h"
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelAudioInfo.h"
 #include "ZelAudioInfoFLAC.h"
@@ -317,7 +318,8 @@ TEST(AudioFixtures, FacadesAgreeWithTheManifest) {
 // FLAC as ffmpeg writes it, cut short (a download that broke off): the length
 // comes from the frames or pages that are there, as far as ffprobe decodes them.
 TEST(AudioFixtures, CutFlacWithoutLengthAgreesWithFfprobe) {
-  if (!CommandOnPath("python3") || !CommandOnPath("ffprobe")) GTEST_SKIP() << "python3 and ffprobe are the judges";
+  REQUIRE_JUDGE("python3");
+  REQUIRE_JUDGE("ffprobe");
   fitest::TTempDir dir;
   for (const char* name : {"ffmpeg_pipe.flac", "ffmpeg_flac.oga"}) {
     std::ifstream in(kDir + name, std::ios::binary);

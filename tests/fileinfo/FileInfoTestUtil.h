@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -51,14 +50,6 @@ class TTempDir {
  private:
   std::string FDir;
 };
-
-// The CPU time the calling thread has used, in seconds: work is bounded against
-// a reference measured the same way, never against the wall clock.
-inline double ThreadCpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // A memory stream whose reads throw EReadError once failAfter bytes were read.
 class TFailingStream : public TMemoryReadStream {

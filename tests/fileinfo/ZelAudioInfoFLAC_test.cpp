@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "CpuTime.h"
 #include "FileInfoTestUtil.h"
 
 using namespace fitest;
@@ -216,15 +217,13 @@ TEST(FlacNative, FrameLikeBytesCostAFewPassesAtMost) {
   while (hostile.size() < (size_t(2) << 20)) hostile += frame;
   uint32_t x = 12345;
   while (plain.size() < hostile.size()) plain += char((x = x * 1103515245 + 12345) >> 24);
-  auto cost = [](const std::string& bytes) {
+  auto read = [](const std::string& bytes) {
     TFlacTag f;
     TMemoryReadStream s(bytes);
-    const double start = ThreadCpuSeconds();
     f.ReadFromStream(s, true, false);
-    return ThreadCpuSeconds() - start;
   };
-  const double reference = cost(plain);
-  EXPECT_LT(cost(hostile), 64 * reference + 0.02) << "reference " << reference << " s";
+  // The reference: the same reader over bytes of the same size without them.
+  EXPECT_TRUE(CpuWithin(64, [&] { read(hostile); }, [&] { read(plain); }));
 }
 
 TEST(FlacInOgg, CommentBlockAcrossTwoPages) {

@@ -32,6 +32,7 @@
 #include <crypto++/ripemd.h>
 #endif
 
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelStreams.h"
 
@@ -1506,8 +1507,8 @@ TEST(HashPseudoFiles, EveryPseudoFileHashesWhatItReads) {
   } else {
     EXPECT_EQ(queue.Error, ENOSYS) << "mq_open: " << std::strerror(queue.Error);
   }
-  ASSERT_TRUE(CommandOnPath("sha256sum"));
-  const bool rhash = CommandOnPath("rhash");
+  REQUIRE_JUDGE("sha256sum");
+  const bool rhash = JudgeAtHand("rhash");
   for (const TFile& f : files) {
     SCOPED_TRACE(f.Own);
     const std::string sha = CommandOutput("sha256sum '" + f.Judge + "'");

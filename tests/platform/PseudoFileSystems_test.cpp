@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "Judges.h"
 #include "MountTable.h"
 #include "PlatformFiles.h"
 #include "PseudoFileSystems.h"
@@ -43,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> SystemMounts() {
 }
 
 TEST(PseudoFileSystems, FolderChecksFollowTheMountedFileSystem) {
-  ASSERT_TRUE(CommandOnPath("findmnt")) << "findmnt (util-linux) is the judge";
+  REQUIRE_JUDGE("findmnt");
   const auto mounts = SystemMounts();
   std::set<std::string> types;
   for (const auto& [target, type] : mounts) {
