@@ -1,6 +1,12 @@
 // FLAC files, native and carried in Ogg: the stream information, the metadata
 // block walk and the Vorbis comments. TBufferedStream puts a 1024-byte buffer in
 // front of the file so that the many small reads of the walk cost few reads.
+//
+// A writer that does not know the length when it writes the stream information
+// (ffmpeg to a pipe, FLAC in Ogg) leaves the sample count 0: the count is then
+// the stream's, from the last whole Ogg page of the FLAC stream, or from the last
+// frame of a native file (or, when that is cut or damaged, estimated from the
+// first frames and the size). A file whose length cannot be found is no success.
 #pragma once
 
 #include <cstdint>
