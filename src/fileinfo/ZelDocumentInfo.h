@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum TDocumentInfoFormat { difUnknow, difPDF, difRTF, difDOCX, difODT, difDOC, difHTML, difEPUB };
 
@@ -60,7 +61,9 @@ class TDocumentInfo {
 
  private:
   bool ReadAs(TDocumentInfoFormat Format, const std::string& FileName);
-  void ApplyRTFPiece(const std::string& Piece, uint32_t CodePage);
+  // One piece of the info group; Rest is the text from the piece's start on.
+  // Returns how much of Rest a text value took (0 for other pieces).
+  size_t ApplyRTFPiece(const std::string& Piece, std::string_view Rest, uint32_t CodePage);
 
   std::string FFileName;
   TDocumentInfoFormat FFormat = difUnknow;

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FileInfoTestUtil.h"
 #include "LibzipArchive.h"
+#include "RunCommand.h"
 #include "ZelZIPObjects.h"
 
 namespace {
@@ -131,6 +134,50 @@ TEST(DocumentInfo, RTFEscapesAreDecoded) {
     TDocumentInfo info;
     ASSERT_TRUE(info.ReadFromFile(dir.Write("e.rtf", "{\\rtf1" + c.info + "}"))) << c.info;
     EXPECT_EQ(info.MetaTitle(), c.title) << c.info;
+  }
+}
+
+// Titles and authors with groups inside (formatting, nested and ignorable
+// groups, fields, escapes), as LibreOffice reads them: its HTML export of
+// each file gives the title and the author.
+TEST(DocumentInfo, RTFGroupsInsideValuesAsLibreOfficeReadsThem) {
+  if (RunCommand("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed: no judge";
+  const std::vector<std::string> titles = {
+      "Part {\\b bold} and {\\i italic}",
+      "A {\\*\\hidden secret} B",
+      "A {{\\b deep} nest} end",
+      "Caf\\'e9 {\\b \\u8364?} x",
+      "Braces \\{x\\} {\\b y}",
+      "{\\b Whole}",
+      "Tab{\\tab}x {\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt link}} y",
+      "Line\r\n{\\b two}",
+  };
+  TTempDir dir;
+  std::string files;
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const std::string name = "g" + std::to_string(i) + ".rtf";
+    dir.Write(name, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}{\\info{\\title " + titles[i] +
+                        "}{\\author Ann {\\i B}}}\\pard Body\\par}");
+    files += " " + name;
+  }
+  const std::string folder = dir.Path("");
+  ASSERT_EQ(RunCommand("cd '" + folder + "' && HOME='" + folder + "' timeout 300 soffice -env:UserInstallation=file://" +
+                       folder + "profile --headless --convert-to html" + files + " >/dev/null 2>&1"),
+            0);
+  for (size_t i = 0; i < titles.size(); ++i) {
+    std::ifstream in(dir.Path("g" + std::to_string(i) + ".html"));
+    std::stringstream html;
+    html << in.rdbuf();
+    const std::string h = html.str();
+    const size_t t = h.find("<title>"), te = h.find("</title>");
+    ASSERT_TRUE(t != std::string::npos && te != std::string::npos) << titles[i];
+    const size_t a = h.find("<meta name=\"author\" content=\"");
+    ASSERT_NE(a, std::string::npos) << titles[i];
+    const size_t ae = h.find('"', a + 29);
+    TDocumentInfo info;
+    ASSERT_TRUE(info.ReadFromFile(dir.Path("g" + std::to_string(i) + ".rtf")));
+    EXPECT_EQ(info.MetaTitle(), h.substr(t + 7, te - t - 7)) << titles[i];
+    EXPECT_EQ(info.MetaAuthor(), h.substr(a + 29, ae - a - 29)) << titles[i];
   }
 }
 
