@@ -101,7 +101,6 @@ void TDocumentInfoPDF::Clear() {
   FObjStmData.clear();
   FObjStmFirst = 0;
   FObjStmIndex.clear();
-  FHasObjectStreams = false;
   FPageCount = 0;
   FMetaApplication.clear();
   FMetaAuthor.clear();
@@ -131,13 +130,25 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
   // Every read starts from an empty table, so nothing of an earlier file mixes in.
   Clear();
   FFileName = FileName;
-  const bool result = CountPages(FileName);
-  // Without the information only the page count is wanted; the byte search
-  // gives it unless page objects may hide in object streams.
-  if (!ReadOutMetaInfo && !FHasObjectStreams) return result;
+  // The page count comes from the page tree where the file has a readable one,
+  // so that only its structure is read; the byte search over the whole file
+  // counts the pages of the others. An error of the structure's reading still
+  // leaves the pages counted.
+  bool counted = false;
+  try {
+    counted = ReadStructure(FileName);
+  } catch (...) {
+    CountPages(FileName);
+    throw;
+  }
+  if (!counted) CountPages(FileName);
+  return true;
+}
+
+bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   TFileReadStream stream(FileName);
   const int64_t size = stream.Size();
-  if (size < 35) return result;
+  if (size < 35) return false;
   FXRefBytesLeft = XRefBytesBase + XRefBytesPerFileByte * size;
   FXRefEntriesLeft = XRefEntriesBase + XRefEntriesPerFileByte * size;
   FInflateLeft = InflateBase + InflatePerFileByte * size;
@@ -145,20 +156,19 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
   stream.SetPosition(size - 34);
   const std::string tail = ReadBytesBounded(stream, 34);
   const size_t s = tail.find("startxref");
-  if (s == std::string::npos) return result;
+  if (s == std::string::npos) return false;
   const std::string rest = tail.substr(s + 9);
   const size_t e = rest.find("%%EOF");
-  if (e == std::string::npos) return result;
+  if (e == std::string::npos) return false;
   int32_t offset;
-  if (!TryStrToInt(Trim(rest.substr(0, e)), offset)) return result;
+  if (!TryStrToInt(Trim(rest.substr(0, e)), offset)) return false;
   ReadXRef(stream, offset);
-  if (!FCompressed.empty()) FHasObjectStreams = true;
   ReadEncryption(stream);
   if (ReadOutMetaInfo && FInfoObjectNumber > 0) ReadInfo(stream, FInfoObjectNumber);
   if (FRootObjectNumber > 0) ReadCatalog(stream, FRootObjectNumber);
-  if (FHasObjectStreams) CountPagesFromTree(stream);
+  const bool counted = CountPagesFromTree(stream);
   if (ReadOutMetaInfo && FMetadataObjectNumber > 0) ReadXMP(stream, FMetadataObjectNumber);
-  return true;
+  return counted;
 }
 
 bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
@@ -174,8 +184,6 @@ bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
     buf += block;
     // An occurrence is judged once the byte after it is in the buffer; those in
     // the last five bytes wait for the next block (or, at the end, never count).
-    if (!FHasObjectStreams && buf.find("/ObjStm", searchFrom >= 2 ? searchFrom - 2 : 0) != std::string::npos)
-      FHasObjectStreams = true;
     size_t p = buf.find("/Page", searchFrom);
     while (p != std::string::npos && p + 5 < buf.size()) {
       const unsigned char next = static_cast<unsigned char>(buf[p + 5]);
@@ -941,18 +949,21 @@ void TDocumentInfoPDF::ReadEncryption(TReadStream& Stream) {
   if (!dict.empty()) FSecurity = std::make_unique<TPDFSecurityHandler>(dict, FFileID);
 }
 
-void TDocumentInfoPDF::CountPagesFromTree(TReadStream& Stream) {
-  // Page objects inside object streams escape the byte search: the page tree's
-  // root gives the count, which cannot exceed the number of objects listed.
-  if (FPagesObjectNumber <= 0) return;
+bool TDocumentInfoPDF::CountPagesFromTree(TReadStream& Stream) {
+  // The root of the page tree gives the count, which cannot exceed the number
+  // of objects listed; a root of another type, or without a count, gives none.
+  if (FPagesObjectNumber <= 0) return false;
   std::string text;
   ReadObject(Stream, FPagesObjectNumber, text);
+  std::string type;
+  if (PDFDictValue(text, "Type", type) && type != "/Pages") return false;
   int64_t count = 0;
   bool isRef = false;
-  if (!PDFDictInteger(text, "Count", count, &isRef) || isRef || count <= 0) return;
+  if (!PDFDictInteger(text, "Count", count, &isRef) || isRef || count <= 0) return false;
   const int64_t objects = static_cast<int64_t>(FXRefTable.size() + FCompressed.size());
-  if (count > objects) return;
+  if (count > objects) return false;
   FPageCount = static_cast<int32_t>(count);
+  return true;
 }
 
 std::string TDocumentInfoPDF::ObjectText(TReadStream& Stream, int32_t Number) {

@@ -1,5 +1,6 @@
 // Page count, version and document information of a PDF file. No general PDF
-// parser: pages are counted by a byte search, the newest cross-reference
+// parser: the pages are counted by the page tree's root (by a byte search where
+// the file has no readable tree), the newest cross-reference
 // section is found through "startxref" at the end of the file, the table of
 // object offsets is built from it and the older sections (/Prev), and the few
 // objects needed (/Info, the catalog, its XMP stream) are read at their
@@ -127,7 +128,11 @@ class TDocumentInfoPDF {
   std::string ObjectText(TReadStream& Stream, int32_t Number);
 
  private:
+  // The page count by a byte search over the whole file.
   bool CountPages(const std::string& FileName);
+  // Cross-references, encryption, catalog, the information wanted and the page
+  // tree's count; true when the count came from the page tree.
+  bool ReadStructure(const std::string& FileName);
   bool ReadVersion(TReadStream& Stream);
   static void ParseCatalog(std::string_view Text, int32_t& Metadata, int32_t& Pages);
   bool ReadCatalog(TReadStream& Stream, int32_t Number);
@@ -164,7 +169,7 @@ class TDocumentInfoPDF {
   void ReadEncryption(TReadStream& Stream);
   // A string value of an object at the given number: decrypted where needed.
   std::string StringValue(std::string_view Token, int32_t Number, int32_t Generation, bool Direct) const;
-  void CountPagesFromTree(TReadStream& Stream);
+  bool CountPagesFromTree(TReadStream& Stream);
 
   std::string FFileName;
   int32_t FPageCount = 0;
@@ -201,7 +206,6 @@ class TDocumentInfoPDF {
   int64_t FXRefBytesLeft = 0;
   int64_t FXRefEntriesLeft = 0;
   int64_t FInflateLeft = 0;
-  bool FHasObjectStreams = false;
 };
 
 // The standard security handler of an encrypted PDF, for the empty user

@@ -76,6 +76,17 @@ class TCountingStream : public TMemoryReadStream {
   int Reads = 0;
 };
 
+// Bytes this thread has read through system calls so far (rchar of
+// /proc/thread-self/io); -1 where the kernel does not tell.
+inline int64_t ThreadBytesRead() {
+  std::ifstream in("/proc/thread-self/io");
+  std::string key;
+  int64_t value = 0;
+  while (in >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
 // Makes every open through the streams' opener fail with EACCES while alive
 // (tests run as root, where permissions cannot stop an open).
 class TOpenDenied {

@@ -6,11 +6,15 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "FileInfoTestUtil.h"
+#include "RunCommand.h"
+#include "ZelDocumentInfo.h"
 
 namespace {
 
@@ -513,4 +517,115 @@ TEST(DocumentInfoPDF, HybridFileReadsTheStreamBesideTheTable) {
   EXPECT_EQ(pdf.CompressedObjects().size(), 2u);
   EXPECT_EQ(pdf.MetaTitle(), "Hybrid");
   EXPECT_EQ(pdf.PageCount(), 3);
+}
+
+namespace {
+
+// A PDF of the given size whose page tree lies before a content stream of
+// zeros that the file system keeps as a hole, with its table at the end.
+std::string SparsePDF(TTempDir& dir, int64_t size, int pages) {
+  TPDFBuilder b;
+  std::string kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  for (int i = 0; i < pages; ++i)
+    b.Obj(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(3 + pages) +
+                     " 0 R >>");
+  b.Obj(4 + pages, "<< /Title (Sparse) >>");
+  const int content = 3 + pages;
+  const int64_t contentAt = b.Size();
+  const int64_t hole = size - b.Size() - 200 - 20 * (pages + 5);
+  const std::string head = b.Data() + std::to_string(content) + " 0 obj\n<< /Length " + std::to_string(hole) +
+                           " >>\nstream\n";
+  const int64_t tailAt = static_cast<int64_t>(head.size()) + hole;
+  std::string tail = "\nendstream\nendobj\n";
+  const int64_t x = tailAt + static_cast<int64_t>(tail.size());
+  tail += "xref\n0 " + std::to_string(pages + 5) + "\n0000000000 65535 f \n";
+  for (int n = 1; n < pages + 5; ++n) tail += TPDFBuilder::Off10(n == content ? contentAt : b.OffsetOf(n)) + " 00000 n \n";
+  tail += "trailer\n<< /Size " + std::to_string(pages + 5) + " /Root 1 0 R /Info " + std::to_string(4 + pages) +
+          " 0 R >>\nstartxref\n" + std::to_string(x) + "\n%%EOF\n";
+  const std::string p = dir.Path("sparse.pdf");
+  std::ofstream out(p, std::ios::binary);
+  out.write(head.data(), std::streamsize(head.size()));
+  out.seekp(tailAt);
+  out.write(tail.data(), std::streamsize(tail.size()));
+  return p;
+}
+
+}  // namespace
+
+// Where the catalog leads to a page tree with /Count, the page count comes from
+// there: only the table, the trailer, the catalog and the tree's root are read,
+// not the gigabyte of page content. pdfinfo judges the count.
+TEST(DocumentInfoPDF, PageCountOfALargeFileReadsOnlyItsStructure) {
+  TTempDir dir;
+  const int64_t size = 1ll << 30;
+  const std::string p = SparsePDF(dir, size, 3);
+  ASSERT_GT(std::filesystem::file_size(p), uint64_t(size) - 4096);
+  ASSERT_GE(fitest::ThreadBytesRead(), 0) << "the kernel does not count the bytes read";
+  const auto bytesRead = [&](const auto& read) {
+    const int64_t before = fitest::ThreadBytesRead();
+    read();
+    return fitest::ThreadBytesRead() - before;
+  };
+  TDocumentInfoPDF count(std::string(), false), full;
+  TDocumentInfo info;
+  const int64_t forCount = bytesRead([&] { count.ReadFromFile(p); });
+  const int64_t forAll = bytesRead([&] { full.ReadFromFile(p); });
+  const int64_t forInfo = bytesRead([&] { info.ReadFromFile(p); });
+  EXPECT_LT(forCount, 64 * 1024);
+  EXPECT_LT(forAll, 64 * 1024);
+  EXPECT_LT(forInfo, 64 * 1024);
+  EXPECT_EQ(full.MetaTitle(), "Sparse");
+  EXPECT_EQ(info.MetaTitle(), "Sparse");
+  EXPECT_EQ(count.PageCount(), full.PageCount());
+  EXPECT_EQ(info.PageCount(), full.PageCount());
+  if (!CommandOnPath("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed: the page count was not judged";
+  std::string out;
+  RunCommand("pdfinfo '" + p + "' 2>/dev/null | sed -n 's/^Pages: *//p'", &out);
+  EXPECT_EQ(std::to_string(full.PageCount()) + "\n", out);
+}
+
+// The page tree's count against the byte search: an update that rewrites a
+// page leaves its old object in the file, which the search counted again;
+// pdfinfo reads the tree. A root without a usable count leaves the search.
+TEST(DocumentInfoPDF, PageCountFromTheTreeOrBySearch) {
+  struct Case {
+    std::string root;
+    bool judged;
+    int searched;  // the page objects in the file, where the search counts
+  } cases[] = {
+      {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", true, 0},
+      {"<< /Type /Pages /Kids [3 0 R 4 0 R] >>", false, 3},
+      {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 9 0 R >>", false, 3},
+      {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 99 >>", false, 3},  // more than the objects
+      {"<< /Type /Catalog /Count 2 >>", false, 3},
+  };
+  TTempDir dir;
+  for (const Case& c : cases) {
+    TPDFBuilder b;
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, c.root);
+    b.Obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    b.Obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    const int64_t x1 = b.Table({{0, {-1, 1, 2, 3, 4}}}, "<< /Size 5 /Root 1 0 R >>");
+    b.Tail(x1);
+    b.Obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+    const int64_t x2 = b.Table({{4, {4}}}, "<< /Size 5 /Root 1 0 R /Prev " + std::to_string(x1) + " >>");
+    b.Tail(x2);
+    for (bool info : {false, true}) {
+      TDocumentInfoPDF pdf(std::string(), info);
+      const std::string p = Read(dir, b.Data(), pdf);
+      if (!c.judged) {
+        EXPECT_EQ(pdf.PageCount(), c.searched) << c.root;
+      } else if (CommandOnPath("pdfinfo")) {
+        std::string out;
+        RunCommand("pdfinfo '" + p + "' 2>/dev/null | sed -n 's/^Pages: *//p'", &out);
+        EXPECT_EQ(std::to_string(pdf.PageCount()) + "\n", out) << c.root;
+      } else {
+        ADD_FAILURE() << "pdfinfo is not installed: the page count was not judged";
+      }
+    }
+  }
 }
