@@ -13,18 +13,36 @@
 
 namespace {
 
-// One package part, limited to the size of a metadata part.
-std::string ExtractPart(TZipFileExtractor& zip, const std::string& entry) {
+int64_t FileSizeOf(const std::string& FileName) {
+  TFileReadStream stream(FileName);
+  return stream.Size();
+}
+
+// How much of one part of a package of the given size is read: metadata parts
+// are small, and a part that unpacks to far more than its package is read only
+// as far as this bound.
+uint64_t PartLimit(int64_t PackageSize) {
+  return std::min<uint64_t>(TDocumentInfo::MaxPartSize,
+                            TDocumentInfo::PartBytesBase + TDocumentInfo::PartBytesPerFileByte * uint64_t(PackageSize));
+}
+
+// One package part, up to Limit bytes.
+std::string ExtractPart(TZipFileExtractor& zip, const std::string& entry, uint64_t Limit) {
   std::string content;
-  zip.ExtractFile(entry, content);
+  zip.ExtractFilePieces(entry, UINT64_MAX, [&](std::string_view piece) {
+    content.append(piece.substr(0, size_t(std::min<uint64_t>(piece.size(), Limit - content.size()))));
+    return content.size() < Limit;
+  });
   return content;
 }
 
 std::string ExtractPart(const std::string& archive, const std::string& entry) {
   TZipFileExtractor zip(archive);
-  zip.MaxEntrySize = TDocumentInfo::MaxPartSize;
-  return ExtractPart(zip, entry);
+  return ExtractPart(zip, entry, PartLimit(FileSizeOf(archive)));
 }
+
+// A tree for the metadata of a file of the given size.
+void BoundTree(TDocDOM& dom, int64_t FileSize) { dom.MaxNodes = MetadataNodeBudget(FileSize); }
 
 std::string ReadCappedText(const std::string& FileName) {
   std::string text;
@@ -489,9 +507,11 @@ bool TDocumentInfo::ReadRTF(const std::string& FileName) {
 
 bool TDocumentInfo::ReadDOCX(const std::string& FileName) {
   bool result = false;
+  const int64_t size = FileSizeOf(FileName);
   const std::string core = ExtractPart(FileName, "docProps/core.xml");
   if (!core.empty()) {
     TDocDOM dom;
+    BoundTree(dom, size);
     dom.ParseText(core);
     FMetaTitle = dom.GetTextByTagName("dc:title", true, "");
     FMetaAuthor = dom.GetTextByTagName("dc:creator", true, "");
@@ -507,6 +527,7 @@ bool TDocumentInfo::ReadDOCX(const std::string& FileName) {
   const std::string app = ExtractPart(FileName, "docProps/app.xml");
   if (!app.empty()) {
     TDocDOM dom;
+    BoundTree(dom, size);
     dom.ParseText(app);
     FMetaCreatedWith = dom.GetTextByTagName("Application", true, "");
     FMetaApplication = FMetaCreatedWith;
@@ -525,6 +546,7 @@ bool TDocumentInfo::ReadODT(const std::string& FileName) {
   const std::string meta = ExtractPart(FileName, "meta.xml");
   if (meta.empty()) return false;
   TDocDOM dom;
+  BoundTree(dom, FileSizeOf(FileName));
   dom.ParseText(meta);
   FMetaTitle = dom.GetTextByTagName("dc:title", true, "");
   FMetaKeywords = dom.GetTextByTagName("meta:keyword", true, "");
@@ -550,17 +572,22 @@ bool TDocumentInfo::ReadODT(const std::string& FileName) {
 
 bool TDocumentInfo::ReadEPUB(const std::string& FileName) {
   TZipFileExtractor zip(FileName);
-  zip.MaxEntrySize = MaxPartSize;
-  const std::string container = ExtractPart(zip, "META-INF/container.xml");
-  if (container.empty()) return false;
-  TDocDOM containerDOM;
-  containerDOM.ParseText(container);
-  std::string path = containerDOM.GetAttributeBySelector("rootfile", "full-path", false, "");
+  const int64_t size = FileSizeOf(FileName);
+  std::string path;
+  {
+    const std::string container = ExtractPart(zip, "META-INF/container.xml", PartLimit(size));
+    if (container.empty()) return false;
+    TDocDOM containerDOM;
+    BoundTree(containerDOM, size);
+    containerDOM.ParseText(container);
+    path = containerDOM.GetAttributeBySelector("rootfile", "full-path", false, "");
+  }
   if (path.empty()) return false;
   path = ReplaceAll(path, "\\", "/");
-  const std::string package = ExtractPart(zip, path);
+  const std::string package = ExtractPart(zip, path, PartLimit(size));
   if (package.empty()) return false;
   TDocDOM dom;
+  BoundTree(dom, size);
   dom.ParseText(package);
   if (dom.FindNodeByTagName("metadata") == nullptr) return false;
   FMetaTitle = dom.GetTextByTagName("dc:title", true, "");
@@ -579,6 +606,7 @@ bool TDocumentInfo::ReadHTML(const std::string& FileName) {
   const std::string text = ReadCappedText(FileName);
   if (!HasHTMLSignature(text)) return false;
   TDocDOM dom;
+  BoundTree(dom, FileSizeOf(FileName));
   dom.ParseText(text);
   FPageCount = 1;
   FMetaTitle = dom.GetTextByTagName("title", true, "");

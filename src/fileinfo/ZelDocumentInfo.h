@@ -17,8 +17,13 @@ TDocumentInfoFormat SniffDocumentFormat(const std::string& FileName);
 
 class TDocumentInfo {
  public:
-  // Package parts are metadata: larger ones are refused.
+  // Package parts are metadata: a part is read up to MaxPartSize bytes, and no
+  // further than PartBytesBase and PartBytesPerFileByte for every byte of the
+  // package; the trees of parts and HTML pages hold at most
+  // MetadataNodeBudget(file size) nodes (ZelFileInfoCommon.h). What lies beyond
+  // is not read.
   static constexpr uint64_t MaxPartSize = 16ull * 1024 * 1024;
+  static constexpr uint64_t PartBytesBase = 256ull << 10, PartBytesPerFileByte = 4;
   // RTF and HTML files are read up to this many bytes.
   static constexpr int64_t MaxTextSize = 64ll * 1024 * 1024;
 

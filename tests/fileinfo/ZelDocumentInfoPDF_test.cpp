@@ -207,8 +207,8 @@ TEST(DocumentInfoPDF, XRefStreamPredictorAndIndex) {
   EXPECT_EQ(e.count(11), 0u);  // type 2: no entry, number still advanced
   EXPECT_EQ(e.count(12), 1u);
   EXPECT_EQ(e.count(20), 1u);  // the stream's own object
-  EXPECT_EQ(pdf.XRefTable()[10].EntryType, "x");
-  EXPECT_EQ(pdf.XRefTable()[20].EntryType, "n");
+  EXPECT_EQ(pdf.XRefTable()[10].EntryType, 'x');
+  EXPECT_EQ(pdf.XRefTable()[20].EntryType, 'n');
   EXPECT_EQ(pdf.MetaTitle(), "Streamed");
   EXPECT_EQ(pdf.PDFVersion(), "1.5");
 }
@@ -628,4 +628,117 @@ TEST(DocumentInfoPDF, PageCountFromTheTreeOrBySearch) {
       }
     }
   }
+}
+
+namespace {
+
+// Head followed by Unit repeated up to Total bytes, deflated without holding
+// them all: a small stream that inflates far.
+std::string DeflateRepeated(const std::string& Head, const std::string& Unit, size_t Total) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string out, chunk = Head;
+  size_t done = 0;
+  char buf[1 << 16];
+  std::string block;
+  while (block.size() < (1u << 20)) block += Unit;
+  for (bool last = false; !last;) {
+    if (chunk.empty()) chunk = block.substr(0, std::min(block.size(), Total - std::min(Total, done)));
+    done += chunk.size();
+    last = done >= Total;
+    z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+    z.avail_in = static_cast<uInt>(chunk.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+    chunk.clear();
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// The catalog inside an object stream that goes on with Total bytes of blanks.
+std::string ObjectStreamBomb(size_t Total) {
+  const std::string head = "1 0 ";
+  const std::string packed = DeflateRepeated(head + "<< /Type /Catalog /Pages 2 0 R >> ", " ", Total);
+  TPDFBuilder b("%PDF-1.5\n");
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Obj(3, "<< /Type /Page /Parent 2 0 R >>");
+  b.Obj(4, "<< /Type /ObjStm /N 1 /First " + std::to_string(head.size()) + " /Filter /FlateDecode /Length " +
+               std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream");
+  std::string rows = "\x00\x00\x00\x00\xFF"s + "\x02\x00\x00\x04\x00"s;
+  for (int n : {2, 3, 4}) rows += "\x01"s + BE(uint32_t(b.OffsetOf(n)), 3) + "\x00"s;
+  rows += "\x01"s + BE(uint32_t(b.Size()), 3) + "\x00"s;
+  const std::string z = Deflate(rows);
+  const int64_t x = b.Size();
+  b.Raw("5 0 obj\n<< /Type /XRef /Size 6 /W [1 3 1] /Root 1 0 R /Length " + std::to_string(z.size()) +
+        " >>\nstream\n" + z + "\nendstream\nendobj\n");
+  b.Tail(x);
+  return b.Data();
+}
+
+// An XMP packet of the title and Total bytes of empty elements.
+std::string XMPBomb(size_t Total) {
+  const std::string packed = DeflateRepeated("<x:xmpmeta><dc:title>T</dc:title>", "<a/>", Total);
+  TPDFBuilder b;
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Obj(3, "<< /Type /Page /Parent 2 0 R >>");
+  b.Obj(4, "<< /Type /Metadata /Subtype /XML /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+               " >>\nstream\n" + packed + "\nendstream");
+  const int64_t x = b.Table({{0, {-1, 1, 2, 3, 4}}}, "<< /Size 5 /Root 1 0 R >>");
+  b.Tail(x);
+  return b.Data();
+}
+
+// A file of FileSize bytes whose cross-reference stream inflates to 16 MiB of
+// rows that all place objects at the catalog's offset.
+std::string XRefRowsBomb(size_t FileSize) {
+  const std::string packed = DeflateRepeated("", "\x01\x00\x00\x09\x00"s, (16u << 20) / 5 * 5);
+  std::string d = "%PDF-1.5\n1 0 obj\n<< /Type /Catalog >>\nendobj\n%";
+  const size_t rest = d.size() + packed.size() + 200;
+  d += std::string(FileSize > rest ? FileSize - rest : 0, ' ') + "\n";
+  const int64_t x = static_cast<int64_t>(d.size());
+  d += "2 0 obj\n<< /Type /XRef /W [1 3 1] /Root 1 0 R /Length " + std::to_string(packed.size()) +
+       " >>\nstream\n" + packed + "\nendstream\nendobj\nstartxref\n" + std::to_string(x) + "\n%%EOF\n";
+  return d;
+}
+
+}  // namespace
+
+// Streams that inflate far beyond their file (an object stream, an XMP packet,
+// a cross-reference stream whose rows would fill the table) are read as far as
+// a bound in proportion to the file: no read raises the memory by more than 20
+// times the file's size beyond a small allowance, and what lies within the
+// bound is still read (the catalog out of the object stream, the title at the
+// packet's start, the table's entries). Two sizes each.
+TEST(DocumentInfoPDF, StreamsAreInflatedWithinABoundOfTheFile) {
+  struct Case {
+    const char* what;
+    std::string (*make)(size_t);
+    size_t sizes[2];
+    bool (*check)(const TDocumentInfoPDF&);
+  } cases[] = {
+      {"object stream", ObjectStreamBomb, {16u << 20, 64u << 20},
+       [](const TDocumentInfoPDF& pdf) { return pdf.RootObjectNumber() == 1 && pdf.PageCount() == 1; }},
+      {"XMP packet", XMPBomb, {1u << 20, 4u << 20},
+       [](const TDocumentInfoPDF& pdf) { return pdf.MetaTitle() == "T"; }},
+      {"cross-reference rows", XRefRowsBomb, {256u << 10, 1u << 20},
+       [](const TDocumentInfoPDF& pdf) { return pdf.RootObjectNumber() == 1 && Entries(pdf).count(1) == 1; }},
+  };
+  TTempDir dir;
+  for (const Case& c : cases)
+    for (const size_t size : c.sizes) {
+      const std::string bytes = c.make(size);
+      const std::string p = dir.Write("bomb.pdf", bytes);
+      const int64_t growth = fitest::PeakGrowthInChild([&] {
+        TDocumentInfoPDF pdf;
+        if (!pdf.ReadFromFile(p) || !c.check(pdf)) std::abort();
+      });
+      EXPECT_GE(growth, 0) << c.what << " " << size << ": the child failed or lost what lies within the bound";
+      EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20)) << c.what << ": " << bytes.size() << " bytes, " << size;
+    }
 }

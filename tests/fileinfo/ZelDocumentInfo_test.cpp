@@ -279,3 +279,64 @@ TEST(DocumentInfo, HTML) {
 }
 
 }  // namespace
+
+namespace {
+
+// Elements "<a/>" for Bytes bytes.
+std::string EmptyElements(size_t Bytes) {
+  std::string s;
+  s.reserve(Bytes);
+  while (s.size() + 4 <= Bytes) s += "<a/>";
+  return s;
+}
+
+}  // namespace
+
+// Metadata parts that unpack to far more than their file (a few kilobytes of
+// package, megabytes of empty elements after the title): they are read as far
+// as a bound in proportion to the file, so that no read raises the memory by
+// more than 20 times the file's size beyond a small allowance; the title before
+// the elements is still found. Two sizes each.
+TEST(DocumentInfo, MetadataPartsAreReadWithinABoundOfTheFile) {
+  struct Case {
+    const char* name;
+    std::string (*make)(const std::string& junk);
+  } cases[] = {
+      {"core.docx",
+       [](const std::string& junk) {
+         return Zip({{"docProps/core.xml", "<?xml version=\"1.0\"?><cp:coreProperties><dc:title>T</dc:title>" + junk +
+                                               "</cp:coreProperties>"}});
+       }},
+      {"app.docx",
+       [](const std::string& junk) {
+         return Zip({{"docProps/core.xml", "<cp:coreProperties><dc:title>T</dc:title></cp:coreProperties>"},
+                     {"docProps/app.xml", "<Properties><Pages>2</Pages>" + junk + "</Properties>"}});
+       }},
+      {"meta.odt",
+       [](const std::string& junk) {
+         return Zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                     {"meta.xml", "<office:document-meta><office:meta><dc:title>T</dc:title>" + junk +
+                                      "</office:meta></office:document-meta>"}});
+       }},
+      {"package.epub",
+       [](const std::string& junk) {
+         return Zip({{"META-INF/container.xml", "<container><rootfile full-path=\"c.opf\"/></container>"},
+                     {"c.opf", "<package><metadata><dc:title>T</dc:title>" + junk + "</metadata></package>"}});
+       }},
+      {"page.html",
+       [](const std::string& junk) { return "<html><head><title>T</title></head><body>" + junk + "</body></html>"; }},
+  };
+  TTempDir dir;
+  for (const Case& c : cases)
+    for (const size_t junk : {size_t(1) << 20, size_t(4) << 20}) {
+      const std::string bytes = c.make(EmptyElements(junk));
+      const std::string p = dir.Write(c.name, bytes);
+      const int64_t growth = fitest::PeakGrowthInChild([&] {
+        TDocumentInfo info(p);
+        if (info.MetaTitle() != "T") std::abort();
+      });
+      EXPECT_GE(growth, 0) << c.name << " " << junk << ": the child failed or lost the title";
+      EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20))
+          << c.name << ": " << bytes.size() << " bytes unpacking " << junk << " bytes of elements";
+    }
+}
