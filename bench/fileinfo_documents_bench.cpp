@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "BenchPeerRun.h"
+#include "BytesRead.h"
 #include "ZelDocumentInfo.h"
 #include "ZelDocumentInfoPDF.h"
 
@@ -159,22 +160,11 @@ const TSparsePDF& Sparse() {
   return file;
 }
 
-// rchar of /proc/<what>/io: "thread-self" for our own reads, "self" for the
-// process with the children it has waited for.
-int64_t BytesRead(const char* what) {
-  std::ifstream in(std::string("/proc/") + what + "/io");
-  std::string key;
-  int64_t value = 0;
-  while (in >> key >> value)
-    if (key == "rchar:") return value;
-  return -1;
-}
-
 void Ours1GB(benchmark::State& state, int mode) {
   const std::string file = Sparse().path.string();
   int64_t bytes = 0, pages = 0;
   for (auto _ : state) {
-    const int64_t before = BytesRead("thread-self");
+    const int64_t before = BytesRead();
     if (mode == 2) {
       TDocumentInfo info(file);
       pages = info.PageCount();
@@ -183,7 +173,7 @@ void Ours1GB(benchmark::State& state, int mode) {
       pdf.ReadFromFile(file);
       pages = pdf.PageCount();
     }
-    bytes = BytesRead("thread-self") - before;
+    bytes = BytesRead() - before;
   }
   state.counters["bytes_read"] = double(bytes);
   state.counters["pages"] = double(pages);

@@ -499,9 +499,11 @@ bool TDocumentInfo::ReadRTF(const std::string& FileName) {
   SplitRTFGroups(text, pieces, starts);
   // The pieces inside a text value's group belong to the value.
   size_t consumed = 0;
-  for (size_t i = 0; i < pieces.size(); ++i)
-    if (starts[i] >= consumed)
-      consumed = std::max(consumed, starts[i] + ApplyRTFPiece(pieces[i], std::string_view(text).substr(starts[i]), codePage));
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (starts[i] < consumed) continue;
+    const size_t took = ApplyRTFPiece(pieces[i], std::string_view(text).substr(starts[i]), codePage);
+    consumed = std::max(consumed, starts[i] + took);
+  }
   return true;
 }
 

@@ -106,7 +106,7 @@ std::string ReadZeroTerminated(TReadStream& stream, bool& found);
 //   be deflated: the tree holds at most MetadataNodeBudget(file size) nodes, a
 //   fixed number plus one for every 64 bytes of the file, so that its memory
 //   stays within a few times the file's size beyond a small allowance.
-constexpr int64_t MetadataNodesBase = 8192, FileBytesPerMetadataNode = 64;
+constexpr int64_t MetadataNodesBase = 4096, FileBytesPerMetadataNode = 64;
 inline int64_t MetadataNodeBudget(int64_t fileSize) {
   return MetadataNodesBase + (fileSize > 0 ? fileSize : 0) / FileBytesPerMetadataNode;
 }

@@ -78,17 +78,6 @@ class TCountingStream : public TMemoryReadStream {
   int Reads = 0;
 };
 
-// Bytes this thread has read through system calls so far (rchar of
-// /proc/thread-self/io); -1 where the kernel does not tell.
-inline int64_t ThreadBytesRead() {
-  std::ifstream in("/proc/thread-self/io");
-  std::string key;
-  int64_t value = 0;
-  while (in >> key >> value)
-    if (key == "rchar:") return value;
-  return -1;
-}
-
 // A value of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when absent.
 inline int64_t StatusKilobytes(std::string_view key) {
   std::ifstream in("/proc/self/status");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BytesRead.h"
 #include "FileInfoTestUtil.h"
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
@@ -542,7 +543,8 @@ std::string SparsePDF(TTempDir& dir, int64_t size, int pages) {
   std::string tail = "\nendstream\nendobj\n";
   const int64_t x = tailAt + static_cast<int64_t>(tail.size());
   tail += "xref\n0 " + std::to_string(pages + 5) + "\n0000000000 65535 f \n";
-  for (int n = 1; n < pages + 5; ++n) tail += TPDFBuilder::Off10(n == content ? contentAt : b.OffsetOf(n)) + " 00000 n \n";
+  for (int n = 1; n < pages + 5; ++n)
+    tail += TPDFBuilder::Off10(n == content ? contentAt : b.OffsetOf(n)) + " 00000 n \n";
   tail += "trailer\n<< /Size " + std::to_string(pages + 5) + " /Root 1 0 R /Info " + std::to_string(4 + pages) +
           " 0 R >>\nstartxref\n" + std::to_string(x) + "\n%%EOF\n";
   const std::string p = dir.Path("sparse.pdf");
@@ -563,11 +565,11 @@ TEST(DocumentInfoPDF, PageCountOfALargeFileReadsOnlyItsStructure) {
   const int64_t size = 1ll << 30;
   const std::string p = SparsePDF(dir, size, 3);
   ASSERT_GT(std::filesystem::file_size(p), uint64_t(size) - 4096);
-  ASSERT_GE(fitest::ThreadBytesRead(), 0) << "the kernel does not count the bytes read";
+  ASSERT_GE(BytesRead(), 0) << "the kernel does not count the bytes read";
   const auto bytesRead = [&](const auto& read) {
-    const int64_t before = fitest::ThreadBytesRead();
+    const int64_t before = BytesRead();
     read();
-    return fitest::ThreadBytesRead() - before;
+    return BytesRead() - before;
   };
   TDocumentInfoPDF count(std::string(), false), full;
   TDocumentInfo info;

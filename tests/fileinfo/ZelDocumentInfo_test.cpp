@@ -161,8 +161,9 @@ TEST(DocumentInfo, RTFGroupsInsideValuesAsLibreOfficeReadsThem) {
     files += " " + name;
   }
   const std::string folder = dir.Path("");
-  ASSERT_EQ(RunCommand("cd '" + folder + "' && HOME='" + folder + "' timeout 300 soffice -env:UserInstallation=file://" +
-                       folder + "profile --headless --convert-to html" + files + " >/dev/null 2>&1"),
+  ASSERT_EQ(RunCommand("cd '" + folder + "' && HOME='" + folder +
+                       "' timeout 300 soffice -env:UserInstallation=file://" + folder +
+                       "profile --headless --convert-to html" + files + " >/dev/null 2>&1"),
             0);
   for (size_t i = 0; i < titles.size(); ++i) {
     std::ifstream in(dir.Path("g" + std::to_string(i) + ".html"));
