@@ -8,9 +8,9 @@
 // Then the page count of one PDF of 1 GB (three pages before a content stream
 // that the file system keeps as a hole, the table at the end) beside mediainfo
 // and exiftool, with the bytes each reads: "bytes_read" is what the reader
-// read through system calls (rchar of /proc/<pid>/io: ours from our own
-// thread, a peer's from our process after the peer was waited for, which adds
-// the child's count to the parent's; a peer's count includes its program files,
+// read through system calls (rchar of /proc/self/io around our read, and
+// around a peer's run, since the kernel adds a child's count to its parent's
+// when the parent waits for it; a peer's count includes its program files,
 // exiftool's Perl modules for one), "file_bytes_read" what a peer read from the
 // PDF itself (the read calls on that file counted by strace -P, where strace is
 // installed). The time of a peer is a run without strace.
@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "BenchPeerRun.h"
-#include "BytesRead.h"
+#include "CpuTime.h"
 #include "ZelDocumentInfo.h"
 #include "ZelDocumentInfoPDF.h"
 
@@ -164,7 +164,7 @@ void Ours1GB(benchmark::State& state, int mode) {
   const std::string file = Sparse().path.string();
   int64_t bytes = 0, pages = 0;
   for (auto _ : state) {
-    const int64_t before = BytesRead();
+    const int64_t before = ProcessBytesRead();
     if (mode == 2) {
       TDocumentInfo info(file);
       pages = info.PageCount();
@@ -173,7 +173,7 @@ void Ours1GB(benchmark::State& state, int mode) {
       pdf.ReadFromFile(file);
       pages = pdf.PageCount();
     }
-    bytes = BytesRead() - before;
+    bytes = ProcessBytesRead() - before;
   }
   state.counters["bytes_read"] = double(bytes);
   state.counters["pages"] = double(pages);
@@ -214,14 +214,14 @@ void Peer1GB(benchmark::State& state, const std::vector<std::string>& command) {
   argv.push_back(Sparse().path.string());
   int64_t bytes = 0;
   for (auto _ : state) {
-    const int64_t before = BytesRead("self");
+    const int64_t before = ProcessBytesRead();
     const auto t0 = std::chrono::steady_clock::now();
     if (RunQuiet(argv) != 0) {
       state.SkipWithError((command[0] + " failed").c_str());
       return;
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    bytes = BytesRead("self") - before;
+    bytes = ProcessBytesRead() - before;
   }
   state.counters["bytes_read"] = double(bytes);
   if (!CommandOnPath("strace")) return;

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
 #include "ZelDocumentInfoPDF.h"
@@ -128,7 +129,7 @@ TEST(DocumentFixtures, EncryptionWithContradictoryVersionAndRevision) {
       {"encrypted_aes_128.pdf", "", "", true},
       {"encrypted_aes_256.pdf", "", "", true},
   };
-  const bool judges = RunCommand("command -v pdfinfo >/dev/null 2>&1 && command -v qpdf >/dev/null 2>&1") == 0;
+  const bool judges = JudgeAtHand("pdfinfo") && JudgeAtHand("qpdf");
   const std::string dir = ::testing::TempDir();
   int n = 0;
   for (const Case& c : cases) {
@@ -165,7 +166,6 @@ TEST(DocumentFixtures, EncryptionWithContradictoryVersionAndRevision) {
     }
     std::remove(path.c_str());
   }
-  if (!judges) GTEST_SKIP() << "pdfinfo or qpdf is not installed: the files were not judged";
 }
 
 TEST(DocumentFixtures, PDFsAsPdfinfoSaysInManifest) {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "BytesRead.h"
+#include "CpuTime.h"
 #include "FileInfoTestUtil.h"
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
 
@@ -565,11 +566,11 @@ TEST(DocumentInfoPDF, PageCountOfALargeFileReadsOnlyItsStructure) {
   const int64_t size = 1ll << 30;
   const std::string p = SparsePDF(dir, size, 3);
   ASSERT_GT(std::filesystem::file_size(p), uint64_t(size) - 4096);
-  ASSERT_GE(BytesRead(), 0) << "the kernel does not count the bytes read";
+  ASSERT_GE(ProcessBytesRead(), 0) << "the kernel does not count the bytes read";
   const auto bytesRead = [&](const auto& read) {
-    const int64_t before = BytesRead();
+    const int64_t before = ProcessBytesRead();
     read();
-    return BytesRead() - before;
+    return ProcessBytesRead() - before;
   };
   TDocumentInfoPDF count(std::string(), false), full;
   TDocumentInfo info;
@@ -583,7 +584,7 @@ TEST(DocumentInfoPDF, PageCountOfALargeFileReadsOnlyItsStructure) {
   EXPECT_EQ(info.MetaTitle(), "Sparse");
   EXPECT_EQ(count.PageCount(), full.PageCount());
   EXPECT_EQ(info.PageCount(), full.PageCount());
-  if (!CommandOnPath("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed: the page count was not judged";
+  REQUIRE_JUDGE("pdfinfo");
   std::string out;
   RunCommand("pdfinfo '" + p + "' 2>/dev/null | sed -n 's/^Pages: *//p'", &out);
   EXPECT_EQ(std::to_string(full.PageCount()) + "\n", out);
@@ -621,12 +622,10 @@ TEST(DocumentInfoPDF, PageCountFromTheTreeOrBySearch) {
       const std::string p = Read(dir, b.Data(), pdf);
       if (!c.judged) {
         EXPECT_EQ(pdf.PageCount(), c.searched) << c.root;
-      } else if (CommandOnPath("pdfinfo")) {
+      } else if (JudgeAtHand("pdfinfo")) {
         std::string out;
         RunCommand("pdfinfo '" + p + "' 2>/dev/null | sed -n 's/^Pages: *//p'", &out);
         EXPECT_EQ(std::to_string(pdf.PageCount()) + "\n", out) << c.root;
-      } else {
-        ADD_FAILURE() << "pdfinfo is not installed: the page count was not judged";
       }
     }
   }

@@ -11,7 +11,9 @@
 
 #include "FileInfoTestUtil.h"
 #include "LibzipArchive.h"
+#include "Judges.h"
 #include "RunCommand.h"
+#include "Soffice.h"
 #include "ZelZIPObjects.h"
 
 namespace {
@@ -141,7 +143,7 @@ TEST(DocumentInfo, RTFEscapesAreDecoded) {
 // groups, fields, escapes), as LibreOffice reads them: its HTML export of
 // each file gives the title and the author.
 TEST(DocumentInfo, RTFGroupsInsideValuesAsLibreOfficeReadsThem) {
-  if (RunCommand("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed: no judge";
+  REQUIRE_JUDGE("soffice");
   const std::vector<std::string> titles = {
       "Part {\\b bold} and {\\i italic}",
       "A {\\*\\hidden secret} B",
@@ -161,9 +163,7 @@ TEST(DocumentInfo, RTFGroupsInsideValuesAsLibreOfficeReadsThem) {
     files += " " + name;
   }
   const std::string folder = dir.Path("");
-  ASSERT_EQ(RunCommand("cd '" + folder + "' && HOME='" + folder +
-                       "' timeout 300 soffice -env:UserInstallation=file://" + folder +
-                       "profile --headless --convert-to html" + files + " >/dev/null 2>&1"),
+  ASSERT_EQ(RunCommand("cd '" + folder + "' && " + Soffice(folder) + " --convert-to html" + files + " >/dev/null 2>&1"),
             0);
   for (size_t i = 0; i < titles.size(); ++i) {
     std::ifstream in(dir.Path("g" + std::to_string(i) + ".html"));
