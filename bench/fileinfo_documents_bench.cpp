@@ -5,8 +5,8 @@
 // The peers run one process per file from one shell loop, as a caller of theirs
 // would. LEXAVO_BENCH_PDFS (default 200) sets the number of files.
 //
-// Then the page count of one PDF of 1 GB (three pages before a content stream
-// that the file system keeps as a hole, the table at the end) beside mediainfo
+// Then the page count of one PDF of 1 GB (the same kind with three pages, its
+// content a gigabyte that the file system keeps as a hole) beside mediainfo
 // and exiftool, with the bytes each reads: "bytes_read" is what the reader
 // read through system calls (rchar of /proc/self/io around our read, and
 // around a peer's run, since the kernel adds a child's count to its parent's
@@ -23,8 +23,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchPeerRun.h"
@@ -34,32 +34,43 @@
 
 namespace {
 
-std::string MakePDF(int pages) {
+// A PDF of the given pages (classic table, /Info, one uncompressed page
+// content of ContentLength bytes that every page shows) in two pieces: the
+// bytes before the content's data and the bytes after it.
+std::pair<std::string, std::string> MakePDFAround(int pages, int64_t contentLength) {
   std::string d = "%PDF-1.4\n";
-  std::vector<size_t> off(size_t(pages) + 5, 0);
+  std::vector<int64_t> off(size_t(pages) + 5, 0);
   auto obj = [&](int n, const std::string& body) {
-    off[size_t(n)] = d.size();
+    off[size_t(n)] = static_cast<int64_t>(d.size());
     d += std::to_string(n) + " 0 obj\n" + body + "\nendobj\n";
   };
   std::string kids;
   for (int i = 0; i < pages; ++i) kids += std::to_string(5 + i) + " 0 R ";
   obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
   obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  obj(3, "<< /Length 37 >>\nstream\nBT /F1 24 Tf 72 720 Td (Lexavo) Tj ET\nendstream");
   obj(4, "<< /Title (Benchmark) /Author (Lexavo) /Producer (bench) /CreationDate (D:20240101000000) >>");
   for (int i = 0; i < pages; ++i)
     obj(5 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 3 0 R >>");
-  const size_t x = d.size();
+  off[3] = static_cast<int64_t>(d.size());
+  d += "3 0 obj\n<< /Length " + std::to_string(contentLength) + " >>\nstream\n";
+  std::string tail = "\nendstream\nendobj\n";
+  const int64_t x = static_cast<int64_t>(d.size()) + contentLength + static_cast<int64_t>(tail.size());
   const int size = pages + 5;
-  d += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
+  tail += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
   char line[32];
   for (int n = 1; n < size; ++n) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off[size_t(n)]);
-    d += line;
+    std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(off[size_t(n)]));
+    tail += line;
   }
-  d += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" +
-       std::to_string(x) + "\n%%EOF\n";
-  return d;
+  tail += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" +
+          std::to_string(x) + "\n%%EOF\n";
+  return {d, tail};
+}
+
+std::string MakePDF(int pages) {
+  const std::string content = "BT /F1 24 Tf 72 720 Td (Lexavo) Tj ET";
+  const auto [head, tail] = MakePDFAround(pages, static_cast<int64_t>(content.size()));
+  return head + content + tail;
 }
 
 struct TFiles {
@@ -120,33 +131,11 @@ struct TSparsePDF {
   std::filesystem::path path;
   TSparsePDF() {
     path = std::filesystem::temp_directory_path() / "lexavo_pdf_bench_1gb.pdf";
-    const int64_t size = 1000000000;
-    std::string d = "%PDF-1.4\n";
-    std::vector<size_t> off(8, 0);
-    auto obj = [&](int n, const std::string& body) {
-      off[size_t(n)] = d.size();
-      d += std::to_string(n) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
-    for (int n = 3; n <= 5; ++n) obj(n, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R >>");
-    obj(7, "<< /Title (Benchmark) /Producer (bench) >>");
-    off[6] = d.size();
-    const int64_t hole = size - static_cast<int64_t>(d.size()) - 300;
-    d += "6 0 obj\n<< /Length " + std::to_string(hole) + " >>\nstream\n";
-    const int64_t tailAt = static_cast<int64_t>(d.size()) + hole;
-    std::string tail = "\nendstream\nendobj\n";
-    const int64_t x = tailAt + static_cast<int64_t>(tail.size());
-    tail += "xref\n0 8\n0000000000 65535 f \n";
-    char line[32];
-    for (int n = 1; n < 8; ++n) {
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", off[size_t(n)]);
-      tail += line;
-    }
-    tail += "trailer\n<< /Size 8 /Root 1 0 R /Info 7 0 R >>\nstartxref\n" + std::to_string(x) + "\n%%EOF\n";
+    const int64_t content = 1000000000 - 2048;
+    const auto [head, tail] = MakePDFAround(3, content);
     std::ofstream out(path, std::ios::binary);
-    out.write(d.data(), std::streamsize(d.size()));
-    out.seekp(tailAt);
+    out.write(head.data(), std::streamsize(head.size()));
+    out.seekp(static_cast<std::streamoff>(head.size()) + content);
     out.write(tail.data(), std::streamsize(tail.size()));
   }
   ~TSparsePDF() {
