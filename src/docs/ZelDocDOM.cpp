@@ -656,6 +656,7 @@ bool TDocDOM::ParseText(std::string_view S) {
   // matches none of them is ignored without walking up the tree.
   std::unordered_map<std::string, int32_t> OpenNames;
   int32_t Depth = 0;
+  int64_t NodesLeft = MaxNodes;
   bool InTag = false, NameEndSet = false, TextStartSet = false;
   size_t TagStart = 0, NameEnd = 0, TextStart = 0;  // NameEnd: one past the name
   for (size_t I = Start; I < Len; ++I) {
@@ -664,6 +665,7 @@ bool TDocDOM::ParseText(std::string_view S) {
       InTag = true;
       TagStart = I + 1;
       if (TextStartSet) {
+        if (--NodesLeft < 0) return false;
         Current->AddChild(std::string(S.substr(TextStart, I - TextStart)), dntText, "");
         TextStartSet = false;
       }
@@ -700,6 +702,8 @@ bool TDocDOM::ParseText(std::string_view S) {
               Current = N->Parent;
             }
             if (!Current) Current = FDocument;
+          } else if (--NodesLeft < 0) {
+            return false;
           } else if (I >= 2 && S[I - 1] == '/') {
             std::string Clean;
             for (char Ch : Name)
