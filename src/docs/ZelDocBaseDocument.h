@@ -578,9 +578,9 @@ private:
 // with a blank.
 std::string DocRepairUTF8(std::string_view Text);
 // "&", "<", ">", apostrophe and double quote as references ("&#39;" for the apostrophe,
-// which HTML 4 has no entity for), control characters other than tab, LF and CR left out,
-// then DocRepairUTF8.
-std::string DocEscapeMarkup(std::string_view Text);
-void DocAppendEscapedMarkup(std::string& Out, std::string_view Text);
+// which HTML 4 has no entity for), control characters other than tab, LF and CR left out
+// (and counted in Dropped, when given), then DocRepairUTF8.
+std::string DocEscapeMarkup(std::string_view Text, int64_t* Dropped = nullptr);
+void DocAppendEscapedMarkup(std::string& Out, std::string_view Text, int64_t* Dropped = nullptr);
 // Splits at CR LF only (a lone CR or LF stays in the text); an empty text gives one item.
 TStrArray DocSplitCRLF(std::string_view Text);
