@@ -1053,7 +1053,6 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
   return EncodeComposedBytes(Text, Encoding, WriteBOM, Replaced);
 }
 
-
 // ===========================================================================================
 // Reading
 

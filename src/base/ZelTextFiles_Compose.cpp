@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ZelTextFiles_ComposeTable.h"
 #include "ZelTextFiles_Utf8.h"
@@ -137,40 +142,46 @@ private:
   std::vector<uint8_t> FClasses;
 };
 
-// The position of the first character composition looks back from, or Text.size(); Cut
-// receives the position of the character before it that it does not (where composing
-// has to begin), 0 when there is none.
-size_t FindLookingBack(std::string_view Text, size_t& Cut) {
+// The position of the first character composition looks back from, or Text.size(). Only
+// characters from U+0300 on can (their lead bytes are CC and above), so the walk skips
+// everything else sixteen bytes at a time where it can.
+size_t FindLookingBack(std::string_view Text) {
   const auto* P = reinterpret_cast<const unsigned char*>(Text.data());
   const size_t N = Text.size();
-  Cut = 0;
   size_t I = 0;
-  while (I < N) {
-    if (const size_t Run = AsciiRun(P, N, I)) {
-      I += Run;
-      Cut = I - 1;
-      continue;
+  for (;;) {
+#if defined(__SSE2__)
+    // Bytes CC-FF are the signed values -52 to -1.
+    const __m128i Below = _mm_set1_epi8(-53), Zero = _mm_setzero_si128();
+    while (I + 16 <= N) {
+      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+      const unsigned M = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(V, Below), _mm_cmplt_epi8(V, Zero))));
+      if (M) {
+        I += static_cast<size_t>(std::countr_zero(M));
+        break;
+      }
+      I += 16;
     }
+#endif
+    while (I < N && P[I] < 0xCC) ++I;
+    if (I >= N) return N;
+    // A byte from CC on begins a character (or stands alone): no sequence holds it inside.
     size_t Len;
-    const char32_t Cp = CharAt(P, N, I, Len);
-    // Nothing below U+0300 (lead bytes below CC) looks back.
-    if (P[I] >= 0xCC && LooksBack(Cp)) return I;
-    Cut = I;
+    if (LooksBack(CharAt(P, N, I, Len))) return I;
     I += Len;
   }
-  return N;
 }
 
 }  // namespace
 
-bool UTF8NeedsNoComposing(std::string_view Text) {
-  size_t Cut;
-  return FindLookingBack(Text, Cut) == Text.size();
-}
+bool UTF8NeedsNoComposing(std::string_view Text) { return FindLookingBack(Text) == Text.size(); }
 
 std::string UTF8ComposeNFC(std::string_view Text) {
-  size_t Start;
-  if (FindLookingBack(Text, Start) == Text.size()) return std::string(Text);
+  const size_t First = FindLookingBack(Text);
+  if (First == Text.size()) return std::string(Text);
+  // Composing begins at the last character before it that it does not look back from.
+  const size_t Start = UTF8LastComposeCut(Text.substr(0, First));
   const auto* P = reinterpret_cast<const unsigned char*>(Text.data());
   const size_t N = Text.size();
   std::string Out;
