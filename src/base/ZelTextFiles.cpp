@@ -728,7 +728,7 @@ TEncodingCheck CheckFor(TEncodingID Encoding) {
 bool Cp936Holds(uint32_t cp) {
   if (cp < 0x80) return true;
   std::string u, out;
-  AppendUtf8(u, cp);
+  UTF8AppendChar(u, cp);
   return IconvConvert("CP936", "UTF-8", u, out, false) && !out.empty();
 }
 
@@ -1645,7 +1645,7 @@ std::string Win1252ToUTF8(const TByteArr& Bytes) {
       const char* u = cp.Utf8Of(b, len);
       out.append(u, static_cast<size_t>(len));
     } else {
-      AppendUtf8(out, b);
+      UTF8AppendChar(out, b);
     }
   }
   return out;
@@ -1668,12 +1668,12 @@ std::string UTF16ToUTF8(std::u16string_view Text) {
     uint32_t u = Text[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
         Text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
+      UTF8AppendChar(out, 0x10000 + ((u - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
       ++i;
       continue;
     }
     if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-    AppendUtf8(out, u);
+    UTF8AppendChar(out, u);
   }
   return out;
 }

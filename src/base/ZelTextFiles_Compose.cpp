@@ -133,7 +133,7 @@ public:
     }
     for (size_t I = 0; I < Kept; ++I) {
       if (FChars[I] >= StrayByte) Out += static_cast<char>(FChars[I] - StrayByte);
-      else AppendUtf8(Out, FChars[I]);
+      else UTF8AppendChar(Out, FChars[I]);
     }
   }
 

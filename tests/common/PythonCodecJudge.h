@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RunCommand.h"
+#include "ZelBasic.h"
 
 namespace codecjudge {
 
@@ -46,25 +47,7 @@ inline std::string Hex(std::string_view Bytes) {
   return R;
 }
 
-inline std::string Utf8(uint32_t Cp) {
-  std::string S;
-  if (Cp < 0x80) {
-    S += static_cast<char>(Cp);
-  } else if (Cp < 0x800) {
-    S += static_cast<char>(0xC0 | (Cp >> 6));
-    S += static_cast<char>(0x80 | (Cp & 0x3F));
-  } else if (Cp < 0x10000) {
-    S += static_cast<char>(0xE0 | (Cp >> 12));
-    S += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-    S += static_cast<char>(0x80 | (Cp & 0x3F));
-  } else {
-    S += static_cast<char>(0xF0 | (Cp >> 18));
-    S += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-    S += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-    S += static_cast<char>(0x80 | (Cp & 0x3F));
-  }
-  return S;
-}
+inline std::string Utf8(uint32_t Cp) { return UTF8EncodeChar(Cp); }
 
 // Texts (UTF-8) that pages get wrong: the gaps of the Greek page, controls and the zero
 // character, letters with marks that compose (NFC) into a letter a page may hold, marks that
