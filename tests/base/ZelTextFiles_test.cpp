@@ -1,6 +1,7 @@
 #include "ZelTextFiles.h"
 
 #include "CodePages.h"
+#include "Judges.h"
 #include "PlatformFiles.h"
 #include "PythonCodecJudge.h"
 #include "PythonPeer.h"
@@ -414,8 +415,8 @@ TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
 // composed (NFC) with "?" for each character the page cannot hold, each counted; whole or
 // written byte by byte. The Unicode forms GB-18030 and UTF-7 hold every character.
 TEST_F(TextFilesTest, PagesWriteWhatPythonsCodecsRead) {
-  const std::string py = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "";
-  if (py.empty()) GTEST_SKIP() << "no /usr/bin/python3";
+  REQUIRE_JUDGE("python3");
+  const std::string py = PythonJudge();
   std::string all;
   for (const std::string& t : codecjudge::ProblemTexts()) all += t + "\r\n";
   // A mark that comes in the piece after its letter.
@@ -585,7 +586,7 @@ TEST(TextConversions, FindUnencodableCharsCases) {
 // letter, so that marks have something to join), and on random runs of letters, marks of
 // every class, Hangul jamo and syllables, excluded and singleton composites.
 TEST(TextConversions, ComposesAsPythonsUnicodedata) {
-  if (!python_peer::Available()) GTEST_SKIP() << "no python3";
+  REQUIRE_JUDGE("python3");
   std::string text;
   for (uint32_t cp = 1; cp < 0x110000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "DocsTestUtil.h"
+#include "Judges.h"
 #include "PythonCodecJudge.h"
 #include "ZelDocDIF.h"
 #include "ZelQuoteObj.h"
@@ -201,7 +202,7 @@ TEST(DocCSV, ReadBackWithPythonCsv) {
 // counted: "a" with a combining diaeresis comes out as the page's "a" with diaeresis. GB-18030
 // and UTF-7 hold every character.
 TEST(DocCSV, CodePagesHoldWhatPythonsCodecsRead) {
-  if (Python().empty()) GTEST_SKIP() << "python3 not installed";
+  REQUIRE_JUDGE("python3");
   TTempDir Dir;
   const std::string File = Dir.Path("t.csv");
   codecjudge::TCases Cases;
@@ -223,7 +224,7 @@ TEST(DocCSV, CodePagesHoldWhatPythonsCodecsRead) {
     ASSERT_TRUE(D.SaveAsDIF(File));
     Cases.Add(codecjudge::PythonCodec(Encoding), Mode, DifText, ReadFile(File), D.ReplacedChars);
   }
-  EXPECT_EQ(codecjudge::Judge(Python(), Dir.Path(), Cases), "");
+  EXPECT_EQ(codecjudge::Judge(PythonJudge(), Dir.Path(), Cases), "");
 }
 
 TEST(DocCSV, SpreadsheetRoutes) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DocsTestUtil.h"
+#include "Judges.h"
 #include "PythonCodecJudge.h"
 #include "ZelDocHTML.h"
 #include "ZelTextFiles.h"
@@ -175,8 +176,8 @@ TEST(DocHTML, DeclaredCharsetDecodesThePage) {
 // a reference to as another character) as "?", and a control character markup cannot hold
 // is left out. The writer counts each "?" and each character left out.
 TEST(DocHTML, EveryPageReadsWholeInXmllintAndPython) {
-  if (!HaveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
-  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("xmllint");
+  REQUIRE_JUDGE("python3");
   TTempDir Dir;
   const std::vector<std::string> Texts = codecjudge::ProblemTexts();
   std::string Hexes;
@@ -219,7 +220,7 @@ TEST(DocHTML, EveryPageReadsWholeInXmllintAndPython) {
     EXPECT_EQ(Err, "") << Encoding;
     RunCommand("xmllint --html --xpath 'count(//p)' " + ShellQuote(File) + " 2>/dev/null", &Count);
     EXPECT_EQ(Count, std::to_string(Texts.size() + 1) + "\n") << Encoding;
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("judge.py")) + " " + ShellQuote(File) + " " +
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("judge.py")) + " " + ShellQuote(File) + " " +
                              ShellQuote(Dir.Path("texts.txt")) + " 2>&1",
                          &Judged),
               0)

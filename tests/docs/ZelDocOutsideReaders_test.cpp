@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DocsTestUtil.h"
+#include "Judges.h"
+#include "Soffice.h"
 #include "ZelDocDOCX.h"
 #include "ZelDocHTML.h"
 #include "ZelDocODSMinimal.h"
@@ -287,7 +289,7 @@ TEST(OutsideReaders, RichDocumentsAndCyrillicPageInLibreOffice) {
 // A line break inside a paragraph, heading or paragraph run, whether CR LF, a lone CR or a
 // lone LF, is a line of its own in LibreOffice, in DOCX as in ODT.
 TEST(OutsideReaders, LineBreaksInsideParagraphsAreLinesInLibreOffice) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir D;
   auto Fill = [](TBaseDocument& Doc) {
     Doc.Page()->AddParagraph("lone\nLF", -1);
@@ -303,9 +305,9 @@ TEST(OutsideReaders, LineBreaksInsideParagraphsAreLinesInLibreOffice) {
   TDocODT Odt;
   Fill(Odt);
   ASSERT_TRUE(Odt.SaveToFile(D.Path("breaks_odt.odt")));
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(D.Path()) + " && timeout 600 soffice -env:UserInstallation=file://" +
-                       D.Path("lo-profile") + " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir out "
-                       "breaks_docx.docx breaks_odt.odt >/dev/null 2>&1"),
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(D.Path()) + " && " + Soffice(D.Path()) +
+                       " --convert-to 'txt:Text (encoded):UTF8' --outdir out breaks_docx.docx breaks_odt.odt"
+                       " >/dev/null 2>&1"),
             0);
   const TStrArray Want = {"lone", "LF", "lone", "CR", "CR", "LF", "heading", "line", "run one", "run", "two",
                           "run", "three", "END"};
