@@ -58,7 +58,7 @@ TEncodingID PageEncoding(int32_t Encoding) {
   switch (Encoding) {
     case encASCII: case encWinANSI: case encCP437: case encCP936: case encUTF16LE:
     case encUTF16BE: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
-    case encLatin1: case encLatin2: case encUTF8: case encUTF8BOM:
+    case encLatin1: case encLatin2: case encUTF8: case encUTF8BOM: case encGB18030:
       return static_cast<TEncodingID>(Encoding);
     default:
       return encUTF8;
@@ -72,6 +72,7 @@ const char* PageCharset(TEncodingID Encoding) {
     case encWinANSI: case encWin1252: return "windows-1252";
     case encCP437: return "IBM437";
     case encCP936: return "GBK";
+    case encGB18030: return "GB18030";
     case encUTF16LE: return "UTF-16LE";
     case encUTF16BE: return "UTF-16BE";
     case encWin1250: return "windows-1250";
@@ -196,21 +197,40 @@ std::string WithCharacterReferences(std::string Html, TEncodingID Encoding, int6
   return R;
 }
 
-// Text as markup: escaped, each line break (CR LF, CR or LF) as a "br" element.
-void AppendHTMLText(std::string& Out, std::string_view Text) {
+// The page composed for a code page (UTF8ComposeNFC), in pieces that each end with a ">" of
+// the markup: a mark at the start of a text never joins the ">" before it.
+std::string ComposedPage(std::string Html) {
+  if (UTF8NeedsNoComposing(Html)) return Html;
+  std::string R;
+  R.reserve(Html.size());
+  const std::string_view Page = Html;
+  for (size_t Start = 0; Start < Page.size();) {
+    const size_t Gt = Page.find('>', Start);
+    const size_t End = Gt == std::string_view::npos ? Page.size() : Gt + 1;
+    const std::string_view Piece = Page.substr(Start, End - Start);
+    if (UTF8NeedsNoComposing(Piece)) R += Piece;
+    else R += UTF8ComposeNFC(Piece);
+    Start = End;
+  }
+  return R;
+}
+
+// Text as markup: escaped, each line break (CR LF, CR or LF) as a "br" element; control
+// characters markup cannot hold are left out and counted in Dropped.
+void AppendHTMLText(std::string& Out, std::string_view Text, int64_t* Dropped) {
   size_t Start = 0;
   for (;;) {
     const size_t P = Text.find_first_of("\r\n", Start);
-    DocAppendEscapedMarkup(Out, Text.substr(Start, P == std::string_view::npos ? P : P - Start));
+    DocAppendEscapedMarkup(Out, Text.substr(Start, P == std::string_view::npos ? P : P - Start), Dropped);
     if (P == std::string_view::npos) break;
     Out += "<br>";
     Start = P + (Text[P] == '\r' && P + 1 < Text.size() && Text[P + 1] == '\n' ? 2 : 1);
   }
 }
 
-std::string HTMLText(std::string_view Text) {
+std::string HTMLText(std::string_view Text, int64_t* Dropped) {
   std::string R;
-  AppendHTMLText(R, Text);
+  AppendHTMLText(R, Text, Dropped);
   return R;
 }
 
@@ -233,15 +253,18 @@ bool TDocHTML::SaveToFile(const std::string& FileName) {
   const TEncodingID Enc = PageEncoding(Encoding);
   // Readers take UTF-16 pages by their byte-order mark only.
   const bool BOM = WriteBOM || Enc == encUTF16LE || Enc == encUTF16BE;
-  int64_t Controls = 0;
-  const std::string Html = WithCharacterReferences(GetHTML(), Enc, Controls);
+  std::string Html = GetHTML();
+  if (EncodingComposesText(Enc)) Html = ComposedPage(std::move(Html));
+  int64_t Marked = 0;
+  Html = WithCharacterReferences(std::move(Html), Enc, Marked);
   const bool Ok = WriteTextFile(Html, FileName, Enc, BOM, false, NoReplacement, &ReplacedChars);
-  ReplacedChars += Controls;
+  ReplacedChars += Marked + FDroppedControls;
   return Ok;
 }
 
 std::string TDocHTML::GetHTML() {
   const std::string& LE = LineEndingHTML;
+  FDroppedControls = 0;
   std::string R;
   R += "<!DOCTYPE html>";
   R += LE;
@@ -270,7 +293,7 @@ std::string TDocHTML::GetHead() {
   R += LE;
   if (!DocumentTitle.empty()) {
     R += "<title>";
-    R += HTMLEscapeText(DocumentTitle);
+    R += DocEscapeMarkup(DocumentTitle, &FDroppedControls);
     R += "</title>";
     R += LE;
   }
@@ -372,7 +395,7 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
     switch (E.Kind) {
       case docContentText:
         Sync(On);
-        AppendHTMLText(Out, E.Text);
+        AppendHTMLText(Out, E.Text, &FDroppedControls);
         break;
       case docContentRaw: Out += E.Text; break;
       case docContentParagraph: {
@@ -380,12 +403,12 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
         const TDocParagraphStyle* S = E.Param == -1 ? nullptr : Styles()->Find(E.Param);
         if (S) {
           Out += "<p class=\"";
-          Out += HTMLEscapeText(S->StyleName);
+          Out += DocEscapeMarkup(S->StyleName, &FDroppedControls);
           Out += "\">";
         } else {
           Out += "<p>";
         }
-        AppendHTMLText(Out, E.Text);
+        AppendHTMLText(Out, E.Text, &FDroppedControls);
         Out += "</p>";
         Out += LE;
         break;
@@ -393,7 +416,7 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
       case 3: case 4: case 5: case 6: case 7: case 8: {
         EndParagraph();
         std::string L = std::to_string(E.Kind - 2);
-        Out += "<h" + L + ">" + HTMLText(E.Text) + "</h" + L + ">" + LE;
+        Out += "<h" + L + ">" + HTMLText(E.Text, &FDroppedControls) + "</h" + L + ">" + LE;
         break;
       }
       case docContentLineBreak:
@@ -429,10 +452,10 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
         const std::string Target = HyperlinkTarget(E.Param);
         if (!Target.empty()) {
           Out += "<a href=\"";
-          DocAppendEscapedMarkup(Out, Target);
+          DocAppendEscapedMarkup(Out, Target, &FDroppedControls);
           Out += "\">";
         }
-        AppendHTMLText(Out, E.Text);
+        AppendHTMLText(Out, E.Text, &FDroppedControls);
         if (!Target.empty()) Out += "</a>";
         break;
       }
@@ -458,7 +481,7 @@ void TDocHTML::AppendTableHTML(std::string& Out, const TDocTable& Table) {
       // position is written as an empty cell.
       if (const TDocTableCell* Cell = Table.FindCell(R, C)) {
         if (const TDocumentSection* S = Cell->ContentIfCreated()) AppendSectionHTML(Out, *S);
-        else AppendHTMLText(Out, Cell->PlainText());
+        else AppendHTMLText(Out, Cell->PlainText(), &FDroppedControls);
       }
       Out += "</td>";
     }
