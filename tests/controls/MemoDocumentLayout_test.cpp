@@ -7,6 +7,10 @@
 #include <QTextLayout>
 #include <QGlyphRun>
 
+#include <time.h>
+
+#include <algorithm>
+
 #include "MemoDocumentLayout.h"
 #include "QStringPrinter.h"
 
@@ -202,4 +206,77 @@ TEST(MemoDocumentLayout, TableRowsKeepTheirCellsInTheirColumns) {
     }
     // The text is the table's, unchanged.
     EXPECT_EQ(doc.toPlainText(), texts.join('\n'));
+}
+
+namespace {
+
+// A table row of one long cell of Arabic prose and a count, laid out cell by cell in a
+// document of its own.
+struct TProseRow {
+    QTextDocument Doc;
+    TMemoDocumentLayout* Layout = new TMemoDocumentLayout(&Doc, [] { return 400.0; });
+    TProseRow() {
+        Doc.setDocumentLayout(Layout);
+        QFont f(QStringLiteral("Liberation Mono"));
+        f.setPixelSize(12);
+        Doc.setDefaultFont(f);
+        QTextOption o = Doc.defaultTextOption();
+        o.setWrapMode(QTextOption::NoWrap);
+        Doc.setDefaultTextOption(o);
+        Layout->SetTableRows(true);
+    }
+    // Sets the row and lays it out; the row's lines end where its cells start.
+    void Set(const QString& Cell) {
+        const QString row = Cell + QStringLiteral("  7");
+        Doc.setPlainText(row);
+        const QTextBlock b = Doc.firstBlock();
+        Layout->blockBoundingRect(b);
+        ASSERT_TRUE(TMemoDocumentLayout::IsTableRow(b));
+        ASSERT_EQ(b.layout()->lineCount(), 2);
+        EXPECT_EQ(b.layout()->lineAt(1).textStart(), row.size() - 1);
+    }
+};
+
+// CPU seconds of the calling thread that Work takes.
+template <class F>
+double ThreadCpuSecondsOf(F&& Work) {
+    auto now = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double t0 = now();
+    Work();
+    return now() - t0;
+}
+
+// About Chars characters of Arabic words, repeated; a word with lam-alef is drawn with fewer
+// glyphs than characters.
+QString ArabicProse(const char* Words, int Chars) {
+    const QString words = QString::fromUtf8(Words);
+    QString s;
+    while (s.size() < Chars) s += words;
+    return s.left(Chars).trimmed();
+}
+
+}  // namespace
+
+// A cell whose ligatures draw fewer glyphs than it has characters fits its line in a few
+// layouts, not one for each ligature: a row of Arabic prose full of lam-alef costs no more
+// than a few times a row of the same length without any, at two sizes.
+TEST(MemoDocumentLayout, TableCellWithLigaturesIsLaidOutInLinearTime) {
+    TProseRow row;
+    // "la", "for the", "the night", "salam"; and the same number of letters without lam-alef.
+    const char* ligatures = "\u0644\u0627 \u0644\u0627\u0644\u0627 \u0627\u0644\u0644\u064a\u0644 \u0633\u0644\u0627\u0645 ";
+    const char* plain = "\u0628\u064a \u0628\u064a\u062a \u0643\u062a\u0627\u0628 \u0645\u0646\u0632\u0644 ";
+    for (const int chars : {8 * 1024, 32 * 1024}) {
+        const QString withLigatures = ArabicProse(ligatures, chars);
+        const QString without = ArabicProse(plain, chars);
+        // The reference before and after the work; the dearer counts.
+        double reference = ThreadCpuSecondsOf([&] { row.Set(without); });
+        const double work = ThreadCpuSecondsOf([&] { row.Set(withLigatures); });
+        reference = std::max(reference, ThreadCpuSecondsOf([&] { row.Set(without); }));
+        EXPECT_LE(work, 6 * reference) << chars << " characters: " << work << " s of CPU with ligatures, "
+                                       << reference << " s without";
+    }
 }
