@@ -26,6 +26,8 @@
 #include <stdexcept>
 
 #include "AdvancedMemo.h"
+#include "CpuBudget.h"
+#include "Judges.h"
 #include "QNLProgObj.h"
 #include "RunCommand.h"
 #include "SelfExe.h"
@@ -244,19 +246,19 @@ TEST(OutOfMemory, InnerPasteAndDrop) {
 
 namespace {
 
+// Runs the inner test by Cmd with a budget of CPU time.
 void ExpectPasteChildPasses(const std::string& Cmd) {
-    std::string out;
-    const int rc = RunCommand(Cmd, &out);
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_NE(out.find("LEXAVO-PASTE-CHILD-DONE"), std::string::npos) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    const TChildRun run = RunWithCpuBudget(Cmd, 300);
+    EXPECT_TRUE(run.Exited(0)) << run.Describe() << "\n" << run.Output;
+    EXPECT_NE(run.Output.find("LEXAVO-PASTE-CHILD-DONE"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;
 }
 
 }  // namespace
 
 TEST(OutOfMemory, PasteAndDropLargerThanMemoryAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
-    ExpectPasteChildPasses("env LEXAVO_PASTE_CHILD=400 QT_QPA_PLATFORM=offscreen timeout 120 '" + SelfExe() +
+    ExpectPasteChildPasses("env LEXAVO_PASTE_CHILD=400 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
                            "' --gtest_filter=OutOfMemory.InnerPasteAndDrop 2>&1");
 }
 
@@ -264,8 +266,8 @@ TEST(OutOfMemory, PasteAndDropLargerThanMemoryAreRefused) {
 // program (xclip), which comes over the display connection.
 TEST(OutOfMemory, PasteFromAnotherProgramLargerThanMemoryIsRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
-    if (RunCommand("command -v xvfb-run >/dev/null 2>&1 && command -v xclip >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xclip is not installed";
+    REQUIRE_JUDGE("xvfb-run");
+    REQUIRE_JUDGE("xclip");
     const fs::path file = fs::temp_directory_path() / ("lexavo_selection_" + std::to_string(::getpid()) + ".txt");
     {
         std::ofstream out(file, std::ios::binary);
@@ -276,7 +278,7 @@ TEST(OutOfMemory, PasteFromAnotherProgramLargerThanMemoryIsRefused) {
         }();
         for (size_t n = 0; n < (40u << 20); n += lines.size()) out << lines;
     }
-    ExpectPasteChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb timeout 300 xvfb-run -a -s '-screen 0 1280x900x24' "
+    ExpectPasteChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' "
                            "sh -c \"xclip -selection clipboard -i '" + file.string() +
                            "' && LEXAVO_PASTE_CHILD=400 LEXAVO_PASTE_SELECTION_FILE='" + file.string() + "' '" +
                            SelfExe() + "' --gtest_filter=OutOfMemory.InnerPasteAndDrop\" 2>&1");

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "AdvancedMemo.h"
+#include "CpuBudget.h"
 #include "FontListBox.h"
 #include "FontNameEditSpr.h"
 #include "QNLProgObj.h"
@@ -512,14 +513,13 @@ TEST(OffscreenScreen, DialogsCaptionsAndMarkupAtScaleTwo) {
     std::ofstream(config) << R"({"windowFrameMargins": true, "screens": [{"name": "screen", "x": 0, "y": 0,
         "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     for (const auto& [name, language] : {std::pair{"en", 0}, std::pair{"de", 1}, std::pair{"ja", 10}, std::pair{"ar", 13}}) {
-        const std::string cmd = "env QT_QPA_PLATFORM='offscreen:configfile=" + config.string() +
-                                "' QT_SCALE_FACTOR=2 LEXAVO_XVFB_DIALOGS_LANG=" + std::to_string(language) +
-                                " timeout 120 '" + SelfExe() +
-                                "' --gtest_filter=RealXServer.InnerDialogsCaptionsAndRightToLeftMarkup 2>&1";
-        std::string out;
-        const int rc = RunCommand(cmd, &out);
-        EXPECT_EQ(rc, 0) << name << "\n" << out;
-        EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << name << "\n" << out;
+        const TChildRun run = RunWithCpuBudget("env QT_QPA_PLATFORM='offscreen:configfile=" + config.string() +
+                                                   "' QT_SCALE_FACTOR=2 LEXAVO_XVFB_DIALOGS_LANG=" +
+                                                   std::to_string(language) + " '" + SelfExe() +
+                                                   "' --gtest_filter=RealXServer.InnerDialogsCaptionsAndRightToLeftMarkup 2>&1",
+                                               300);
+        EXPECT_TRUE(run.Exited(0)) << name << ": " << run.Describe() << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << name << "\n" << run.Output;
     }
     fs::remove(config);
 }

@@ -7,10 +7,7 @@
 #include <QTextLayout>
 #include <QGlyphRun>
 
-#include <time.h>
-
-#include <algorithm>
-
+#include "CpuTime.h"
 #include "MemoDocumentLayout.h"
 #include "QStringPrinter.h"
 
@@ -219,19 +216,6 @@ TEST(MemoDocumentLayout, TableRowsKeepTheirCellsInTheirColumns) {
 
 namespace {
 
-// CPU seconds of the calling thread that Work takes.
-template <class F>
-double ThreadCpuSecondsOf(F&& Work) {
-    auto now = [] {
-        timespec t{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    };
-    const double t0 = now();
-    Work();
-    return now() - t0;
-}
-
 // About Chars characters of Arabic words, repeated; a word with lam-alef is drawn with fewer
 // glyphs than characters.
 QString ArabicProse(const char* Words, int Chars) {
@@ -265,11 +249,6 @@ TEST(MemoDocumentLayout, TableCellWithLigaturesIsLaidOutInLinearTime) {
     for (const int chars : {8 * 1024, 32 * 1024}) {
         const QString withLigatures = ArabicProse(ligatures, chars);
         const QString without = ArabicProse(plain, chars);
-        // The reference before and after the work; the dearer counts.
-        double reference = ThreadCpuSecondsOf([&] { set(without); });
-        const double work = ThreadCpuSecondsOf([&] { set(withLigatures); });
-        reference = std::max(reference, ThreadCpuSecondsOf([&] { set(without); }));
-        EXPECT_LE(work, 6 * reference) << chars << " characters: " << work << " s of CPU with ligatures, "
-                                       << reference << " s without";
+        EXPECT_TRUE(CpuWithin(6, [&] { set(withLigatures); }, [&] { set(without); })) << chars << " characters";
     }
 }
