@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "ZelDocDOM.h"
 #include "ZelDocXLSXMinimal.h"
@@ -23,13 +24,24 @@ constexpr int32_t MaxSheetRows = 1048576;
 // The most bytes of a worksheet part read (the file's size bounds them far lower).
 constexpr uint64_t MaxStreamedEntrySize = 16ull * 1024 * 1024 * 1024;
 
+// The shared strings, one after another in one text: string i ends at Ends[i].
+struct TSharedStrings {
+  std::string Text;
+  std::vector<uint64_t> Ends;
+  size_t Count() const { return Ends.size(); }
+  std::string At(size_t I) const {
+    const uint64_t From = I == 0 ? 0 : Ends[I - 1];
+    return Text.substr(static_cast<size_t>(From), static_cast<size_t>(Ends[I] - From));
+  }
+};
+
 // The shared strings: the text runs of every "si" in order (phonetic guides left out).
 // Each string held counts against the budget, an empty one too.
 struct TSharedStringsHandler {
-  TSharedStringsHandler(TStrArray& AShared, TPackedReadBudget& ABudget, int64_t AMaxTextBytes,
+  TSharedStringsHandler(TSharedStrings& AShared, TPackedReadBudget& ABudget, int64_t AMaxTextBytes,
                         const std::atomic<bool>* AStop)
       : Shared(AShared), Budget(ABudget), MaxTextBytes(AMaxTextBytes), Stop(AStop) {}
-  TStrArray& Shared;
+  TSharedStrings& Shared;
   TPackedReadBudget& Budget;
   int64_t MaxTextBytes;
   const std::atomic<bool>* Stop;
@@ -51,12 +63,14 @@ struct TSharedStringsHandler {
   }
   void End(std::string_view Name) {
     if (Name == "si" && SiDepth > 0 && --SiDepth == 0) {
-      std::string Text = DOMDecodeEntities(Current);
-      if (!Budget.Hold(static_cast<int64_t>(sizeof(std::string)) + TPackedReadBudget::TextHeap(Text.size()))) {
+      const std::string Text = DOMDecodeEntities(Current);
+      // Its end and its text, with room for the growth of both.
+      if (!Budget.Hold(2 * static_cast<int64_t>(sizeof(uint64_t) + Text.size()))) {
         Error = "the shared strings are too many for the file's size";
         return;
       }
-      Shared.push_back(std::move(Text));
+      Shared.Text += Text;
+      Shared.Ends.push_back(Shared.Text.size());
       InText = InPhonetic = false;
     } else if (Name == "rPh") {
       InPhonetic = false;
@@ -147,12 +161,12 @@ namespace {
 // given as written, entities not yet decoded.
 std::string CellValue(const std::string& T, bool HaveV, const std::string& VRaw,
                       const std::string& FRaw, bool HaveIs, const std::string& IsRaw,
-                      const std::string& TRaw, const TStrArray& Shared) {
+                      const std::string& TRaw, const TSharedStrings& Shared) {
   if (T == "s") {
     int32_t I;
     const std::string V = DOMDecodeEntities(VRaw);
-    if (!V.empty() && TryStrToInt(V, I) && I >= 0 && static_cast<size_t>(I) < Shared.size())
-      return Shared[static_cast<size_t>(I)];
+    if (!V.empty() && TryStrToInt(V, I) && I >= 0 && static_cast<size_t>(I) < Shared.Count())
+      return Shared.At(static_cast<size_t>(I));
     return std::string();
   }
   // The text runs of the inline string (one plain "t", or "t" inside rich runs).
@@ -201,10 +215,10 @@ namespace {
 
 // The cells of the worksheet's first "sheetData" with a value, handed on as they come.
 struct TSheetHandler {
-  TSheetHandler(const TStrArray& AShared, TPackedReadBudget& ABudget, int64_t AMaxTextBytes,
+  TSheetHandler(const TSharedStrings& AShared, TPackedReadBudget& ABudget, int64_t AMaxTextBytes,
                 const TSheetCellFunc& AOnCell, const std::atomic<bool>* AStop)
       : Shared(AShared), Budget(ABudget), MaxTextBytes(AMaxTextBytes), OnCell(AOnCell), Stop(AStop) {}
-  const TStrArray& Shared;
+  const TSharedStrings& Shared;
   TPackedReadBudget& Budget;
   int64_t MaxTextBytes = 0;
   const TSheetCellFunc& OnCell;
@@ -325,7 +339,7 @@ bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBu
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
-  TStrArray Shared;
+  TSharedStrings Shared;
   TSheetHandler Sheet(Shared, Budget, MaxReadTextBytes, OnCell, Stop);
   try {
     TZipFileExtractor Z(FileName);

@@ -190,9 +190,9 @@ private:
 // unpacks to far more (a deflate bomb of empty elements) is read as far as that goes.
 struct TPackedReadBudget {
   static constexpr uint64_t InflatedPerByte = 128;
-  static constexpr uint64_t InflatedAllowance = 32ull * 1024 * 1024;
+  static constexpr uint64_t InflatedAllowance = 16ull * 1024 * 1024;
   static constexpr int64_t HeldPerByte = 20;
-  static constexpr int64_t HeldAllowance = 64ll * 1024 * 1024;
+  static constexpr int64_t HeldAllowance = 16ll * 1024 * 1024;
 
   explicit TPackedReadBudget(uint64_t FileSize)
       : MaxInflated(InflatedAllowance + InflatedPerByte * FileSize),
