@@ -3,6 +3,7 @@
 // the same test, and the growth of the resident size it caused.
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,10 @@ inline TChildCost ChildCost(const std::function<void()>& Work, double CpuLimitSe
     rlimit lim{};
     lim.rlim_cur = lim.rlim_max = rlim_t(std::ceil(CpuLimitSeconds));
     ::setrlimit(RLIMIT_CPU, &lim);
-    // The peak is counted from here: the parent's pages the child shares are not its work.
+    // The peak is counted from here: the parent's pages the child shares are not its work,
+    // and memory the parent freed (kept by the allocator) is given back first, so that the
+    // work's own needs show.
+    ::malloc_trim(0);
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     const long before = ProcStatusKB("VmRSS");
     Work();

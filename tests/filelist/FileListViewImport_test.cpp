@@ -762,7 +762,7 @@ TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
       C.ImportFileNames({f}, direct, false);
       const double cancelled = ProcessCpuSeconds() - t0;
       EXPECT_TRUE(C.LastImportReport.Canceled) << ext;
-      EXPECT_LT(cancelled, 0.2 * whole) << ext << (direct ? " entered directly" : "") << ": whole import " << whole;
+      EXPECT_LT(cancelled, 0.1 * whole) << ext << (direct ? " entered directly" : "") << ": whole import " << whole;
     }
     // The whole import in a child of its own: what it takes beyond the entries it makes.
     const TChildCost cost = ChildCost(
@@ -773,7 +773,7 @@ TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
         },
         60);
     ASSERT_TRUE(cost.Finished) << ext;
-    EXPECT_LT(cost.GrewBytes, 0.5 * double(nameBytes) + 6e6) << ext << ": names of " << nameBytes << " bytes";
+    EXPECT_LT(cost.GrewBytes, double(nameBytes) + 4e6) << ext << ": names of " << nameBytes << " bytes";
   }
 }
 
