@@ -282,24 +282,6 @@ namespace {
 // decoding costs the same for every byte of a text, however many "&" it holds.
 constexpr size_t MaxEntityLength = 32;
 
-void AppendUTF8(std::string& Out, uint32_t Code) {
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | (Code >> 6));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Code >> 12));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (Code >> 18));
-    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-}
-
 // The character of a reference's name (between "&" and ";"); 0 when it is none.
 uint32_t EntityCode(std::string_view Name, bool HTMLNames) {
   if (Name.size() >= 2 && Name[0] == '#') {
@@ -338,7 +320,7 @@ std::string DecodeEntities(std::string_view Text, bool HTMLNames) {
     const size_t Semi = Text.substr(I, MaxEntityLength + 1).find(';');
     const uint32_t Code = Semi == std::string_view::npos ? 0 : EntityCode(Text.substr(I, Semi), HTMLNames);
     if (Code != 0) {
-      AppendUTF8(Out, Code);
+      Out += UTF8EncodeChar(Code);
       I += Semi + 1;
     } else {
       Out += '&';

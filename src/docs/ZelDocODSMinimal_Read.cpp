@@ -284,9 +284,7 @@ struct TContentHandler {
 
 bool TDocODSMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                                const std::atomic<bool>* Stop) {
-  std::error_code Ec;
-  const uint64_t Size = std::filesystem::file_size(FileName, Ec);
-  TPackedReadBudget Budget(Ec ? 0 : Size);
+  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
   return ReadCellsWithin(FileName, Budget, OnCell, Stop);
 }
 
@@ -299,16 +297,9 @@ bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBud
   try {
     TZipFileExtractor Z(FileName);
     TXMLPieceReader<TContentHandler> Reader(Content);
-    bool Any = false;
-    Z.ExtractFilePieces("content.xml", MaxStreamedEntrySize, [&](std::string_view Piece) {
-      Any = Any || !Piece.empty();
-      if (!Budget.Inflate(Piece.size())) {
-        Content.Error = "the content unpacks to more than the file's size allows";
-        return false;
-      }
-      return Reader.Feed(Piece);
-    });
-    if (!Any) return false;
+    if (!FeedPackedPart(Z, "content.xml", MaxStreamedEntrySize, Budget, Reader, Content.Error,
+                        "the content unpacks to more than the file's size allows"))
+      return false;
     if (Reader.TagTooLong()) {
       ErrorText = "the content is damaged";
       return false;
@@ -332,18 +323,8 @@ bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBud
 
 bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
   SetData(TStrArray2D());
-  std::error_code Ec;
-  const uint64_t Size = std::filesystem::file_size(FileName, Ec);
-  TPackedReadBudget Budget(Ec ? 0 : Size);
-  TSheetTableFill Fill(Data, Budget, MaxReadCells, "the table has too many cells");
-  const bool Ok = ReadCellsWithin(FileName, Budget, [&](int32_t Row, int32_t Col, std::string& Text) {
-    return Fill.Add(Row, Col, Text);
-  });
-  if (!Ok || Fill.Error) {
-    Data.clear();
-    if (Fill.Error) ErrorText = Fill.Error;
-    return false;
-  }
-  Fill.Finish();
-  return true;
+  return LoadSheetTable(FileName, Data, MaxReadCells, "the table has too many cells", ErrorText,
+                        [&](TPackedReadBudget& Budget, const TSheetCellFunc& OnCell) {
+                          return ReadCellsWithin(FileName, Budget, OnCell);
+                        });
 }

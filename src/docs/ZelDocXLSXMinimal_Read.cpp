@@ -328,9 +328,7 @@ struct TSheetHandler {
 
 bool TDocXLSXMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                                 const std::atomic<bool>* Stop) {
-  std::error_code Ec;
-  const uint64_t Size = std::filesystem::file_size(FileName, Ec);
-  TPackedReadBudget Budget(Ec ? 0 : Size);
+  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
   return ReadCellsWithin(FileName, Budget, OnCell, Stop);
 }
 
@@ -345,29 +343,17 @@ bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBu
     TZipFileExtractor Z(FileName);
     TSharedStringsHandler SharedHandler(Shared, Budget, MaxReadTextBytes, Stop);
     TXMLPieceReader<TSharedStringsHandler> SharedReader(SharedHandler);
-    Z.ExtractFilePieces("xl/sharedStrings.xml", MaxReadEntrySize, [&](std::string_view Piece) {
-      if (!Budget.Inflate(Piece.size())) {
-        SharedHandler.Error = "the shared strings unpack to more than the file's size allows";
-        return false;
-      }
-      return SharedReader.Feed(Piece);
-    });
+    FeedPackedPart(Z, "xl/sharedStrings.xml", MaxReadEntrySize, Budget, SharedReader, SharedHandler.Error,
+                   "the shared strings unpack to more than the file's size allows");
     if (SharedHandler.Error || SharedReader.TagTooLong()) {
       ErrorText = SharedReader.TagTooLong() ? "the shared strings are damaged" : SharedHandler.Error;
       return false;
     }
     if (SharedHandler.Stopped()) return false;
     TXMLPieceReader<TSheetHandler> SheetReader(Sheet);
-    bool Any = false;
-    Z.ExtractFilePieces("xl/worksheets/sheet1.xml", MaxStreamedEntrySize, [&](std::string_view Piece) {
-      Any = Any || !Piece.empty();
-      if (!Budget.Inflate(Piece.size())) {
-        Sheet.Error = "the worksheet unpacks to more than the file's size allows";
-        return false;
-      }
-      return SheetReader.Feed(Piece);
-    });
-    if (!Any) return false;
+    if (!FeedPackedPart(Z, "xl/worksheets/sheet1.xml", MaxStreamedEntrySize, Budget, SheetReader, Sheet.Error,
+                        "the worksheet unpacks to more than the file's size allows"))
+      return false;
     if (SheetReader.TagTooLong()) {
       ErrorText = "the worksheet is damaged";
       return false;
@@ -391,18 +377,8 @@ bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBu
 
 bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
   SetData(TStrArray2D());
-  std::error_code Ec;
-  const uint64_t Size = std::filesystem::file_size(FileName, Ec);
-  TPackedReadBudget Budget(Ec ? 0 : Size);
-  TSheetTableFill Fill(Data, Budget, MaxReadCells, "the worksheet has too many cells");
-  const bool Ok = ReadCellsWithin(FileName, Budget, [&](int32_t Row, int32_t Col, std::string& Text) {
-    return Fill.Add(Row, Col, Text);
-  });
-  if (!Ok || Fill.Error) {
-    Data.clear();
-    if (Fill.Error) ErrorText = Fill.Error;
-    return false;
-  }
-  Fill.Finish();
-  return true;
+  return LoadSheetTable(FileName, Data, MaxReadCells, "the worksheet has too many cells", ErrorText,
+                        [&](TPackedReadBudget& Budget, const TSheetCellFunc& OnCell) {
+                          return ReadCellsWithin(FileName, Budget, OnCell);
+                        });
 }

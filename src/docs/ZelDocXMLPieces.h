@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "ZelBasic.h"
 #include "ZelDocBaseSpreadsheetMinimal.h"
 #include "ZelDocDOM.h"
+#include "ZelZIPObjects.h"
 
 // A single tag (or comment) longer than this is no tag of a spreadsheet.
 inline constexpr size_t XMLPieceMaxTagSize = 16 * 1024 * 1024;
@@ -197,6 +200,12 @@ struct TPackedReadBudget {
   explicit TPackedReadBudget(uint64_t FileSize)
       : MaxInflated(InflatedAllowance + InflatedPerByte * FileSize),
         MaxHeld(HeldAllowance + HeldPerByte * static_cast<int64_t>(std::min<uint64_t>(FileSize, 1ull << 40))) {}
+  // The budget of a file by its size (that of an empty file when it cannot be read).
+  static TPackedReadBudget ForFile(const std::string& FileName) {
+    std::error_code Ec;
+    const uint64_t Size = std::filesystem::file_size(FileName, Ec);
+    return TPackedReadBudget(Ec ? 0 : Size);
+  }
 
   // Counts bytes unpacked; false when they go beyond the bound.
   bool Inflate(uint64_t Bytes) {
@@ -270,3 +279,39 @@ struct TSheetTableFill {
 private:
   int64_t FShape = 0;
 };
+
+// Unpacks the entry Name of the archive piece by piece into Reader (a TXMLPieceReader),
+// within the budget: beyond it the reading stops with Error set to TooLarge. False when the
+// archive has no such entry or it is empty. Raises what the archive reader raises.
+template <class TReader>
+bool FeedPackedPart(TZipFileExtractor& Z, const std::string& Name, uint64_t MaxSize, TPackedReadBudget& Budget,
+                    TReader& Reader, const char*& Error, const char* TooLarge) {
+  bool Any = false;
+  Z.ExtractFilePieces(Name, MaxSize, [&](std::string_view Piece) {
+    Any = Any || !Piece.empty();
+    if (!Budget.Inflate(Piece.size())) {
+      Error = TooLarge;
+      return false;
+    }
+    return Reader.Feed(Piece);
+  });
+  return Any;
+}
+
+// Builds a sheet's table (emptied first) from the cells Read hands on within the file's
+// budget; false, with the table empty and ErrorText saying why when the table grew beyond
+// the bounds, when Read fails.
+inline bool LoadSheetTable(const std::string& FileName, TStrArray2D& Data, int64_t MaxCells, const char* TooMany,
+                           std::string& ErrorText,
+                           const std::function<bool(TPackedReadBudget& Budget, const TSheetCellFunc& OnCell)>& Read) {
+  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
+  TSheetTableFill Fill(Data, Budget, MaxCells, TooMany);
+  const bool Ok = Read(Budget, [&](int32_t Row, int32_t Col, std::string& Text) { return Fill.Add(Row, Col, Text); });
+  if (!Ok || Fill.Error) {
+    Data.clear();
+    if (Fill.Error) ErrorText = Fill.Error;
+    return false;
+  }
+  Fill.Finish();
+  return true;
+}

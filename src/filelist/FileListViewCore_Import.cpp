@@ -96,57 +96,6 @@ int64_t EstimatedLines(const std::string& FileName) {
   return lines + lines / 4;
 }
 
-// Hands each line of a list file to Each (false stops), reading a piece at a time; the line
-// break is the one the text uses.
-template <class F>
-void EachListLine(const std::string& FileName, F&& Each) {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) return;
-  constexpr size_t Piece = size_t(1) << 20;
-  std::string buf(Piece, '\0');
-  in.read(buf.data(), std::streamsize(Piece));
-  buf.resize(size_t(in.gcount()));
-  if (WideEncoding(std::string_view(buf).substr(0, 4096)) != 0) {
-    std::string text;
-    try {
-      text = ReadTextFile(FileName);
-    } catch (const ETextFileError&) {
-      return;
-    }
-    bool go = true;
-    ExplodeAtLineBreakEach(text, [&](std::string_view Line) {
-      if (go) go = Each(Line);
-    });
-    return;
-  }
-  size_t start = buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  std::string sep = LineBreakOfText(buf);
-  for (;;) {
-    const bool last = !in;
-    if (!sep.empty()) {
-      for (size_t p = buf.find(sep, start); p != std::string::npos; p = buf.find(sep, start)) {
-        if (!Each(std::string_view(buf).substr(start, p - start))) return;
-        start = p + sep.size();
-      }
-    }
-    if (last) {
-      // A CR at the end may be the first half of a CR LF that never came.
-      if (start < buf.size()) Each(std::string_view(buf).substr(start));
-      return;
-    }
-    // Keep the unfinished line (and a CR that may begin a CR LF) and read on.
-    buf.erase(0, start);
-    start = 0;
-    const size_t kept = buf.size();
-    buf.resize(kept + Piece);
-    in.read(buf.data() + kept, std::streamsize(Piece));
-    buf.resize(kept + size_t(in.gcount()));
-    if (sep.empty()) sep = LineBreakOfText(buf);
-    // A CR LF split between two pieces: a lone CR as the line break is told from the first
-    // piece only, so nothing to do here.
-  }
-}
-
 // Texts that hold more than names (tables, web pages) count a missing file only for what
 // plainly is a full name; a relative text with a "/" may be anything.
 bool NamesAbsolutePath(const std::string& S) { return TrimStr(S).rfind('/', 0) == 0; }
@@ -173,6 +122,31 @@ void EachListPiece(const std::string& FileName, F&& Each) {
     in.read(buf.data(), std::streamsize(Piece));
     buf.resize(size_t(in.gcount()));
   }
+}
+
+// Hands each line of a list file to Each (false stops), reading a piece at a time; the line
+// break is the one the text uses.
+template <class F>
+void EachListLine(const std::string& FileName, F&& Each) {
+  std::string buf, sep;
+  size_t start = 0;
+  bool go = true;
+  EachListPiece(FileName, [&](std::string_view Piece) {
+    // Keep the unfinished line (and a CR that may begin a CR LF) and read on.
+    buf.erase(0, start);
+    start = 0;
+    buf.append(Piece);
+    // The line break is told once, from the text read so far.
+    if (sep.empty()) sep = LineBreakOfText(buf);
+    if (sep.empty()) return true;
+    for (size_t p = buf.find(sep, start); p != std::string::npos; p = buf.find(sep, start)) {
+      if (!Each(std::string_view(buf).substr(start, p - start))) return go = false;
+      start = p + sep.size();
+    }
+    return true;
+  });
+  // A CR at the end may be the first half of a CR LF that never came.
+  if (go && start < buf.size()) Each(std::string_view(buf).substr(start));
 }
 
 // The cells of a CSV or TSV table (line break, field separator and quote guessed from its
