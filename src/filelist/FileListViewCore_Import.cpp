@@ -100,14 +100,14 @@ int64_t EstimatedLines(const std::string& FileName) {
 // plainly is a full name; a relative text with a "/" may be anything.
 bool NamesAbsolutePath(const std::string& S) { return TrimStr(S).rfind('/', 0) == 0; }
 
-// Hands each piece of about a megabyte of a file to Each (false stops); the text is UTF-8
+// Hands each piece of a quarter megabyte of a file to Each (false stops); the text is UTF-8
 // with its bytes kept, a UTF-16 or UTF-32 file decoded first (whole), a UTF-8 byte-order
 // mark left out.
 template <class F>
 void EachListPiece(const std::string& FileName, F&& Each) {
   std::ifstream in(FileName, std::ios::binary);
   if (!in) return;
-  constexpr size_t Piece = size_t(1) << 20;
+  constexpr size_t Piece = size_t(256) << 10;
   std::string buf(Piece, '\0');
   in.read(buf.data(), std::streamsize(Piece));
   buf.resize(size_t(in.gcount()));
@@ -214,13 +214,13 @@ void EachCSVCell(const std::string& FileName, F&& Each) {
 }  // namespace
 
 // What a list file's reader, on a thread of its own, hands to the list: entries in batches of
-// a few thousand, of which only a few wait at any time (the reader waits for the list), so
+// a few hundred, of which only two wait at any time (the reader waits for the list), so
 // the import holds what it adds and little more. The list sets Stop to end the reading; the
 // reader looks at it with every entry it hands over and between the pieces it reads.
 class TFileListImportFeed {
  public:
-  static constexpr size_t BatchSize = 1024;
-  static constexpr size_t MaxWaiting = 4;
+  static constexpr size_t BatchSize = 512;
+  static constexpr size_t MaxWaiting = 2;
 
   std::atomic<bool> Stop{false};
   // Why the reading failed (empty: it did not).
