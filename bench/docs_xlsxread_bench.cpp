@@ -340,7 +340,7 @@ void BM_HostileFile_Load(benchmark::State& State) {
   State.SetLabel(Labels[Kind]);
 }
 BENCHMARK(BM_HostileFile_Load)->ArgNames({"kind", "size"})
-    ->Args({0, 7})->Args({0, 27})->Args({1, 1})->Args({1, 2})->Args({2, 1})->Args({2, 2})->Args({3, 1})->Args({3, 2})
+    ->Args({0, 7})->Args({0, 14})->Args({0, 27})->Args({1, 1})->Args({1, 2})->Args({2, 1})->Args({2, 2})->Args({3, 1})->Args({3, 2})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
