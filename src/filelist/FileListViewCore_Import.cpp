@@ -425,24 +425,33 @@ bool TFileListViewCore::ImportFound(const std::string& FileName,
     }
     feed.Finish();
   });
-  TFileListPlaylistEntries batch;
-  for (;;) {
-    const TFileListImportFeed::TTake got = feed.Take(batch, std::chrono::milliseconds(20));
-    if (got == TFileListImportFeed::Done) break;
-    if (got == TFileListImportFeed::Waiting) {
-      // The reader is busy: keep the window served and its Cancel heard.
-      if (FProgressDialog) {
-        FProgressDialog->Refresh();
-        if (FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+  {
+    // The reader is stopped and waited for however this block is left.
+    struct TEndReader {
+      TFileListImportFeed& Feed;
+      std::thread& Reader;
+      ~TEndReader() {
+        Feed.End();
+        Reader.join();
       }
-    } else {
-      for (TFileListPlaylistEntry& e : batch)
-        if (!Add(e)) break;
+    } end{feed, reader};
+    TFileListPlaylistEntries batch;
+    for (;;) {
+      const TFileListImportFeed::TTake got = feed.Take(batch, std::chrono::milliseconds(20));
+      if (got == TFileListImportFeed::Done) break;
+      if (got == TFileListImportFeed::Waiting) {
+        // The reader is busy: keep the window served and its Cancel heard.
+        if (FProgressDialog) {
+          FProgressDialog->Refresh();
+          if (FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+        }
+      } else {
+        for (TFileListPlaylistEntry& e : batch)
+          if (!Add(e)) break;
+      }
+      if (LastImportReport.Canceled) break;
     }
-    if (LastImportReport.Canceled) break;
   }
-  feed.End();
-  reader.join();
   if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
   if (!feed.Failure.empty() && !LastImportReport.Canceled) return ImportFailed(FileName, feed.Failure);
   return true;
