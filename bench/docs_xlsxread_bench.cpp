@@ -294,8 +294,8 @@ bool WriteArchive(const std::string& Path, const std::vector<std::pair<std::stri
   return true;
 }
 
-// Kind 0: an XLSX of Size million empty shared strings; 1, 2, 3: an XLSX, an ODS and a web
-// page with Size MB of "&" in one cell.
+// Kind 0: an XLSX of Size hundred thousand empty shared strings; 1, 2, 3: an XLSX, an ODS
+// and a web page with Size MB of "&" in one cell.
 std::string HostileFile(int Kind, int Size) {
   static const char* const Names[] = {"empty_si", "amps", "amps", "amps"};
   static const char* const Exts[] = {".xlsx", ".xlsx", ".ods", ".html"};
@@ -305,7 +305,7 @@ std::string HostileFile(int Kind, int Size) {
   bool Ok = false;
   if (Kind == 0) {
     std::string Si = "<sst>";
-    for (int64_t I = 0; I < int64_t(Size) * 1000000; ++I) Si += "<si/>";
+    for (int64_t I = 0; I < int64_t(Size) * 100000; ++I) Si += "<si/>";
     Ok = WriteArchive(F, {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c r=\"A1\" t=\"s\"><v>1</v></c>"
                                                        "</row></sheetData></worksheet>"},
                           {"xl/sharedStrings.xml", Si + "</sst>"}});
@@ -325,7 +325,7 @@ std::string HostileFile(int Kind, int Size) {
   return Ok ? F : "";
 }
 
-// Args: kind (as HostileFile), size (millions of "si" or MB of "&").
+// Args: kind (as HostileFile), size (hundred thousands of "si", or MB of "&").
 void BM_HostileFile_Load(benchmark::State& State) {
   const int Kind = int(State.range(0)), Size = int(State.range(1));
   const std::string F = HostileFile(Kind, Size);
@@ -335,12 +335,12 @@ void BM_HostileFile_Load(benchmark::State& State) {
     if (!LoadInFreshProcess(F, L)) return State.SkipWithError("load failed");
     SetLoadCounters(State, L, F);
   }
-  static const char* const Labels[] = {"XLSX, M empty shared strings", "XLSX, MB of & in a cell",
+  static const char* const Labels[] = {"XLSX, 100k empty shared strings", "XLSX, MB of & in a cell",
                                        "ODS, MB of & in a cell", "web page, MB of & in a cell"};
   State.SetLabel(Labels[Kind]);
 }
 BENCHMARK(BM_HostileFile_Load)->ArgNames({"kind", "size"})
-    ->Args({0, 7})->Args({0, 14})->Args({0, 27})->Args({1, 1})->Args({1, 2})->Args({2, 1})->Args({2, 2})->Args({3, 1})->Args({3, 2})
+    ->Args({0, 67})->Args({0, 134})->Args({0, 268})->Args({1, 1})->Args({1, 2})->Args({2, 1})->Args({2, 2})->Args({3, 1})->Args({3, 2})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
