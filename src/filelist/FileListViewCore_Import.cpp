@@ -135,9 +135,11 @@ void EachListLine(const std::string& FileName, F&& Each) {
     // Keep the unfinished line (and a CR that may begin a CR LF) and read on.
     buf.erase(0, start);
     start = 0;
+    const size_t from = buf.size();
     buf.append(Piece);
-    // The line break is told once, from the text read so far.
-    if (sep.empty()) sep = LineBreakOfText(buf);
+    // The line break is told once, from the text read so far: what came before the new piece
+    // held none (but the last bytes of a line break the new piece completes).
+    if (sep.empty()) sep = LineBreakOfText(std::string_view(buf).substr(from > 3 ? from - 3 : 0));
     if (sep.empty()) return true;
     for (size_t p = buf.find(sep, start); p != std::string::npos; p = buf.find(sep, start)) {
       if (!Each(std::string_view(buf).substr(start, p - start))) return go = false;

@@ -42,31 +42,40 @@ TStrArray FileListHTMLNames(const std::string& Text);
 // between tags too long for any file name are passed over without being held.
 class TFileListHTMLNameReader {
  public:
-  static constexpr size_t MaxNameText = size_t(1) << 20;
+  static constexpr size_t MaxNameText = size_t(4) << 20;
   template <class F>
   void Feed(std::string_view Piece, F&& Each) {
+    const size_t from = FBuf.size();
     FBuf.append(Piece);
-    Names(false, Each);
+    Names(from, false, Each);
   }
   template <class F>
   void Finish(F&& Each) {
-    Names(true, Each);
+    Names(FBuf.size(), true, Each);
   }
 
  private:
+  // From: where the bytes not looked at yet begin (what is before holds no "<" but at 0).
   template <class F>
-  void Names(bool Last, F&& Each) {
+  void Names(size_t From, bool Last, F&& Each) {
     if (FSkipping) {
-      const size_t lt = FBuf.find('<');
+      const size_t lt = FBuf.find('<', From);
       if (lt == std::string::npos) {
         FBuf.clear();
         return;
       }
       FBuf.erase(0, lt);
       FSkipping = false;
+      From = 0;
     }
     // What ends with the last "<" is complete; the rest waits for more.
-    const size_t lt = Last ? FBuf.size() : FBuf.rfind('<');
+    size_t lt = std::string::npos;
+    if (Last) {
+      lt = FBuf.size();
+    } else {
+      const size_t in = std::string_view(FBuf).substr(From).rfind('<');
+      if (in != std::string_view::npos) lt = From + in;
+    }
     if (lt == std::string::npos || lt == 0) {
       if (FBuf.size() > MaxNameText) {
         // A text that long names no file: pass over it up to the next tag.

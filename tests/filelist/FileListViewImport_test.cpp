@@ -72,6 +72,24 @@ TEST(FileListImportParsers, PlainTableDifAndWebPage) {
             (TStrArray{"/m/say \"hi\" <a>|b?:c.txt", " /m/lead.txt "}));
 }
 
+// A web page handed over in pieces of any size gives the names the whole page gives; a text
+// between tags longer than any name is passed over without being held.
+TEST(FileListImportParsers, WebPageInPieces) {
+  const std::string page = "<html><body><table><tr><td>/m/a &amp; b.txt</td><td>x</td></tr>\n<tr><td> /m/&uuml;.txt "
+                           "</td></tr><tr><td>" + std::string(TFileListHTMLNameReader::MaxNameText + 10, 'x') +
+                           "</td><td>/m/after.txt</td></tr></table><p>C:\\c.txt</p></body></html>";
+  const TStrArray whole = FileListHTMLNames(page);
+  ASSERT_EQ(whole, (TStrArray{"/m/a & b.txt", " /m/\xc3\xbc.txt ", "/m/after.txt", "C:\\c.txt"}));
+  for (size_t piece : {size_t(1), size_t(3), size_t(7), size_t(4096), page.size()}) {
+    TFileListHTMLNameReader reader;
+    TStrArray names;
+    auto each = [&](std::string& N) { names.push_back(N); };
+    for (size_t p = 0; p < page.size(); p += piece) reader.Feed(std::string_view(page).substr(p, piece), each);
+    reader.Finish(each);
+    EXPECT_EQ(names, whole) << piece;
+  }
+}
+
 TEST(FileListImportParsers, M3UAndEMP) {
   // Every line that starts with "#" is a directive or a comment: only "#EXTINF:" is read.
   const auto m3u = FileListM3UEntries(
