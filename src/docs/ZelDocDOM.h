@@ -20,7 +20,11 @@ using TDOMNodeArray = std::vector<TDOMNode*>;
 
 // The text with the predefined entities (&amp; &lt; &gt; &quot; &apos;) and character
 // references (&#N; &#xH;) replaced by their characters; anything else stays as written.
+// A reference is at most a few dozen bytes long: the time grows with the text's length
+// only, however many "&" it holds.
 std::string DOMDecodeEntities(std::string_view Text);
+// The same for HTML text: also the named references of HTML 4 (&uuml; &nbsp; &eacute; ...).
+std::string DOMDecodeHTMLEntities(std::string_view Text);
 
 // Appends the node and returns its index.
 int32_t AppendDOMNode(TDOMNodeArray& Arr, TDOMNode* Node);

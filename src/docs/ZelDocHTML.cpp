@@ -6,6 +6,7 @@
 #include <vector>
 #include <unordered_set>
 
+#include "ZelDocHTMLEntities.h"
 #include "ZelTextFiles.h"
 
 namespace {
@@ -84,81 +85,11 @@ const char* PageCharset(TEncodingID Encoding) {
   }
 }
 
-// The names HTML gives characters (those of HTML 4, which every reader knows): the
-// characters A0-FF in order, then the others by code point.
-const char* const LatinNames[96] = {
-    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-    "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-    "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
-    "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
-    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-    "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
-
-struct TNamedChar {
-  uint32_t Cp;
-  const char* Name;
-};
-// Sorted by code point.
-const TNamedChar OtherNames[] = {
-    {0x152, "OElig"},   {0x153, "oelig"},   {0x160, "Scaron"},  {0x161, "scaron"},
-    {0x178, "Yuml"},    {0x192, "fnof"},    {0x2C6, "circ"},    {0x2DC, "tilde"},
-    {0x391, "Alpha"},   {0x392, "Beta"},    {0x393, "Gamma"},   {0x394, "Delta"},
-    {0x395, "Epsilon"}, {0x396, "Zeta"},    {0x397, "Eta"},     {0x398, "Theta"},
-    {0x399, "Iota"},    {0x39A, "Kappa"},   {0x39B, "Lambda"},  {0x39C, "Mu"},
-    {0x39D, "Nu"},      {0x39E, "Xi"},      {0x39F, "Omicron"}, {0x3A0, "Pi"},
-    {0x3A1, "Rho"},     {0x3A3, "Sigma"},   {0x3A4, "Tau"},     {0x3A5, "Upsilon"},
-    {0x3A6, "Phi"},     {0x3A7, "Chi"},     {0x3A8, "Psi"},     {0x3A9, "Omega"},
-    {0x3B1, "alpha"},   {0x3B2, "beta"},    {0x3B3, "gamma"},   {0x3B4, "delta"},
-    {0x3B5, "epsilon"}, {0x3B6, "zeta"},    {0x3B7, "eta"},     {0x3B8, "theta"},
-    {0x3B9, "iota"},    {0x3BA, "kappa"},   {0x3BB, "lambda"},  {0x3BC, "mu"},
-    {0x3BD, "nu"},      {0x3BE, "xi"},      {0x3BF, "omicron"}, {0x3C0, "pi"},
-    {0x3C1, "rho"},     {0x3C2, "sigmaf"},  {0x3C3, "sigma"},   {0x3C4, "tau"},
-    {0x3C5, "upsilon"}, {0x3C6, "phi"},     {0x3C7, "chi"},     {0x3C8, "psi"},
-    {0x3C9, "omega"},   {0x3D1, "thetasym"}, {0x3D2, "upsih"},  {0x3D6, "piv"},
-    {0x2002, "ensp"},   {0x2003, "emsp"},   {0x2009, "thinsp"}, {0x200C, "zwnj"},
-    {0x200D, "zwj"},    {0x200E, "lrm"},    {0x200F, "rlm"},    {0x2013, "ndash"},
-    {0x2014, "mdash"},  {0x2018, "lsquo"},  {0x2019, "rsquo"},  {0x201A, "sbquo"},
-    {0x201C, "ldquo"},  {0x201D, "rdquo"},  {0x201E, "bdquo"},  {0x2020, "dagger"},
-    {0x2021, "Dagger"}, {0x2022, "bull"},   {0x2026, "hellip"}, {0x2030, "permil"},
-    {0x2032, "prime"},  {0x2033, "Prime"},  {0x2039, "lsaquo"}, {0x203A, "rsaquo"},
-    {0x203E, "oline"},  {0x2044, "frasl"},  {0x20AC, "euro"},   {0x2111, "image"},
-    {0x2118, "weierp"}, {0x211C, "real"},   {0x2122, "trade"},  {0x2135, "alefsym"},
-    {0x2190, "larr"},   {0x2191, "uarr"},   {0x2192, "rarr"},   {0x2193, "darr"},
-    {0x2194, "harr"},   {0x21B5, "crarr"},  {0x21D0, "lArr"},   {0x21D1, "uArr"},
-    {0x21D2, "rArr"},   {0x21D3, "dArr"},   {0x21D4, "hArr"},   {0x2200, "forall"},
-    {0x2202, "part"},   {0x2203, "exist"},  {0x2205, "empty"},  {0x2207, "nabla"},
-    {0x2208, "isin"},   {0x2209, "notin"},  {0x220B, "ni"},     {0x220F, "prod"},
-    {0x2211, "sum"},    {0x2212, "minus"},  {0x2217, "lowast"}, {0x221A, "radic"},
-    {0x221D, "prop"},   {0x221E, "infin"},  {0x2220, "ang"},    {0x2227, "and"},
-    {0x2228, "or"},     {0x2229, "cap"},    {0x222A, "cup"},    {0x222B, "int"},
-    {0x2234, "there4"}, {0x223C, "sim"},    {0x2245, "cong"},   {0x2248, "asymp"},
-    {0x2260, "ne"},     {0x2261, "equiv"},  {0x2264, "le"},     {0x2265, "ge"},
-    {0x2282, "sub"},    {0x2283, "sup"},    {0x2284, "nsub"},   {0x2286, "sube"},
-    {0x2287, "supe"},   {0x2295, "oplus"},  {0x2297, "otimes"}, {0x22A5, "perp"},
-    {0x22C5, "sdot"},   {0x2308, "lceil"},  {0x2309, "rceil"},  {0x230A, "lfloor"},
-    {0x230B, "rfloor"}, {0x25CA, "loz"},    {0x2660, "spades"}, {0x2663, "clubs"},
-    {0x2665, "hearts"}, {0x2666, "diams"}};
-
 // The reference that stands for a character a page cannot hold: its HTML name where it
 // has one, else its hexadecimal number. (Some readers take a decimal reference from 128
 // to 255 as a byte of the page's code page, not as the character.)
 std::string CharacterReference(uint32_t Cp) {
-  const char* Name = nullptr;
-  if (Cp >= 0xA0 && Cp <= 0xFF) {
-    Name = LatinNames[Cp - 0xA0];
-  } else {
-    const auto* End = std::end(OtherNames);
-    const auto* It = std::lower_bound(std::begin(OtherNames), End, Cp,
-                                      [](const TNamedChar& N, uint32_t C) { return N.Cp < C; });
-    if (It != End && It->Cp == Cp) Name = It->Name;
-  }
-  if (Name) return std::string("&") + Name + ";";
+  if (const char* Name = HTMLEntityName(Cp)) return std::string("&") + Name + ";";
   char Buf[16];
   std::snprintf(Buf, sizeof Buf, "&#x%X;", static_cast<unsigned>(Cp));
   return Buf;
