@@ -311,11 +311,12 @@ class TViewCounterOf {
     uint64_t H0;
   };
   static constexpr uint64_t kAhead = 16;
-  // Room for about one different piece in 85 bytes of text before the index grows
-  // (natural texts have fewer; it grows from there, without bound).
+  // Room for about one different piece in 43 bytes of text before the index grows:
+  // dictionary text has one in 50 at 10 MB. Growing late would hold the old index beside
+  // a new one twice its size (it grows from there, without bound).
   static size_t InitialSlots(size_t TextBytes) {
     size_t n = 1024;
-    while (n < TextBytes / 64 && n < (size_t{1} << 21)) n <<= 1;
+    while (n < TextBytes / 32 && n < (size_t{1} << 21)) n <<= 1;
     return n;
   }
   TEntry& EntryAt(uint32_t K) { return FBlocks[K / kBlockSize][K % kBlockSize]; }
