@@ -1,8 +1,8 @@
-// The counter against its peers, side by side in one run, on a generated
-// mixed-language corpus (bench_corpus.h) of 10, 30 and 100 MB:
+// The counter against its peers, side by side in one run, on the dictionary-text
+// corpus (bench_corpus.h) of 10, 30 and 100 MB:
 // - words with the program's defaults (case merged, sorted by item) against
-//   `tr -cs '[:alpha:]' '\n' | sort | uniq -c` (which does less: it splits at every
-//   byte outside ASCII letters);
+//   `tr -cs '[:alpha:]' '\n' | tr A-Z a-z | sort | uniq -c` under LC_ALL=C (which does
+//   less: it splits at every byte outside ASCII letters and folds ASCII only);
 // - letters and trigrams against `wc -m` (decoding every character once: the floor)
 //   and Python's collections.Counter;
 // - the peak memory of a process that reads the text file and counts it, against
@@ -57,7 +57,8 @@ const std::string& BenchText(int MB) {
   static std::map<int, std::string> texts;
   auto it = texts.find(MB);
   if (it != texts.end()) return it->second;
-  std::string t = benchcorpus::MakeCorpus(static_cast<size_t>(MB) << 20);
+  std::string t = benchcorpus::Corpus(MB);
+  if (t.empty()) std::exit(1);
   std::ofstream(TextFile(MB), std::ios::binary) << t;
   std::ofstream(BenchDir() + "/exclude.txt", std::ios::binary) << CounterDefaultExcludeChars;
   return texts.emplace(MB, std::move(t)).first->second;
@@ -268,8 +269,9 @@ int CountChild(const std::string& Mode, const std::string& File, const std::stri
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--count-child") == 0) return CountChild(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "--write-corpus") == 0) {  // for profiling by hand
-    std::ofstream(argv[3], std::ios::binary) << benchcorpus::MakeCorpus(static_cast<size_t>(std::atoi(argv[2])) << 20);
-    return 0;
+    const std::string t = benchcorpus::Corpus(std::atoi(argv[2]));
+    std::ofstream(argv[3], std::ios::binary) << t;
+    return t.empty() ? 1 : 0;
   }
   benchmark::Initialize(&argc, argv);
   Register();

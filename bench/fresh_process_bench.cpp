@@ -4,32 +4,46 @@
 // runs as its own process too. Ours and the peer alternate, pair after pair, and
 // the median and min-max of the pairs are printed with the ratio of the medians.
 // Rows:
-// - words with the program's defaults, 10/30/100 MB of the mixed-language corpus
+// - words with the program's defaults, 10/30/100 MB of the dictionary-text corpus
 //   (bench_corpus.h): the count step (TWordCounter::Count, table made) and the whole
 //   process (start, read the file, count, table) against
-//   `tr -cs '[:alpha:]' '\n' | sort | uniq -c` (LC_ALL=C), whole pipeline;
+//   `tr -cs '[:alpha:]' '\n' | tr A-Z a-z | sort | uniq -c` under LC_ALL=C (bytes: ASCII
+//   letters only), whole pipeline;
+// - ten cumulative counts of the ten tenths of the largest text (cut at blanks, each
+//   handed over as the window hands over its text, each making its table) against one
+//   count of the whole text, both ours, each in a fresh process;
 // - letters, 100 MB, count step and whole process against `wc -m` (C.UTF-8);
 // - peak memory (VmHWM) of the whole word count process at each size against the text,
 //   and the count's own part of it (the peak less what the process held before reading);
-// - CSV export (TDocCSV::SaveToFile) and the plain-text table (TDocTXT, written as
-//   the program writes files) of 10^6 rows against Python's csv writer writing as
-//   durably (new file, fsync, rename); the table building is not timed on either side;
+// - CSV export (TDocCSV::SaveToFile) and the plain-text table (TDocTXT::SaveTable, made
+//   into the file as it is written, as the CSV is) of 10^6 rows against Python's csv
+//   writer writing as durably (new file, fsync, rename); the table building is not timed
+//   on either side; and, without a goal (row txt-text), the table's text made whole first
+//   and then written (TDocTXT::AddTable, WriteFileAtomic), as the counter saves the table
+//   it shows;
 // - XLSX and ODS of 10^6 cells against openpyxl's write-only mode (its save timed).
+// Each row gives wall times and CPU times (user + system, all threads): of the step
+// (ours: measured inside the child; a peer that reports its own step: as it reports it;
+// the shell pipelines: their whole process) and of the whole process (from the rusage of
+// the child, which holds the rusage of the children it waited for). The CPU ratio shows
+// what a row costs on a busy machine, where threads that wait for a core make the wall
+// ratio of a program that uses several of them worse.
 // Page faults (minor, from the child's rusage: load-independent) are printed beside
-// the times.
+// the times, and the machine's load average with each row.
 // The writer rows (csv, txt, xlsx, ods) write both sides' files into one folder: by
-// default the RAM-backed /dev/shm when it exists (both sides still flush their files to
-// "disk" and rename them, which costs little there: the rows measure the writers' own
-// work, not the disk), else the temporary folder; --dir names another folder, e.g. one
-// on the real disk. The folder is printed with the rows.
+// default the build folder (where this program lies), on the disk the user's files would
+// go to, so that the durable writes of both sides (flush to disk, rename, flush the
+// folder) cost what they cost there; --dir names another folder (e.g. /dev/shm, where
+// they cost nothing). The folder and its file-system type are printed with the rows.
 // The CSV row times TDocCSV::SaveToFile alone, as the peer times its writer alone: the
 // table is handed to the TDocCSV before and freed after (the peer's list also outlives its
 // timing). With BENCH_SPLIT set, the CSV child also prints the save with handing over and
-// freeing, and the text-table child its making and writing apart.
-// usage: fresh_process_bench [--pairs N] [--sizes 10,30,100] [--rows words,letters,
-//        memory,csv,txt,xlsx,ods] [--dir FOLDER]
+// freeing, and the txt-text child its making and writing apart.
+// usage: fresh_process_bench [--pairs N] [--sizes 10,30,100] [--rows words,cumulative,
+//        letters,memory,csv,txt,txt-text,xlsx,ods] [--dir FOLDER]
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +55,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -69,7 +85,8 @@ constexpr int kSheetRows = 333334;  // about 10^6 cells
 std::string Dir;
 std::string WriterDir;  // where the writer rows put both sides' files
 
-std::string TextFile(int MB) { return Dir + "/text" + std::to_string(MB) + ".txt"; }
+std::map<int, std::string> TextFiles;  // the corpus files by size in MB
+std::string TextFile(int MB) { return TextFiles[MB]; }
 std::string Peer(const char* Name) { return std::string(LEXAVO_SOURCE_DIR) + "/bench/peers/" + Name; }
 std::string Q(const std::string& S) { return "'" + S + "'"; }
 
@@ -89,6 +106,14 @@ long MinorFaults() {
   return ru.ru_minflt;
 }
 
+double Seconds(const struct timeval& T) { return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) * 1e-6; }
+// User and system time of this process, all threads.
+double CpuSeconds() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
+}
+
 using benchtable::MakeTable;
 
 // With BENCH_PERF_CTL naming perf's control fifo (perf record -D -1 --control
@@ -99,10 +124,24 @@ void PerfControl(const char* Command) {
 
 // ---------------------------------------------------------------------------------------
 // The child: one measurement in a fresh process. Prints "step_seconds step_faults items
-// hwm_kb" on the out file.
+// hwm_kb start_kb step_cpu_seconds" on the out file.
+
+// The ten tenths of Text, cut at blanks.
+std::vector<std::string> Tenths(const std::string& Text) {
+  std::vector<std::string> parts;
+  const size_t tenth = Text.size() / 10;
+  size_t b = 0;
+  for (size_t i = 0; i < 10; ++i) {
+    size_t e = i == 9 ? Text.size() : std::max(b, (i + 1) * tenth);
+    while (e < Text.size() && Text[e] != ' ') ++e;
+    parts.push_back(Text.substr(b, e - b));
+    b = e;
+  }
+  return parts;
+}
 
 int Child(const std::string& Kind, const std::string& Arg, const std::string& Out) {
-  double step = 0;
+  double step = 0, stepCpu = 0;
   long faults = 0;
   long items = 0;
   long startKB = 0;  // resident before the text is read
@@ -116,26 +155,61 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
     o.CountType = Kind == "words" ? 0 : 1;
     TWordCounter wc;
     const long f0 = MinorFaults();
+    const double c0 = CpuSeconds();
+    PerfControl("enable");
     auto t0 = Clock::now();
     auto r = wc.Count(std::move(text), o);  // as the window hands over its text: a copy for the count
     step = Since(t0);
+    PerfControl("disable");
+    stepCpu = CpuSeconds() - c0;
     faults = MinorFaults() - f0;
     items = wc.GlobalErg->Count();
     ok = r.Counted && !r.OutputText.empty();
+  } else if (Kind == "cumulative") {
+    // Ten clicks on Count without resetting, a tenth of the text each.
+    InitSprResProg();
+    LoadLanguageStrings(0);
+    startKB = StatusKB("VmRSS:");
+    std::vector<std::string> parts = Tenths(ReadTextFile(Arg));
+    TCounterOptions o;
+    o.CountType = 0;
+    o.ResetCounter = false;
+    TWordCounter wc;
+    const long f0 = MinorFaults();
+    const double c0 = CpuSeconds();
+    PerfControl("enable");
+    auto t0 = Clock::now();
+    ok = true;
+    for (std::string& p : parts) {
+      auto r = wc.Count(std::move(p), o);
+      ok = ok && r.Counted && !r.OutputText.empty();
+    }
+    step = Since(t0);
+    PerfControl("disable");
+    stepCpu = CpuSeconds() - c0;
+    faults = MinorFaults() - f0;
+    items = wc.GlobalErg->Count();
   } else {
     const bool sheet = Kind == "xlsx" || Kind == "ods";
     TStrArray2D rows = MakeTable(sheet ? kSheetRows : kTextRows);
     PerfControl("enable");
     const long f0 = MinorFaults();
+    const double c0 = CpuSeconds();
     auto t0 = Clock::now();
     if (Kind == "txt") {
+      TDocTXT d;
+      d.SetColumnAlignment(1, TDocTXT::taRightJustify);
+      d.SetColumnAlignment(2, TDocTXT::taRightJustify);
+      ok = d.SaveTable(rows, Arg);
+    } else if (Kind == "txt-text") {
+      // As the counter's save of its shown table: the text made first, then written.
       TDocTXT d;
       d.SetColumnAlignment(1, TDocTXT::taRightJustify);
       d.SetColumnAlignment(2, TDocTXT::taRightJustify);
       d.AddTable(rows);
       const double made = Since(t0);
       ok = WriteFileAtomic(Arg, d.AsText);
-      if (std::getenv("BENCH_SPLIT")) std::printf("txt: table %.1f ms, written %.1f ms\n", made * 1e3, Since(t0) * 1e3);
+      if (std::getenv("BENCH_SPLIT")) std::printf("txt-text: table %.1f ms, written %.1f ms\n", made * 1e3, Since(t0) * 1e3);
     } else if (Kind == "csv") {
       // The save alone, as the peer times its writer alone: the table is handed over
       // before and freed after (the peer's list lives on past its timing too).
@@ -146,9 +220,11 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
       csv->AddTable(std::move(rows));
       PerfControl("enable");
       const long f1 = MinorFaults();
+      const double c1 = CpuSeconds();
       auto t1 = Clock::now();
       ok = csv->SaveToFile(Arg);
       step = Since(t1);
+      stepCpu = CpuSeconds() - c1;
       faults = MinorFaults() - f1;
       PerfControl("disable");
       csv.reset();
@@ -168,11 +244,13 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
     }
     if (Kind != "csv") {
       step = Since(t0);
+      stepCpu = CpuSeconds() - c0;
       faults = MinorFaults() - f0;
       PerfControl("disable");
     }
   }
-  std::ofstream(Out) << step << " " << faults << " " << items << " " << HwmKB() << " " << startKB << "\n";
+  std::ofstream(Out) << step << " " << faults << " " << items << " " << HwmKB() << " " << startKB << " " << stepCpu
+                    << "\n";
   return ok ? 0 : 1;
 }
 
@@ -182,6 +260,8 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
 struct TRun {
   double Whole = 0;   // spawn to exit
   double Step = 0;    // the work alone (ours: measured inside; peers: as the peer reports)
+  double CpuWhole = 0;  // user + system of the whole process and the children it waited for
+  double CpuStep = 0;   // the same of the step alone
   long Faults = 0;    // minor faults of the whole process
   long StepFaults = 0;
   long Items = 0;
@@ -202,6 +282,7 @@ TRun SpawnAndWait(const std::vector<std::string>& Args) {
   struct rusage ru {};
   wait4(pid, &status, 0, &ru);
   r.Whole = Since(t0);
+  r.CpuWhole = Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
   r.Faults = ru.ru_minflt;
   r.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
@@ -213,16 +294,18 @@ TRun Ours(const std::string& Kind, const std::string& Arg) {
   const std::string out = Dir + "/child.txt";
   std::filesystem::remove(out);
   TRun r = SpawnAndWait({Self(), "--child", Kind, Arg, out});
-  std::ifstream(out) >> r.Step >> r.StepFaults >> r.Items >> r.HwmKB >> r.StartKB;
+  std::ifstream(out) >> r.Step >> r.StepFaults >> r.Items >> r.HwmKB >> r.StartKB >> r.CpuStep;
   return r;
 }
 
-// A shell command; when ReportsTime, its stdout is the seconds of its own work.
+// A shell command; when ReportsTime, its stdout is the wall and CPU seconds of its own
+// work.
 TRun Shell(const std::string& Command, bool ReportsTime) {
   const std::string out = Dir + "/peer.txt";
   TRun r = SpawnAndWait({"/bin/sh", "-c", Command + " > " + Q(out)});
   r.Step = r.Whole;
-  if (ReportsTime) std::ifstream(out) >> r.Step;
+  r.CpuStep = r.CpuWhole;
+  if (ReportsTime) std::ifstream(out) >> r.Step >> r.CpuStep;
   return r;
 }
 
@@ -246,6 +329,24 @@ std::string Fmt(const TStats& S, double Scale, const char* Unit) {
   return b;
 }
 
+// The file-system type of a folder, as a name where it is a common one.
+std::string FileSystemOf(const std::string& Folder) {
+  struct statfs fs {};
+  if (::statfs(Folder.c_str(), &fs) != 0) return "?";
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53: return "ext2/3/4";
+    case 0x01021994: return "tmpfs";
+    case 0x58465342: return "xfs";
+    case 0x9123683E: return "btrfs";
+    case 0x794C7630: return "overlayfs";
+    default: {
+      char b[32];
+      std::snprintf(b, sizeof b, "0x%lx", static_cast<unsigned long>(fs.f_type));
+      return b;
+    }
+  }
+}
+
 std::string Load() {
   double l[3] = {0, 0, 0};
   getloadavg(l, 3);
@@ -257,7 +358,7 @@ std::string Load() {
 // Alternates ours and the peer Pairs times and prints the row.
 void Row(const std::string& Name, int Pairs, const std::function<TRun()>& OursF,
          const std::function<TRun()>& PeerF, bool StepToo, double Goal) {
-  std::vector<double> ow, os, pw, ps, ratioW, ratioS, of, osf, pf;
+  std::vector<double> ow, os, pw, ps, ratioW, ratioS, of, osf, pf, ocw, ocs, pcw, pcs, ratioCW, ratioCS;
   long items = 0;
   for (int i = 0; i < Pairs; ++i) {
     TRun o = OursF();
@@ -273,18 +374,33 @@ void Row(const std::string& Name, int Pairs, const std::function<TRun()>& OursF,
     ps.push_back(p.Step);
     ratioW.push_back(o.Whole / p.Whole);
     ratioS.push_back(o.Step / p.Step);
+    ocw.push_back(o.CpuWhole);
+    ocs.push_back(o.CpuStep);
+    pcw.push_back(p.CpuWhole);
+    pcs.push_back(p.CpuStep);
+    ratioCW.push_back(p.CpuWhole > 0 ? o.CpuWhole / p.CpuWhole : 0);
+    ratioCS.push_back(p.CpuStep > 0 ? o.CpuStep / p.CpuStep : 0);
     of.push_back(static_cast<double>(o.Faults));
     osf.push_back(static_cast<double>(o.StepFaults));
     pf.push_back(static_cast<double>(p.Faults));
   }
-  const TStats rs = Stats(ratioS), rw = Stats(ratioW);
+  const TStats rs = Stats(ratioS), rw = Stats(ratioW), rcs = Stats(ratioCS), rcw = Stats(ratioCW);
+  auto ratio = [](const std::vector<double>& A, const std::vector<double>& B) {
+    const double b = Stats(B).Median;
+    return b > 0 ? Stats(A).Median / b : 0.0;
+  };
   std::printf("%s  [%s]\n", Name.c_str(), Load().c_str());
-  if (StepToo)
+  if (StepToo) {
     std::printf("  step : ours %s  peer %s  ratio %.3f (pairs %.3f-%.3f)%s\n", Fmt(Stats(os), 1e3, "ms").c_str(),
-                Fmt(Stats(ps), 1e3, "ms").c_str(), Stats(os).Median / Stats(ps).Median, rs.Min, rs.Max,
-                Goal > 0 ? (Stats(os).Median / Stats(ps).Median <= Goal ? "  goal met" : "  goal NOT met") : "");
+                Fmt(Stats(ps), 1e3, "ms").c_str(), ratio(os, ps), rs.Min, rs.Max,
+                Goal > 0 ? (ratio(os, ps) <= Goal ? "  goal met" : "  goal NOT met") : "");
+    std::printf("    cpu: ours %s  peer %s  ratio %.3f (pairs %.3f-%.3f)\n", Fmt(Stats(ocs), 1e3, "ms").c_str(),
+                Fmt(Stats(pcs), 1e3, "ms").c_str(), ratio(ocs, pcs), rcs.Min, rcs.Max);
+  }
   std::printf("  whole: ours %s  peer %s  ratio %.3f (pairs %.3f-%.3f)\n", Fmt(Stats(ow), 1e3, "ms").c_str(),
-              Fmt(Stats(pw), 1e3, "ms").c_str(), Stats(ow).Median / Stats(pw).Median, rw.Min, rw.Max);
+              Fmt(Stats(pw), 1e3, "ms").c_str(), ratio(ow, pw), rw.Min, rw.Max);
+  std::printf("    cpu: ours %s  peer %s  ratio %.3f (pairs %.3f-%.3f)\n", Fmt(Stats(ocw), 1e3, "ms").c_str(),
+              Fmt(Stats(pcw), 1e3, "ms").c_str(), ratio(ocw, pcw), rcw.Min, rcw.Max);
   std::printf("  minor faults: ours %.0f whole, %.0f in the step; peer %.0f%s\n", Stats(of).Median, Stats(osf).Median,
               Stats(pf).Median, items ? ("; items " + std::to_string(items)).c_str() : "");
   std::fflush(stdout);
@@ -306,10 +422,8 @@ bool Has(const std::string& List, const std::string& Item) { return ("," + List 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return Child(argv[2], argv[3], argv[4]);
   int pairs = 5;
-  std::string sizesArg = "10,30,100", rows = "words,letters,memory,csv,txt,xlsx,ods";
-  std::string writerBase = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
-                               ? std::string("/dev/shm")
-                               : std::filesystem::temp_directory_path().string();
+  std::string sizesArg = "10,30,100", rows = "words,cumulative,letters,memory,csv,txt,txt-text,xlsx,ods";
+  std::string writerBase = std::filesystem::path(Self()).parent_path().string();
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--sizes") == 0) sizesArg = argv[i + 1];
@@ -322,16 +436,24 @@ int main(int argc, char** argv) {
   WriterDir = (std::filesystem::path(writerBase) / ("lexavo_fresh_bench_writers_" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(WriterDir);
   for (int mb : sizes) {
-    std::ofstream(TextFile(mb), std::ios::binary) << benchcorpus::MakeCorpus(static_cast<size_t>(mb) << 20);
+    TextFiles[mb] = benchcorpus::CorpusFile(mb);
+    if (TextFiles[mb].empty()) return 1;
   }
-  std::printf("fresh-process rows, %d pairs each, ours and the peer alternating; median (min-max)\n", pairs);
+  std::printf("fresh-process rows, %d pairs each, ours and the peer alternating; median (min-max); %d cores\n", pairs,
+              static_cast<int>(std::thread::hardware_concurrency()));
+  std::printf("corpus: dictionary text (tools/make_word_corpus.py), %s\n", sizesArg.c_str());
 
   if (Has(rows, "words"))
     for (int mb : sizes)
-      Row("words, defaults, " + std::to_string(mb) + " MB vs tr|sort|uniq -c", pairs,
+      Row("words, defaults, " + std::to_string(mb) + " MB vs tr|tr A-Z a-z|sort|uniq -c (LC_ALL=C)", pairs,
           [&] { return Ours("words", TextFile(mb)); },
           [&] { return Shell("LC_ALL=C sh " + Q(Peer("counter_words_tr.sh")) + " " + Q(TextFile(mb)) + " /dev/stdout", false); },
           true, 0.5);
+  if (Has(rows, "cumulative") && !sizes.empty()) {
+    const int mb = sizes.back();
+    Row("words, ten cumulative counts of tenths of " + std::to_string(mb) + " MB vs one count of it", pairs,
+        [&] { return Ours("cumulative", TextFile(mb)); }, [&] { return Ours("words", TextFile(mb)); }, true, 1.2);
+  }
   if (Has(rows, "letters")) {
     const int mb = sizes.empty() ? 100 : sizes.back();
     Row("letters, " + std::to_string(mb) + " MB vs wc -m", pairs, [&] { return Ours("letters", TextFile(mb)); },
@@ -360,7 +482,7 @@ int main(int argc, char** argv) {
   const std::string py = std::string(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") +
                          Q(Peer("docs_writers_peer.py"));
   auto writer = [&](const char* Kind, const std::string& File, const std::string& PeerCmd, double Goal) {
-    Row(std::string(Kind) + " vs Python, files in " + writerBase, pairs,
+    Row(std::string(Kind) + " vs Python, files in " + writerBase + " (" + FileSystemOf(writerBase) + ")", pairs,
         [&] { return Ours(Kind, WriterDir + "/" + File); },
         [&] { return Shell(PeerCmd, true); }, true, Goal);
   };
@@ -368,6 +490,8 @@ int main(int argc, char** argv) {
     writer("csv", "ours.csv", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0.2);
   if (Has(rows, "txt"))
     writer("txt", "ours.txt", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0.2);
+  if (Has(rows, "txt-text"))
+    writer("txt-text", "ours.txt", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0);
   if (Has(rows, "xlsx"))
     writer("xlsx", "ours.xlsx", py + " openpyxl " + std::to_string(kSheetRows) + " " + Q(WriterDir + "/peer.xlsx"), 0.05);
   if (Has(rows, "ods"))

@@ -22,6 +22,8 @@ PACKAGES=(
   libssl-dev
   attr util-linux
   locales qt6-translations-l10n fonts-ipafont-gothic
+  # word lists of ten languages: the dictionary text of the counting benchmarks
+  wamerican wngerman wfrench wspanish witalian wpolish wukrainian wbulgarian wdutch wportuguese
 )
 
 missing=()

@@ -345,31 +345,57 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
 
 namespace {
 
-// The percentage texts of one table: each count's text made once (the counts of a
-// long list repeat a lot, the small ones above all).
+// The percentage texts of the small counts of one table, which a long list repeats a lot:
+// made once, before the rows are, for 0 up to the largest such count of the list, and
+// read by every part of the table at once.
+class TPercentTable {
+ public:
+  static constexpr int32_t kDirect = 4096;
+  TPercentTable(const TCounterOptions& Opt, int64_t Base, const TIntStrArrayObj& List)
+      : FBase(Base), FDecimals(Opt.PercentDecimalPlaces), FSeparator(Opt.DecimalSeparator) {
+    int32_t largest = -1;
+    for (size_t i = 0, n = static_cast<size_t>(List.Count()); i < n; ++i) {
+      const int32_t c = List.Item(i).Int;
+      if (c > largest && c < kDirect) largest = c;
+    }
+    FEnds.reserve(static_cast<size_t>(largest + 2));
+    FEnds.push_back(0);
+    for (int32_t c = 0; c <= largest; ++c) {
+      FTexts += Make(c);
+      FEnds.push_back(static_cast<uint32_t>(FTexts.size()));
+    }
+  }
+  // Count's text when it is in the table (else empty).
+  std::string_view Direct(int32_t Count) const {
+    if (Count < 0 || static_cast<size_t>(Count) + 1 >= FEnds.size()) return {};
+    return std::string_view(FTexts).substr(FEnds[static_cast<size_t>(Count)],
+                                            FEnds[static_cast<size_t>(Count) + 1] - FEnds[static_cast<size_t>(Count)]);
+  }
+  std::string Make(int32_t Count) const { return FormatCounterPercent(Count, FBase, FDecimals, FSeparator); }
+
+ private:
+  int64_t FBase;
+  int32_t FDecimals;
+  const std::string& FSeparator;
+  std::string FTexts;           // the texts one after another
+  std::vector<uint32_t> FEnds;  // where the text of each count begins, and the last ends
+};
+
+// The percentage texts of one table for one part of it: the small counts from the shared
+// table, the others made once each.
 class TPercentTexts {
  public:
-  TPercentTexts(const TCounterOptions& Opt, int64_t Base)
-      : FBase(Base), FDecimals(Opt.PercentDecimalPlaces), FSeparator(Opt.DecimalSeparator) {}
-  const std::string& Of(int32_t Count) {
-    if (Count >= 0 && Count < kDirect) {
-      if (FDirect.empty()) FDirect.resize(kDirect);
-      auto& slot = FDirect[static_cast<size_t>(Count)];
-      if (!slot.second) slot = {FormatCounterPercent(Count, FBase, FDecimals, FSeparator), true};
-      return slot.first;
-    }
+  explicit TPercentTexts(const TPercentTable& Table) : FTable(Table) {}
+  std::string_view Of(int32_t Count) {
+    const std::string_view d = FTable.Direct(Count);
+    if (!d.empty()) return d;
     auto it = FOthers.find(Count);
-    if (it == FOthers.end())
-      it = FOthers.emplace(Count, FormatCounterPercent(Count, FBase, FDecimals, FSeparator)).first;
+    if (it == FOthers.end()) it = FOthers.emplace(Count, FTable.Make(Count)).first;
     return it->second;
   }
 
  private:
-  static constexpr int32_t kDirect = 4096;
-  int64_t FBase;
-  int32_t FDecimals;
-  const std::string& FSeparator;
-  std::vector<std::pair<std::string, bool>> FDirect;
+  const TPercentTable& FTable;
   std::unordered_map<int32_t, std::string> FOthers;
 };
 
@@ -392,7 +418,8 @@ void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D
   Rows.clear();
   if (!GlobalErg) return;
   const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
-  TPercentTexts percent(Opt, base);
+  const TPercentTable percentTable(Opt, base, *GlobalErg);
+  TPercentTexts percent(percentTable);
   const size_t cells = 1 + (Opt.ShowNumber ? 1 : 0) + (Opt.ShowFrequency ? 1 : 0);
   Rows.resize(static_cast<size_t>(GlobalErg->Count()));
   size_t r = 0;
@@ -402,7 +429,7 @@ void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D
     row.reserve(cells);
     row.emplace_back(it.Str);
     if (Opt.ShowNumber) row.emplace_back(IntText(it.Int, buf));
-    if (Opt.ShowFrequency) row.push_back(percent.Of(it.Int));
+    if (Opt.ShowFrequency) row.emplace_back(percent.Of(it.Int));
   }
 }
 
@@ -473,9 +500,10 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
   // cells are measured again there.
   constexpr uint8_t kWideCell = UINT8_MAX;
   std::vector<uint8_t> strWidth(n);
+  const TPercentTable percentTable(Opt, base, *GlobalErg);
   RunParts(parts, [&](size_t P) {
     TPart& pt = part[P];
-    TPercentTexts percent(Opt, base);
+    TPercentTexts percent(percentTable);
     char buf[24];
     for (size_t i = pt.Begin; i < pt.End; ++i) {
       const auto& it = items[i];
@@ -486,7 +514,7 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
       size_t c = 1;
       if (num) pt.Width[c] = std::max<int64_t>(pt.Width[c], static_cast<int64_t>(IntText(it.Int, buf).size())), ++c;
       if (freq) {
-        const std::string& pc = percent.Of(it.Int);
+        const std::string_view pc = percent.Of(it.Int);
         const int64_t pw = CellWidth(pc);
         pt.Width[c] = std::max(pt.Width[c], pw);
         pt.Extra += static_cast<int64_t>(pc.size()) - pw;
@@ -540,7 +568,7 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
   };
   RunParts(parts, [&](size_t P) {
     TWriter w{out.data() + partStart[P], cw};
-    TPercentTexts percent(Opt, base);
+    TPercentTexts percent(percentTable);
     char buf[24];
     for (size_t i = part[P].Begin; i < part[P].End; ++i) {
       const auto& it = items[i];
@@ -552,7 +580,7 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
         w.Right(t, static_cast<int64_t>(t.size()), static_cast<int64_t>(c++));
       }
       if (freq) {
-        const std::string& pc = percent.Of(it.Int);
+        const std::string_view pc = percent.Of(it.Int);
         w.Right(pc, CellWidth(pc), static_cast<int64_t>(c));
       }
       *w.Q++ = '\r';

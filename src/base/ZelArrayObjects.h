@@ -230,11 +230,12 @@ class TIntStrArrayObj {
   // Counts are kept in 32 bits and saturate instead of wrapping.
   void IncrementAt(int32_t Position, int32_t Amount);
   void AddOrIncrement(std::string_view Text, int32_t Amount);
-  // AddOrIncrement(Text(k), Amount(k)) for k = 0 .. N-1 in this order, with the
-  // lookups of the next texts prepared (hashed, their places fetched) while the
-  // earlier ones are done.
-  template <class TextOf, class AmountOf>
-  void AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amount);
+  // AddOrIncrement of many texts in a row, with the lookups of the next texts prepared
+  // (hashed; their index places, items and item texts fetched) while the earlier ones
+  // are done. For each text in turn: fill the (empty) string Next() gives, then
+  // Push(Amount); Finish() (or the end of the stream) does the ones still pending.
+  // Nothing else may change the list meanwhile.
+  class TAddStream;
   void Merge(const TIntStrArrayObj& Other);
   // Room for Count items (and TextBytes bytes of their texts) without growing (nothing
   // else changes).
@@ -317,6 +318,7 @@ class TIntStrArrayObj {
   void AddOrIncrementHashed(std::string_view Text, uint32_t Hash, int32_t Amount);
   void PrefetchSlot(uint32_t Hash) const;
   void PrefetchItem(uint32_t Hash) const;
+  void PrefetchItemText(uint32_t Hash) const;
   static uint32_t HashOf(std::string_view Text);
   void IndexAppended(int32_t Position);  // item at Position was just appended
   // Slot of Text (found: Pos >= 0), or the empty slot where it would go.
@@ -338,9 +340,11 @@ class TIntStrArrayObj {
   mutable size_t FSlotsUsed = 0;
   mutable bool FIndexValid = false;
   uint32_t FNextRank = 0;
-  // After a sort by item: 1 ascending, 2 descending, and the first eight bytes of
-  // the upper-case key of each item that was sorted then (big-endian, zero-padded);
+  // After a sort by item: 1 ascending, 2 descending (with kOwnSortKeys added when the
+  // text of every item sorted then is its own upper-case key), and the first eight bytes
+  // of the upper-case key of each item that was sorted then (big-endian, zero-padded);
   // those items are still first and in that order. 0: nothing kept.
+  static constexpr int8_t kOwnSortKeys = 4;
   int8_t FSortedBy = 0;
   zelblocks::TBlockVector<uint64_t> FSortPrefix;
 };
@@ -349,32 +353,51 @@ inline size_t TIntStrArrayObjItems::size() const { return static_cast<size_t>(FL
 inline TIntStrArrayObjItem TIntStrArrayObjItems::operator[](size_t Index) const { return FList->Item(Index); }
 inline TIntStrArrayObjItem TIntStrArrayObjItems::const_iterator::operator*() const { return FList->Item(FIndex); }
 
-template <class TextOf, class AmountOf>
-void TIntStrArrayObj::AddOrIncrementEach(size_t N, TextOf&& Text, AmountOf&& Amount) {
-  if (!UsesIndex() || N < 64) {
-    for (size_t k = 0; k < N; ++k) AddOrIncrement(Text(k), Amount(k));
-    return;
+class TIntStrArrayObj::TAddStream {
+ public:
+  explicit TAddStream(TIntStrArrayObj& List) : FList(List) {}
+  ~TAddStream() { Finish(); }
+  TAddStream(const TAddStream&) = delete;
+  TAddStream& operator=(const TAddStream&) = delete;
+
+  std::string& Next() {
+    if (FPushed - FDone == kAhead) Complete(FRing[FDone++ % kAhead]);
+    std::string& t = FRing[FPushed % kAhead].Text;
+    t.clear();
+    return t;
   }
-  EnsureIndex();
-  constexpr size_t kAhead = 16;
+  void Push(int32_t Amount) {
+    TPending& p = FRing[FPushed % kAhead];
+    if (FPushed == FDone && !FList.UsesIndex()) {  // a short list: looked through at once
+      FList.AddOrIncrement(p.Text, Amount);
+      return;
+    }
+    FList.EnsureIndex();
+    p.Hash = HashOf(p.Text);
+    p.Amount = Amount;
+    FList.PrefetchSlot(p.Hash);
+    // The ones further on have their slots (fetched before) read for their items, and
+    // those before them their items read for their texts.
+    if (FPushed - FDone >= kAhead / 2) FList.PrefetchItem(FRing[(FPushed - kAhead / 2) % kAhead].Hash);
+    if (FPushed - FDone >= 3 * kAhead / 4) FList.PrefetchItemText(FRing[(FPushed - 3 * kAhead / 4) % kAhead].Hash);
+    ++FPushed;
+  }
+  void Finish() {
+    while (FDone < FPushed) Complete(FRing[FDone++ % kAhead]);
+  }
+
+ private:
+  static constexpr size_t kAhead = 16;
   struct TPending {
     std::string Text;
     uint32_t Hash = 0;
     int32_t Amount = 0;
   };
-  TPending ring[kAhead];
-  for (size_t k = 0; k < N + kAhead; ++k) {
-    TPending& p = ring[k % kAhead];
-    if (k >= kAhead) AddOrIncrementHashed(p.Text, p.Hash, p.Amount);
-    if (k < N) {
-      p.Text = Text(k);
-      p.Hash = HashOf(p.Text);
-      p.Amount = Amount(k);
-      PrefetchSlot(p.Hash);
-    }
-    if (k >= kAhead / 2 && k - kAhead / 2 < N) PrefetchItem(ring[(k - kAhead / 2) % kAhead].Hash);
-  }
-}
+  void Complete(const TPending& P) { FList.AddOrIncrementHashed(P.Text, P.Hash, P.Amount); }
+  TIntStrArrayObj& FList;
+  TPending FRing[kAhead];
+  size_t FPushed = 0, FDone = 0;
+};
 
 // ---------------------------------------------------------------- counting engine
 

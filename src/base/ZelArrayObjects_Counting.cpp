@@ -249,6 +249,13 @@ class TViewCounterOf {
       const TSlot& s = FSlots[FRing[(FPushed - kAhead / 2) % kAhead].Hash & mask];
       if (s.Entry != kEmpty && s.Entry < FCount) __builtin_prefetch(&EntryAt(s.Entry));
     }
+    // Pieces longer than an entry's head are compared in the text, where they were met
+    // first: that place is fetched ahead too.
+    if (FPushed - FDone >= 3 * kAhead / 4) {
+      const TPending& r = FRing[(FPushed - 3 * kAhead / 4) % kAhead];
+      const TSlot& s = FSlots[r.Hash & mask];
+      if (r.Len > 12 && s.Hash == r.Hash && s.Entry < FCount) __builtin_prefetch(FBase + EntryAt(s.Entry).Off + 12);
+    }
     ++FPushed;
   }
   void Finish() {
@@ -304,11 +311,12 @@ class TViewCounterOf {
     uint64_t H0;
   };
   static constexpr uint64_t kAhead = 16;
-  // Room for about one different piece in 85 bytes of text before the index grows
-  // (natural texts have fewer; it grows from there, without bound).
+  // Room for about one different piece in 43 bytes of text before the index grows:
+  // dictionary text has one in 50 at 10 MB. Growing late would hold the old index beside
+  // a new one twice its size (it grows from there, without bound).
   static size_t InitialSlots(size_t TextBytes) {
     size_t n = 1024;
-    while (n < TextBytes / 64 && n < (size_t{1} << 21)) n <<= 1;
+    while (n < TextBytes / 32 && n < (size_t{1} << 21)) n <<= 1;
     return n;
   }
   TEntry& EntryAt(uint32_t K) { return FBlocks[K / kBlockSize][K % kBlockSize]; }
@@ -427,7 +435,10 @@ class TFoldedCodePoints {
     bool Single = false;   // one code point, combining exactly when the original is
     bool Counts = false;   // as a letter-group character of its own: CharCounts of the fold
     int8_t Delta = 0;
+    uint8_t FoldLen = 0;   // the bytes of the fold (when Ok), kLongFold: more than Fold holds
+    char Fold[8] = {};
   };
+  static constexpr uint8_t kLongFold = UINT8_MAX;
 
   TFoldedCodePoints(const TCountFold& Fold, const std::string& Exclude, const std::string& Only,
                     bool CountBlanks)
@@ -435,9 +446,7 @@ class TFoldedCodePoints {
 
   const TInfo& Of(uint32_t Cp) {
     if (Cp < 0x10000) {
-      std::unique_ptr<TInfo[]>& page = FCache[Cp >> 8];
-      if (!page) page = std::make_unique<TInfo[]>(256);
-      TInfo& i = page[Cp & 0xFF];
+      TInfo& i = PageOf(Cp >> 8)[Cp & 0xFF];
       if (!i.Known) i = Compute(Cp);
       return i;
     }
@@ -446,6 +455,46 @@ class TFoldedCodePoints {
   }
 
   std::string FoldOf(std::string_view S) const { return FFold(S); }
+
+  // The cached code points Hi * 256 .. Hi * 256 + 255 (not all known yet).
+  TInfo* PageOf(uint32_t Hi) {
+    std::unique_ptr<TInfo[]>& page = FCache[Hi];
+    if (!page) page = std::make_unique<TInfo[]>(256);
+    return page.get();
+  }
+
+  // Appends the fold of Piece to Out: code point by code point, from what the walk found
+  // (Piece is a word of the walked text, its code points all known and foldable).
+  void AppendFold(std::string_view Piece, std::string& Out) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(Piece.data());
+    const unsigned char* e = p + Piece.size();
+    size_t used = Out.size();
+    Out.resize(used + Piece.size() + sizeof(TInfo::Fold));
+    const TInfo* low = PageOf(0);
+    while (p < e) {
+      uint32_t cp;
+      int len;
+      if (*p < 0x80) {
+        cp = *p;
+        len = 1;
+      } else {
+        len = DecodeUTF8At(p, e, cp);
+      }
+      const TInfo& i = cp < 0x80 && low[cp].Known ? low[cp] : Of(cp);
+      if (i.FoldLen == kLongFold) {
+        Out.resize(used);
+        Out += FFold(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(len)));
+        used = Out.size();
+        Out.resize(used + static_cast<size_t>(e - p) + sizeof(TInfo::Fold));
+      } else {
+        if (Out.size() - used < sizeof(TInfo::Fold)) Out.resize(2 * Out.size());
+        std::memcpy(Out.data() + used, i.Fold, sizeof(TInfo::Fold));
+        used += i.FoldLen;
+      }
+      p += len;
+    }
+    Out.resize(used);
+  }
   const std::string& Exclude() const { return FExclude; }
   const std::string& Only() const { return FOnly; }
   bool CountBlanks() const { return FCountBlanks; }
@@ -460,6 +509,12 @@ class TFoldedCodePoints {
     const int64_t delta = static_cast<int64_t>(f.size()) - static_cast<int64_t>(one.size());
     if (f.empty() || delta < -100 || delta > 100) return r;
     r.Delta = static_cast<int8_t>(delta);
+    if (f.size() <= sizeof(r.Fold)) {
+      r.FoldLen = static_cast<uint8_t>(f.size());
+      std::memcpy(r.Fold, f.data(), f.size());
+    } else {
+      r.FoldLen = kLongFold;
+    }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(f.data());
     const unsigned char* e = p + f.size();
     int cps = 0, words = 0;
@@ -918,34 +973,54 @@ namespace {
 
 // The words of Text counted by their place in it, with the size Text has once
 // folded; false where the walk cannot fold (see CountWordsFolded).
-bool WalkWordsFolded(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
-                     const std::string& Only, TViewCounter& Raw, int64_t& FoldedSize) {
+bool WalkWordsFolded(std::string_view Text, TFoldedCodePoints& folded, TViewCounter& Raw, int64_t& FoldedSize) {
   if (Text.size() > UINT32_MAX) return false;
-  TFoldedCodePoints folded(Fold, Exclude, Only, false);
   FoldedSize = static_cast<int64_t>(Text.size());
+  // What each code point is to the walk, in bits: usable, belongs to a word, makes it bad.
+  constexpr uint8_t kOk = 1, kWord = 2, kBad = 4;
+  auto classOf = [](const TFoldedCodePoints::TInfo& I) -> uint8_t {
+    return static_cast<uint8_t>((I.Ok ? kOk : 0) | (I.Word ? kWord : 0) | (I.BadWord ? kBad : 0));
+  };
+  // ASCII, the most of most texts, from a table of its own (the code point 0 stops the walk).
+  uint8_t asciiClass[128] = {};
+  int8_t asciiDelta[128] = {};
+  for (uint32_t c = 1; c < 128; ++c) {
+    asciiClass[c] = classOf(folded.Of(c));
+    asciiDelta[c] = folded.Of(c).Delta;
+  }
   const unsigned char* b = reinterpret_cast<const unsigned char*>(Text.data());
   const unsigned char* e = b + Text.size();
   const unsigned char* p = b;
   const unsigned char* wordStart = nullptr;
   bool bad = false;
+  int64_t delta = 0;
   while (p < e) {
     const unsigned char* here = p;
-    uint32_t cp;
-    int len;
-    if (!DecodeForFold(p, e, cp, len)) return false;
-    p += len;
-    const TFoldedCodePoints::TInfo& i = folded.Of(cp);
-    if (!i.Ok) return false;
-    FoldedSize += i.Delta;
-    if (i.Word) {
+    uint8_t k;
+    if (*p < 0x80) {
+      k = asciiClass[*p];
+      delta += asciiDelta[*p];
+      ++p;
+    } else {
+      uint32_t cp;
+      const int len = DecodeUTF8At(p, e, cp);
+      if (len == 1 || cp == 0) return false;
+      p += len;
+      const TFoldedCodePoints::TInfo& i = folded.Of(cp);
+      k = classOf(i);
+      delta += i.Delta;
+    }
+    if (!(k & kOk)) return false;
+    if (k & kWord) {
       if (!wordStart) wordStart = here;
-      if (i.BadWord) bad = true;
+      if (k & kBad) bad = true;
     } else {
       if (wordStart && !bad) Raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(here - wordStart));
       wordStart = nullptr;
       bad = false;
     }
   }
+  FoldedSize += delta;
   if (wordStart && !bad) Raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(e - wordStart));
   Raw.Finish();
   Raw.DropIndex();
@@ -958,26 +1033,35 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
                                                   const std::string& Exclude, const std::string& Only,
                                                   bool ReleaseText) {
   TViewCounter raw(Text);
+  TFoldedCodePoints folded(Fold, Exclude, Only, false);
   int64_t foldedSize = 0;
-  if (!WalkWordsFolded(Text, Fold, Exclude, Only, raw, foldedSize)) return nullptr;
+  if (!WalkWordsFolded(Text, folded, raw, foldedSize)) return nullptr;
   auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(static_cast<size_t>(foldedSize)));
   // Folding seldom changes a word's length: an eighth more room for the texts is plenty.
   result->Reserve(static_cast<int32_t>(raw.Distinct()), raw.DistinctBytes() + raw.DistinctBytes() / 8);
-  raw.Drain([&](std::string_view Piece, int32_t Count) { result->AddOrIncrement(Fold(Piece), Count); },
-            ReleaseText);
+  TIntStrArrayObj::TAddStream add(*result);
+  raw.Drain(
+      [&](std::string_view Piece, int32_t Count) {
+        folded.AppendFold(Piece, add.Next());
+        add.Push(Count);
+      },
+      ReleaseText);
+  add.Finish();
   return result;
 }
 
 bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
                           const std::string& Only, TIntStrArrayObj& Into) {
   TViewCounter raw(Text);
+  TFoldedCodePoints folded(Fold, Exclude, Only, false);
   int64_t foldedSize = 0;
-  if (!WalkWordsFolded(Text, Fold, Exclude, Only, raw, foldedSize)) return false;
-  std::vector<std::pair<std::string_view, int32_t>> pieces;
-  pieces.reserve(raw.Distinct());
-  raw.Drain([&](std::string_view Piece, int32_t Count) { pieces.emplace_back(Piece, Count); });
-  Into.AddOrIncrementEach(
-      pieces.size(), [&](size_t K) { return Fold(pieces[K].first); }, [&](size_t K) { return pieces[K].second; });
+  if (!WalkWordsFolded(Text, folded, raw, foldedSize)) return false;
+  TIntStrArrayObj::TAddStream add(Into);
+  raw.Drain([&](std::string_view Piece, int32_t Count) {
+    folded.AppendFold(Piece, add.Next());
+    add.Push(Count);
+  });
+  add.Finish();
   return true;
 }
 

@@ -1,5 +1,9 @@
 // TIntStrArrayObj: the counted string list with its position index.
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <climits>
 #include <cstring>
 #include <numeric>
@@ -84,18 +88,36 @@ inline int32_t SaturatingAdd(int32_t A, int32_t B) {
   return r;
 }
 
+// Whether S is its own upper-case form: no character of it that upper-casing changes
+// (bytes that begin no character stay as they are there too).
+bool IsOwnUpperCase(std::string_view S) {
+  // The code points of two bytes (Latin, Greek, Cyrillic and more) from a table.
+  static const std::vector<bool> ownBelow800 = [] {
+    std::vector<bool> t(0x800);
+    for (uint32_t c = 0; c < 0x800; ++c) t[c] = UnicodeToUpper(c) == c;
+    return t;
+  }();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(S.data());
+  const unsigned char* e = p + S.size();
+  while (p < e) {
+    if (*p < 0x80) {
+      if (*p >= 'a' && *p <= 'z') return false;
+      ++p;
+      continue;
+    }
+    uint32_t cp;
+    const int len = DecodeUTF8At(p, e, cp);
+    if (len > 1 && cp != 0 && !(cp < 0x800 ? ownBelow800[cp] : UnicodeToUpper(cp) == cp)) return false;
+    p += len;
+  }
+  return true;
+}
+
 // The key a text sorts by: its upper-case form, which is the text itself for most
 // counted items (no copy then); otherwise the form is made in Storage.
 std::string_view SortKeyOf(std::string_view S, std::string& Storage) {
-  bool plainUpper = true;
-  for (unsigned char c : S)
-    if ((c >= 'a' && c <= 'z') || c >= 0x80) {
-      plainUpper = false;
-      break;
-    }
-  if (plainUpper) return S;
+  if (IsOwnUpperCase(S)) return S;
   Storage = UpperUTF8(S);
-  if (Storage == S) return S;
   return Storage;
 }
 
@@ -109,11 +131,64 @@ inline uint64_t KeyPrefix(std::string_view Key) {
   return p;
 }
 
-// -1, 0 or 1 as key A (prefix PA) compares with key B (prefix PB).
-inline int CompareKeys(uint64_t PA, std::string_view A, uint64_t PB, std::string_view B) {
+// -1, 0 or 1 as key A (prefix PA) compares with key B (prefix PB). The keys themselves
+// are fetched (KeyA(), KeyB()) only where the prefixes do not settle it.
+template <class FA, class FB>
+inline int CompareKeys(uint64_t PA, FA&& KeyA, uint64_t PB, FB&& KeyB) {
   if (PA != PB) return PA < PB ? -1 : 1;
-  const int c = A.compare(B);
+  const int c = std::string_view(KeyA()).compare(std::string_view(KeyB()));
   return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// An item to sort by text: the first eight bytes of its key as a number (KeyPrefix) and
+// where the item is.
+struct TTextSortKey {
+  uint64_t Prefix;
+  uint32_t Index;
+};
+
+// Sorts [Begin, End) by Prefix ^ Flip, stably, a byte per pass from the last (radix);
+// passes over a byte that every key has alike are left out. Prefixes settle the order of
+// nearly all texts, and this orders them without comparing any two.
+void SortByPrefix(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip) {
+  const size_t n = static_cast<size_t>(End - Begin);
+  if (n < 2) return;
+  if (n < 256) {
+    std::stable_sort(Begin, End, [Flip](const TTextSortKey& A, const TTextSortKey& B) {
+      return (A.Prefix ^ Flip) < (B.Prefix ^ Flip);
+    });
+    return;
+  }
+  std::vector<std::array<uint32_t, 256>> counts(8, std::array<uint32_t, 256>{});
+  for (const TTextSortKey* k = Begin; k < End; ++k) {
+    const uint64_t p = k->Prefix ^ Flip;
+    for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(p >> (8 * b)) & 0xFF];
+  }
+  auto other = std::make_unique_for_overwrite<TTextSortKey[]>(n);
+  TTextSortKey* from = Begin;
+  TTextSortKey* to = other.get();
+  for (int b = 0; b < 8; ++b) {
+    std::array<uint32_t, 256>& c = counts[static_cast<size_t>(b)];
+    if (std::find(c.begin(), c.end(), static_cast<uint32_t>(n)) != c.end()) continue;  // all alike
+    uint32_t at = 0;
+    for (uint32_t& x : c) at += std::exchange(x, at);
+    for (const TTextSortKey* k = from; k < from + n; ++k) to[c[((k->Prefix ^ Flip) >> (8 * b)) & 0xFF]++] = *k;
+    std::swap(from, to);
+  }
+  if (from != Begin) std::copy(from, from + n, Begin);
+}
+
+// Sorts [Begin, End) as Before orders them, where Before orders by prefix first (as
+// SortByPrefix with Flip): by the prefixes, then each run of equal ones by Before.
+template <class F>
+void SortTextKeys(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip, F&& Before) {
+  SortByPrefix(Begin, End, Flip);
+  for (TTextSortKey* a = Begin; a < End;) {
+    TTextSortKey* b = a + 1;
+    while (b < End && b->Prefix == a->Prefix) ++b;
+    if (b - a > 1) std::sort(a, b, Before);
+    a = b;
+  }
 }
 
 }  // namespace
@@ -278,7 +353,7 @@ TIntStrArrayObj::TStored TIntStrArrayObj::NewItem(int32_t Number, std::string_vi
 
 uint32_t TIntStrArrayObj::StoreText(std::string_view Text) {
   if (FText.size() + Text.size() > UINT32_MAX) {
-    CompactText();
+    if (FDeadBytes > 0) CompactText();
     if (FText.size() + Text.size() > UINT32_MAX) throw std::length_error("the texts of a counted list exceed 4 GiB");
   }
   const uint32_t off = static_cast<uint32_t>(FText.size());
@@ -292,11 +367,12 @@ void TIntStrArrayObj::Removed(size_t Bytes) {
   if (FDeadBytes > 4096 && FDeadBytes * 2 > FText.size()) CompactText();
 }
 
-// The items' texts anew, in the items' order, without the removed ones' texts.
+// The items' texts anew, in the items' order, without the removed ones' texts. Lists
+// that go on growing (cumulative counts) find some room for their next texts.
 void TIntStrArrayObj::CompactText() {
-  if (FDeadBytes == 0) return;
   std::string text;
-  text.reserve(FText.size() - FDeadBytes);
+  const size_t live = FText.size() - FDeadBytes;
+  text.reserve(std::min<size_t>(live + live / 8, UINT32_MAX));
   for (TStored& it : FItems) {
     const uint32_t off = static_cast<uint32_t>(text.size());
     text.append(FText, it.Off, it.Len);
@@ -370,6 +446,12 @@ void TIntStrArrayObj::PrefetchSlot(uint32_t Hash) const { __builtin_prefetch(&FS
 void TIntStrArrayObj::PrefetchItem(uint32_t Hash) const {
   const TSlot& sl = FSlots[Hash & (FSlots.size() - 1)];
   if (sl.Pos >= 0 && static_cast<size_t>(sl.Pos) < FItems.size()) __builtin_prefetch(&FItems[static_cast<size_t>(sl.Pos)]);
+}
+
+void TIntStrArrayObj::PrefetchItemText(uint32_t Hash) const {
+  const TSlot& sl = FSlots[Hash & (FSlots.size() - 1)];
+  if (sl.Hash == Hash && sl.Pos >= 0 && static_cast<size_t>(sl.Pos) < FItems.size())
+    __builtin_prefetch(FText.data() + FItems[static_cast<size_t>(sl.Pos)].Off);
 }
 
 // The index is valid and in use.
@@ -590,6 +672,7 @@ void TIntStrArrayObj::ApplyOrder(zelblocks::TBlockVector<uint32_t>& From) {
     IndexMoved(newPos);
   else
     FIndexValid = false;
+  CompactText();  // the texts follow: a walk over the items reads them one after another
 }
 
 void TIntStrArrayObj::SortByInt(bool Descending) {
@@ -628,30 +711,41 @@ void TIntStrArrayObj::SortByIntDesc() { SortByInt(true); }
 // the first new one move. False when nothing is kept to merge into.
 bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
   const size_t s = FSortPrefix.size(), n = FItems.size();
-  if (FSortedBy != (Descending ? 2 : 1) || s == 0 || s > n) return false;
+  if ((FSortedBy & 3) != (Descending ? 2 : 1) || s == 0 || s > n) return false;
   if (s == n) return true;
   const size_t m = n - s;
+  const bool keptOwn = (FSortedBy & kOwnSortKeys) != 0;
+  bool tailOwn = true;
   std::vector<TStored> tail(FItems.begin() + static_cast<ptrdiff_t>(s), FItems.end());
   std::vector<std::string> upper(m);
   std::vector<std::string_view> keys(m);
   zelblocks::TBlockVector<uint64_t> prefix(m);
   for (size_t t = 0; t < m; ++t) {
     keys[t] = SortKeyOf(StrOf(tail[t]), upper[t]);
+    if (keys[t].data() != StrOf(tail[t]).data()) tailOwn = false;
     prefix[t] = KeyPrefix(keys[t]);
   }
   auto dir = [Descending](int c) { return Descending ? -c : c; };
-  zelblocks::TBlockVector<uint32_t> order(m);
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int c = dir(CompareKeys(prefix[a], keys[a], prefix[b], keys[b]));
-    return c != 0 ? c < 0 : tail[a].Rank != tail[b].Rank ? tail[a].Rank < tail[b].Rank : a < b;
-  });
+  zelblocks::TBlockVector<uint32_t> order;
+  {
+    zelblocks::TBlockVector<TTextSortKey> sorted;
+    sorted.reserve(m);
+    for (size_t t = 0; t < m; ++t) sorted.push_back(TTextSortKey{prefix[t], static_cast<uint32_t>(t)});
+    SortTextKeys(sorted.data(), sorted.data() + m, Descending ? ~uint64_t{0} : 0,
+                 [&](const TTextSortKey& A, const TTextSortKey& B) {
+                   const uint32_t a = A.Index, b = B.Index;
+                   const int c = dir(CompareKeys(prefix[a], [&] { return keys[a]; }, prefix[b], [&] { return keys[b]; }));
+                   return c != 0 ? c < 0 : tail[a].Rank != tail[b].Rank ? tail[a].Rank < tail[b].Rank : a < b;
+                 });
+    order.reserve(m);
+    for (const TTextSortKey& k : sorted) order.push_back(k.Index);
+  }
   // Whether the kept item at I goes behind the new item T.
   std::string headUpper;
   auto behind = [&](size_t I, uint32_t T) {
     const uint64_t hp = FSortPrefix[I];
-    const int c = dir(hp != prefix[T] ? (hp < prefix[T] ? -1 : 1)
-                                      : CompareKeys(hp, SortKeyOf(StrAt(I), headUpper), prefix[T], keys[T]));
+    const int c = dir(CompareKeys(
+        hp, [&] { return keptOwn ? StrAt(I) : SortKeyOf(StrAt(I), headUpper); }, prefix[T], [&] { return keys[T]; }));
     return c != 0 ? c > 0 : FItems[I].Rank > tail[T].Rank;
   };
   zelblocks::TBlockVector<uint32_t> newPos;
@@ -679,6 +773,8 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
   } else {
     FIndexValid = false;
   }
+  CompactText();
+  FSortedBy = static_cast<int8_t>((Descending ? 2 : 1) | (keptOwn && tailOwn ? kOwnSortKeys : 0));
   return true;
 }
 
@@ -706,16 +802,13 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
     if (!ownedOf.empty() && ownedOf[I] != 0) return owned[ownedOf[I] - 1];
     return StrAt(I);
   };
-  struct TKey {
-    uint64_t Prefix;
-    uint32_t Index;
-  };
+  using TKey = TTextSortKey;
   // Vectors about to be written whole are filled by appending, not zero-filled first.
   zelblocks::TBlockVector<TKey> order;
   order.reserve(n);
   for (size_t i = 0; i < n; ++i) order.push_back(TKey{KeyPrefix(keyOf(static_cast<uint32_t>(i))), static_cast<uint32_t>(i)});
   auto before = [&](const TKey& a, const TKey& b) {
-    int c = CompareKeys(a.Prefix, keyOf(a.Index), b.Prefix, keyOf(b.Index));
+    int c = CompareKeys(a.Prefix, [&] { return keyOf(a.Index); }, b.Prefix, [&] { return keyOf(b.Index); });
     if (Descending) c = -c;
     if (c != 0) return c < 0;
     const uint32_t ra = FItems[a.Index].Rank, rb = FItems[b.Index].Rank;
@@ -726,9 +819,10 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   size_t sorted = n ? 1 : 0;
   while (sorted < n && !before(order[sorted], order[sorted - 1])) ++sorted;
   if (sorted < n) {
-    std::sort(order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
+    SortTextKeys(order.data() + sorted, order.data() + n, Descending ? ~uint64_t{0} : 0, before);
     std::inplace_merge(order.begin(), order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
   }
+  const bool allOwn = ownedOf.empty();
   zelblocks::FreeVector(ownedOf);
   zelblocks::FreeVector(owned);
   zelblocks::TBlockVector<uint32_t> from;
@@ -742,7 +836,7 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   zelblocks::FreeVector(order);
   ApplyOrder(from);
   FSortPrefix = std::move(prefix);
-  FSortedBy = Descending ? 2 : 1;
+  FSortedBy = static_cast<int8_t>((Descending ? 2 : 1) | (allOwn ? kOwnSortKeys : 0));
 }
 
 void TIntStrArrayObj::SortByStrAsc() { SortByStr(false); }

@@ -11,11 +11,24 @@
 
 namespace {
 
-// Decodes one character at P (before End) as UTF8DecodeChar does.
+// Decodes one character at P (before End) as UTF8DecodeChar does. Well-formed
+// characters of two and three bytes (the letters of most scripts) are decoded here.
 inline int DecodeUTF8At(const unsigned char* P, const unsigned char* End, uint32_t& Cp) {
-  if (*P < 0x80) {
-    Cp = *P;
+  const unsigned c = *P;
+  if (c < 0x80) {
+    Cp = c;
     return 1;
+  }
+  if (c - 0xC2u < 0x1Eu && End - P >= 2 && (P[1] & 0xC0) == 0x80) {
+    Cp = (c & 0x1Fu) << 6 | (P[1] & 0x3Fu);
+    return 2;
+  }
+  if ((c & 0xF0) == 0xE0 && End - P >= 3 && (P[1] & 0xC0) == 0x80 && (P[2] & 0xC0) == 0x80) {
+    const uint32_t cp = (c & 0x0Fu) << 12 | (P[1] & 0x3Fu) << 6 | (P[2] & 0x3Fu);
+    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+      Cp = cp;
+      return 3;
+    }
   }
   size_t len = 0;
   Cp = UTF8DecodeChar(

@@ -26,6 +26,12 @@ public:
   void CalcColumnWidths(const TStrArray2D& Table);
   // Renders the table and appends it to AsText.
   void AddTable(const TStrArray2D& Table);
+  // Writes the text AddTable would append for the table into the file FileName instead,
+  // block by block as it is made (never whole in memory), as every file is written: into
+  // a new file beside it, flushed to disk and renamed over it. The column widths grow as
+  // with AddTable; AsText stays as it is. False (with the reason in ErrorText) when the
+  // file could not be written; the old file is then left as it was.
+  bool SaveTable(const TStrArray2D& Table, const std::string& FileName, std::string* ErrorText = nullptr);
 
   const TIntArray& ColumnWidths() const { return FColumnWidths; }
   const TIntArray& DividerRows() const { return FDividerRows; }
@@ -36,6 +42,12 @@ public:
   std::string LineEndingChar = "\r\n";
 
 private:
+  struct TLayout;
+  TLayout Measure(const TStrArray2D& Table);
+  template <class TRoomCheck>
+  char* Render(const TStrArray2D& Table, const TLayout& L, size_t& R, size_t& DividerPos, bool& HaveDivider, char* Q,
+               TRoomCheck&& Room) const;
+
   TIntArray FColumnWidths;
   TIntArray FDividerRows;
   TIntArray FColumnAlignments;

@@ -667,3 +667,46 @@ TEST(IntStrArrayObjTest, SortsOfAGrowingListMatchASortOfTheSameItemsBuiltAfresh)
     }
   }
 }
+
+// A list sorted by text or by number (afresh, or merging what was added since, as
+// cumulative counts do) keeps its items' texts one after another in the items' order, so
+// that a walk over the items (the result table) reads the texts as one stream; the items
+// themselves, their order and lookups stay as they were.
+TEST(IntStrArrayObjTest, SortedItemsTextsFollowTheirOrder) {
+  std::mt19937 rng(81);
+  auto word = [&] {
+    std::string w;
+    static const char* letters[] = {"A", "B", "K", "R", "s", "t", "\xc3\x89", "\xc3\xa9", "\xd0\x96", "\xd0\xb6"};
+    for (int n = 3 + static_cast<int>(rng() % 12); n > 0; --n) w += letters[rng() % 10];
+    return w;
+  };
+  auto textsInOrder = [](const TIntStrArrayObj& L) {
+    for (size_t i = 1; i < static_cast<size_t>(L.Count()); ++i)
+      if (L.Item(i).Str.data() != L.Item(i - 1).Str.data() + L.Item(i - 1).Str.size()) return false;
+    return true;
+  };
+  using TSort = void (TIntStrArrayObj::*)();
+  const struct {
+    const char* What;
+    TSort Sort;
+  } Sorts[] = {{"by text, ascending", &TIntStrArrayObj::SortByStrAsc},
+               {"by text, descending", &TIntStrArrayObj::SortByStrDesc},
+               {"by number", &TIntStrArrayObj::SortByIntDesc}};
+  for (const auto& S : Sorts)
+    for (bool hashed : {false, true}) {
+      TIntStrArrayObj l(hashed ? 1024 : 0);
+      std::map<std::string, int32_t> model;
+      for (int round = 0; round < 4; ++round) {  // each round adds words, new and known, then sorts
+        for (int k = 0; k < 3000; ++k) {
+          const std::string w = word();
+          const int32_t n = 1 + static_cast<int32_t>(rng() % 5);
+          l.AddOrIncrement(w, n);
+          model[w] += n;
+        }
+        (l.*S.Sort)();
+        EXPECT_TRUE(textsInOrder(l)) << S.What << " hashed " << hashed << " round " << round;
+        ASSERT_EQ(static_cast<size_t>(l.Count()), model.size()) << S.What;
+        for (const auto& [w, n] : model) ASSERT_EQ(l.GetIntByStr(w, -1), n) << S.What << " " << w;
+      }
+    }
+}

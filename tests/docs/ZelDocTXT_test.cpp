@@ -1,7 +1,15 @@
 #include "ZelDocTXT.h"
 #include "ZelDisplayWidth.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
+
+#include "ChildOutput.h"
+#include "DocsTestUtil.h"
 
 namespace {
 
@@ -111,7 +119,7 @@ std::string ReferenceLayout(const TStrArray2D& T, const TIntArray& Dividers,
   int64_t Total = 2 * (static_cast<int64_t>(W.size()) - 1);
   for (int64_t X : W) Total += X;
   std::string Line;
-  if (Total > 0 && !Div.empty()) {
+  if (Total > 0 && !Div.empty() && !Dividers.empty()) {
     std::string Rep;
     while (UTF8CharCount(Rep) <= Total) Rep += Div;
     for (size_t I = 0, N = 0; I < Rep.size() && static_cast<int64_t>(N) < Total; ++N) {
@@ -231,4 +239,107 @@ TEST(DocTXT, LongTableAgreesWithReferenceLayout) {
     ASSERT_EQ(D.AsText.size(), Want.size()) << Plain;
     EXPECT_TRUE(D.AsText == Want) << Plain;
   }
+}
+
+namespace {
+
+// Resident peak of this process (VmHWM), in KB; Reset sets it back to what is resident now.
+long PeakKB(bool Reset = false) {
+  if (Reset) std::ofstream("/proc/self/clear_refs") << "5";
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmHWM:", 0) == 0) return std::atol(Line.c_str() + 6);
+  return -1;
+}
+
+}  // namespace
+
+// A table saved straight to a file holds the layout AddTable makes (the reference above),
+// written block by block: tables of every shape, a row longer than a block, a long table
+// with divider lines; a folder that does not exist gives false with a reason and no file.
+TEST(DocTXT, SaveTableWritesTheLayoutToTheFile) {
+  // In memory where the system has such a folder: each save waits for its file to reach
+  // the disk, which a busy disk makes slow, and the layout is what is tested here.
+  const bool Shm = ::access("/dev/shm", W_OK) == 0;
+  TPrivateTempFolder Dir(Shm ? std::string("/dev/shm/lexavo-docs-test") : GetTempFolder() + "lexavo-docs-test");
+  ASSERT_TRUE(Dir.IsValid());
+  const std::string File = Dir.Path() + "table.txt";
+  uint32_t Seed = 777;
+  auto Next = [&](uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % N;
+  };
+  const std::string Pieces[] = {"a", "bc", "\xc3\xa9", "e\xcc\x81", "\xe5\x90\x88", " ", "\xff", "long cell text"};
+  struct TCase {
+    std::string What;
+    TStrArray2D Table;
+    TIntArray Dividers;
+    std::vector<int> Align;
+  };
+  std::vector<TCase> Cases = {{"empty table", {}, {0}, {}},
+                              {"a row longer than a block", {{"x", std::string(700000, 'y') + "\xc3\xa9"}, {"zz", "1"}}, {}, {1, 1}}};
+  for (int Round = 0; Round < 40; ++Round) {
+    TCase C{"random table " + std::to_string(Round), TStrArray2D(Next(12)), {}, std::vector<int>(Next(5))};
+    for (auto& Row : C.Table) {
+      Row.resize(Next(5));
+      for (auto& Cell : Row)
+        for (uint32_t K = Next(6); K > 0; --K) Cell += Pieces[Next(std::size(Pieces))];
+    }
+    for (int32_t R = 0; R <= static_cast<int32_t>(C.Table.size()); ++R)
+      if (Next(4) == 0) C.Dividers.push_back(R);
+    for (int& A : C.Align) A = static_cast<int>(Next(3));
+    Cases.push_back(std::move(C));
+  }
+  TCase Long{"long table", TStrArray2D(300007), {0, 1, 150000, 300006}, {0, 1, 2}};
+  for (auto& Row : Long.Table)
+    for (int K = 0; K < 3; ++K) Row.push_back(Pieces[Next(std::size(Pieces))] + std::to_string(Next(100000)));
+  Cases.push_back(std::move(Long));
+  for (const TCase& C : Cases) {
+    TDocTXT D;
+    D.SetDividerRows(C.Dividers);
+    for (size_t K = 0; K < C.Align.size(); ++K) D.SetColumnAlignment(static_cast<int32_t>(K), C.Align[K]);
+    std::string Error;
+    ASSERT_TRUE(D.SaveTable(C.Table, File, &Error)) << C.What << ": " << Error;
+    EXPECT_TRUE(docstest::ReadFile(File) == ReferenceLayout(C.Table, C.Dividers, C.Align, "=", "\r\n", true)) << C.What;
+    EXPECT_TRUE(D.AsText.empty()) << C.What;
+  }
+  TDocTXT D;
+  std::string Error;
+  EXPECT_FALSE(D.SaveTable({{"a"}}, Dir.Path() + "missing/table.txt", &Error));
+  EXPECT_FALSE(Error.empty());
+  EXPECT_FALSE(docstest::IsFolder(Dir.Path() + "missing"));
+}
+
+// The text of a large table goes to the file as it is made: saving a table of 1.5 million
+// rows (some 40 MB of text) raises the process's resident peak by a small part of that,
+// measured in a process of its own.
+TEST(DocTXT, SaveTableDoesNotHoldTheWholeText) {
+  docstest::TTempDir Dir;
+  ASSERT_TRUE(Dir.IsValid());
+  const std::string File = Dir.Path("large.txt");
+  int Status = -1;
+  const std::string Out = RunInChild(
+      [&](int Fd) {
+        TStrArray2D T;
+        T.reserve(1500000);
+        for (int I = 0; I < 1500000; ++I)
+          T.push_back({"item" + std::to_string(I), std::to_string(I % 99991), std::to_string(I % 100) + ",00%"});
+        TDocTXT D;
+        D.SetColumnAlignment(1, 1);
+        D.SetColumnAlignment(2, 1);
+        const long Before = PeakKB(true);
+        const bool Ok = D.SaveTable(T, File);
+        const std::string Line = std::to_string(Ok) + " " + std::to_string(PeakKB() - Before) + "\n";
+        return ::write(Fd, Line.data(), Line.size()) == static_cast<ssize_t>(Line.size()) ? 0 : 1;
+      },
+      Status);
+  ASSERT_EQ(Status, 0) << Out;
+  long Ok = 0, GrowthKB = -1;
+  std::istringstream(Out) >> Ok >> GrowthKB;
+  struct stat St {};
+  ASSERT_EQ(::stat(File.c_str(), &St), 0);
+  ASSERT_EQ(Ok, 1);
+  ASSERT_GT(St.st_size, 30 << 20);
+  EXPECT_LT(GrowthKB * 1024, St.st_size / 8) << "peak grew by " << GrowthKB << " KB for a file of " << St.st_size << " bytes";
 }
