@@ -22,6 +22,9 @@
 
 #include "FileListTestFolder.h"
 #include "FileListView.h"
+#include "FileListViewSpr.h"
+#include "HeaderInk.h"
+#include "SprResGlobal.h"
 #include "RunCommand.h"
 
 namespace fs = std::filesystem;
@@ -223,4 +226,63 @@ TEST(FileListRealXServer, FolderWithAllReadersUnderXvfb) {
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << "no screenshot at " << shot;
+}
+
+// A narrow right-aligned column in a real X server, in English and German: its caption
+// keeps its start ("Number o...", "Anzahl..."), judged on the painted header; screenshots
+// of the window are kept for the eye.
+TEST(FileListRealXServer, InnerNarrowHeaderKeepsItsStart) {
+  if (!std::getenv(InnerVar)) GTEST_SKIP() << "runs only inside the xvfb test";
+  ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+  const char* shots = std::getenv("LEXAVO_XVFB_SHOTS");
+  for (int32_t lang : {0, 1}) {
+    LoadLanguageStrings(lang);
+    TFileListViewSpr list;
+    list.SetLanguage();
+    list.setWindowTitle(lang == 0 ? "Narrow header (English)" : "Narrow header (German)");
+    list.resize(640, 200);
+    list.SetVisibleColumns({flvColName, flvColDocumentPageCount, flvColSize, flvColPath});
+    TFileListViewItem e;
+    e.Name = "report.pdf";
+    e.FileName = "/data/report.pdf";
+    e.Size = 123456;
+    list.FileItems.push_back(e);
+    list.RefreshList();
+    list.show();
+    QElapsedTimer t;
+    t.start();
+    while (!(list.windowHandle() && list.windowHandle()->isExposed()) && t.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(list.windowHandle() && list.windowHandle()->isExposed()) << "the window was never shown";
+    QHeaderView* h = list.horizontalHeader();
+    const QString caption = list.model()->headerData(1, Qt::Horizontal).toString();
+    SCOPED_TRACE(caption.toStdString());
+    EXPECT_EQ(header_ink::CaptionStartFault(h, 1, 60, 300, 18), "");
+    h->resizeSection(1, 60);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    if (shots) {
+      const std::string shot = std::string(shots) + (lang == 0 ? "/filelist_header_narrow_en.png"
+                                                               : "/filelist_header_narrow_de.png");
+      EXPECT_TRUE(list.grab().save(QString::fromStdString(shot), "PNG")) << shot;
+    }
+  }
+  LoadLanguageStrings(0);
+}
+
+TEST(FileListRealXServer, NarrowHeaderUnderXvfb) {
+  if (std::getenv(InnerVar)) GTEST_SKIP() << "inner run";
+  if (!CommandOnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+  const fs::path shots = fs::current_path() / "xvfb_screenshots";
+  fs::create_directories(shots);
+  for (const char* n : {"filelist_header_narrow_en.png", "filelist_header_narrow_de.png"}) fs::remove(shots / n);
+  const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + std::string(InnerVar) +
+                          "=1 LEXAVO_XVFB_SHOTS=" + Quoted(shots.string()) +
+                          " timeout 150 xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
+                          " --gtest_filter=FileListRealXServer.InnerNarrowHeaderKeepsItsStart 2>&1";
+  std::string out;
+  const int rc = RunCommand(cmd, &out);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  for (const char* n : {"filelist_header_narrow_en.png", "filelist_header_narrow_de.png"})
+    EXPECT_TRUE(fs::exists(shots / n) && fs::file_size(shots / n) > 0) << "no screenshot " << n;
 }
