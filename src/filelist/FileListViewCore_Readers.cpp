@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "FileListViewCore.h"
+#include "PlatformFiles.h"
 #include "ZelAttributeInfo.h"
 #include "ZelAudioInfo.h"
 #include "ZelDocumentInfo.h"
@@ -170,6 +171,9 @@ class TFileListViewReaderThreadBase {
   static void* ThreadProc(void* Arg) {
     auto* T = static_cast<TFileListViewReaderThreadBase*>(Arg);
     try {
+      // Every file read on this thread looks at the stop flag between its pieces, so a
+      // stop ends a reader object inside a large file, not only between files.
+      TReadStopScope stop(&T->StopRequested);
       T->Execute();
     } catch (...) {
       // Nothing leaves a reader thread; what was read and not handed over is dropped.
@@ -359,6 +363,9 @@ class TInfoReaderThread : public TFileListViewReaderThreadBase {
           r.Values.TargetIndex = w.InfoIndex;
         }
       }
+      // A file read while the list stopped its readers may have been cut short: what was
+      // read of it is no result, and its record stays to be read.
+      if (StopRequested) break;
       Results.push_back(std::move(r));
       if (i % 2 == 1 && Tick() - t > HandOverInterval) {
         if (!Synchronize([this] { HandOverResults(); })) return;
