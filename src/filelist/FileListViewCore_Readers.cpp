@@ -285,10 +285,19 @@ void CopyAttributes(const TAttributeInfo& A, TFileListViewAttributeInfo& R) {
   R.Link = A.Link;
   R.Rating = A.Rating;
 }
+// Reads the attributes of F with A; a file that could not be examined (gone, or in a folder
+// that may not be searched) gets its error status instead of the values of no attributes.
+void ReadAttributes(TAttributeInfo& A, const std::string& F, TFileListViewAttributeInfo& R) {
+  if (!A.ReadFromFile(F)) R.FailedStatus = UnreadFileStatus(F);
+  CopyAttributes(A, R);
+}
 void ReadRecord(const std::string& F, bool Read, TFileListViewAttributeInfo& R) {
   TAttributeInfo a;
-  if (Read) a.ReadFromFile(F);
-  CopyAttributes(a, R);
+  if (Read) {
+    ReadAttributes(a, F, R);
+  } else {
+    CopyAttributes(a, R);
+  }
 }
 void ReadRecord(const std::string& F, bool Read, TFileListViewVolumeInfo& R) {
   TVolumeInfo v;
@@ -349,8 +358,7 @@ class TInfoReaderThread : public TFileListViewReaderThreadBase {
       try {
         BeforeFile(w.FileName);
         if constexpr (std::is_same_v<TRecord, TFileListViewAttributeInfo>) {
-          attributes->ReadFromFile(w.FileName);
-          CopyAttributes(*attributes, r.Values);
+          ReadAttributes(*attributes, w.FileName, r.Values);
           r.Values.TargetIndex = w.InfoIndex;
         } else {
           ReadRecord(w.FileName, true, r.Values);

@@ -243,6 +243,7 @@ void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::ve
           st = {};
           st.st_mode = S_IFREG;
           haveStat = true;
+          entry.Rec.StatusUnknown = true;
         }
         pass = haveStat && S_ISREG(st.st_mode);
       }

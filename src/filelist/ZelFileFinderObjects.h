@@ -39,6 +39,9 @@ struct TFileFinderSearchRec {
   bool IsLink = false;      // the entry itself is a symbolic link
   int64_t MTime = 0;        // seconds since 1970
   TDateTime Time = 0;       // the same in local time
+  // The entry is listed, but its size, time and mode could not be had (its folder may be
+  // listed but not searched); Size, Mode and the times are then no values of it.
+  bool StatusUnknown = false;
 };
 
 class TFileFinderObj;

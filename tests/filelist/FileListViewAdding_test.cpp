@@ -861,3 +861,78 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder with mode 444 may be listed but not searched: a user sees the names of its files
+// (as ls and find list them) but cannot have their size, times or mode. Such a file is
+// listed, from a folder search and when added by name, and its size, date and attribute
+// cells show the error status, never the values of an empty file of 1970 ("0 Byte",
+// "1970-01-01 00:00:00"). A readable file beside it shows its values. The tests run as
+// root, for whom permissions do not apply: the list runs in a child process as nobody.
+TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
+  TempFolder t;
+  ::chmod(t.Path().c_str(), 0755);
+  const std::string ok = t.Write("ok/a.txt", "hello world");
+  const std::string locked = t.Write("ronly/z.txt", "zzz");
+  ::chmod(t.Path("ronly").c_str(), 0444);
+  const std::vector<TFileListViewColumnType> columns = {
+      flvColPath,         flvColSize,         flvColDate,         flvColDateModified,   flvColDateAccessed,
+      flvColDateCreated,  flvColAttributeReadOnly, flvColAttributeRating, flvColAttributeLink};
+  struct TWay {
+    const char* what;
+    bool threads, byName;
+  };
+  for (const TWay way : {TWay{"folder search, threads", true, false}, TWay{"folder search, no threads", false, false},
+                         TWay{"added by name", true, true}}) {
+    SCOPED_TRACE(way.what);
+    int status = 0;
+    const std::string text = RunInChild([&](int Fd) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(t.Path("ronly/z.txt").c_str(), F_OK) == 0)
+        return 77;
+      TFileListViewCore L;
+      L.ReadOutDates = true;
+      L.ReadOutAttributes = true;
+      L.UseThreads = way.threads;
+      L.SetVisibleColumns(columns);
+      if (way.byName) {
+        L.AddFile(ok, false);
+        L.AddFile(locked, true);
+      } else {
+        L.AddFolder(t.Path(), true, true);
+      }
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
+        L.WaitAndProcessReaderCalls(20);
+      L.ProcessReaderCalls();
+      std::string report;
+      for (int32_t r = 0; r < L.RowCount(); ++r) {
+        for (size_t c = 0; c < columns.size(); ++c) report += (c ? "\t" : "") + L.CellText(r, int32_t(c));
+        report += "\n";
+      }
+      return ::write(Fd, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 2;
+    }, status);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::map<std::string, TStrArray> rows;
+    TStrArray lines;
+    Explode(lines, "\n", text);
+    for (const auto& line : lines) {
+      TStrArray f;
+      Explode(f, "\t", line);
+      if (f.size() == columns.size()) rows[f[0]] = TStrArray(f.begin() + 1, f.end());
+    }
+    ASSERT_EQ(rows.size(), 2u) << text;
+    ASSERT_EQ(rows.count(locked), 1u) << text;
+    for (size_t c = 0; c < columns.size() - 1; ++c)
+      EXPECT_EQ(rows[locked][c], "Error - Loading Failed") << "column " << int(columns[c + 1]) << "\n" << text;
+    ASSERT_EQ(rows.count(ok), 1u) << text;
+    EXPECT_EQ(rows[ok][0], "11 Byte");
+    for (size_t c = 1; c < columns.size() - 1; ++c)
+      EXPECT_EQ(rows[ok][c].find("Error"), std::string::npos) << "column " << int(columns[c + 1]) << "\n" << text;
+  }
+  ::chmod(t.Path("ronly").c_str(), 0755);
+}
+
+}  // namespace
