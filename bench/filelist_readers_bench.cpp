@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReaderStop.h"
 #include "FileListViewCore.h"
 #include "ProcessBytesRead.h"
 
@@ -114,22 +115,9 @@ void BM_StopInsideLargeFile(benchmark::State& state) {
       state.SkipWithError("the reader never got inside the large file");
       return;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) L->WaitAndProcessReaderCalls(5);
-    if (L->NoReaderRunning()) {
-      state.SkipWithError("the reader was done before the stop");
-      return;
-    }
-    const auto asked = std::chrono::steady_clock::now();
-    if (destroy) L.reset();
-    else L->StopReaders();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
-    waits.push_back(ms);
-    state.SetIterationTime(ms / 1000);
+    if (!TimeReaderStop(state, L, destroy, 300, waits)) return;
   }
-  std::sort(waits.begin(), waits.end());
-  state.counters["stop_ms"] = waits[waits.size() / 2];
-  state.counters["stop_max_ms"] = waits.back();
+  ReportReaderStops(state, waits);
 }
 
 // One reader run over one file, from the start to its record; reports what it read.
