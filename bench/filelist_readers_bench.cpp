@@ -5,7 +5,8 @@
 //   or by destroying the list (1); the time the stop took is reported as stop_ms (median)
 //   and stop_max_ms. Kinds (first argument): 0 text reader on a text file of 5 GiB (lines
 //   of words), 1 audio reader on a FLAC file of 5 GiB (a stream header, zeros behind),
-//   2 document reader on a PDF file of 5 GiB (a header, zeros behind).
+//   2 document reader on a PDF file of 5 GiB (a header, zeros behind), 3 on a web page of
+//   5 GiB (paragraphs of marked-up words; the reader takes its first 64 MiB and parses them).
 // - BM_TextReaderCallsBinary: the text reader on a sparse file of 5 GiB (zero bytes
 //   throughout), from the start of the read to its record; read_mib reports what it read.
 // - BM_AttributeReaderLinkFile: the attribute reader on a desktop link file of 5 GiB (a
@@ -25,7 +26,7 @@
 
 #include "BenchReaderStop.h"
 #include "FileListViewCore.h"
-#include "ProcessBytesRead.h"
+#include "ProcessCounters.h"
 
 namespace fs = std::filesystem;
 
@@ -70,11 +71,29 @@ struct TKind {
   int32_t Category;
 };
 
+// A file of 5 GiB: Head, then Line again and again.
+fs::path RepeatedFile(const std::string& Name, const std::string& Head, const std::string& Line) {
+  fs::create_directories(Root());
+  const fs::path f = Root() / Name;
+  if (!fs::exists(f)) {
+    std::string block;
+    while (block.size() < (size_t(4) << 20)) block += Line;
+    std::ofstream out(f, std::ios::binary);
+    out << Head;
+    for (uint64_t n = Head.size(); n < BigSize; n += block.size()) out << block;
+  }
+  return f;
+}
+
 TKind Kind(int64_t K) {
   switch (K) {
     case 0: return {"text", TextFile(), flvColTextWordCount, 1};
     case 1: return {"audio", SparseFile("big.flac", "fLaC"), flvColAudioDuration, 3};
-    default: return {"document", SparseFile("big.pdf", "%PDF-1.4\n"), flvColDocumentPageCount, 5};
+    case 2: return {"document", SparseFile("big.pdf", "%PDF-1.4\n"), flvColDocumentPageCount, 5};
+    default:
+      return {"web page", RepeatedFile("big.html", "<html><head><title>T</title></head><body>\n",
+                                       "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n"),
+              flvColDocumentPageCount, 5};
   }
 }
 
@@ -148,7 +167,7 @@ void BM_AttributeReaderLinkFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StopInsideLargeFile)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "FileListViewCore.h"
-#include "ProcessBytesRead.h"
+#include "ProcessCounters.h"
 #include "RunCommand.h"
 
 namespace fs = std::filesystem;
@@ -618,42 +618,63 @@ std::string WriteSparse(const std::string& Path, const std::string& Head) {
   return Path;
 }
 
+// A web page of about Bytes bytes: paragraphs of marked-up words.
+std::string WriteBigPage(const std::string& Path, int64_t Bytes) {
+  std::string block;
+  while (block.size() < (1u << 20)) block += "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n";
+  std::ofstream out(Path, std::ios::binary);
+  out << "<html><head><title>T</title></head><body>\n";
+  for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
+  return Path;
+}
+
 }  // namespace
 
 // Every reader inside a large file lets go of it when the list stops its readers or goes
 // away, wherever it is in the file: what it reads after the stop is a piece or two, not
-// the rest of the file (before: the whole file, 17 to 124 s). The reader is inside the
-// file once the process has read 16 MiB of it; what is read is counted in bytes (the
-// 100 ms goal is measured in bench/filelist_readers_bench.cpp). A stopped reader leaves
-// its record unread: no values of part of a file.
+// the rest of the file (before: the whole file, 17 to 124 s), and the CPU time it takes
+// after the stop is no more than what it took up to the stop, or half a second where that
+// was less (before: the document reader went on parsing a web page's 64 MiB for 2 to 14
+// CPU seconds). The reader is inside the file
+// once the process has read Inside bytes since it began the file (the 100 ms goal is
+// measured in bench/filelist_readers_bench.cpp). A stopped reader leaves its record
+// unread: no values of part of a file.
 TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
   if (ProcessBytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
   MakeDir();
   const int64_t textSize = int64_t(512) << 20;
+  const int64_t mib = int64_t(1) << 20;
   struct TCase {
     const char* what;
     std::string file;
     int32_t category;
     TFileListViewColumnType column;
     TFileListViewReaderKind kind;
+    int64_t inside, notPast;  // bytes read since the file began: at least, and at the most
   };
   const std::vector<TCase> cases = {
       {"text reader, a text file of 512 MiB", WriteBigText((Dir / "big.txt").string(), textSize), 1,
-       flvColTextWordCount, flvReaderText},
+       flvColTextWordCount, flvReaderText, 16 * mib, 2 * textSize - 64 * mib},
       {"audio reader, a FLAC stream header and 5 GiB of zeros", WriteSparse((Dir / "big.flac").string(), "fLaC"), 3,
-       flvColAudioDuration, flvReaderAudio},
+       flvColAudioDuration, flvReaderAudio, 16 * mib, 5 * 1024 * mib - 64 * mib},
       {"document reader, a PDF header and 5 GiB of zeros", WriteSparse((Dir / "big.pdf").string(), "%PDF-1.4\n"), 5,
-       flvColDocumentPageCount, flvReaderDocument},
+       flvColDocumentPageCount, flvReaderDocument, 16 * mib, 5 * 1024 * mib - 64 * mib},
+      // The reader judges and reads the page's first 64 MiB, then parses them.
+      {"document reader, parsing a web page of 80 MiB", WriteBigPage((Dir / "big.html").string(), 80 * mib), 5,
+       flvColDocumentPageCount, flvReaderDocument, 128 * mib, 136 * mib},
       {"checksum reader, 5 GiB of zeros", WriteSparse((Dir / "big.bin").string(), ""), 0, flvColCheckSumSHA2_512,
-       flvReaderCheckSums},
+       flvReaderCheckSums, 16 * mib, 5 * 1024 * mib - 64 * mib},
   };
   for (const auto& c : cases) {
     for (int route = 0; route < 2; ++route) {
       SCOPED_TRACE(std::string(c.what) + (route == 0 ? ", StopReaders" : ", destruction"));
       auto list = std::make_unique<TFileListViewCore>();
       std::atomic<int64_t> atStart{-1};
+      std::atomic<double> cpuAtStart{0};
       list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
-        if (F == c.file) atStart = ProcessBytesRead();
+        if (F != c.file) return;
+        cpuAtStart = ProcessCpuSeconds();
+        atStart = ProcessBytesRead();
       };
       list->SetVisibleColumns({flvColName, c.column});
       TFileListViewItem it;
@@ -666,14 +687,13 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
       list->RefreshList();
       list->StartReader(c.kind, true);
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while ((atStart < 0 || ProcessBytesRead() - atStart < (int64_t(16) << 20)) &&
-             std::chrono::steady_clock::now() < until)
+      while ((atStart < 0 || ProcessBytesRead() - atStart < c.inside) && std::chrono::steady_clock::now() < until)
         list->WaitAndProcessReaderCalls(1);
       ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
       ASSERT_GT(list->LiveReaderThreads(), 0) << "the reader was done before the stop";
       const int64_t atStop = ProcessBytesRead();
-      ASSERT_LT(atStop - atStart, int64_t(fs::file_size(c.file)) - (int64_t(64) << 20))
-          << "the reader was near the end of the file before the stop";
+      const double cpuAtStop = ProcessCpuSeconds();
+      ASSERT_LT(atStop - atStart, c.notPast) << "the reader was near the end of its work before the stop";
       if (route == 0) {
         list->StopReaders();
         EXPECT_EQ(list->LiveReaderThreads(), 0);
@@ -689,7 +709,10 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
         list.reset();
       }
       const int64_t after = ProcessBytesRead() - atStop;
-      EXPECT_LE(after, int64_t(16) << 20) << "read after the stop: " << after << " bytes";
+      EXPECT_LE(after, 16 * mib) << "read after the stop: " << after << " bytes";
+      const double cpuBefore = cpuAtStop - cpuAtStart, cpuAfter = ProcessCpuSeconds() - cpuAtStop;
+      EXPECT_LE(cpuAfter, std::max(cpuBefore, 0.5))
+          << "CPU seconds after the stop: " << cpuAfter << ", up to it: " << cpuBefore;
     }
     fs::remove(c.file);
   }
