@@ -891,7 +891,8 @@ namespace {
 // (as ls and find list them) but cannot have their size, times or mode. Such a file is
 // listed, from a folder search and when added by name, and its size, date and attribute
 // cells show the error status, never the values of an empty file of 1970 ("0 Byte",
-// "1970-01-01 00:00:00"). A readable file beside it shows its values. The tests run as
+// "1970-01-01 00:00:00"); removing nonexistent files keeps it. A readable file beside it
+// shows its values. The tests run as
 // root, for whom permissions do not apply: the list runs in a child process as nobody.
 TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
   TempFolder t;
@@ -921,6 +922,8 @@ TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
           } else {
             L.AddFolder(t.Path(), true, true);
           }
+          // Not known to be gone while its folder lists it.
+          L.RemoveNonexistentFiles();
         }, list))
       GTEST_SKIP() << "cannot run as another user here";
     auto& rows = list.Rows;
