@@ -253,7 +253,8 @@ int32_t UnreadFileStatus(const std::string& F) {
 }
 
 // The checksum of one file by one algorithm as the cells show it; "" where the file could not
-// be read, FailedStatus then says why. A stop request ends it with EHashStopped.
+// be read, FailedStatus then says why. A stop request (the hash's or the thread's read stop)
+// ends it with EHashStopped.
 std::string CheckSumOf(const std::string& FileName, int32_t Id, const std::atomic<bool>* Stop,
                        int32_t& FailedStatus) {
   try {
@@ -262,6 +263,8 @@ std::string CheckSumOf(const std::string& FileName, int32_t Id, const std::atomi
     return sum;
   } catch (const EHashStopped&) {
     throw;
+  } catch (const EReadStopped& e) {
+    throw EHashStopped(e.what());  // the thread's stop reached the file's reads first
   } catch (...) {
     FailedStatus = flvStatusLoadingFailed;
     return {};
