@@ -26,7 +26,7 @@
 
 #include "BenchReaderStop.h"
 #include "FileListViewCore.h"
-#include "ProcessCounters.h"
+#include "CpuTime.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "FileListViewCore.h"
-#include "ProcessCounters.h"
+#include "CpuTime.h"
 #include "RunCommand.h"
 
 namespace fs = std::filesystem;
@@ -673,7 +673,7 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
       std::atomic<double> cpuAtStart{0};
       list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
         if (F != c.file) return;
-        cpuAtStart = ProcessCpuSeconds();
+        cpuAtStart = CpuSeconds(TCpuClock::Process);
         atStart = ProcessBytesRead();
       };
       list->SetVisibleColumns({flvColName, c.column});
@@ -692,7 +692,7 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
       ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
       ASSERT_GT(list->LiveReaderThreads(), 0) << "the reader was done before the stop";
       const int64_t atStop = ProcessBytesRead();
-      const double cpuAtStop = ProcessCpuSeconds();
+      const double cpuAtStop = CpuSeconds(TCpuClock::Process);
       ASSERT_LT(atStop - atStart, c.notPast) << "the reader was near the end of its work before the stop";
       if (route == 0) {
         list->StopReaders();
@@ -710,7 +710,7 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
       }
       const int64_t after = ProcessBytesRead() - atStop;
       EXPECT_LE(after, 16 * mib) << "read after the stop: " << after << " bytes";
-      const double cpuBefore = cpuAtStop - cpuAtStart, cpuAfter = ProcessCpuSeconds() - cpuAtStop;
+      const double cpuBefore = cpuAtStop - cpuAtStart, cpuAfter = CpuSeconds(TCpuClock::Process) - cpuAtStop;
       EXPECT_LE(cpuAfter, std::max(cpuBefore, 0.5))
           << "CPU seconds after the stop: " << cpuAfter << ", up to it: " << cpuBefore;
     }

@@ -1,0 +1,206 @@
+// The helpers the tests share: judges that skip or fail, CPU time against a linear
+// reference, and children with a budget of CPU time.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "CpuBudget.h"
+#include "CpuTime.h"
+#include "Judges.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for the scope, and restores it.
+class TEnvScope {
+public:
+  TEnvScope(const char* Name, const char* Value) : FName(Name) {
+    const char* Old = std::getenv(Name);
+    FHad = Old != nullptr;
+    if (FHad) FOld = Old;
+    if (Value) ::setenv(Name, Value, 1);
+    else ::unsetenv(Name);
+  }
+  ~TEnvScope() {
+    if (FHad) ::setenv(FName.c_str(), FOld.c_str(), 1);
+    else ::unsetenv(FName.c_str());
+  }
+
+private:
+  std::string FName, FOld;
+  bool FHad = false;
+};
+
+// A folder on the path that holds a stand-in "xmllint" or nothing.
+class TPathFolder {
+public:
+  explicit TPathFolder(bool WithXmllint) {
+    FDir = fs::temp_directory_path() / ("lexavo_judges_" + std::to_string(::getpid()));
+    fs::create_directories(FDir);
+    if (WithXmllint) {
+      std::ofstream(FDir / "xmllint") << "#!/bin/sh\nexit 0\n";
+      ::chmod((FDir / "xmllint").c_str(), 0755);
+    }
+  }
+  ~TPathFolder() {
+    std::error_code Ec;
+    fs::remove_all(FDir, Ec);
+  }
+  std::string Path() const { return FDir.string(); }
+
+private:
+  fs::path FDir;
+};
+
+bool WentOn = false;
+
+void TestNeedingXmllint() {
+  REQUIRE_JUDGE("xmllint");
+  WentOn = true;
+}
+
+// What a test that needs xmllint reports, with the given path and mode.
+void RunNeedingXmllint(bool Present, const char* Required, ::testing::TestPartResultArray& Results) {
+  TPathFolder Folder(Present);
+  TEnvScope Path("PATH", Folder.Path().c_str());
+  TEnvScope Mode("LEXAVO_REQUIRE_JUDGES", Required);
+  WentOn = false;
+  {
+    ::testing::ScopedFakeTestPartResultReporter Reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &Results);
+    TestNeedingXmllint();
+  }
+}
+
+}  // namespace
+
+TEST(TestJudges, AMissingJudgeSkipsUnlessTheJudgesWereAskedFor) {
+  struct Case {
+    bool Present;
+    const char* Required;
+    bool WentOn;
+    int Parts;
+    ::testing::TestPartResult::Type Type;
+  };
+  using T = ::testing::TestPartResult;
+  for (const Case& C : {Case{false, nullptr, false, 1, T::kSkip}, Case{false, "0", false, 1, T::kSkip},
+                        Case{false, "1", false, 1, T::kFatalFailure}, Case{true, nullptr, true, 0, T::kSuccess},
+                        Case{true, "1", true, 0, T::kSuccess}}) {
+    const std::string What =
+        std::string(C.Present ? "present" : "missing") + ", LEXAVO_REQUIRE_JUDGES=" + (C.Required ? C.Required : "unset");
+    ::testing::TestPartResultArray Results;
+    RunNeedingXmllint(C.Present, C.Required, Results);
+    EXPECT_EQ(WentOn, C.WentOn) << What;
+    ASSERT_EQ(Results.size(), C.Parts) << What;
+    if (C.Parts == 0) continue;
+    EXPECT_EQ(Results.GetTestPartResult(0).type(), C.Type) << What;
+    const std::string Message = Results.GetTestPartResult(0).message();
+    EXPECT_NE(Message.find("xmllint"), std::string::npos) << Message;
+    EXPECT_NE(Message.find("libxml2-utils"), std::string::npos) << Message;
+  }
+}
+
+TEST(TestJudges, APartThatNeedsAMissingJudgeFailsOnlyWhenTheJudgesWereAskedFor) {
+  TPathFolder Folder(false);
+  TEnvScope Path("PATH", Folder.Path().c_str());
+  for (const char* Required : {static_cast<const char*>(nullptr), "1"}) {
+    TEnvScope Mode("LEXAVO_REQUIRE_JUDGES", Required);
+    ::testing::TestPartResultArray Results;
+    bool AtHand = true;
+    {
+      ::testing::ScopedFakeTestPartResultReporter Reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &Results);
+      AtHand = JudgeAtHand("pdfinfo");
+    }
+    EXPECT_FALSE(AtHand);
+    ASSERT_EQ(Results.size(), Required ? 1 : 0);
+    if (Required) {
+      EXPECT_EQ(Results.GetTestPartResult(0).type(), ::testing::TestPartResult::kNonFatalFailure);
+      EXPECT_NE(std::string(Results.GetTestPartResult(0).message()).find("pdfinfo"), std::string::npos);
+    }
+  }
+}
+
+// The table's packages are the ones the test command installs.
+TEST(TestJudges, EveryJudgeIsInstalledByTheTestCommand) {
+  std::ifstream SetupFile(LEXAVO_SOURCE_DIR "/tools/setup.sh");
+  std::stringstream Setup;
+  Setup << SetupFile.rdbuf();
+  const std::string Text = Setup.str();
+  const size_t From = Text.find("PACKAGES=("), To = Text.find(')', From);
+  ASSERT_NE(From, std::string::npos);
+  std::set<std::string> Packages;
+  std::stringstream Words(Text.substr(From + 10, To - From - 10));
+  for (std::string W; Words >> W;) Packages.insert(W);
+  for (const TJudge& J : JudgeTable())
+    EXPECT_TRUE(Packages.count(J.Package) || J.Package == "coreutils")  // coreutils: always there
+        << J.Name << " comes with " << J.Package << ", which tools/setup.sh does not install";
+}
+
+namespace {
+
+// Work in proportion to N.
+size_t Linear(const std::string& S) {
+  size_t Sum = 0;
+  for (char C : S) Sum = Sum * 31 + size_t(C);
+  return Sum;
+}
+
+// Work in proportion to the square of N: every position meets the rest, one after another.
+size_t Quadratic(const std::string& S) {
+  size_t Sum = 0;
+  for (size_t I = 0; I < S.size(); ++I)
+    for (size_t J = I + 1; J < S.size(); ++J) Sum = Sum * 31 + size_t(S[I] ^ S[J]);
+  return Sum;
+}
+
+}  // namespace
+
+TEST(TestCpuTime, LinearWorkPassesAndQuadraticWorkFails) {
+  volatile size_t Sink = 0;
+  // The same linear work as reference and as work: well within a factor of 3.
+  const std::string Big(4 << 20, 'a');
+  EXPECT_TRUE(CpuWithin(3, [&] { Sink = Sink + Linear(Big); }, [&] { Sink = Sink + Linear(Big); }));
+  const std::string S(30000, 'a');
+  // 30,000 steps against 450 million: far beyond 100.
+  const ::testing::AssertionResult R =
+      CpuWithin(100, [&] { Sink = Sink + Quadratic(S); }, [&] { Sink = Sink + Linear(S); });
+  EXPECT_FALSE(R);
+  EXPECT_NE(std::string(R.message()).find("linear reference"), std::string::npos) << R.message();
+}
+
+TEST(TestCpuTime, WaitingCostsNoCpu) {
+  const double Waited = CpuSecondsOf([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+  EXPECT_LT(Waited, 0.1);
+  // The process clock sees the work of another thread, the thread clock does not.
+  volatile size_t Sink = 0;
+  const std::string S(3000, 'a');
+  double ThreadCpu = 0;
+  const double ProcessCpu = CpuSecondsOf(
+      [&] { ThreadCpu = CpuSecondsOf([&] { std::thread([&] { Sink = Sink + Quadratic(S); }).join(); }); },
+      TCpuClock::Process);
+  EXPECT_GT(ProcessCpu, 4 * ThreadCpu) << ProcessCpu << " s of the process, " << ThreadCpu << " s of the thread";
+}
+
+TEST(TestCpuBudget, AChildIsStoppedByItsCpuBudgetNotByWaiting) {
+  const TChildRun Spinning = RunWithCpuBudget("while :; do :; done", 1);
+  EXPECT_TRUE(Spinning.OutOfCpu()) << Spinning.Describe();
+  EXPECT_GE(Spinning.CpuSeconds, 0.9) << Spinning.Describe();
+  // Waiting longer than the budget costs no CPU: the child ends of itself.
+  const TChildRun Waiting = RunWithCpuBudget("sleep 2; echo waited; exit 3", 1);
+  EXPECT_TRUE(Waiting.Exited(3)) << Waiting.Describe();
+  EXPECT_FALSE(Waiting.OutOfCpu());
+  EXPECT_EQ(Waiting.Output, "waited\n");
+  EXPECT_LT(Waiting.CpuSeconds, 0.5) << Waiting.Describe();
+}

@@ -1,0 +1,22 @@
+// LibreOffice as a judge of our files. Every run gets a profile of its own in the test's
+// folder, so that runs never share one; the tests that run it have "LibreOffice" in their
+// names and hold ctest's resource lock "soffice", so that one runs at a time and none is
+// starved by the others. A run has no time limit of its own: on a busy machine a
+// conversion takes what it takes, and ctest's time limit for these tests is the guard.
+#pragma once
+
+#include <string>
+
+// The start of a command line that runs soffice headless with its profile in Folder (an
+// absolute path): append the options, such as "--convert-to csv t.xlsx".
+inline std::string Soffice(const std::string& Folder) {
+  const auto Quote = [](const std::string& S) {
+    std::string Q = "'";
+    for (char C : S) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
+    return Q + "'";
+  };
+  std::string Profile = Folder;
+  if (!Profile.empty() && Profile.back() == '/') Profile.pop_back();
+  return "HOME=" + Quote(Folder) + " soffice " + Quote("-env:UserInstallation=file://" + Profile + "/lo-profile") +
+         " --headless";
+}
