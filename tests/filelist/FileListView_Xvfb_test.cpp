@@ -208,6 +208,23 @@ TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
   }
 }
 
+namespace {
+
+// Runs the inner test Inner of this binary under xvfb-run, with Shots (a file or a folder
+// for its screenshots) handed over, and expects it to pass.
+void RunInnerUnderXvfb(const std::string& Inner, const fs::path& Shots) {
+  const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + std::string(InnerVar) +
+                          "=1 LEXAVO_XVFB_SHOTS=" + Quoted(Shots.string()) +
+                          " timeout 150 xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
+                          " --gtest_filter=FileListRealXServer." + Inner + " 2>&1";
+  std::string out;
+  const int rc = RunCommand(cmd, &out);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+}  // namespace
+
 TEST(FileListRealXServer, FolderWithAllReadersUnderXvfb) {
   if (std::getenv(InnerVar)) GTEST_SKIP() << "inner run";
   if (!CommandOnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
@@ -217,14 +234,7 @@ TEST(FileListRealXServer, FolderWithAllReadersUnderXvfb) {
   fs::create_directories(shots);
   const fs::path shot = shots / "filelist_readers.png";
   fs::remove(shot);
-  const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + std::string(InnerVar) +
-                          "=1 LEXAVO_XVFB_SHOTS=" + Quoted(shot.string()) +
-                          " timeout 150 xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
-                          " --gtest_filter=FileListRealXServer.InnerFolderWithAllReadersShowsJudgedCells 2>&1";
-  std::string out;
-  const int rc = RunCommand(cmd, &out);
-  EXPECT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  RunInnerUnderXvfb("InnerFolderWithAllReadersShowsJudgedCells", shot);
   EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << "no screenshot at " << shot;
 }
 
@@ -275,14 +285,7 @@ TEST(FileListRealXServer, NarrowHeaderUnderXvfb) {
   const fs::path shots = fs::current_path() / "xvfb_screenshots";
   fs::create_directories(shots);
   for (const char* n : {"filelist_header_narrow_en.png", "filelist_header_narrow_de.png"}) fs::remove(shots / n);
-  const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + std::string(InnerVar) +
-                          "=1 LEXAVO_XVFB_SHOTS=" + Quoted(shots.string()) +
-                          " timeout 150 xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
-                          " --gtest_filter=FileListRealXServer.InnerNarrowHeaderKeepsItsStart 2>&1";
-  std::string out;
-  const int rc = RunCommand(cmd, &out);
-  EXPECT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  RunInnerUnderXvfb("InnerNarrowHeaderKeepsItsStart", shots);
   for (const char* n : {"filelist_header_narrow_en.png", "filelist_header_narrow_de.png"})
     EXPECT_TRUE(fs::exists(shots / n) && fs::file_size(shots / n) > 0) << "no screenshot " << n;
 }
