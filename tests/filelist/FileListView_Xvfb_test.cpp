@@ -81,6 +81,16 @@ std::string DigitsOnly(const std::string& S) {
   return r;
 }
 
+// Shows W and waits (up to 10 s) until the X server exposes its window.
+bool ShowExposed(QWidget& W) {
+  W.show();
+  QElapsedTimer t;
+  t.start();
+  while (!(W.windowHandle() && W.windowHandle()->isExposed()) && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return W.windowHandle() && W.windowHandle()->isExposed();
+}
+
 }  // namespace
 
 TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
@@ -127,15 +137,11 @@ TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
   list.ReadOutDocumentInfo = list.ReadOutCheckSums = true;
   bool done = false;
   list.OnReadingOutDone = [&](TFileListViewCore*) { done = true; };
-  list.show();
-  QElapsedTimer t;
-  t.start();
-  while (!(list.windowHandle() && list.windowHandle()->isExposed()) && t.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(list.windowHandle() && list.windowHandle()->isExposed()) << "the window was never shown";
+  ASSERT_TRUE(ShowExposed(list)) << "the window was never shown";
 
   list.AddFolder(dir.Path(), true, true);
-  t.restart();
+  QElapsedTimer t;
+  t.start();
   while (!done && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_TRUE(done) << "the readers did not finish within a minute";
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
@@ -258,12 +264,7 @@ TEST(FileListRealXServer, InnerNarrowHeaderKeepsItsStart) {
     e.Size = 123456;
     list.FileItems.push_back(e);
     list.RefreshList();
-    list.show();
-    QElapsedTimer t;
-    t.start();
-    while (!(list.windowHandle() && list.windowHandle()->isExposed()) && t.elapsed() < 10000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(list.windowHandle() && list.windowHandle()->isExposed()) << "the window was never shown";
+    ASSERT_TRUE(ShowExposed(list)) << "the window was never shown";
     QHeaderView* h = list.horizontalHeader();
     const QString caption = list.model()->headerData(1, Qt::Horizontal).toString();
     SCOPED_TRACE(caption.toStdString());
