@@ -245,8 +245,10 @@ TEST_F(ListInfoTest, CopyButtonsCopyTheCurrentPage) {
 }
 
 // After a folder search that could not read some folders, the window says how many were
-// left out, in the language's error status; a complete list says nothing of the kind.
-TEST_F(ListInfoTest, FoldersASearchCouldNotReadAreCounted) {
+// left out, in the language's error status, and beside them how many listed files have no
+// size, dates or attributes to show (their folder may be listed but not searched); a
+// complete list says nothing of the kind.
+TEST_F(ListInfoTest, EntriesThatCouldNotBeReadAreCounted) {
   for (int32_t lang : {0, 1}) {
     LoadLanguageStrings(lang);
     TFileListViewSpr L;
@@ -257,6 +259,7 @@ TEST_F(ListInfoTest, FoldersASearchCouldNotReadAreCounted) {
     WhenModal([&](QWidget* w) {
       checked = true;
       EXPECT_EQ(w->findChild<QLabel*>("lb_foldersnotread"), nullptr);
+      EXPECT_EQ(w->findChild<QLabel*>("lb_filesnotread"), nullptr);
       w->findChild<QPushButton*>("bt_close")->click();
     });
     L.ShowListProperties();
@@ -270,6 +273,20 @@ TEST_F(ListInfoTest, FoldersASearchCouldNotReadAreCounted) {
       EXPECT_EQ(label->text().toStdString(), lang == 0 ? "Error - Loading Failed (Folders): 2"
                                                        : L.StatusTexts[9] + " (" + L.Texts.CategoryNamesPlural[0] + "): 2");
       EXPECT_TRUE(label->toolTip().contains("/data/locked/"));
+      w->findChild<QPushButton*>("bt_close")->click();
+    });
+    L.ShowListProperties();
+    EXPECT_TRUE(checked);
+    L.FileItems[2].FileStatUnknown = true;
+    checked = false;
+    WhenModal([&](QWidget* w) {
+      checked = true;
+      EXPECT_NE(w->findChild<QLabel*>("lb_foldersnotread"), nullptr);
+      auto* label = w->findChild<QLabel*>("lb_filesnotread");
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text().toStdString(), lang == 0 ? "Error - Loading Failed (Files): 1"
+                                                       : L.StatusTexts[9] + " (" + L.Texts[flvStrFiles] + "): 1");
+      EXPECT_EQ(label->toolTip().toStdString(), "/m/c.mp3");
       w->findChild<QPushButton*>("bt_close")->click();
     });
     L.ShowListProperties();
