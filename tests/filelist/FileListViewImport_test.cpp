@@ -753,8 +753,8 @@ std::string LargeList(TempFolder& T, const std::string& Ext, int Count, int64_t&
 }  // namespace
 
 // Every import format reads its file piece by piece on its own thread, handing the names
-// over as it finds them: a Cancel stops the reading at once (the cancelled import costs a
-// small part of the CPU time of the whole import), and the import holds no table of the
+// over as it finds them: a Cancel stops the reading at once (the cancelled import reads a
+// small part of the file), and the import holds no table of the
 // file (the memory it takes grows far less than the names it reads).
 TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
   TempFolder t;
@@ -776,11 +776,16 @@ TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
       }
       ProgressList C;
       C.CancelAfter = 100;
-      const double t0 = CpuSeconds(TCpuClock::Process);
+      const long long read0 = ProcessBytesRead();
       C.ImportFileNames({f}, direct, false);
-      const double cancelled = CpuSeconds(TCpuClock::Process) - t0;
+      const long long read = ProcessBytesRead() - read0;
       EXPECT_TRUE(C.LastImportReport.Canceled) << ext;
-      EXPECT_LT(cancelled, 0.1 * whole) << ext << (direct ? " entered directly" : "") << ": whole import " << whole;
+      // What the cancelled import read of the file: a few pieces, not the file. Bytes read
+      // are a count no load changes (its CPU time is some milliseconds, but a busy machine
+      // can add as many again to any thread).
+      ASSERT_GE(read0, 0) << "the system does not count the bytes read";
+      EXPECT_LT(double(read), 0.25 * double(fs::file_size(f)))
+          << ext << (direct ? " entered directly" : "") << ": whole import " << whole << " s of CPU";
     }
     // The whole import in a child of its own: what it takes beyond the entries it makes.
     const TChildCost cost = ChildCost(
