@@ -143,7 +143,7 @@ TEST(DocCSV, KeepResolvesToDefaults) {
 }
 
 TEST(DocCSV, ReadBackWithPythonCsv) {
-  if (Python().empty()) GTEST_SKIP() << "python3 not installed";
+  REQUIRE_JUDGE("python3");
   TStrArray2D Table = {
       {"item", "count", "percent"},
       {"a;b", "12", "12,34%"},
@@ -197,7 +197,7 @@ TEST(DocCSV, ReadBackWithPythonCsv) {
 // The multi-byte code page 936 marks and counts what it cannot hold as the 8-bit pages
 // do: Python's GBK decoder reads every character back, "?" where one could not be held.
 TEST(DocCSV, CodePage936MarksAndCountsWhatItCannotHold) {
-  if (Python().empty()) GTEST_SKIP() << "python3 not installed";
+  REQUIRE_JUDGE("python3");
   TTempDir Dir;
   // "Strasse" with sharp s, an ellipsis, an emoji, "e" with a combining acute, "o" with a
   // double acute, and a Chinese word.

@@ -21,6 +21,7 @@
 #include "ZelMediaInfoMatroska.h"
 #include "ZelMediaInfoOGG.h"
 #include "ZelMediaInfoRM.h"
+#include "Judges.h"
 
 namespace {
 
@@ -277,7 +278,8 @@ TEST(AudioFixtures, AgreeWithTheManifest) {
 }
 
 TEST(AudioFixtures, AgreeWithTheInstalledJudges) {
-  if (!CommandOnPath("python3")) GTEST_SKIP() << "python3 is not installed";
+  // Each judge speaks for a part of the files.
+  for (const char* Judge : {"python3", "mediainfo", "exiftool", "ffprobe"}) REQUIRE_JUDGE(Judge);
   std::ifstream f(kDir + "manifest.tsv");
   std::stringstream text;
   text << f.rdbuf();
@@ -299,5 +301,5 @@ TEST(AudioFixtures, AgreeWithTheInstalledJudges) {
       ++compared;
     }
   }
-  if (compared == 0) GTEST_SKIP() << "none of mediainfo, exiftool and ffprobe is installed";
+  EXPECT_GT(compared, 0) << "the judges said nothing";
 }

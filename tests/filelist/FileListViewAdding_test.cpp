@@ -16,7 +16,9 @@
 
 #include "FileListTestFolder.h"
 #include "ChildOutput.h"
+#include "CpuTime.h"
 #include "FileListViewCore.h"
+#include "Patience.h"
 #include "ZelAudioInfoConsts.h"
 
 namespace fs = std::filesystem;
@@ -714,9 +716,7 @@ TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
       L.RemoveFilesToEnsureFileLimit = true;
       L.OnDeletionDone = [&](TFileListViewSender) { ++deletions; };
     }
-    const auto start = std::chrono::steady_clock::now();
-    L.AddFolder(t.Path(), true, true);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s = CpuSecondsOf([&] { L.AddFolder(t.Path(), true, true); }, TCpuClock::Process);
     if (Limited) {
       EXPECT_EQ(L.ItemCount(), limit);
       // The newest entries in the order they were found.
@@ -740,7 +740,7 @@ TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
     limited = std::min(limited, run(true));
     EXPECT_EQ(deletions, n - limit);
   }
-  EXPECT_LT(limited, 3 * plain + 0.05) << "plain " << plain << " s, limited " << limited << " s";
+  EXPECT_LT(limited, 3 * plain + 0.05) << "CPU time: plain " << plain << " s, limited " << limited << " s";
 }
 
 }  // namespace
@@ -819,7 +819,7 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
       L.SetVisibleColumns({flvColPath, flvColTextEncoding, flvColTextLineCount, flvColCheckSumMD5});
       L.AddFolder(t.Path(), true, true);
       if (!threads) L.StartCheckSumReader(true);  // without threads checksums are made on request
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
       while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
         L.WaitAndProcessReaderCalls(20);
       L.ProcessReaderCalls();

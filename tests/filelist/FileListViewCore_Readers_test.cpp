@@ -17,7 +17,10 @@
 #include <sstream>
 #include <thread>
 
+#include "CpuTime.h"
 #include "FileListViewCore.h"
+#include "Judges.h"
+#include "Patience.h"
 #include "RunCommand.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +113,7 @@ class Readers : public ::testing::Test {
   }
   // Runs hand-overs until no reader runs and every thread has returned.
   void RunUntilIdle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
       L.WaitAndProcessReaderCalls(20);
     L.ProcessReaderCalls();
@@ -119,7 +122,7 @@ class Readers : public ::testing::Test {
   }
   // Runs hand-overs until a reader waits at the gate.
   bool WaitHeld() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while (!Gate.Held())
       if (std::chrono::steady_clock::now() > until) return false;
       else L.WaitAndProcessReaderCalls(5);
@@ -540,6 +543,8 @@ std::map<std::string, std::string> ToolDigests(const std::string& Tool, const st
 }  // namespace
 
 TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
+  REQUIRE_JUDGE("python3");
+  const bool judgeBzip2 = JudgeAtHand("python3:crcmod");
   const std::string dir = MakeDir();
   std::mt19937 rng(7);
   for (size_t n : {0, 1, 55, 56, 64, 111, 112, 128, 1000, 70000, 150001}) {
@@ -573,7 +578,7 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
   std::ofstream(scriptFile) << script;
   const int rc = RunCommand(Python() + " '" + scriptFile + "' '" + dir + "'", &out);
   fs::remove(scriptFile);
-  if (rc != 0) GTEST_SKIP() << "python3 is not available";
+  ASSERT_EQ(rc, 0) << "python3 failed";
   std::istringstream in(out);
   std::string f, pk, bz;
   int checked = 0;
@@ -592,7 +597,7 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
     ++checked;
   }
   EXPECT_EQ(checked, int(L.FileItems.size()));
-  if (!haveCrcmod) std::cout << "[ note ] python3-crcmod is missing: the BZIP2 column was not judged\n";
+  EXPECT_EQ(haveCrcmod, judgeBzip2) << "the BZIP2 column was judged by python3-crcmod";
 }
 
 // ---------------------------------------------------------------------------
@@ -625,11 +630,11 @@ TEST_F(Readers, StopOrDestructionEndsAChecksumReaderInsideALargeFile) {
     }
     list->RefreshList();
     list->StartCheckSumReader(true);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while (!inBig && std::chrono::steady_clock::now() < until) list->WaitAndProcessReaderCalls(5);
     ASSERT_TRUE(inBig) << "the reader never reached the large file";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // well inside its hash now
-    const auto asked = std::chrono::steady_clock::now();
+    const long long readBefore = ProcessBytesRead();
     if (route == 0) {
       list->StopReaders();
       EXPECT_EQ(list->LiveReaderThreads(), 0);
@@ -641,10 +646,10 @@ TEST_F(Readers, StopOrDestructionEndsAChecksumReaderInsideALargeFile) {
     } else {
       list.reset();
     }
-    const double waited =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
-    // Far below the many seconds of the whole hash (before: 22 to 35 s); the goal of
-    // 100 ms is measured in bench/filelist_checksums_bench.cpp.
-    EXPECT_LT(waited, 1000.0);
+    const long long readMeanwhile = ProcessBytesRead() - readBefore;
+    // The hash ends with the piece it is at, far below the gigabytes still to come (before,
+    // it read them all: 22 to 35 s); the time, with its goal of 100 ms, is measured in
+    // bench/filelist_checksums_bench.cpp.
+    EXPECT_LT(readMeanwhile, 1LL << 30);
   }
 }

@@ -20,9 +20,12 @@
 #include <map>
 #include <sstream>
 
+#include "CpuBudget.h"
 #include "FileListTestFolder.h"
 #include "FileListView.h"
+#include "Patience.h"
 #include "RunCommand.h"
+#include "Judges.h"
 
 namespace fs = std::filesystem;
 
@@ -127,14 +130,14 @@ TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
   list.show();
   QElapsedTimer t;
   t.start();
-  while (!(list.windowHandle() && list.windowHandle()->isExposed()) && t.elapsed() < 10000)
+  while (!(list.windowHandle() && list.windowHandle()->isExposed()) && t.elapsed() < kPatienceMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_TRUE(list.windowHandle() && list.windowHandle()->isExposed()) << "the window was never shown";
 
   list.AddFolder(dir.Path(), true, true);
   t.restart();
-  while (!done && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(done) << "the readers did not finish within a minute";
+  while (!done && t.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(done) << "the readers did not finish";
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   if (shot) {
     EXPECT_TRUE(list.grab().save(QString::fromStdString(shot), "PNG")) << shot;
@@ -207,20 +210,19 @@ TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
 
 TEST(FileListRealXServer, FolderWithAllReadersUnderXvfb) {
   if (std::getenv(InnerVar)) GTEST_SKIP() << "inner run";
-  if (!CommandOnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
-  for (const char* tool : {"md5sum", "sha256sum", "wc"})
-    if (!CommandOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  REQUIRE_JUDGE("xvfb-run");
+  REQUIRE_JUDGE("sha256sum");
   const fs::path shots = fs::current_path() / "xvfb_screenshots";
   fs::create_directories(shots);
   const fs::path shot = shots / "filelist_readers.png";
   fs::remove(shot);
   const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + std::string(InnerVar) +
                           "=1 LEXAVO_XVFB_SHOTS=" + Quoted(shot.string()) +
-                          " timeout 150 xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
+                          " xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
                           " --gtest_filter=FileListRealXServer.InnerFolderWithAllReadersShowsJudgedCells 2>&1";
-  std::string out;
-  const int rc = RunCommand(cmd, &out);
-  EXPECT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  // A budget of CPU time for each of its processes, not of time on the clock.
+  const TChildRun run = RunWithCpuBudget(cmd, 150);
+  EXPECT_TRUE(run.Exited(0)) << run.Describe() << "\n" << run.Output;
+  EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;
   EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << "no screenshot at " << shot;
 }
