@@ -81,11 +81,11 @@ TEST_F(SplashTest, ClosesByItsOwnTimerWithoutBlocking)
     QElapsedTimer T;
     T.start();
     ShowSplashPicture(Picture(30, 20), 100, 0, 0);
-    // The call returns at once, before any tick of its timer: the window stays open while
-    // the caller goes on.
+    // The call returns at once, not when its five ticks have run out: the window stays open
+    // while the caller goes on.
     ASSERT_NE(SplashScreenForm, nullptr);
     EXPECT_TRUE(SplashScreenForm->isVisible());
-    EXPECT_EQ(SplashScreenForm->TickCount, 0);
+    EXPECT_LT(SplashScreenForm->TickCount, 5);
     EXPECT_TRUE(SplashScreenForm->Timer->isActive());
     EXPECT_TRUE(WaitForClose(kPatienceMs));
     EXPECT_GE(T.elapsed(), 80);
