@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <unistd.h>
 
@@ -221,6 +222,61 @@ void BM_ResultBox_PageThroughTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultBox_PageThroughTable)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+
+// A table row whose first cell is one long line of Arabic: prose (Arg 0, about one
+// character in twenty of a lam-alef) or nothing but lam-alef pairs (Arg 1), Arg(1) kilobytes
+// of it, set into a shown result box and laid out again at another width. Every ligature
+// draws two characters as one glyph, so the cell's line cannot be given its character count.
+std::string ArabicRow(bool Pairs, int64_t Bytes) {
+    static const char* const prose =
+        "\u0642\u0627\u0644 \u0627\u0644\u0631\u062c\u0644 \u0644\u0627 \u0623\u0639\u0631\u0641 "
+        "\u0645\u062a\u0649 \u064a\u0639\u0648\u062f \u0627\u0644\u0623\u0637\u0641\u0627\u0644 "
+        "\u0645\u0646 \u0627\u0644\u0645\u062f\u0631\u0633\u0629 \u0641\u064a \u0627\u0644\u0645\u0633\u0627\u0621 ";
+    const std::string unit = Pairs ? "\u0644\u0627" : prose;
+    std::string s;
+    while (int64_t(s.size() + unit.size()) <= Bytes) s += unit;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s + "  7   100.00%";
+}
+
+// CPU seconds of the calling thread.
+double ThreadCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_ResultBox_ArabicLineAsOneCell(benchmark::State& state) {
+    const std::string text = ArabicRow(state.range(0) != 0, state.range(1) << 10);
+    TAdvancedMemo m;
+    SetUpResultBox(m, true);
+    QApplication::processEvents();
+    double set = 0, resize = 0;
+    for (auto _ : state) {
+        double t0 = ThreadCpu();
+        m.SetText(text);
+        m.repaint();
+        set += ThreadCpu() - t0;
+        t0 = ThreadCpu();
+        m.resize(m.width() == 600 ? 640 : 600, 800);
+        m.repaint();
+        resize += ThreadCpu() - t0;
+        state.PauseTiming();
+        m.Clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) ? "lam-alef pairs" : "prose");
+    state.counters["set_cpu_s"] = set / double(state.iterations());
+    state.counters["resize_cpu_s"] = resize / double(state.iterations());
+}
+BENCHMARK(BM_ResultBox_ArabicLineAsOneCell)
+    ->Args({0, 32})
+    ->Args({0, 128})
+    ->Args({1, 16})
+    ->Args({1, 64})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

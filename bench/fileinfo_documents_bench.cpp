@@ -4,46 +4,73 @@
 //
 // The peers run one process per file from one shell loop, as a caller of theirs
 // would. LEXAVO_BENCH_PDFS (default 200) sets the number of files.
+//
+// Then the page count of one PDF of 1 GB (the same kind with three pages, its
+// content a gigabyte that the file system keeps as a hole) beside mediainfo
+// and exiftool, with the bytes each reads: "bytes_read" is what the reader
+// read through system calls (rchar of /proc/self/io around our read, and
+// around a peer's run, since the kernel adds a child's count to its parent's
+// when the parent waits for it; a peer's count includes its program files,
+// exiftool's Perl modules for one), "file_bytes_read" what a peer read from the
+// PDF itself (the read calls on that file counted by strace -P, where strace is
+// installed). The time of a peer is a run without strace.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchPeerRun.h"
+#include "CpuTime.h"
+#include "ZelDocumentInfo.h"
 #include "ZelDocumentInfoPDF.h"
 
 namespace {
 
-std::string MakePDF(int pages) {
+// A PDF of the given pages (classic table, /Info, one uncompressed page
+// content of ContentLength bytes that every page shows) in two pieces: the
+// bytes before the content's data and the bytes after it.
+std::pair<std::string, std::string> MakePDFAround(int pages, int64_t contentLength) {
   std::string d = "%PDF-1.4\n";
-  std::vector<size_t> off(size_t(pages) + 5, 0);
+  std::vector<int64_t> off(size_t(pages) + 5, 0);
   auto obj = [&](int n, const std::string& body) {
-    off[size_t(n)] = d.size();
+    off[size_t(n)] = static_cast<int64_t>(d.size());
     d += std::to_string(n) + " 0 obj\n" + body + "\nendobj\n";
   };
   std::string kids;
   for (int i = 0; i < pages; ++i) kids += std::to_string(5 + i) + " 0 R ";
   obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
   obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  obj(3, "<< /Length 37 >>\nstream\nBT /F1 24 Tf 72 720 Td (Lexavo) Tj ET\nendstream");
   obj(4, "<< /Title (Benchmark) /Author (Lexavo) /Producer (bench) /CreationDate (D:20240101000000) >>");
   for (int i = 0; i < pages; ++i)
     obj(5 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 3 0 R >>");
-  const size_t x = d.size();
+  off[3] = static_cast<int64_t>(d.size());
+  d += "3 0 obj\n<< /Length " + std::to_string(contentLength) + " >>\nstream\n";
+  std::string tail = "\nendstream\nendobj\n";
+  const int64_t x = static_cast<int64_t>(d.size()) + contentLength + static_cast<int64_t>(tail.size());
   const int size = pages + 5;
-  d += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
+  tail += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
   char line[32];
   for (int n = 1; n < size; ++n) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off[size_t(n)]);
-    d += line;
+    std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(off[size_t(n)]));
+    tail += line;
   }
-  d += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" +
-       std::to_string(x) + "\n%%EOF\n";
-  return d;
+  tail += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" +
+          std::to_string(x) + "\n%%EOF\n";
+  return {d, tail};
+}
+
+std::string MakePDF(int pages) {
+  const std::string content = "BT /F1 24 Tf 72 720 Td (Lexavo) Tj ET";
+  const auto [head, tail] = MakePDFAround(pages, static_cast<int64_t>(content.size()));
+  return head + content + tail;
 }
 
 struct TFiles {
@@ -96,6 +123,119 @@ void BM_Peer_QpdfShowNPages(benchmark::State& state) { PeerPerFile(state, "qpdf"
 void BM_Peer_Pdfinfo(benchmark::State& state) { PeerPerFile(state, "pdfinfo", "pdfinfo"); }
 BENCHMARK(BM_Peer_QpdfShowNPages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer_Pdfinfo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+
+// --- one PDF of 1 GB -------------------------------------------------------
+
+struct TSparsePDF {
+  std::filesystem::path path;
+  TSparsePDF() {
+    path = std::filesystem::temp_directory_path() / "lexavo_pdf_bench_1gb.pdf";
+    const int64_t content = 1000000000 - 2048;
+    const auto [head, tail] = MakePDFAround(3, content);
+    std::ofstream out(path, std::ios::binary);
+    out.write(head.data(), std::streamsize(head.size()));
+    out.seekp(static_cast<std::streamoff>(head.size()) + content);
+    out.write(tail.data(), std::streamsize(tail.size()));
+  }
+  ~TSparsePDF() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+};
+
+const TSparsePDF& Sparse() {
+  static TSparsePDF file;
+  return file;
+}
+
+void Ours1GB(benchmark::State& state, int mode) {
+  const std::string file = Sparse().path.string();
+  int64_t bytes = 0, pages = 0;
+  for (auto _ : state) {
+    const int64_t before = ProcessBytesRead();
+    if (mode == 2) {
+      TDocumentInfo info(file);
+      pages = info.PageCount();
+    } else {
+      TDocumentInfoPDF pdf(std::string(), mode == 1);
+      pdf.ReadFromFile(file);
+      pages = pdf.PageCount();
+    }
+    bytes = ProcessBytesRead() - before;
+  }
+  state.counters["bytes_read"] = double(bytes);
+  state.counters["pages"] = double(pages);
+}
+void BM_Ours_PageCount_1GB(benchmark::State& state) { Ours1GB(state, 0); }
+void BM_Ours_PageCountAndInfo_1GB(benchmark::State& state) { Ours1GB(state, 1); }
+void BM_Ours_DocumentInfo_1GB(benchmark::State& state) { Ours1GB(state, 2); }
+BENCHMARK(BM_Ours_PageCount_1GB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_PageCountAndInfo_1GB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_DocumentInfo_1GB)->Unit(benchmark::kMillisecond);
+
+// Runs the program with its output thrown away; its exit status, -1 when it
+// could not be run.
+int RunQuiet(const std::vector<std::string>& argv) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Peer1GB(benchmark::State& state, const std::vector<std::string>& command) {
+  if (!CommandOnPath(command[0])) {
+    state.SkipWithError((command[0] + " is not installed").c_str());
+    return;
+  }
+  std::vector<std::string> argv = command;
+  argv.push_back(Sparse().path.string());
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    const int64_t before = ProcessBytesRead();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (RunQuiet(argv) != 0) {
+      state.SkipWithError((command[0] + " failed").c_str());
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    bytes = ProcessBytesRead() - before;
+  }
+  state.counters["bytes_read"] = double(bytes);
+  if (!CommandOnPath("strace")) return;
+  // The reads of the PDF itself, once more under strace.
+  const std::string log = (std::filesystem::temp_directory_path() / "lexavo_pdf_bench_strace.log").string();
+  std::vector<std::string> traced = {"strace", "-f", "-qq", "-P", Sparse().path.string(), "-e",
+                                     "trace=read,pread64,readv,preadv,preadv2", "-o", log};
+  traced.insert(traced.end(), argv.begin(), argv.end());
+  if (RunQuiet(traced) != 0) return;
+  std::ifstream in(log);
+  std::string line;
+  int64_t fileBytes = 0;
+  while (std::getline(in, line)) {
+    const size_t eq = line.rfind("= ");
+    if (eq != std::string::npos) fileBytes += std::max<int64_t>(0, std::atoll(line.c_str() + eq + 2));
+  }
+  std::remove(log.c_str());
+  state.counters["file_bytes_read"] = double(fileBytes);
+}
+void BM_Peer_Mediainfo_1GB(benchmark::State& state) { Peer1GB(state, {"mediainfo"}); }
+void BM_Peer_Exiftool_1GB(benchmark::State& state) { Peer1GB(state, {"exiftool", "-PageCount"}); }
+void BM_Peer_Pdfinfo_1GB(benchmark::State& state) { Peer1GB(state, {"pdfinfo"}); }
+BENCHMARK(BM_Peer_Mediainfo_1GB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Peer_Exiftool_1GB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Peer_Pdfinfo_1GB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,9 +9,16 @@
 // gap_end_s tells when the longest gap ended (seconds after the start of the run).
 // Memory: the process's peak resident size (VmHWM, reset through /proc/self/clear_refs
 // before each run) less its resident size before the run.
+//  - Cancel: the time from a Cancel (the progress window's button pressed CANCEL_AT ms after
+//    the import began) to the return of the import of a CSV of LEXAVO_BENCH_LINES rows;
+//  - every import format (plain list, CSV, TSV, ODS, XLSX, DIF, web page, M3U, EMP) naming
+//    each file of the tree once, beside the folder search of the tree, each in a fresh process
+//    (this program started again): the peak memory each adds for the same entries. Run with
+//    LEXAVO_BENCH_FILES=1000000 for the figures at 10^6 entries.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +30,10 @@
 
 #include "BenchFileTree.h"
 #include "FileListView.h"
+#include "RunCommand.h"
+#include "ZelDocCSV.h"
+#include "ZelDocODSMinimal.h"
+#include "ZelDocXLSXMinimal.h"
 
 namespace {
 
@@ -131,7 +142,128 @@ void BM_AddFolder(benchmark::State& State) {
   for (auto _ : State) Report(State, Watched([&](TFileListView& L) { L.AddFolder(Tree().Root, true, true); }));
 }
 
+// A list whose progress window is cancelled at a set moment, as a user pressing Cancel.
+class TCancelledList : public TFileListViewCore {
+ public:
+  std::chrono::steady_clock::time_point CancelAt = std::chrono::steady_clock::time_point::max();
+  struct Window : TFileListViewSearchProgress {
+    TCancelledList* Owner;
+    explicit Window(TCancelledList* O) : Owner(O) {}
+    bool Canceled() const override { return std::chrono::steady_clock::now() >= Owner->CancelAt; }
+    void Start(const TFileListViewStrRes&, bool) override {}
+    void SetCurrentFile(const std::string&) override {}
+    void SetCurrentFolder(const std::string&) override {}
+    void SetSearchedFiles(int32_t) override {}
+    void SetSearchedFolders(int32_t) override {}
+    void Refresh() override {}
+  };
+
+ protected:
+  std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override { return std::make_unique<Window>(this); }
+};
+
+// The time from Cancel to the return of the import, inside a CSV of LEXAVO_BENCH_LINES rows.
+void BM_ImportCancel(benchmark::State& State) {
+  const std::string f = ListFile(Lines(), true);
+  const char* at = std::getenv("CANCEL_AT");
+  const auto cancelAfter = std::chrono::milliseconds(at && std::atoi(at) > 0 ? std::atoi(at) : 300);
+  for (auto _ : State) {
+    TCancelledList L;
+    const auto t0 = std::chrono::steady_clock::now();
+    L.CancelAt = t0 + cancelAfter;
+    L.ImportFileNames({f}, false, true);
+    const auto end = std::chrono::steady_clock::now();
+    const double afterCancel = std::chrono::duration<double>(end - L.CancelAt).count();
+    State.SetIterationTime(std::chrono::duration<double>(end - t0).count());
+    State.counters["cancel_to_return_ms"] = afterCancel * 1000;
+    State.counters["entries"] = L.ItemCount();
+    State.counters["canceled"] = L.LastImportReport.Canceled;
+  }
+}
+
+// The list files naming each file of the tree once, in every import format.
+const char* const kFormats[] = {"txt", "csv", "tsv", "ods", "xlsx", "dif", "html", "m3u", "emp"};
+
+std::string FormatFile(const std::string& Ext) {
+  const std::string f = Tree().Root + "/each." + Ext;
+  if (std::ifstream(f).good()) return f;
+  const int n = Tree().Files;
+  if (Ext == "ods" || Ext == "xlsx" || Ext == "csv" || Ext == "tsv" || Ext == "dif") {
+    TStrArray2D table;
+    table.reserve(size_t(n) + 1);
+    table.push_back({"name", "number"});
+    for (int i = 0; i < n; ++i) table.push_back({NameOf(i), std::to_string(i)});
+    TDocODSMinimal ods;
+    TDocXLSXMinimal xlsx;
+    TDocCSV csv;
+    if (Ext == "ods") return ods.SetData(std::move(table)), ods.SaveToFile(f) ? f : "";
+    if (Ext == "xlsx") return xlsx.SetData(std::move(table)), xlsx.SaveToFile(f) ? f : "";
+    if (Ext == "tsv") csv.SeparatorFields().Write().SetFromChar("\t");
+    csv.AddTable(std::move(table));
+    return (Ext == "dif" ? csv.SaveAsDIF(f) : csv.SaveToFile(f)) ? f : "";
+  }
+  std::ofstream out(f, std::ios::binary);
+  if (Ext == "html") out << "<html><body><table>\n";
+  if (Ext == "m3u") out << "#EXTM3U\n";
+  for (int i = 0; i < n; ++i) {
+    if (Ext == "html") out << "<tr><td>" << NameOf(i) << "</td><td>" << i << "</td></tr>\n";
+    else if (Ext == "m3u") out << "#EXTINF:61,Band - Song " << i << "\n" << NameOf(i) << "\n";
+    else if (Ext == "emp") out << "Band|Song|1:01|Album|1|2000|Rock|" << NameOf(i) << "\n";
+    else out << NameOf(i) << "\n";
+  }
+  if (Ext == "html") out << "</table></body></html>\n";
+  return f;
+}
+
+// Run as "--peak-import FILE" or "--peak-folder FOLDER": imports the list file (or
+// searches the folder) into a fresh list with its progress window and prints the peak
+// memory that added in MB, the entries and the seconds.
+int PeakOfAdding(const std::string& Mode, const std::string& Path) {
+  {
+    // The first window of the process loads fonts and styles once: not the adding's cost.
+    TFileListView warm;
+  }
+  const TRunFigures r = Watched([&](TFileListView& L) {
+    if (Mode == "--peak-folder") L.AddFolder(Path, true, true);
+    else L.ImportFileNames({Path}, false, true);
+  });
+  std::printf("%.3f %d %.3f\n", r.PeakMB, r.Entries, r.Seconds);
+  return 0;
+}
+
+void PeakInFreshProcess(benchmark::State& State, const std::string& Mode, const std::string& Path) {
+  for (auto _ : State) {
+    std::string out;
+    if (RunCommand("/proc/" + std::to_string(::getpid()) + "/exe " + Mode + " '" + Path + "'", &out) != 0)
+      return State.SkipWithError("the fresh process failed");
+    double peak = 0, seconds = 0;
+    int entries = 0;
+    std::sscanf(out.c_str(), "%lf %d %lf", &peak, &entries, &seconds);
+    State.SetIterationTime(seconds);
+    State.counters["peak_MB"] = peak;
+    State.counters["entries"] = entries;
+  }
+}
+
+// Arg: the format's index in kFormats.
+void BM_ImportFormatPeak(benchmark::State& State) {
+  const std::string ext = kFormats[State.range(0)];
+  const std::string f = FormatFile(ext);
+  if (f.empty()) return State.SkipWithError("could not write the list file");
+  State.SetLabel(ext);
+  PeakInFreshProcess(State, "--peak-import", f);
+}
+
+void BM_FolderSearchPeak(benchmark::State& State) {
+  State.SetLabel("folder search");
+  PeakInFreshProcess(State, "--peak-folder", Tree().Root);
+}
+
 }  // namespace
+
+BENCHMARK(BM_ImportCancel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ImportFormatPeak)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FolderSearchPeak)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Args: csv (0 plain list, 1 CSV), long (1: LEXAVO_BENCH_LINES lines, 0: one line per file).
 BENCHMARK(BM_ImportList)->ArgNames({"csv", "long"})->Args({0, 0})->Args({0, 1})->Args({1, 1})
@@ -141,6 +273,8 @@ BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  if (argc == 3 && (std::string(argv[1]) == "--peak-import" || std::string(argv[1]) == "--peak-folder"))
+    return PeakOfAdding(argv[1], argv[2]);
   Tree();
   {
     // The first window of the process loads fonts and styles once: not the import's cost.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "MountTable.h"
+#include "PseudoFileSystems.h"
 
 static void Fault(const char* what) {
   std::fprintf(stderr, "mount table fault: %s\n", what);
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& e : m) {
     if (e.MountPoint.empty() || e.MountPoint[0] != '/') Fault("relative mount point");
     if (e.MountPoint.size() > size) Fault("mount point longer than the input");
-    (void)IsPseudoFileSystem(e.FSType);
+    (void)IsNoVolumeFileSystemType(e.FSType);
   }
   (void)FindMountOf(m, "/");
   (void)FindMountOf(m, "relative/path");

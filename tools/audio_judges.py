@@ -6,7 +6,8 @@
 keys: rate (Hz), channels, duration (seconds), title, artist, album, year,
 genre, comment, track; ffprobe also gives the first video stream's width and
 height (pixels), and for a file without audio that stream's duration. Judges: mediainfo (--Output=JSON), exiftool (-j -n)
-and ffprobe (-of json); a judge that is not installed, or that says nothing of
+and ffprobe (-of json; a stream without a duration in its headers ends with
+its last packet); a judge that is not installed, or that says nothing of
 a file, gives no lines. Used by tools/make_audio_fixtures.sh for the committed
 manifest and by the tests, which rerun it when the judges are installed.
 
@@ -90,6 +91,25 @@ def exiftool(path):
     return pick(r, d, names)
 
 
+def packets_end(path, index):
+    """Where the last packet of a stream ends (seconds): the duration of a stream
+    whose headers give none (FLAC written to a pipe)."""
+    try:
+        out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", str(index), "-show_entries",
+                              "packet=pts_time,duration_time", "-of", "csv=p=0", path],
+                             capture_output=True, check=False, timeout=60).stdout.decode("utf-8", "replace")
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    end = None
+    for line in out.splitlines():
+        try:
+            pts, duration = (float(x) for x in line.split(",")[:2])
+        except ValueError:
+            continue
+        end = max(end or 0.0, pts + duration)
+    return f"{end:.6f}" if end is not None else None
+
+
 def ffprobe(path):
     data = run_json(["ffprobe", "-v", "error", "-of", "json", "-show_format", "-show_streams", path])
     if not data:
@@ -105,7 +125,7 @@ def ffprobe(path):
     s = streams[0]
     fmt = data.get("format") or {}
     r = {"rate": s.get("sample_rate"), "channels": s.get("channels"),
-         "duration": s.get("duration") or fmt.get("duration")}
+         "duration": s.get("duration") or fmt.get("duration") or packets_end(path, s.get("index"))}
     tags = {k.lower(): v for k, v in (fmt.get("tags") or {}).items()}
     names = {"title": ("title",), "artist": ("artist",), "album": ("album",), "year": ("year", "date"),
              "genre": ("genre",), "comment": ("comment",), "track": ("track",)}

@@ -27,6 +27,7 @@ out.append("")
 names = []
 for page in PAGES:
     table = {}
+    undefined = []
     for line in open(os.path.join(data, f"codepage_{page}.txt")):
         line = line.split("#")[0].strip()
         if not line:
@@ -34,6 +35,7 @@ for page in PAGES:
         b, v = line.split()
         b = int(b, 16)
         if v == "undefined":
+            undefined.append(b)
             if (page, b) in overrides:
                 table[b] = overrides[(page, b)]
             elif page in WINDOWS:
@@ -54,6 +56,11 @@ for page in PAGES:
     for i in range(0, 128, 8):
         out.append("    " + ", ".join(vals[i:i + 8]) + ",")
     out.append("};")
+    bits = [0, 0, 0, 0]
+    for b in undefined:
+        bits[(b - 0x80) >> 5] |= 1 << ((b - 0x80) & 31)
+    out.append(f"// bytes 80-FF the published code page {page} leaves undefined: bit (byte - 80)")
+    out.append(f"const uint32_t CP{page}Undefined[4] = {{" + ", ".join(f"0x{x:08X}" for x in bits) + "};")
     out.append("")
 out.append("}  // namespace CodePageData")
 out.append("")

@@ -6,12 +6,14 @@
 #                               read WavPack files this small
 #   MP3 (lame, id3v2, ffmpeg):  mediainfo and exiftool; the VBRI file mediainfo
 #                               and ffprobe (exiftool reads no VBRI header)
-#   FLAC (flac, metaflac):      mediainfo and exiftool
+#   FLAC (flac, metaflac):      mediainfo and exiftool; FLAC as ffmpeg writes
+#                               it (in Ogg, to a pipe): mediainfo and ffprobe
 #   Matroska (ffmpeg, mkvmerge with a tags file): mediainfo and ffprobe
 #   Ogg Vorbis, Speex (oggenc, speexenc): mediainfo and ffprobe; Opus (opusenc):
 #                               mediainfo (ffprobe gives the output rate 48000,
 #                               the reader the input rate); Theora (ffmpeg):
-#                               ffprobe's picture size
+#                               ffprobe's picture size; Theora with Vorbis
+#                               (ffmpeg): mediainfo and ffprobe
 #   WMA, WMV (ffmpeg):          mediainfo and ffprobe (picture size from ffprobe)
 #   RealMedia (ffmpeg):         mediainfo and ffprobe; ffmpeg writes a duration
 #                               of 0 into the properties chunk
@@ -228,6 +230,17 @@ tag = (b"TAG" + field("Café", 30) + field("Motörhead", 30) + field("Ärger", 3
        + field("Très bien", 28) + b"\0\x04" + bytes([17]))
 open(sys.argv[4], "wb").write(open(sys.argv[3], "rb").read() + tag)
 PY
+# FLAC as ffmpeg writes it, in Ogg and to a pipe: neither knows the number of
+# samples when it writes the stream information, which keeps 0 (unknown) there.
+# The duration is the stream's: ffprobe and mediainfo judge them (ffprobe gives
+# the piped file's duration by its last packet).
+sine 44100 2 4 "$tmp/s44x4.wav"
+ffmpeg -v error -y -i "$tmp/s44x4.wav" -c:a flac -fflags +bitexact -flags +bitexact "$out/ffmpeg_flac.oga"
+ffmpeg -v error -y -i "$tmp/s44x4.wav" -fflags +bitexact -flags +bitexact -f flac pipe:1 >"$out/ffmpeg_pipe.flac"
+# Theora video with Vorbis audio in one Ogg file, named .ogg as it long was.
+ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=10:duration=6 \
+  -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=6" -ac 2 -c:v libtheora -q:v 1 -c:a libvorbis \
+  -b:a 48k -fflags +bitexact -flags +bitexact "$out/theora_vorbis.ogg"
 # Matroska as ffmpeg writes it: the title in the segment information, the
 # other tags in a Tag with empty Targets; and video with audio, for the count
 # of the video track's frames.
@@ -244,7 +257,7 @@ for f in "$out"/*.mp3 "$out"/*.flac "$out"/*.oga; do
   # exiftool reads no VBRI header: its playing time of that file is the
   # constant-rate estimate.
   judges=mediainfo,exiftool
-  [ "$(basename "$f")" = vbri.mp3 ] && judges=mediainfo,ffprobe
+  case "$(basename "$f")" in vbri.mp3 | ffmpeg_*) judges=mediainfo,ffprobe ;; esac
   tools/audio_judges.py --judges "$judges" "$f" >>"$out/manifest.tsv"
 done
 for f in "$out"/*.mka; do tools/audio_judges.py --judges mediainfo,ffprobe "$f" >>"$out/manifest.tsv"; done

@@ -11,14 +11,7 @@ import sys
 import time
 
 import openpyxl
-
-
-def peak_kb():
-    with open("/proc/self/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return -1
+from peak_memory import peak_kb
 
 
 def main():

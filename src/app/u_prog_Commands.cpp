@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -84,8 +85,7 @@ void CheckMemoFileSizes(const std::vector<std::string>& FileNames) {
 // free, before the memo takes it.
 void CheckMemoMemory(const std::string& FileName, const std::string& Text) {
     if (TAdvancedMemo::TextFitsInMemory(Text)) return;
-    throw ETextFileError("\"" + FileName + "\" is too large for the free memory (the text field needs about " +
-                         std::to_string(TAdvancedMemo::MemoryNeeded(Text) >> 20) + " MB)");
+    throw ETextFileError(Tprog::TooLargeForMemoryText("\"" + FileName + "\"", TAdvancedMemo::MemoryNeeded(Text)));
 }
 
 // A file's text for a memo. A file up to the memo's detection size reads as ReadTextFile
@@ -146,6 +146,19 @@ void Tprog::ShowMessage(const std::string& Caption, const std::string& Text, boo
     QMessageBox box(IsError ? QMessageBox::Critical : QMessageBox::Information, Q(Caption), Q(Text),
                     QMessageBox::Ok, this);
     box.exec();
+}
+
+std::string Tprog::TooLargeForMemoryText(const std::string& What, int64_t Needed) {
+    return What + " is too large for the free memory (the text field needs about " + std::to_string(Needed >> 20) +
+           " MB)";
+}
+
+void Tprog::MemoTextTooLarge(int64_t Needed) {
+    // Said once the paste, drop or command that brought the text has returned (a message
+    // box in the middle of a drop would hold up the program the text came from).
+    QTimer::singleShot(0, this, [this, Needed] {
+        ShowMessage(SprResString(8), TooLargeForMemoryText("The text", Needed), true);
+    });
 }
 
 bool Tprog::RunGuarded(int32_t CaptionEntry, const std::function<void()>& Work) {

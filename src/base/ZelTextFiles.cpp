@@ -4,6 +4,7 @@
 #include "CodePages.h"
 #include "PlatformFiles.h"
 #include "ZelStreams.h"
+#include "ZelTextFiles_Utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -20,6 +21,8 @@
 #endif
 
 namespace {
+
+using namespace zeltextfiles_utf8;
 
 // ------------------------------------------------------------------------------------------
 // The encoding table
@@ -100,64 +103,6 @@ const TSpelling EncodingSpellings[] = {
     {"AUTODETECT", 2}, {"AUTO", 2},
 };
 
-// ------------------------------------------------------------------------------------------
-// UTF-8 walking. Only well-formed sequences are decoded; any other byte (a stray
-// continuation byte, an over-long form, an encoded surrogate, a cut sequence) stands for
-// the code point of its own value, one byte long.
-
-inline uint32_t DecodeUtf8(const unsigned char* p, size_t n, size_t i, size_t& len) {
-  unsigned c = p[i];
-  len = 1;
-  if (c < 0x80) return c;
-  if (c < 0xC2) return c;
-  if (c < 0xE0) {
-    if (i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-      len = 2;
-      return ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
-    }
-    return c;
-  }
-  if (c < 0xF0) {
-    if (i + 2 >= n) return c;
-    unsigned c1 = p[i + 1], c2 = p[i + 2];
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-    if (c1 < lo || c1 > hi || (c2 & 0xC0) != 0x80) return c;
-    len = 3;
-    return ((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F);
-  }
-  if (c < 0xF5) {
-    if (i + 3 >= n) return c;
-    unsigned c1 = p[i + 1], c2 = p[i + 2], c3 = p[i + 3];
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-    if (c1 < lo || c1 > hi || (c2 & 0xC0) != 0x80 || (c3 & 0xC0) != 0x80) return c;
-    len = 4;
-    return ((c & 0x07) << 18) | ((c1 & 0x3F) << 12) | ((c2 & 0x3F) << 6) | (c3 & 0x3F);
-  }
-  return c;
-}
-
-inline void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Writes the UTF-8 form of cp at q; returns the number of bytes.
 inline size_t PutUtf8(char* q, uint32_t cp) {
   if (cp < 0x80) {
@@ -180,22 +125,6 @@ inline size_t PutUtf8(char* q, uint32_t cp) {
   q[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
   q[3] = static_cast<char>(0x80 | (cp & 0x3F));
   return 4;
-}
-
-inline uint64_t Load8(const unsigned char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-constexpr uint64_t HighBits = 0x8080808080808080ull;
-
-// Length of the run of ASCII bytes starting at i.
-inline size_t AsciiRun(const unsigned char* p, size_t n, size_t i) {
-  size_t s = i;
-  while (i + 8 <= n && (Load8(p + i) & HighBits) == 0) i += 8;
-  while (i < n && p[i] < 0x80) ++i;
-  return i - s;
 }
 
 // The character at i, which does not begin with an ASCII byte, as DecodeUtf8 reads it (the
@@ -556,8 +485,9 @@ std::string DecodeSingleByte(const unsigned char* p, size_t n, const TSingleByte
 // Encoding from UTF-8
 
 // The bytes of Text in the code page at q (room for Text.size() bytes); returns their count.
-// A character the page cannot hold becomes "?", except a combining mark, which is left out
-// so that a letter with a mark the page lacks stays that letter; each counts in Replaced.
+// A character the page cannot hold (a mark too) becomes "?" and counts in Replaced. The
+// text is expected composed, so that a letter and its mark are one character where the
+// page has one for them.
 size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodePage& cp,
                           int64_t& Replaced) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
@@ -572,7 +502,7 @@ size_t EncodeSingleByteAt(char* q, std::string_view Text, const TSingleByteCodeP
       return;
     }
     ++Replaced;
-    if (!IsCombiningMark(c)) q[w++] = '?';
+    q[w++] = '?';
   };
 #if defined(__SSE2__)
   // Every character gives at most one byte (w <= i), so the copy stays inside the room.
@@ -622,23 +552,21 @@ std::string MapNonAscii(std::string_view Text, TOther Other) {
   return out;
 }
 
-// ASCII: every character above U+007F becomes "?" (a combining mark is left out); each
-// counts in Replaced.
+// ASCII: every character above U+007F becomes "?" and counts in Replaced.
 std::string EncodeASCII(std::string_view Text, int64_t& Replaced) {
-  return MapNonAscii(Text, [&](std::string& out, uint32_t c, std::string_view) {
+  return MapNonAscii(Text, [&](std::string& out, uint32_t, std::string_view) {
     ++Replaced;
-    if (!IsCombiningMark(c)) out += '?';
+    out += '?';
   });
 }
 
 // A multi-byte code page through iconv: as with the single-byte pages, a character the
-// page cannot hold becomes "?", except a combining mark, which is left out; each counts
-// in Replaced.
+// page cannot hold (and a byte of no valid sequence) becomes "?" and counts in Replaced.
 std::string EncodeMultiByte(std::string_view Text, const char* Page, int64_t& Replaced) {
   std::string out;
-  IconvFromUTF8Replacing(Page, Text, out, [&](std::string& Out, char32_t c) {
+  IconvFromUTF8Replacing(Page, Text, out, [&](std::string& Out, char32_t) {
     ++Replaced;
-    if (!IsCombiningMark(c)) Out += '?';
+    Out += '?';
   });
   return out;
 }
@@ -775,18 +703,16 @@ TEncodingCheck CheckFor(TEncodingID Encoding) {
   TEncodingCheck c;
   switch (Encoding) {
     case encUTF16LE: case encUTF16BE: case encUTF32LE: case encUTF32BE:
-    case encUTF8: case encUTF8BOM:
+    case encUTF8: case encUTF8BOM: case encUTF7: case encGB18030:
       c.Kind = TCheckKind::AllHeld;
       return c;
     case encASCII: c.Kind = TCheckKind::Examined; c.Above = 0x7F; return c;
-    case encLatin1: c.Kind = TCheckKind::Examined; c.Above = 0xFF; return c;
-    case encUTF7: c.Kind = TCheckKind::Examined; c.Above = 0xFFFF; return c;
     case encWinANSI:
       c.Kind = TCheckKind::Examined;
       c.Page = FindSingleByteCodePage(1252);
       return c;
     case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
-    case encLatin2:
+    case encLatin1: case encLatin2:
       c.Kind = TCheckKind::Examined;
       c.Page = FindSingleByteCodePage(Encoding);
       return c;
@@ -802,7 +728,7 @@ TEncodingCheck CheckFor(TEncodingID Encoding) {
 bool Cp936Holds(uint32_t cp) {
   if (cp < 0x80) return true;
   std::string u, out;
-  AppendUtf8(u, cp);
+  UTF8AppendChar(u, cp);
   return IconvConvert("CP936", "UTF-8", u, out, false) && !out.empty();
 }
 
@@ -871,7 +797,7 @@ bool ConvertsBytes(TEncodingID Encoding) {
     case encUTF16LE: case encUTF16BE: case encUTF32LE: case encUTF32BE:
     case encUTF7: case encUTF7ANSI: case encASCII: case encWinANSI:
     case encCP437: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
-    case encLatin1: case encLatin2: case encCP936:
+    case encLatin1: case encLatin2: case encCP936: case encGB18030:
       return true;
     default:
       return false;
@@ -1039,18 +965,21 @@ std::string DecodeTextBytes(std::string_view Bytes, TEncodingID Encoding) {
       return DecodeSingleByte(p, n, *FindSingleByteCodePage(Encoding));
     case encCP936:
       return CodePage936ToUTF8(Bytes);
+    case encGB18030: {
+      std::string out;
+      if (!IconvConvert("UTF-8", "GB18030", Bytes, out, true)) out.clear();
+      return out;
+    }
     default:
       return std::string(Bytes);
   }
 }
 
-std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM) {
-  int64_t replaced = 0;
-  return EncodeTextBytes(Text, Encoding, WriteBOM, replaced);
-}
+namespace {
 
-std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM,
-                            int64_t& Replaced) {
+// The bytes of a text that needs no composing (or has been composed) in Encoding.
+std::string EncodeComposedBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM,
+                                int64_t& Replaced) {
   std::string out;
   switch (Encoding) {
     case encASCII:
@@ -1061,6 +990,9 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
       return EncodeSingleByte(Text, *SingleBytePage(Encoding), Replaced);
     case encCP936:
       return EncodeMultiByte(Text, "CP936", Replaced);
+    case encGB18030:
+      if (WriteBOM) out = "\x84\x31\x95\x33";
+      return out + EncodeMultiByte(Text, "GB18030", Replaced);
     case encUTF16LE:
       if (WriteBOM) out = "\xFF\xFE";
       EncodeUTF16Into(out, Text, false);
@@ -1078,21 +1010,10 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
       EncodeUTF32Into(out, Text, true);
       return out;
     case encUTF7: {
+      // Characters outside the BMP as their surrogate pairs, as UTF-7 holds them.
       std::u16string u;
       if (WriteBOM) u += u'\xFEFF';
-      std::u16string body = UTF8ToUTF16(Text);
-      u.reserve(u.size() + body.size());
-      for (size_t i = 0; i < body.size(); ++i) {
-        char16_t c = body[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < body.size() && body[i + 1] >= 0xDC00 &&
-            body[i + 1] <= 0xDFFF) {
-          u += u'?';
-          ++Replaced;
-          ++i;
-        } else {
-          u += c;
-        }
-      }
+      u += UTF8ToUTF16(Text);
       return UTF7Encode(u);
     }
     case encUTF7ANSI:
@@ -1105,6 +1026,31 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
     default:
       return std::string(Text);
   }
+}
+
+}  // namespace
+
+bool EncodingComposesText(TEncodingID Encoding) {
+  switch (Encoding) {
+    case encASCII: case encWinANSI: case encCP437: case encCP936:
+    case encWin1250: case encWin1251: case encWin1252: case encWin1253:
+    case encLatin1: case encLatin2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM) {
+  int64_t replaced = 0;
+  return EncodeTextBytes(Text, Encoding, WriteBOM, replaced);
+}
+
+std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM,
+                            int64_t& Replaced) {
+  if (EncodingComposesText(Encoding) && !UTF8NeedsNoComposing(Text))
+    return EncodeComposedBytes(UTF8ComposeNFC(Text), Encoding, WriteBOM, Replaced);
+  return EncodeComposedBytes(Text, Encoding, WriteBOM, Replaced);
 }
 
 // ===========================================================================================
@@ -1139,6 +1085,9 @@ void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::stri
     case encUTF7:
     case encUTF7ANSI:
       if (std::memcmp(h, "+/v8-", 5) == 0) pos += 5;
+      break;
+    case encGB18030:
+      if (std::memcmp(h, "\x84\x31\x95\x33", 4) == 0) pos += 4;
       break;
     case encUTF8:
     case encUTF8BOM:
@@ -1209,12 +1158,15 @@ std::string ReadTextFile(const std::string& FileName) {
     case encUTF7:
       if (bytes.size() >= 5 && std::memcmp(h, "+/v8-", 5) == 0) skip = 5;
       break;
+    case encGB18030:
+      if (bytes.size() >= 4 && std::memcmp(h, "\x84\x31\x95\x33", 4) == 0) skip = 4;
+      break;
     default:
       break;
   }
   switch (enc) {
     case encUTF8:
-    case encUTF1: case encSCSU: case encBOCU1: case encUTFEBCDIC: case encGB18030:
+    case encUTF1: case encSCSU: case encBOCU1: case encUTFEBCDIC:
       if (skip) bytes.erase(0, skip);
       return bytes;
     case encASCII:
@@ -1285,7 +1237,7 @@ bool FindUnencodableChars(TEncodingID Encoding, std::string_view Text, TStrArray
 namespace {
 
 // Encodings whose text can be converted piece by piece (cut before a byte that begins a
-// character); UTF-7 runs and the iconv conversion need the whole text.
+// character); UTF-7 runs and the iconv conversion of page 936 need the whole text.
 bool EncodesInPieces(TEncodingID Encoding) {
   return Encoding != encUTF7 && Encoding != encUTF7ANSI && Encoding != encCP936;
 }
@@ -1357,6 +1309,7 @@ TTextFileWriter::TTextFileWriter(const std::string& FileName, TEncodingID Encodi
     if (exists && Append && !CopyFileInto(FileName, *FWriter)) return;
     FReplace = Replacement != NoReplacement && !IsUnicodeEncoding(Encoding, true);
     FWhole = !EncodesInPieces(Encoding);
+    FCompose = EncodingComposesText(Encoding);
     FPassThrough = !FReplace && !FWhole &&
                    (Encoding == encUTF8 || Encoding == encUTF8BOM || !ConvertsBytes(Encoding));
     // The byte-order mark first; the whole-text encodings add it themselves.
@@ -1375,7 +1328,31 @@ bool TTextFileWriter::Fail() {
   return false;
 }
 
-bool TTextFileWriter::Convert(std::string_view Piece) {
+bool TTextFileWriter::Convert(std::string_view Piece, bool Final) {
+  if (!FCompose) return Piece.empty() || ConvertComposed(Piece);
+  // A letter at the end of the last piece may take a mark at the start of this one: the
+  // carried end and this piece up to its first cut are composed together.
+  if (!FCarry.empty()) {
+    const size_t Head = UTF8FirstComposeCut(Piece);
+    FCarry.append(Piece.substr(0, Head));
+    Piece.remove_prefix(Head);
+    if (Piece.empty() && !Final) return true;
+    std::string Carry;
+    Carry.swap(FCarry);
+    if (!ConvertComposed(UTF8ComposeNFC(Carry))) return false;
+  }
+  if (!Final) {
+    const size_t Tail = UTF8LastComposeCut(Piece);
+    FCarry.assign(Piece.substr(Tail));
+    Piece.remove_suffix(Piece.size() - Tail);
+  }
+  if (Piece.empty()) return true;
+  if (UTF8NeedsNoComposing(Piece)) return ConvertComposed(Piece);
+  FComposed = UTF8ComposeNFC(Piece);
+  return ConvertComposed(FComposed);
+}
+
+bool TTextFileWriter::ConvertComposed(std::string_view Piece) {
   if (Piece.empty()) return true;
   if (FReplace) {
     // The characters are those of the text as written, each run of them converted on its
@@ -1391,7 +1368,7 @@ bool TTextFileWriter::Convert(std::string_view Piece) {
         FReplaced.resize(old + S.size());
         FReplaced.resize(old + EncodeSingleByteAt(FReplaced.data() + old, S, *page, inReplacement));
       } else {
-        FReplaced += EncodeTextBytes(S, FEncoding, false, inReplacement);
+        FReplaced += EncodeComposedBytes(S, FEncoding, false, inReplacement);
       }
       return true;
     });
@@ -1409,7 +1386,7 @@ bool TTextFileWriter::Convert(std::string_view Piece) {
     char* q = FWriter->GetRoom(Piece.size());
     return q && FWriter->PutRoom(EncodeSingleByteAt(q, Piece, *page, FReplacedCount));
   }
-  FBytes = EncodeTextBytes(Piece, FEncoding, false, FReplacedCount);
+  FBytes = EncodeComposedBytes(Piece, FEncoding, false, FReplacedCount);
   return FWriter->Write(FBytes);
 }
 
@@ -1435,7 +1412,7 @@ bool TTextFileWriter::Write(std::string_view Text) {
           break;
         }
       if (cut == 0) return true;  // a short text: all of it waits
-      if (!Convert(std::string_view(FPending).substr(0, cut))) return Fail();
+      if (!Convert(std::string_view(FPending).substr(0, cut), false)) return Fail();
       pos = cut - old;
       FPending.clear();
     }
@@ -1445,7 +1422,7 @@ bool TTextFileWriter::Write(std::string_view Text) {
       size_t limit = std::min(pos + PieceSize, Text.size() - 1);
       size_t cut = LastSafeCut(Text, pos, limit);
       if (cut == 0) break;
-      if (!Convert(Text.substr(pos, cut - pos))) return Fail();
+      if (!Convert(Text.substr(pos, cut - pos), false)) return Fail();
       pos = cut;
     }
     FPending.append(Text.substr(pos));
@@ -1472,13 +1449,17 @@ bool TTextFileWriter::Commit() {
   try {
     if (FWhole) {
       std::string_view text = FPending;
+      if (FCompose && !UTF8NeedsNoComposing(text)) {
+        FComposed = UTF8ComposeNFC(text);
+        text = FComposed;
+      }
       if (FReplace) {
         FReplaced = ReplaceUnencodable(text, FEncoding, FReplacement);
         text = FReplaced;
       }
-      if (!FWriter->Write(EncodeTextBytes(text, FEncoding, FWriteBOM, FReplacedCount)))
+      if (!FWriter->Write(EncodeComposedBytes(text, FEncoding, FWriteBOM, FReplacedCount)))
         return Fail();
-    } else if (!Convert(FPending)) {
+    } else if (!Convert(FPending, true)) {
       return Fail();
     }
     FPending.clear();
@@ -1582,8 +1563,15 @@ std::u16string UTF7Decode(std::string_view Bytes) {
   int bits = 0;
   size_t i = 0;
   const size_t n = Bytes.size();
+  // A high surrogate waits for the low one that completes the pair; a surrogate of no
+  // pair becomes U+FFFD.
+  bool high = false;
   auto push = [&](uint32_t u) {
-    out += (u >= 0xD800 && u <= 0xDFFF) ? char16_t(0xFFFD) : static_cast<char16_t>(u);
+    const bool low = u >= 0xDC00 && u <= 0xDFFF;
+    if (high && !low) out.back() = char16_t(0xFFFD);
+    if (!high && low) u = 0xFFFD;
+    out += static_cast<char16_t>(u);
+    high = u >= 0xD800 && u <= 0xDBFF;
   };
   while (i <= n) {
     if (!inRun) {
@@ -1626,6 +1614,7 @@ std::u16string UTF7Decode(std::string_view Bytes) {
       ++i;
     }
   }
+  if (high) out.back() = char16_t(0xFFFD);
   return out;
 }
 
@@ -1656,7 +1645,7 @@ std::string Win1252ToUTF8(const TByteArr& Bytes) {
       const char* u = cp.Utf8Of(b, len);
       out.append(u, static_cast<size_t>(len));
     } else {
-      AppendUtf8(out, b);
+      UTF8AppendChar(out, b);
     }
   }
   return out;
@@ -1679,12 +1668,12 @@ std::string UTF16ToUTF8(std::u16string_view Text) {
     uint32_t u = Text[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
         Text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
+      UTF8AppendChar(out, 0x10000 + ((u - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
       ++i;
       continue;
     }
     if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-    AppendUtf8(out, u);
+    UTF8AppendChar(out, u);
   }
   return out;
 }

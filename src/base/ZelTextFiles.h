@@ -99,9 +99,9 @@ void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::stri
 // Writes Text in Encoding, replacing the file (or appending to it) as one safe step: the
 // old file stays as it was when anything fails, and the result is false then.
 // Replacement: NoReplacement, or the text that replaces each character the encoding
-// cannot hold. Without a replacement the ASCII and single-byte encodings write "?" for such
-// a character (and leave out a combining mark they lack); ReplacedCount, when given,
-// receives how many characters were so replaced.
+// cannot hold. A text is composed first where EncodingComposesText. Without a replacement
+// the ASCII and code-page encodings write "?" for each character they cannot hold, a mark
+// too; ReplacedCount, when given, receives how many characters were so replaced.
 bool WriteTextFile(std::string_view Text, const std::string& FileName, TEncodingID Encoding,
                    bool WriteBOM, bool Append, std::string_view Replacement,
                    int64_t* ReplacedCount = nullptr);
@@ -137,11 +137,14 @@ public:
   // Writes what is left and replaces the file; false when anything failed.
   bool Commit();
   // How many characters the encoding could not hold and the conversion replaced with "?"
-  // (or left out, for combining marks) so far.
+  // so far.
   int64_t ReplacedCount() const { return FReplacedCount; }
 
 private:
-  bool Convert(std::string_view Piece);
+  // Converts a piece (Final: the last), composing it first where the encoding asks for
+  // that: the end of a piece from its last cut for composing waits for the next piece.
+  bool Convert(std::string_view Piece, bool Final);
+  bool ConvertComposed(std::string_view Piece);
   bool Fail();
 
   std::unique_ptr<TAtomicFileWriter> FWriter;
@@ -151,8 +154,11 @@ private:
   bool FReplace = false;
   bool FPassThrough = false;  // the bytes are the text's own
   bool FWhole = false;        // the encoding needs the whole text at once
+  bool FCompose = false;      // the text is composed before it is converted
   bool FOk = false;
   std::string FPending;       // text not yet converted: since the last safe cut
+  std::string FCarry;         // converted text not yet composed: since the last cut for that
+  std::string FComposed;
   std::string FReplaced;
   std::string FBytes;
   int64_t FReplacedCount = 0;
@@ -166,7 +172,12 @@ bool FindUnencodableChars(TEncodingID Encoding, std::string_view Text, TStrArray
 // The conversions the file routines use, on bytes in memory.
 // Bytes in Encoding (byte-order mark already removed) to UTF-8.
 std::string DecodeTextBytes(std::string_view Bytes, TEncodingID Encoding);
-// UTF-8 to the bytes of Encoding (with its byte-order mark when WriteBOM and it has one).
+// True for the encodings that cannot hold every character (ASCII and the code pages): a
+// text is composed (UTF8ComposeNFC) before it is put into them, so that a letter and its
+// mark become the page's one character for both where it has one.
+bool EncodingComposesText(TEncodingID Encoding);
+// UTF-8 to the bytes of Encoding (with its byte-order mark when WriteBOM and it has one),
+// composed first where EncodingComposesText.
 std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM);
 // The same, adding to Replaced the characters the encoding could not hold.
 std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM,
@@ -186,6 +197,25 @@ std::string Win1252ToUTF8(const TByteArr& Bytes);
 // (a lone surrogate becomes U+FFFD).
 std::u16string UTF8ToUTF16(std::string_view Text);
 std::string UTF16ToUTF8(std::u16string_view Text);
+
+// ===========================================================================================
+// Composition
+// ===========================================================================================
+
+// The text composed to Unicode normalization form C: a letter and the marks after it become
+// the one character that holds them where there is one ("a" and U+0308 become U+00E4), marks
+// take their canonical order, and a character with a canonical equivalent becomes that
+// (U+212B becomes U+00C5). A byte that begins no valid sequence stays as it is and composes
+// with nothing.
+std::string UTF8ComposeNFC(std::string_view Text);
+// True when composing leaves the text as it is, found without composing: it holds no
+// character that composition joins to the one before it or changes.
+bool UTF8NeedsNoComposing(std::string_view Text);
+// Where a text can be cut so that both sides composed give the whole text composed: the
+// first and the last position at which a character begins that composition never joins to
+// the one before it (Text.size() and 0 when there is none).
+size_t UTF8FirstComposeCut(std::string_view Text);
+size_t UTF8LastComposeCut(std::string_view Text);
 
 // ===========================================================================================
 // Line-break identifiers and parameters

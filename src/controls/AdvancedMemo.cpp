@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -155,26 +156,59 @@ std::string TAdvancedMemo::Text() const {
     return t.toStdString();
 }
 
-void TAdvancedMemo::SetText(const std::string& AText) {
+bool TAdvancedMemo::SetText(const std::string& AText) {
+    if (!Admits(MemoryNeeded(AText))) return false;
     // Line ends become paragraph breaks of the document, whichever convention the text uses.
     QString t = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setPlainText(ToDocumentIfNeeded(t));
+    QPlainTextEdit::setPlainText(ToDocumentIfNeeded(t));
+    return true;
 }
 
-int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
-    // Measured with Qt 6 as address space: the document holds the text in UTF-16 and a
-    // record of each line; while it takes the text, copies of it in UTF-16 exist besides;
-    // each line's layout takes a few hundred bytes more; and the allocator and the rest of
-    // the program want some room of their own.
+void TAdvancedMemo::setPlainText(const QString& AText) {
+    if (Admits(MemoryNeeded(AText))) QPlainTextEdit::setPlainText(AText);
+}
+
+namespace {
+
+// Measured with Qt 6 as address space: the document holds the text in UTF-16 and a record
+// of each line; while it takes the text (set, pasted or dropped), copies of it in UTF-16
+// exist besides; each line's layout takes a few hundred bytes more; and the allocator and
+// the rest of the program want some room of their own. Bytes counts the text in UTF-8,
+// Breaks its LF characters or its CR characters, whichever are more.
+int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks) {
     constexpr int64_t kPerByte = 8, kPerLine = 800, kReserve = int64_t(128) << 20;
+    return kPerByte * Bytes + kPerLine * (Breaks + 1) + kReserve;
+}
+
+}  // namespace
+
+int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
     const int64_t lf = std::count(AText.begin(), AText.end(), '\n');
     const int64_t cr = std::count(AText.begin(), AText.end(), '\r');
-    return kPerByte * int64_t(AText.size()) + kPerLine * (std::max(lf, cr) + 1) + kReserve;
+    return MemoryNeededFor(int64_t(AText.size()), std::max(lf, cr));
+}
+
+int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
+    // The length the text has in UTF-8: a surrogate pair is four bytes, two for each half.
+    int64_t bytes = 0, lf = 0, cr = 0;
+    for (const QChar c : AText) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : u < 0x800 || c.isSurrogate() ? 2 : 3;
+        lf += u == '\n';
+        cr += u == '\r';
+    }
+    return MemoryNeededFor(bytes, std::max(lf, cr));
 }
 
 bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNeeded(AText) <= AvailableMemoryBytes(); }
+
+bool TAdvancedMemo::Admits(int64_t Needed) {
+    if (Needed <= AvailableMemoryBytes()) return true;
+    if (OnTextTooLarge) OnTextTooLarge(this, Needed);
+    return false;
+}
 
 std::vector<std::string> TAdvancedMemo::Lines() const {
     std::vector<std::string> lines;
@@ -271,26 +305,53 @@ QMimeData* TAdvancedMemo::createMimeDataFromSelection() const {
 }
 
 void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
+    if (!Source || !Source->hasText() || isReadOnly()) {
+        QPlainTextEdit::insertFromMimeData(Source);
+        return;
+    }
+    // The text is taken from the source once (a selection of another program comes over
+    // the display connection each time), and goes into the document only when the memory
+    // for it is free.
+    const QString t = Source->text();
+    if (!Admits(MemoryNeeded(t))) return;
     // A large paste or drop keeps the wait cursor until its text is laid out and shown,
     // with the caret behind it scrolled into view as the editor does afterwards.
     std::optional<TWaitCursor> wait;
-    if (Source && Source->hasText()) {
-        const QString t = Source->text();
-        if (t.size() >= kWaitCursorChars) wait.emplace();
-        if (HasMarkRange(t)) {
-            QMimeData mapped;
-            mapped.setText(ToDocument(t));
-            QPlainTextEdit::insertFromMimeData(&mapped);
-        } else {
-            QPlainTextEdit::insertFromMimeData(Source);
-        }
-    } else {
-        QPlainTextEdit::insertFromMimeData(Source);
-    }
+    if (t.size() >= kWaitCursorChars) wait.emplace();
+    QMimeData own;
+    own.setText(ToDocumentIfNeeded(t));
+    QPlainTextEdit::insertFromMimeData(&own);
     if (wait) ensureCursorVisible();
 }
 
+void TAdvancedMemo::dropEvent(QDropEvent* E) {
+    // Checked before the editor takes the drop: a text moved within the memo is removed from
+    // its old place first, and would be lost if its new place then refused it.
+    const QMimeData* data = E->mimeData();
+    if (data && data->hasText() && !isReadOnly()) {
+        const QString t = data->text();
+        if (!Admits(MemoryNeeded(t))) {
+            E->ignore();
+            return;
+        }
+        // The same drop with the text taken once.
+        QMimeData own;
+        own.setText(t);
+        QDropEvent drop(E->position(), E->possibleActions(), &own, E->buttons(), E->modifiers(), E->type());
+        drop.setDropAction(E->dropAction());
+        QPlainTextEdit::dropEvent(&drop);
+        E->setDropAction(drop.dropAction());
+        E->setAccepted(drop.isAccepted());
+        return;
+    }
+    QPlainTextEdit::dropEvent(E);
+}
+
 void TAdvancedMemo::inputMethodEvent(QInputMethodEvent* E) {
+    if (!E->commitString().isEmpty() && !Admits(MemoryNeeded(E->commitString()))) {
+        E->accept();
+        return;
+    }
     if (HasMarkRange(E->commitString())) {
         QInputMethodEvent mapped(ToDocumentIfNeeded(E->preeditString()), E->attributes());
         mapped.setCommitString(ToDocument(E->commitString()), E->replacementStart(), E->replacementLength());

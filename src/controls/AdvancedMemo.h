@@ -22,6 +22,7 @@ public:
     using TAdvancedMemoCopyToClipboardProc =
         std::function<void(QObject* Sender, std::string& AClipboardText, bool& ACanCopy)>;
     using TAdvancedMemoZoomNotification = std::function<void(QObject* Sender, int ANewFontSize)>;
+    using TAdvancedMemoTextTooLargeNotification = std::function<void(QObject* Sender, int64_t ANeeded)>;
     using TKeyEvent = std::function<void(QObject* Sender, int Key, Qt::KeyboardModifiers Shift)>;
     using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button, int X, int Y)>;
 
@@ -31,6 +32,9 @@ public:
     TAdvancedMemoFirstVisibleLineChangeNotification OnFirstVisibleLineChange;
     TAdvancedMemoCopyToClipboardProc OnCopyToClipboard;
     TAdvancedMemoZoomNotification OnZoom;
+    // A text set, pasted or dropped that would not fit into the memory that is free is
+    // refused: the memo keeps its text and reports the memory the text would take (bytes).
+    TAdvancedMemoTextTooLargeNotification OnTextTooLarge;
     // The class library's own key-up and mouse-down events, raised after the notifications.
     TKeyEvent OnKeyUp;
     TMouseEvent OnMouseDown;
@@ -50,15 +54,20 @@ public:
 
     // The memory in bytes the memo takes to hold a text and lay it out (a few times the text,
     // and some hundred bytes for each of its lines), and whether the process can still take
-    // that much: a text that does not fit is refused before it is set, since the text
-    // document cannot recover from memory that runs out while it takes the text.
+    // that much: a text that does not fit is refused before it is set, pasted or dropped,
+    // since the text document cannot recover from memory that runs out while it takes the
+    // text.
     static int64_t MemoryNeeded(const std::string& AText);
+    static int64_t MemoryNeeded(const QString& AText);
     static bool TextFitsInMemory(const std::string& AText);
 
     // The whole text with CR LF line ends, and writing it in one call. The text comes
-    // back exactly as it was set, typed or pasted, every character included.
+    // back exactly as it was set, typed or pasted, every character included. SetText is
+    // false (and the memo unchanged) when the text is refused for the memory it would take.
     std::string Text() const;
-    void SetText(const std::string& AText);
+    bool SetText(const std::string& AText);
+    // The editor's own setter, through the same check as SetText.
+    void setPlainText(const QString& AText);
     std::vector<std::string> Lines() const;
     void Clear() { clear(); }
     // Caret position in characters from the start of the text.
@@ -87,9 +96,13 @@ protected:
     // Copy, cut and drag hand out the text as it is; paste and drop take it so.
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* Source) override;
+    void dropEvent(QDropEvent* E) override;
 
 private:
     int FLastFirstVisibleLine = -1;
+    // True when the memory a text needs (MemoryNeeded) is free; otherwise reports it
+    // (OnTextTooLarge) and is false.
+    bool Admits(int64_t Needed);
     void NotifyCaretChange();
     void CheckFirstVisibleLineChange();
     // Runs the copy hook; false when the hook forbids the copy or cut.

@@ -107,6 +107,45 @@ qreal DrawnLeft(const QTextLine& Line) {
     return left == std::numeric_limits<qreal>::max() ? Line.x() : left;
 }
 
+// The number of glyphs the line draws for the characters [From, To).
+int GlyphsIn(const QTextLine& Line, int From, int To) {
+    int n = 0;
+    for (const QGlyphRun& run : Line.glyphRuns(From, To - From)) n += int(run.glyphIndexes().size());
+    return n;
+}
+
+// Lays the line of a table cell out so that it ends at Want, where the next cell starts; the
+// cell's text ends at TextEnd, the blanks behind it come with it. A line takes as many glyphs
+// as it is given columns, and the more it is given, the further it reaches. A cell of one
+// glyph per character fits at once; otherwise the line laid out over the cell tells how many
+// glyphs the cell's text has (a ligature draws two characters as one). Only where that does
+// not hold (a character of more glyphs) is the count searched, halving the range each time:
+// never one step at a time, which would lay a long cell out once for each of its ligatures.
+void FitLine(QTextLine& Line, int TextEnd, int Want) {
+    const int start = Line.textStart();
+    const int most = 2 * (Want - start) + 8;
+    int lo = 1, hi = most, laidOut = 0;
+    // Lays the line out with Columns glyphs; true when it reaches Want.
+    auto reaches = [&](int Columns) {
+        Line.setNumColumns(Columns);
+        laidOut = Columns;
+        const int end = start + Line.textLength();
+        if (end >= Want) hi = std::min(hi, Columns);
+        else lo = std::max(lo, Columns + 1);
+        return end == Want;
+    };
+    if (reaches(std::clamp(TextEnd - start, 1, most))) return;
+    if (lo > laidOut && reaches(most)) return;
+    if (hi == laidOut) {
+        const int glyphs = GlyphsIn(Line, start, TextEnd);
+        if (glyphs >= lo && glyphs < hi && reaches(glyphs)) return;
+    }
+    while (lo < hi) reaches(lo + (hi - lo) / 2);
+    // The fewest glyphs that reach Want; all it is allowed when none does.
+    const int columns = std::min(lo, most);
+    if (laidOut != columns) Line.setNumColumns(columns);
+}
+
 }  // namespace
 
 qreal TMemoDocumentLayout::CaretShift(const QString& Text, const QTextLine& Line) {
@@ -302,8 +341,8 @@ bool TMemoDocumentLayout::LayoutTableRow(const QTextBlock& Block) {
 
     // One line for each cell with the blanks behind it (a line always takes the blanks that
     // follow its last character). A line holds at most as many glyphs as it is given columns,
-    // and a ligature is one glyph of two characters: the count is adjusted until the line
-    // ends where the next cell starts.
+    // and a ligature is one glyph of two characters: the line is given the number of glyphs
+    // of the cell's text, so that it ends where the next cell starts.
     std::vector<qreal> xs;
     tl->beginLayout();
     size_t k = 0;
@@ -315,12 +354,7 @@ bool TMemoDocumentLayout::LayoutTableRow(const QTextBlock& Block) {
         while (k + 1 < cells.size() && cells[k + 1].Start <= start) ++k;
         const TRowCell& cell = cells[k];
         const int want = k + 1 < cells.size() ? cells[k + 1].Start : int(text.size());
-        auto end = [&] { return line.textStart() + line.textLength(); };
-        int columns = std::max(1, cell.TextEnd - start);
-        line.setNumColumns(columns);
-        const int most = 2 * (want - start) + 8;
-        while (end() > want && columns > 1) line.setNumColumns(--columns);
-        while (end() < want && columns < most) line.setNumColumns(++columns);
+        FitLine(line, cell.TextEnd, want);
         // The left edge of the cell's characters as drawn (blanks have no glyphs).
         line.setPosition(QPointF(0, 0));
         xs.push_back(margin + qreal(cell.Column) * cellWidth - DrawnLeft(line));

@@ -86,7 +86,7 @@ size_t ValidSequenceLength(std::string_view Text, size_t I) {
   return Len;
 }
 
-void AppendRepaired(std::string& Out, std::string_view Text, bool Escape) {
+void AppendRepaired(std::string& Out, std::string_view Text, bool Escape, int64_t* Dropped) {
   size_t I = 0, Run = 0;
   const size_t N = Text.size();
   while (I < N) {
@@ -102,7 +102,10 @@ void AppendRepaired(std::string& Out, std::string_view Text, bool Escape) {
           case '"': Ent = "&quot;"; break;
           default:
             // Control characters markup cannot hold are left out.
-            if (C < 0x20 && C != '\t' && C != '\n' && C != '\r') Ent = "";
+            if (C < 0x20 && C != '\t' && C != '\n' && C != '\r') {
+              Ent = "";
+              if (Dropped) ++*Dropped;
+            }
             break;
         }
       }
@@ -131,16 +134,18 @@ void AppendRepaired(std::string& Out, std::string_view Text, bool Escape) {
 std::string DocRepairUTF8(std::string_view Text) {
   std::string R;
   R.reserve(Text.size());
-  AppendRepaired(R, Text, false);
+  AppendRepaired(R, Text, false, nullptr);
   return R;
 }
 
-void DocAppendEscapedMarkup(std::string& Out, std::string_view Text) { AppendRepaired(Out, Text, true); }
+void DocAppendEscapedMarkup(std::string& Out, std::string_view Text, int64_t* Dropped) {
+  AppendRepaired(Out, Text, true, Dropped);
+}
 
-std::string DocEscapeMarkup(std::string_view Text) {
+std::string DocEscapeMarkup(std::string_view Text, int64_t* Dropped) {
   std::string R;
   R.reserve(Text.size() + 16);
-  AppendRepaired(R, Text, true);
+  AppendRepaired(R, Text, true, Dropped);
   return R;
 }
 

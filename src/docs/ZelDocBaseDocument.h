@@ -578,9 +578,21 @@ private:
 // with a blank.
 std::string DocRepairUTF8(std::string_view Text);
 // "&", "<", ">", apostrophe and double quote as references ("&#39;" for the apostrophe,
-// which HTML 4 has no entity for), control characters other than tab, LF and CR left out,
-// then DocRepairUTF8.
-std::string DocEscapeMarkup(std::string_view Text);
-void DocAppendEscapedMarkup(std::string& Out, std::string_view Text);
+// which HTML 4 has no entity for), control characters other than tab, LF and CR left out
+// (and counted in Dropped, when given), then DocRepairUTF8.
+std::string DocEscapeMarkup(std::string_view Text, int64_t* Dropped = nullptr);
+void DocAppendEscapedMarkup(std::string& Out, std::string_view Text, int64_t* Dropped = nullptr);
 // Splits at CR LF only (a lone CR or LF stays in the text); an empty text gives one item.
 TStrArray DocSplitCRLF(std::string_view Text);
+// Hands the lines of Text to Each(Line, First) in order, cut at every line break: CR LF, a
+// lone CR or a lone LF. An empty text gives one empty line.
+template <class F>
+void DocEachLine(std::string_view Text, F&& Each) {
+  size_t Start = 0;
+  for (bool First = true;; First = false) {
+    const size_t P = Text.find_first_of("\r\n", Start);
+    Each(Text.substr(Start, P == std::string_view::npos ? P : P - Start), First);
+    if (P == std::string_view::npos) return;
+    Start = P + (Text[P] == '\r' && P + 1 < Text.size() && Text[P + 1] == '\n' ? 2 : 1);
+  }
+}

@@ -13,6 +13,10 @@
 
 class TDocBlockOut;
 
+// A cell the sheet readers hand on as they read it: its 0-based row and column and its
+// text (never empty; the callee may take it). False stops the reading.
+using TSheetCellFunc = std::function<bool(int32_t Row, int32_t Column, std::string& Text)>;
+
 class TDocBaseSpreadsheetMinimal {
 public:
   TDocBaseSpreadsheetMinimal();

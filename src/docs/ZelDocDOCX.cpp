@@ -96,17 +96,14 @@ void AppendStyledParagraphStart(std::string& S, std::string_view StyleID) {
   S += "\"></w:pStyle></w:pPr>";
 }
 
-// The text's lines (split at CR LF, and at a CR of its own, which readers would take as
-// a paragraph's end) as run text with line breaks between them.
+// The text's lines (split at CR LF, at a CR of its own, which readers would take as a
+// paragraph's end, and at a LF of its own, which they would show as a blank) as run text
+// with line breaks between them.
 void PutRunLines(std::string& S, std::string_view Text) {
-  size_t Start = 0;
-  for (;;) {
-    const size_t P = Text.find('\r', Start);
-    PutRunText(S, Text.substr(Start, P == std::string_view::npos ? P : P - Start));
-    if (P == std::string_view::npos) break;
-    S += "<w:br></w:br>";
-    Start = P + (P + 1 < Text.size() && Text[P + 1] == '\n' ? 2 : 1);
-  }
+  DocEachLine(Text, [&](std::string_view Line, bool First) {
+    if (!First) S += "<w:br></w:br>";
+    PutRunText(S, Line);
+  });
 }
 
 // Bit I set when byte I of the 16 at P is one that a run's text cannot take as it stands

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ZelDocHTMLEntities.h"
 #include "ZelTextFiles.h"
 
 namespace {
@@ -274,80 +275,67 @@ private:
 
 }  // namespace
 
-std::string DOMDecodeEntities(std::string_view Text) {
-  if (Text.find('&') == std::string_view::npos) return std::string(Text);
+namespace {
+
+// The longest reference decoded, "&" and ";" not counted: a character reference with a
+// few leading zeros, or the longest HTML name. A ";" is never looked for further away, so
+// decoding costs the same for every byte of a text, however many "&" it holds.
+constexpr size_t MaxEntityLength = 32;
+
+// The character of a reference's name (between "&" and ";"); 0 when it is none.
+uint32_t EntityCode(std::string_view Name, bool HTMLNames) {
+  if (Name.size() >= 2 && Name[0] == '#') {
+    const bool Hex = Name[1] == 'x' || Name[1] == 'X';
+    const std::string_view Digits = Name.substr(Hex ? 2 : 1);
+    uint32_t Code = 0;
+    if (Digits.empty()) return 0;
+    for (char D : Digits) {
+      int V;
+      if (D >= '0' && D <= '9') V = D - '0';
+      else if (Hex && D >= 'a' && D <= 'f') V = D - 'a' + 10;
+      else if (Hex && D >= 'A' && D <= 'F') V = D - 'A' + 10;
+      else return 0;
+      Code = Code * (Hex ? 16 : 10) + static_cast<uint32_t>(V);
+      if (Code > 0x10FFFF) return 0;
+    }
+    return Code >= 0xD800 && Code <= 0xDFFF ? 0 : Code;
+  }
+  if (Name == "amp") return '&';
+  if (Name == "lt") return '<';
+  if (Name == "gt") return '>';
+  if (Name == "quot") return '"';
+  if (Name == "apos") return '\'';
+  return HTMLNames ? HTMLEntityCodePoint(Name) : 0;
+}
+
+std::string DecodeEntities(std::string_view Text, bool HTMLNames) {
+  size_t Amp = Text.find('&');
+  if (Amp == std::string_view::npos) return std::string(Text);
   std::string Out;
   Out.reserve(Text.size());
   size_t I = 0;
-  while (I < Text.size()) {
-    const size_t Amp = Text.find('&', I);
-    if (Amp == std::string_view::npos) {
-      Out.append(Text.substr(I));
-      break;
-    }
+  while (Amp != std::string_view::npos) {
     Out.append(Text.substr(I, Amp - I));
-    const size_t Semi = Text.find(';', Amp + 1);
     I = Amp + 1;
-    if (Semi == std::string_view::npos || Semi - Amp > 12) {
+    const size_t Semi = Text.substr(I, MaxEntityLength + 1).find(';');
+    const uint32_t Code = Semi == std::string_view::npos ? 0 : EntityCode(Text.substr(I, Semi), HTMLNames);
+    if (Code != 0) {
+      Out += UTF8EncodeChar(Code);
+      I += Semi + 1;
+    } else {
       Out += '&';
-      continue;
     }
-    const std::string_view Name = Text.substr(Amp + 1, Semi - Amp - 1);
-    const char* Ch = nullptr;
-    if (Name == "amp") Ch = "&";
-    else if (Name == "lt") Ch = "<";
-    else if (Name == "gt") Ch = ">";
-    else if (Name == "quot") Ch = "\"";
-    else if (Name == "apos") Ch = "'";
-    if (Ch) {
-      Out += Ch;
-      I = Semi + 1;
-      continue;
-    }
-    if (Name.size() >= 2 && Name[0] == '#') {
-      const bool Hex = Name[1] == 'x' || Name[1] == 'X';
-      std::string_view Digits = Name.substr(Hex ? 2 : 1);
-      uint32_t Code = 0;
-      bool Ok = !Digits.empty();
-      for (char D : Digits) {
-        int V;
-        if (D >= '0' && D <= '9') V = D - '0';
-        else if (Hex && D >= 'a' && D <= 'f') V = D - 'a' + 10;
-        else if (Hex && D >= 'A' && D <= 'F') V = D - 'A' + 10;
-        else {
-          Ok = false;
-          break;
-        }
-        Code = Code * (Hex ? 16 : 10) + static_cast<uint32_t>(V);
-        if (Code > 0x10FFFF) {
-          Ok = false;
-          break;
-        }
-      }
-      if (Ok && Code != 0 && !(Code >= 0xD800 && Code <= 0xDFFF)) {
-        if (Code < 0x80) {
-          Out += static_cast<char>(Code);
-        } else if (Code < 0x800) {
-          Out += static_cast<char>(0xC0 | (Code >> 6));
-          Out += static_cast<char>(0x80 | (Code & 0x3F));
-        } else if (Code < 0x10000) {
-          Out += static_cast<char>(0xE0 | (Code >> 12));
-          Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-          Out += static_cast<char>(0x80 | (Code & 0x3F));
-        } else {
-          Out += static_cast<char>(0xF0 | (Code >> 18));
-          Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-          Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-          Out += static_cast<char>(0x80 | (Code & 0x3F));
-        }
-        I = Semi + 1;
-        continue;
-      }
-    }
-    Out += '&';
+    Amp = Text.find('&', I);
   }
+  Out.append(Text.substr(I));
   return Out;
 }
+
+}  // namespace
+
+std::string DOMDecodeEntities(std::string_view Text) { return DecodeEntities(Text, false); }
+
+std::string DOMDecodeHTMLEntities(std::string_view Text) { return DecodeEntities(Text, true); }
 
 int32_t AppendDOMNode(TDOMNodeArray& Arr, TDOMNode* Node) {
   Arr.push_back(Node);
@@ -656,6 +644,7 @@ bool TDocDOM::ParseText(std::string_view S) {
   // matches none of them is ignored without walking up the tree.
   std::unordered_map<std::string, int32_t> OpenNames;
   int32_t Depth = 0;
+  int64_t NodesLeft = MaxNodes;
   bool InTag = false, NameEndSet = false, TextStartSet = false;
   size_t TagStart = 0, NameEnd = 0, TextStart = 0;  // NameEnd: one past the name
   for (size_t I = Start; I < Len; ++I) {
@@ -664,6 +653,7 @@ bool TDocDOM::ParseText(std::string_view S) {
       InTag = true;
       TagStart = I + 1;
       if (TextStartSet) {
+        if (--NodesLeft < 0) return false;
         Current->AddChild(std::string(S.substr(TextStart, I - TextStart)), dntText, "");
         TextStartSet = false;
       }
@@ -700,6 +690,8 @@ bool TDocDOM::ParseText(std::string_view S) {
               Current = N->Parent;
             }
             if (!Current) Current = FDocument;
+          } else if (--NodesLeft < 0) {
+            return false;
           } else if (I >= 2 && S[I - 1] == '/') {
             std::string Clean;
             for (char Ch : Name)

@@ -20,7 +20,11 @@ using TDOMNodeArray = std::vector<TDOMNode*>;
 
 // The text with the predefined entities (&amp; &lt; &gt; &quot; &apos;) and character
 // references (&#N; &#xH;) replaced by their characters; anything else stays as written.
+// A reference is at most a few dozen bytes long: the time grows with the text's length
+// only, however many "&" it holds.
 std::string DOMDecodeEntities(std::string_view Text);
+// The same for HTML text: also the named references of HTML 4 (&uuml; &nbsp; &eacute; ...).
+std::string DOMDecodeHTMLEntities(std::string_view Text);
 
 // Appends the node and returns its index.
 int32_t AppendDOMNode(TDOMNodeArray& Arr, TDOMNode* Node);
@@ -95,6 +99,9 @@ public:
 
   // Elements nested deeper than this make ParseText fail with an empty tree.
   static constexpr int32_t DefaultMaxNestingDepth = 10000;
+  // The most nodes (elements and text runs) ParseText creates; unbounded by
+  // default. A reader of untrusted text sets it in proportion to its input.
+  static constexpr int64_t Unbounded = INT64_MAX;
 
   int32_t CodePage = 65001;
   TDOMNode* Document() const { return FDocument; }
@@ -102,9 +109,11 @@ public:
   bool CaseSensitive() const { return FCaseSensitive; }
   void SetCaseSensitive(bool Value);
   int32_t MaxNestingDepth = DefaultMaxNestingDepth;
+  int64_t MaxNodes = Unbounded;
 
   bool LoadFromFile(const std::string& FileName);
-  // True, except for text nested deeper than MaxNestingDepth (the tree is then empty).
+  // True, except for text nested deeper than MaxNestingDepth (the tree is then empty)
+  // and text with more than MaxNodes nodes (the tree then holds the nodes before).
   bool ParseText(std::string_view S);
   TDOMNode* NodeByPath(const std::string& Path) const;
   TDOMNode* FindNodeByTagName(const std::string& Name) const;

@@ -6,6 +6,7 @@
 #include <vector>
 #include <unordered_set>
 
+#include "ZelDocHTMLEntities.h"
 #include "ZelTextFiles.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEncodingID PageEncoding(int32_t Encoding) {
   switch (Encoding) {
     case encASCII: case encWinANSI: case encCP437: case encCP936: case encUTF16LE:
     case encUTF16BE: case encWin1250: case encWin1251: case encWin1252: case encWin1253:
-    case encLatin1: case encLatin2: case encUTF8: case encUTF8BOM:
+    case encLatin1: case encLatin2: case encUTF8: case encUTF8BOM: case encGB18030:
       return static_cast<TEncodingID>(Encoding);
     default:
       return encUTF8;
@@ -72,6 +73,7 @@ const char* PageCharset(TEncodingID Encoding) {
     case encWinANSI: case encWin1252: return "windows-1252";
     case encCP437: return "IBM437";
     case encCP936: return "GBK";
+    case encGB18030: return "GB18030";
     case encUTF16LE: return "UTF-16LE";
     case encUTF16BE: return "UTF-16BE";
     case encWin1250: return "windows-1250";
@@ -83,81 +85,11 @@ const char* PageCharset(TEncodingID Encoding) {
   }
 }
 
-// The names HTML gives characters (those of HTML 4, which every reader knows): the
-// characters A0-FF in order, then the others by code point.
-const char* const LatinNames[96] = {
-    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-    "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-    "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
-    "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
-    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-    "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
-
-struct TNamedChar {
-  uint32_t Cp;
-  const char* Name;
-};
-// Sorted by code point.
-const TNamedChar OtherNames[] = {
-    {0x152, "OElig"},   {0x153, "oelig"},   {0x160, "Scaron"},  {0x161, "scaron"},
-    {0x178, "Yuml"},    {0x192, "fnof"},    {0x2C6, "circ"},    {0x2DC, "tilde"},
-    {0x391, "Alpha"},   {0x392, "Beta"},    {0x393, "Gamma"},   {0x394, "Delta"},
-    {0x395, "Epsilon"}, {0x396, "Zeta"},    {0x397, "Eta"},     {0x398, "Theta"},
-    {0x399, "Iota"},    {0x39A, "Kappa"},   {0x39B, "Lambda"},  {0x39C, "Mu"},
-    {0x39D, "Nu"},      {0x39E, "Xi"},      {0x39F, "Omicron"}, {0x3A0, "Pi"},
-    {0x3A1, "Rho"},     {0x3A3, "Sigma"},   {0x3A4, "Tau"},     {0x3A5, "Upsilon"},
-    {0x3A6, "Phi"},     {0x3A7, "Chi"},     {0x3A8, "Psi"},     {0x3A9, "Omega"},
-    {0x3B1, "alpha"},   {0x3B2, "beta"},    {0x3B3, "gamma"},   {0x3B4, "delta"},
-    {0x3B5, "epsilon"}, {0x3B6, "zeta"},    {0x3B7, "eta"},     {0x3B8, "theta"},
-    {0x3B9, "iota"},    {0x3BA, "kappa"},   {0x3BB, "lambda"},  {0x3BC, "mu"},
-    {0x3BD, "nu"},      {0x3BE, "xi"},      {0x3BF, "omicron"}, {0x3C0, "pi"},
-    {0x3C1, "rho"},     {0x3C2, "sigmaf"},  {0x3C3, "sigma"},   {0x3C4, "tau"},
-    {0x3C5, "upsilon"}, {0x3C6, "phi"},     {0x3C7, "chi"},     {0x3C8, "psi"},
-    {0x3C9, "omega"},   {0x3D1, "thetasym"}, {0x3D2, "upsih"},  {0x3D6, "piv"},
-    {0x2002, "ensp"},   {0x2003, "emsp"},   {0x2009, "thinsp"}, {0x200C, "zwnj"},
-    {0x200D, "zwj"},    {0x200E, "lrm"},    {0x200F, "rlm"},    {0x2013, "ndash"},
-    {0x2014, "mdash"},  {0x2018, "lsquo"},  {0x2019, "rsquo"},  {0x201A, "sbquo"},
-    {0x201C, "ldquo"},  {0x201D, "rdquo"},  {0x201E, "bdquo"},  {0x2020, "dagger"},
-    {0x2021, "Dagger"}, {0x2022, "bull"},   {0x2026, "hellip"}, {0x2030, "permil"},
-    {0x2032, "prime"},  {0x2033, "Prime"},  {0x2039, "lsaquo"}, {0x203A, "rsaquo"},
-    {0x203E, "oline"},  {0x2044, "frasl"},  {0x20AC, "euro"},   {0x2111, "image"},
-    {0x2118, "weierp"}, {0x211C, "real"},   {0x2122, "trade"},  {0x2135, "alefsym"},
-    {0x2190, "larr"},   {0x2191, "uarr"},   {0x2192, "rarr"},   {0x2193, "darr"},
-    {0x2194, "harr"},   {0x21B5, "crarr"},  {0x21D0, "lArr"},   {0x21D1, "uArr"},
-    {0x21D2, "rArr"},   {0x21D3, "dArr"},   {0x21D4, "hArr"},   {0x2200, "forall"},
-    {0x2202, "part"},   {0x2203, "exist"},  {0x2205, "empty"},  {0x2207, "nabla"},
-    {0x2208, "isin"},   {0x2209, "notin"},  {0x220B, "ni"},     {0x220F, "prod"},
-    {0x2211, "sum"},    {0x2212, "minus"},  {0x2217, "lowast"}, {0x221A, "radic"},
-    {0x221D, "prop"},   {0x221E, "infin"},  {0x2220, "ang"},    {0x2227, "and"},
-    {0x2228, "or"},     {0x2229, "cap"},    {0x222A, "cup"},    {0x222B, "int"},
-    {0x2234, "there4"}, {0x223C, "sim"},    {0x2245, "cong"},   {0x2248, "asymp"},
-    {0x2260, "ne"},     {0x2261, "equiv"},  {0x2264, "le"},     {0x2265, "ge"},
-    {0x2282, "sub"},    {0x2283, "sup"},    {0x2284, "nsub"},   {0x2286, "sube"},
-    {0x2287, "supe"},   {0x2295, "oplus"},  {0x2297, "otimes"}, {0x22A5, "perp"},
-    {0x22C5, "sdot"},   {0x2308, "lceil"},  {0x2309, "rceil"},  {0x230A, "lfloor"},
-    {0x230B, "rfloor"}, {0x25CA, "loz"},    {0x2660, "spades"}, {0x2663, "clubs"},
-    {0x2665, "hearts"}, {0x2666, "diams"}};
-
 // The reference that stands for a character a page cannot hold: its HTML name where it
 // has one, else its hexadecimal number. (Some readers take a decimal reference from 128
 // to 255 as a byte of the page's code page, not as the character.)
 std::string CharacterReference(uint32_t Cp) {
-  const char* Name = nullptr;
-  if (Cp >= 0xA0 && Cp <= 0xFF) {
-    Name = LatinNames[Cp - 0xA0];
-  } else {
-    const auto* End = std::end(OtherNames);
-    const auto* It = std::lower_bound(std::begin(OtherNames), End, Cp,
-                                      [](const TNamedChar& N, uint32_t C) { return N.Cp < C; });
-    if (It != End && It->Cp == Cp) Name = It->Name;
-  }
-  if (Name) return std::string("&") + Name + ";";
+  if (const char* Name = HTMLEntityName(Cp)) return std::string("&") + Name + ";";
   char Buf[16];
   std::snprintf(Buf, sizeof Buf, "&#x%X;", static_cast<unsigned>(Cp));
   return Buf;
@@ -196,21 +128,40 @@ std::string WithCharacterReferences(std::string Html, TEncodingID Encoding, int6
   return R;
 }
 
-// Text as markup: escaped, each line break (CR LF, CR or LF) as a "br" element.
-void AppendHTMLText(std::string& Out, std::string_view Text) {
+// The page composed for a code page (UTF8ComposeNFC), in pieces that each end with a ">" of
+// the markup: a mark at the start of a text never joins the ">" before it.
+std::string ComposedPage(std::string Html) {
+  if (UTF8NeedsNoComposing(Html)) return Html;
+  std::string R;
+  R.reserve(Html.size());
+  const std::string_view Page = Html;
+  for (size_t Start = 0; Start < Page.size();) {
+    const size_t Gt = Page.find('>', Start);
+    const size_t End = Gt == std::string_view::npos ? Page.size() : Gt + 1;
+    const std::string_view Piece = Page.substr(Start, End - Start);
+    if (UTF8NeedsNoComposing(Piece)) R += Piece;
+    else R += UTF8ComposeNFC(Piece);
+    Start = End;
+  }
+  return R;
+}
+
+// Text as markup: escaped, each line break (CR LF, CR or LF) as a "br" element; control
+// characters markup cannot hold are left out and counted in Dropped.
+void AppendHTMLText(std::string& Out, std::string_view Text, int64_t* Dropped) {
   size_t Start = 0;
   for (;;) {
     const size_t P = Text.find_first_of("\r\n", Start);
-    DocAppendEscapedMarkup(Out, Text.substr(Start, P == std::string_view::npos ? P : P - Start));
+    DocAppendEscapedMarkup(Out, Text.substr(Start, P == std::string_view::npos ? P : P - Start), Dropped);
     if (P == std::string_view::npos) break;
     Out += "<br>";
     Start = P + (Text[P] == '\r' && P + 1 < Text.size() && Text[P + 1] == '\n' ? 2 : 1);
   }
 }
 
-std::string HTMLText(std::string_view Text) {
+std::string HTMLText(std::string_view Text, int64_t* Dropped) {
   std::string R;
-  AppendHTMLText(R, Text);
+  AppendHTMLText(R, Text, Dropped);
   return R;
 }
 
@@ -233,15 +184,18 @@ bool TDocHTML::SaveToFile(const std::string& FileName) {
   const TEncodingID Enc = PageEncoding(Encoding);
   // Readers take UTF-16 pages by their byte-order mark only.
   const bool BOM = WriteBOM || Enc == encUTF16LE || Enc == encUTF16BE;
-  int64_t Controls = 0;
-  const std::string Html = WithCharacterReferences(GetHTML(), Enc, Controls);
+  std::string Html = GetHTML();
+  if (EncodingComposesText(Enc)) Html = ComposedPage(std::move(Html));
+  int64_t Marked = 0;
+  Html = WithCharacterReferences(std::move(Html), Enc, Marked);
   const bool Ok = WriteTextFile(Html, FileName, Enc, BOM, false, NoReplacement, &ReplacedChars);
-  ReplacedChars += Controls;
+  ReplacedChars += Marked + FDroppedControls;
   return Ok;
 }
 
 std::string TDocHTML::GetHTML() {
   const std::string& LE = LineEndingHTML;
+  FDroppedControls = 0;
   std::string R;
   R += "<!DOCTYPE html>";
   R += LE;
@@ -270,7 +224,7 @@ std::string TDocHTML::GetHead() {
   R += LE;
   if (!DocumentTitle.empty()) {
     R += "<title>";
-    R += HTMLEscapeText(DocumentTitle);
+    R += DocEscapeMarkup(DocumentTitle, &FDroppedControls);
     R += "</title>";
     R += LE;
   }
@@ -372,7 +326,7 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
     switch (E.Kind) {
       case docContentText:
         Sync(On);
-        AppendHTMLText(Out, E.Text);
+        AppendHTMLText(Out, E.Text, &FDroppedControls);
         break;
       case docContentRaw: Out += E.Text; break;
       case docContentParagraph: {
@@ -380,12 +334,12 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
         const TDocParagraphStyle* S = E.Param == -1 ? nullptr : Styles()->Find(E.Param);
         if (S) {
           Out += "<p class=\"";
-          Out += HTMLEscapeText(S->StyleName);
+          Out += DocEscapeMarkup(S->StyleName, &FDroppedControls);
           Out += "\">";
         } else {
           Out += "<p>";
         }
-        AppendHTMLText(Out, E.Text);
+        AppendHTMLText(Out, E.Text, &FDroppedControls);
         Out += "</p>";
         Out += LE;
         break;
@@ -393,7 +347,7 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
       case 3: case 4: case 5: case 6: case 7: case 8: {
         EndParagraph();
         std::string L = std::to_string(E.Kind - 2);
-        Out += "<h" + L + ">" + HTMLText(E.Text) + "</h" + L + ">" + LE;
+        Out += "<h" + L + ">" + HTMLText(E.Text, &FDroppedControls) + "</h" + L + ">" + LE;
         break;
       }
       case docContentLineBreak:
@@ -429,10 +383,10 @@ void TDocHTML::AppendSectionHTML(std::string& Out, const TDocumentSection& Secti
         const std::string Target = HyperlinkTarget(E.Param);
         if (!Target.empty()) {
           Out += "<a href=\"";
-          DocAppendEscapedMarkup(Out, Target);
+          DocAppendEscapedMarkup(Out, Target, &FDroppedControls);
           Out += "\">";
         }
-        AppendHTMLText(Out, E.Text);
+        AppendHTMLText(Out, E.Text, &FDroppedControls);
         if (!Target.empty()) Out += "</a>";
         break;
       }
@@ -458,7 +412,7 @@ void TDocHTML::AppendTableHTML(std::string& Out, const TDocTable& Table) {
       // position is written as an empty cell.
       if (const TDocTableCell* Cell = Table.FindCell(R, C)) {
         if (const TDocumentSection* S = Cell->ContentIfCreated()) AppendSectionHTML(Out, *S);
-        else AppendHTMLText(Out, Cell->PlainText());
+        else AppendHTMLText(Out, Cell->PlainText(), &FDroppedControls);
       }
       Out += "</td>";
     }

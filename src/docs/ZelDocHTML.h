@@ -18,13 +18,14 @@ public:
   int32_t Encoding = 65001;
 
   // Writes the page in Encoding through the safe file write, declaring the encoding's
-  // registered charset name; characters the encoding cannot hold are written as numeric
-  // character references. Encodings browsers do not read (UTF-7, UTF-32 and those without a
-  // converter) are written as UTF-8. False when the file could not be written (the old file
-  // then stays as it was).
+  // registered charset name. In a code page the text is composed (NFC) first, and each
+  // character the page cannot hold is written as a character reference, or as "?" where
+  // readers would take a reference for another character (C1 control characters).
+  // Encodings browsers do not read (UTF-7, UTF-32 and those without a converter) are written
+  // as UTF-8. False when the file could not be written (the old file then stays as it was).
   bool SaveToFile(const std::string& FileName);
-  // Characters the last SaveToFile had to write as "?" (none in practice: they become
-  // character references).
+  // Characters the last SaveToFile could not write: those written as "?", and control
+  // characters that markup cannot hold, which are left out.
   int64_t ReplacedChars = 0;
 
   std::string GetHTML();
@@ -37,6 +38,7 @@ public:
 
 private:
   void AppendSectionHTML(std::string& Out, const TDocumentSection& Section);
+  int64_t FDroppedControls = 0;  // control characters the last GetHTML left out
   void AppendTableHTML(std::string& Out, const TDocTable& Table);
 };
 

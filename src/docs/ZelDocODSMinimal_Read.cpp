@@ -1,161 +1,330 @@
-// Reading the cell texts of an ODS spreadsheet's first table.
+// Reading the cell texts of an ODS spreadsheet's first table. The content part is read as
+// it is unpacked, element by element, without a tree of the whole part: what stays in
+// memory is one row and the table itself, bounded in proportion to the file.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "ZelDocDOM.h"
 #include "ZelDocODSMinimal.h"
+#include "ZelDocXMLPieces.h"
 #include "ZelZIPObjects.h"
 
 namespace {
 
 // The widest row spreadsheet programs make; repeated cells beyond it are dropped.
 constexpr int64_t MaxRowCells = 16384;
+// The most bytes of the content part read (the file's size bounds them far lower).
+constexpr uint64_t MaxStreamedEntrySize = 16ull * 1024 * 1024 * 1024;
 // The most blanks one <text:s> element stands for (a cell holds at most 32767 characters).
 constexpr int32_t MaxSpaceRun = 32767;
 
-// The text of one paragraph: its text with entities decoded, <text:s> as its blanks,
-// <text:tab> as a tab and <text:line-break> as a line break; the text inside any other
-// element (spans, links) counts, the markup does not.
-void AppendParagraphText(const TDOMNode* Paragraph, std::string& Out) {
-  std::vector<std::pair<const TDOMNode*, size_t>> Stack{{Paragraph, 0}};
-  while (!Stack.empty()) {
-    auto& [Node, Next] = Stack.back();
-    if (Next >= Node->Children.size()) {
-      Stack.pop_back();
-      continue;
-    }
-    const TDOMNode* C = Node->Children[Next++];
-    if (C->NodeType == dntText) {
-      Out += DOMDecodeEntities(C->NodeText);
-    } else if (C->TagName == "text:s") {
-      const int32_t N = std::clamp(C->GetAttributeInt("text:c", 1), 1, MaxSpaceRun);
-      Out.append(static_cast<size_t>(N), ' ');
-    } else if (C->TagName == "text:tab") {
-      Out += '\t';
-    } else if (C->TagName == "text:line-break") {
-      Out += '\n';
-    } else if (C->TagName != "office:annotation" && C->TagName != "text:note") {
-      Stack.push_back({C, 0});
-    }
-  }
+// An integer attribute as spreadsheet programs read it: trimmed, the default when it is
+// no number.
+int32_t IntAttribute(std::string_view Raw, int32_t Default) {
+  int32_t V;
+  return TryStrToInt(TrimStr(DOMDecodeEntities(Raw)), V) ? V : Default;
 }
 
-// A cell's text: all its paragraphs joined by line breaks; without a paragraph, its
-// string value.
-std::string CellText(TDOMNode* Cell) {
-  std::string Text;
-  bool Any = false;
-  for (const TDOMNode* C : Cell->Children) {
-    if (C->NodeType == dntText || (C->TagName != "text:p" && C->TagName != "text:h")) continue;
-    if (Any) Text += '\n';
-    AppendParagraphText(C, Text);
-    Any = true;
+// The elements of the content on the way to the first table, by depth.
+constexpr std::string_view TablePath[] = {"document-content", "body", "spreadsheet", "table"};
+constexpr int32_t TableDepth = 4;
+
+// The first table's cells with a value, handed on as they come. Empty cells and rows cost
+// nothing until a value follows them: spreadsheet programs end every row with the rest of
+// the sheet's columns as one repeated empty cell and the table with the rest of its rows,
+// and neither belongs to the table read. Repeated cells and rows that hold values stand as
+// often as they are repeated.
+struct TContentHandler {
+  TContentHandler(int64_t AMaxCells, int64_t AMaxTextBytes, const TSheetCellFunc& AOnCell,
+                  const std::atomic<bool>* AStop)
+      : MaxCells(AMaxCells), MaxTextBytes(AMaxTextBytes), OnCell(AOnCell), Stop(AStop) {}
+  int64_t MaxCells, MaxTextBytes;
+  const TSheetCellFunc& OnCell;
+  const std::atomic<bool>* Stop;
+  const char* Error = nullptr;
+  bool Ended = false;  // OnCell asked to stop
+
+  int32_t Depth = 0;
+  int32_t PathDepth = 0;  // how many elements of TablePath the open elements follow
+  bool SawTable = false, InTable = false, TableEnded = false;
+  int64_t RowIndex = 0;  // the sheet row of the next row element
+  int64_t CellsGiven = 0, TextBytes = 0;
+
+  // The row being read: its repetition, the column of its next cell and its cells with
+  // a value.
+  int32_t RowDepth = 0;  // 0: not in a row
+  int64_t RowRepeat = 1, Column = 0;
+  std::vector<std::pair<int32_t, std::string>> Cells;
+
+  // The cell being read.
+  int32_t CellDepth = 0;  // 0: not in a cell
+  int64_t CellRepeat = 1;
+  bool Covered = false;  // a cell a merged one covers: it keeps its place, empty
+  bool HaveStringValue = false;
+  std::string StringValue, ValueType, Value, DateValue, TimeValue, BooleanValue;
+  std::string CellText;
+  bool AnyParagraph = false;
+  int32_t ParagraphDepth = 0;  // 0: not in a paragraph
+  int32_t SkipDepth = 0;       // inside an annotation or note of a paragraph
+  std::string Raw;             // text of the paragraph not yet decoded
+
+  bool Stopped() const { return Error || Ended || (Stop && Stop->load(std::memory_order_relaxed)); }
+
+  void Start(std::string_view Name, std::string_view Tag) {
+    ++Depth;
+    if (!InTable) {
+      if (!SawTable && PathDepth == Depth - 1 && Depth <= TableDepth && Name == TablePath[Depth - 1]) {
+        PathDepth = Depth;
+        if (Depth == TableDepth) SawTable = InTable = true;
+      }
+      return;
+    }
+    if (CellDepth > 0) {
+      CellPart(Name, Tag);
+      return;
+    }
+    if (Name == "table-row") {
+      if (RowDepth > 0) return;
+      RowDepth = Depth;
+      RowRepeat = 1;
+      XMLEachAttribute(Tag, [&](std::string_view A, std::string_view V) {
+        if (A == "table:number-rows-repeated") RowRepeat = std::clamp<int64_t>(IntAttribute(V, 1), 1, TDocBaseSpreadsheetMinimal::MaxSheetRows);
+      });
+      Column = 0;
+      Cells.clear();
+    } else if (RowDepth > 0 && Depth == RowDepth + 1 && (Name == "table-cell" || Name == "covered-table-cell")) {
+      StartCell(Tag, Name == "covered-table-cell");
+    }
   }
-  if (!Any && Cell->HasAttribute("office:string-value"))
-    Text = DOMDecodeEntities(Cell->GetAttribute("office:string-value"));
-  return Text;
-}
+
+  void End(std::string_view Name) {
+    const int32_t Closing = Depth;
+    if (Depth > 0) --Depth;
+    if (!InTable) {
+      if (PathDepth >= Closing) PathDepth = Closing - 1;
+      return;
+    }
+    if (CellDepth > 0) {
+      if (Closing == CellDepth) EndCell();
+      else CellPartEnd(Name, Closing);
+      return;
+    }
+    if (RowDepth > 0 && Closing == RowDepth) {
+      EndRow();
+    } else if (Closing == TableDepth) {
+      InTable = false;
+      TableEnded = true;
+      PathDepth = Closing - 1;
+    }
+  }
+
+  void Text(std::string_view T) {
+    if (ParagraphDepth > 0 && SkipDepth == 0) {
+      Raw.append(T);
+      CheckCellSize();
+    }
+  }
+
+  // One cell's text is bounded on its own: no cell of a spreadsheet comes near it.
+  void CheckCellSize() {
+    if (Raw.size() + CellText.size() > SheetMaxCellText) Error = "a cell holds too much text";
+  }
+
+  void StartCell(std::string_view Tag, bool ACovered) {
+    CellDepth = Depth;
+    Covered = ACovered;
+    CellRepeat = 1;
+    HaveStringValue = false;
+    StringValue.clear();
+    ValueType.clear();
+    Value.clear();
+    DateValue.clear();
+    TimeValue.clear();
+    BooleanValue.clear();
+    CellText.clear();
+    AnyParagraph = false;
+    XMLEachAttribute(Tag, [&](std::string_view A, std::string_view V) {
+      if (A == "table:number-columns-repeated") {
+        // As LibreOffice reads it: a count below 1 stands for one cell.
+        CellRepeat = std::max<int64_t>(IntAttribute(V, 1), 1);
+      } else if (A == "office:string-value") {
+        HaveStringValue = true;
+        StringValue = DOMDecodeEntities(V);
+      } else if (A == "office:value-type") {
+        ValueType = V;
+      } else if (A == "office:value") {
+        Value = DOMDecodeEntities(V);
+      } else if (A == "office:date-value") {
+        DateValue = DOMDecodeEntities(V);
+      } else if (A == "office:time-value") {
+        TimeValue = DOMDecodeEntities(V);
+      } else if (A == "office:boolean-value") {
+        BooleanValue = DOMDecodeEntities(V);
+      }
+    });
+  }
+
+  void FlushRaw() {
+    if (Raw.empty()) return;
+    CellText += DOMDecodeEntities(Raw);
+    Raw.clear();
+  }
+
+  // An element inside a cell: a paragraph of it, or something inside a paragraph.
+  void CellPart(std::string_view Name, std::string_view Tag) {
+    if (ParagraphDepth == 0) {
+      if (Depth == CellDepth + 1 && (Name == "p" || Name == "h")) {
+        if (AnyParagraph) CellText += '\n';
+        AnyParagraph = true;
+        ParagraphDepth = Depth;
+      }
+      return;
+    }
+    if (SkipDepth > 0) return;
+    FlushRaw();
+    if (Name == "s") {
+      int32_t N = 1;
+      XMLEachAttribute(Tag, [&](std::string_view A, std::string_view V) {
+        if (A == "text:c") N = IntAttribute(V, 1);
+      });
+      CellText.append(static_cast<size_t>(std::clamp(N, 1, MaxSpaceRun)), ' ');
+      CheckCellSize();
+    } else if (Name == "tab") {
+      CellText += '\t';
+    } else if (Name == "line-break") {
+      CellText += '\n';
+    } else if (Name == "annotation" || Name == "note") {
+      SkipDepth = Depth;
+    }
+  }
+
+  void CellPartEnd(std::string_view, int32_t Closing) {
+    if (SkipDepth > 0) {
+      if (Closing == SkipDepth) SkipDepth = 0;
+      return;
+    }
+    if (ParagraphDepth == 0) return;
+    FlushRaw();
+    if (Closing == ParagraphDepth) ParagraphDepth = 0;
+  }
+
+  // The text a typed cell shows when its paragraphs hold none: numbers as a cell of the
+  // General format shows them, booleans as TRUE or FALSE, dates and times as written.
+  std::string TypedValueText() const {
+    if (ValueType == "float" || ValueType == "percentage" || ValueType == "currency")
+      return Value.empty() ? std::string() : SheetNumberText(Value);
+    if (ValueType == "date") return DateValue;
+    if (ValueType == "time") return TimeValue;
+    if (ValueType == "boolean") {
+      const std::string B = TrimStr(BooleanValue.empty() ? Value : BooleanValue);
+      if (B == "true" || B == "1") return "TRUE";
+      if (B == "false" || B == "0") return "FALSE";
+      return B;
+    }
+    return std::string();
+  }
+
+  void EndCell() {
+    FlushRaw();
+    CellDepth = ParagraphDepth = SkipDepth = 0;
+    std::string Shown = std::move(CellText);
+    CellText.clear();
+    if (Shown.empty()) Shown = HaveStringValue && !AnyParagraph ? StringValue : TypedValueText();
+    if (Covered) Shown.clear();
+    const int64_t Repeat = std::min<int64_t>(CellRepeat, MaxRowCells - Column);
+    if (Repeat <= 0) return;
+    if (!Shown.empty()) {
+      for (int64_t K = 0; K < Repeat; ++K) {
+        // A repeated cell copies its text each time: bound what that adds up to.
+        if (!Count(1, static_cast<int64_t>(Shown.size()))) return;
+        Cells.emplace_back(static_cast<int32_t>(Column + K), Shown);
+      }
+    }
+    Column += Repeat;
+  }
+
+  // Counts cells and text about to be handed on; false (Error set) beyond the bounds.
+  bool Count(int64_t N, int64_t Bytes) {
+    CellsGiven += N;
+    TextBytes += Bytes;
+    if (TextBytes > MaxTextBytes) Error = "the table holds too much text";
+    else if (CellsGiven > MaxCells) Error = "the table has too many cells";
+    return Error == nullptr;
+  }
+
+  void EndRow() {
+    RowDepth = 0;
+    const int64_t First = RowIndex;
+    RowIndex += RowRepeat;
+    if (Cells.empty() || First >= TDocBaseSpreadsheetMinimal::MaxSheetRows) return;  // rows beyond the largest sheet are dropped
+    const int64_t Copies = std::min<int64_t>(RowRepeat, TDocBaseSpreadsheetMinimal::MaxSheetRows - First);
+    int64_t RowBytes = 0;
+    for (const auto& C : Cells) RowBytes += static_cast<int64_t>(C.second.size());
+    // The first copy was counted while the row was read.
+    if (Copies > 1 && !Count((Copies - 1) * static_cast<int64_t>(Cells.size()), (Copies - 1) * RowBytes)) return;
+    for (int64_t K = 0; K < Copies && !Ended; ++K) {
+      const bool Last = K + 1 == Copies;
+      for (auto& [Col, Kept] : Cells) {
+        std::string Given = Last ? std::move(Kept) : Kept;
+        if (!OnCell(static_cast<int32_t>(First + K), Col, Given)) {
+          Ended = true;
+          break;
+        }
+      }
+      if (!Ended && Stop && Stop->load(std::memory_order_relaxed)) Ended = true;
+    }
+    Cells.clear();
+  }
+};
 
 }  // namespace
 
-bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
-  SetData(TStrArray2D());
+bool TDocODSMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
+                               const std::atomic<bool>* Stop) {
+  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
+  return ReadCellsWithin(FileName, Budget, OnCell, Stop);
+}
+
+bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBudget& Budget,
+                                     const TSheetCellFunc& OnCell, const std::atomic<bool>* Stop) {
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
-  std::string Content;
+  TContentHandler Content(MaxReadCells, MaxReadTextBytes, OnCell, Stop);
   try {
     TZipFileExtractor Z(FileName);
-    Z.MaxEntrySize = MaxReadEntrySize;
-    Z.ExtractFile("content.xml", Content);
+    TXMLPieceReader<TContentHandler> Reader(Content);
+    if (!FeedPackedPart(Z, "content.xml", MaxStreamedEntrySize, Budget, Reader, Content.Error,
+                        "the content unpacks to more than the file's size allows"))
+      return false;
+    if (Reader.TagTooLong()) {
+      ErrorText = "the content is damaged";
+      return false;
+    }
   } catch (const std::exception& E) {
     ErrorText = E.what();
     return false;
   }
-  if (Content.empty()) return false;
-  TDocDOM Dom;
-  if (!Dom.ParseText(Content)) {
-    ErrorText = "content nested too deeply";
+  if (Content.Error) {
+    ErrorText = Content.Error;
     return false;
   }
-  Content.clear();
-  TDOMNode* Table =
-      Dom.NodeByPath("office:document-content/office:body/office:spreadsheet/table:table");
-  if (!Table) return false;
-
-  // Empty cells and rows cost nothing until a value follows them: spreadsheet programs
-  // end every row with the rest of the sheet's columns as one repeated empty cell and the
-  // table with the rest of its rows, and neither belongs to the table read. Repeated
-  // cells and rows that hold values stand as often as they are repeated.
-  int64_t Total = 0, TextBytes = 0;
-  size_t Width = 0;
-  int64_t EmptyRows = 0;
-  auto Refuse = [&](const char* Why) {
-    Data.clear();
-    ErrorText = Why;
+  if (Content.Stopped() || !Content.SawTable) return false;
+  // A table cut off inside its rows is damaged: what it holds is not all.
+  if (!Content.TableEnded) {
+    ErrorText = "the content ends inside its table";
     return false;
-  };
-  // Counts cells and text about to be stored; false when they go beyond the bounds.
-  auto Budget = [&](int64_t Cells, int64_t Bytes) {
-    Total += Cells;
-    TextBytes += Bytes;
-    return Total <= MaxReadCells && TextBytes <= MaxReadTextBytes;
-  };
-  TDOMNodeArray Rows;
-  Table->GetNodesByTagName("table:table-row", Rows);
-  for (TDOMNode* RowNode : Rows) {
-    const int64_t RowRepeat =
-        std::clamp<int64_t>(RowNode->GetAttributeInt("table:number-rows-repeated", 1), 1, MaxSheetRows);
-    TStrArray Row;
-    int64_t EmptyCells = 0;
-    // The row's cells in order; a cell covered by a merged one keeps its place as an
-    // empty cell.
-    for (TDOMNode* Cell : RowNode->Children) {
-      if (Cell->NodeType == dntText) continue;
-      std::string Text;
-      if (Cell->TagName == "table:table-cell") Text = CellText(Cell);
-      else if (Cell->TagName != "table:covered-table-cell") continue;
-      const int64_t Room = MaxRowCells - static_cast<int64_t>(Row.size()) - EmptyCells;
-      const int64_t Repeat =
-          std::min<int64_t>(Cell->GetAttributeInt("table:number-columns-repeated", 1), Room);
-      if (Repeat <= 0) continue;
-      if (Text.empty()) {
-        EmptyCells += Repeat;
-        continue;
-      }
-      // A repeated cell copies its text each time: bound what that adds up to.
-      if (!Budget(EmptyCells + Repeat, Repeat * static_cast<int64_t>(Text.size())))
-        return Refuse(TextBytes > MaxReadTextBytes ? "the table holds too much text"
-                                                   : "the table has too many cells");
-      Row.resize(Row.size() + static_cast<size_t>(EmptyCells));
-      EmptyCells = 0;
-      for (int64_t K = 1; K < Repeat; ++K) Row.push_back(Text);
-      Row.push_back(std::move(Text));
-    }
-    if (Row.empty()) {
-      EmptyRows += RowRepeat;
-      continue;
-    }
-    const int64_t Before = static_cast<int64_t>(Data.size()) + EmptyRows;
-    if (Before >= MaxSheetRows) break;  // rows beyond the largest sheet are dropped
-    const int64_t Copies = std::min<int64_t>(RowRepeat, MaxSheetRows - Before);
-    int64_t RowBytes = 0;
-    for (const std::string& T : Row) RowBytes += static_cast<int64_t>(T.size());
-    // The first copy was counted while the row was read.
-    if (!Budget((Copies - 1) * static_cast<int64_t>(Row.size()), (Copies - 1) * RowBytes))
-      return Refuse(TextBytes > MaxReadTextBytes ? "the table holds too much text"
-                                                 : "the table has too many cells");
-    Width = std::max(Width, Row.size());
-    // Every row is made as wide as the widest at the end: bound the table that gives.
-    if ((Before + Copies) * static_cast<int64_t>(Width) > MaxReadCells)
-      return Refuse("the table has too many cells");
-    Data.resize(static_cast<size_t>(Before));
-    EmptyRows = 0;
-    for (int64_t K = 1; K < Copies; ++K) Data.push_back(Row);
-    Data.push_back(std::move(Row));
   }
-  for (TStrArray& R : Data) R.resize(Width);
   return true;
+}
+
+bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
+  SetData(TStrArray2D());
+  return LoadSheetTable(FileName, Data, MaxReadCells, "the table has too many cells", ErrorText,
+                        [&](TPackedReadBudget& Budget, const TSheetCellFunc& OnCell) {
+                          return ReadCellsWithin(FileName, Budget, OnCell);
+                        });
 }

@@ -110,10 +110,10 @@ void AppendPngChunk(std::string& Out, const char* Type, const std::string& Data)
 
 std::string OdtParagraphMarkup(std::string_view Text) {
   std::string R;
-  TStrArray Lines = DocSplitCRLF(Text);
-  for (size_t L = 0; L < Lines.size(); ++L) {
-    if (L > 0) R += "<text:line-break />";
-    const std::string& Line = Lines[L];
+  // Every line break (CR LF, or a lone CR or LF, which readers would show as a blank) is a
+  // line break element.
+  DocEachLine(Text, [&](std::string_view Line, bool First) {
+    if (!First) R += "<text:line-break />";
     size_t I = 0;
     const size_t N = Line.size();
     while (I < N) {
@@ -139,11 +139,11 @@ std::string OdtParagraphMarkup(std::string_view Text) {
       } else {
         size_t J = I;
         while (J < N && Line[J] != ' ' && Line[J] != '\t') ++J;
-        AppendXMLEscaped(R, std::string_view(Line).substr(I, J - I));
+        AppendXMLEscaped(R, Line.substr(I, J - I));
         I = J;
       }
     }
-  }
+  });
   return R;
 }
 

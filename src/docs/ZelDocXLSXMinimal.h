@@ -1,6 +1,7 @@
 // One-sheet XLSX workbook writer (Office Open XML, transitional SpreadsheetML).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "ZelDocBaseSpreadsheetMinimal.h"
 
 class TDocBlockOut;
+struct TPackedReadBudget;
 
 class TDocXLSXMinimal : public TDocBaseSpreadsheetMinimal {
 public:
@@ -26,8 +28,18 @@ public:
   // stored value as its formula ("=SUM(A1:A3)"). The worksheet is read as it is unpacked,
   // without holding the whole part. True when the worksheet has its sheet data; false for
   // a missing or damaged file (ErrorText says why when the archive could not be read) and
-  // for a sheet beyond MaxReadCells cells or MaxReadTextBytes bytes of text.
+  // for a sheet beyond MaxReadCells cells or MaxReadTextBytes bytes of text. What a file
+  // may cost is bounded in proportion to its size as well (TPackedReadBudget): a small
+  // file that unpacks to far more, or whose shared strings or table would take far more
+  // memory, is refused with ErrorText saying so.
   bool LoadFromFile(const std::string& FileName);
+  // Hands each cell of the first worksheet that has a value to OnCell as it is read, in
+  // the worksheet's order, without building the table (the table stays as it is). Stop,
+  // when given, is looked at between any two elements. True when the worksheet was read
+  // to its end; false when it is missing or damaged or beyond the bounds (ErrorText says
+  // why), or when OnCell or Stop ended the reading (ErrorText empty).
+  bool ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
+                 const std::atomic<bool>* Stop = nullptr);
   // Bounds of what LoadFromFile builds: a sheet larger than this in cells is refused, and
   // shared strings larger than MaxReadEntrySize are not unpacked.
   static constexpr int64_t MaxReadCells = 4 * 1024 * 1024;
@@ -43,6 +55,8 @@ public:
   TStrStrArray Links;
 
 private:
+  bool ReadCellsWithin(const std::string& FileName, TPackedReadBudget& Budget, const TSheetCellFunc& OnCell,
+                       const std::atomic<bool>* Stop = nullptr);
   // What writing the rows needs, shared with the threads that make pieces of them.
   struct TSheetRows;
   void WriteSheetXML(TDocBlockOut& Out);

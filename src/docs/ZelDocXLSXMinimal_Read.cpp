@@ -1,15 +1,19 @@
 // Reading the cell texts of an XLSX workbook's first worksheet. The worksheet and the
 // shared strings are read as they are unpacked, element by element, without a tree of
-// the whole part: what stays in memory is the table itself.
+// the whole part: what stays in memory is the shared strings and the table itself, both
+// bounded in proportion to the file.
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "ZelDocDOM.h"
 #include "ZelDocXLSXMinimal.h"
+#include "ZelDocXMLPieces.h"
 #include "ZelZIPObjects.h"
 
 namespace {
@@ -17,174 +21,37 @@ namespace {
 // The largest sheet spreadsheet programs make: 16384 columns, 1048576 rows.
 constexpr int32_t MaxSheetColumns = 16384;
 constexpr int32_t MaxSheetRows = 1048576;
-// The most bytes of a worksheet part read: its size costs time, not memory (the most cells
-// read, at a few hundred bytes of markup each, stay well below it).
-constexpr uint64_t MaxStreamedEntrySize = 1ull * 1024 * 1024 * 1024;
-// A single tag longer than this is no tag of a spreadsheet.
-constexpr size_t MaxTagSize = 16 * 1024 * 1024;
+// The most bytes of a worksheet part read (the file's size bounds them far lower).
+constexpr uint64_t MaxStreamedEntrySize = 16ull * 1024 * 1024 * 1024;
 
-// The value of the attribute Name in the text of a start tag (after the element name);
-// empty when it is not there.
-std::string TagAttribute(std::string_view Tag, std::string_view Name) {
-  size_t I = 0;
-  const size_t N = Tag.size();
-  auto Blank = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
-  while (I < N) {
-    while (I < N && (Blank(Tag[I]) || Tag[I] == '/')) ++I;
-    const size_t NameStart = I;
-    while (I < N && !Blank(Tag[I]) && Tag[I] != '=') ++I;
-    const std::string_view AttrName = Tag.substr(NameStart, I - NameStart);
-    while (I < N && Blank(Tag[I])) ++I;
-    if (I >= N || Tag[I] != '=') continue;
-    ++I;
-    while (I < N && Blank(Tag[I])) ++I;
-    if (I >= N || (Tag[I] != '"' && Tag[I] != '\'')) continue;
-    const char Quote = Tag[I++];
-    const size_t End = Tag.find(Quote, I);
-    if (End == std::string_view::npos) return std::string();
-    if (AttrName == Name) return DOMDecodeEntities(Tag.substr(I, End - I));
-    I = End + 1;
-  }
-  return std::string();
-}
-
-// Walks XML text handed over in pieces and tells the handler of every start tag (local
-// name, the tag's text after the name, whether it closes itself), end tag and text, as
-// written (the handler decodes). Comments, processing instructions and declarations are
-// skipped; CDATA content comes as text with its ampersands escaped.
-template <class THandler>
-class TXMLPieceReader {
-public:
-  explicit TXMLPieceReader(THandler& H) : FH(H) {}
-
-  // False when a tag grows beyond any plausible size or the handler stops.
-  bool Feed(std::string_view Piece) {
-    FBuf.append(Piece);
-    const char* B = FBuf.data();
-    const char* P = B + FPos;
-    const char* E = B + FBuf.size();
-    while (P < E && !FH.Stopped()) {
-      if (*P != '<') {
-        const void* L = std::memchr(P, '<', static_cast<size_t>(E - P));
-        const char* T = L ? static_cast<const char*>(L) : E;
-        FH.Text(std::string_view(P, static_cast<size_t>(T - P)));
-        P = T;
-        continue;
-      }
-      const std::string_view Rest(P, static_cast<size_t>(E - P));
-      if (Rest.size() < 2) break;
-      if (P[1] == '!' || P[1] == '?') {
-        std::string_view Close = P[1] == '?' ? "?>" : ">";
-        size_t From = 2;
-        const bool MayBeLonger = Rest.size() < 9;
-        if (Rest.substr(0, 4) == "<!--") {
-          Close = "-->";
-          From = 4;
-        } else if (Rest.substr(0, 9) == "<![CDATA[") {
-          Close = "]]>";
-          From = 9;
-        } else if (P[1] == '!' && MayBeLonger && (std::string_view("<![CDATA[").substr(0, Rest.size()) == Rest ||
-                                                  std::string_view("<!--").substr(0, Rest.size()) == Rest)) {
-          break;  // the start of a comment or CDATA section: wait for more
-        }
-        const size_t End = Rest.find(Close, From);
-        if (End == std::string_view::npos) break;
-        if (Close == "]]>") {
-          std::string Escaped;
-          for (char C : Rest.substr(From, End - From)) {
-            if (C == '&') Escaped += "&amp;";
-            else if (C == '<') Escaped += "&lt;";
-            else Escaped += C;
-          }
-          FH.Text(Escaped);
-        }
-        P += End + Close.size();
-        continue;
-      }
-      // An element tag: it ends at the first ">" outside a quoted attribute value.
-      const char* Q = P + 1;
-      char Quote = 0;
-      while (Q < E) {
-        const char C = *Q;
-        if (Quote) {
-          if (C == Quote) Quote = 0;
-        } else if (C == '"' || C == '\'') {
-          Quote = C;
-        } else if (C == '>') {
-          break;
-        }
-        ++Q;
-      }
-      if (Q >= E) break;
-      std::string_view Tag(P + 1, static_cast<size_t>(Q - P - 1));
-      P = Q + 1;
-      const bool IsEnd = !Tag.empty() && Tag.front() == '/';
-      if (IsEnd) Tag.remove_prefix(1);
-      const bool SelfClosing = !IsEnd && !Tag.empty() && Tag.back() == '/';
-      if (SelfClosing) Tag.remove_suffix(1);
-      size_t NameEnd = 0;
-      while (NameEnd < Tag.size() && Tag[NameEnd] != ' ' && Tag[NameEnd] != '\t' &&
-             Tag[NameEnd] != '\r' && Tag[NameEnd] != '\n')
-        ++NameEnd;
-      std::string_view Name = Tag.substr(0, NameEnd);
-      const size_t Colon = Name.find(':');
-      if (Colon != std::string_view::npos) Name.remove_prefix(Colon + 1);
-      if (IsEnd) {
-        FH.End(Name);
-      } else {
-        FH.Start(Name, Tag.substr(NameEnd));
-        if (SelfClosing) FH.End(Name);
-      }
-    }
-    FPos = static_cast<size_t>(P - B);
-    if (FPos == FBuf.size()) {
-      FBuf.clear();
-      FPos = 0;
-    } else if (FPos >= FBuf.size() / 2) {
-      FBuf.erase(0, FPos);
-      FPos = 0;
-    }
-    if (FBuf.size() - FPos > MaxTagSize) FTagTooLong = true;
-    return !FH.Stopped() && !FTagTooLong;
-  }
-  // Whether reading stopped at a tag beyond any plausible size.
-  bool TagTooLong() const { return FTagTooLong; }
-
-private:
-  THandler& FH;
-  std::string FBuf;
-  size_t FPos = 0;
-  bool FTagTooLong = false;
-};
-
-// Text as it is written collected into a string, with a bound on its size.
-struct TTextBudget {
-  int64_t Bytes = 0;
-  int64_t Max = 0;
-  bool Exceeded = false;
-  bool Add(std::string& Target, std::string_view Text) {
-    Bytes += static_cast<int64_t>(Text.size());
-    if (Bytes > Max) {
-      Exceeded = true;
-      return false;
-    }
-    Target.append(Text);
-    return true;
+// The shared strings, one after another in one text: string i ends at Ends[i].
+struct TSharedStrings {
+  std::string Text;
+  std::vector<uint64_t> Ends;
+  size_t Count() const { return Ends.size(); }
+  std::string At(size_t I) const {
+    const uint64_t From = I == 0 ? 0 : Ends[I - 1];
+    return Text.substr(static_cast<size_t>(From), static_cast<size_t>(Ends[I] - From));
   }
 };
 
 // The shared strings: the text runs of every "si" in order (phonetic guides left out).
+// Each string held counts against the budget, an empty one too.
 struct TSharedStringsHandler {
-  TSharedStringsHandler(TStrArray& AShared, int64_t MaxTextBytes) : Shared(AShared) {
-    Budget.Max = MaxTextBytes;
-  }
-  TStrArray& Shared;
-  TTextBudget Budget;
+  TSharedStringsHandler(TSharedStrings& AShared, TPackedReadBudget& ABudget, int64_t AMaxTextBytes,
+                        const std::atomic<bool>* AStop)
+      : Shared(AShared), Budget(ABudget), MaxTextBytes(AMaxTextBytes), Stop(AStop) {}
+  TSharedStrings& Shared;
+  TPackedReadBudget& Budget;
+  int64_t MaxTextBytes;
+  const std::atomic<bool>* Stop;
+  int64_t TextBytes = 0;
+  const char* Error = nullptr;
   int32_t SiDepth = 0;
   bool InPhonetic = false, InText = false;
   std::string Current;
 
-  bool Stopped() const { return Budget.Exceeded; }
+  bool Stopped() const { return Error || (Stop && Stop->load(std::memory_order_relaxed)); }
   void Start(std::string_view Name, std::string_view) {
     if (Name == "si") {
       if (SiDepth++ == 0) Current.clear();
@@ -196,7 +63,14 @@ struct TSharedStringsHandler {
   }
   void End(std::string_view Name) {
     if (Name == "si" && SiDepth > 0 && --SiDepth == 0) {
-      Shared.push_back(DOMDecodeEntities(Current));
+      const std::string Text = DOMDecodeEntities(Current);
+      // Its end and its text, with room for the growth of both.
+      if (!Budget.Hold(2 * static_cast<int64_t>(sizeof(uint64_t) + Text.size()))) {
+        Error = "the shared strings are too many for the file's size";
+        return;
+      }
+      Shared.Text += Text;
+      Shared.Ends.push_back(Shared.Text.size());
       InText = InPhonetic = false;
     } else if (Name == "rPh") {
       InPhonetic = false;
@@ -205,7 +79,13 @@ struct TSharedStringsHandler {
     }
   }
   void Text(std::string_view T) {
-    if (InText) Budget.Add(Current, T);
+    if (!InText) return;
+    TextBytes += static_cast<int64_t>(T.size());
+    if (TextBytes > MaxTextBytes || Current.size() + T.size() > SheetMaxCellText) {
+      Error = "the shared strings hold too much text";
+      return;
+    }
+    Current.append(T);
   }
 };
 
@@ -214,7 +94,9 @@ struct TSharedStringsHandler {
 // in plain decimal notation from 1E-9 up to below 1E+15 as long as that takes at most 16
 // decimals, else in exponent notation ("1.5E-10", "1.23456789012346E+017"). Text that is
 // no finite number stays as it is.
-std::string NumberValueText(const std::string& V) {
+}  // namespace
+
+std::string SheetNumberText(const std::string& V) {
   const std::string T = TrimStr(V);
   double D;
   const auto R = std::from_chars(T.data(), T.data() + T.size(), D);
@@ -271,18 +153,20 @@ std::string NumberValueText(const std::string& V) {
   return Out + Buf;
 }
 
+namespace {
+
 // The text a cell shows: shared and inline strings as they are, numbers as a General cell
 // shows them, booleans as TRUE or FALSE, formulas as their cached value (their formula
 // text when no value was stored, or an empty one), errors as their code. The parts are
 // given as written, entities not yet decoded.
 std::string CellValue(const std::string& T, bool HaveV, const std::string& VRaw,
                       const std::string& FRaw, bool HaveIs, const std::string& IsRaw,
-                      const std::string& TRaw, const TStrArray& Shared) {
+                      const std::string& TRaw, const TSharedStrings& Shared) {
   if (T == "s") {
     int32_t I;
     const std::string V = DOMDecodeEntities(VRaw);
-    if (!V.empty() && TryStrToInt(V, I) && I >= 0 && static_cast<size_t>(I) < Shared.size())
-      return Shared[static_cast<size_t>(I)];
+    if (!V.empty() && TryStrToInt(V, I) && I >= 0 && static_cast<size_t>(I) < Shared.Count())
+      return Shared.At(static_cast<size_t>(I));
     return std::string();
   }
   // The text runs of the inline string (one plain "t", or "t" inside rich runs).
@@ -292,7 +176,7 @@ std::string CellValue(const std::string& T, bool HaveV, const std::string& VRaw,
     const std::string F = TrimStr(DOMDecodeEntities(FRaw));
     return F.empty() ? std::string() : "=" + F;
   }
-  if (T.empty() || T == "n") return NumberValueText(Value);
+  if (T.empty() || T == "n") return SheetNumberText(Value);
   if (T == "b") {
     const std::string B = TrimStr(Value);
     if (B == "1") return "TRUE";
@@ -329,20 +213,21 @@ bool TDocXLSXMinimal::ParseCellReference(const std::string& Reference, int32_t& 
 
 namespace {
 
-// The cells of the worksheet's first "sheetData", stored into the table as they come:
-// each row as long as its own cells need (the caller makes the rows equally long at the
-// end, so the time grows with the cells, not with rows times columns).
+// The cells of the worksheet's first "sheetData" with a value, handed on as they come.
 struct TSheetHandler {
-  TSheetHandler(TStrArray2D& AData, const TStrArray& AShared, int64_t AMaxCells, int64_t AMaxTextBytes)
-      : Data(AData), Shared(AShared), MaxCells(AMaxCells), MaxTextBytes(AMaxTextBytes) {}
-  TStrArray2D& Data;
-  const TStrArray& Shared;
-  int64_t MaxCells = 0, MaxTextBytes = 0;
+  TSheetHandler(const TSharedStrings& AShared, TPackedReadBudget& ABudget, int64_t AMaxTextBytes,
+                const TSheetCellFunc& AOnCell, const std::atomic<bool>* AStop)
+      : Shared(AShared), Budget(ABudget), MaxTextBytes(AMaxTextBytes), OnCell(AOnCell), Stop(AStop) {}
+  const TSharedStrings& Shared;
+  TPackedReadBudget& Budget;
+  int64_t MaxTextBytes = 0;
+  const TSheetCellFunc& OnCell;
+  const std::atomic<bool>* Stop;
   const char* Error = nullptr;
+  bool Ended = false;  // OnCell asked to stop
   bool SawSheetData = false, InSheetData = false, SheetDataEnded = false, InCell = false,
        InPhonetic = false;
   int32_t RowDepth = 0, IsDepth = 0;
-  int32_t Widest = -1;
   int64_t TextBytes = 0;
   // The cell being read: its attributes and parts as written.
   std::string R, T, V, F, Is, TText;
@@ -350,7 +235,7 @@ struct TSheetHandler {
   std::string* Capture = nullptr;
   int64_t Captured = 0;
 
-  bool Stopped() const { return Error != nullptr; }
+  bool Stopped() const { return Error || Ended || (Stop && Stop->load(std::memory_order_relaxed)); }
 
   void Start(std::string_view Name, std::string_view Tag) {
     if (!InSheetData) {
@@ -362,8 +247,8 @@ struct TSheetHandler {
     } else if (Name == "c") {
       if (RowDepth == 0 || InCell) return;
       InCell = true;
-      R = TagAttribute(Tag, "r");
-      T = TagAttribute(Tag, "t");
+      R = XMLTagAttribute(Tag, "r");
+      T = XMLTagAttribute(Tag, "t");
       V.clear();
       F.clear();
       Is.clear();
@@ -415,7 +300,7 @@ struct TSheetHandler {
   void Text(std::string_view Text) {
     if (!Capture) return;
     Captured += static_cast<int64_t>(Text.size());
-    if (TextBytes + Captured > MaxTextBytes) {
+    if (TextBytes + Captured > MaxTextBytes || Captured > static_cast<int64_t>(SheetMaxCellText)) {
       Error = "the worksheet holds too much text";
       return;
     }
@@ -435,72 +320,65 @@ struct TSheetHandler {
       Error = "the worksheet holds too much text";
       return;
     }
-    const int64_t NewRows = std::max<int64_t>(static_cast<int64_t>(Data.size()), Row + 1);
-    const int64_t NewWidth = std::max<int64_t>(Widest, Col) + 1;
-    if (NewRows * NewWidth > MaxCells) {
-      Error = "the worksheet has too many cells";
-      return;
-    }
-    if (static_cast<size_t>(Row) >= Data.size()) Data.resize(static_cast<size_t>(Row) + 1);
-    Widest = std::max(Widest, Col);
-    TStrArray& Target = Data[static_cast<size_t>(Row)];
-    if (Target.size() <= static_cast<size_t>(Col)) Target.resize(static_cast<size_t>(Col) + 1);
-    Target[static_cast<size_t>(Col)] = std::move(Value);
+    if (!OnCell(Row, Col, Value)) Ended = true;
   }
 };
 
 }  // namespace
 
-bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
-  SetData(TStrArray2D());
+bool TDocXLSXMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
+                                const std::atomic<bool>* Stop) {
+  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
+  return ReadCellsWithin(FileName, Budget, OnCell, Stop);
+}
+
+bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBudget& Budget,
+                                      const TSheetCellFunc& OnCell, const std::atomic<bool>* Stop) {
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
-  TStrArray Shared;
-  TSheetHandler Sheet(Data, Shared, MaxReadCells, MaxReadTextBytes);
+  TSharedStrings Shared;
+  TSheetHandler Sheet(Shared, Budget, MaxReadTextBytes, OnCell, Stop);
   try {
     TZipFileExtractor Z(FileName);
-    TSharedStringsHandler SharedHandler(Shared, MaxReadTextBytes);
+    TSharedStringsHandler SharedHandler(Shared, Budget, MaxReadTextBytes, Stop);
     TXMLPieceReader<TSharedStringsHandler> SharedReader(SharedHandler);
-    Z.ExtractFilePieces("xl/sharedStrings.xml", MaxReadEntrySize,
-                        [&](std::string_view Piece) { return SharedReader.Feed(Piece); });
-    if (SharedHandler.Budget.Exceeded || SharedReader.TagTooLong()) {
-      ErrorText = SharedReader.TagTooLong() ? "the shared strings are damaged"
-                                            : "the shared strings hold too much text";
+    FeedPackedPart(Z, "xl/sharedStrings.xml", MaxReadEntrySize, Budget, SharedReader, SharedHandler.Error,
+                   "the shared strings unpack to more than the file's size allows");
+    if (SharedHandler.Error || SharedReader.TagTooLong()) {
+      ErrorText = SharedReader.TagTooLong() ? "the shared strings are damaged" : SharedHandler.Error;
       return false;
     }
+    if (SharedHandler.Stopped()) return false;
     TXMLPieceReader<TSheetHandler> SheetReader(Sheet);
-    bool Any = false;
-    Z.ExtractFilePieces("xl/worksheets/sheet1.xml", MaxStreamedEntrySize, [&](std::string_view Piece) {
-      Any = Any || !Piece.empty();
-      return SheetReader.Feed(Piece);
-    });
-    if (!Any) return false;
+    if (!FeedPackedPart(Z, "xl/worksheets/sheet1.xml", MaxStreamedEntrySize, Budget, SheetReader, Sheet.Error,
+                        "the worksheet unpacks to more than the file's size allows"))
+      return false;
     if (SheetReader.TagTooLong()) {
-      Data.clear();
       ErrorText = "the worksheet is damaged";
       return false;
     }
   } catch (const std::exception& E) {
-    Data.clear();
     ErrorText = E.what();
     return false;
   }
   if (Sheet.Error) {
-    Data.clear();
     ErrorText = Sheet.Error;
     return false;
   }
-  if (!Sheet.SawSheetData) {
-    Data.clear();
-    return false;
-  }
+  if (Sheet.Stopped() || !Sheet.SawSheetData) return false;
   // A worksheet cut off inside its sheet data is damaged: what it holds is not all.
   if (!Sheet.SheetDataEnded) {
-    Data.clear();
     ErrorText = "the worksheet ends inside its sheet data";
     return false;
   }
-  for (auto& R : Data) R.resize(static_cast<size_t>(Sheet.Widest) + 1);
   return true;
+}
+
+bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
+  SetData(TStrArray2D());
+  return LoadSheetTable(FileName, Data, MaxReadCells, "the worksheet has too many cells", ErrorText,
+                        [&](TPackedReadBudget& Budget, const TSheetCellFunc& OnCell) {
+                          return ReadCellsWithin(FileName, Budget, OnCell);
+                        });
 }

@@ -266,6 +266,8 @@ bool TAudioInfo::ReadOGG(const std::string& fileName) {
   TMediaInfoOGG ogg;
   // FLAC in Ogg (".oga", ".ogg") is read by the FLAC reader.
   if (!ogg.ReadFromFile(fileName)) return ReadFLAC(fileName);
+  // Theora video without an audio stream: no audio values to report.
+  if (ogg.Codec == oggCodecTheora) return ReadFromFileName(fileName);
   Artist = Trimmed(ogg.Artist);
   Title = Trimmed(ogg.Title);
   Album = Trimmed(ogg.Album);

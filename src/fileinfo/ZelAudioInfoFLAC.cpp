@@ -135,6 +135,36 @@ int32_t GetID3v2TagSize(TReadStream& stream) {
   return size > stream.Size() ? 0 : size;
 }
 
+int64_t FindLastGranuleOfStream(TReadStream& stream, uint32_t serial) {
+  // Windows that grow backwards from the end (a page holds at most 65,307 bytes;
+  // other streams' pages may follow the last one of this stream).
+  const int64_t size = stream.Size();
+  int64_t searched = 0;  // bytes at the end already searched
+  for (int64_t window = 65536; searched < size; window *= 4) {
+    if (window > (int64_t(16) << 20)) break;
+    const int64_t start = std::max<int64_t>(0, size - window);
+    stream.SetPosition(start);
+    const std::string tail = ReadBytesBounded(stream, size - start);
+    const auto* b = reinterpret_cast<const uint8_t*>(tail.data());
+    // Only what the last window did not hold; a page header needs 27 bytes.
+    const int64_t from = std::min<int64_t>(int64_t(tail.size()) - 27, int64_t(tail.size()) - searched - 1);
+    for (int64_t i = from; i >= 0; --i) {
+      if (b[i] != 'O' || !HasBytes(b + i, "OggS") || b[i + 4] != 0 || b[i + 5] > 7) continue;
+      if (GetLE32(b + i + 14) != serial) continue;
+      // A page cut off by the end of the file ends no packet that is there.
+      const int64_t lacing = b[i + 26];
+      if (i + 27 + lacing > int64_t(tail.size()) ||
+          i + 27 + lacing + TOGGStream::GetPageDataSize(b + i) > int64_t(tail.size()))
+        continue;
+      const uint64_t granule = GetLE64(b + i + 6);
+      if (granule == ~uint64_t(0)) continue;
+      return int64_t(granule);
+    }
+    searched = size - start;
+  }
+  return 0;
+}
+
 TOGGStream::TOGGStream(TReadStream* source) : Source(source) {
   if (Source == nullptr) return;
   const int64_t pos = Source->Position();
@@ -197,6 +227,91 @@ std::string CopyBytes(TReadStream& stream, int64_t count) {
   std::string r(static_cast<size_t>(count), '\0');
   stream.ReadBuffer(r.data(), count);
   return r;
+}
+
+// The CRC-8 (polynomial 0x07) of a frame header and the CRC-16 (polynomial
+// 0x8005) of a whole frame, both starting at 0, most significant bit first.
+uint8_t FrameCrc8(const uint8_t* p, size_t n) {
+  uint8_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = uint8_t((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
+  }
+  return crc;
+}
+
+struct TCrc16Table {
+  uint16_t T[256];
+  TCrc16Table() {
+    for (int i = 0; i < 256; ++i) {
+      uint16_t crc = uint16_t(i << 8);
+      for (int k = 0; k < 8; ++k) crc = uint16_t((crc & 0x8000) ? (crc << 1) ^ 0x8005 : crc << 1);
+      T[i] = crc;
+    }
+  }
+};
+const TCrc16Table Crc16Table;
+
+inline uint16_t FrameCrc16(uint16_t crc, uint8_t b) { return uint16_t((crc << 8) ^ Crc16Table.T[(crc >> 8) ^ b]); }
+
+// True when the bytes [p, p + n) are one frame: their CRC-16 (the frame's own last
+// two bytes included) is 0.
+bool IsWholeFrame(const uint8_t* p, size_t n) {
+  uint16_t crc = 0;
+  for (size_t i = 0; i < n; ++i) crc = FrameCrc16(crc, p[i]);
+  return n > 2 && crc == 0;
+}
+
+// What a frame header of the stream says.
+struct TFrameHeader {
+  bool Variable = false;  // variable block sizes: Number counts samples, else frames
+  int64_t Number = 0;
+  int32_t BlockSize = 0;
+};
+
+// The frame header at p (n bytes available) when it is one of a stream of that
+// rate, channel count and sample size, its CRC-8 included.
+bool ParseFrameHeader(const uint8_t* p, size_t n, int32_t rate, int32_t channels, int32_t bits, TFrameHeader& h) {
+  if (n < 6 || p[0] != 0xFF || (p[1] & 0xFE) != 0xF8 || (p[3] & 1) != 0) return false;
+  h.Variable = (p[1] & 1) != 0;
+  const int bs = p[2] >> 4, sr = p[2] & 0xF, ch = p[3] >> 4, ss = (p[3] >> 1) & 7;
+  if (bs == 0 || sr == 15 || ch > 10 || ss == 3) return false;
+  if (ch <= 7 ? ch + 1 != channels : channels != 2) return false;
+  static constexpr int32_t sizes[8] = {0, 8, 12, 0, 16, 20, 24, 32};
+  if (ss != 0 && sizes[ss] != bits) return false;
+  static constexpr int32_t rates[12] = {0, 88200, 176400, 192000, 8000, 16000, 22050, 24000, 32000, 44100, 48000, 96000};
+  if (sr >= 1 && sr <= 11 && rates[sr] != rate) return false;
+  // The number, coded as UTF-8 is (up to 36 bits in seven bytes).
+  size_t i = 4;
+  const uint8_t first = p[i++];
+  int extra;
+  uint64_t value;
+  if (first < 0x80) extra = 0, value = first;
+  else if ((first & 0xE0) == 0xC0) extra = 1, value = first & 0x1F;
+  else if ((first & 0xF0) == 0xE0) extra = 2, value = first & 0x0F;
+  else if ((first & 0xF8) == 0xF0) extra = 3, value = first & 0x07;
+  else if ((first & 0xFC) == 0xF8) extra = 4, value = first & 0x03;
+  else if ((first & 0xFE) == 0xFC) extra = 5, value = first & 0x01;
+  else if (first == 0xFE && h.Variable) extra = 6, value = 0;
+  else return false;
+  if (i + size_t(extra) + 4 > n) return false;
+  for (int k = 0; k < extra; ++k, ++i) {
+    if ((p[i] & 0xC0) != 0x80) return false;
+    value = (value << 6) | (p[i] & 0x3F);
+  }
+  h.Number = int64_t(value);
+  if (bs == 6) h.BlockSize = p[i++] + 1;
+  else if (bs == 7) h.BlockSize = int32_t(GetBE16(p + i)) + 1, i += 2;
+  else if (bs == 1) h.BlockSize = 192;
+  else if (bs <= 5) h.BlockSize = 576 << (bs - 2);
+  else h.BlockSize = 256 << (bs - 8);
+  if (sr == 12) {
+    if (p[i++] * 1000 != rate) return false;
+  } else if (sr == 13 || sr == 14) {
+    if (int32_t(GetBE16(p + i)) * (sr == 14 ? 10 : 1) != rate) return false;
+    i += 2;
+  }
+  return FrameCrc8(p, i) == p[i];
 }
 
 }  // namespace
@@ -266,6 +381,7 @@ int32_t TFlacTag::ReadFromStream(TReadStream& s, bool buffered, bool readTags) {
   stream.SetPosition(j);
   ReadStreamBytes(stream, Header, sizeof(Header));
   TReadStream* audioStream = &stream;
+  uint32_t serial = 0;  // of the Ogg stream
   if (HasBytes(Header, "fLaC")) {
     Kind = 1;
     ReadStreamInfo(Header + 8);
@@ -282,6 +398,7 @@ int32_t TFlacTag::ReadFromStream(TReadStream& s, bool buffered, bool readTags) {
     if (!HasBytes(page, "OggS")) {
       status = flacUnknown;
     } else {
+      serial = GetLE32(page + 14);
       stream.SetPosition(j + 28);
       ReadStreamBytes(stream, OggHeader, sizeof(OggHeader));
       if (!(OggHeader[0] == 0x7F && HasBytes(OggHeader + 1, "FLAC") && OggHeader[5] == 1 &&
@@ -314,16 +431,89 @@ int32_t TFlacTag::ReadFromStream(TReadStream& s, bool buffered, bool readTags) {
       }
     }
   }
+  // A block skipped past the end of a truncated file leaves the position there:
+  // the audio starts at the end at the latest.
+  const int64_t audioStart = std::min(audioStream->Position(), FileSize);
+  if (status == flacOK && HasStreamInfo() && Samples == 0) {
+    // Written where the length was not known yet (ffmpeg to a pipe, FLAC in Ogg):
+    // the number of samples is the stream's. The large reads go to the source.
+    Samples = Kind == 2 ? FindLastGranuleOfStream(s, serial) : SamplesFromFrames(s, audioStart);
+  }
   if (IsValid()) {
-    // A block skipped past the end of a truncated file leaves the position
-    // there: the audio starts at the end at the latest.
-    AudioStart = std::min(audioStream->Position(), FileSize);
+    AudioStart = audioStart;
     AudioSize = FileSize - AudioStart;
     BitRate = RoundHalfEven32(double(AudioSize) / 1000 * 8 / GetDuration());
-  } else if (status == 65535) {
+  } else if (status == 65535 || status == flacOK) {
+    // Nothing read gives a length: no values to report as read.
     status = flacUnknown;
   }
   return status;
+}
+
+int64_t TFlacTag::SamplesFromFrames(TReadStream& stream, int64_t audioStart) const {
+  int64_t end = FileSize;
+  uint8_t tag[3] = {};
+  if (end - audioStart >= 128) {
+    stream.SetPosition(end - 128);
+    ReadZeroFilled(stream, tag, 3);
+    if (HasBytes(tag, "TAG")) end -= 128;  // an ID3v1 tag behind the frames
+  }
+  if (end - audioStart < 8) return 0;
+  const uint8_t* si = Kind == 2 ? OggHeader + 17 : Header + 8;
+  auto parse = [&](const uint8_t* p, size_t n, TFrameHeader& h) {
+    return ParseFrameHeader(p, n, SampleRate, Channels, BitsPerSample, h);
+  };
+  constexpr int64_t Window = int64_t(1) << 20;
+  // The first frame: the block size of a stream of fixed-size blocks (all but the
+  // last have it), and where an estimate starts.
+  uint8_t firstBytes[24] = {};
+  stream.SetPosition(audioStart);
+  ReadZeroFilled(stream, firstBytes, sizeof(firstBytes));
+  TFrameHeader first;
+  const bool haveFirst = parse(firstBytes, size_t(std::min<int64_t>(end - audioStart, sizeof(firstBytes))), first);
+  const int64_t fixedBlock = haveFirst && !first.Variable ? first.BlockSize : GetBE16(si + 2);
+
+  // The last frame: a header whose frame runs to the end with a right CRC-16.
+  // Headers that the data imitates are few; a file full of them is given up on
+  // after some, so that no file costs more than a few passes over the window.
+  const int64_t tailStart = std::max(audioStart, end - Window);
+  stream.SetPosition(tailStart);
+  const std::string tail = ReadBytesBounded(stream, end - tailStart);
+  const auto* tp = reinterpret_cast<const uint8_t*>(tail.data());
+  int tries = 16;
+  for (int64_t i = int64_t(tail.size()) - 8; i >= 0 && tries > 0; --i) {
+    TFrameHeader h;
+    if (tp[i] != 0xFF || !parse(tp + i, tail.size() - size_t(i), h)) continue;
+    --tries;
+    if (!IsWholeFrame(tp + i, tail.size() - size_t(i))) continue;
+    if (h.Variable) return h.Number + h.BlockSize;
+    return fixedBlock > 0 ? h.Number * fixedBlock + h.BlockSize : 0;
+  }
+
+  // No last frame (a cut or damaged end): the frames of the first mebibyte,
+  // each ended where the next header begins and its CRC-16 comes out right,
+  // give the samples per byte of the whole; all of them when they reach the end.
+  if (!haveFirst) return 0;
+  stream.SetPosition(audioStart);
+  const std::string head = ReadBytesBounded(stream, std::min(end - audioStart, Window));
+  const auto* hp = reinterpret_cast<const uint8_t*>(head.data());
+  int64_t samples = 0, bytes = 0;
+  size_t start = 0;
+  int32_t block = first.BlockSize;
+  uint16_t crc = 0;
+  for (size_t k = 0; k < head.size(); ++k) {
+    TFrameHeader next;
+    if (hp[k] == 0xFF && k > start + 4 && crc == 0 && parse(hp + k, head.size() - k, next)) {
+      samples += block;
+      bytes += int64_t(k - start);
+      start = k;
+      block = next.BlockSize;
+    }
+    crc = FrameCrc16(crc, hp[k]);
+  }
+  if (int64_t(head.size()) == end - audioStart && crc == 0) return samples + block;  // the last frame ends the file
+  if (samples == 0 || bytes == 0) return 0;
+  return RoundHalfEven64(double(end - audioStart) * double(samples) / double(bytes));
 }
 
 int32_t TFlacTag::WalkBlocks(TReadStream& stream, bool readTags, const std::function<bool(int64_t)>& ensure) {
@@ -403,13 +593,15 @@ void TFlacTag::ReadVorbisComment(TReadStream& stream, bool readTags) {
   DiscNumber = GetField("DISCNUMBER");
 }
 
-bool TFlacTag::IsValid() const {
+bool TFlacTag::HasStreamInfo() const {
   const bool marker = (Kind == 1 && HasBytes(Header, "fLaC")) || (Kind == 2 && HasBytes(OggHeader + 9, "fLaC"));
-  return marker && Channels > 0 && SampleRate > 0 && BitsPerSample > 0 && Samples > 0;
+  return marker && Channels > 0 && SampleRate > 0 && BitsPerSample > 0;
 }
 
+bool TFlacTag::IsValid() const { return HasStreamInfo() && Samples > 0; }
+
 TAudioInfoChannels TFlacTag::GetChannels() const {
-  if (!IsValid()) return aicUnknown;
+  if (!HasStreamInfo()) return aicUnknown;
   return Channels == 1 ? aicMono : Channels == 2 ? aicStereo : aicMultiChannel;
 }
 

@@ -1,6 +1,12 @@
 // FLAC files, native and carried in Ogg: the stream information, the metadata
 // block walk and the Vorbis comments. TBufferedStream puts a 1024-byte buffer in
 // front of the file so that the many small reads of the walk cost few reads.
+//
+// A writer that does not know the length when it writes the stream information
+// (ffmpeg to a pipe, FLAC in Ogg) leaves the sample count 0: the count is then
+// the stream's, from the last whole Ogg page of the FLAC stream, or from the last
+// frame of a native file (or, when that is cut or damaged, estimated from the
+// first frames and the size). A file whose length cannot be found is no success.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +65,12 @@ int32_t SyncSafeBytesToInt(const uint8_t* bytes, int32_t count);
 // The size of an ID3v2 tag at the start (header included), 0 without one or when
 // it would be larger than the stream. The stream is left after the 10 bytes read.
 int32_t GetID3v2TagSize(TReadStream& stream);
+
+// The granule position of the last whole page of the logical stream serial that
+// ends a packet (a page whose granule position is -1 ends none), searched backwards
+// from the end of the stream over at most 16 MiB; 0 when there is none. The
+// pages of other streams of a multiplexed file are passed over.
+int64_t FindLastGranuleOfStream(TReadStream& stream, uint32_t serial);
 
 // Ogg pages of a FLAC-in-Ogg stream, read one after another.
 class TOGGStream {
@@ -144,6 +156,9 @@ class TFlacTag {
   // block or entry running past the end of the file raises EReadError.
   bool ReadFromFile(const std::string& fileName);
   int32_t ReadFromStream(TReadStream& stream, bool buffered, bool readTags);
+  // The stream information is there: the marker, channels, rate and bits.
+  bool HasStreamInfo() const;
+  // HasStreamInfo, and the number of samples is known.
   bool IsValid() const;
   TAudioInfoChannels GetChannels() const;
   double GetDuration() const;
@@ -154,6 +169,10 @@ class TFlacTag {
 
  private:
   void ReadStreamInfo(const uint8_t* streamInfo);
+  // The number of samples of a native stream whose stream information leaves it
+  // 0 (unknown): from the last frame, else estimated from the first frames and
+  // the size; 0 when no frame is found.
+  int64_t SamplesFromFrames(TReadStream& stream, int64_t audioStart) const;
   // The block walk. For FLAC in Ogg, ensure(n) makes n bytes available behind
   // the position (appending pages) and is false when the stream is exhausted;
   // without it the walk ends at the end of the stream.

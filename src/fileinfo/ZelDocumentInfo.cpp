@@ -13,18 +13,36 @@
 
 namespace {
 
-// One package part, limited to the size of a metadata part.
-std::string ExtractPart(TZipFileExtractor& zip, const std::string& entry) {
+int64_t FileSizeOf(const std::string& FileName) {
+  TFileReadStream stream(FileName);
+  return stream.Size();
+}
+
+// How much of one part of a package of the given size is read: metadata parts
+// are small, and a part that unpacks to far more than its package is read only
+// as far as this bound.
+uint64_t PartLimit(int64_t PackageSize) {
+  return std::min<uint64_t>(TDocumentInfo::MaxPartSize,
+                            TDocumentInfo::PartBytesBase + TDocumentInfo::PartBytesPerFileByte * uint64_t(PackageSize));
+}
+
+// One package part, up to Limit bytes.
+std::string ExtractPart(TZipFileExtractor& zip, const std::string& entry, uint64_t Limit) {
   std::string content;
-  zip.ExtractFile(entry, content);
+  zip.ExtractFilePieces(entry, UINT64_MAX, [&](std::string_view piece) {
+    content.append(piece.substr(0, size_t(std::min<uint64_t>(piece.size(), Limit - content.size()))));
+    return content.size() < Limit;
+  });
   return content;
 }
 
 std::string ExtractPart(const std::string& archive, const std::string& entry) {
   TZipFileExtractor zip(archive);
-  zip.MaxEntrySize = TDocumentInfo::MaxPartSize;
-  return ExtractPart(zip, entry);
+  return ExtractPart(zip, entry, PartLimit(FileSizeOf(archive)));
 }
+
+// A tree for the metadata of a file of the given size.
+void BoundTree(TDocDOM& dom, int64_t FileSize) { dom.MaxNodes = MetadataNodeBudget(FileSize); }
 
 std::string ReadCappedText(const std::string& FileName) {
   std::string text;
@@ -115,11 +133,32 @@ uint32_t RTFCodePage(std::string_view Header) {
   return 1252;
 }
 
+// Whether the control word Word stands at Pos (a backslash, the word and no
+// letter after it).
+bool IsControlWordAt(std::string_view S, size_t Pos, std::string_view Word) {
+  if (S.substr(Pos, 1) != "\\" || S.substr(Pos + 1, Word.size()) != Word) return false;
+  const size_t e = Pos + 1 + Word.size();
+  return e >= S.size() || !((S[e] >= 'a' && S[e] <= 'z') || (S[e] >= 'A' && S[e] <= 'Z'));
+}
+
+// The position after the group that opens at Pos (escaped braces and nested
+// groups counted), or the end of the text.
+size_t SkipGroup(std::string_view S, size_t Pos) {
+  int depth = 0;
+  for (size_t i = Pos; i < S.size(); ++i) {
+    if (S[i] == '\\') ++i;
+    else if (S[i] == '{') ++depth;
+    else if (S[i] == '}' && --depth == 0) return i + 1;
+  }
+  return S.size();
+}
+
 // The text of an RTF value up to the end of its group: control words and
 // symbols decoded (\uN with the \ucN fallback characters after it skipped,
 // \'hh in the document's code page, \\ \{ \}), line breaks of the file and
 // nested groups' braces dropped, other control words left out.
-std::string DecodeRTFText(std::string_view S, uint32_t CodePage) {
+// End, when given, receives the position where the value ends.
+std::string DecodeRTFText(std::string_view S, uint32_t CodePage, size_t* End = nullptr) {
   std::string out, bytes;
   int ucSkip = 1, skip = 0, depth = 0;
   uint32_t highSurrogate = 0;
@@ -151,6 +190,11 @@ std::string DecodeRTFText(std::string_view S, uint32_t CodePage) {
       continue;
     }
     if (c == '{') {
+      // Ignorable destinations ("{\*\...}") and fields are no part of the value.
+      if (S.substr(i + 1, 2) == "\\*" || IsControlWordAt(S, i + 1, "field")) {
+        i = SkipGroup(S, i);
+        continue;
+      }
       ++depth;
       ++i;
       continue;
@@ -241,25 +285,33 @@ std::string DecodeRTFText(std::string_view S, uint32_t CodePage) {
     else if (word == "bullet") put(0x2022);
   }
   flush();
+  if (End != nullptr) *End = std::min(i, S.size());
   return out;
 }
 
 // The pieces of a text split at every "{" that opens a group (an escaped
-// "\{" is text).
-void SplitRTFGroups(const std::string& Text, TStrArray& Pieces) {
+// "\{" is text), each with its position in the text.
+void SplitRTFGroups(const std::string& Text, TStrArray& Pieces, std::vector<size_t>& Starts) {
   Pieces.clear();
+  Starts.assign(1, 0);
   std::string piece;
   size_t backslashes = 0;
-  for (const char c : Text) {
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
     if (c == '{' && backslashes % 2 == 0) {
       Pieces.push_back(std::move(piece));
       piece.clear();
+      Starts.push_back(i + 1);
     } else {
       piece += c;
     }
     backslashes = c == '\\' ? backslashes + 1 : 0;
   }
   Pieces.push_back(std::move(piece));
+}
+
+bool IsRTFTextKeyword(std::string_view Key) {
+  return Key == "title" || Key == "subject" || Key == "keywords" || Key == "doccomm" || Key == "author";
 }
 
 }  // namespace
@@ -361,24 +413,27 @@ bool TDocumentInfo::ReadPDF(const std::string& FileName) {
   return result;
 }
 
-void TDocumentInfo::ApplyRTFPiece(const std::string& Raw, uint32_t CodePage) {
+size_t TDocumentInfo::ApplyRTFPiece(const std::string& Raw, std::string_view Rest, uint32_t CodePage) {
   static const TByteSet kEdge{' ', '\\', '}'};
   const std::string piece = TrimCharSet(Raw, kEdge);
   const size_t blank = piece.find(' ');
-  if (blank != std::string::npos) {
-    const std::string key = TrimStr(piece.substr(0, blank));
-    // The value is the group's text after the keyword, its escapes decoded.
+  if (blank != std::string::npos || IsRTFTextKeyword(piece)) {
+    const std::string key = blank != std::string::npos ? TrimStr(piece.substr(0, blank)) : piece;
+    if (!IsRTFTextKeyword(key)) return 0;
+    // The value is the group's text after the keyword up to the group's end,
+    // the groups inside it included, its escapes decoded.
     size_t lead = 0;
     while (lead < Raw.size() && kEdge.Contains(Raw[lead])) ++lead;
     const size_t rawBlank = Raw.find(' ', lead);
-    const std::string value =
-        rawBlank == std::string::npos ? std::string() : TrimStr(DecodeRTFText(std::string_view(Raw).substr(rawBlank + 1), CodePage));
+    const size_t from = rawBlank == std::string::npos ? Raw.size() : rawBlank + 1;
+    size_t end = 0;
+    const std::string value = TrimStr(DecodeRTFText(Rest.substr(from), CodePage, &end));
     if (key == "title") FMetaTitle = value;
     else if (key == "subject") FMetaSubject = value;
     else if (key == "keywords") FMetaKeywords = value;
     else if (key == "doccomm") FMetaDescription = value;
     else if (key == "author") FMetaAuthor = value;
-    return;
+    return from + end;
   }
   const size_t bs = piece.find('\\');
   if (bs != std::string::npos) {
@@ -387,12 +442,12 @@ void TDocumentInfo::ApplyRTFPiece(const std::string& Raw, uint32_t CodePage) {
     if (key == "revtim") FMetaModified = value;
     else if (key == "printim") FMetaPrinted = value;
     else if (key == "creatim") FMetaCreated = value;
-    return;
+    return 0;
   }
-  if (piece.size() < 2) return;
+  if (piece.size() < 2) return 0;
   size_t d = 1;
   while (d < piece.size() && !IsDigit(piece[d])) ++d;
-  if (d >= piece.size()) return;
+  if (d >= piece.size()) return 0;
   const std::string key = TrimStr(piece.substr(0, d));
   int32_t number;
   if (!TryStrToInt(piece.substr(d), number)) {
@@ -400,7 +455,7 @@ void TDocumentInfo::ApplyRTFPiece(const std::string& Raw, uint32_t CodePage) {
     while (e < piece.size() && IsDigit(piece[e])) ++e;
     // Digits to the end that do not fit 32 bits: the keyword would grow by the
     // digits, so no keyword matches.
-    if (e >= piece.size() || !TryStrToInt(piece.substr(d, e - d), number)) return;
+    if (e >= piece.size() || !TryStrToInt(piece.substr(d, e - d), number)) return 0;
   }
   if (key == "version") FRevision = number;
   else if (key == "nofwords") FWordCount = number;
@@ -408,6 +463,7 @@ void TDocumentInfo::ApplyRTFPiece(const std::string& Raw, uint32_t CodePage) {
   else if (key == "nofcharsws") FCharCountWithSpaces = number;
   else if (key == "nofchars") FCharCountWithoutSpaces = number;
   else if (key == "edmins") FEditingTime = ClampToInt32(int64_t(number) * 60);
+  return 0;
 }
 
 bool TDocumentInfo::ReadRTF(const std::string& FileName) {
@@ -439,16 +495,25 @@ bool TDocumentInfo::ReadRTF(const std::string& FileName) {
   }
   text.resize(end);
   TStrArray pieces;
-  SplitRTFGroups(text, pieces);
-  for (const std::string& piece : pieces) ApplyRTFPiece(piece, codePage);
+  std::vector<size_t> starts;
+  SplitRTFGroups(text, pieces, starts);
+  // The pieces inside a text value's group belong to the value.
+  size_t consumed = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (starts[i] < consumed) continue;
+    const size_t took = ApplyRTFPiece(pieces[i], std::string_view(text).substr(starts[i]), codePage);
+    consumed = std::max(consumed, starts[i] + took);
+  }
   return true;
 }
 
 bool TDocumentInfo::ReadDOCX(const std::string& FileName) {
   bool result = false;
+  const int64_t size = FileSizeOf(FileName);
   const std::string core = ExtractPart(FileName, "docProps/core.xml");
   if (!core.empty()) {
     TDocDOM dom;
+    BoundTree(dom, size);
     dom.ParseText(core);
     FMetaTitle = dom.GetTextByTagName("dc:title", true, "");
     FMetaAuthor = dom.GetTextByTagName("dc:creator", true, "");
@@ -464,6 +529,7 @@ bool TDocumentInfo::ReadDOCX(const std::string& FileName) {
   const std::string app = ExtractPart(FileName, "docProps/app.xml");
   if (!app.empty()) {
     TDocDOM dom;
+    BoundTree(dom, size);
     dom.ParseText(app);
     FMetaCreatedWith = dom.GetTextByTagName("Application", true, "");
     FMetaApplication = FMetaCreatedWith;
@@ -482,6 +548,7 @@ bool TDocumentInfo::ReadODT(const std::string& FileName) {
   const std::string meta = ExtractPart(FileName, "meta.xml");
   if (meta.empty()) return false;
   TDocDOM dom;
+  BoundTree(dom, FileSizeOf(FileName));
   dom.ParseText(meta);
   FMetaTitle = dom.GetTextByTagName("dc:title", true, "");
   FMetaKeywords = dom.GetTextByTagName("meta:keyword", true, "");
@@ -507,17 +574,22 @@ bool TDocumentInfo::ReadODT(const std::string& FileName) {
 
 bool TDocumentInfo::ReadEPUB(const std::string& FileName) {
   TZipFileExtractor zip(FileName);
-  zip.MaxEntrySize = MaxPartSize;
-  const std::string container = ExtractPart(zip, "META-INF/container.xml");
-  if (container.empty()) return false;
-  TDocDOM containerDOM;
-  containerDOM.ParseText(container);
-  std::string path = containerDOM.GetAttributeBySelector("rootfile", "full-path", false, "");
+  const int64_t size = FileSizeOf(FileName);
+  std::string path;
+  {
+    const std::string container = ExtractPart(zip, "META-INF/container.xml", PartLimit(size));
+    if (container.empty()) return false;
+    TDocDOM containerDOM;
+    BoundTree(containerDOM, size);
+    containerDOM.ParseText(container);
+    path = containerDOM.GetAttributeBySelector("rootfile", "full-path", false, "");
+  }
   if (path.empty()) return false;
   path = ReplaceAll(path, "\\", "/");
-  const std::string package = ExtractPart(zip, path);
+  const std::string package = ExtractPart(zip, path, PartLimit(size));
   if (package.empty()) return false;
   TDocDOM dom;
+  BoundTree(dom, size);
   dom.ParseText(package);
   if (dom.FindNodeByTagName("metadata") == nullptr) return false;
   FMetaTitle = dom.GetTextByTagName("dc:title", true, "");
@@ -536,6 +608,7 @@ bool TDocumentInfo::ReadHTML(const std::string& FileName) {
   const std::string text = ReadCappedText(FileName);
   if (!HasHTMLSignature(text)) return false;
   TDocDOM dom;
+  BoundTree(dom, FileSizeOf(FileName));
   dom.ParseText(text);
   FPageCount = 1;
   FMetaTitle = dom.GetTextByTagName("title", true, "");

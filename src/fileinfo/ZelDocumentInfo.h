@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum TDocumentInfoFormat { difUnknow, difPDF, difRTF, difDOCX, difODT, difDOC, difHTML, difEPUB };
 
@@ -16,8 +17,13 @@ TDocumentInfoFormat SniffDocumentFormat(const std::string& FileName);
 
 class TDocumentInfo {
  public:
-  // Package parts are metadata: larger ones are refused.
+  // Package parts are metadata: a part is read up to MaxPartSize bytes, and no
+  // further than PartBytesBase and PartBytesPerFileByte for every byte of the
+  // package; the trees of parts and HTML pages hold at most
+  // MetadataNodeBudget(file size) nodes (ZelFileInfoCommon.h). What lies beyond
+  // is not read.
   static constexpr uint64_t MaxPartSize = 16ull * 1024 * 1024;
+  static constexpr uint64_t PartBytesBase = 256ull << 10, PartBytesPerFileByte = 4;
   // RTF and HTML files are read up to this many bytes.
   static constexpr int64_t MaxTextSize = 64ll * 1024 * 1024;
 
@@ -60,7 +66,9 @@ class TDocumentInfo {
 
  private:
   bool ReadAs(TDocumentInfoFormat Format, const std::string& FileName);
-  void ApplyRTFPiece(const std::string& Piece, uint32_t CodePage);
+  // One piece of the info group; Rest is the text from the piece's start on.
+  // Returns how much of Rest a text value took (0 for other pieces).
+  size_t ApplyRTFPiece(const std::string& Piece, std::string_view Rest, uint32_t CodePage);
 
   std::string FFileName;
   TDocumentInfoFormat FFormat = difUnknow;

@@ -101,7 +101,6 @@ void TDocumentInfoPDF::Clear() {
   FObjStmData.clear();
   FObjStmFirst = 0;
   FObjStmIndex.clear();
-  FHasObjectStreams = false;
   FPageCount = 0;
   FMetaApplication.clear();
   FMetaAuthor.clear();
@@ -117,6 +116,7 @@ void TDocumentInfoPDF::Clear() {
   FMetadataObjectNumber = 0;
   FPagesObjectNumber = 0;
   FPendingPrev = 0;
+  FInflated = 0;
 }
 
 static TDateTime DateTextToDateTime(const std::string& s) {
@@ -131,34 +131,47 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
   // Every read starts from an empty table, so nothing of an earlier file mixes in.
   Clear();
   FFileName = FileName;
-  const bool result = CountPages(FileName);
-  // Without the information only the page count is wanted; the byte search
-  // gives it unless page objects may hide in object streams.
-  if (!ReadOutMetaInfo && !FHasObjectStreams) return result;
+  // The page count comes from the page tree where the file has a readable one,
+  // so that only its structure is read; the byte search over the whole file
+  // counts the pages of the others. An error of the structure's reading still
+  // leaves the pages counted.
+  bool counted = false;
+  try {
+    counted = ReadStructure(FileName);
+  } catch (...) {
+    CountPages(FileName);
+    throw;
+  }
+  if (!counted) CountPages(FileName);
+  return true;
+}
+
+bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   TFileReadStream stream(FileName);
   const int64_t size = stream.Size();
-  if (size < 35) return result;
+  if (size < 35) return false;
   FXRefBytesLeft = XRefBytesBase + XRefBytesPerFileByte * size;
   FXRefEntriesLeft = XRefEntriesBase + XRefEntriesPerFileByte * size;
   FInflateLeft = InflateBase + InflatePerFileByte * size;
+  FTableNumbers = TableNumbersBase + size / FileBytesPerTableNumber;
+  FCompressedLeft = CompressedBase + size / FileBytesPerCompressed;
   if (ReadOutMetaInfo) ReadVersion(stream);
   stream.SetPosition(size - 34);
   const std::string tail = ReadBytesBounded(stream, 34);
   const size_t s = tail.find("startxref");
-  if (s == std::string::npos) return result;
+  if (s == std::string::npos) return false;
   const std::string rest = tail.substr(s + 9);
   const size_t e = rest.find("%%EOF");
-  if (e == std::string::npos) return result;
+  if (e == std::string::npos) return false;
   int32_t offset;
-  if (!TryStrToInt(Trim(rest.substr(0, e)), offset)) return result;
+  if (!TryStrToInt(Trim(rest.substr(0, e)), offset)) return false;
   ReadXRef(stream, offset);
-  if (!FCompressed.empty()) FHasObjectStreams = true;
   ReadEncryption(stream);
   if (ReadOutMetaInfo && FInfoObjectNumber > 0) ReadInfo(stream, FInfoObjectNumber);
   if (FRootObjectNumber > 0) ReadCatalog(stream, FRootObjectNumber);
-  if (FHasObjectStreams) CountPagesFromTree(stream);
+  const bool counted = CountPagesFromTree(stream);
   if (ReadOutMetaInfo && FMetadataObjectNumber > 0) ReadXMP(stream, FMetadataObjectNumber);
-  return true;
+  return counted;
 }
 
 bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
@@ -174,8 +187,6 @@ bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
     buf += block;
     // An occurrence is judged once the byte after it is in the buffer; those in
     // the last five bytes wait for the next block (or, at the end, never count).
-    if (!FHasObjectStreams && buf.find("/ObjStm", searchFrom >= 2 ? searchFrom - 2 : 0) != std::string::npos)
-      FHasObjectStreams = true;
     size_t p = buf.find("/Page", searchFrom);
     while (p != std::string::npos && p + 5 < buf.size()) {
       const unsigned char next = static_cast<unsigned char>(buf[p + 5]);
@@ -320,15 +331,20 @@ void TDocumentInfoPDF::XMPValue(const TDocDOM& DOM, const std::string& TagName, 
 bool TDocumentInfoPDF::ReadXMP(TReadStream& Stream, int32_t Number) {
   std::string text;
   ReadObject(Stream, Number, text);
-  std::string packet;
+  std::string data;
+  std::string_view packet;
   if (!FLastObjectCompressed && !text.empty()) {
     // The packet is decrypted where the file encrypts its metadata, and
     // inflated where it is Flate-compressed.
     const bool decrypt = FEncrypted && (!FSecurity || FSecurity->EncryptMetadata());
-    std::string data;
-    if (StreamData(text, Number, FXRefTable[size_t(Number)].Generation, decrypt, data)) packet = Trim(data);
+    if (StreamData(text, Number, FXRefTable[size_t(Number)].Generation, decrypt, data)) packet = data;
   }
+  text.clear();
+  text.shrink_to_fit();
+  while (!packet.empty() && static_cast<uint8_t>(packet.front()) <= 32) packet.remove_prefix(1);
+  while (!packet.empty() && static_cast<uint8_t>(packet.back()) <= 32) packet.remove_suffix(1);
   TDocDOM dom;
+  dom.MaxNodes = MetadataNodeBudget(Stream.Size());
   dom.ParseText(packet);
   const auto fill = [&](std::string& field, const char* tag, bool isDate) {
     if (field.empty() || (isDate && field == "0000-00-00 00:00:00")) XMPValue(dom, tag, isDate, field);
@@ -541,8 +557,8 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
     if (!TryStrToInt(Trim(std::string_view(line).substr(0, b1)), offset) ||
         !TryStrToInt(Trim(std::string_view(line).substr(b1 + 1, b2 - b1 - 1)), generation))
       continue;
-    added = AddXRefEntry(number, generation, Trim(std::string_view(line).substr(b2 + 1)), offset,
-                         fileSize) || added;
+    const std::string type = Trim(std::string_view(line).substr(b2 + 1));
+    added = AddXRefEntry(number, generation, type.empty() ? '\0' : type[0], offset, fileSize) || added;
     ++number;
   }
   TXRefTrailer trailer;
@@ -610,7 +626,7 @@ bool TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& Trailer) {
 bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Text, int64_t Offset) {
   const int64_t fileSize = Stream.Size();
   int32_t own;
-  if (TryStrToInt(FirstDigitRun(Text), own)) AddXRefEntry(own, 0, "n", Offset, fileSize);
+  if (TryStrToInt(FirstDigitRun(Text), own)) AddXRefEntry(own, 0, 'n', Offset, fileSize);
   const size_t open = Text.find("<<");
   const size_t kw = Text.find("stream");
   if (open == std::string::npos || kw == std::string::npos) return false;
@@ -621,12 +637,14 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
   ApplyTrailer(trailer);
   FPendingPrev = trailer.Prev;
 
-  std::unique_ptr<TMemoryStream> data;
-  if (!InflateStream(Stream, trailer.Length, data, int64_t(kw) + 1, Offset)) return false;
-  const std::string& bytes = data->Bytes();
+  // The rows are decoded where they were inflated; nothing is copied.
+  std::string rowsData;
+  bool truncated = false;
+  if (!InflateStream(Stream, trailer.Length, rowsData, truncated, int64_t(kw) + 1, Offset)) return false;
   // Exactly three widths, none negative, each row inside the data. With a PNG
   // predictor (10 to 15) every row begins with its filter byte; without one
-  // (no /Predictor, or 1) the rows are the fields alone.
+  // (no /Predictor, or 1) the rows are the fields alone. Of a stream that the
+  // budget cut short, the whole rows are read.
   if (trailer.W.size() != 3) return false;
   const bool png = trailer.Predictor >= 10 && trailer.Predictor <= 15;
   if (!png && trailer.Predictor != 0 && trailer.Predictor != 1) return false;
@@ -636,10 +654,9 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
     if (w < 0) return false;
     width += w;
   }
-  const int64_t len = static_cast<int64_t>(bytes.size());
-  if (width <= skip || len % width != 0) return false;
+  const int64_t len = static_cast<int64_t>(rowsData.size());
+  if (width <= skip || (len % width != 0 && !truncated)) return false;
   const int64_t rows = len / width;
-  std::string rowsData = bytes;
   if (png) {
     // The PNG filters with one byte per pixel: None, Sub, Up, Average, Paeth.
     auto* d = reinterpret_cast<uint8_t*>(rowsData.data());
@@ -700,7 +717,7 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
       pos += size_t(w);
     }
     if (haveNumber && fields[0] == 1)
-      added = AddXRefEntry(number, static_cast<int32_t>(fields[2]), "x", fields[1], fileSize) || added;
+      added = AddXRefEntry(number, static_cast<int32_t>(fields[2]), 'x', fields[1], fileSize) || added;
     // An object inside an object stream: the stream's number and the place in it.
     if (haveNumber && fields[0] == 2) added = AddCompressedEntry(number, fields[1], fields[2]) || added;
     if (!useList) ++counter;
@@ -708,9 +725,10 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
   return added;
 }
 
-bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int32_t Length,
-                                     std::unique_ptr<TMemoryStream>& Data, int64_t StreamPos,
-                                     int64_t ObjOffset) {
+bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int32_t Length, std::string& Data, bool& Truncated,
+                                     int64_t StreamPos, int64_t ObjOffset) {
+  Data.clear();
+  Truncated = false;
   if (Length < 1) return false;
   int64_t start = ObjOffset + StreamPos + 5;
   Stream.SetPosition(std::min(start, Stream.Size()));
@@ -723,18 +741,13 @@ bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int32_t Length,
   Stream.SetPosition(start);
   std::string packed(size_t(Length), '\0');
   if (!ReadFull(Stream, packed.data(), Length)) throw EReadError("Stream read error");
-  std::string plain;
-  if (!InflateBytes(packed, MaxInflatedXRefSize, plain)) return false;
-  Data = std::make_unique<TMemoryStream>();
-  Data->Write(plain.data(), int64_t(plain.size()));
-  Data->Seek(0, TSeekOrigin::soBeginning);
-  return true;
+  return InflateBytes(packed, MaxInflatedXRefSize, Data, Truncated);
 }
 
-bool TDocumentInfoPDF::AddXRefEntry(int64_t Number, int32_t Generation, const std::string& EntryType,
-                                    int64_t Offset, int64_t FileSize) {
+bool TDocumentInfoPDF::AddXRefEntry(int64_t Number, int32_t Generation, char EntryType, int64_t Offset,
+                                    int64_t FileSize) {
   if (Offset < 0 || Offset > FileSize) return false;
-  if (Number < 0 || Number > std::min(MaxObjectNumber, FileSize)) return false;
+  if (Number < 0 || Number > std::min(MaxObjectNumber, FileSize) || Number >= FTableNumbers) return false;
   // A newer section placed the object inside an object stream.
   if (FCompressed.count(static_cast<int32_t>(Number))) return false;
   if (Number >= static_cast<int64_t>(FXRefTable.size())) FXRefTable.resize(size_t(Number) + 1);
@@ -753,10 +766,13 @@ bool TDocumentInfoPDF::AddCompressedEntry(int64_t Number, int64_t StreamNumber, 
     return false;
   // The first entry given for a number wins, as in the table of offsets.
   if (Number < static_cast<int64_t>(FXRefTable.size()) && FXRefTable[size_t(Number)].Used) return false;
-  return FCompressed
-      .emplace(static_cast<int32_t>(Number),
-               TXRefCompressed{static_cast<int32_t>(StreamNumber), static_cast<int32_t>(Index)})
-      .second;
+  if (FCompressedLeft <= 0) return false;
+  const bool added = FCompressed
+                         .emplace(static_cast<int32_t>(Number),
+                                  TXRefCompressed{static_cast<int32_t>(StreamNumber), static_cast<int32_t>(Index)})
+                         .second;
+  if (added) --FCompressedLeft;
+  return added;
 }
 
 const TXRefCompressed* TDocumentInfoPDF::FindCompressed(int32_t Number) const {
@@ -882,15 +898,13 @@ bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, i
     if (end > start && ObjectText[end - 1] == '\n') --end;
     if (end > start && ObjectText[end - 1] == '\r') --end;
   }
-  std::string raw(ObjectText.substr(start, end - start));
-  if (Decrypt) {
-    std::string plain;
-    if (!FSecurity || !FSecurity->DecryptStream(Number, Generation, raw, plain)) return false;
-    raw.swap(plain);
-  }
+  const std::string_view stored = ObjectText.substr(start, end - start);
+  std::string plain;
+  if (Decrypt && (!FSecurity || !FSecurity->DecryptStream(Number, Generation, stored, plain))) return false;
+  const std::string_view raw = Decrypt ? std::string_view(plain) : stored;
   std::string filter;
   if (!PDFDictValue(dict, "Filter", filter)) {
-    Data.swap(raw);
+    Data.assign(raw);
     return true;
   }
   filter = TrimSet(filter, " \r\n\t[]");
@@ -899,37 +913,53 @@ bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, i
   std::string parms;
   if (PDFDictValue(dict, "DecodeParms", parms) && PDFDictInteger(parms, "Predictor", predictor) && predictor > 1)
     return false;
-  return InflateBytes(raw, MaxInflatedXRefSize, Data);
+  // What the budget allows of a longer stream is used: its first objects, the
+  // beginning of a packet.
+  bool truncated = false;
+  return InflateBytes(raw, MaxInflatedXRefSize, Data, truncated);
 }
 
-bool TDocumentInfoPDF::InflateBytes(std::string_view Packed, int64_t Limit, std::string& Out) {
+bool TDocumentInfoPDF::InflateBytes(std::string_view Packed, int64_t Limit, std::string& Out, bool& Truncated) {
   Out.clear();
+  Truncated = false;
+  const int64_t limit = std::max<int64_t>(0, std::min(Limit, FInflateLeft));
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Packed.data()));
   z.avail_in = static_cast<uInt>(std::min<size_t>(Packed.size(), UINT32_MAX));
-  unsigned char out[16384];
+  // The output grows in steps that double, up to the limit, and is inflated
+  // into directly; one byte past the limit tells whether the stream goes on.
+  size_t used = 0;
   int rc = Z_OK;
   while (rc == Z_OK) {
-    z.next_out = out;
-    z.avail_out = sizeof out;
+    if (used == Out.size()) {
+      const size_t room = size_t(limit) + 1;
+      if (Out.size() >= room) break;
+      Out.resize(std::min(room, std::max<size_t>(Out.size() * 2, 64 * 1024)));
+    }
+    z.next_out = reinterpret_cast<Bytef*>(Out.data() + used);
+    z.avail_out = static_cast<uInt>(std::min<size_t>(Out.size() - used, UINT32_MAX));
+    const uInt before = z.avail_out;
     rc = inflate(&z, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    const size_t produced = sizeof out - z.avail_out;
-    FInflateLeft -= static_cast<int64_t>(produced);
-    if (static_cast<int64_t>(Out.size() + produced) > Limit || FInflateLeft < 0) {
-      rc = Z_MEM_ERROR;
-      break;
-    }
-    Out.append(reinterpret_cast<const char*>(out), produced);
-    if (rc == Z_OK && produced == 0 && z.avail_in == 0) {
-      rc = Z_DATA_ERROR;  // the data ended before the stream did
-      break;
-    }
+    const size_t produced = before - z.avail_out;
+    used += produced;
+    if (rc == Z_OK && produced == 0 && z.avail_in == 0) rc = Z_DATA_ERROR;  // the data ended before the stream did
+    if (rc == Z_BUF_ERROR && produced > 0) rc = Z_OK;
   }
   inflateEnd(&z);
-  if (rc != Z_STREAM_END) Out.clear();
-  return rc == Z_STREAM_END;
+  if (static_cast<int64_t>(used) > limit) {
+    used = size_t(limit);
+    Truncated = true;
+    rc = Z_STREAM_END;
+  }
+  FInflateLeft -= static_cast<int64_t>(used);
+  FInflated += static_cast<int64_t>(used);
+  if (rc != Z_STREAM_END) {
+    Out.clear();
+    return false;
+  }
+  Out.resize(used);
+  return true;
 }
 
 void TDocumentInfoPDF::ReadEncryption(TReadStream& Stream) {
@@ -941,18 +971,21 @@ void TDocumentInfoPDF::ReadEncryption(TReadStream& Stream) {
   if (!dict.empty()) FSecurity = std::make_unique<TPDFSecurityHandler>(dict, FFileID);
 }
 
-void TDocumentInfoPDF::CountPagesFromTree(TReadStream& Stream) {
-  // Page objects inside object streams escape the byte search: the page tree's
-  // root gives the count, which cannot exceed the number of objects listed.
-  if (FPagesObjectNumber <= 0) return;
+bool TDocumentInfoPDF::CountPagesFromTree(TReadStream& Stream) {
+  // The root of the page tree gives the count, which cannot exceed the number
+  // of objects listed; a root of another type, or without a count, gives none.
+  if (FPagesObjectNumber <= 0) return false;
   std::string text;
   ReadObject(Stream, FPagesObjectNumber, text);
+  std::string type;
+  if (PDFDictValue(text, "Type", type) && type != "/Pages") return false;
   int64_t count = 0;
   bool isRef = false;
-  if (!PDFDictInteger(text, "Count", count, &isRef) || isRef || count <= 0) return;
+  if (!PDFDictInteger(text, "Count", count, &isRef) || isRef || count <= 0) return false;
   const int64_t objects = static_cast<int64_t>(FXRefTable.size() + FCompressed.size());
-  if (count > objects) return;
+  if (count > objects) return false;
   FPageCount = static_cast<int32_t>(count);
+  return true;
 }
 
 std::string TDocumentInfoPDF::ObjectText(TReadStream& Stream, int32_t Number) {

@@ -1,5 +1,6 @@
 // Page count, version and document information of a PDF file. No general PDF
-// parser: pages are counted by a byte search, the newest cross-reference
+// parser: the pages are counted by the page tree's root (by a byte search where
+// the file has no readable tree), the newest cross-reference
 // section is found through "startxref" at the end of the file, the table of
 // object offsets is built from it and the older sections (/Prev), and the few
 // objects needed (/Info, the catalog, its XMP stream) are read at their
@@ -19,12 +20,14 @@
 #include "ZelBasic.h"
 #include "ZelFileInfoCommon.h"
 
+// Sixteen bytes, as a table may have one for every few bytes of the file.
 struct TXRefEntry {
   int64_t Offset = 0;
   int32_t Generation = 0;
-  // The third column of a table line as written; "n" for a cross-reference
-  // stream's own object, "x" for an entry taken from a cross-reference stream.
-  std::string EntryType;
+  // The first character of a table line's third column ('n', 'f'); 'n' for a
+  // cross-reference stream's own object, 'x' for an entry taken from a
+  // cross-reference stream.
+  char EntryType = 0;
   bool Used = false;
 };
 using TXRefTable = std::vector<TXRefEntry>;
@@ -62,14 +65,20 @@ class TDocumentInfoPDF {
  public:
   // Highest object number the table accepts (also never above the file size).
   static constexpr int64_t MaxObjectNumber = 8388607;
-  // Largest inflated cross-reference stream; a larger one contributes nothing.
+  // Largest inflated stream; a larger one is read as far as this.
   static constexpr int64_t MaxInflatedXRefSize = 64ll * 1024 * 1024;
   // The work of the cross-reference walk and of the object streams, whatever
-  // the file says: bytes of section text, table lines and stream rows, and
-  // inflated bytes, each a fixed part plus a multiple of the file size.
+  // the file says: bytes of section text, table lines and stream rows, bytes
+  // inflated (all streams together), the object numbers of the table and the
+  // objects placed in object streams, each a fixed part plus a share of the
+  // file size. So neither the time nor the memory of a read grows faster than
+  // the file: a stream that inflates beyond the bound is read as far as it
+  // goes, and objects beyond the table's bound are not found.
   static constexpr int64_t XRefBytesBase = 1ll << 20, XRefBytesPerFileByte = 4;
   static constexpr int64_t XRefEntriesBase = 1ll << 16, XRefEntriesPerFileByte = 1;
-  static constexpr int64_t InflateBase = 64ll << 20, InflatePerFileByte = 8;
+  static constexpr int64_t InflateBase = 1ll << 20, InflatePerFileByte = 4;
+  static constexpr int64_t TableNumbersBase = 1ll << 16, FileBytesPerTableNumber = 4;
+  static constexpr int64_t CompressedBase = 1ll << 14, FileBytesPerCompressed = 16;
 
   explicit TDocumentInfoPDF(const std::string& FileName = std::string(),
                             bool ReadOutMetaInfo = true);
@@ -106,6 +115,8 @@ class TDocumentInfoPDF {
   int32_t PagesObjectNumber() const { return FPagesObjectNumber; }
   // Objects the cross-reference streams place inside object streams.
   const std::unordered_map<int32_t, TXRefCompressed>& CompressedObjects() const { return FCompressed; }
+  // Bytes inflated by the last read, all streams together.
+  int64_t InflatedBytes() const { return FInflated; }
   // True when the file is encrypted; StringsDecrypted tells whether its strings
   // could be decrypted (empty user password, a known method).
   bool Encrypted() const { return FEncrypted; }
@@ -127,7 +138,11 @@ class TDocumentInfoPDF {
   std::string ObjectText(TReadStream& Stream, int32_t Number);
 
  private:
+  // The page count by a byte search over the whole file.
   bool CountPages(const std::string& FileName);
+  // Cross-references, encryption, catalog, the information wanted and the page
+  // tree's count; true when the count came from the page tree.
+  bool ReadStructure(const std::string& FileName);
   bool ReadVersion(TReadStream& Stream);
   static void ParseCatalog(std::string_view Text, int32_t& Metadata, int32_t& Pages);
   bool ReadCatalog(TReadStream& Stream, int32_t Number);
@@ -142,10 +157,11 @@ class TDocumentInfoPDF {
   void ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text);
   bool ReadXRefTable(TReadStream& Stream, const std::string& Text);
   bool ReadXRefStream(TReadStream& Stream, const std::string& Text, int64_t Offset);
-  bool InflateStream(TReadStream& Stream, int32_t Length, std::unique_ptr<TMemoryStream>& Data,
+  // The stream's data inflated into Data; Truncated tells whether the budget
+  // ended it early (Data then holds what came before).
+  bool InflateStream(TReadStream& Stream, int32_t Length, std::string& Data, bool& Truncated,
                      int64_t StreamPos, int64_t ObjOffset);
-  bool AddXRefEntry(int64_t Number, int32_t Generation, const std::string& EntryType,
-                    int64_t Offset, int64_t FileSize);
+  bool AddXRefEntry(int64_t Number, int32_t Generation, char EntryType, int64_t Offset, int64_t FileSize);
   void ReadObject(TReadStream& Stream, int32_t Number, std::string& Text);
   // An object at its offset in the file (never out of an object stream).
   void ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text);
@@ -157,14 +173,19 @@ class TDocumentInfoPDF {
                             std::string& Text);
   // The data of a stream object's text ("<<...>> stream ... endstream"),
   // decrypted with the object's key where the file is encrypted and inflated
-  // where it is Flate-compressed; false when it cannot be had.
+  // where it is Flate-compressed (as far as the budget allows); false when it
+  // cannot be had.
   bool StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,
                   std::string& Data);
-  bool InflateBytes(std::string_view Packed, int64_t Limit, std::string& Out);
+  // Inflates a zlib stream into Out, which it fills directly. At most Limit
+  // bytes and what is left of the file's budget: where the stream goes on
+  // beyond, Out keeps that many bytes and Truncated is set. False (Out empty)
+  // for damaged data.
+  bool InflateBytes(std::string_view Packed, int64_t Limit, std::string& Out, bool& Truncated);
   void ReadEncryption(TReadStream& Stream);
   // A string value of an object at the given number: decrypted where needed.
   std::string StringValue(std::string_view Token, int32_t Number, int32_t Generation, bool Direct) const;
-  void CountPagesFromTree(TReadStream& Stream);
+  bool CountPagesFromTree(TReadStream& Stream);
 
   std::string FFileName;
   int32_t FPageCount = 0;
@@ -201,7 +222,9 @@ class TDocumentInfoPDF {
   int64_t FXRefBytesLeft = 0;
   int64_t FXRefEntriesLeft = 0;
   int64_t FInflateLeft = 0;
-  bool FHasObjectStreams = false;
+  int64_t FTableNumbers = 0;  // the table's length may not exceed this
+  int64_t FInflated = 0;
+  int64_t FCompressedLeft = 0;
 };
 
 // The standard security handler of an encrypted PDF, for the empty user

@@ -264,10 +264,18 @@ TPDFSecurityHandler::TPDFSecurityHandler(std::string_view EncryptDict, const std
     if (cfm == "/AESV3") return cmAES256;
     return cmNone;
   };
+  // Each method has its revisions: RC4 (V 1 and 2) revisions 2 and 3, crypt
+  // filters with AES-128 (V 4) revision 4, AES-256 (V 5) revisions 5 and 6.
+  // Any other pairing contradicts itself, and a file that says so is not
+  // decrypted: a guess gives cipher bytes as text.
+  const bool revisionFits = ((V == 1 || V == 2) && (R == 2 || R == 3)) || (V == 4 && R == 4) ||
+                            (V == 5 && (R == 5 || R == 6));
+  if (!revisionFits) return;
   size_t keyLength = 0;
   if (V == 1 || V == 2) {
     FStringMethod = FStreamMethod = cmRC4;
-    keyLength = V == 1 ? 5 : size_t(std::clamp<int64_t>(bits, 40, 128) / 8);
+    // Revision 2 keys are always 40 bits, whatever /Length says.
+    keyLength = (V == 1 || R == 2) ? 5 : size_t(std::clamp<int64_t>(bits, 40, 128) / 8);
   } else if (V == 4) {
     FStringMethod = filterMethod("StrF");
     FStreamMethod = filterMethod("StmF");

@@ -100,6 +100,17 @@ std::string ReadBytesBounded(TReadStream& stream, int64_t count);
 // whether the zero byte was there before the end of the stream.
 std::string ReadZeroTerminated(TReadStream& stream, bool& found);
 
+// Work in proportion to the file
+//   Metadata that a file holds in a markup part (XMP, a package's XML parts, an
+//   HTML head) is read into a tree of about 220 bytes a node, and the part may
+//   be deflated: the tree holds at most MetadataNodeBudget(file size) nodes, a
+//   fixed number plus one for every 64 bytes of the file, so that its memory
+//   stays within a few times the file's size beyond a small allowance.
+constexpr int64_t MetadataNodesBase = 4096, FileBytesPerMetadataNode = 64;
+inline int64_t MetadataNodeBudget(int64_t fileSize) {
+  return MetadataNodesBase + (fileSize > 0 ? fileSize : 0) / FileBytesPerMetadataNode;
+}
+
 // Many small reads at absolute positions of one stream through a buffered window
 // (64 KiB). The stream's position is not kept; callers that need it save it.
 class TWindowReader {

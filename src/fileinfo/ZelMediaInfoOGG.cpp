@@ -52,6 +52,7 @@ int64_t FindLastOggGranule(TReadStream& stream) {
 }  // namespace ZelMediaInfoOGG
 
 using namespace ZelMediaInfoOGG;
+using ZelAudioInfoFLAC::FindLastGranuleOfStream;
 
 std::string FormatFileSize(int64_t size) {
   if (size < 1024) return std::to_string(size) + " Byte";
@@ -91,6 +92,9 @@ void TMediaInfoOGG::Clear() {
   DurationSeconds = 0;
   BitRate = 0;
   Codec = oggCodecNone;
+  TheoraFound = false;
+  StreamSerial = 0;
+  Multiplexed = false;
   FirstPage.SetSize(0);
   FirstPage.SetPosition(0);
 }
@@ -155,8 +159,8 @@ void TMediaInfoOGG::ParseField(std::string_view entry) {
   f->Kind = f->Name == "METADATA_BLOCK_PICTURE" ? 2 : 1;
 }
 
-void TMediaInfoOGG::ReadComments(TMemoryStream& packet, TOGGStream& pages) {
-  TReadStream& source = *pages.Source;
+void TMediaInfoOGG::ReadComments(TMemoryStream& packet, TReadStream& source,
+                                 const std::function<bool(TMemoryStream&)>& appendPage) {
   // Makes count bytes available behind the packet's position, appending pages;
   // false when the stream has no more.
   auto ensure = [&](int64_t count) {
@@ -164,7 +168,7 @@ void TMediaInfoOGG::ReadComments(TMemoryStream& packet, TOGGStream& pages) {
       if (source.Position() >= source.Size()) return false;
       const int64_t pos = packet.Position();
       packet.SetPosition(packet.Size());
-      const bool read = pages.ReadPage(packet);
+      const bool read = appendPage(packet);
       packet.SetPosition(pos);
       if (!read) return false;
     }
@@ -199,8 +203,89 @@ int64_t TMediaInfoOGG::SumAudioPageBytes(TReadStream& stream) const {
   TOGGStream pages(&stream);
   uint8_t header[282];
   int64_t sum = 0;
-  while (pages.ReadPageHeader(header, nullptr)) sum += TOGGStream::GetPageDataSize(header);
+  while (pages.ReadPageHeader(header, nullptr))
+    if (!Multiplexed || GetLE32(header + 14) == StreamSerial) sum += TOGGStream::GetPageDataSize(header);
   return sum;
+}
+
+bool TMediaInfoOGG::ReadMultiplexed(TReadStream& stream, int64_t start) {
+  stream.SetPosition(start);
+  TOGGStream pages(&stream);
+  uint8_t header[282];
+  TMemoryStream page;
+  // The data of the next page, and its serial number; false at the end.
+  auto nextPage = [&](std::string& data, uint32_t& serial) {
+    page.SetSize(0);
+    page.SetPosition(0);
+    if (!pages.ReadPageHeader(header, &page)) return false;
+    data = page.Bytes().substr(std::min<size_t>(page.Bytes().size(), size_t(27 + header[26])));
+    serial = GetLE32(header + 14);
+    return true;
+  };
+  // Every stream's first page comes before any other page.
+  std::string data;
+  uint32_t serial = 0;
+  for (int streams = 0; streams < 64; ++streams) {
+    const int64_t pos = stream.Position();
+    if (!nextPage(data, serial)) break;
+    if ((header[5] & 0x02) == 0) {
+      stream.SetPosition(pos);
+      break;
+    }
+    if (streams == 0) FirstPage.Write(data.data(), int64_t(data.size()));
+    auto copyHeader = [&](uint8_t* to, size_t size) {
+      std::fill(to, to + size, 0);
+      std::copy_n(data.data(), std::min(size, data.size()), to);
+    };
+    // The first audio stream counts; a stream of another codec is passed over.
+    auto audio = [&](const char* signature, size_t length, int32_t codec, uint8_t* to, size_t size) {
+      if (Codec != oggCodecNone || data.size() < length || !HasBytes(data.data(), std::string_view(signature, length)))
+        return false;
+      Codec = codec;
+      StreamSerial = serial;
+      copyHeader(to, size);
+      return true;
+    };
+    if (!TheoraFound && data.size() >= 7 && HasBytes(data.data(), "\x80theora")) {
+      TheoraFound = true;
+      copyHeader(TheoraHeader, sizeof(TheoraHeader));
+    } else if (!audio("\x01vorbis", 7, oggCodecVorbis, VorbisHeader, sizeof(VorbisHeader)) &&
+               !audio("OpusHead", 8, oggCodecOpus, OpusHeader, sizeof(OpusHeader))) {
+      audio("Speex   ", 8, oggCodecSpeex, SpeexHeader, sizeof(SpeexHeader));
+    }
+  }
+  FirstPage.SetPosition(0);
+  AudioStart = stream.Position();
+  if (Codec == oggCodecNone) {
+    if (!TheoraFound) return false;
+    Codec = oggCodecTheora;
+    return true;
+  }
+  // The audio stream's comment packet: its next page, and the pages of the same
+  // stream after it, passing over the other streams' pages.
+  auto appendPage = [&](TMemoryStream& to) {
+    std::string d;
+    uint32_t s = 0;
+    while (nextPage(d, s)) {
+      if (s != StreamSerial) continue;
+      to.Write(d.data(), int64_t(d.size()));
+      return true;
+    }
+    return false;
+  };
+  TMemoryStream packet;
+  if (!appendPage(packet)) return true;
+  packet.SetPosition(0);
+  const std::string& p = packet.Bytes();
+  if (Codec == oggCodecVorbis && p.size() >= 7 && HasBytes(p.data(), "\x03vorbis")) {
+    packet.SetPosition(7);
+  } else if (Codec == oggCodecOpus && p.size() >= 8 && HasBytes(p.data(), "OpusTags")) {
+    packet.SetPosition(8);
+  } else if (Codec != oggCodecSpeex) {
+    return true;  // no comment packet where it belongs: no tags
+  }
+  ReadComments(packet, stream, appendPage);
+  return true;
 }
 
 bool TMediaInfoOGG::ReadStream(TReadStream& stream) {
@@ -216,6 +301,15 @@ bool TMediaInfoOGG::ReadStream(TReadStream& stream) {
   pages.ReadPage(FirstPage);
   FirstPage.SetPosition(0);
   AudioStart = stream.Position();
+  // A second stream's first page after the first one: a multiplexed file.
+  if (TOGGStream(&stream).PageHeader[5] & 0x02) {
+    FirstPage.SetSize(0);
+    FirstPage.SetPosition(0);
+    Multiplexed = true;
+    if (!ReadMultiplexed(stream, start)) return false;
+    ComputeLengths(stream);
+    return true;
+  }
   TMemoryStream packet;
   pages.ReadPage(packet);
   packet.SetPosition(0);
@@ -229,21 +323,22 @@ bool TMediaInfoOGG::ReadStream(TReadStream& stream) {
   };
   const std::string& p = packet.Bytes();
   const std::string& first = FirstPage.Bytes();
+  auto appendPage = [&pages](TMemoryStream& to) { return pages.ReadPage(to); };
   if (p.size() >= 8 && HasBytes(p.data(), "OpusTags")) {
     Codec = oggCodecOpus;
     readHeader(OpusHeader, sizeof(OpusHeader));
     packet.SetPosition(8);
-    ReadComments(packet, pages);
+    ReadComments(packet, stream, appendPage);
   } else if (p.size() >= 7 && HasBytes(p.data(), "\x03vorbis")) {
     Codec = oggCodecVorbis;
     readHeader(VorbisHeader, sizeof(VorbisHeader));
     packet.SetPosition(7);
-    ReadComments(packet, pages);
+    ReadComments(packet, stream, appendPage);
   } else if (first.size() >= 7 && HasBytes(first.data(), "Speex  ")) {
     Codec = oggCodecSpeex;
     readHeader(SpeexHeader, sizeof(SpeexHeader));
     packet.SetPosition(0);
-    ReadComments(packet, pages);
+    ReadComments(packet, stream, appendPage);
   } else {
     stream.SetPosition(start);
     TOGGStream scan(&stream);
@@ -261,22 +356,30 @@ bool TMediaInfoOGG::ReadStream(TReadStream& stream) {
   // Pages of a codec this reader does not know (FLAC in Ogg among them) give
   // no values: the stream is not recognised.
   if (Codec == oggCodecNone) return false;
+  ComputeLengths(stream);
+  return true;
+}
+
+void TMediaInfoOGG::ComputeLengths(TReadStream& stream) {
   if (ComputeDuration) {
-    LastGranule = FindLastOggGranule(stream);
+    // The pages of a multiplexed file's other streams come up to its end as well.
+    LastGranule = Multiplexed && Codec != oggCodecTheora ? FindLastGranuleOfStream(stream, StreamSerial)
+                                                         : FindLastOggGranule(stream);
     DurationSeconds = GetDuration();
     if (Codec != oggCodecTheora) {
       const int32_t nominal = int32_t(GetLE32(VorbisHeader + 20));
       if (Codec == oggCodecVorbis && nominal != 0) {
         BitRate = nominal / 1000;
       } else if (DurationSeconds > 0) {
-        const int64_t bytes = CountPageBytes ? SumAudioPageBytes(stream) : StreamSize32 - AudioStart;
+        // In a multiplexed file only the audio stream's own pages count.
+        const int64_t bytes =
+            CountPageBytes || Multiplexed ? SumAudioPageBytes(stream) : StreamSize32 - AudioStart;
         BitRate = RoundHalfEven32(double(bytes) / DurationSeconds / 125);
       } else {
         BitRate = 0;
       }
     }
   }
-  return true;
 }
 
 double TMediaInfoOGG::GetDuration() const {
@@ -319,15 +422,15 @@ TAudioInfoChannels TMediaInfoOGG::GetChannels() const {
 }
 
 int32_t TMediaInfoOGG::GetWidth() const {
-  return Codec == oggCodecTheora ? 16 * int32_t(GetBE16(TheoraHeader + 10)) - TheoraHeader[20] : 0;
+  return Codec == oggCodecTheora || TheoraFound ? 16 * int32_t(GetBE16(TheoraHeader + 10)) - TheoraHeader[20] : 0;
 }
 
 int32_t TMediaInfoOGG::GetHeight() const {
-  return Codec == oggCodecTheora ? 16 * int32_t(GetBE16(TheoraHeader + 12)) - TheoraHeader[21] : 0;
+  return Codec == oggCodecTheora || TheoraFound ? 16 * int32_t(GetBE16(TheoraHeader + 12)) - TheoraHeader[21] : 0;
 }
 
 double TMediaInfoOGG::GetFrameRate() const {
-  if (Codec != oggCodecTheora) return 0;
+  if (Codec != oggCodecTheora && !TheoraFound) return 0;
   const uint32_t num = GetBE32(TheoraHeader + 22), den = GetBE32(TheoraHeader + 26);
   return num != 0 && den != 0 ? double(num) / den : 0;
 }

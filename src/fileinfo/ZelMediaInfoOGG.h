@@ -1,9 +1,12 @@
 // Ogg files with a Vorbis, Opus, Speex or Theora stream: the codec's
 // identification header, the Vorbis-comment tags, and duration and bit rate
-// from the last granule position. FLAC in Ogg is read by ZelAudioInfoFLAC.
+// from the last granule position. A multiplexed file (Theora video with Vorbis
+// audio) gives its audio stream's values and its picture. FLAC in Ogg is read by
+// ZelAudioInfoFLAC.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +93,12 @@ class TMediaInfoOGG {
   bool ComputeDuration = true;
   bool CountPageBytes = false;
   int32_t Codec = oggCodecNone;
+  // A Theora stream was found beside the audio stream of a multiplexed file
+  // (Codec names the audio): TheoraHeader holds its header.
+  bool TheoraFound = false;
+  // The serial number of the stream Codec names in a multiplexed file.
+  uint32_t StreamSerial = 0;
+  bool Multiplexed = false;
 
   // Forgets the entries and every value read; the header records keep their
   // bytes (the getters choose by Codec) and the options stay.
@@ -117,7 +126,14 @@ class TMediaInfoOGG {
 
  private:
   bool ReadStream(TReadStream& stream);
-  void ReadComments(TMemoryStream& packet, ZelMediaInfoOGG::TOGGStream& pages);
+  // The streams of a file whose first pages begin several streams: the audio
+  // stream among them, and a Theora stream beside it.
+  bool ReadMultiplexed(TReadStream& stream, int64_t start);
+  // LastGranule, DurationSeconds and BitRate, when ComputeDuration is set.
+  void ComputeLengths(TReadStream& stream);
+  // appendPage appends the data of the stream's next page to the packet's end.
+  void ReadComments(TMemoryStream& packet, TReadStream& source,
+                    const std::function<bool(TMemoryStream&)>& appendPage);
   void ParseField(std::string_view entry);
   int64_t SumAudioPageBytes(TReadStream& stream) const;
 };

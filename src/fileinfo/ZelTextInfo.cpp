@@ -24,6 +24,15 @@ constexpr bool IsWordTerminator(uint8_t c) {
   return c == ' ' || c == '!' || c == '.' || c == '?' || c == '\r' || c == '\n';
 }
 
+// White space as Unicode defines it. A byte of 0x80 or more on its own (ill-formed
+// UTF-8) is no character, so never white space.
+constexpr bool IsWhiteSpaceChar(uint32_t cp, size_t len) {
+  if (cp < 0x80) return cp == ' ' || (cp >= 9 && cp <= 13);
+  if (len < 2) return false;
+  return cp == 0x85 || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
+         cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
+}
+
 constexpr size_t SequenceLength(uint8_t b0) {
   if (b0 >= 0xC0 && b0 <= 0xDF) return 2;
   if (b0 >= 0xE0 && b0 <= 0xEF) return 3;
@@ -34,8 +43,16 @@ constexpr size_t SequenceLength(uint8_t b0) {
 }  // namespace
 
 int64_t CountTextWords(std::string_view Text) {
-  int64_t words = CountTerminatedWords(Text);
-  if (!Text.empty() && !IsWordTerminator(static_cast<uint8_t>(Text.back()))) ++words;
+  // The white space at the end holds no word: count up to the last character that is
+  // not white space, and that character's run when nothing ended it.
+  size_t end = 0;
+  for (size_t i = 0, len = 1; i < Text.size(); i += len) {
+    const uint32_t cp = UTF8DecodeChar(Text, i, len);
+    if (!IsWhiteSpaceChar(cp, len)) end = i + len;
+  }
+  const std::string_view solid = Text.substr(0, end);
+  int64_t words = CountTerminatedWords(solid);
+  if (!solid.empty() && !IsWordTerminator(static_cast<uint8_t>(solid.back()))) ++words;
   return words;
 }
 
@@ -127,6 +144,8 @@ void TTextCounter::Count(std::string_view s) {
       FPrev2 = FPrev1;
       FPrev1 = c;
     }
+    // The words up to this character, when it is the last one that is not white space.
+    if (!IsWhiteSpaceChar(cp, len)) FSolidWords = FWords + (FPrevTerm ? 0 : 1);
     FTotalBytes += static_cast<int64_t>(len);
     i += len;
   }

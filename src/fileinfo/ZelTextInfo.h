@@ -17,8 +17,10 @@
 
 // Streaming counts over a UTF-8 text that arrives in pieces. A piece may end inside a
 // character; the rest comes with the next piece.
-// The words of a whole text as TTextCounter counts them: CountTerminatedWords
-// and the last word when nothing follows it.
+// The words of a whole text as TTextCounter counts them: CountTerminatedWords up to
+// the last character that is not white space, and that character's run also when
+// nothing follows it. The white space at the end of a text (trailing blanks, tabs,
+// form feeds, line breaks) holds no word.
 int64_t CountTextWords(std::string_view Text);
 
 class TTextCounter {
@@ -35,8 +37,9 @@ class TTextCounter {
   bool Empty() const { return FTotalBytes == 0; }
   int64_t Chars() const { return FChars; }
   // The runs of bytes that end at a blank, "!", ".", "?", CR or LF, and a last
-  // run that the end of the text ends.
-  int64_t Words() const { return FWords + (FPrevTerm ? 0 : 1); }
+  // run that the end of the text ends; runs inside the white space at the end of
+  // the text are none.
+  int64_t Words() const { return FSolidWords; }
   // The first kind present, in DetectLineBreak's order; 0 for none.
   TLineBreakID LineBreak() const;
   int64_t LineBreakCount(TLineBreakID ID) const;
@@ -55,6 +58,7 @@ class TTextCounter {
   int64_t FTotalBytes = 0;
   int64_t FChars = 0;
   int64_t FWords = 0;
+  int64_t FSolidWords = 0;  // the words up to the last character that is not white space
   uint8_t FPrev1 = 0, FPrev2 = 0;  // the last two bytes seen
   bool FPrevTerm = true;           // the first byte never ends a word
   int64_t FCRLF = 0, FLF = 0, FCR = 0, FNL = 0, FFF = 0, FNEL = 0, FLS = 0, FPS = 0, FVT = 0;

@@ -623,6 +623,7 @@ std::string FileListViewDateFormat(const std::string& ShortDateFormat, const std
 // ---------------------------------------------------------------------------
 
 struct TFileListPlaylistEntry;
+class TFileListImportFeed;
 class TFileListViewCore;
 using TFileListViewSender = TFileListViewCore*;
 
@@ -729,11 +730,20 @@ class TFileListViewSearchProgress {
   virtual void StartImport(const TFileListViewStrRes& Texts) { Start(Texts, false); }
 };
 
-// What the last import command could not do: names whose file was not found, list files
-// left out (nested too deep), and whether it was cancelled.
+// A list file the import could not read (or not to its end), and why.
+struct TFileListViewImportFailure {
+  std::string FileName;
+  std::string Reason;
+};
+
+// What the last import command could not do: names whose file was not found, names no file
+// can have (a NUL byte inside), list files left out (nested too deep), list files that could
+// not be read, and whether it was cancelled.
 struct TFileListViewImportReport {
   int64_t NamesMissing = 0;
+  int64_t NamesInvalid = 0;
   int64_t ListsSkipped = 0;
+  std::vector<TFileListViewImportFailure> ListsFailed;
   bool Canceled = false;
 };
 
@@ -1344,8 +1354,7 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportPlainList(const std::string& FileName, const std::string& Folder);
   bool ImportTable(const std::string& FileName, const std::string& Ext, const std::string& Folder);
   bool ImportFoundNames(const std::string& FileName, bool Html, const std::string& Folder);
-  bool ImportM3U(const std::string& FileName, bool PlaylistEntries, const std::string& Folder);
-  bool ImportEMP(const std::string& FileName, bool PlaylistEntries, const std::string& Folder);
+  bool ImportPlaylist(const std::string& FileName, bool PlaylistEntries, const std::string& Folder, bool Emp);
   // One name a list file gives: added when a file of its written or trimmed form (resolved
   // against Folder) exists; false once the command is cancelled.
   bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing);
@@ -1353,8 +1362,13 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportStep(const std::string& Name);
   // Makes room for Count more entries at once.
   void ReserveEntries(int64_t Count);
-  // Runs Work on a thread of its own while the progress window stays served.
-  void ImportBesideProgress(const std::function<void()>& Work);
+  // Runs Read on a thread of its own and hands what it finds to Add, batch by batch, while
+  // the progress window stays served; a Cancel (or an Add that returns false) stops Read at
+  // its next look at the feed. False, with the list file's failure noted, when Read failed.
+  bool ImportFound(const std::string& FileName, const std::function<void(TFileListImportFeed& Feed)>& Read,
+                   const std::function<bool(TFileListPlaylistEntry& Found)>& Add);
+  // Notes a list file that could not be read; false.
+  bool ImportFailed(const std::string& FileName, const std::string& Reason);
   friend class TFileListImportScope;
 
   // While a folder search runs, the event handlers it calls may not add, import, remove or

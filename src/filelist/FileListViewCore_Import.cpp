@@ -5,9 +5,10 @@
 // UTF-32 byte-order mark is decoded first. A name is taken as written, blanks included, and
 // only when no such file exists in its trimmed form; relative names lie in the list file's
 // folder. Plain lists are read piece by piece, so a long list costs no more memory than its
-// entries; the other formats are read on a thread of their own while the progress window
-// (the one of folder searches) stays served, and the names are added with a step of that
-// window each, whose Cancel ends the command.
+// entries; the other formats are read piece by piece too, on a thread of their own, which
+// hands the names it finds over in small batches while the progress window (the one of
+// folder searches) stays served. The names are added with a step of that window each, whose
+// Cancel ends the command and stops the reading thread at its next look at the feed.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +16,11 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "FileListViewCore.h"
@@ -92,62 +96,192 @@ int64_t EstimatedLines(const std::string& FileName) {
   return lines + lines / 4;
 }
 
-// Hands each line of a list file to Each (false stops), reading a piece at a time; the line
-// break is the one the text uses.
-template <class F>
-void EachListLine(const std::string& FileName, F&& Each) {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) return;
-  constexpr size_t Piece = size_t(1) << 20;
-  std::string buf(Piece, '\0');
-  in.read(buf.data(), std::streamsize(Piece));
-  buf.resize(size_t(in.gcount()));
-  if (WideEncoding(std::string_view(buf).substr(0, 4096)) != 0) {
-    std::string text;
-    try {
-      text = ReadTextFile(FileName);
-    } catch (const ETextFileError&) {
-      return;
-    }
-    bool go = true;
-    ExplodeAtLineBreakEach(text, [&](std::string_view Line) {
-      if (go) go = Each(Line);
-    });
-    return;
-  }
-  size_t start = buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  std::string sep = LineBreakOfText(buf);
-  for (;;) {
-    const bool last = !in;
-    if (!sep.empty()) {
-      for (size_t p = buf.find(sep, start); p != std::string::npos; p = buf.find(sep, start)) {
-        if (!Each(std::string_view(buf).substr(start, p - start))) return;
-        start = p + sep.size();
-      }
-    }
-    if (last) {
-      // A CR at the end may be the first half of a CR LF that never came.
-      if (start < buf.size()) Each(std::string_view(buf).substr(start));
-      return;
-    }
-    // Keep the unfinished line (and a CR that may begin a CR LF) and read on.
-    buf.erase(0, start);
-    start = 0;
-    const size_t kept = buf.size();
-    buf.resize(kept + Piece);
-    in.read(buf.data() + kept, std::streamsize(Piece));
-    buf.resize(kept + size_t(in.gcount()));
-    if (sep.empty()) sep = LineBreakOfText(buf);
-    // A CR LF split between two pieces: a lone CR as the line break is told from the first
-    // piece only, so nothing to do here.
-  }
-}
-
 // Texts that hold more than names (tables, web pages) count a missing file only for what
 // plainly is a full name; a relative text with a "/" may be anything.
 bool NamesAbsolutePath(const std::string& S) { return TrimStr(S).rfind('/', 0) == 0; }
 
+// Hands each piece of a quarter megabyte of a file to Each (false stops); the text is UTF-8
+// with its bytes kept, a UTF-16 or UTF-32 file decoded first (whole), a UTF-8 byte-order
+// mark left out.
+template <class F>
+void EachListPiece(const std::string& FileName, F&& Each) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) return;
+  constexpr size_t Piece = size_t(256) << 10;
+  std::string buf(Piece, '\0');
+  in.read(buf.data(), std::streamsize(Piece));
+  buf.resize(size_t(in.gcount()));
+  if (WideEncoding(std::string_view(buf).substr(0, 4096)) != 0) {
+    Each(std::string_view(ReadListText(FileName)));
+    return;
+  }
+  if (buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
+  while (!buf.empty()) {
+    if (!Each(std::string_view(buf))) return;
+    buf.resize(Piece);
+    in.read(buf.data(), std::streamsize(Piece));
+    buf.resize(size_t(in.gcount()));
+  }
+}
+
+// Hands each line of a list file to Each (false stops), reading a piece at a time; the line
+// break is the one the text uses.
+template <class F>
+void EachListLine(const std::string& FileName, F&& Each) {
+  std::string buf, sep;
+  size_t start = 0;
+  bool go = true;
+  EachListPiece(FileName, [&](std::string_view Piece) {
+    // Keep the unfinished line (and a CR that may begin a CR LF) and read on.
+    buf.erase(0, start);
+    start = 0;
+    const size_t from = buf.size();
+    buf.append(Piece);
+    // The line break is told once, from the text read so far: what came before the new piece
+    // held none (but the last bytes of a line break the new piece completes).
+    if (sep.empty()) sep = LineBreakOfText(std::string_view(buf).substr(from > 3 ? from - 3 : 0));
+    if (sep.empty()) return true;
+    for (size_t p = buf.find(sep, start); p != std::string::npos; p = buf.find(sep, start)) {
+      if (!Each(std::string_view(buf).substr(start, p - start))) return go = false;
+      start = p + sep.size();
+    }
+    return true;
+  });
+  // A CR at the end may be the first half of a CR LF that never came.
+  if (go && start < buf.size()) Each(std::string_view(buf).substr(start));
+}
+
+// The cells of a CSV or TSV table (line break, field separator and quote guessed from its
+// first piece, as the CSV reader guesses them), handed to Each row by row as the file is
+// read: the text is split at line breaks outside quotes into runs of whole rows, each read
+// on its own. False from Each stops.
+template <class F>
+void EachCSVCell(const std::string& FileName, F&& Each) {
+  TDocCSV defaults;
+  std::string lineBreak = defaults.SeparatorLines().GetCurrentLineBreak(false);
+  std::string separator = defaults.SeparatorFields().GetCurrentSeparator(false);
+  std::string quote = defaults.QuoteCharacter().GetCurrentSeparator(false);
+  bool guessed = false, go = true;
+  std::string buf;
+  bool quoted = false;  // the quote state where the scan stopped
+  size_t scanned = 0;   // how far buf was scanned for line breaks
+  auto rows = [&](std::string_view Text) {
+    TStrArray2D table;
+    ExplodeCSVTable(table, Text, lineBreak, separator, quote);
+    for (TStrArray& row : table)
+      for (std::string& cell : row)
+        if (go && !Each(cell)) go = false;
+  };
+  EachListPiece(FileName, [&](std::string_view Piece) {
+    buf.append(Piece);
+    if (!guessed) {
+      GuessCSVFormat(buf, true, true, true, lineBreak, separator, quote, {}, {});
+      guessed = true;
+    }
+    // The last line break outside quotes ends the rows that are complete. The last bytes
+    // may begin a line break or a quote that the next piece completes: they wait.
+    const size_t q = quote.size(), l = lineBreak.size();
+    const size_t keep = std::max(l, q) > 0 ? std::max(l, q) - 1 : 0;
+    const size_t limit = buf.size() > keep ? buf.size() - keep : 0;
+    std::string firsts;
+    if (l > 0) firsts += lineBreak[0];
+    if (q > 0) firsts += quote[0];
+    size_t cut = std::string::npos, i = firsts.empty() ? limit : scanned;
+    while (i < limit) {
+      i = buf.find_first_of(firsts, i);
+      if (i >= limit) {
+        i = limit;
+        break;
+      }
+      if (!quoted && l > 0 && buf.compare(i, l, lineBreak) == 0) {
+        cut = i;
+        i += l;
+      } else if (q > 0 && buf.compare(i, q, quote) == 0) {
+        quoted = !quoted;
+        i += q;
+      } else {
+        ++i;
+      }
+    }
+    scanned = std::max(scanned, i);
+    if (cut == std::string::npos) return true;
+    rows(std::string_view(buf).substr(0, cut));
+    buf.erase(0, cut + l);
+    scanned -= cut + l;
+    return go;
+  });
+  if (go && !buf.empty()) rows(buf);
+}
+
 }  // namespace
+
+// What a list file's reader, on a thread of its own, hands to the list: entries in batches of
+// a few hundred, of which only two wait at any time (the reader waits for the list), so
+// the import holds what it adds and little more. The list sets Stop to end the reading; the
+// reader looks at it with every entry it hands over and between the pieces it reads.
+class TFileListImportFeed {
+ public:
+  static constexpr size_t BatchSize = 512;
+  static constexpr size_t MaxWaiting = 2;
+
+  std::atomic<bool> Stop{false};
+  // Why the reading failed (empty: it did not).
+  std::string Failure;
+
+  // Reader side: hands an entry over; false once the reading is to stop.
+  bool Put(TFileListPlaylistEntry&& Entry) {
+    FBatch.push_back(std::move(Entry));
+    if (FBatch.size() >= BatchSize) Flush();
+    return !Stop.load(std::memory_order_relaxed);
+  }
+  bool PutName(std::string&& Name) {
+    TFileListPlaylistEntry e;
+    e.FileName = std::move(Name);
+    return Put(std::move(e));
+  }
+  bool Stopped() const { return Stop.load(std::memory_order_relaxed); }
+  // Reader side: hands the last batch over and says that nothing more comes.
+  void Finish() {
+    Flush();
+    std::lock_guard<std::mutex> lock(FLock);
+    FDone = true;
+    FChanged.notify_all();
+  }
+
+  // List side: the next batch. Got: a batch in Batch; Waiting: none came within the time;
+  // Done: the reader has finished and everything was taken.
+  enum TTake { Got, Waiting, Done };
+  TTake Take(TFileListPlaylistEntries& Batch, std::chrono::milliseconds Wait) {
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait_for(lock, Wait, [&] { return !FWaiting.empty() || FDone; });
+    if (FWaiting.empty()) return FDone ? Done : Waiting;
+    Batch = std::move(FWaiting.front());
+    FWaiting.pop_front();
+    FChanged.notify_all();
+    return Got;
+  }
+  // List side: ends the reading (the reader is woken when it waits).
+  void End() {
+    Stop = true;
+    std::lock_guard<std::mutex> lock(FLock);
+    FChanged.notify_all();
+  }
+
+ private:
+  void Flush() {
+    if (FBatch.empty()) return;
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [&] { return FWaiting.size() < MaxWaiting || Stop.load(); });
+    if (!Stop.load()) FWaiting.push_back(std::move(FBatch));
+    FBatch.clear();
+    FChanged.notify_all();
+  }
+  TFileListPlaylistEntries FBatch;
+  std::deque<TFileListPlaylistEntries> FWaiting;
+  bool FDone = false;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+};
 
 // One import command: the outermost import opens it (fresh report, the set of imported list
 // files, the progress window when none is shown), nested imports share it.
@@ -257,8 +391,8 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
       if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext, folder);
       else if (ext == "DIF") result = ImportFoundNames(AFileName, false, folder);
       else if (ext == "HTML" || ext == "HTM") result = ImportFoundNames(AFileName, true, folder);
-      else if (ext == "M3U" || ext == "M3U8") result = ImportM3U(AFileName, APlaylistEntries, folder);
-      else if (ext == "EMP") result = ImportEMP(AFileName, APlaylistEntries, folder);
+      else if (ext == "M3U" || ext == "M3U8") result = ImportPlaylist(AFileName, APlaylistEntries, folder, false);
+      else if (ext == "EMP") result = ImportPlaylist(AFileName, APlaylistEntries, folder, true);
       else result = ImportPlainList(AFileName, folder);
     }
   }
@@ -279,30 +413,66 @@ bool TFileListViewCore::ImportStep(const std::string& Name) {
   return !LastImportReport.Canceled;
 }
 
-void TFileListViewCore::ImportBesideProgress(const std::function<void()>& Work) {
-  if (!FProgressDialog) {
-    Work();
-    return;
-  }
-  std::atomic<bool> done{false};
-  std::thread t([&] {
+bool TFileListViewCore::ImportFound(const std::string& FileName,
+                                    const std::function<void(TFileListImportFeed& Feed)>& Read,
+                                    const std::function<bool(TFileListPlaylistEntry& Found)>& Add) {
+  TFileListImportFeed feed;
+  std::thread reader([&] {
     try {
-      Work();
-    } catch (...) {  // a reader that fails leaves what it has read
+      Read(feed);
+    } catch (const std::exception& e) {
+      feed.Failure = e.what();
+    } catch (...) {
+      feed.Failure = "?";
     }
-    done = true;
+    feed.Finish();
   });
-  while (!done) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (FProgressDialog) FProgressDialog->Refresh();
+  {
+    // The reader is stopped and waited for however this block is left.
+    struct TEndReader {
+      TFileListImportFeed& Feed;
+      std::thread& Reader;
+      ~TEndReader() {
+        Feed.End();
+        Reader.join();
+      }
+    } end{feed, reader};
+    TFileListPlaylistEntries batch;
+    for (;;) {
+      const TFileListImportFeed::TTake got = feed.Take(batch, std::chrono::milliseconds(20));
+      if (got == TFileListImportFeed::Done) break;
+      if (got == TFileListImportFeed::Waiting) {
+        // The reader is busy: keep the window served and its Cancel heard.
+        if (FProgressDialog) {
+          FProgressDialog->Refresh();
+          if (FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+        }
+      } else {
+        for (TFileListPlaylistEntry& e : batch)
+          if (!Add(e)) break;
+      }
+      if (LastImportReport.Canceled) break;
+    }
   }
-  t.join();
   if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+  if (!feed.Failure.empty() && !LastImportReport.Canceled) return ImportFailed(FileName, feed.Failure);
+  return true;
+}
+
+bool TFileListViewCore::ImportFailed(const std::string& FileName, const std::string& Reason) {
+  LastImportReport.ListsFailed.push_back({FileName, Reason});
+  return false;
 }
 
 bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
                                    bool CountMissing) {
   if (TrimStr(Written).empty()) return !LastImportReport.Canceled;  // no name at all
+  // No file has a name with a NUL byte: the name is refused, and counted.
+  if (Written.find('\0') != std::string_view::npos) {
+    if (!ImportStep(std::string(Written.substr(0, Written.find('\0'))))) return false;
+    ++LastImportReport.NamesInvalid;
+    return !LastImportReport.Canceled;
+  }
   auto tryForm = [&](std::string_view Form) {
     for (const std::string& c : FileListNameCandidates(Form)) {
       std::string n = FileListResolveName(c, Folder);
@@ -342,81 +512,84 @@ bool TFileListViewCore::ImportPlainList(const std::string& FileName, const std::
 }
 
 bool TFileListViewCore::ImportTable(const std::string& FileName, const std::string& Ext, const std::string& Folder) {
-  TStrArray2D table;
-  ImportBesideProgress([&] {
-    if (Ext == "ODS") {
-      TDocODSMinimal doc;
-      doc.LoadFromFile(FileName);
-      table = doc.GetData();
-    } else if (Ext == "XLSX") {
-      TDocXLSXMinimal doc;
-      doc.LoadFromFile(FileName);
-      table = doc.GetData();
+  // Each cell that may name a file, as the reader comes to it.
+  auto read = [&](TFileListImportFeed& Feed) {
+    std::string path;
+    auto cell = [&](std::string& Cell) {
+      if (!FileListCellIsPath(Cell, path)) return !Feed.Stopped();
+      return Feed.PutName(std::move(path));
+    };
+    if (Ext == "ODS" || Ext == "XLSX") {
+      TDocODSMinimal ods;
+      TDocXLSXMinimal xlsx;
+      const TSheetCellFunc each = [&](int32_t, int32_t, std::string& Text) { return cell(Text); };
+      const bool read = Ext == "ODS" ? ods.ReadCells(FileName, each, &Feed.Stop)
+                                     : xlsx.ReadCells(FileName, each, &Feed.Stop);
+      const std::string& why = Ext == "ODS" ? ods.ErrorText : xlsx.ErrorText;
+      if (!read && !Feed.Stopped())
+        Feed.Failure = why.empty() ? std::string(Ext == "ODS" ? "no table" : "no worksheet") : why;
     } else {
-      TDocCSV doc;
-      doc.LoadFromText(ReadListText(FileName));
-      table = std::move(doc.Data);
+      EachCSVCell(FileName, [&](std::string& Cell) { return cell(Cell); });
     }
+  };
+  if (Ext == "CSV" || Ext == "TSV") ReserveEntries(EstimatedLines(FileName));
+  return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
+    return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName));
   });
-  ReserveEntries(int64_t(table.size()));
-  std::string path;
-  for (auto& row : table) {
-    for (std::string& cell : row) {
-      if (LastImportReport.Canceled) return true;
-      if (FileListCellIsPath(cell, path) && !ImportName(path, Folder, true, NamesAbsolutePath(path))) return true;
-    }
-    TStrArray().swap(row);  // what is added no longer needs its cells
-  }
-  return true;
 }
 
 bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html, const std::string& Folder) {
-  TStrArray names;
-  ImportBesideProgress([&] {
-    const std::string text = ReadListText(FileName);
-    names = Html ? FileListHTMLNames(text) : FileListDIFNames(text);
+  auto read = [&](TFileListImportFeed& Feed) {
+    if (Html) {
+      TFileListHTMLNameReader names;
+      auto put = [&](std::string& Name) { Feed.PutName(std::move(Name)); };
+      EachListPiece(FileName, [&](std::string_view Piece) {
+        names.Feed(Piece, put);
+        return !Feed.Stopped();
+      });
+      if (!Feed.Stopped()) names.Finish(put);
+      return;
+    }
+    std::string name;
+    EachListLine(FileName, [&](std::string_view Line) {
+      if (FileListDIFLineName(Line, name)) return Feed.PutName(std::move(name));
+      return !Feed.Stopped();
+    });
+  };
+  return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
+    return ImportName(Found.FileName, Folder, false, NamesAbsolutePath(Found.FileName));
   });
-  ReserveEntries(int64_t(names.size()));
-  for (std::string& name : names) {
-    if (!ImportName(name, Folder, false, NamesAbsolutePath(name))) break;
-    std::string().swap(name);
-  }
-  return true;
 }
 
-bool TFileListViewCore::ImportM3U(const std::string& FileName, bool PlaylistEntries, const std::string& Folder) {
-  TFileListPlaylistEntries entries;
-  ImportBesideProgress([&] { entries = FileListM3UEntries(ReadListText(FileName), Folder); });
-  ReserveEntries(int64_t(entries.size()));
-  BeginUpdate();
-  for (auto& e : entries) {
-    if (PlaylistEntries) {
-      if (!ImportStep(e.FileName)) break;
-      EnterPlaylistEntry(e.FileName, e, false);
-    } else if (!ImportName(e.FileName, Folder, true, true)) {
-      break;
+bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool PlaylistEntries, const std::string& Folder,
+                                       bool Emp) {
+  auto read = [&](TFileListImportFeed& Feed) {
+    TFileListM3UReader m3u(Folder);
+    TFileListPlaylistEntry e;
+    EachListLine(FileName, [&](std::string_view Line) {
+      if (Emp ? FileListEMPEntry(Line, e) : m3u.Line(Line, e)) return Feed.Put(std::move(e));
+      return !Feed.Stopped();
+    });
+  };
+  // M3U entries come in the update bracket, EMP entries only when entered directly.
+  const bool bracket = !Emp || PlaylistEntries;
+  ReserveEntries(EstimatedLines(FileName) / (Emp ? 1 : 2));
+  if (bracket) BeginUpdate();
+  const bool result = ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
+    if (!PlaylistEntries) return ImportName(Found.FileName, Folder, true, true);
+    const std::string name = Emp ? FileListResolveName(Found.FileName, Folder) : Found.FileName;
+    // No file has a name with a NUL byte: such an entry is refused, and counted.
+    if (name.find('\0') != std::string::npos) {
+      if (!ImportStep(name.substr(0, name.find('\0')))) return false;
+      ++LastImportReport.NamesInvalid;
+      return true;
     }
-  }
-  EndUpdate();
-  return true;
-}
-
-bool TFileListViewCore::ImportEMP(const std::string& FileName, bool PlaylistEntries, const std::string& Folder) {
-  TFileListPlaylistEntries entries;
-  ImportBesideProgress([&] { entries = FileListEMPEntries(ReadListText(FileName)); });
-  ReserveEntries(int64_t(entries.size()));
-  if (PlaylistEntries) BeginUpdate();
-  for (auto& e : entries) {
-    if (PlaylistEntries) {
-      const std::string name = FileListResolveName(e.FileName, Folder);
-      if (!ImportStep(name)) break;
-      EnterPlaylistEntry(name, e, true);
-    } else if (!ImportName(e.FileName, Folder, true, true)) {
-      break;
-    }
-  }
-  if (PlaylistEntries) EndUpdate();
-  return true;
+    if (!ImportStep(name)) return false;
+    EnterPlaylistEntry(name, Found, Emp);
+    return true;
+  });
+  if (bracket) EndUpdate();
+  return result;
 }
 
 void TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileListPlaylistEntry& E, bool Emp) {

@@ -118,20 +118,28 @@ bool FileListCellIsPath(const std::string& Cell, std::string& Path) {
   return true;
 }
 
-TStrArray FileListDIFNames(const std::string& Text) {
+bool FileListDIFLineName(std::string_view Line, std::string& Name) {
   // Every string value stands on a line of its own, in double quotes, a quote inside it
   // doubled.
-  TStrArray out;
-  for (const std::string& line : Lines(Text)) {
-    if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
-    std::string value;
-    value.reserve(line.size() - 2);
-    for (size_t i = 1; i + 1 < line.size(); ++i) {
-      value += line[i];
-      if (line[i] == '"' && i + 2 < line.size() && line[i + 1] == '"') ++i;
-    }
-    AddIfName(out, std::move(value));
+  if (Line.size() < 2 || Line.front() != '"' || Line.back() != '"') return false;
+  std::string value;
+  value.reserve(Line.size() - 2);
+  for (size_t i = 1; i + 1 < Line.size(); ++i) {
+    value += Line[i];
+    if (Line[i] == '"' && i + 2 < Line.size() && Line[i + 1] == '"') ++i;
   }
+  TStrArray one;
+  AddIfName(one, std::move(value));
+  if (one.empty()) return false;
+  Name = std::move(one.front());
+  return true;
+}
+
+TStrArray FileListDIFNames(const std::string& Text) {
+  TStrArray out;
+  std::string name;
+  for (const std::string& line : Lines(Text))
+    if (FileListDIFLineName(line, name)) out.push_back(std::move(name));
   return out;
 }
 
@@ -141,60 +149,67 @@ TStrArray FileListHTMLNames(const std::string& Text) {
   while (p != std::string::npos) {
     const size_t lt = Text.find('<', p + 1);
     if (lt == std::string::npos) break;
-    if (lt > p + 1) AddIfName(out, DOMDecodeEntities(std::string_view(Text).substr(p + 1, lt - p - 1)));
+    if (lt > p + 1) AddIfName(out, DOMDecodeHTMLEntities(std::string_view(Text).substr(p + 1, lt - p - 1)));
     p = Text.find('>', lt + 1);
   }
   return out;
 }
 
+bool TFileListM3UReader::Line(std::string_view Line, TFileListPlaylistEntry& Entry) {
+  if (!Line.empty() && Line[0] == '#') {
+    if (Line.substr(0, 8) != "#EXTINF:") return false;  // any other directive, or a comment
+    std::string before, after;
+    if (!SplitFirst(std::string(Line.substr(8)), ",", before, after)) return false;
+    int32_t seconds = 0;
+    if (TryStrToInt(TrimStr(before), seconds)) FDuration = seconds;
+    std::string a, t;
+    if (SplitFirst(TrimStr(after), " - ", a, t)) {
+      FArtist = TrimStr(a);
+      FTitle = TrimStr(t);
+    }
+    return false;
+  }
+  if (IsBlank(Line)) return false;
+  Entry = TFileListPlaylistEntry();
+  Entry.FileName = FileListResolveName(Line, FFolder);
+  Entry.Artist = std::move(FArtist);
+  Entry.Title = std::move(FTitle);
+  Entry.Duration = FDuration;
+  FArtist.clear();
+  FTitle.clear();
+  FDuration = 0;
+  return true;
+}
+
 TFileListPlaylistEntries FileListM3UEntries(const std::string& Text, const std::string& Folder) {
   TFileListPlaylistEntries out;
-  std::string artist, title;
-  int32_t duration = 0;
-  for (const std::string& line : Lines(Text)) {
-    if (line.rfind("#EXTM3U", 0) == 0) continue;
-    if (line.rfind("#EXTINF:", 0) == 0) {
-      std::string before, after;
-      if (!SplitFirst(line.substr(8), ",", before, after)) continue;
-      int32_t seconds = 0;
-      if (TryStrToInt(TrimStr(before), seconds)) duration = seconds;
-      std::string a, t;
-      if (SplitFirst(TrimStr(after), " - ", a, t)) {
-        artist = TrimStr(a);
-        title = TrimStr(t);
-      }
-      continue;
-    }
-    if (IsBlank(line)) continue;
-    TFileListPlaylistEntry e;
-    e.FileName = FileListResolveName(line, Folder);
-    e.Artist = artist;
-    e.Title = title;
-    e.Duration = duration;
-    out.push_back(std::move(e));
-    artist.clear();
-    title.clear();
-    duration = 0;
-  }
+  TFileListM3UReader reader(Folder);
+  TFileListPlaylistEntry e;
+  for (const std::string& line : Lines(Text))
+    if (reader.Line(line, e)) out.push_back(std::move(e));
   return out;
+}
+
+bool FileListEMPEntry(std::string_view Line, TFileListPlaylistEntry& Entry) {
+  TStrArray f;
+  Explode(f, "|", Line);
+  if (f.size() < 8) return false;
+  Entry = TFileListPlaylistEntry();
+  Entry.FileName = f[7];
+  Entry.Artist = f[0];
+  Entry.Title = f[1];
+  Entry.Duration = DurationTextToSeconds(f[2], ":");
+  Entry.Album = f[3];
+  Entry.Track = f[4];
+  Entry.Year = f[5];
+  Entry.Genre = f[6];
+  return true;
 }
 
 TFileListPlaylistEntries FileListEMPEntries(const std::string& Text) {
   TFileListPlaylistEntries out;
-  for (const std::string& line : Lines(Text)) {
-    TStrArray f;
-    Explode(f, "|", line);
-    if (f.size() < 8) continue;
-    TFileListPlaylistEntry e;
-    e.FileName = f[7];
-    e.Artist = f[0];
-    e.Title = f[1];
-    e.Duration = DurationTextToSeconds(f[2], ":");
-    e.Album = f[3];
-    e.Track = f[4];
-    e.Year = f[5];
-    e.Genre = f[6];
-    out.push_back(std::move(e));
-  }
+  TFileListPlaylistEntry e;
+  for (const std::string& line : Lines(Text))
+    if (FileListEMPEntry(line, e)) out.push_back(std::move(e));
   return out;
 }

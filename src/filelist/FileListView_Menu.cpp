@@ -404,15 +404,22 @@ void TFileListView::ImportFileListDialog() {
   CommitCellEdit();
   if (!CommandHooks.ImportFileNames) return;
   CommandHooks.ImportFileNames(files, false, true);
-  // A partial import says so: names whose files were not found, lists nested too deep.
+  // A partial import says so: names whose files were not found, names no file can have,
+  // lists nested too deep, lists that could not be read (with the reason).
   const TFileListViewImportReport& r = LastImportReport;
-  if (r.Canceled || (r.NamesMissing == 0 && r.ListsSkipped == 0)) return;
+  if (r.Canceled || (r.NamesMissing == 0 && r.NamesInvalid == 0 && r.ListsSkipped == 0 && r.ListsFailed.empty()))
+    return;
+  auto status = [&](size_t Index, const char* English) {
+    return StatusTexts.size() > Index ? StatusTexts[Index] : std::string(English);
+  };
   std::string text = Texts[flvStrNotAllFilesAdded];
-  if (r.NamesMissing > 0)
-    text += "\r\n\r\n" + (StatusTexts.size() > 6 ? StatusTexts[6] : std::string("Error - File not found")) + ": " +
-            std::to_string(r.NamesMissing);
+  if (r.NamesMissing > 0) text += "\r\n\r\n" + status(6, "Error - File not found") + ": " + std::to_string(r.NamesMissing);
+  if (r.NamesInvalid > 0)
+    text += "\r\n\r\n" + status(7, "Error - Invalid Filename") + ": " + std::to_string(r.NamesInvalid);
   if (r.ListsSkipped > 0) text += "\r\n\r\n" + Texts[flvStrFileLists] + ": " + std::to_string(r.ListsSkipped);
-  ShowMessageForm(Texts[flvStrNote], text, Texts[flvStrOK]);
+  for (const TFileListViewImportFailure& f : r.ListsFailed)
+    text += "\r\n\r\n" + status(9, "Error - Loading Failed") + ": " + f.FileName + "\r\n" + f.Reason;
+  ShowMessageForm(r.ListsFailed.empty() ? Texts[flvStrNote] : Texts[flvStrError], text, Texts[flvStrOK]);
 }
 
 void TFileListView::ExportFileListDialog() {

@@ -3,17 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <set>
 #include <utility>
 
-#include "MountTable.h"
+#include "PseudoFileSystems.h"
 #include "ZelFileAndDirFuncs.h"
 #include "ZelTextFiles.h"
 
@@ -65,70 +62,17 @@ bool IsInsideFolder(const std::string& Path, const std::string& Folder) {
   return Path.compare(0, Folder.size(), Folder) == 0 && (Path.size() == Folder.size() || Path[Folder.size()] == '/');
 }
 
-// File systems of the kernel's own that show no files of the user's and may never end
-// (proc, sysfs, cgroup, debugfs ...), by the type number statfs gives.
-bool IsKernelPseudoFileSystemType(int64_t Type) {
-  static constexpr int64_t types[] = {
-      0x9fa0,      // proc
-      0x62656572,  // sysfs
-      0x27e0eb,    // cgroup
-      0x63677270,  // cgroup2
-      0x64626720,  // debugfs
-      0x74726163,  // tracefs
-      0x73636673,  // securityfs
-      0x6165676c,  // pstore
-      0xcafe4a11,  // bpf
-      0x62656570,  // configfs
-      0x65735543,  // fusectl
-      0x1cd1,      // devpts
-      0x19800202,  // mqueue
-      0x42494e4d,  // binfmt_misc
-      0xde5e81e4,  // efivarfs
-      0xf97cff8c,  // selinuxfs
-      0x43415d53,  // smackfs
-      0x6e736673,  // nsfs
-      0x67596969,  // rpc_pipefs
-  };
-  for (int64_t t : types)
-    if (t == Type) return true;
-  return false;
-}
-
 }  // namespace
 
 struct TFileFinderObj::TWalkState {
   bool UseExtensionTest = false;
   bool UseNameTest = false;
   std::set<std::pair<dev_t, ino_t>> Visited;
-  std::string RealRoot;                // the searched folder with its links resolved
-  std::map<dev_t, bool> PseudoDevices;  // per device: a pseudo file system
-  bool MountsRead = false;
-  TMountEntries Mounts;
+  std::string RealRoot;  // the searched folder with its links resolved
+  // Folders on a pseudo file system are never entered (PseudoFileSystems.h).
+  TPseudoFileSystemCheck Pseudo;
 
-  // True for a folder on a file system the walk never enters: the kernel's pseudo file
-  // systems and the device file system (devtmpfs, or a tmpfs mounted on /dev), which holds
-  // devices rather than files.
-  bool IsPseudo(dev_t Dev, const std::string& Folder) {
-    const auto it = PseudoDevices.find(Dev);
-    if (it != PseudoDevices.end()) return it->second;
-    bool pseudo = false;
-    struct statfs sf {};
-    if (::statfs(Folder.c_str(), &sf) == 0) {
-      pseudo = IsKernelPseudoFileSystemType(int64_t(sf.f_type));
-      if (!pseudo && int64_t(sf.f_type) == 0x01021994) {  // tmpfs, which devtmpfs also reports
-        if (!MountsRead) {
-          Mounts = ReadMountTable();
-          MountsRead = true;
-        }
-        for (const auto& m : Mounts)
-          if (m.Major == major(Dev) && m.Minor == minor(Dev) &&
-              (m.FSType == "devtmpfs" || (m.FSType == "tmpfs" && m.MountPoint == "/dev")))
-            pseudo = true;
-      }
-    }
-    PseudoDevices[Dev] = pseudo;
-    return pseudo;
-  }
+  bool IsPseudo(dev_t Dev, const std::string& Folder) { return Pseudo.IsPseudo(Folder, Dev); }
 };
 
 TFileFinderObj::TFileFinderObj()

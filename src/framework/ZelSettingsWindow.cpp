@@ -102,12 +102,73 @@ void PanelText(TSOPanel* P, const std::string& Markup, const std::string&, const
 void PanelFit(TSOPanel* P) { P->resize(P->width(), std::max(20, P->heightForWidth(P->width()))); }
 #endif
 
+// The tab bar of the settings window: a caption on two lines makes its tab as high as both
+// lines (the plain tab bar gives every tab the height of one line of text).
+class TSOTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int Index) const override {
+        QSize s = QTabBar::tabSizeHint(Index);
+        const int extra = fontMetrics().size(Qt::TextShowMnemonic, tabText(Index)).height() - fontMetrics().height();
+        if (extra > 0) s.setHeight(s.height() + extra);
+        return s;
+    }
+};
+
+class TSOPageControl : public QTabWidget {
+public:
+    explicit TSOPageControl(QWidget* Parent) : QTabWidget(Parent) { setTabBar(new TSOTabBar(this)); }
+};
+
+// The width a window needs to show all tabs of its page control side by side.
+int TabsWidth(const QTabWidget& Pages) { return Pages.tabBar()->sizeHint().width() + 16; }
+
+// The screen a new settings window opens on: the one of the program's active window, else
+// the primary screen.
+QScreen* OpeningScreen() {
+    if (QWidget* active = QApplication::activeWindow())
+        if (QScreen* scr = active->screen()) return scr;
+    return QGuiApplication::primaryScreen();
+}
+
+// The free area (without panels and docks) of the screen a window is on.
+QRect FreeArea(const QWidget& Window) {
+    const QScreen* scr = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen();
+    return scr ? scr->availableGeometry() : QRect();
+}
+
+// Makes the window, with its frame, no larger than the free area of its screen and moves
+// it into that area where it sticks out; Centre places it in the middle of the area.
+void KeepOnScreen(QWidget& Window, bool Centre) {
+    const QRect avail = FreeArea(Window);
+    if (avail.isEmpty()) return;
+    const QRect frame = Window.frameGeometry();
+    const int fw = std::max(0, frame.width() - Window.width()), fh = std::max(0, frame.height() - Window.height());
+    const int w = std::min(Window.width(), avail.width() - fw), h = std::min(Window.height(), avail.height() - fh);
+    if (w != Window.width() || h != Window.height()) Window.resize(w, h);
+    const int fullW = Window.width() + fw, fullH = Window.height() + fh;
+    QPoint at = Centre ? avail.center() - QPoint(fullW / 2, fullH / 2) : frame.topLeft();
+    at.setX(std::max(avail.left(), std::min(at.x(), avail.left() + avail.width() - fullW)));
+    at.setY(std::max(avail.top(), std::min(at.y(), avail.top() + avail.height() - fullH)));
+    if (at != frame.topLeft()) Window.move(at);
+}
+
 // Help links of the maker's site, host and path without a scheme.
 std::string HelpLink(const TSettingsObj& S, const char* EN, const char* DE, const char* ES, const char* FR) {
     const std::string host = LEXAVO_DOMAIN;
     const std::string addr = S.PickByLanguage(host + "/help/" + EN, host + "/de/help/" + DE,
                                               host + "/es/help/" + ES, host + "/fr/help/" + FR);
     return "<a=" + addr + ">" + addr + "</a>";
+}
+
+// A help line: a phrase and then its link. The texts of a right-to-left language keep the
+// pieces of a line that mixes their script with links in the order the pieces stand from
+// left to right (the markup panel puts them in reading order), so there the link is written
+// first: it follows the phrase in reading order, to its left.
+std::string PhraseAndLink(int32_t Language, const std::string& Phrase, const std::string& Link) {
+    return IsRightToLeftLanguage(static_cast<LanguageID>(Language)) ? Link + " " + Phrase : Phrase + " " + Link;
 }
 
 int32_t TagOf(const QObject* O) {
@@ -238,18 +299,18 @@ TSOWindow::TSOWindow(TSettingsObj& Settings) : QWidget(nullptr), FSettings(Setti
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (FSettings.WindowFormStyle != 0 || FSettings.AlwaysOnTop()) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
-    setMinimumSize(500, 300);
-    resize(720, 480);
-    if (QScreen* scr = QGuiApplication::primaryScreen()) {
-        const QRect g = scr->availableGeometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
-    }
-    FPageControl = new QTabWidget(this);
+    // In the middle of the screen it opens on, and never larger than that screen's free area.
+    const QScreen* scr = OpeningScreen();
+    const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 720, 480);
+    setMinimumSize(std::min(500, avail.width()), std::min(300, avail.height()));
+    resize(std::min(720, avail.width()), std::min(480, avail.height()));
+    move(avail.center() - QPoint(width() / 2, height() / 2));
+    FPageControl = new TSOPageControl(this);
     FPageControl->setObjectName(QStringLiteral("pc"));
-    // All tabs stay visible (captions shortened when they must be), so every page is one
-    // click away instead of behind scroll arrows.
+    // Captions are never shortened: all tabs stay visible where the window can be wide
+    // enough (on two lines if need be), else the tab bar scrolls (FitTabCaptions).
     FPageControl->setUsesScrollButtons(false);
-    FPageControl->setElideMode(Qt::ElideRight);
+    FPageControl->setElideMode(Qt::ElideNone);
     FPageControl->setGeometry(5, 5, width() - 10, height() - 10);
     Build();
     connect(FPageControl, &QTabWidget::currentChanged, this, [this](int) {
@@ -271,6 +332,8 @@ TSOWindow::~TSOWindow() {
 void TSOWindow::resizeEvent(QResizeEvent* E) {
     QWidget::resizeEvent(E);
     FPageControl->setGeometry(5, 5, width() - 10, height() - 10);
+    // Made narrower than its tabs need, the tab bar scrolls rather than hide tabs.
+    if (TabsWidth(*FPageControl) > width()) FPageControl->setUsesScrollButtons(true);
 }
 
 bool TSOWindow::eventFilter(QObject* Watched, QEvent* E) {
@@ -744,12 +807,15 @@ TSOWindow* SettingsWindowOf(const TSettingsObj& Settings) { return dynamic_cast<
 
 void BuildSettingsWindow(TSettingsObj& Settings, int32_t Tab) {
     TSOWindow* w = SettingsWindowOf(Settings);
+    const bool opened = !w;
     if (!w) w = new TSOWindow(Settings);
     w->show();
     w->raise();
     w->activateWindow();
     w->SelectPage(Tab);
     w->SetLanguage(Settings.Language);
+    // A new window has its size now: in the middle of its screen.
+    if (opened) KeepOnScreen(*w, true);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -791,29 +857,20 @@ QString TwoLineCaption(const QString& C) {
 }
 
 // Every tab caption readable whole at the window's size: the window grows to the tab
-// bar's natural width, never beyond the screen's free area; where that is not enough, the
-// captions go on two lines (and grow the window again if need be). Only then does a tab
-// shorten its caption, which its tool tip shows whole.
+// bar's natural width, never beyond the free area of its screen; where that is not enough,
+// the captions go on two lines (and grow the window again if need be), and where even that
+// is not enough, the tab bar scrolls. No caption is ever shortened; the tool tips show each
+// whole on one line.
 void FitTabCaptions(QWidget& Window, QTabWidget& Pages) {
-    QTabBar* bar = Pages.tabBar();
-    int avail = QWIDGETSIZE_MAX;
-    if (const QScreen* scr = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen()) {
-        const int frame = std::max(0, Window.frameGeometry().width() - Window.width());
-        avail = scr->availableGeometry().width() - frame;
-    }
-    auto needed = [&] { return bar->sizeHint().width() + 16; };
-    auto grow = [&] {
-        if (needed() <= Window.width()) return;
-        Window.resize(std::min(needed(), std::max(avail, Window.width())), Window.height());
-        if (!Window.isVisible())
-            if (const QScreen* scr = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen())
-                Window.move(scr->availableGeometry().center() - QPoint(Window.width() / 2, Window.height() / 2));
-    };
-    grow();
-    if (needed() <= Window.width()) return;
-    for (int i = 0; i < Pages.count(); ++i)
-        Pages.setTabText(i, TwoLineCaption(Pages.tabToolTip(i)));
-    grow();
+    Pages.setUsesScrollButtons(false);
+    const int frame = std::max(0, Window.frameGeometry().width() - Window.width());
+    const int avail = FreeArea(Window).isEmpty() ? QWIDGETSIZE_MAX : FreeArea(Window).width() - frame;
+    auto needed = [&] { return TabsWidth(Pages); };
+    if (needed() > avail)
+        for (int i = 0; i < Pages.count(); ++i)
+            Pages.setTabText(i, TwoLineCaption(Pages.tabToolTip(i)));
+    if (needed() > Window.width()) Window.resize(std::min(needed(), std::max(avail, Window.width())), Window.height());
+    if (needed() > Window.width()) Pages.setUsesScrollButtons(true);
 }
 
 }  // namespace
@@ -821,6 +878,7 @@ void FitTabCaptions(QWidget& Window, QTabWidget& Pages) {
 void TSOWindow::SetLanguage(int32_t Language) {
     if (Language != FSettings.Language || SprResStrings.empty()) LoadLanguageStrings(Language);
     FSettings.Language = Language;
+    const QSize sizeBefore = size();
     setUpdatesEnabled(false);
     ApplyLanguageBiDiMode(this, Language);
     QWidget* active = CurrentPage();
@@ -864,13 +922,13 @@ void TSOWindow::SetLanguage(int32_t Language) {
         active->setMinimumHeight(next + a.VerticalParagraphGap);
         if (next + 45 > height()) {
             int h = next + a.VerticalParagraphGap + 45;
-            if (const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
-                const int frame = std::max(0, frameGeometry().height() - height());
-                h = std::min(h, scr->availableGeometry().height() - frame);
-            }
+            if (const QRect avail = FreeArea(*this); !avail.isEmpty())
+                h = std::min(h, avail.height() - std::max(0, frameGeometry().height() - height()));
             resize(width(), std::max(h, height()));
         }
     }
+    // A window that grew stays on its screen (one the user moved elsewhere is left there).
+    if (size() != sizeBefore) KeepOnScreen(*this, false);
     setUpdatesEnabled(true);
 }
 
@@ -901,8 +959,10 @@ void TSOWindow::LayoutCodePage(TControlArranger& A) {
     }
     A.AddGap();
     if (auto* hp = dynamic_cast<TSOPanel*>(FindControl("hp_codepage"))) {
-        PanelText(hp, UI(853) + " " + HelpLink(FSettings, "unicode-fileformats", "unicode-dateiformate",
-                                                 "unicode-formatos-de-archivo", "unicode-formats-de-fichier"),
+        PanelText(hp,
+                  PhraseAndLink(FSettings.Language, UI(853),
+                                HelpLink(FSettings, "unicode-fileformats", "unicode-dateiformate",
+                                         "unicode-formatos-de-archivo", "unicode-formats-de-fichier")),
                   FSettings.ProgURLRef, "lexavo");
         A.AddBelow(hp);
         Stretch(hp, A, 0);
@@ -954,8 +1014,10 @@ void TSOWindow::LayoutSystemIntegrationPage(TControlArranger& A) {
         A.AddGap();
     }
     if (auto* hp = dynamic_cast<TSOPanel*>(FindControl("hp_systemintegration"))) {
-        PanelText(hp, UI(854) + " " + HelpLink(FSettings, "systemintegration", "systemintegration",
-                                                 "integracion-del-sistema", "integration-systeme"),
+        PanelText(hp,
+                  PhraseAndLink(FSettings.Language, UI(854),
+                                HelpLink(FSettings, "systemintegration", "systemintegration",
+                                         "integracion-del-sistema", "integration-systeme")),
                   FSettings.ProgURLRef, "lexavo");
         A.AddBelow(hp);
         Stretch(hp, A, 0);
@@ -1049,8 +1111,9 @@ void TSOWindow::LayoutSavePage(TControlArranger& A) {
     Below(this, A, "bt_save_delete", UI(47));
     A.AddGap();
     if (auto* hp = dynamic_cast<TSOPanel*>(FindControl("hp_save"))) {
-        PanelText(hp, UI(854) + " " + HelpLink(FSettings, "settings", "einstellungen", "configuraciones",
-                                                 "parametres"),
+        PanelText(hp,
+                  PhraseAndLink(FSettings.Language, UI(854),
+                                HelpLink(FSettings, "settings", "einstellungen", "configuraciones", "parametres")),
                   FSettings.ProgURLRef, "lexavo");
         A.AddBelow(hp);
         Stretch(hp, A, 0);

@@ -315,6 +315,10 @@ void ThrowIfHashStopped(const std::atomic<bool>* stop) {
 
 void THashBase::TransformStream(TReadStream& stream, int64_t length) {
   CheckStop();
+  // Reads of no bytes would never come to the end, and a negative size is no buffer.
+  if (BufferSize < 1)
+    throw EHashBufferSize("The hash's BufferSize is " + std::to_string(BufferSize) +
+                          ": a stream is read in chunks of 1 byte or more");
   // To the end: read until the stream gives no more, whatever size it reports
   // (files of the proc file system report 0 and still have bytes, or fail).
   if (length != -1 && stream.Position() >= stream.Size()) return;

@@ -43,6 +43,13 @@ class EHashFileChanged : public EReadError {
   using EReadError::EReadError;
 };
 
+// THashBase::TransformStream and ComputeStream raise this, before reading
+// anything, when BufferSize is below 1: a chunk size the stream cannot be read in.
+class EHashBufferSize : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 // True when the integer 1 has its low-order byte first in memory.
 inline constexpr bool HostIsLittleEndian = std::endian::native == std::endian::little;
 
@@ -136,8 +143,10 @@ class THashBase {
   // chunks of BufferSize bytes. Stops at the first read that returns nothing.
   // The stream is left behind the last chunk read. Read errors pass through, and
   // a stop (StopFlag) raises EHashStopped; the bytes fed until then stay fed.
+  // A BufferSize below 1 raises EHashBufferSize before anything is read.
   void TransformStream(TReadStream& stream, int64_t length = -1);
 
+  // The chunk size of stream reading, 65536 after construction; at least 1.
   int32_t BufferSize;
   // When set, ComputeStream and TransformStream look at it before every chunk
   // they read and raise EHashStopped once it is true (a chunk of BufferSize bytes
@@ -698,8 +707,8 @@ std::string HashStreamById(TReadStream& stream, int32_t id, int32_t base,
 // EFOpenError or EReadError, a file that changed while it was read (its size read
 // differs from its size at the open, or its modification time changed) throws
 // EHashFileChanged, and a stop flag that is or becomes true raises EHashStopped;
-// the file is closed on every path. Files of the kernel's pseudo file systems
-// (proc, sysfs ...), whose sizes say nothing about their contents, are judged by
-// their modification time alone.
+// the file is closed on every path. A file of the kernel's pseudo file systems
+// (proc, sysfs, mqueue, binfmt_misc ..., PseudoFileSystems.h), whose size says
+// nothing about its bytes, gives the digest of what was read.
 std::string HashFileById(const std::string& fileName, int32_t id, int32_t base,
                          const std::atomic<bool>* stop = nullptr);

@@ -1,14 +1,13 @@
 // Hashing texts, streams and files by algorithm number, with the digest as text
 // in base 16 or any base from 2 to 62.
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
+#include "PseudoFileSystems.h"
 #include "ZelHash64Funcs.h"
 #include "ZelNumbers.h"
 
@@ -101,31 +100,7 @@ struct TFileMark {
   int64_t Size = 0;
   int64_t ModifiedSeconds = 0;
   int64_t ModifiedNanoseconds = 0;
-  // A file the kernel makes up on reading (proc, sysfs ...): its size is no
-  // count of its bytes (0, or a whole page), so only its time counts.
-  bool Generated = false;
 };
-
-bool IsGeneratedFileSystem(int fd) {
-  struct statfs fs {};
-  if (::fstatfs(fd, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case PSTOREFS_MAGIC:
-    case BPF_FS_MAGIC:
-    case EFIVARFS_MAGIC:
-    case SELINUX_MAGIC:
-      return true;
-    default:
-      return false;
-  }
-}
 
 TFileMark MarkOf(const TFileReadStream& stream) {
   struct stat st {};
@@ -150,17 +125,19 @@ std::string HashFileById(const std::string& fileName, int32_t id, int32_t base, 
   if (!IsRegularFileName(fileName)) return std::string();
   ThrowIfHashStopped(stop);
   TFileReadStream stream(fileName);  // read-only; others may read and write meanwhile
-  TFileMark atOpen = MarkOf(stream);
-  atOpen.Generated = IsGeneratedFileSystem(stream.Handle());
+  const TFileMark atOpen = MarkOf(stream);
+  // A file the kernel makes up when it is read (proc, sysfs, mqueue, binfmt_misc ...):
+  // its size is no count of its bytes, and what was read is its content.
+  const bool pseudo = IsOnPseudoFileSystemFd(stream.Handle());
   stream.SetPosition(0);
   bool known = false;
   std::string hex = StreamHex(stream, id, stop, &known);
-  if (!known) return InBase(std::move(hex), base);
+  if (!known || pseudo) return InBase(std::move(hex), base);
   // Others may write the file while we read it. A digest of bytes that never
   // stood in the file together would be reported as the file's: the bytes read
   // must be the size it had at the open, and size and time must be unchanged.
   const TFileMark atEnd = MarkOf(stream);
-  const bool sameSize = atOpen.Generated || (stream.Position() == atOpen.Size && atEnd.Size == atOpen.Size);
+  const bool sameSize = stream.Position() == atOpen.Size && atEnd.Size == atOpen.Size;
   if (!sameSize || atEnd.ModifiedSeconds != atOpen.ModifiedSeconds ||
       atEnd.ModifiedNanoseconds != atOpen.ModifiedNanoseconds)
     throw EHashFileChanged("The file \"" + fileName + "\" changed while it was read (" +

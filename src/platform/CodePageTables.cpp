@@ -22,6 +22,8 @@ const char16_t CP437High[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// bytes 80-FF the published code page 437 leaves undefined: bit (byte - 80)
+const uint32_t CP437Undefined[4] = {0x00000000, 0x00000000, 0x00000000, 0x00000000};
 
 // bytes 80-FF of code page 1250
 const char16_t CP1250High[128] = {
@@ -42,6 +44,8 @@ const char16_t CP1250High[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+// bytes 80-FF the published code page 1250 leaves undefined: bit (byte - 80)
+const uint32_t CP1250Undefined[4] = {0x0101010A, 0x00000000, 0x00000000, 0x00000000};
 
 // bytes 80-FF of code page 1251
 const char16_t CP1251High[128] = {
@@ -62,6 +66,8 @@ const char16_t CP1251High[128] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// bytes 80-FF the published code page 1251 leaves undefined: bit (byte - 80)
+const uint32_t CP1251Undefined[4] = {0x01000000, 0x00000000, 0x00000000, 0x00000000};
 
 // bytes 80-FF of code page 1252
 const char16_t CP1252High[128] = {
@@ -82,6 +88,8 @@ const char16_t CP1252High[128] = {
     0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
+// bytes 80-FF the published code page 1252 leaves undefined: bit (byte - 80)
+const uint32_t CP1252Undefined[4] = {0x2001A002, 0x00000000, 0x00000000, 0x00000000};
 
 // bytes 80-FF of code page 1253
 const char16_t CP1253High[128] = {
@@ -102,6 +110,8 @@ const char16_t CP1253High[128] = {
     0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7,
     0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0x03CF,
 };
+// bytes 80-FF the published code page 1253 leaves undefined: bit (byte - 80)
+const uint32_t CP1253Undefined[4] = {0xF501F502, 0x00000400, 0x00040000, 0x80000000};
 
 // bytes 80-FF of code page 88591
 const char16_t CP88591High[128] = {
@@ -122,6 +132,8 @@ const char16_t CP88591High[128] = {
     0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
+// bytes 80-FF the published code page 88591 leaves undefined: bit (byte - 80)
+const uint32_t CP88591Undefined[4] = {0x00000000, 0x00000000, 0x00000000, 0x00000000};
 
 // bytes 80-FF of code page 88592
 const char16_t CP88592High[128] = {
@@ -142,5 +154,7 @@ const char16_t CP88592High[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+// bytes 80-FF the published code page 88592 leaves undefined: bit (byte - 80)
+const uint32_t CP88592Undefined[4] = {0x00000000, 0x00000000, 0x00000000, 0x00000000};
 
 }  // namespace CodePageData

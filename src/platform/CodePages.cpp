@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-TSingleByteCodePage::TSingleByteCodePage(uint32_t Id, const char16_t* High)
+TSingleByteCodePage::TSingleByteCodePage(uint32_t Id, const char16_t* High, const uint32_t* Undefined)
     : FId(Id), FHigh(High) {
   int pages = 0;
   for (int b = 0x80; b < 0x100; ++b) {
@@ -23,6 +23,7 @@ TSingleByteCodePage::TSingleByteCodePage(uint32_t Id, const char16_t* High)
       FUtf8Len[b - 0x80] = 3;
     }
     if (cp == 0xFFFD) continue;  // stands for no character: nothing writes it
+    if ((Undefined[(b - 0x80) >> 5] >> ((b - 0x80) & 31)) & 1) continue;  // read, never written
     uint8_t hi = static_cast<uint8_t>(cp >> 8);
     if (FPageIndex[hi] == 0) {
       if (pages == 8) throw std::logic_error("code page table spans too many pages");
@@ -35,9 +36,10 @@ TSingleByteCodePage::TSingleByteCodePage(uint32_t Id, const char16_t* High)
 
 const TSingleByteCodePage* FindSingleByteCodePage(uint32_t Id) {
   using namespace CodePageData;
-  static const TSingleByteCodePage P437(437, CP437High), P1250(1250, CP1250High),
-      P1251(1251, CP1251High), P1252(1252, CP1252High), P1253(1253, CP1253High),
-      P88591(88591, CP88591High), P88592(88592, CP88592High);
+  static const TSingleByteCodePage P437(437, CP437High, CP437Undefined),
+      P1250(1250, CP1250High, CP1250Undefined), P1251(1251, CP1251High, CP1251Undefined),
+      P1252(1252, CP1252High, CP1252Undefined), P1253(1253, CP1253High, CP1253Undefined),
+      P88591(88591, CP88591High, CP88591Undefined), P88592(88592, CP88592High, CP88592Undefined);
   switch (Id) {
     case 437: return &P437;
     case 1250: return &P1250;

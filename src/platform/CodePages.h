@@ -2,7 +2,8 @@
 // own, and iconv for the multi-byte page 936.
 //
 // In the Windows pages a byte that the published page leaves undefined stands for the C1
-// control character of the same value, so such bytes pass through reading and writing.
+// control character of the same value when it is read; writing never produces such a byte
+// (readers of the page know no character for it), so those characters are not held.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +19,20 @@ extern const char16_t CP1252High[128];
 extern const char16_t CP1253High[128];
 extern const char16_t CP88591High[128];
 extern const char16_t CP88592High[128];
+extern const uint32_t CP437Undefined[4];
+extern const uint32_t CP1250Undefined[4];
+extern const uint32_t CP1251Undefined[4];
+extern const uint32_t CP1252Undefined[4];
+extern const uint32_t CP1253Undefined[4];
+extern const uint32_t CP88591Undefined[4];
+extern const uint32_t CP88592Undefined[4];
 }  // namespace CodePageData
 
 class TSingleByteCodePage {
 public:
-  TSingleByteCodePage(uint32_t Id, const char16_t* High);
+  // High: the characters of bytes 80-FF; Undefined: bit (byte - 80) set for each byte the
+  // published page leaves undefined.
+  TSingleByteCodePage(uint32_t Id, const char16_t* High, const uint32_t* Undefined);
 
   uint32_t Id() const { return FId; }
   // The character a byte stands for (bytes 00-7F are themselves). U+FFFD for a byte that
@@ -30,7 +40,8 @@ public:
   char32_t ByteToCodePoint(uint8_t B) const {
     return B < 0x80 ? B : static_cast<char32_t>(FHigh[B - 0x80]);
   }
-  // The byte that holds the character, or -1 when the page cannot hold it.
+  // The byte that holds the character, or -1 when the page cannot hold it (a character
+  // that only an undefined byte stands for included).
   int CodePointToByte(char32_t Cp) const {
     if (Cp < 0x80) return static_cast<int>(Cp);
     if (Cp > 0xFFFF) return -1;

@@ -1,5 +1,7 @@
 #include "MountTable.h"
 
+#include "PseudoFileSystems.h"
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -193,21 +195,10 @@ std::string VolumeLabelOfPath(const std::string& Path) {
   return m ? DeviceLabel(m->Source) : std::string();
 }
 
-bool IsPseudoFileSystem(std::string_view t) {
-  static constexpr std::string_view pseudo[] = {
-      "proc",       "sysfs",    "devtmpfs", "devpts",    "tmpfs",     "cgroup",  "cgroup2",
-      "securityfs", "pstore",   "bpf",      "debugfs",   "tracefs",   "mqueue",  "hugetlbfs",
-      "configfs",   "fusectl",  "autofs",   "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",
-      "ramfs",      "overlay",  "squashfs", "fuse.gvfsd-fuse", "fuse.portal", "selinuxfs"};
-  for (auto p : pseudo)
-    if (t == p) return true;
-  return false;
-}
-
 std::vector<std::string> UserVolumeMountPoints() {
   std::vector<std::string> r;
   for (const auto& m : ReadMountTable()) {
-    if (IsPseudoFileSystem(m.FSType)) continue;
+    if (IsNoVolumeFileSystemType(m.FSType)) continue;
     const bool user = Contains("/media", m.MountPoint) || Contains("/run/media", m.MountPoint) ||
                       Contains("/mnt", m.MountPoint);
     if (!user || m.MountPoint == "/media" || m.MountPoint == "/mnt" || m.MountPoint == "/run/media")

@@ -37,11 +37,8 @@ std::string DeviceLabel(const std::string& Device);
 // found.
 std::string VolumeLabelOfPath(const std::string& Path);
 
-// File systems that hold no user files (proc, sysfs, tmpfs, cgroup …).
-bool IsPseudoFileSystem(std::string_view FSType);
-
 // The mount points a user sees as volumes: below /media, /run/media and /mnt, without
-// pseudo file systems, in mount-table order.
+// the file systems that are no volumes (IsNoVolumeFileSystemType), in mount-table order.
 std::vector<std::string> UserVolumeMountPoints();
 
 // Points the readers at other files: the mountinfo file and the device folder ("/dev",

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <thread>
 
+#include "PseudoFileSystems.h"
+
 namespace {
 
 constexpr std::size_t WriteBufferSize = 256 * 1024;
@@ -636,11 +638,7 @@ bool IsPseudoFileSystemFolder(const std::string& Folder) {
     path = real;
     std::free(real);
   }
-  for (const char* root : {"/proc", "/sys", "/dev"}) {
-    const size_t n = std::strlen(root);
-    if (path.compare(0, n, root) == 0 && (path.size() == n || path[n] == '/')) return true;
-  }
-  return false;
+  return IsOnPseudoFileSystem(path);
 }
 
 std::string DialogStartFolder(const std::string& Folder) {

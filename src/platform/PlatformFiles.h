@@ -137,9 +137,10 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data,
 bool FileExistsRegular(const std::string& FileName);
 bool FolderExists(const std::string& Folder);
 
-// True when the folder (after resolving links) is /proc, /sys or /dev or lies below one.
-// File dialogs never start there: a dialog that probes the files of such a folder can
-// block for good (reading /proc/kmsg never ends).
+// True when the folder (after resolving links) lies on a pseudo file system (proc, sysfs,
+// the device file system ..., see PseudoFileSystems.h). File dialogs never start there: a
+// dialog that probes the files of such a folder can block for good (reading /proc/kmsg
+// never ends).
 bool IsPseudoFileSystemFolder(const std::string& Folder);
 // The folder a file dialog should open in: Folder (empty means the current working
 // folder) when it exists and is no pseudo file system folder, otherwise the home folder.

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTabWidget>
 #include <QTextBlock>
 
@@ -15,11 +20,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "AdvancedMemo.h"
 #include "CpuBudget.h"
+#include "Judges.h"
 #include "QNLProgObj.h"
 #include "SelfExe.h"
 #include "u_prog.h"
@@ -35,15 +43,42 @@ uint64_t AddressSpaceBytes() {
     return pages * uint64_t(::sysconf(_SC_PAGESIZE));
 }
 
+// Folders of their own for the program's settings and its program folder, removed again
+// at the end.
+struct TProgramFolders {
+    fs::path Root;
+    explicit TProgramFolders(const std::string& Name)
+        : Root(fs::temp_directory_path() / (Name + "_" + std::to_string(::getpid()))) {
+        fs::create_directories(Root / "config");
+        setenv("XDG_CONFIG_HOME", (Root / "config").c_str(), 1);
+        SetProgramFolderOverride((Root / "prog").string());
+    }
+    ~TProgramFolders() {
+        SetProgramFolderOverride("");
+        std::error_code ec;
+        fs::remove_all(Root, ec);
+    }
+};
+
+// The main window, shown on the counter tab, with the messages it shows collected.
+struct TCounterWindow {
+    std::vector<std::tuple<std::string, std::string, bool>> Messages;
+    std::unique_ptr<Tprog> W = std::make_unique<Tprog>();
+    TCounterWindow() {
+        W->OnShowMessage = [this](const std::string& C, const std::string& T, bool E) { Messages.emplace_back(C, T, E); };
+        W->resize(900, 700);
+        W->show();
+        W->pc->setCurrentWidget(W->tab_counter);
+    }
+};
+
 }  // namespace
 
 TEST(OutOfMemory, InnerLoadAndResize) {
     const char* limitText = std::getenv("LEXAVO_MEMORY_CHILD");
     if (!limitText) GTEST_SKIP() << "runs only in the child process";
-    const fs::path root = fs::temp_directory_path() / ("lexavo_memory_" + std::to_string(::getpid()));
-    fs::create_directories(root / "config");
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    SetProgramFolderOverride((root / "prog").string());
+    const TProgramFolders folders("lexavo_memory");
+    const fs::path& root = folders.Root;
     // A text of short lines, the kind whose layout needs the most memory per byte.
     const int64_t textBytes = std::atoll(limitText) << 20;
     const fs::path file = root / "large.txt";
@@ -59,12 +94,9 @@ TEST(OutOfMemory, InnerLoadAndResize) {
         }
     }
     {
-        std::vector<std::tuple<std::string, std::string, bool>> messages;
-        auto w = std::make_unique<Tprog>();
-        w->OnShowMessage = [&](const std::string& c, const std::string& t, bool e) { messages.emplace_back(c, t, e); };
-        w->resize(900, 700);
-        w->show();
-        w->pc->setCurrentWidget(w->tab_counter);
+        TCounterWindow shown;
+        auto& messages = shown.Messages;
+        auto& w = shown.W;
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         // The address space from here on is what the load and the layout may use.
         const uint64_t budget = uint64_t(std::atoll(std::getenv("LEXAVO_MEMORY_BUDGET_MB"))) << 20;
@@ -101,13 +133,11 @@ TEST(OutOfMemory, InnerLoadAndResize) {
         rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_AS, &unlimited);
     }
-    SetProgramFolderOverride("");
-    fs::remove_all(root);
     std::cout << "LEXAVO-MEMORY-CHILD-DONE" << std::endl;
 }
 
 TEST(OutOfMemory, LoadingAndLayoutThatRunOutOfMemoryLeaveTheProgramRunning) {
-    if (std::getenv("LEXAVO_MEMORY_CHILD")) GTEST_SKIP() << "inner run";
+    if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
     // A text of 4 MB in 700,000 lines: with 300 MB of address space for it the text would
     // load but its layout would run out of memory at the next resize, so it is refused;
     // with 1000 MB it loads and is laid out.
@@ -123,6 +153,136 @@ TEST(OutOfMemory, LoadingAndLayoutThatRunOutOfMemoryLeaveTheProgramRunning) {
         EXPECT_NE(out.find("LEXAVO-MEMORY-CHILD-DONE"), std::string::npos) << out;
         EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
     }
+}
+
+// Every way a text comes into a memo, with a text larger than the memory that is free:
+// pasted with the keyboard and with the editor's own paste (its context menu's), dropped as
+// text, dropped as a file on the window, and set by a command. Each is refused with the
+// message before the text document takes it; the memo keeps its text, and the program goes
+// on. The outer test runs this in a child with a limited address space.
+TEST(OutOfMemory, InnerPasteAndDrop) {
+    const char* budgetText = std::getenv("LEXAVO_PASTE_CHILD");
+    if (!budgetText) GTEST_SKIP() << "runs only in the child process";
+    const TProgramFolders folders("lexavo_paste");
+    const fs::path& root = folders.Root;
+    // 40 MB in short lines: the editor would want about 700 MB to take it, its document and
+    // layout more than the whole budget. In a real X server another program (xclip) holds
+    // the text of a given file as its selection.
+    const char* selection = std::getenv("LEXAVO_PASTE_SELECTION_FILE");
+    const fs::path file = selection ? fs::path(selection) : root / "large.txt";
+    std::string text;
+    if (selection) {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        text.reserve(41 << 20);
+        while (text.size() < (40u << 20)) text += "ab cd\n";
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    ASSERT_GE(text.size(), 40u << 20);
+    {
+        TCounterWindow shown;
+        auto& messages = shown.Messages;
+        auto& w = shown.W;
+        TAdvancedMemo* memo = w->m_counter_in;
+        memo->SetText("kept");
+        memo->setFocus();
+        if (!selection) QApplication::clipboard()->setText(QString::fromStdString(text));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const uint64_t budget = uint64_t(std::atoll(budgetText)) << 20;
+        rlimit lim{AddressSpaceBytes() + budget, AddressSpaceBytes() + budget};
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &lim), 0);
+
+        auto dropOn = [&](QWidget* Target, QMimeData* Data) {
+            const QPoint at(Target->width() / 2, Target->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Target, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Target, &drop);
+        };
+        const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+            {"Ctrl+V",
+             [&] {
+                 QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+                 QApplication::sendEvent(memo, &press);
+             }},
+            {"the editor's paste", [&] { memo->paste(); }},
+            {"a drop of text",
+             [&] {
+                 QMimeData data;
+                 data.setText(QApplication::clipboard()->text());
+                 dropOn(memo->viewport(), &data);
+             }},
+            {"a drop of the file on the window",
+             [&] {
+                 QMimeData data;
+                 data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+                 dropOn(w.get(), &data);
+             }},
+            {"a command's text", [&] { EXPECT_FALSE(memo->SetText(text)); }},
+        };
+        for (const auto& [way, work] : ways) {
+            messages.clear();
+            work();
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            std::cout << way << ": messages " << messages.size() << " address space " << (AddressSpaceBytes() >> 20)
+                      << " MB" << std::endl;
+            ASSERT_EQ(messages.size(), 1u) << way;
+            EXPECT_TRUE(std::get<2>(messages[0])) << way;
+            EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos)
+                << way << ": " << std::get<1>(messages[0]);
+            EXPECT_EQ(memo->Text(), "kept") << way << ": the memo keeps its text";
+        }
+        // And the program goes on: a text that fits is still taken.
+        QApplication::clipboard()->setText(QStringLiteral("small"));
+        memo->moveCursor(QTextCursor::End);
+        memo->paste();
+        EXPECT_EQ(memo->Text(), "keptsmall");
+        rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &unlimited);
+    }
+    std::cout << "LEXAVO-PASTE-CHILD-DONE" << std::endl;
+}
+
+namespace {
+
+// Runs the inner test by Cmd with a budget of CPU time.
+void ExpectPasteChildPasses(const std::string& Cmd) {
+    const TChildRun run = RunWithCpuBudget(Cmd, 300);
+    EXPECT_TRUE(run.Exited(0)) << run.Describe() << "\n" << run.Output;
+    EXPECT_NE(run.Output.find("LEXAVO-PASTE-CHILD-DONE"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;
+}
+
+}  // namespace
+
+TEST(OutOfMemory, PasteAndDropLargerThanMemoryAreRefused) {
+    if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    ExpectPasteChildPasses("env LEXAVO_PASTE_CHILD=400 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
+                           "' --gtest_filter=OutOfMemory.InnerPasteAndDrop 2>&1");
+}
+
+// The same in a real X server, the text pasted from the clipboard selection of another
+// program (xclip), which comes over the display connection.
+TEST(OutOfMemory, PasteFromAnotherProgramLargerThanMemoryIsRefused) {
+    if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    REQUIRE_JUDGE("xvfb-run");
+    REQUIRE_JUDGE("xclip");
+    const fs::path file = fs::temp_directory_path() / ("lexavo_selection_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string lines = [] {
+            std::string l;
+            for (int i = 0; i < 4096; ++i) l += "ab cd\n";
+            return l;
+        }();
+        for (size_t n = 0; n < (40u << 20); n += lines.size()) out << lines;
+    }
+    ExpectPasteChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' "
+                           "sh -c \"xclip -selection clipboard -i '" + file.string() +
+                           "' && LEXAVO_PASTE_CHILD=400 LEXAVO_PASTE_SELECTION_FILE='" + file.string() + "' '" +
+                           SelfExe() + "' --gtest_filter=OutOfMemory.InnerPasteAndDrop\" 2>&1");
+    fs::remove(file);
 }
 
 namespace {
@@ -144,11 +304,8 @@ public:
 // application object catches it, and the main window reports it once the event loop is
 // free again.
 TEST(OutOfMemory, HandlerFailuresAreReportedAndTheProgramGoesOn) {
-    if (std::getenv("LEXAVO_MEMORY_CHILD")) GTEST_SKIP() << "inner run";
-    const fs::path root = fs::temp_directory_path() / ("lexavo_handler_" + std::to_string(::getpid()));
-    fs::create_directories(root / "config");
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    SetProgramFolderOverride((root / "prog").string());
+    if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    const TProgramFolders folders("lexavo_handler");
     {
         std::vector<std::tuple<std::string, std::string, bool>> messages;
         auto w = std::make_unique<Tprog>();
@@ -165,6 +322,4 @@ TEST(OutOfMemory, HandlerFailuresAreReportedAndTheProgramGoesOn) {
         EXPECT_EQ(std::get<1>(messages[1]), "the handler broke");
         EXPECT_TRUE(std::get<2>(messages[0]));
     }
-    SetProgramFolderOverride("");
-    fs::remove_all(root);
 }

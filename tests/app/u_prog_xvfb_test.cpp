@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QWidget>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@
 #include "ZelSettingsWindow.h"
 #include "WhenModal.h"
 #include "HTMLPanel.h"
+#include "LexavoLinks.h"
 #include "InkColumns.h"
 #include "SprConsts.h"
 #include "ZelInfoDialogObj.h"
@@ -314,6 +316,42 @@ void Shot(const char* Shots, const std::string& Name) {
     if (Shots) RunCommand("import -window root '" + std::string(Shots) + "_" + Name + ".png'");
 }
 
+// The text's ink beside a link of a markup panel as painted: the widths, in the panel's
+// pixels, of the dark pixels not in the link's colour on the link's line, left and right of
+// the link's area.
+struct TInkBesideLink {
+    int Left = 0, Right = 0;
+};
+
+TInkBesideLink InkBesideLink(THTMLPanel* P, const THTMLPanelArea& Link) {
+    const QImage img = P->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    int leftMin = INT_MAX, leftMax = -1, rightMin = INT_MAX, rightMax = -1;
+    for (int y = std::max(0, int(Link.Top * dpr)); y < std::min(img.height(), int(Link.Bottom * dpr)); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            // Light background, or the link's own (blue) ink.
+            if (qGray(c) >= 128 || qBlue(c) - qRed(c) > 40) continue;
+            const int at = int(x / dpr);
+            if (at < Link.Left) leftMin = std::min(leftMin, at), leftMax = std::max(leftMax, at);
+            else if (at >= Link.Right) rightMin = std::min(rightMin, at), rightMax = std::max(rightMax, at);
+        }
+    return {leftMax < 0 ? 0 : leftMax - leftMin + 1, rightMax < 0 ? 0 : rightMax - rightMin + 1};
+}
+
+// A help line, a phrase and then its link, as painted: in reading order the phrase comes
+// first, so it stands left of the link in a left-to-right layout and right of it in a
+// right-to-left one; beyond the link, on the other side, at most a full stop.
+void ExpectPhraseBeforeLink(THTMLPanel* P, const THTMLPanelArea& Link, bool RightToLeft, const std::string& Where) {
+    const TInkBesideLink ink = InkBesideLink(P, Link);
+    const int before = RightToLeft ? ink.Right : ink.Left, after = RightToLeft ? ink.Left : ink.Right;
+    EXPECT_GE(before, 20) << Where << ": the phrase stands " << (RightToLeft ? "right" : "left") << " of its link "
+                          << Link.Text << " (text ink left " << ink.Left << " px, right " << ink.Right << " px)";
+    EXPECT_LE(after, 6) << Where << ": nothing but a full stop stands " << (RightToLeft ? "left" : "right")
+                        << " of the link " << Link.Text << " (text ink left " << ink.Left << " px, right " << ink.Right
+                        << " px)";
+}
+
 }  // namespace
 
 // In a real X server at 1280x720: File > Load opens a file without an extension as typed,
@@ -373,19 +411,25 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
         Shot(shots, "counter");
         for (const std::string& f : TableCellsOutOfTheirColumns(w->m_counter_out)) ADD_FAILURE() << f;
 
-        // Settings window at its default size: within the screen, every caption whole.
+        // Settings window at its default size: on the screen it opens on, every caption whole
+        // (on two lines, or in a tab bar that scrolls, but never shortened).
         w->SP->ShowSettings(0);
         Settle(100);
         auto* sw = SettingsWindowOf(*w->SP->SettingsObj);
         ASSERT_NE(sw, nullptr);
         const QRect avail = sw->screen()->availableGeometry();
-        EXPECT_LE(sw->frameGeometry().width(), avail.width());
-        EXPECT_LE(sw->frameGeometry().height(), avail.height());
+        const QRect frame = sw->frameGeometry();
+        EXPECT_TRUE(avail.contains(frame)) << "the settings window at " << frame.x() << "," << frame.y() << " "
+                                           << frame.width() << "x" << frame.height() << " leaves the screen's free area "
+                                           << avail.x() << "," << avail.y() << " " << avail.width() << "x"
+                                           << avail.height();
         QTabBar* bar = sw->PageControl()->tabBar();
+        EXPECT_EQ(bar->elideMode(), Qt::ElideNone) << "no caption is shortened";
         for (int i = 0; i < bar->count(); ++i) {
             const QString text = bar->tabText(i);
             const QSize need = bar->fontMetrics().size(Qt::TextShowMnemonic, text);
             EXPECT_GE(bar->tabRect(i).width(), need.width()) << "tab " << i << " cut: " << text.toStdString();
+            EXPECT_GE(bar->tabRect(i).height(), need.height()) << "tab " << i << " cut: " << text.toStdString();
             EXPECT_EQ(QString(text).replace('\n', ' ').toStdString(),
                       QString(bar->tabToolTip(i)).toStdString()) << "tab " << i;
         }
@@ -396,15 +440,17 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
             for (int i = 0; i < pc->count(); ++i)
                 if (sw->PageAt(i)->objectName() == QLatin1String(page)) pc->setCurrentIndex(i);
             Settle(100);
+            EXPECT_TRUE(avail.contains(sw->frameGeometry())) << page;
             for (THTMLPanel* p : sw->PageAt(sw->PageControl()->currentIndex())->findChildren<THTMLPanel*>()) {
                 if (!p->isVisible() || p->LinkAreas().empty()) continue;
-                const std::pair<int, int> ink = InkColumns(p, 0, -1, 110);
-                if (rtl) {
-                    EXPECT_GE(ink.second, p->width() - 40) << page << ": text starts at the right edge";
-                    EXPECT_LT(p->LinkAreas().front().Left, ink.second - 30) << page << ": the link follows leftwards";
-                } else {
-                    EXPECT_LE(ink.first, 12) << page;
-                }
+                // Text and links (the links' colour is a little lighter than the text's).
+                const std::pair<int, int> ink = InkColumns(p, 0, -1, 128);
+                if (rtl) EXPECT_GE(ink.second, p->width() - 40) << page << ": text starts at the right edge";
+                else EXPECT_LE(ink.first, 12) << page;
+                // "Help and more information on" and its link; the language page's panel is
+                // the link alone.
+                if (p->objectName() != QLatin1String("hp_languagemissing"))
+                    ExpectPhraseBeforeLink(p, p->LinkAreas().back(), rtl, page);
             }
             Shot(shots, page);
         }
@@ -416,7 +462,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
         info->ShowDialog(5000);
         Settle(100);
         ASSERT_NE(info->Window(), nullptr);
-        int panels = 0;
+        int panels = 0, contactLinks = 0;
         for (THTMLPanel* p : info->Window()->findChildren<THTMLPanel*>()) {
             if (!p->isVisible() || p->width() < 100) continue;
             ++panels;
@@ -424,8 +470,18 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
             if (rtl) {
                 EXPECT_GE(ink.second, p->width() - p->PaddingRight - p->Padding - 12) << "info dialog";
             }
+            // The contact form's link ends its sentence in reading order.
+            for (const THTMLPanelArea& a : p->LinkAreas())
+                if (a.Text == LEXAVO_URL_CONTACT || a.Text == LEXAVO_URL_CONTACT_DE) {
+                    ++contactLinks;
+                    const TInkBesideLink beside = InkBesideLink(p, a);
+                    EXPECT_GE(rtl ? beside.Right : beside.Left, 20)
+                        << "info dialog: the sentence stands " << (rtl ? "right" : "left") << " of its link (text ink left "
+                        << beside.Left << " px, right " << beside.Right << " px)";
+                }
         }
         EXPECT_GT(panels, 0);
+        EXPECT_EQ(contactLinks, 1);
         Shot(shots, "info");
         info->Window()->close();
     }
@@ -439,10 +495,31 @@ TEST(RealXServer, DialogsCaptionsAndMarkupInFourLanguages) {
     const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
     const fs::path shots = fs::current_path() / "xvfb_screenshots";
     fs::create_directories(shots);
-    for (const auto& [name, language] : {std::pair{"dialogs_en", 0}, std::pair{"dialogs_de", 1},
-                                         std::pair{"dialogs_ja", 10}, std::pair{"dialogs_ar", 13}}) {
-        std::string env = "LEXAVO_XVFB_DIALOGS_LANG=" + std::to_string(language);
-        if (haveImport) env += " LEXAVO_XVFB_SHOTS='" + (shots / name).string() + "'";
-        ExpectInnerRunPasses(env, "1280x720x24", 120, "InnerDialogsCaptionsAndRightToLeftMarkup", name);
+    for (const auto& [name, language] : {std::pair{"en", 0}, std::pair{"de", 1}, std::pair{"ja", 10}, std::pair{"ar", 13}})
+        for (const auto& [scale, screen] : {std::pair{1, "1280x720x24"}, std::pair{2, "1920x1080x24"}}) {
+            const std::string label = "dialogs_" + std::string(name) + "_" + std::to_string(scale);
+            std::string env = "QT_SCALE_FACTOR=" + std::to_string(scale) +
+                              " LEXAVO_XVFB_DIALOGS_LANG=" + std::to_string(language);
+            if (haveImport) env += " LEXAVO_XVFB_SHOTS='" + (shots / label).string() + "'";
+            ExpectInnerRunPasses(env, screen, 120, "InnerDialogsCaptionsAndRightToLeftMarkup", label);
+        }
+}
+
+// The same on the offscreen platform with a screen of 1920 x 1080 pixels at scale factor 2
+// (960 x 540 for the program), where no X server is needed.
+TEST(OffscreenScreen, DialogsCaptionsAndMarkupAtScaleTwo) {
+    if (std::getenv("LEXAVO_XVFB_DIALOGS_LANG") || std::getenv("LEXAVO_XVFB_LANG")) GTEST_SKIP() << "inner run";
+    const fs::path config = fs::temp_directory_path() / ("lexavo_screen_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(config) << R"({"windowFrameMargins": true, "screens": [{"name": "screen", "x": 0, "y": 0,
+        "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    for (const auto& [name, language] : {std::pair{"en", 0}, std::pair{"de", 1}, std::pair{"ja", 10}, std::pair{"ar", 13}}) {
+        const TChildRun run = RunWithCpuBudget("env QT_QPA_PLATFORM='offscreen:configfile=" + config.string() +
+                                                   "' QT_SCALE_FACTOR=2 LEXAVO_XVFB_DIALOGS_LANG=" +
+                                                   std::to_string(language) + " '" + SelfExe() +
+                                                   "' --gtest_filter=RealXServer.InnerDialogsCaptionsAndRightToLeftMarkup 2>&1",
+                                               300);
+        EXPECT_TRUE(run.Exited(0)) << name << ": " << run.Describe() << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << name << "\n" << run.Output;
     }
+    fs::remove(config);
 }

@@ -3,6 +3,8 @@
 #include "CodePages.h"
 #include "Judges.h"
 #include "PlatformFiles.h"
+#include "PythonCodecJudge.h"
+#include "PythonPeer.h"
 #include "RunCommand.h"
 
 #include <gtest/gtest.h>
@@ -50,24 +52,7 @@ const std::string Multilingual =
     "\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC\xE2\x80\x94\xE2\x94\x82 \xF0\x9F\x98\x80 +x-y\r\n"
     "tab\there \xC2\xA9 \xC3\x9F\xC3\xA7";
 
-std::string Utf8(uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) s += static_cast<char>(cp);
-  else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
+using codecjudge::Utf8;
 
 // ---------------------------------------------------------------------------------------
 // Names
@@ -388,78 +373,83 @@ TEST_F(TextFilesTest, EveryEncodingRoundTripsAndAgreesWithIconv) {
   }
 }
 
-// For every character of the BMP, the writer holds exactly what FindUnencodableChars accepts,
-// and reading gives it back.
+// The characters of a text by the rules (below).
+std::vector<uint32_t> ReferenceCodePoints(const std::string& Text);
+
+// For every character of the BMP, the writer holds exactly what FindUnencodableChars accepts
+// of its composed form, a mark too, and reading gives that back. A page holds the characters
+// of all its bytes but those the published page leaves undefined.
 TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
   struct {
     TEncodingID ID;
-  } encs[] = {{0}, {1}, {437}, {1250}, {1251}, {1252}, {1253}, {88591}, {88592}};
+    int Held;
+  } encs[] = {{0, 127},     {1, 250},     {437, 255},     {1250, 250},  {1251, 254},
+              {1252, 250},  {1253, 238},  {88591, 255},   {88592, 255}};
   for (const auto& e : encs) {
     int held = 0;
     for (uint32_t cp = 1; cp < 0x10000; ++cp) {
       if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-      std::string ch = Utf8(cp);
+      const std::string ch = Utf8(cp), composed = UTF8ComposeNFC(ch);
+      if (ReferenceCodePoints(composed).size() != 1) continue;  // one of the few that become two
       TStrArray chars;
-      bool encodable = FindUnencodableChars(e.ID, ch, chars, -1);
+      bool encodable = FindUnencodableChars(e.ID, composed, chars, -1);
       std::string bytes = EncodeTextBytes(ch, e.ID, false);
-      // A character the page lacks becomes "?"; a combining mark it lacks is left out.
-      bool written = IsCombiningMark(cp) ? !bytes.empty() : (bytes != "?" || cp == '?');
+      bool written = bytes != "?" || cp == '?';
       ASSERT_EQ(encodable, written) << e.ID << " U+" << std::hex << cp;
       if (encodable) {
-        ++held;
+        held += composed == ch;
         ASSERT_EQ(bytes.size(), 1u);
-        ASSERT_EQ(DecodeTextBytes(bytes, e.ID), ch) << e.ID << " U+" << std::hex << cp;
+        ASSERT_EQ(DecodeTextBytes(bytes, e.ID), composed) << e.ID << " U+" << std::hex << cp;
       } else {
-        ASSERT_EQ(chars, TStrArray{ch});
+        ASSERT_EQ(chars, TStrArray{composed});
       }
     }
-    EXPECT_EQ(held, e.ID == 0 ? 127 : e.ID == 1253 ? 255 - 1 : 255) << e.ID;
+    EXPECT_EQ(held, e.Held) << e.ID;
   }
 }
 
 // ---------------------------------------------------------------------------------------
 // Writing
 
-// Every code page writes "?" for a character it cannot hold and leaves out a
-// combining mark it lacks (the letter stays), counting each; the count is the same whether
-// the text comes whole or in pieces that split characters.
-TEST_F(TextFilesTest, SingleByteWritersMarkAndCountWhatTheyCannotHold) {
-  const std::string f = Dir + "q.txt";
-  // Omega, two CJK letters, an emoji; then "e" with a combining acute and "o" with a
-  // combining double acute (decomposed), and the Cyrillic Zhe.
-  const std::string text =
-      "\xCE\xA9\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80|e\xCC\x81|o\xCC\x8B|\xD0\x96";
-  const struct {
-    TEncodingID ID;
-    const char* Bytes;
-    int64_t Replaced;
-  } cases[] = {
-      {0, "????|e|o|?", 7},
-      {1, "????|e|o|?", 7},
-      {437, "\xEA???|e|o|?", 6},
-      {1250, "????|e|o|?", 7},
-      {1251, "????|e|o|\xC6", 6},
-      {1252, "????|e|o|?", 7},
-      {1253, "\xD9???|e|o|?", 6},
-      {88591, "????|e|o|?", 7},
-      {88592, "????|e|o|?", 7},
-      // The multi-byte page 936 (GBK) the same way.
-      {936, "\xA6\xB8\xD6\xD0\xCE\xC4?|e|o|\xA7\xA8", 3},
-  };
-  for (const auto& c : cases) {
-    int64_t replaced = -1;
-    ASSERT_TRUE(WriteTextFile(text, f, c.ID, false, false, NoReplacement, &replaced)) << c.ID;
-    EXPECT_EQ(Bytes(f), c.Bytes) << c.ID;
-    EXPECT_EQ(replaced, c.Replaced) << c.ID;
-    TTextFileWriter w(f, c.ID, false, false, NoReplacement);
-    for (char ch : text) ASSERT_TRUE(w.Write(std::string_view(&ch, 1)));
-    ASSERT_TRUE(w.Commit());
-    EXPECT_EQ(Bytes(f), c.Bytes) << c.ID;
-    EXPECT_EQ(w.ReplacedCount(), c.Replaced) << c.ID;
+// Every page writes only bytes it defines, and what Python's codec reads back is the text
+// composed (NFC) with "?" for each character the page cannot hold, each counted; whole or
+// written byte by byte. The Unicode forms GB-18030 and UTF-7 hold every character.
+TEST_F(TextFilesTest, PagesWriteWhatPythonsCodecsRead) {
+  REQUIRE_JUDGE("python3");
+  const std::string py = PythonJudge();
+  std::string all;
+  for (const std::string& t : codecjudge::ProblemTexts()) all += t + "\r\n";
+  // A mark that comes in the piece after its letter.
+  const std::string texts[] = {all, std::string(TTextFileWriter::PieceSize - 1, 'x') + "a\xCC\x88 end"};
+  const std::string f = Dir + "p.txt";
+  codecjudge::TCases cases;
+  for (TEncodingID enc : {0u, 1u, 437u, 936u, 1250u, 1251u, 1252u, 1253u, 88591u, 88592u, 54936u, 65000u,
+                          64999u}) {
+    const char* codec = codecjudge::PythonCodec(enc);
+    const bool unicode = enc == 54936 || enc == 65000 || enc == 64999;
+    for (const std::string& text : texts) {
+      for (bool pieces : {false, true}) {
+        if (pieces && text.size() > 1000000) continue;
+        int64_t replaced = -1;
+        if (pieces) {
+          TTextFileWriter w(f, enc, false, false, NoReplacement);
+          for (char ch : text) ASSERT_TRUE(w.Write(std::string_view(&ch, 1)));
+          ASSERT_TRUE(w.Commit());
+          replaced = w.ReplacedCount();
+        } else {
+          ASSERT_TRUE(WriteTextFile(text, f, enc, false, false, NoReplacement, &replaced)) << enc;
+        }
+        cases.Add(codec, unicode ? "whole" : "page", text, Bytes(f), replaced);
+      }
+    }
   }
-  int64_t replaced = -1;
-  ASSERT_TRUE(WriteTextFile(text, f, 65001, false, false, NoReplacement, &replaced));
-  EXPECT_EQ(replaced, 0);
+  // With a byte-order mark: the Unicode forms begin with U+FEFF.
+  for (TEncodingID enc : {54936u, 65000u}) {
+    int64_t replaced = -1;
+    ASSERT_TRUE(WriteTextFile(Multilingual, f, enc, true, false, NoReplacement, &replaced));
+    cases.Add(codecjudge::PythonCodec(enc), "whole", "\xEF\xBB\xBF" + Multilingual, Bytes(f), replaced);
+  }
+  EXPECT_EQ(codecjudge::Judge(py, Dir, cases), "");
 }
 
 TEST_F(TextFilesTest, WriterCases) {
@@ -482,7 +472,7 @@ TEST_F(TextFilesTest, WriterCases) {
   ASSERT_TRUE(WriteTextFile("A", f, 64999, true, false, NoReplacement));
   EXPECT_EQ(Bytes(f), "A");
   ASSERT_TRUE(WriteTextFile("\xF0\x9F\x98\x80", f, 65000, false, false, NoReplacement));
-  EXPECT_EQ(Bytes(f), "?");
+  EXPECT_EQ(Bytes(f), "+2D3eAA");
   ASSERT_TRUE(WriteTextFile("\xF0\x9F\x98\x80", f, 64999, false, false, NoReplacement));
   EXPECT_EQ(Bytes(f), "+2D3eAA");
   ASSERT_TRUE(WriteTextFile("x", f, 65001, true, false, NoReplacement));
@@ -579,11 +569,58 @@ TEST(TextConversions, FindUnencodableCharsCases) {
   EXPECT_TRUE(FindUnencodableChars(65001, "\xFF", chars, -1));
   EXPECT_FALSE(FindUnencodableChars(5, "abc", chars, -1));
   EXPECT_TRUE(chars.empty());
-  EXPECT_FALSE(FindUnencodableChars(65000, "\xF0\x9F\x98\x80", chars, -1));
+  EXPECT_TRUE(FindUnencodableChars(65000, "\xF0\x9F\x98\x80", chars, -1));
+  EXPECT_TRUE(FindUnencodableChars(54936, "\xF0\x9F\x98\x80\xC2\x81", chars, -1));
+  EXPECT_FALSE(FindUnencodableChars(1252, "a\xC2\x81", chars, -1));  // an undefined byte's character
+  EXPECT_EQ(chars, TStrArray{"\xC2\x81"});
   EXPECT_TRUE(FindUnencodableChars(88591, "\xC3\xBF", chars, -1));
   EXPECT_FALSE(FindUnencodableChars(88591, "\xC4\x80", chars, -1));
   EXPECT_FALSE(FindUnencodableChars(936, "\xE4\xB8\xAD\xF0\x9F\x98\x80", chars, -1));
   EXPECT_EQ(chars, TStrArray{"\xF0\x9F\x98\x80"});
+}
+
+// ---------------------------------------------------------------------------------------
+// Composition
+
+// Composing gives what Python's unicodedata gives for NFC: on every character (each after a
+// letter, so that marks have something to join), and on random runs of letters, marks of
+// every class, Hangul jamo and syllables, excluded and singleton composites.
+TEST(TextConversions, ComposesAsPythonsUnicodedata) {
+  REQUIRE_JUDGE("python3");
+  std::string text;
+  for (uint32_t cp = 1; cp < 0x110000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    text += (cp % 7 ? "a" : "\xEA\xB0\x80") + Utf8(cp);
+    if (cp % 64 == 0) text += '\n';
+  }
+  const uint32_t pool[] = {'a', 'e', 'o', 'A', 'u', 0x3B1, 0x3B9, 0x438, 0x1100, 0x1161, 0x11A8, 0xAC00, 0xAC01,
+                           0x300, 0x301, 0x308, 0x30B, 0x323, 0x327, 0x328, 0x334, 0x345, 0x35C, 0x5B0, 0x093C,
+                           0x0915, 0x0958, 0x0344, 0x0F73, 0x0F71, 0x0F72, 0x212B, 0x2126, 0xF900, 0x1E9B, 0x0B47,
+                           0x0B3E, 0x0CC6, 0x0CC2, 0x0CD5, 0x3099, 0x304B, 0x1D15E, 0x1D165, 0x1D16E, ' '};
+  uint32_t seed = 2718;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    text += Utf8(pool[(seed >> 8) % std::size(pool)]);
+    if (seed % 97 == 0) text += '\n';
+  }
+  const std::string theirs = python_peer::Run(
+      "import sys, unicodedata\n"
+      "t = sys.stdin.buffer.read().decode('utf-8')\n"
+      "sys.stdout.buffer.write(unicodedata.normalize('NFC', t).encode('utf-8'))\n",
+      text);
+  ASSERT_FALSE(theirs.empty());
+  const std::string ours = UTF8ComposeNFC(text);
+  if (ours != theirs) {
+    size_t i = 0;
+    while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
+    const size_t from = i < 12 ? 0 : i - 12;
+    FAIL() << "differ at byte " << i << ": ours " << ::testing::PrintToString(ours.substr(from, 32))
+           << ", Python's " << ::testing::PrintToString(theirs.substr(from, 32));
+  }
+  EXPECT_EQ(UTF8NeedsNoComposing(theirs), false);  // marks that compose with nothing stay
+  EXPECT_TRUE(UTF8NeedsNoComposing("plain \xC3\xA9t\xC3\xA9 \xD0\x96 \xE6\x97\xA5"));
+  // Bytes of no valid sequence stay as they are and join nothing.
+  EXPECT_EQ(UTF8ComposeNFC("a\xCC\x88 \xFF\xCC\x88 \xC3\xCC\x88"), "\xC3\xA4 \xFF\xCC\x88 \xC3\xCC\x88");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -609,7 +646,8 @@ TEST(Utf7, DecoderCases) {
   EXPECT_EQ(UTF16ToUTF8(UTF7Decode("Hi Mom -+Jjo--!")), "Hi Mom -\xE2\x98\xBA-!");
   EXPECT_EQ(UTF16ToUTF8(UTF7Decode("+ZeVnLIqe-")), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
   EXPECT_EQ(UTF16ToUTF8(UTF7Decode("Item 3 is +AKM-1.")), "Item 3 is \xC2\xA3" "1.");
-  EXPECT_EQ(UTF7Decode("+2D3eAA-"), (std::u16string{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(UTF7Decode("+2D3eAA-"), (std::u16string{0xD83D, 0xDE00}));  // a pair stays a pair
+  EXPECT_EQ(UTF7Decode("+2D0-x+3gA-"), (std::u16string{0xFFFD, 'x', 0xFFFD}));  // lone halves
   EXPECT_EQ(UTF7Decode(""), u"");
   EXPECT_EQ(UTF7Decode("\xE9"), std::u16string(1, 0xE9));
 }
@@ -753,25 +791,27 @@ std::string ReferenceUTF16(const std::string& Text, bool BigEndian) {
   return out;
 }
 
-// A code page by the rules: what the page lacks becomes "?", a combining mark it lacks is
-// left out; Replaced counts both.
+// A code page by the rules: the text composed, and each character the page lacks as "?",
+// counted in Replaced.
 std::string ReferenceSingleByte(const std::string& Text, TEncodingID Encoding, int64_t& Replaced) {
   const TSingleByteCodePage& page = *FindSingleByteCodePage(Encoding == 1 ? 1252 : Encoding);
   std::string out;
-  for (uint32_t cp : ReferenceCodePoints(Text)) {
+  for (uint32_t cp : ReferenceCodePoints(UTF8ComposeNFC(Text))) {
     const int b = page.CodePointToByte(cp);
     if (b >= 0) {
       out += static_cast<char>(b);
     } else {
       ++Replaced;
-      if (!IsCombiningMark(cp)) out += '?';
+      out += '?';
     }
   }
   return out;
 }
 
-// Pieces of text that make cuts interesting: complete, cut and stray sequences.
+// Pieces of text that make cuts interesting: complete, cut and stray sequences, and marks
+// and jamo that composing joins to what comes before them.
 const std::string TrickyPieces[] = {
+    "\xCC\x88", "\xCC\xA3", "\xE1\x84\x80", "\xE1\x85\xA1",
     "plain ascii text ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF0\x90\x80\x80\x80",
     "\xF0\x90\x80", "\xC3", "\x80\x80\x80\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF",
     std::string(1, '\0'), "\r\n", "abcdefghijklmnopqrstuvwxyz0123456789"};

@@ -26,9 +26,12 @@ inline std::vector<std::string> TableCellsOutOfTheirColumns(TAdvancedMemo* Memo)
     const qreal cell = QFontMetricsF(Memo->font()).horizontalAdvance(QLatin1Char(' '));
     const qreal left = Memo->document()->documentMargin() - Memo->horizontalScrollBar()->value();
     const int slack = 2;
+    // The grab has the screen's pixels; the rectangles are the memo's (fewer at a scale
+    // factor above 1).
+    const qreal dpr = img.devicePixelRatio();
     auto inkIn = [&](int Top, int Bottom, int X0, int X1) {
-        for (int y = std::max(0, Top); y < std::min(img.height(), Bottom); ++y)
-            for (int x = std::max(0, X0); x < std::min(img.width(), X1); ++x)
+        for (int y = std::max(0, int(Top * dpr)); y < std::min(img.height(), int(Bottom * dpr)); ++y)
+            for (int x = std::max(0, int(X0 * dpr)); x < std::min(img.width(), int(X1 * dpr)); ++x)
                 if (qGray(img.pixel(x, y)) < 128) return true;
         return false;
     };

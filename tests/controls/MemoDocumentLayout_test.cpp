@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QGlyphRun>
 
+#include "CpuTime.h"
 #include "MemoDocumentLayout.h"
 #include "QStringPrinter.h"
 
@@ -143,23 +144,32 @@ qreal DrawnLeft(const QTextBlock& B, int From, int To) {
     return left;
 }
 
+// A document that shows a plain-text table: no wrapping, rows laid out cell by cell.
+struct TTableDocument {
+    QTextDocument Doc;
+    TMemoDocumentLayout* Layout = new TMemoDocumentLayout(&Doc, [] { return 400.0; });
+    QFont Font{QStringLiteral("Liberation Mono")};
+    TTableDocument() {
+        Doc.setDocumentLayout(Layout);
+        Font.setPixelSize(12);
+        Doc.setDefaultFont(Font);
+        QTextOption o = Doc.defaultTextOption();
+        o.setWrapMode(QTextOption::NoWrap);
+        Doc.setDefaultTextOption(o);
+        Layout->SetTableRows(true);
+    }
+};
+
 }  // namespace
 
 // A table whose rows hold right-to-left text or wide characters: every cell starts at the x
 // of its character column, whatever ligatures, the bidi order of the row and the widths of
 // the fonts that lend the glyphs do; other rows keep the plain-text layout.
 TEST(MemoDocumentLayout, TableRowsKeepTheirCellsInTheirColumns) {
-    QTextDocument doc;
-    auto* layout = new TMemoDocumentLayout(&doc, [] { return 400.0; });
-    doc.setDocumentLayout(layout);
-    QFont f(QStringLiteral("Liberation Mono"));
-    f.setPixelSize(12);
-    doc.setDefaultFont(f);
-    QTextOption o = doc.defaultTextOption();
-    o.setWrapMode(QTextOption::NoWrap);
-    doc.setDefaultTextOption(o);
-    layout->SetTableRows(true);
-    const qreal cell = QFontMetricsF(f).horizontalAdvance(QLatin1Char(' '));
+    TTableDocument table;
+    QTextDocument& doc = table.Doc;
+    TMemoDocumentLayout* layout = table.Layout;
+    const qreal cell = QFontMetricsF(table.Font).horizontalAdvance(QLatin1Char(' '));
     const qreal margin = doc.documentMargin();
     // Rows with the cells' first characters and their display columns.
     struct Row {
@@ -202,4 +212,43 @@ TEST(MemoDocumentLayout, TableRowsKeepTheirCellsInTheirColumns) {
     }
     // The text is the table's, unchanged.
     EXPECT_EQ(doc.toPlainText(), texts.join('\n'));
+}
+
+namespace {
+
+// About Chars characters of Arabic words, repeated; a word with lam-alef is drawn with fewer
+// glyphs than characters.
+QString ArabicProse(const char* Words, int Chars) {
+    const QString words = QString::fromUtf8(Words);
+    QString s;
+    while (s.size() < Chars) s += words;
+    return s.left(Chars).trimmed();
+}
+
+}  // namespace
+
+// A cell whose ligatures draw fewer glyphs than it has characters fits its line in a few
+// layouts, not one for each ligature: a row of Arabic prose full of lam-alef costs no more
+// than a few times a row of the same length without any, at two sizes.
+TEST(MemoDocumentLayout, TableCellWithLigaturesIsLaidOutInLinearTime) {
+    TTableDocument table;
+    // Sets a row of one long cell and a count and lays it out; the row's lines end where its
+    // cells start.
+    auto set = [&](const QString& Cell) {
+        const QString row = Cell + QStringLiteral("  7");
+        table.Doc.setPlainText(row);
+        const QTextBlock b = table.Doc.firstBlock();
+        table.Layout->blockBoundingRect(b);
+        ASSERT_TRUE(TMemoDocumentLayout::IsTableRow(b));
+        ASSERT_EQ(b.layout()->lineCount(), 2);
+        EXPECT_EQ(b.layout()->lineAt(1).textStart(), row.size() - 1);
+    };
+    // "la", "for the", "the night", "salam"; and the same number of letters without lam-alef.
+    const char* ligatures = "\u0644\u0627 \u0644\u0627\u0644\u0627 \u0627\u0644\u0644\u064a\u0644 \u0633\u0644\u0627\u0645 ";
+    const char* plain = "\u0628\u064a \u0628\u064a\u062a \u0643\u062a\u0627\u0628 \u0645\u0646\u0632\u0644 ";
+    for (const int chars : {8 * 1024, 32 * 1024}) {
+        const QString withLigatures = ArabicProse(ligatures, chars);
+        const QString without = ArabicProse(plain, chars);
+        EXPECT_TRUE(CpuWithin(6, [&] { set(withLigatures); }, [&] { set(without); })) << chars << " characters";
+    }
 }

@@ -8,6 +8,9 @@
 #include <csignal>
 
 #include "DocsTestUtil.h"
+#include "Judges.h"
+#include "PythonCodecJudge.h"
+#include "ZelDocDIF.h"
 #include "ZelQuoteObj.h"
 #include "ZelZIPObjects.h"
 
@@ -194,35 +197,34 @@ TEST(DocCSV, ReadBackWithPythonCsv) {
   }
 }
 
-// The multi-byte code page 936 marks and counts what it cannot hold as the 8-bit pages
-// do: Python's GBK decoder reads every character back, "?" where one could not be held.
-TEST(DocCSV, CodePage936MarksAndCountsWhatItCannotHold) {
+// CSV and DIF files in every page hold only bytes the page defines, and Python's codec reads
+// back each cell composed (NFC), with "?" for every character the page cannot hold, each
+// counted: "a" with a combining diaeresis comes out as the page's "a" with diaeresis. GB-18030
+// and UTF-7 hold every character.
+TEST(DocCSV, CodePagesHoldWhatPythonsCodecsRead) {
   REQUIRE_JUDGE("python3");
   TTempDir Dir;
-  // "Strasse" with sharp s, an ellipsis, an emoji, "e" with a combining acute, "o" with a
-  // double acute, and a Chinese word.
-  const std::string Text = "Stra\xc3\x9f" "e \xe2\x80\xa6 \xf0\x9f\x98\x80 e\xcc\x81 \xc5\x91 \xe4\xb8\xad\xe6\x96\x87";
-  struct {
-    int32_t Encoding;
-    const char* PyEncoding;
-    const char* Expected;
-    int64_t Replaced;
-  } Cases[] = {{936, "gbk", "Stra?e \xe2\x80\xa6 ? e ? \xe4\xb8\xad\xe6\x96\x87", 4},
-               {1252, "cp1252", "Stra\xc3\x9f" "e \xe2\x80\xa6 ? e ? ??", 5}};
-  WriteFile(Dir.Path("r.py"),
-            "import sys\nsys.stdout.buffer.write(open(sys.argv[1], encoding=sys.argv[2], newline='').read().encode('utf-8'))\n");
-  for (const auto& C : Cases) {
+  const std::string File = Dir.Path("t.csv");
+  codecjudge::TCases Cases;
+  for (int32_t Encoding : {0, 1, 437, 936, 1250, 1251, 1252, 1253, 88591, 88592, 54936, 65000}) {
+    const char* Mode = Encoding == 54936 || Encoding == 65000 ? "whole" : "page";
+    TStrArray2D Table;
+    for (const std::string& Cell : codecjudge::ProblemTexts()) Table.push_back({Cell, "2"});
     TDocCSV D;
     SetWrite(D, ";");
-    D.Encoding = C.Encoding;
-    D.AddTable({{Text}});
-    const std::string File = Dir.Path("t.csv");
+    D.Encoding = Encoding;
+    D.AddTable(Table);
+    std::string CsvText, DifText;
+    D.GetText(CsvText);
     ASSERT_TRUE(D.SaveToFile(File));
-    std::string Out;
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("r.py")) + " " + ShellQuote(File) + " " + C.PyEncoding, &Out), 0);
-    EXPECT_EQ(Out, C.Expected) << C.Encoding;
-    EXPECT_EQ(D.ReplacedChars, C.Replaced) << C.Encoding;
+    Cases.Add(codecjudge::PythonCodec(Encoding), Mode, CsvText, ReadFile(File), D.ReplacedChars);
+    TDocDIF Dif;
+    Dif.SetData(Table);
+    Dif.GetText(DifText);
+    ASSERT_TRUE(D.SaveAsDIF(File));
+    Cases.Add(codecjudge::PythonCodec(Encoding), Mode, DifText, ReadFile(File), D.ReplacedChars);
   }
+  EXPECT_EQ(codecjudge::Judge(PythonJudge(), Dir.Path(), Cases), "");
 }
 
 TEST(DocCSV, SpreadsheetRoutes) {

@@ -72,7 +72,7 @@ TEST(DocDOCX, ParagraphTextForms) {
   EXPECT_NE(Doc.find("<w:r><w:t>one</w:t><w:br></w:br><w:t>two</w:t></w:r>"), std::string::npos);
   EXPECT_NE(Doc.find("<w:pStyle w:val=\"Standard\"></w:pStyle></w:pPr><w:r><w:t>end</w:t><w:br></w:br><w:t></w:t></w:r>"), std::string::npos);
   EXPECT_NE(Doc.find("<w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>x&lt;&amp;&gt;y</w:t>"), std::string::npos);
-  EXPECT_NE(Doc.find("<w:t>lone\nLF</w:t>"), std::string::npos);
+  EXPECT_NE(Doc.find("<w:t>lone</w:t><w:br></w:br><w:t>LF</w:t>"), std::string::npos);
   // The bold line break opens a paragraph of its own; the table follows with its cell.
   EXPECT_NE(Doc.find("<w:r><w:rPr><w:b w:val=\"true\"></w:b></w:rPr><w:br></w:br></w:r></w:p><w:tbl>"),
             std::string::npos);

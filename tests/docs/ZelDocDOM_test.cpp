@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 #include "CpuTime.h"
 #include "DocsTestUtil.h"
+#include "ZelDocHTMLEntities.h"
 
 using namespace docstest;
 
@@ -117,6 +119,55 @@ TEST(DocDOM, EntityDecoding) {
             "a&b <>\"' AB\xc3\xa9");
   EXPECT_EQ(DOMDecodeEntities("&nbsp; & &#0; &#xD800; &#99999999; &amp"),
             "&nbsp; & &#0; &#xD800; &#99999999; &amp");
+}
+
+// Every "&" looks for its ";" a few dozen bytes ahead at most: a megabyte of "&" costs about
+// what a megabyte of references costs, not the square of its length.
+TEST(DocDOM, EntityDecodingTimeGrowsWithTheTextOnly) {
+  const std::string Amps(1 << 20, '&');
+  std::string Refs;
+  while (Refs.size() < Amps.size()) Refs += "&amp;";
+  size_t Sink = 0;
+  auto Decode = [&](const std::string& T) {
+    for (int I = 0; I < 4; ++I) Sink += DOMDecodeEntities(T).size() + DOMDecodeHTMLEntities(T).size();
+  };
+  const double Reference = CpuSecondsOf([&] { Decode(Refs); });
+  const TChildCost Cost = ChildCost([&] { Decode(Amps); }, 20);
+  ASSERT_TRUE(Cost.Finished) << "took more than 20 s of CPU";
+  EXPECT_LT(Cost.CpuSeconds, 20 * Reference + 0.05) << "reference " << Reference;
+  EXPECT_EQ(DOMDecodeEntities(Amps), Amps);
+  EXPECT_GT(Sink, 0u);
+  // A reference far longer than any name is no reference; the "&" before one is kept.
+  EXPECT_EQ(DOMDecodeEntities("&&#" + std::string(40, '0') + "65;&#00065;"), "&&#" + std::string(40, '0') + "65;A");
+}
+
+// The named references of HTML 4, as Python's table of them has them: each decodes to its
+// character in web pages (not in XML texts), and the HTML writer writes each character by
+// that name, except the two HTML 5 gives other characters.
+TEST(DocDOM, HTMLNamedReferencesAreHTML4s) {
+  std::string Out;
+  ASSERT_EQ(RunCommand(Python() + " -c 'import html.entities as h\nfor c, n in sorted(h.codepoint2name.items()): "
+                                  "print(n, c)'",
+                       &Out),
+            0);
+  std::istringstream In(Out);
+  std::string Name;
+  uint32_t Cp = 0;
+  int Count = 0;
+  while (In >> Name >> Cp) {
+    ++Count;
+    const std::string Char = UTF8EncodeChar(Cp);
+    EXPECT_EQ(DOMDecodeHTMLEntities("a&" + Name + ";b"), "a" + Char + "b") << Name;
+    EXPECT_EQ(HTMLEntityCodePoint(Name), Cp) << Name;
+    if (Cp != 0x2329 && Cp != 0x232A) {
+      ASSERT_NE(HTMLEntityName(Cp), nullptr) << Name;
+      EXPECT_EQ(std::string(HTMLEntityName(Cp)), Name);
+    }
+    if (Cp >= 0x80) EXPECT_EQ(DOMDecodeEntities("&" + Name + ";"), "&" + Name + ";") << Name;
+  }
+  EXPECT_EQ(Count, 252);
+  EXPECT_EQ(HTMLEntityName(0x2329), nullptr);
+  EXPECT_EQ(DOMDecodeHTMLEntities("&Uuml;&uuml;&UUML;&uuml"), "\xc3\x9c\xc3\xbc&UUML;&uuml");
 }
 
 TEST(DocDOM, DeepNestingIsRefusedQuickly) {

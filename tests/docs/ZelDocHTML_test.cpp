@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "DocsTestUtil.h"
+#include "Judges.h"
+#include "PythonCodecJudge.h"
 #include "ZelDocHTML.h"
 #include "ZelTextFiles.h"
 
@@ -139,7 +141,7 @@ TEST(DocHTML, DeclaredCharsetDecodesThePage) {
                {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"},
                {1253, "windows-1253"}, {12000, "UTF-8"},     {12001, "UTF-8"},
                {65000, "UTF-8"},      {64999, "UTF-8"},     {65001, "UTF-8"},
-               {88591, "ISO-8859-1"}, {88592, "ISO-8859-2"}, {54936, "UTF-8"}};
+               {88591, "ISO-8859-1"}, {88592, "ISO-8859-2"}, {54936, "GB18030"}};
   TTempDir Dir;
   const std::string Script =
       "import sys,re,html\n"
@@ -164,6 +166,66 @@ TEST(DocHTML, DeclaredCharsetDecodesThePage) {
     EXPECT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("d.py")) + " " +
                              ShellQuote(Dir.Path("p.html")) + " " + C.Charset, &Out), 0) << C.Encoding;
     EXPECT_EQ(Out, std::string(C.Charset) + "|" + Text) << C.Encoding;
+  }
+}
+
+// Every page the writer offers holds only bytes its declared character set defines, so that
+// xmllint reads every paragraph without a conversion error, and Python, decoding strictly by
+// the declared name, finds each text, composed (NFC) where the page is a code page: a
+// character the page lacks comes as a reference, a C1 control character (which readers take
+// a reference to as another character) as "?", and a control character markup cannot hold
+// is left out. The writer counts each "?" and each character left out.
+TEST(DocHTML, EveryPageReadsWholeInXmllintAndPython) {
+  REQUIRE_JUDGE("xmllint");
+  REQUIRE_JUDGE("python3");
+  TTempDir Dir;
+  const std::vector<std::string> Texts = codecjudge::ProblemTexts();
+  std::string Hexes;
+  for (const std::string& T : Texts) Hexes += codecjudge::Hex(T) + "\n";
+  ASSERT_TRUE(WriteFile(Dir.Path("texts.txt"), Hexes));
+  ASSERT_TRUE(WriteFile(Dir.Path("judge.py"),
+                        "import sys, re, html, codecs, unicodedata\n"
+                        "codecs.register_error('euro', lambda e: ('\\u20ac', e.start + 1))\n"
+                        "b = open(sys.argv[1], 'rb').read()\n"
+                        "cs = re.search(rb'<meta charset=\"([^\"]+)\">', b).group(1).decode()\n"
+                        "t = b.decode(cs, 'euro' if cs == 'GBK' else 'strict')\n"
+                        "ps = re.findall(r'<p>(.*?)</p>', t)\n"
+                        "latin1 = codecs.lookup(cs).name == 'iso8859-1'\n"
+                        "unicode = codecs.lookup(cs).name == 'gb18030'\n"
+                        "def held(c):\n"
+                        "    if cs == 'GBK' and c == '\\u20ac': return True\n"
+                        "    if latin1 and '\\x80' <= c <= '\\x9f': return False\n"
+                        "    try: c.encode(cs); return True\n"
+                        "    except UnicodeEncodeError: return False\n"
+                        "lost = 0\n"
+                        "texts = [bytes.fromhex(h).decode('utf-8') for h in open(sys.argv[2]).read().split()]\n"
+                        "for i, text in enumerate(texts + ['END']):\n"
+                        "    want = ''\n"
+                        "    for c in text if unicode else unicodedata.normalize('NFC', text):\n"
+                        "        if c < ' ' and c not in '\\t\\r\\n': lost += 1\n"
+                        "        elif held(c) or c > '\\x9f': want += c\n"
+                        "        else: want += '?'; lost += 1\n"
+                        "    got = html.unescape(ps[i]) if i < len(ps) else '(missing)'\n"
+                        "    if got != want: print(cs, ascii(text), 'reads as', ascii(got))\n"
+                        "print('lost', lost)\n"));
+  for (int32_t Encoding : {0, 1, 437, 936, 1250, 1251, 1252, 1253, 88591, 88592, 54936}) {
+    TDocHTML H;
+    H.Encoding = Encoding;
+    for (const std::string& T : Texts) H.Page()->AddParagraph(T, -1);
+    H.Page()->AddParagraph("END", -1);
+    const std::string File = Dir.Path("p" + std::to_string(Encoding) + ".html");
+    ASSERT_TRUE(H.SaveToFile(File));
+    std::string Err, Count, Judged;
+    RunCommand("xmllint --html --noout " + ShellQuote(File) + " 2>&1", &Err);
+    EXPECT_EQ(Err, "") << Encoding;
+    RunCommand("xmllint --html --xpath 'count(//p)' " + ShellQuote(File) + " 2>/dev/null", &Count);
+    EXPECT_EQ(Count, std::to_string(Texts.size() + 1) + "\n") << Encoding;
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("judge.py")) + " " + ShellQuote(File) + " " +
+                             ShellQuote(Dir.Path("texts.txt")) + " 2>&1",
+                         &Judged),
+              0)
+        << Encoding << ": " << Judged;
+    EXPECT_EQ(Judged, "lost " + std::to_string(H.ReplacedChars) + "\n") << Encoding;
   }
 }
 

@@ -73,7 +73,7 @@ TEST(DocODT, ContentPart) {
                    "<text:sequence-decl text:display-outline-level=\"0\" text:name=\"Text\"></text:sequence-decl>"
                    "<text:sequence-decl text:display-outline-level=\"0\" text:name=\"Drawing\"></text:sequence-decl></text:sequence-decls>"
                    "<text:p text:style-name=\"DefaultParagraph\">abc</text:p>"
-                   "<text:p text:style-name=\"DefaultParagraph\">a&lt;b<text:line-break />line two\nlone</text:p>"
+                   "<text:p text:style-name=\"DefaultParagraph\">a&lt;b<text:line-break />line two<text:line-break />lone</text:p>"
                    "<text:h text:style-name=\"Heading2\" text:outline-level=\"2\">Head &amp; more</text:h>"
                    "<text:p text:style-name=\"BreakPagePar\"></text:p><text:p text:style-name=\"BreakColumnPar\"></text:p>"
                    "<text:p text:style-name=\"DefaultParagraph\"><text:span text:style-name=\"T1\">bold</text:span></text:p>"

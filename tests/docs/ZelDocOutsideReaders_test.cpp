@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DocsTestUtil.h"
+#include "Judges.h"
+#include "Soffice.h"
 #include "ZelDocDOCX.h"
 #include "ZelDocHTML.h"
 #include "ZelDocODSMinimal.h"
@@ -281,4 +283,39 @@ TEST(OutsideReaders, RichDocumentsAndCyrillicPageInLibreOffice) {
   const std::string Cyr = Structure("cyr");
   EXPECT_NE(Cyr.find("td \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n"), std::string::npos) << Cyr;
   EXPECT_NE(Cyr.find("td \xD0\xBC\xD0\xB8\xD1\x80 don't\n"), std::string::npos) << Cyr;
+}
+
+// A line break inside a paragraph, heading or paragraph run, whether CR LF, a lone CR or a
+// lone LF, is a line of its own in LibreOffice, in DOCX as in ODT.
+TEST(OutsideReaders, LineBreaksInsideParagraphsAreLinesInLibreOffice) {
+  REQUIRE_JUDGE("soffice");
+  TTempDir D;
+  auto Fill = [](TBaseDocument& Doc) {
+    Doc.Page()->AddParagraph("lone\nLF", -1);
+    Doc.Page()->AddParagraph("lone\rCR", -1);
+    Doc.Page()->AddParagraph("CR\r\nLF", -1);
+    Doc.Page()->AddContent(3, 0, "heading\nline");
+    Doc.Page()->AddParagraphLines("run one\r\nrun\ntwo\r\nrun\rthree", -1);
+    Doc.Page()->AddParagraph("END", -1);
+  };
+  TDocDOCX Docx;
+  Fill(Docx);
+  ASSERT_TRUE(Docx.SaveToFile(D.Path("breaks_docx.docx")));
+  TDocODT Odt;
+  Fill(Odt);
+  ASSERT_TRUE(Odt.SaveToFile(D.Path("breaks_odt.odt")));
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(D.Path()) + " && " + Soffice(D.Path()) +
+                       " --convert-to 'txt:Text (encoded):UTF8' --outdir out breaks_docx.docx breaks_odt.odt"
+                       " >/dev/null 2>&1"),
+            0);
+  const TStrArray Want = {"lone", "LF", "lone", "CR", "CR", "LF", "heading", "line", "run one", "run", "two",
+                          "run", "three", "END"};
+  for (const char* Name : {"breaks_docx", "breaks_odt"}) {
+    std::string Txt = ReadFile(D.Path("out/" + std::string(Name) + ".txt"));
+    if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);
+    TStrArray Got;
+    ExplodeLines(Got, Txt);
+    while (!Got.empty() && Got.back().empty()) Got.pop_back();
+    EXPECT_EQ(Got, Want) << Name;
+  }
 }

@@ -1,6 +1,8 @@
 // Reading XLSX and ODS cell texts back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -11,6 +13,7 @@
 #include "ZelDocCSV.h"
 #include "ZelDocODSMinimal.h"
 #include "ZelDocXLSXMinimal.h"
+#include "ZelDocXMLPieces.h"
 #include "ZelZIPObjects.h"
 
 using namespace docstest;
@@ -202,9 +205,10 @@ TEST(DocSheetRead, TextThatExpandsBeyondTheBudgetIsRefused) {
   EXPECT_FALSE(O.LoadFromFile(D.Path("bomb.ods")));
   EXPECT_EQ(O.ErrorText, "the table holds too much text");
   EXPECT_TRUE(O.GetData().empty());
+  // The copies of the shared text would also take far more memory than so small a file may.
   TDocXLSXMinimal X;
   EXPECT_FALSE(X.LoadFromFile(D.Path("bomb.xlsx")));
-  EXPECT_EQ(X.ErrorText, "the worksheet holds too much text");
+  EXPECT_EQ(X.ErrorText, "the table is larger than the file's size allows");
   EXPECT_TRUE(X.GetData().empty());
 }
 
@@ -575,4 +579,265 @@ TEST(DocSheetRead, XLSXNumbersAsAGeneralCellShowsThem) {
   ASSERT_TRUE(X.LoadFromFile(D.Path("n.xlsx"))) << X.ErrorText;
   ASSERT_EQ(X.GetData().size(), std::size(Cases));
   for (size_t I = 0; I < std::size(Cases); ++I) EXPECT_EQ(X.GetData()[I][0], Cases[I].second) << Cases[I].first;
+}
+
+// A typed cell whose paragraph is empty shows its value: pandas writes a 0 so (value 0, an
+// empty paragraph), and the table reads as pandas reads the same file back.
+TEST(DocSheetRead, ODSTypedCellsWithEmptyParagraphsReadAsPandasDoes) {
+  if (!PythonHasModule("pandas") || !PythonHasModule("odf")) GTEST_SKIP() << "python3-pandas or python3-odf not installed";
+  TTempDir D;
+  WriteFile(D.Path("w.py"),
+            "import sys, pandas\n"
+            "pandas.DataFrame({'n': [0, 1]}).to_excel(sys.argv[1] + '/p.ods', engine='odf')\n"
+            "pandas.DataFrame({'f': [0.0, -2.5, 0.25], 'b': [True, False, True], 'i': [0, 0, 7]})"
+            ".to_excel(sys.argv[1] + '/q.ods', engine='odf', index=False)\n");
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path())), 0);
+  ASSERT_NE(ReadFile(D.Path("p.ods")).size(), 0u);
+  for (const char* File : {"p.ods", "q.ods"}) {
+    TDocODSMinimal O;
+    ASSERT_TRUE(O.LoadFromFile(D.Path(File))) << File << ": " << O.ErrorText;
+    ExpectSameAsJudge(O.GetData(), JudgeReading(D, PandasOdsJudge, File));
+  }
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("p.ods")));
+  EXPECT_EQ(O.GetData(), (TStrArray2D{{"", "n"}, {"0", "0"}, {"1", "1"}}));
+}
+
+// Every value type with its value attribute, and cells whose paragraphs do hold text
+// (that text is what the cell shows).
+TEST(DocSheetRead, ODSTypedValuesOfEveryKind) {
+  TTempDir D;
+  auto Cell = [](const std::string& Attributes, const std::string& Paragraph = "<text:p/>") {
+    return "<table:table-cell " + Attributes + ">" + Paragraph + "</table:table-cell>";
+  };
+  ASSERT_TRUE(WriteZip(
+      D.Path("t.ods"),
+      {{"content.xml",
+        Content("<table:table-row>" + Cell("office:value-type=\"float\" office:value=\"0.0\"") +
+                Cell("office:value-type=\"percentage\" office:value=\"0.125\"") +
+                Cell("office:value-type=\"currency\" office:currency=\"EUR\" office:value=\"-3.50\"") +
+                Cell("office:value-type=\"date\" office:date-value=\"2024-02-29T10:30:00\"") +
+                Cell("office:value-type=\"time\" office:time-value=\"PT01H02M03S\"") +
+                Cell("office:value-type=\"boolean\" office:boolean-value=\"true\"") +
+                Cell("office:value-type=\"boolean\" office:boolean-value=\"false\"", "") +
+                Cell("office:value-type=\"float\" office:value=\"12\"", "<text:p>12,00 €</text:p>") +
+                Cell("office:value-type=\"string\" office:string-value=\"s\"", "") +
+                Cell("office:value-type=\"float\" office:value=\"1e20\"", "") +
+                "</table:table-row>")}}));
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("t.ods"))) << O.ErrorText;
+  EXPECT_EQ(O.GetData(), (TStrArray2D{{"0", "0.125", "-3.5", "2024-02-29T10:30:00", "PT01H02M03S", "TRUE", "FALSE",
+                                       "12,00 \xe2\x82\xac", "s", "1E+020"}}));
+}
+
+// A cell repeated 0 or -2 times stands once, as LibreOffice reads it: the later cells keep
+// their columns. LibreOffice's own reading of the file (converted to CSV) is the judge.
+TEST(DocSheetRead, ODSCellsRepeatedZeroTimesStandOnceAsLibreOfficeReadsThem) {
+  TTempDir D;
+  auto Cell = [](const std::string& Repeat, const std::string& Text) {
+    return "<table:table-cell" + (Repeat.empty() ? "" : " table:number-columns-repeated=\"" + Repeat + "\"") +
+           " office:value-type=\"string\"><text:p>" + Text + "</text:p></table:table-cell>";
+  };
+  const std::string Ns =
+      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+      " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\"";
+  const std::string Xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + Ns +
+      "><office:body><office:spreadsheet><table:table table:name=\"S\">"
+      "<table:table-row>" + Cell("0", "a") + Cell("", "b") + Cell("-2", "c") + Cell("", "d") + Cell("2", "e") +
+      Cell("x", "f") + "</table:table-row>"
+      "<table:table-row>" + Cell("", "g") + Cell("0", "") + Cell("", "h") + "</table:table-row>"
+      "</table:table></office:spreadsheet></office:body></office:document-content>";
+  const std::string Manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+      "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>";
+  ASSERT_TRUE(WriteZip(D.Path("r.ods"), {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                         {"content.xml", Xml},
+                                         {"META-INF/manifest.xml", Manifest}}));
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("r.ods"))) << O.ErrorText;
+  EXPECT_EQ(O.GetData(), (TStrArray2D{{"a", "b", "c", "d", "e", "e", "f"}, {"g", "", "h", "", "", "", ""}}));
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  const std::string Csv = ConvertWithSoffice(D.Path(), "r.ods", "csv");
+  ASSERT_FALSE(Csv.empty());
+  TDocCSV Judge;
+  Judge.LoadFromText(Csv);
+  TStrArray2D Theirs = Judge.Data;
+  while (!Theirs.empty() && Theirs.back() == TStrArray(Theirs.back().size())) Theirs.pop_back();
+  for (auto& R : Theirs) R.resize(O.GetData()[0].size());
+  EXPECT_EQ(O.GetData(), Theirs) << Csv;
+}
+
+// A megabyte of "&" in one cell reads in time that grows with the cell, as a megabyte of
+// references does (each "&" looks no further than a reference can be long).
+TEST(DocSheetRead, ACellOfAmpersandsReadsInLinearTime) {
+  TTempDir D;
+  const std::string Amps(1 << 20, '&');
+  std::string Escaped, Refs;
+  Escaped.reserve(5 * Amps.size());
+  for (size_t I = 0; I < Amps.size(); ++I) Escaped += "&amp;";
+  Refs.reserve(Amps.size());
+  while (Refs.size() < Amps.size()) Refs += "&#38;";
+  // What an XML writer writes for a megabyte of "&" is references: the reference reading is
+  // that; the hostile one holds the bare "&" (a tolerant reader takes them as text).
+  auto Xlsx = [&](const std::string& Name, const std::string& Text) {
+    return WriteZip(D.Path(Name), {{"xl/worksheets/sheet1.xml", Sheet("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>")},
+                                   {"xl/sharedStrings.xml", "<sst><si><t>" + Text + "</t></si></sst>"}});
+  };
+  auto Ods = [&](const std::string& Name, const std::string& Text) {
+    return WriteZip(D.Path(Name),
+                    {{"content.xml", Content("<table:table-row><table:table-cell><text:p>" + Text +
+                                             "</text:p></table:table-cell></table:table-row>")}});
+  };
+  ASSERT_TRUE(Xlsx("amps.xlsx", Amps) && Xlsx("refs.xlsx", Refs) && Ods("amps.ods", Amps) && Ods("refs.ods", Refs));
+  struct {
+    const char* Amps;
+    const char* Refs;
+  } const Files[] = {{"amps.xlsx", "refs.xlsx"}, {"amps.ods", "refs.ods"}};
+  for (const auto& F : Files) {
+    auto Load = [&](const char* File) {
+      for (int I = 0; I < 3; ++I) {
+        TDocXLSXMinimal X;
+        TDocODSMinimal O;
+        const bool Ok = std::string(File).find(".ods") != std::string::npos ? O.LoadFromFile(D.Path(File))
+                                                                            : X.LoadFromFile(D.Path(File));
+        if (!Ok) std::abort();
+      }
+    };
+    const double Reference = CpuSecondsOf([&] { Load(F.Refs); });
+    const TChildCost Cost = ChildCost([&] { Load(F.Amps); }, 20);
+    ASSERT_TRUE(Cost.Finished) << F.Amps << " failed or took more than 20 s of CPU";
+    EXPECT_LT(Cost.CpuSeconds, 10 * Reference + 0.1) << F.Amps << ": reference " << Reference;
+  }
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(D.Path("amps.xlsx")));
+  EXPECT_TRUE(X.GetData()[0][0] == Amps);
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("refs.ods")));
+  EXPECT_TRUE(O.GetData()[0][0] == std::string(Refs.size() / 5, '&'));
+}
+
+// 26.8 million empty shared strings packed into a file of about 200 KB: each string held
+// costs memory, so their number is bounded in proportion to the file (twenty times its size
+// beyond a fixed allowance); the file is refused with a message, soon.
+TEST(DocSheetRead, SharedStringsAreBoundedByTheFilesSize) {
+  TTempDir D;
+  std::string Strings = "<sst>";
+  const int64_t Count = 26800000;
+  Strings.reserve(size_t(Count) * 5 + 16);
+  for (int64_t I = 0; I < Count; ++I) Strings += "<si/>";
+  Strings += "</sst>";
+  ASSERT_TRUE(WriteZip(D.Path("si.xlsx"), {{"xl/worksheets/sheet1.xml", Sheet("<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>")},
+                                           {"xl/sharedStrings.xml", Strings}}));
+  std::string().swap(Strings);
+  const double Size = double(ReadFile(D.Path("si.xlsx")).size());
+  const TChildCost Cost = ChildCost(
+      [&] {
+        TDocXLSXMinimal X;
+        if (X.LoadFromFile(D.Path("si.xlsx")) || X.ErrorText.empty()) std::abort();
+      },
+      30);
+  ASSERT_TRUE(Cost.Finished) << "read the file, gave no reason, or took more than 30 s of CPU";
+  EXPECT_LT(Cost.GrewBytes, 20 * Size + TPackedReadBudget::HeldAllowance + 32.0 * 1024 * 1024) << "file of " << Size;
+  TDocXLSXMinimal X;
+  EXPECT_FALSE(X.LoadFromFile(D.Path("si.xlsx")));
+  EXPECT_NE(X.ErrorText.find("shared strings"), std::string::npos) << X.ErrorText;
+}
+
+// The reader of the cells as they come stops at the next element once it is told to.
+TEST(DocSheetRead, ReadingCellsStopsWhenToldTo) {
+  TTempDir D;
+  TStrArray2D Rows;
+  for (int I = 0; I < 20000; ++I) Rows.push_back({"r" + std::to_string(I), std::to_string(I)});
+  TDocXLSXMinimal X;
+  X.SetData(Rows);
+  ASSERT_TRUE(X.SaveToFile(D.Path("t.xlsx")));
+  TDocODSMinimal O;
+  O.SetData(Rows);
+  ASSERT_TRUE(O.SaveToFile(D.Path("t.ods")));
+  for (const char* File : {"t.xlsx", "t.ods"}) {
+    std::atomic<bool> Stop{false};
+    int64_t Cells = 0, After = 0;
+    TSheetCellFunc Each = [&](int32_t Row, int32_t Col, std::string& Text) {
+      if (Stop) ++After;
+      EXPECT_EQ(Text, Rows[size_t(Row)][size_t(Col)]);
+      if (++Cells == 1000) Stop = true;
+      return true;
+    };
+    TDocXLSXMinimal RX;
+    TDocODSMinimal RO;
+    const bool Read = std::string(File) == "t.ods" ? RO.ReadCells(D.Path(File), Each, &Stop)
+                                                   : RX.ReadCells(D.Path(File), Each, &Stop);
+    EXPECT_FALSE(Read) << File;
+    EXPECT_EQ(Cells, 1000) << File;
+    EXPECT_EQ(After, 0) << File;
+    // Read to the end, every cell comes, in order.
+    Cells = 0;
+    Stop = false;
+    int64_t Last = -1;
+    Each = [&](int32_t Row, int32_t Col, std::string&) {
+      EXPECT_GT(int64_t(Row) * 2 + Col, Last);
+      Last = int64_t(Row) * 2 + Col;
+      ++Cells;
+      return true;
+    };
+    EXPECT_TRUE(std::string(File) == "t.ods" ? RO.ReadCells(D.Path(File), Each) : RX.ReadCells(D.Path(File), Each));
+    EXPECT_EQ(Cells, 40000) << File;
+  }
+}
+
+// The program's own ODS export of the largest sheet, 1,048,576 rows, reads back whole (its
+// content part is far larger than any part read whole in memory).
+TEST(DocSheetRead, OwnODSOfTheLargestSheetReadsBack) {
+  TTempDir D;
+  TStrArray2D Rows;
+  Rows.reserve(1048576);
+  for (int I = 0; I < 1048576; ++I) Rows.push_back({"word" + std::to_string(I) + " with some longer text", std::to_string(I)});
+  TDocODSMinimal O;
+  O.SetData(Rows);
+  ASSERT_TRUE(O.SaveToFile(D.Path("big.ods")));
+  TDocODSMinimal R;
+  ASSERT_TRUE(R.LoadFromFile(D.Path("big.ods"))) << R.ErrorText;
+  ASSERT_EQ(R.GetData().size(), Rows.size());
+  size_t Differ = 0;
+  for (size_t I = 0; I < Rows.size(); ++I) Differ += R.GetData()[I] != Rows[I];
+  EXPECT_EQ(Differ, 0u);
+}
+
+namespace {
+
+// The peak memory LoadFromFile adds, in a child of its own.
+template <class TSheet>
+TChildCost LoadCost(const std::string& File, size_t Rows) {
+  return ChildCost(
+      [&] {
+        TSheet S;
+        if (!S.LoadFromFile(File) || S.GetData().size() != Rows) std::abort();
+      },
+      600);
+}
+
+}  // namespace
+
+// LibreOffice's own ODS of 1,048,576 x 1 (a content part of about 200 MB) reads whole, as
+// the XLSX LibreOffice saves from the same table does, in no more than twice its memory.
+TEST(DocSheetRead, ODSOfTheLargestSheetSavedByLibreOfficeReads) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  TTempDir D;
+  std::string Csv;
+  for (int I = 0; I < 1048576; ++I) Csv += std::to_string(I) + "\n";
+  ASSERT_TRUE(WriteFile(D.Path("tall.csv"), Csv));
+  ASSERT_TRUE(ConvertWithLibreOffice(D, "tall.csv", "ods"));
+  ASSERT_TRUE(ConvertWithLibreOffice(D, "tall.csv", "xlsx"));
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("tall.ods"))) << O.ErrorText;
+  ASSERT_EQ(O.GetData().size(), 1048576u);
+  for (size_t I = 0; I < O.GetData().size(); I += 4099) EXPECT_EQ(O.GetData()[I], TStrArray{std::to_string(I)});
+  const TChildCost Ods = LoadCost<TDocODSMinimal>(D.Path("tall.ods"), 1048576);
+  const TChildCost Xlsx = LoadCost<TDocXLSXMinimal>(D.Path("tall.xlsx"), 1048576);
+  ASSERT_TRUE(Ods.Finished && Xlsx.Finished);
+  EXPECT_LT(Ods.GrewBytes, 2 * Xlsx.GrewBytes) << "XLSX " << Xlsx.GrewBytes;
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include "FileInfoTestUtil.h"
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelAudioInfo.h"
 #include "ZelAudioInfoFLAC.h"
@@ -232,7 +234,7 @@ std::string Judges(const std::string& name) {
   if (EndsWith(name, ".mka") || EndsWith(name, ".ogg") || EndsWith(name, ".wma") || EndsWith(name, ".wmv") ||
       EndsWith(name, ".ra") || EndsWith(name, ".rm") || EndsWith(name, ".spx")) return "mediainfo,ffprobe";
   if (EndsWith(name, ".opus")) return "mediainfo";
-  if (name == "vbri.mp3") return "mediainfo,ffprobe";
+  if (name == "vbri.mp3" || name.rfind("ffmpeg_", 0) == 0) return "mediainfo,ffprobe";
   if (EndsWith(name, ".ogv")) return "ffprobe";
   return EndsWith(name, ".wv") ? "ffprobe,exiftool" : "mediainfo,exiftool";
 }
@@ -275,6 +277,71 @@ TEST(AudioFixtures, AgreeWithTheManifest) {
   EXPECT_EQ(ours["mono16k.spx"].texts["title"], "Speex Title");
   // The hybrid encoder stores another configuration byte (0x60): no suffix.
   EXPECT_EQ(ours["hybrid.wv"].encoder, "hybrid lossy");
+}
+
+// The facades over files that hold more than one kind of stream, or a stream
+// information that leaves values to the stream: what the user sees in the lists.
+TEST(AudioFixtures, FacadesAgreeWithTheManifest) {
+  std::ifstream f(kDir + "manifest.tsv");
+  ASSERT_TRUE(f);
+  std::stringstream text;
+  text << f.rdbuf();
+  std::map<std::string, std::map<std::string, std::string>> judged;  // file -> key -> mediainfo's or ffprobe's
+  for (const auto& j : ParseLines(text.str()))
+    if (j.judge == "ffprobe" || !judged[j.file].count(j.key)) judged[j.file][j.key] = j.value;
+  for (const char* name : {"ffmpeg_flac.oga", "ffmpeg_pipe.flac", "theora_vorbis.ogg"}) {
+    SCOPED_TRACE(name);
+    const auto& want = judged[name];
+    ASSERT_TRUE(want.count("duration") && want.count("rate") && want.count("channels"));
+    TAudioInfo a;
+    EXPECT_TRUE(a.ReadFromFile(kDir + name)) << a.Error;
+    EXPECT_EQ(a.SampleRate, std::stoll(want.at("rate")));
+    EXPECT_EQ(a.Channels, ChannelCountToAudioInfoChannels(std::stoi(want.at("channels"))));
+    EXPECT_NEAR(a.DurationExact, std::stod(want.at("duration")), 0.01);
+    EXPECT_GT(a.BitRate, 0);
+  }
+  // The picture of the file with audio, through the video facade.
+  TVideoInfo v;
+  EXPECT_TRUE(v.ReadFromFile(kDir + "theora_vorbis.ogg"));
+  EXPECT_EQ(v.Width, std::stoi(judged["theora_vorbis.ogg"].at("width")));
+  EXPECT_EQ(v.Height, std::stoi(judged["theora_vorbis.ogg"].at("height")));
+  // An Ogg file of video alone, named as audio, has no audio values to give.
+  fitest::TTempDir dir;
+  std::ifstream video(kDir + "theora.ogv", std::ios::binary);
+  std::stringstream bytes;
+  bytes << video.rdbuf();
+  TAudioInfo a;
+  EXPECT_FALSE(a.ReadFromFile(dir.Write("video only.ogg", bytes.str())));
+  EXPECT_EQ(a.SampleRate, 0);
+  EXPECT_EQ(a.DurationExact, 0);
+}
+
+// FLAC as ffmpeg writes it, cut short (a download that broke off): the length
+// comes from the frames or pages that are there, as far as ffprobe decodes them.
+TEST(AudioFixtures, CutFlacWithoutLengthAgreesWithFfprobe) {
+  REQUIRE_JUDGE("python3");
+  REQUIRE_JUDGE("ffprobe");
+  fitest::TTempDir dir;
+  for (const char* name : {"ffmpeg_pipe.flac", "ffmpeg_flac.oga"}) {
+    std::ifstream in(kDir + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    for (double part : {0.4, 0.75}) {
+      const std::string cut = std::string("cut_") + std::to_string(int(part * 100)) + "_" + name;
+      const std::string path = dir.Write(cut, bytes.str().substr(0, size_t(double(bytes.str().size()) * part)));
+      SCOPED_TRACE(cut);
+      double theirs = -1;
+      for (const auto& j : ParseLines(CommandOutput(std::string("python3 '") + LEXAVO_SOURCE_DIR +
+                                                    "/tools/audio_judges.py' --judges ffprobe '" + path + "'")))
+        if (j.key == "duration") theirs = std::stod(j.value);
+      ASSERT_GT(theirs, 0);
+      TFlacTag f;
+      ASSERT_TRUE(f.ReadFromFile(path));
+      // Within one frame of 4,608 samples (ffprobe decodes whole frames only).
+      EXPECT_NEAR(f.GetDuration(), theirs, 4608.0 / 44100);
+      EXPECT_GT(f.BitRate, 0);
+    }
+  }
 }
 
 TEST(AudioFixtures, AgreeWithTheInstalledJudges) {

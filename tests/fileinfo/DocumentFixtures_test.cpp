@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
 #include "ZelDocumentInfoPDF.h"
@@ -94,6 +95,77 @@ TEST(DocumentFixtures, EncryptedWithEmptyUserPasswordAreDecrypted) {
     EXPECT_TRUE(pdf.Encrypted()) << file;
     EXPECT_TRUE(pdf.StringsDecrypted()) << file;
     EXPECT_EQ(pdf.MetaTitle(), "LibreOffice Title") << file;
+  }
+}
+
+// Encrypted files whose /V and /R do not belong together (made from the qpdf
+// fixtures by changing one digit of the encryption dictionary): no string is
+// decrypted with a guessed method, so none comes out as cipher bytes. Where we
+// give the strings up, one of the judges fails too: pdfinfo shows no clear
+// title, or qpdf finds fault with the dictionary or the password; where we
+// decrypt, pdfinfo gives the same title.
+TEST(DocumentFixtures, EncryptionWithContradictoryVersionAndRevision) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    bool decrypted;
+  } cases[] = {
+      {"encrypted_aes_256.pdf", "/V 5", "/V 2", false},  // revision 6 with RC4
+      {"encrypted_aes_256.pdf", "/V 5", "/V 1", false},
+      {"encrypted_aes_256.pdf", "/V 5", "/V 4", false},
+      {"encrypted_aes_256.pdf", "/V 5", "/V 3", false},  // unpublished method
+      {"encrypted_aes_256.pdf", "/R 6", "/R 4", false},
+      {"encrypted_aes_256.pdf", "/R 6", "/R 7", false},
+      {"encrypted_aes_128.pdf", "/R 4", "/R 3", false},  // crypt filters with revision 3
+      {"encrypted_aes_128.pdf", "/R 4", "/R 6", false},
+      {"encrypted_aes_128.pdf", "/V 4", "/V 2", false},  // AES strings taken for RC4
+      {"encrypted_aes_128.pdf", "/V 4", "/V 5", false},
+      {"encrypted_rc4_128.pdf", "/V 2", "/V 5", false},
+      {"encrypted_rc4_128.pdf", "/R 3", "/R 4", false},
+      {"encrypted_rc4_128.pdf", "/R 3", "/R 5", false},
+      {"encrypted_rc4_40.pdf", "/V 1", "/V 4", false},
+      {"encrypted_rc4_40.pdf", "/V 1", "/V 2", true},    // revision 2 keys are 40 bits
+      {"encrypted_rc4_128.pdf", "", "", true},
+      {"encrypted_aes_128.pdf", "", "", true},
+      {"encrypted_aes_256.pdf", "", "", true},
+  };
+  const bool judges = JudgeAtHand("pdfinfo") && JudgeAtHand("qpdf");
+  const std::string dir = ::testing::TempDir();
+  int n = 0;
+  for (const Case& c : cases) {
+    std::ifstream in(kDir + c.file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string what = std::string(c.file) + " " + c.from + " -> " + c.to;
+    if (*c.from) {
+      const size_t dict = bytes.find("/Filter /Standard");
+      ASSERT_NE(dict, std::string::npos) << what;
+      const size_t at = bytes.find(c.from, dict);
+      ASSERT_NE(at, std::string::npos) << what;
+      bytes.replace(at, std::string(c.from).size(), c.to);
+    }
+    const std::string path = dir + "/lexavo_crypt_" + std::to_string(n++) + ".pdf";
+    std::ofstream(path, std::ios::binary) << bytes;
+    TDocumentInfoPDF pdf;
+    ASSERT_TRUE(pdf.ReadFromFile(path)) << what;
+    EXPECT_TRUE(pdf.Encrypted()) << what;
+    EXPECT_EQ(pdf.StringsDecrypted(), c.decrypted) << what;
+    EXPECT_EQ(pdf.MetaTitle(), c.decrypted ? "LibreOffice Title" : "") << what;
+    EXPECT_EQ(pdf.MetaCreatedWith() == "", !c.decrypted) << what;
+    if (judges) {
+      std::string info, qpdf;
+      RunCommand("pdfinfo '" + path + "' 2>/dev/null", &info);
+      const bool pdfinfoClear = info.find("Title:           LibreOffice Title\n") != std::string::npos;
+      RunCommand("qpdf --show-encryption '" + path + "' 2>&1", &qpdf);
+      const bool qpdfFault = qpdf.find("User password = \n") == std::string::npos ||
+                             qpdf.find(path) != std::string::npos;
+      if (c.decrypted) {
+        EXPECT_TRUE(pdfinfoClear) << what << "\n" << info;
+      } else {
+        EXPECT_TRUE(!pdfinfoClear || qpdfFault) << what << "\n" << info << qpdf;
+      }
+    }
+    std::remove(path.c_str());
   }
 }
 

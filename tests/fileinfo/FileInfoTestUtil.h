@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "ChildOutput.h"
 #include "ZelStreams.h"
 
 namespace fitest {
@@ -75,6 +77,33 @@ class TCountingStream : public TMemoryReadStream {
   }
   int Reads = 0;
 };
+
+// A value of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when absent.
+inline int64_t StatusKilobytes(std::string_view key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, key.size(), key) == 0) return std::atoll(line.c_str() + key.size());
+  return -1;
+}
+
+// How far Work raises the memory of a process, in bytes: Work runs in a forked
+// child, whose peak resident size afterwards (VmHWM, which starts at the size
+// the child had when it was forked) less its resident size before Work is the
+// growth. A count that no load of the machine changes. -1 when no child ran.
+inline int64_t PeakGrowthInChild(const std::function<void()>& Work) {
+  int status = -1;
+  const std::string out = RunInChild(
+      [&](int fd) {
+        const int64_t before = StatusKilobytes("VmRSS:");
+        Work();
+        const std::string growth = std::to_string((StatusKilobytes("VmHWM:") - before) * 1024);
+        return ::write(fd, growth.data(), growth.size()) == ssize_t(growth.size()) ? 0 : 1;
+      },
+      status);
+  if (status != 0 || out.empty()) return -1;
+  return std::atoll(out.c_str());
+}
 
 // Makes every open through the streams' opener fail with EACCES while alive
 // (tests run as root, where permissions cannot stop an open).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "CpuTime.h"
 #include "FileInfoTestUtil.h"
 
 using namespace fitest;
@@ -142,13 +143,16 @@ TEST(FlacNative, StatusValues) {
   EXPECT_EQ(ReadBytes(f, Native("", true)), flacOnlyStreamInfo);
   EXPECT_EQ(ReadBytes(f, ""), flacEmpty);
   EXPECT_EQ(ReadBytes(f, "RIFF" + std::string(400, '\0')), flacUnknown);
-  // Total samples 0: the walk completes but the information is not valid.
+  // Total samples 0 (unknown) and no frame behind the metadata: the stream
+  // information is there, the length is not, and that is no success.
   TTempDir dir;
   const std::string zero = dir.Write("z.flac", Native(Block(1, "pad", true), false, 0) + std::string(1000, 'a'));
-  EXPECT_TRUE(f.ReadFromFile(zero));
+  EXPECT_FALSE(f.ReadFromFile(zero));
+  EXPECT_EQ(ReadBytes(f, Native(Block(1, "pad", true), false, 0) + std::string(1000, 'a')), flacUnknown);
   EXPECT_FALSE(f.IsValid());
   EXPECT_EQ(f.GetDuration(), 0);
-  EXPECT_EQ(f.GetChannels(), aicUnknown);
+  EXPECT_EQ(f.GetChannels(), aicStereo);
+  EXPECT_EQ(f.SampleRate, 44100);
   EXPECT_EQ(f.AudioStart, 0);
   // A block type above 6 ends the walk with status 0.
   TFlacTag g;
@@ -193,6 +197,33 @@ TEST(FlacNative, TruncatedFilesEndQuickly) {
   EXPECT_TRUE(f.Comments.empty());
   // A vendor length far beyond the stream allocates nothing.
   EXPECT_THROW(ReadBytes(f, Native(Block(4, LE32(0xFFFFFFF0) + "abc"))), EReadError);
+}
+
+// Bytes that look like frame headers everywhere behind a stream information
+// without a length: the search for the last frame gives up after a few of them
+// instead of checking each one's frame to the end of the file.
+TEST(FlacNative, FrameLikeBytesCostAFewPassesAtMost) {
+  // A frame header of a 44.1 kHz 16-bit stereo stream: 4,096 samples, frame 0,
+  // and its CRC-8 (polynomial 0x07).
+  std::string frame = {'\xFF', '\xF8', '\xC9', '\x18', '\x00'};
+  uint8_t crc = 0;
+  for (char c : frame) {
+    crc ^= uint8_t(c);
+    for (int k = 0; k < 8; ++k) crc = uint8_t(crc & 0x80 ? (crc << 1) ^ 0x07 : crc << 1);
+  }
+  frame += char(crc);
+  const std::string head = Native(Block(1, "pad", true), false, 0);
+  std::string hostile = head, plain = head + frame;
+  while (hostile.size() < (size_t(2) << 20)) hostile += frame;
+  uint32_t x = 12345;
+  while (plain.size() < hostile.size()) plain += char((x = x * 1103515245 + 12345) >> 24);
+  auto read = [](const std::string& bytes) {
+    TFlacTag f;
+    TMemoryReadStream s(bytes);
+    f.ReadFromStream(s, true, false);
+  };
+  // The reference: the same reader over bytes of the same size without them.
+  EXPECT_TRUE(CpuWithin(64, [&] { read(hostile); }, [&] { read(plain); }));
 }
 
 TEST(FlacInOgg, CommentBlockAcrossTwoPages) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,6 +15,9 @@
 
 #include "CpuTime.h"
 #include "FileInfoTestUtil.h"
+#include "Judges.h"
+#include "RunCommand.h"
+#include "ZelDocumentInfo.h"
 
 namespace {
 
@@ -205,8 +210,8 @@ TEST(DocumentInfoPDF, XRefStreamPredictorAndIndex) {
   EXPECT_EQ(e.count(11), 0u);  // type 2: no entry, number still advanced
   EXPECT_EQ(e.count(12), 1u);
   EXPECT_EQ(e.count(20), 1u);  // the stream's own object
-  EXPECT_EQ(pdf.XRefTable()[10].EntryType, "x");
-  EXPECT_EQ(pdf.XRefTable()[20].EntryType, "n");
+  EXPECT_EQ(pdf.XRefTable()[10].EntryType, 'x');
+  EXPECT_EQ(pdf.XRefTable()[20].EntryType, 'n');
   EXPECT_EQ(pdf.MetaTitle(), "Streamed");
   EXPECT_EQ(pdf.PDFVersion(), "1.5");
 }
@@ -525,4 +530,227 @@ TEST(DocumentInfoPDF, HybridFileReadsTheStreamBesideTheTable) {
   EXPECT_EQ(pdf.CompressedObjects().size(), 2u);
   EXPECT_EQ(pdf.MetaTitle(), "Hybrid");
   EXPECT_EQ(pdf.PageCount(), 3);
+}
+
+namespace {
+
+// A PDF of the given size whose page tree lies before a content stream of
+// zeros that the file system keeps as a hole, with its table at the end.
+std::string SparsePDF(TTempDir& dir, int64_t size, int pages) {
+  TPDFBuilder b;
+  std::string kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  for (int i = 0; i < pages; ++i)
+    b.Obj(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(3 + pages) +
+                     " 0 R >>");
+  b.Obj(4 + pages, "<< /Title (Sparse) >>");
+  const int content = 3 + pages;
+  const int64_t contentAt = b.Size();
+  const int64_t hole = size - b.Size() - 200 - 20 * (pages + 5);
+  const std::string head = b.Data() + std::to_string(content) + " 0 obj\n<< /Length " + std::to_string(hole) +
+                           " >>\nstream\n";
+  const int64_t tailAt = static_cast<int64_t>(head.size()) + hole;
+  std::string tail = "\nendstream\nendobj\n";
+  const int64_t x = tailAt + static_cast<int64_t>(tail.size());
+  tail += "xref\n0 " + std::to_string(pages + 5) + "\n0000000000 65535 f \n";
+  for (int n = 1; n < pages + 5; ++n)
+    tail += TPDFBuilder::Off10(n == content ? contentAt : b.OffsetOf(n)) + " 00000 n \n";
+  tail += "trailer\n<< /Size " + std::to_string(pages + 5) + " /Root 1 0 R /Info " + std::to_string(4 + pages) +
+          " 0 R >>\nstartxref\n" + std::to_string(x) + "\n%%EOF\n";
+  const std::string p = dir.Path("sparse.pdf");
+  std::ofstream out(p, std::ios::binary);
+  out.write(head.data(), std::streamsize(head.size()));
+  out.seekp(tailAt);
+  out.write(tail.data(), std::streamsize(tail.size()));
+  return p;
+}
+
+}  // namespace
+
+// Where the catalog leads to a page tree with /Count, the page count comes from
+// there: only the table, the trailer, the catalog and the tree's root are read,
+// not the gigabyte of page content. pdfinfo judges the count.
+TEST(DocumentInfoPDF, PageCountOfALargeFileReadsOnlyItsStructure) {
+  TTempDir dir;
+  const int64_t size = 1ll << 30;
+  const std::string p = SparsePDF(dir, size, 3);
+  ASSERT_GT(std::filesystem::file_size(p), uint64_t(size) - 4096);
+  ASSERT_GE(ProcessBytesRead(), 0) << "the kernel does not count the bytes read";
+  const auto bytesRead = [&](const auto& read) {
+    const int64_t before = ProcessBytesRead();
+    read();
+    return ProcessBytesRead() - before;
+  };
+  TDocumentInfoPDF count(std::string(), false), full;
+  TDocumentInfo info;
+  const int64_t forCount = bytesRead([&] { count.ReadFromFile(p); });
+  const int64_t forAll = bytesRead([&] { full.ReadFromFile(p); });
+  const int64_t forInfo = bytesRead([&] { info.ReadFromFile(p); });
+  EXPECT_LT(forCount, 64 * 1024);
+  EXPECT_LT(forAll, 64 * 1024);
+  EXPECT_LT(forInfo, 64 * 1024);
+  EXPECT_EQ(full.MetaTitle(), "Sparse");
+  EXPECT_EQ(info.MetaTitle(), "Sparse");
+  EXPECT_EQ(count.PageCount(), full.PageCount());
+  EXPECT_EQ(info.PageCount(), full.PageCount());
+  REQUIRE_JUDGE("pdfinfo");
+  std::string out;
+  RunCommand("pdfinfo '" + p + "' 2>/dev/null | sed -n 's/^Pages: *//p'", &out);
+  EXPECT_EQ(std::to_string(full.PageCount()) + "\n", out);
+}
+
+// The page tree's count against the byte search: an update that rewrites a
+// page leaves its old object in the file, which the search counted again;
+// pdfinfo reads the tree. A root without a usable count leaves the search.
+TEST(DocumentInfoPDF, PageCountFromTheTreeOrBySearch) {
+  struct Case {
+    std::string root;
+    bool judged;
+    int searched;  // the page objects in the file, where the search counts
+  } cases[] = {
+      {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", true, 0},
+      {"<< /Type /Pages /Kids [3 0 R 4 0 R] >>", false, 3},
+      {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 9 0 R >>", false, 3},
+      {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 99 >>", false, 3},  // more than the objects
+      {"<< /Type /Catalog /Count 2 >>", false, 3},
+  };
+  TTempDir dir;
+  for (const Case& c : cases) {
+    TPDFBuilder b;
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, c.root);
+    b.Obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    b.Obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    const int64_t x1 = b.Table({{0, {-1, 1, 2, 3, 4}}}, "<< /Size 5 /Root 1 0 R >>");
+    b.Tail(x1);
+    b.Obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+    const int64_t x2 = b.Table({{4, {4}}}, "<< /Size 5 /Root 1 0 R /Prev " + std::to_string(x1) + " >>");
+    b.Tail(x2);
+    for (bool info : {false, true}) {
+      TDocumentInfoPDF pdf(std::string(), info);
+      const std::string p = Read(dir, b.Data(), pdf);
+      if (!c.judged) {
+        EXPECT_EQ(pdf.PageCount(), c.searched) << c.root;
+      } else if (JudgeAtHand("pdfinfo")) {
+        std::string out;
+        RunCommand("pdfinfo '" + p + "' 2>/dev/null | sed -n 's/^Pages: *//p'", &out);
+        EXPECT_EQ(std::to_string(pdf.PageCount()) + "\n", out) << c.root;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Head followed by Unit repeated up to Total bytes, deflated without holding
+// them all: a small stream that inflates far.
+std::string DeflateRepeated(const std::string& Head, const std::string& Unit, size_t Total) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string out, chunk = Head;
+  size_t done = 0;
+  char buf[1 << 16];
+  std::string block;
+  while (block.size() < (1u << 20)) block += Unit;
+  for (bool last = false; !last;) {
+    if (chunk.empty()) chunk = block.substr(0, std::min(block.size(), Total - std::min(Total, done)));
+    done += chunk.size();
+    last = done >= Total;
+    z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+    z.avail_in = static_cast<uInt>(chunk.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+    chunk.clear();
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// The catalog inside an object stream that goes on with Total bytes of blanks.
+std::string ObjectStreamBomb(size_t Total) {
+  const std::string head = "1 0 ";
+  const std::string packed = DeflateRepeated(head + "<< /Type /Catalog /Pages 2 0 R >> ", " ", Total);
+  TPDFBuilder b("%PDF-1.5\n");
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Obj(3, "<< /Type /Page /Parent 2 0 R >>");
+  b.Obj(4, "<< /Type /ObjStm /N 1 /First " + std::to_string(head.size()) + " /Filter /FlateDecode /Length " +
+               std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream");
+  std::string rows = "\x00\x00\x00\x00\xFF"s + "\x02\x00\x00\x04\x00"s;
+  for (int n : {2, 3, 4}) rows += "\x01"s + BE(uint32_t(b.OffsetOf(n)), 3) + "\x00"s;
+  rows += "\x01"s + BE(uint32_t(b.Size()), 3) + "\x00"s;
+  const std::string z = Deflate(rows);
+  const int64_t x = b.Size();
+  b.Raw("5 0 obj\n<< /Type /XRef /Size 6 /W [1 3 1] /Root 1 0 R /Length " + std::to_string(z.size()) +
+        " >>\nstream\n" + z + "\nendstream\nendobj\n");
+  b.Tail(x);
+  return b.Data();
+}
+
+// An XMP packet of the title and Total bytes of empty elements.
+std::string XMPBomb(size_t Total) {
+  const std::string packed = DeflateRepeated("<x:xmpmeta><dc:title>T</dc:title>", "<a/>", Total);
+  TPDFBuilder b;
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Obj(3, "<< /Type /Page /Parent 2 0 R >>");
+  b.Obj(4, "<< /Type /Metadata /Subtype /XML /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+               " >>\nstream\n" + packed + "\nendstream");
+  const int64_t x = b.Table({{0, {-1, 1, 2, 3, 4}}}, "<< /Size 5 /Root 1 0 R >>");
+  b.Tail(x);
+  return b.Data();
+}
+
+// A file of FileSize bytes whose cross-reference stream inflates to 16 MiB of
+// rows that all place objects at the catalog's offset.
+std::string XRefRowsBomb(size_t FileSize) {
+  const std::string packed = DeflateRepeated("", "\x01\x00\x00\x09\x00"s, (16u << 20) / 5 * 5);
+  std::string d = "%PDF-1.5\n1 0 obj\n<< /Type /Catalog >>\nendobj\n%";
+  const size_t rest = d.size() + packed.size() + 200;
+  d += std::string(FileSize > rest ? FileSize - rest : 0, ' ') + "\n";
+  const int64_t x = static_cast<int64_t>(d.size());
+  d += "2 0 obj\n<< /Type /XRef /W [1 3 1] /Root 1 0 R /Length " + std::to_string(packed.size()) +
+       " >>\nstream\n" + packed + "\nendstream\nendobj\nstartxref\n" + std::to_string(x) + "\n%%EOF\n";
+  return d;
+}
+
+}  // namespace
+
+// Streams that inflate far beyond their file (an object stream, an XMP packet,
+// a cross-reference stream whose rows would fill the table) are read as far as
+// a bound in proportion to the file: no read raises the memory by more than 20
+// times the file's size beyond a small allowance, and what lies within the
+// bound is still read (the catalog out of the object stream, the title at the
+// packet's start, the table's entries). Two sizes each.
+TEST(DocumentInfoPDF, StreamsAreInflatedWithinABoundOfTheFile) {
+  struct Case {
+    const char* what;
+    std::string (*make)(size_t);
+    size_t sizes[2];
+    bool (*check)(const TDocumentInfoPDF&);
+  } cases[] = {
+      {"object stream", ObjectStreamBomb, {16u << 20, 64u << 20},
+       [](const TDocumentInfoPDF& pdf) { return pdf.RootObjectNumber() == 1 && pdf.PageCount() == 1; }},
+      {"XMP packet", XMPBomb, {1u << 20, 4u << 20},
+       [](const TDocumentInfoPDF& pdf) { return pdf.MetaTitle() == "T"; }},
+      {"cross-reference rows", XRefRowsBomb, {256u << 10, 1u << 20},
+       [](const TDocumentInfoPDF& pdf) { return pdf.RootObjectNumber() == 1 && Entries(pdf).count(1) == 1; }},
+  };
+  TTempDir dir;
+  for (const Case& c : cases)
+    for (const size_t size : c.sizes) {
+      const std::string bytes = c.make(size);
+      const std::string p = dir.Write("bomb.pdf", bytes);
+      const int64_t growth = fitest::PeakGrowthInChild([&] {
+        TDocumentInfoPDF pdf;
+        if (!pdf.ReadFromFile(p) || !c.check(pdf)) std::abort();
+      });
+      EXPECT_GE(growth, 0) << c.what << " " << size << ": the child failed or lost what lies within the bound";
+      EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20)) << c.what << ": " << bytes.size() << " bytes, " << size;
+    }
 }

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FileInfoTestUtil.h"
 #include "LibzipArchive.h"
+#include "Judges.h"
+#include "RunCommand.h"
+#include "Soffice.h"
 #include "ZelZIPObjects.h"
 
 namespace {
@@ -134,6 +139,49 @@ TEST(DocumentInfo, RTFEscapesAreDecoded) {
   }
 }
 
+// Titles and authors with groups inside (formatting, nested and ignorable
+// groups, fields, escapes), as LibreOffice reads them: its HTML export of
+// each file gives the title and the author.
+TEST(DocumentInfo, RTFGroupsInsideValuesAsLibreOfficeReadsThem) {
+  REQUIRE_JUDGE("soffice");
+  const std::vector<std::string> titles = {
+      "Part {\\b bold} and {\\i italic}",
+      "A {\\*\\hidden secret} B",
+      "A {{\\b deep} nest} end",
+      "Caf\\'e9 {\\b \\u8364?} x",
+      "Braces \\{x\\} {\\b y}",
+      "{\\b Whole}",
+      "Tab{\\tab}x {\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt link}} y",
+      "Line\r\n{\\b two}",
+  };
+  TTempDir dir;
+  std::string files;
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const std::string name = "g" + std::to_string(i) + ".rtf";
+    dir.Write(name, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}{\\info{\\title " + titles[i] +
+                        "}{\\author Ann {\\i B}}}\\pard Body\\par}");
+    files += " " + name;
+  }
+  const std::string folder = dir.Path("");
+  ASSERT_EQ(RunCommand("cd '" + folder + "' && " + Soffice(folder) + " --convert-to html" + files + " >/dev/null 2>&1"),
+            0);
+  for (size_t i = 0; i < titles.size(); ++i) {
+    std::ifstream in(dir.Path("g" + std::to_string(i) + ".html"));
+    std::stringstream html;
+    html << in.rdbuf();
+    const std::string h = html.str();
+    const size_t t = h.find("<title>"), te = h.find("</title>");
+    ASSERT_TRUE(t != std::string::npos && te != std::string::npos) << titles[i];
+    const size_t a = h.find("<meta name=\"author\" content=\"");
+    ASSERT_NE(a, std::string::npos) << titles[i];
+    const size_t ae = h.find('"', a + 29);
+    TDocumentInfo info;
+    ASSERT_TRUE(info.ReadFromFile(dir.Path("g" + std::to_string(i) + ".rtf")));
+    EXPECT_EQ(info.MetaTitle(), h.substr(t + 7, te - t - 7)) << titles[i];
+    EXPECT_EQ(info.MetaAuthor(), h.substr(a + 29, ae - a - 29)) << titles[i];
+  }
+}
+
 TEST(DocumentInfo, DOCX) {
   TTempDir dir;
   const std::string core =
@@ -232,3 +280,64 @@ TEST(DocumentInfo, HTML) {
 }
 
 }  // namespace
+
+namespace {
+
+// Elements "<a/>" for Bytes bytes.
+std::string EmptyElements(size_t Bytes) {
+  std::string s;
+  s.reserve(Bytes);
+  while (s.size() + 4 <= Bytes) s += "<a/>";
+  return s;
+}
+
+}  // namespace
+
+// Metadata parts that unpack to far more than their file (a few kilobytes of
+// package, megabytes of empty elements after the title): they are read as far
+// as a bound in proportion to the file, so that no read raises the memory by
+// more than 20 times the file's size beyond a small allowance; the title before
+// the elements is still found. Two sizes each.
+TEST(DocumentInfo, MetadataPartsAreReadWithinABoundOfTheFile) {
+  struct Case {
+    const char* name;
+    std::string (*make)(const std::string& junk);
+  } cases[] = {
+      {"core.docx",
+       [](const std::string& junk) {
+         return Zip({{"docProps/core.xml", "<?xml version=\"1.0\"?><cp:coreProperties><dc:title>T</dc:title>" + junk +
+                                               "</cp:coreProperties>"}});
+       }},
+      {"app.docx",
+       [](const std::string& junk) {
+         return Zip({{"docProps/core.xml", "<cp:coreProperties><dc:title>T</dc:title></cp:coreProperties>"},
+                     {"docProps/app.xml", "<Properties><Pages>2</Pages>" + junk + "</Properties>"}});
+       }},
+      {"meta.odt",
+       [](const std::string& junk) {
+         return Zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                     {"meta.xml", "<office:document-meta><office:meta><dc:title>T</dc:title>" + junk +
+                                      "</office:meta></office:document-meta>"}});
+       }},
+      {"package.epub",
+       [](const std::string& junk) {
+         return Zip({{"META-INF/container.xml", "<container><rootfile full-path=\"c.opf\"/></container>"},
+                     {"c.opf", "<package><metadata><dc:title>T</dc:title>" + junk + "</metadata></package>"}});
+       }},
+      {"page.html",
+       [](const std::string& junk) { return "<html><head><title>T</title></head><body>" + junk + "</body></html>"; }},
+  };
+  TTempDir dir;
+  for (const Case& c : cases)
+    for (const size_t junk : {size_t(1) << 20, size_t(4) << 20}) {
+      const std::string bytes = c.make(EmptyElements(junk));
+      const std::string p = dir.Write(c.name, bytes);
+      const int64_t growth = fitest::PeakGrowthInChild([&] {
+        TDocumentInfo info(p);
+        if (info.MetaTitle() != "T") std::abort();
+      });
+      EXPECT_GE(growth, 0) << c.name << " " << junk << ": the child failed or lost the title";
+      EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20))
+          << c.name << ": " << bytes.size() << " bytes unpacking " << junk << " bytes of elements";
+    }
+}

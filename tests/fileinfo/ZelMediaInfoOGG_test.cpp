@@ -170,6 +170,53 @@ TEST(Ogg, TheoraPicture) {
   EXPECT_EQ(o.GetSampleRate(), 0);
 }
 
+// One page: flags (2 first page of a stream, 1 continued packet), granule and
+// serial; the data as the page's segments.
+std::string Page(const std::string& data, int flags, uint64_t granule, uint32_t serial) {
+  std::string lacing(data.size() / 255, char(255));
+  lacing += char(data.size() % 255);
+  return "OggS" + std::string(1, '\0') + char(flags) + LE64(granule) + LE32(serial) + LE32(0) + LE32(0) +
+         char(lacing.size()) + lacing + data;
+}
+
+// Theora video and Vorbis audio in one file, each stream's first page before
+// any other page, the comment packet split over two pages with a video page
+// between them, and the video's pages up to the end.
+TEST(Ogg, MultiplexedFileGivesItsAudioStreamAndPicture) {
+  const std::string theora = "\x80theora" + std::string("\x03\x02\x01") + BE16(20) + BE16(15) + BE24(320) +
+                             BE24(240) + char(0) + char(0) + BE32(30000) + BE32(1001) + std::string(12, '\0');
+  const std::string tags = "\x03vorbis" + Comments({"TITLE=Muxed", "ARTIST=" + std::string(300, 'a')});
+  for (bool audioFirst : {false, true}) {
+    SCOPED_TRACE(audioFirst ? "audio first" : "video first");
+    const std::string bos = audioFirst ? Page(VorbisId(44100, 2, 0), 2, 0, 70) + Page(theora, 2, 0, 90)
+                                       : Page(theora, 2, 0, 90) + Page(VorbisId(44100, 2, 0), 2, 0, 70);
+    const std::string audio = Page(std::string(5000, 'a'), 0, 220500, 70) + Page(std::string(5000, 'b'), 0, 441000, 70);
+    const std::string file = bos + Page(tags.substr(0, 200), 0, ~0ull, 70) + Page("theora comments", 0, 0, 90) +
+                             Page(tags.substr(200), 1, 0, 70) + Page(std::string(3000, 'v'), 0, 5000, 90) + audio +
+                             Page(std::string(3000, 'w'), 0, ~0ull, 70) + Page(std::string(9000, 'v'), 0, 6001 << 6, 90);
+    TMediaInfoOGG o = ReadBytes(file);
+    EXPECT_EQ(o.Codec, oggCodecVorbis);
+    EXPECT_EQ(o.GetSampleRate(), 44100);
+    EXPECT_EQ(o.GetChannels(), aicStereo);
+    EXPECT_EQ(o.Title, "Muxed");
+    EXPECT_EQ(o.Artist, std::string(300, 'a'));
+    // The audio stream's last page that ends a packet, though video pages follow.
+    EXPECT_DOUBLE_EQ(o.GetDuration(), 10);
+    // Without a nominal rate: the bytes of the audio pages behind the comments
+    // alone, 13,000 over 10 s (with the video's 12,000 it would be 20 kbit/s).
+    EXPECT_EQ(o.GetBitRate(), 10);
+    EXPECT_EQ(o.GetWidth(), 320);
+    EXPECT_EQ(o.GetHeight(), 240);
+    EXPECT_NEAR(o.GetFrameRate(), 29.97, 0.01);
+  }
+  // Video alone with a stream of another codec: the picture, no audio values.
+  TMediaInfoOGG v = ReadBytes(Page(theora, 2, 0, 90) + Page("\x7f" "FLAC-ish", 2, 0, 70) + Page("x", 0, 25, 90));
+  EXPECT_EQ(v.Codec, oggCodecTheora);
+  EXPECT_EQ(v.GetWidth(), 320);
+  EXPECT_EQ(v.GetSampleRate(), 0);
+  EXPECT_EQ(v.GetDuration(), 0);
+}
+
 TEST(Ogg, ID3PrefixAndForeignFiles) {
   const std::string ogg = Pages(VorbisId(22050, 1, 64000)) + Pages("\x03vorbis" + Comments({"TITLE=After ID3"})) +
                           LastPage(22050 * 3);

@@ -28,6 +28,8 @@ TEST(TextInfo, LineBreaksAndLineCounts) {
       {"a\xC2\x85" "b", lbNEL, 2, 3, 1},
       {"a\xE2\x80\xA8" "b\xE2\x80\xA8", lbLS, 3, 4, 1},
       {"no break", 0, 1, 8, 2},
+      {"a\tb c\n", lbLF, 2, 6, 2},   // inside the text a tab ends no word
+      {"x \t y\n\t", lbLF, 2, 7, 3},  // a run of white space ended by a blank is one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -140,16 +142,24 @@ TEST(TextInfo, LineBreakTablesCoverEveryRow) {
 
 // The streaming counts agree with the whole-text routines on random texts cut at random
 // places, with every line-break kind and broken UTF-8 among them.
-// The last word counts whether or not anything follows it, as wc -w counts it.
-TEST(TextInfo, LastWordWithNothingAfterItCounts) {
+// The end of a text as wc -w counts it: the last run counts as a word whether or
+// not anything follows it, but only when it holds a character that is not white
+// space (trailing blanks, tabs, form feeds, vertical tabs, CR and CR LF are none).
+TEST(TextInfo, TextEndsCountAsWcCountsThem) {
   TTempDir dir;
-  const std::string texts[] = {"one two three", "Hi there. Ok", "a\r\nb\n", "word", "  ", "", "x y \n z"};
+  const std::string texts[] = {
+      "one two three",  "Hi there. Ok",   "word",         "x y \n z",    "a\r\nb\n",
+      "x\n\t",          "x\t\t",          "one two \t",   "x.\t",        "word   ",
+      "x\n\f",          "x\f",             "x\n\v",        "x\r",         "x\r\n",
+      "x\r\n\t \r\n",  " \t\n\v\f\r",     "\t",           "  ",          "",
+      "a b\n\tc",       "last\nword",     "x\n\t\v\f \r"};
   for (const std::string& text : texts) {
     const std::string p = dir.Write("w.txt", text);
     TTextInfo info(p);
     std::string out;
     ASSERT_EQ(RunCommand("wc -w < '" + p + "'", &out), 0);
-    EXPECT_EQ(info.Words, std::stoi(out)) << text;
+    EXPECT_EQ(info.Words, std::stoi(out)) << ::testing::PrintToString(text);
+    EXPECT_EQ(CountTextWords(text), std::stoi(out)) << ::testing::PrintToString(text);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CpuTime.h"
 #include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
@@ -72,12 +73,32 @@ TEST(FileListImportParsers, PlainTableDifAndWebPage) {
             (TStrArray{"/m/say \"hi\" <a>|b?:c.txt", " /m/lead.txt "}));
 }
 
+// A web page handed over in pieces of any size gives the names the whole page gives; a text
+// between tags longer than any name is passed over without being held.
+TEST(FileListImportParsers, WebPageInPieces) {
+  const std::string page = "<html><body><table><tr><td>/m/a &amp; b.txt</td><td>x</td></tr>\n<tr><td> /m/&uuml;.txt "
+                           "</td></tr><tr><td>" + std::string(TFileListHTMLNameReader::MaxNameText + 10, 'x') +
+                           "</td><td>/m/after.txt</td></tr></table><p>C:\\c.txt</p></body></html>";
+  const TStrArray whole = FileListHTMLNames(page);
+  ASSERT_EQ(whole, (TStrArray{"/m/a & b.txt", " /m/\xc3\xbc.txt ", "/m/after.txt", "C:\\c.txt"}));
+  for (size_t piece : {size_t(1), size_t(3), size_t(7), size_t(4096), page.size()}) {
+    TFileListHTMLNameReader reader;
+    TStrArray names;
+    auto each = [&](std::string& N) { names.push_back(N); };
+    for (size_t p = 0; p < page.size(); p += piece) reader.Feed(std::string_view(page).substr(p, piece), each);
+    reader.Finish(each);
+    EXPECT_EQ(names, whole) << piece;
+  }
+}
+
 TEST(FileListImportParsers, M3UAndEMP) {
+  // Every line that starts with "#" is a directive or a comment: only "#EXTINF:" is read.
   const auto m3u = FileListM3UEntries(
-      "#EXTM3U\r\n#EXTINF:215,Artist - Title\r\nmusic\\song.mp3\r\n#EXTINF:99,Only a title\r\n/abs/b.mp3\r\n"
-      "#comment line\r\nC:\\x\\c.mp3\r\n#EXTINF:no comma\r\n\r\n   \r\n",
+      "#EXTM3U\r\n#PLAYLIST:My Mix\r\n#EXTINF:215,Artist - Title\r\n#EXTALB:Album\r\n#EXTGRP:x\r\n"
+      "#EXTVLCOPT:network-caching=1000\r\nmusic\\song.mp3\r\n#EXTINF:99,Only a title\r\n/abs/b.mp3\r\n"
+      "#comment line\r\n#EXT-X-ENDLIST\r\nC:\\x\\c.mp3\r\n#EXTINF:no comma\r\n\r\n   \r\n",
       "/lists");
-  ASSERT_EQ(m3u.size(), 4u);
+  ASSERT_EQ(m3u.size(), 3u);
   EXPECT_EQ(m3u[0].FileName, "/lists/music\\song.mp3");
   EXPECT_EQ(m3u[0].Duration, 215);
   EXPECT_EQ(m3u[0].Artist, "Artist");
@@ -86,9 +107,8 @@ TEST(FileListImportParsers, M3UAndEMP) {
   EXPECT_EQ(m3u[1].Duration, 99);
   EXPECT_EQ(m3u[1].Artist, "");
   EXPECT_EQ(m3u[1].Title, "");
-  EXPECT_EQ(m3u[2].FileName, "/lists/#comment line");  // neither #EXTM3U nor #EXTINF: an entry
-  EXPECT_EQ(m3u[3].FileName, "C:\\x\\c.mp3");
-  EXPECT_EQ(m3u[3].Duration, 0);
+  EXPECT_EQ(m3u[2].FileName, "C:\\x\\c.mp3");
+  EXPECT_EQ(m3u[2].Duration, 0);
 
   const auto emp = FileListEMPEntries("a|b|c|d|e|f|g\nBand|Song|1:02:05|Album|3|1999|Rock|/m/s.mp3|extra\n"
                                       "||4:05|||||/m/t.mp3\n");
@@ -556,4 +576,244 @@ TEST(FileListImport, EveryFormatBringsEveryNameBack) {
       EXPECT_EQ(Sorted(NamesOf(L)), Sorted(f.back() == 'p' ? empNames : TroublesomeNames())) << f << direct;
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Playlist directives, names no file can have, named references, tables that cannot be
+// read, and large files: cancelled soon, read without holding them
+// ---------------------------------------------------------------------------
+
+// A playlist as ffmpeg's HLS muxer writes it (#EXT-X-... directives around its segments)
+// and one with the directives players write: the directives are no names, neither when the
+// names are added nor when the entries are entered directly.
+TEST(FileListImport, PlaylistDirectivesAreNoEntries) {
+  TempFolder t;
+  const std::string a = t.Write("m/a.mp3", "a"), b = t.Write("m/b c.mp3", "b");
+  const std::string players = t.Write(
+      "m/players.m3u", "#EXTM3U\n#PLAYLIST:My Mix\n#EXTINF:61,Band - Song\n#EXTALB:Album\n#EXTGRP:x\n"
+                       "#EXTVLCOPT:network-caching=1000\na.mp3\n#EXTART:Someone\nb c.mp3\n");
+  TStrArray lists = {players};
+  if (RunCommand("command -v ffmpeg >/dev/null 2>&1") == 0) {
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(t.Path("m")) +
+                         " && ffmpeg -loglevel error -f lavfi -i sine=duration=5 -c:a aac -f hls -hls_time 1 "
+                         "-hls_list_size 0 -hls_segment_filename 'seg%d.ts' hls.m3u8"),
+                0);
+    lists.push_back(t.Path("m/hls.m3u8"));
+  }
+  for (const std::string& list : lists) {
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(list, text));
+    int files = 0;  // the lines that are no directive, as the playlist's writer means them
+    for (const std::string& line : FileListPlainNames(text)) files += line[0] != '#';
+    ASSERT_GT(files, 1) << text;
+    for (bool direct : {false, true}) {
+      TFileListViewCore L;
+      ASSERT_TRUE(L.ImportFileList(list, direct, true)) << list;
+      EXPECT_EQ(L.ItemCount(), files) << list << direct << "\n" << text;
+      EXPECT_EQ(L.LastImportReport.NamesMissing, 0) << list << direct;
+      for (const auto& e : L.FileItems) EXPECT_TRUE(fs::exists(e.FileName)) << e.FileName;
+    }
+  }
+  TFileListViewCore P;
+  ASSERT_TRUE(P.ImportFileList(players, true, true));
+  ASSERT_EQ(Files(P), (TStrArray{a, b}));
+  const auto& au = P.AudioInfos[size_t(P.FileItems[0].AudioInfoIndex)];
+  EXPECT_EQ(au.Artist, "Band");
+  EXPECT_EQ(au.Duration, 61);
+}
+
+// No file has a name with a NUL byte: a line holding one is refused and counted with the
+// names that are not valid, whichever way the list is read; it never becomes an entry that
+// shows the name before the NUL.
+TEST(FileListImport, NamesWithANulAreRefusedAndCounted) {
+  TempFolder t;
+  const std::string a = t.Write("a.mp3", "a");
+  const std::string nul = a + std::string("\0junk", 5);
+  struct {
+    const char* Name;
+    std::string Text;
+  } const lists[] = {
+      {"l.m3u", "#EXTM3U\n#EXTINF:1,A - T\n" + nul + "\n" + a + "\n"},
+      {"l.m3u8", nul + "\n"},
+      {"l.emp", "a|t|1:00|al|1|2000|g|" + nul + "\n"},
+      {"l.txt", nul + "\n" + a + "\n"},
+  };
+  for (const auto& l : lists) {
+    const std::string list = t.Write(l.Name, l.Text);
+    const int64_t good = int64_t(l.Text.size() - l.Text.find(nul) - nul.size() > a.size());
+    for (bool direct : {false, true}) {
+      TFileListViewCore L;
+      ASSERT_TRUE(L.ImportFileList(list, direct, true)) << l.Name;
+      EXPECT_EQ(L.LastImportReport.NamesInvalid, 1) << l.Name << direct;
+      EXPECT_EQ(L.ItemCount(), good) << l.Name << direct;
+      for (const auto& e : L.FileItems) EXPECT_EQ(e.FileName.find('\0'), std::string::npos) << l.Name;
+    }
+  }
+}
+
+// Web pages with the named references of HTML 4: a page whose names Python writes with
+// them (html.entities' table) gives every name, as Python's html module reads the page.
+TEST(FileListImport, WebPagesWithNamedReferences) {
+  TempFolder t;
+  if (RunCommand(Python() + " -c 'import html.entities' 2>/dev/null") != 0) GTEST_SKIP() << "python3 missing";
+  const std::string py = t.Write("w.py", R"PY(
+import html, html.entities, os, sys
+folder = sys.argv[1]
+names = {'\u00fcber \u00e9t\u00e9.txt', 'no\u00a0break.txt', 'r&d \u00ab1\u00bb \u20ac.txt'}
+# Every character of the table in some name, some at a time.
+chars = [chr(c) for c in sorted(html.entities.codepoint2name) if c > 127]
+for i in range(0, len(chars), 24):
+    names.add('set%d %s.txt' % (i, ''.join(chars[i:i + 24])))
+os.makedirs(folder + '/n', exist_ok=True)
+cells = []
+for n in sorted(names):
+    open(os.path.join(folder, 'n', n), 'w').close()
+    path = os.path.join(folder, 'n', n)
+    ref = ''.join('&%s;' % html.entities.codepoint2name[ord(c)] if ord(c) in html.entities.codepoint2name else c
+                  for c in path)
+    assert html.unescape(ref) == path or '\u2329' in path or '\u232a' in path
+    cells.append('<tr><td>%s</td></tr>' % ref)
+open(folder + '/page.html', 'w', encoding='ascii').write('<html><body><table>' + ''.join(cells) + '</table></body></html>')
+print(len(names))
+)PY");
+  std::string out;
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
+  TFileListViewCore L;
+  ASSERT_TRUE(L.ImportFileList(t.Path("page.html"), false, true));
+  EXPECT_EQ(L.LastImportReport.NamesMissing, 0);
+  EXPECT_EQ(L.ItemCount(), std::stoi(out));
+  std::string page;
+  ASSERT_TRUE(ReadWholeFile(t.Path("page.html"), page));
+  EXPECT_NE(page.find("&nbsp;"), std::string::npos);
+  EXPECT_NE(page.find("&uuml;"), std::string::npos);
+}
+
+// A table the reader cannot read is a failed import with the reason, not an empty success.
+TEST(FileListImport, TablesThatCannotBeReadFailWithTheirReason) {
+  TempFolder t;
+  const std::string a = t.Write("a.txt", "a");
+  TDocXLSXMinimal xlsx;
+  xlsx.SetData({{a}, {a}});
+  ASSERT_TRUE(xlsx.SaveToFile(t.Path("ok.xlsx")));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(t.Path("ok.xlsx"), bytes));
+  const std::string cut = t.Write("cut.xlsx", bytes.substr(0, bytes.size() / 2));
+  const std::string text = t.Write("text.ods", "no archive at all");
+  const std::string empty = t.Write("empty.ods", "");
+  for (const std::string& f : {cut, text, empty}) {
+    TFileListViewCore L;
+    EXPECT_FALSE(L.ImportFileList(f, false, true)) << f;
+    ASSERT_EQ(L.LastImportReport.ListsFailed.size(), 1u) << f;
+    EXPECT_EQ(L.LastImportReport.ListsFailed[0].FileName, f);
+    EXPECT_FALSE(L.LastImportReport.ListsFailed[0].Reason.empty()) << f;
+    // The names after a failed list are not imported, as after a missing one.
+    TFileListViewCore M;
+    EXPECT_FALSE(M.ImportFileNames({f, t.Path("ok.xlsx")}, false, true)) << f;
+    EXPECT_EQ(M.ItemCount(), 0) << f;
+  }
+  TFileListViewCore L;
+  EXPECT_TRUE(L.ImportFileList(t.Path("ok.xlsx"), false, true));
+  EXPECT_TRUE(L.LastImportReport.ListsFailed.empty());
+  EXPECT_EQ(L.ItemCount(), 2);
+}
+
+namespace {
+
+// A list file of every import format naming Count files that do not exist (so every name
+// is one step of the progress window, and nothing is added).
+std::string LargeList(TempFolder& T, const std::string& Ext, int Count, int64_t& NameBytes) {
+  TStrArray2D table;
+  std::string m3u = "#EXTM3U\n", emp, html = "<html><body><table>\n";
+  NameBytes = 0;
+  for (int i = 0; i < Count; ++i) {
+    const std::string n = "/nonexistent-lexavo-import/some/longer/folder/of/songs/song-" + std::to_string(i) + ".mp3";
+    NameBytes += int64_t(n.size());
+    table.push_back({n, std::to_string(i)});
+    m3u += "#EXTINF:61,Band - Song\n" + n + "\n";
+    emp += "a|t|1:00|al|1|2000|g|" + n + "\n";
+    html += "<tr><td>" + n + "</td><td>" + std::to_string(i) + "</td></tr>\n";
+  }
+  const std::string f = T.Path("large." + Ext);
+  if (Ext == "ods" || Ext == "xlsx") {
+    TDocODSMinimal ods;
+    TDocXLSXMinimal xlsx;
+    ods.SetData(table);
+    xlsx.SetData(table);
+    if (!(Ext == "ods" ? ods.SaveToFile(f) : xlsx.SaveToFile(f))) return "";
+  } else if (Ext == "csv" || Ext == "tsv" || Ext == "dif") {
+    TDocCSV csv;
+    if (Ext == "tsv") csv.SeparatorFields().Write().SetFromChar("\t");
+    csv.AddTable(table);
+    if (!(Ext == "dif" ? csv.SaveAsDIF(f) : csv.SaveToFile(f))) return "";
+  } else {
+    T.Write("large." + Ext, Ext == "html" ? html + "</table></body></html>\n" : Ext == "emp" ? emp : m3u);
+  }
+  return f;
+}
+
+}  // namespace
+
+// Every import format reads its file piece by piece on its own thread, handing the names
+// over as it finds them: a Cancel stops the reading at once (the cancelled import costs a
+// small part of the CPU time of the whole import), and the import holds no table of the
+// file (the memory it takes grows far less than the names it reads).
+TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
+  TempFolder t;
+  const int count = 150000;
+  for (const char* ext : {"csv", "tsv", "ods", "xlsx", "dif", "html", "m3u", "emp"}) {
+    int64_t nameBytes = 0;
+    const std::string f = LargeList(t, ext, count, nameBytes);
+    ASSERT_FALSE(f.empty()) << ext;
+    for (bool direct : {false, true}) {
+      if (direct && std::string(ext) != "m3u" && std::string(ext) != "emp") continue;
+      double whole = 0;
+      {
+        ProgressList L;
+        const double t0 = CpuSeconds(TCpuClock::Process);
+        ASSERT_TRUE(L.ImportFileNames({f}, direct, false)) << ext;
+        whole = CpuSeconds(TCpuClock::Process) - t0;
+        EXPECT_EQ(L.Steps, count) << ext;
+        EXPECT_EQ(direct ? L.ItemCount() : L.LastImportReport.NamesMissing, count) << ext;
+      }
+      ProgressList C;
+      C.CancelAfter = 100;
+      const double t0 = CpuSeconds(TCpuClock::Process);
+      C.ImportFileNames({f}, direct, false);
+      const double cancelled = CpuSeconds(TCpuClock::Process) - t0;
+      EXPECT_TRUE(C.LastImportReport.Canceled) << ext;
+      EXPECT_LT(cancelled, 0.1 * whole) << ext << (direct ? " entered directly" : "") << ": whole import " << whole;
+    }
+    // The whole import in a child of its own: what it takes beyond the entries it makes.
+    const TChildCost cost = ChildCost(
+        [&] {
+          TFileListViewCore L;
+          L.ImportFileNames({f}, false, false);
+          if (L.LastImportReport.NamesMissing != count) std::abort();
+        },
+        60);
+    ASSERT_TRUE(cost.Finished) << ext;
+    EXPECT_LT(cost.GrewBytes, double(nameBytes) + 4e6) << ext << ": names of " << nameBytes << " bytes";
+  }
+}
+
+// A web page with a megabyte of "&" in one cell is read in time that grows with its length,
+// as a page of a megabyte of references is.
+TEST(FileListImport, WebPageWithAMegabyteOfAmpersandsReadsInLinearTime) {
+  TempFolder t;
+  const std::string amps = t.Write("amps.html", "<table><tr><td>" + std::string(1 << 20, '&') + "</td></tr></table>");
+  std::string refs;
+  while (refs.size() < (1u << 20)) refs += "&amp;";
+  const std::string ref = t.Write("refs.html", "<table><tr><td>" + refs + "</td></tr></table>");
+  auto import = [&](const std::string& File) {
+    for (int i = 0; i < 3; ++i) {
+      TFileListViewCore L;
+      L.ImportFileList(File, false, true);
+    }
+  };
+  const double reference = CpuSeconds(TCpuClock::Process);
+  import(ref);
+  const double referenceCpu = CpuSeconds(TCpuClock::Process) - reference;
+  const TChildCost cost = ChildCost([&] { import(amps); }, 20);
+  ASSERT_TRUE(cost.Finished) << "took more than 20 s of CPU";
+  EXPECT_LT(cost.CpuSeconds, 10 * referenceCpu + 0.1) << "reference " << referenceCpu;
 }

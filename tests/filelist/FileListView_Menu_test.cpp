@@ -584,8 +584,22 @@ TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {
   { std::ofstream(dir + "/in.txt") << dir + "/a.txt\n" + dir + "/gone.txt\n"; }
   answer(dir + "/in.txt");
   s.L.ImportFileListDialog();
-  fs::remove_all(dir);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], "Note | It was not possible to add all Files to the List.\n\nError - File not found: 1");
+  EXPECT_EQ(s.L.ItemCount(), 3);
+  // A name no file can have (a NUL inside), and a table that cannot be read, with the reason.
+  { std::ofstream(dir + "/nul.txt") << dir + "/a.txt" + std::string(1, '\0') + "x\n"; }
+  answer(dir + "/nul.txt");
+  s.L.ImportFileListDialog();
+  { std::ofstream(dir + "/bad.xlsx") << "no archive"; }
+  answer(dir + "/bad.xlsx");
+  s.L.ImportFileListDialog();
+  fs::remove_all(dir);
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages[2], "Note | It was not possible to add all Files to the List.\n\nError - Invalid Filename: 1");
+  const std::string failed =
+      "Error | It was not possible to add all Files to the List.\n\nError - Loading Failed: " + dir + "/bad.xlsx\n";
+  EXPECT_EQ(messages[3].substr(0, failed.size()), failed);
+  EXPECT_GT(messages[3].size(), failed.size());  // the reason follows
   EXPECT_EQ(s.L.ItemCount(), 3);
 }

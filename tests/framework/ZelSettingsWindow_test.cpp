@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -660,4 +661,43 @@ TEST_F(SettingsWindowTest, ColumnsButtonOpensTheColumnsDialogOfItsList) {
     // A button without a list does nothing.
     Get<QPushButton>("bt" + QString::number(unlinked))->click();
     EXPECT_EQ(list.Shown, 2);
+}
+
+// Tab captions are never shortened: the window grows to show them on one line where its
+// screen is wide enough, puts them on two lines (tabs as high as both lines) where it is
+// not, and lets the tab bar scroll where even that is too wide; the window stays within the
+// free area of its screen.
+TEST_F(SettingsWindowTest, TabCaptionsStayWholeWithinTheScreen) {
+    struct Case {
+        int Tabs;       // further tabs captioned UI 833 "Save to Directory provided by Operating System"
+        int Lines;      // lines of their captions
+        bool Scrolls;   // the tab bar scrolls
+    } cases[] = {{0, 1, false}, {1, 2, false}, {12, 2, true}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.Tabs; ++i) S.AddTab(833, "long" + std::to_string(i));
+        TSOWindow* w = Open(0);
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        const QRect avail = w->screen()->availableGeometry();
+        EXPECT_TRUE(avail.contains(w->frameGeometry())) << c.Tabs << " tabs";
+        QTabBar* bar = w->PageControl()->tabBar();
+        EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+        EXPECT_EQ(bar->usesScrollButtons(), c.Scrolls) << c.Tabs << " tabs";
+        for (int i = 0; i < bar->count(); ++i) {
+            const QString text = bar->tabText(i);
+            const QSize need = bar->fontMetrics().size(Qt::TextShowMnemonic, text);
+            EXPECT_GE(bar->tabRect(i).width(), need.width()) << text.toStdString();
+            EXPECT_GE(bar->tabRect(i).height(), need.height()) << text.toStdString();
+            if (bar->tabToolTip(i).toStdString() == SprResString(833)) {
+                EXPECT_EQ(text.count('\n') + 1, c.Lines) << c.Tabs << " tabs";
+            }
+        }
+        // Made as narrow as it can be, the window still lets every tab be reached.
+        w->resize(w->minimumWidth(), w->height());
+        QApplication::processEvents();
+        EXPECT_TRUE(bar->usesScrollButtons() || bar->tabRect(bar->count() - 1).right() < bar->width())
+            << c.Tabs << " tabs";
+        delete S.Window;
+        // The next case starts with the tabs of this one.
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <mqueue.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -757,6 +758,52 @@ TEST(HashStream, ReadErrorsPassThroughAndTheHasherRecovers) {
   std::remove(name.c_str());
 }
 
+// A chunk size below one byte is refused before anything is read: a size of 0
+// would read nothing for ever, a negative one cannot be allocated. The stream
+// gives up after many reads, so that a hasher that loops fails here.
+class TBoundedStream : public TMemoryReadStream {
+ public:
+  using TMemoryReadStream::TMemoryReadStream;
+  int64_t Read(void* buffer, int64_t count) override {
+    if (++Reads > 1000) throw EReadError("read 1000 times");
+    return TMemoryReadStream::Read(buffer, count);
+  }
+  int Reads = 0;
+};
+
+TEST(HashStream, ChunkSizesBelowOneByteAreRefused) {
+  const TBytes data = Counting(5000);
+  for (const TAlgorithm& a : Algorithms()) {
+    auto h = a.Factory();
+    const std::string whole = h->ComputeBytes(data)->ToHexString();
+    for (int32_t size : {0, -1, -65536, INT32_MIN}) {
+      SCOPED_TRACE(std::string(a.Name) + " BufferSize " + std::to_string(size));
+      h->BufferSize = size;
+      for (int64_t length : {int64_t(-1), int64_t(100)}) {
+        TBoundedStream s(data.data(), int64_t(data.size()));
+        try {
+          h->ComputeStream(s, length);
+          ADD_FAILURE() << "a digest with a chunk size of " << size;
+        } catch (const EHashBufferSize& e) {
+          EXPECT_NE(std::string(e.what()).find(std::to_string(size)), std::string::npos) << e.what();
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "not refused but " << e.what();
+        }
+        EXPECT_EQ(s.Reads, 0);
+        EXPECT_EQ(s.Position(), 0);
+      }
+    }
+    // One byte a chunk is slow but right, and the hasher was left clean.
+    h->BufferSize = 1;
+    TBoundedStream small(data.data(), 999);
+    EXPECT_EQ(h->ComputeStream(small)->ToHexString(),
+              h->ComputeBytes(TBytes(data.begin(), data.begin() + 999))->ToHexString()) << a.Name;
+    h->BufferSize = 65536;
+    TBoundedStream s(data.data(), int64_t(data.size()));
+    EXPECT_EQ(h->ComputeStream(s)->ToHexString(), whole) << a.Name;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Outside tools as judges, one call per tool over a batch of messages
 // ---------------------------------------------------------------------------
@@ -1397,6 +1444,95 @@ TEST_F(HashChangingFiles, RewrittenOrGrownWhileReadGivesAnErrorForEveryAlgorithm
   std::string version;
   ASSERT_TRUE(ReadWholeFile("/proc/version", version));
   EXPECT_EQ(HashFileById("/proc/version", 7003, 16), HashStringById(version, 7003, 16));
+}
+
+// ---------------------------------------------------------------------------
+// Files of the kernel's pseudo file systems: their sizes say nothing of their
+// bytes (0, a page, 80 for a message queue), and sha256sum and rhash give the
+// digest of what they read.
+// ---------------------------------------------------------------------------
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A POSIX message queue of the test's own, removed at the end. Its file is
+// reached through the descriptor's link in /proc (no mount needed) and, where
+// the mqueue file system is mounted, under /dev/mqueue.
+class TMessageQueue {
+ public:
+  TMessageQueue() : FName("/lexavo_hash_" + std::to_string(::getpid())) {
+    FQueue = ::mq_open(FName.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600, nullptr);
+    Error = errno;
+  }
+  ~TMessageQueue() {
+    if (FQueue != mqd_t(-1)) {
+      ::mq_close(FQueue);
+      ::mq_unlink(FName.c_str());
+    }
+  }
+  bool Open() const { return FQueue != mqd_t(-1); }
+  void Send(const std::string& message) { ::mq_send(FQueue, message.data(), message.size(), 0); }
+  // The same file for this process and for a judge run from it.
+  std::string OwnPath() const { return "/proc/self/fd/" + std::to_string(static_cast<int>(FQueue)); }
+  std::string JudgePath() const {
+    return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(static_cast<int>(FQueue));
+  }
+  std::string MountedPath() const { return "/dev/mqueue" + FName; }
+  int Error = 0;
+
+ private:
+  std::string FName;
+  mqd_t FQueue;
+};
+
+TEST(HashPseudoFiles, EveryPseudoFileHashesWhatItReads) {
+  struct TFile {
+    std::string Own, Judge;  // the name we hash and the name the judges read
+  };
+  std::vector<TFile> files;
+  auto add = [&](const std::string& own, const std::string& judge) {
+    struct stat st {};
+    if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(own.c_str(), R_OK) == 0)
+      files.push_back({own, judge});
+  };
+  // Always there: proc and sysfs. Where mounted: cgroup (v1 and v2), binfmt_misc,
+  // securityfs, and the message queue under /dev/mqueue.
+  for (const char* p : {"/proc/version", "/proc/filesystems", "/proc/sys/kernel/ostype",
+                        "/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled",
+                        "/sys/fs/cgroup/cgroup.controllers", "/sys/fs/cgroup/unified/cgroup.controllers",
+                        "/sys/fs/cgroup/cpu/cpu.shares", "/sys/fs/cgroup/pids/pids.max",
+                        "/proc/sys/fs/binfmt_misc/status", "/sys/kernel/security/lsm"})
+    add(p, p);
+  ASSERT_FALSE(files.empty()) << "no file of /proc or /sys could be read";
+  TMessageQueue queue;
+  if (queue.Open()) {
+    queue.Send("a message of 26 bytes ....");
+    add(queue.OwnPath(), queue.JudgePath());
+    add(queue.MountedPath(), queue.MountedPath());
+  } else {
+    EXPECT_EQ(queue.Error, ENOSYS) << "mq_open: " << std::strerror(queue.Error);
+  }
+  REQUIRE_JUDGE("sha256sum");
+  const bool rhash = JudgeAtHand("rhash");
+  for (const TFile& f : files) {
+    SCOPED_TRACE(f.Own);
+    const std::string sha = CommandOutput("sha256sum '" + f.Judge + "'");
+    ASSERT_GE(sha.size(), 64u) << "sha256sum gave " << sha;
+    std::string ours;
+    try {
+      ours = HashFileById(f.Own, 7003, 16);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "no digest but " << e.what();
+      continue;
+    }
+    EXPECT_EQ(ours, Upper(sha.substr(0, 64)));
+    if (rhash) {
+      const std::string r = CommandOutput("rhash --crc32 --md5 -p '%C %M' '" + f.Judge + "'");
+      EXPECT_EQ(HashFileById(f.Own, 2002, 16) + " " + HashFileById(f.Own, 5003, 16), Upper(r));
+    }
+  }
+  std::printf("hashed %zu pseudo files\n", files.size());
 }
 
 // ---------------------------------------------------------------------------

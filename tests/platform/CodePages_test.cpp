@@ -61,7 +61,8 @@ TEST(CodePages, BytesAgreeWithIconv) {
 }
 
 // Writing: every BMP character that iconv can put into the page gives the same byte, and
-// our page holds nothing iconv refuses except the C1 pass-through characters.
+// our page holds nothing iconv refuses: the characters that undefined bytes stand for when
+// read are never written.
 TEST(CodePages, ReverseMappingAgreesWithIconv) {
   for (const auto& pc : Pages) {
     const TSingleByteCodePage* page = FindSingleByteCodePage(pc.Id);
@@ -72,10 +73,8 @@ TEST(CodePages, ReverseMappingAgreesWithIconv) {
       int ours = page->CodePointToByte(cp);
       if (iconvHolds) {
         ASSERT_EQ(ours, static_cast<uint8_t>(out[0])) << pc.Id << " U+" << std::hex << static_cast<uint32_t>(cp);
-      } else if (ours >= 0) {
-        bool passThrough = cp >= 0x80 && cp < 0xA0 && ours == static_cast<int>(cp);
-        bool greekGap = pc.Id == 1253 && (cp == 0x3A2 || cp == 0x3CF);
-        ASSERT_TRUE(passThrough || greekGap) << pc.Id << " U+" << std::hex << static_cast<uint32_t>(cp);
+      } else {
+        ASSERT_EQ(ours, -1) << pc.Id << " U+" << std::hex << static_cast<uint32_t>(cp);
       }
       if (ours >= 0) {
         ASSERT_EQ(static_cast<uint32_t>(page->ByteToCodePoint(static_cast<uint8_t>(ours))),

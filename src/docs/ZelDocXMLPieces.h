@@ -1,0 +1,317 @@
+// Reading the XML parts of packed spreadsheets as they are unpacked, element by element,
+// without a tree of the whole part; and what such a read may cost in proportion to the
+// file it comes from.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ZelBasic.h"
+#include "ZelDocBaseSpreadsheetMinimal.h"
+#include "ZelDocDOM.h"
+#include "ZelZIPObjects.h"
+
+// A single tag (or comment) longer than this is no tag of a spreadsheet.
+inline constexpr size_t XMLPieceMaxTagSize = 16 * 1024 * 1024;
+// Nor is a cell's text (or a shared string) longer than this the text of one.
+inline constexpr size_t SheetMaxCellText = 16 * 1024 * 1024;
+
+// Hands each attribute of the text of a start tag (after the element name) to Each, its
+// name and its value as written (entities not decoded), in the order of the tag.
+template <class F>
+void XMLEachAttribute(std::string_view Tag, F&& Each) {
+  size_t I = 0;
+  const size_t N = Tag.size();
+  auto Blank = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
+  while (I < N) {
+    while (I < N && (Blank(Tag[I]) || Tag[I] == '/')) ++I;
+    const size_t NameStart = I;
+    while (I < N && !Blank(Tag[I]) && Tag[I] != '=') ++I;
+    const std::string_view AttrName = Tag.substr(NameStart, I - NameStart);
+    while (I < N && Blank(Tag[I])) ++I;
+    if (I >= N || Tag[I] != '=') continue;
+    ++I;
+    while (I < N && Blank(Tag[I])) ++I;
+    if (I >= N || (Tag[I] != '"' && Tag[I] != '\'')) continue;
+    const char Quote = Tag[I++];
+    const size_t End = Tag.find(Quote, I);
+    if (End == std::string_view::npos) return;
+    Each(AttrName, Tag.substr(I, End - I));
+    I = End + 1;
+  }
+}
+
+// The value of the attribute Name in the text of a start tag, entities decoded; empty
+// when it is not there.
+inline std::string XMLTagAttribute(std::string_view Tag, std::string_view Name) {
+  std::string Value;
+  bool Found = false;
+  XMLEachAttribute(Tag, [&](std::string_view A, std::string_view V) {
+    if (Found || A != Name) return;
+    Found = true;
+    Value = DOMDecodeEntities(V);
+  });
+  return Value;
+}
+
+// Walks XML text handed over in pieces and tells the handler of every start tag (local
+// name, the tag's text after the name), end tag and text, as written (the handler
+// decodes); an empty-element tag comes as a start and an end. Comments, processing
+// instructions and declarations are skipped; CDATA content comes as text with its "&"
+// and "<" escaped. A tag, comment or section that does not end in a piece is scanned on
+// from where the last piece ended, so every byte is looked at about once.
+//
+// The handler has: bool Stopped() const; void Start(std::string_view Name,
+// std::string_view Tag); void End(std::string_view Name); void Text(std::string_view).
+template <class THandler>
+class TXMLPieceReader {
+public:
+  explicit TXMLPieceReader(THandler& H) : FH(H) {}
+
+  // False when a tag grows beyond any plausible size or the handler stops.
+  bool Feed(std::string_view Piece) {
+    FBuf.append(Piece);
+    const char* B = FBuf.data();
+    const char* P = B + FPos;
+    const char* E = B + FBuf.size();
+    while (P < E && !FH.Stopped()) {
+      if (*P != '<') {
+        const void* L = std::memchr(P, '<', static_cast<size_t>(E - P));
+        const char* T = L ? static_cast<const char*>(L) : E;
+        FH.Text(std::string_view(P, static_cast<size_t>(T - P)));
+        P = T;
+        continue;
+      }
+      const std::string_view Rest(P, static_cast<size_t>(E - P));
+      if (Rest.size() < 2) break;
+      if (P[1] == '!' || P[1] == '?') {
+        std::string_view Close = P[1] == '?' ? "?>" : ">";
+        size_t From = 2;
+        if (Rest.substr(0, 4) == "<!--") {
+          Close = "-->";
+          From = 4;
+        } else if (Rest.substr(0, 9) == "<![CDATA[") {
+          Close = "]]>";
+          From = 9;
+        } else if (P[1] == '!' && Rest.size() < 9 &&
+                   (std::string_view("<![CDATA[").substr(0, Rest.size()) == Rest ||
+                    std::string_view("<!--").substr(0, Rest.size()) == Rest)) {
+          break;  // the start of a comment or CDATA section: wait for more
+        }
+        const size_t End = Rest.find(Close, std::max(From, FScanned));
+        if (End == std::string_view::npos) {
+          // Where the close may begin at the earliest once more bytes came.
+          FScanned = std::max(From, Rest.size() - std::min(Rest.size(), Close.size() - 1));
+          break;
+        }
+        FScanned = 0;
+        if (Close == "]]>") {
+          std::string Escaped;
+          for (char C : Rest.substr(From, End - From)) {
+            if (C == '&') Escaped += "&amp;";
+            else if (C == '<') Escaped += "&lt;";
+            else Escaped += C;
+          }
+          FH.Text(Escaped);
+        }
+        P += End + Close.size();
+        continue;
+      }
+      // An element tag: it ends at the first ">" outside a quoted attribute value.
+      const char* Q = P + 1 + FScanned;
+      char Quote = FQuote;
+      while (Q < E) {
+        const char C = *Q;
+        if (Quote) {
+          if (C == Quote) Quote = 0;
+        } else if (C == '"' || C == '\'') {
+          Quote = C;
+        } else if (C == '>') {
+          break;
+        }
+        ++Q;
+      }
+      if (Q >= E) {
+        FScanned = static_cast<size_t>(Q - P - 1);
+        FQuote = Quote;
+        break;
+      }
+      FScanned = 0;
+      FQuote = 0;
+      std::string_view Tag(P + 1, static_cast<size_t>(Q - P - 1));
+      P = Q + 1;
+      const bool IsEnd = !Tag.empty() && Tag.front() == '/';
+      if (IsEnd) Tag.remove_prefix(1);
+      const bool SelfClosing = !IsEnd && !Tag.empty() && Tag.back() == '/';
+      if (SelfClosing) Tag.remove_suffix(1);
+      size_t NameEnd = 0;
+      while (NameEnd < Tag.size() && Tag[NameEnd] != ' ' && Tag[NameEnd] != '\t' &&
+             Tag[NameEnd] != '\r' && Tag[NameEnd] != '\n')
+        ++NameEnd;
+      std::string_view Name = Tag.substr(0, NameEnd);
+      const size_t Colon = Name.find(':');
+      if (Colon != std::string_view::npos) Name.remove_prefix(Colon + 1);
+      if (IsEnd) {
+        FH.End(Name);
+      } else {
+        FH.Start(Name, Tag.substr(NameEnd));
+        if (SelfClosing) FH.End(Name);
+      }
+    }
+    FPos = static_cast<size_t>(P - B);
+    if (FPos == FBuf.size()) {
+      FBuf.clear();
+      FPos = 0;
+    } else if (FPos >= FBuf.size() / 2) {
+      FBuf.erase(0, FPos);
+      FPos = 0;
+    }
+    if (FBuf.size() - FPos > XMLPieceMaxTagSize) FTagTooLong = true;
+    return !FH.Stopped() && !FTagTooLong;
+  }
+  // Whether reading stopped at a tag beyond any plausible size.
+  bool TagTooLong() const { return FTagTooLong; }
+
+private:
+  THandler& FH;
+  std::string FBuf;
+  size_t FPos = 0;
+  // How far the unfinished tag or comment at FPos was scanned, and the quote it was in.
+  size_t FScanned = 0;
+  char FQuote = 0;
+  bool FTagTooLong = false;
+};
+
+// What reading a packed file may cost, in proportion to the file: no more bytes unpacked
+// than InflatedPerByte times its size, and no more memory held by what is read than
+// HeldPerByte times its size, each beyond a small fixed allowance. A small file that
+// unpacks to far more (a deflate bomb of empty elements) is read as far as that goes.
+struct TPackedReadBudget {
+  static constexpr uint64_t InflatedPerByte = 128;
+  static constexpr uint64_t InflatedAllowance = 16ull * 1024 * 1024;
+  static constexpr int64_t HeldPerByte = 20;
+  static constexpr int64_t HeldAllowance = 16ll * 1024 * 1024;
+
+  explicit TPackedReadBudget(uint64_t FileSize)
+      : MaxInflated(InflatedAllowance + InflatedPerByte * FileSize),
+        MaxHeld(HeldAllowance + HeldPerByte * static_cast<int64_t>(std::min<uint64_t>(FileSize, 1ull << 40))) {}
+  // The budget of a file by its size (that of an empty file when it cannot be read).
+  static TPackedReadBudget ForFile(const std::string& FileName) {
+    std::error_code Ec;
+    const uint64_t Size = std::filesystem::file_size(FileName, Ec);
+    return TPackedReadBudget(Ec ? 0 : Size);
+  }
+
+  // Counts bytes unpacked; false when they go beyond the bound.
+  bool Inflate(uint64_t Bytes) {
+    Inflated += Bytes;
+    return Inflated <= MaxInflated;
+  }
+  // Counts memory about to be held; false when it goes beyond the bound.
+  bool Hold(int64_t Bytes) {
+    Held += Bytes;
+    return Held <= MaxHeld;
+  }
+
+  // What a text held in a string costs beyond the string itself (short texts are kept
+  // inside it).
+  static int64_t TextHeap(size_t Size) { return Size > 15 ? static_cast<int64_t>(Size) + 17 : 0; }
+
+  uint64_t MaxInflated;
+  int64_t MaxHeld;
+  uint64_t Inflated = 0;
+  int64_t Held = 0;
+};
+
+// A number as the text a spreadsheet shows for it in a cell of the General format: whole
+// numbers below 2^53 with all their digits; others rounded to 15 significant digits,
+// in plain decimal notation from 1E-9 up to below 1E+15 as long as that takes at most 16
+// decimals, else in exponent notation ("1.5E-10", "1.23456789012346E+017"). Text that is
+// no finite number stays as it is.
+std::string SheetNumberText(const std::string& V);
+
+// A sheet's table built from its cells as they come: each row only as long as its own
+// cells need while reading, all as wide as the widest at the end (Finish), so the time
+// grows with the cells, not with rows times columns. The table as it is held once
+// finished (every row as wide as the widest) counts against the budget and MaxCells.
+struct TSheetTableFill {
+  TSheetTableFill(TStrArray2D& AData, TPackedReadBudget& ABudget, int64_t AMaxCells, const char* ATooMany)
+      : Data(AData), Budget(ABudget), MaxCells(AMaxCells), TooMany(ATooMany) {}
+  TStrArray2D& Data;
+  TPackedReadBudget& Budget;
+  int64_t MaxCells;
+  const char* TooMany;
+  const char* Error = nullptr;
+  int32_t Widest = -1;
+
+  // Stores the text at (Row, Column); false (Error set) beyond the bounds.
+  bool Add(int32_t Row, int32_t Column, std::string& Text) {
+    const int64_t Rows = std::max<int64_t>(static_cast<int64_t>(Data.size()), int64_t{Row} + 1);
+    const int64_t Width = std::max(Widest, Column) + int64_t{1};
+    if (Rows * Width > MaxCells) {
+      Error = TooMany;
+      return false;
+    }
+    const int64_t Shape = Rows * static_cast<int64_t>(sizeof(TStrArray) + 16) +
+                          Rows * Width * static_cast<int64_t>(sizeof(std::string));
+    if (!Budget.Hold(Shape - FShape + TPackedReadBudget::TextHeap(Text.size()))) {
+      Error = "the table is larger than the file's size allows";
+      return false;
+    }
+    FShape = Shape;
+    if (static_cast<size_t>(Row) >= Data.size()) Data.resize(static_cast<size_t>(Row) + 1);
+    Widest = std::max(Widest, Column);
+    TStrArray& Target = Data[static_cast<size_t>(Row)];
+    if (Target.size() <= static_cast<size_t>(Column)) Target.resize(static_cast<size_t>(Column) + 1);
+    Target[static_cast<size_t>(Column)] = std::move(Text);
+    return true;
+  }
+  // Makes every row as wide as the widest.
+  void Finish() {
+    for (TStrArray& R : Data) R.resize(static_cast<size_t>(Widest) + 1);
+  }
+
+private:
+  int64_t FShape = 0;
+};
+
+// Unpacks the entry Name of the archive piece by piece into Reader (a TXMLPieceReader),
+// within the budget: beyond it the reading stops with Error set to TooLarge. False when the
+// archive has no such entry or it is empty. Raises what the archive reader raises.
+template <class TReader>
+bool FeedPackedPart(TZipFileExtractor& Z, const std::string& Name, uint64_t MaxSize, TPackedReadBudget& Budget,
+                    TReader& Reader, const char*& Error, const char* TooLarge) {
+  bool Any = false;
+  Z.ExtractFilePieces(Name, MaxSize, [&](std::string_view Piece) {
+    Any = Any || !Piece.empty();
+    if (!Budget.Inflate(Piece.size())) {
+      Error = TooLarge;
+      return false;
+    }
+    return Reader.Feed(Piece);
+  });
+  return Any;
+}
+
+// Builds a sheet's table (emptied first) from the cells Read hands on within the file's
+// budget; false, with the table empty and ErrorText saying why when the table grew beyond
+// the bounds, when Read fails.
+inline bool LoadSheetTable(const std::string& FileName, TStrArray2D& Data, int64_t MaxCells, const char* TooMany,
+                           std::string& ErrorText,
+                           const std::function<bool(TPackedReadBudget& Budget, const TSheetCellFunc& OnCell)>& Read) {
+  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
+  TSheetTableFill Fill(Data, Budget, MaxCells, TooMany);
+  const bool Ok = Read(Budget, [&](int32_t Row, int32_t Col, std::string& Text) { return Fill.Add(Row, Col, Text); });
+  if (!Ok || Fill.Error) {
+    Data.clear();
+    if (Fill.Error) ErrorText = Fill.Error;
+    return false;
+  }
+  Fill.Finish();
+  return true;
+}
