@@ -584,7 +584,8 @@ TEST(DocSheetRead, XLSXNumbersAsAGeneralCellShowsThem) {
 // A typed cell whose paragraph is empty shows its value: pandas writes a 0 so (value 0, an
 // empty paragraph), and the table reads as pandas reads the same file back.
 TEST(DocSheetRead, ODSTypedCellsWithEmptyParagraphsReadAsPandasDoes) {
-  if (!PythonHasModule("pandas") || !PythonHasModule("odf")) GTEST_SKIP() << "python3-pandas or python3-odf not installed";
+  REQUIRE_JUDGE("python3:pandas");
+  REQUIRE_JUDGE("python3:odf");
   TTempDir D;
   WriteFile(D.Path("w.py"),
             "import sys, pandas\n"
@@ -660,7 +661,7 @@ TEST(DocSheetRead, ODSCellsRepeatedZeroTimesStandOnceAsLibreOfficeReadsThem) {
   TDocODSMinimal O;
   ASSERT_TRUE(O.LoadFromFile(D.Path("r.ods"))) << O.ErrorText;
   EXPECT_EQ(O.GetData(), (TStrArray2D{{"a", "b", "c", "d", "e", "e", "f"}, {"g", "", "h", "", "", "", ""}}));
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   const std::string Csv = ConvertWithSoffice(D.Path(), "r.ods", "csv");
   ASSERT_FALSE(Csv.empty());
   TDocCSV Judge;
@@ -825,7 +826,7 @@ TChildCost LoadCost(const std::string& File, size_t Rows) {
 // LibreOffice's own ODS of 1,048,576 x 1 (a content part of about 200 MB) reads whole, as
 // the XLSX LibreOffice saves from the same table does, in no more than twice its memory.
 TEST(DocSheetRead, ODSOfTheLargestSheetSavedByLibreOfficeReads) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir D;
   std::string Csv;
   for (int I = 0; I < 1048576; ++I) Csv += std::to_string(I) + "\n";

@@ -655,7 +655,7 @@ TEST(FileListImport, NamesWithANulAreRefusedAndCounted) {
 // them (html.entities' table) gives every name, as Python's html module reads the page.
 TEST(FileListImport, WebPagesWithNamedReferences) {
   TempFolder t;
-  if (RunCommand(Python() + " -c 'import html.entities' 2>/dev/null") != 0) GTEST_SKIP() << "python3 missing";
+  REQUIRE_JUDGE("python3:html.entities");
   const std::string py = t.Write("w.py", R"PY(
 import html, html.entities, os, sys
 folder = sys.argv[1]
