@@ -17,7 +17,9 @@
 
 #include "FileListTestFolder.h"
 #include "ChildOutput.h"
+#include "CpuTime.h"
 #include "FileListViewCore.h"
+#include "Patience.h"
 #include "ZelAudioInfoConsts.h"
 
 namespace fs = std::filesystem;
@@ -715,9 +717,7 @@ TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
       L.RemoveFilesToEnsureFileLimit = true;
       L.OnDeletionDone = [&](TFileListViewSender) { ++deletions; };
     }
-    const auto start = std::chrono::steady_clock::now();
-    L.AddFolder(t.Path(), true, true);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s = CpuSecondsOf([&] { L.AddFolder(t.Path(), true, true); }, TCpuClock::Process);
     if (Limited) {
       EXPECT_EQ(L.ItemCount(), limit);
       // The newest entries in the order they were found.
@@ -741,7 +741,7 @@ TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
     limited = std::min(limited, run(true));
     EXPECT_EQ(deletions, n - limit);
   }
-  EXPECT_LT(limited, 3 * plain + 0.05) << "plain " << plain << " s, limited " << limited << " s";
+  EXPECT_LT(limited, 3 * plain + 0.05) << "CPU time: plain " << plain << " s, limited " << limited << " s";
 }
 
 }  // namespace
@@ -807,7 +807,7 @@ bool ListAsNobody(const std::string& NotForNobody, const std::function<void(TFil
     if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(NotForNobody.c_str(), R_OK) == 0) return 77;
     TFileListViewCore L;
     Fill(L);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
       L.WaitAndProcessReaderCalls(20);
     L.ProcessReaderCalls();

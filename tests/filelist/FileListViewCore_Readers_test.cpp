@@ -17,8 +17,10 @@
 #include <sstream>
 #include <thread>
 
-#include "FileListViewCore.h"
 #include "CpuTime.h"
+#include "FileListViewCore.h"
+#include "Judges.h"
+#include "Patience.h"
 #include "RunCommand.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +113,7 @@ class Readers : public ::testing::Test {
   }
   // Runs hand-overs until no reader runs and every thread has returned.
   void RunUntilIdle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
       L.WaitAndProcessReaderCalls(20);
     L.ProcessReaderCalls();
@@ -120,7 +122,7 @@ class Readers : public ::testing::Test {
   }
   // Runs hand-overs until a reader waits at the gate.
   bool WaitHeld() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while (!Gate.Held())
       if (std::chrono::steady_clock::now() > until) return false;
       else L.WaitAndProcessReaderCalls(5);
@@ -541,6 +543,8 @@ std::map<std::string, std::string> ToolDigests(const std::string& Tool, const st
 }  // namespace
 
 TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
+  REQUIRE_JUDGE("python3");
+  const bool judgeBzip2 = JudgeAtHand("python3:crcmod");
   const std::string dir = MakeDir();
   std::mt19937 rng(7);
   for (size_t n : {0, 1, 55, 56, 64, 111, 112, 128, 1000, 70000, 150001}) {
@@ -574,7 +578,7 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
   std::ofstream(scriptFile) << script;
   const int rc = RunCommand(Python() + " '" + scriptFile + "' '" + dir + "'", &out);
   fs::remove(scriptFile);
-  if (rc != 0) GTEST_SKIP() << "python3 is not available";
+  ASSERT_EQ(rc, 0) << "python3 failed";
   std::istringstream in(out);
   std::string f, pk, bz;
   int checked = 0;
@@ -593,7 +597,7 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
     ++checked;
   }
   EXPECT_EQ(checked, int(L.FileItems.size()));
-  if (!haveCrcmod) std::cout << "[ note ] python3-crcmod is missing: the BZIP2 column was not judged\n";
+  EXPECT_EQ(haveCrcmod, judgeBzip2) << "the BZIP2 column was judged by python3-crcmod";
 }
 
 // ---------------------------------------------------------------------------
@@ -686,7 +690,7 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
       list->FileItems.push_back(it);
       list->RefreshList();
       list->StartReader(c.kind, true);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
       while ((atStart < 0 || ProcessBytesRead() - atStart < c.inside) && std::chrono::steady_clock::now() < until)
         list->WaitAndProcessReaderCalls(1);
       ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
@@ -740,7 +744,7 @@ TEST_F(Readers, TextReaderStopsReadingABinaryFileWhenItIsSure) {
     const int64_t before = ProcessBytesRead();
     for (const std::string& f : {big, early, text}) list.AddFile(f, false);
     list.FinishAddingAndRefresh();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while ((!list.NoReaderRunning() || list.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
       list.WaitAndProcessReaderCalls(20);
     list.ProcessReaderCalls();

@@ -12,6 +12,7 @@
 #include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
+#include "Judges.h"
 #include "PlatformFiles.h"
 #include "RunCommand.h"
 #include "ZelDocCSV.h"
@@ -227,8 +228,8 @@ TEST(FileListImport, TablesOfOurWritersAndOfPython) {
     EXPECT_EQ(Files(L), (TStrArray{a, b})) << w.File;
   }
 
-  if (RunCommand(Python() + " -c 'import openpyxl, odf' 2>/dev/null") != 0)
-    GTEST_SKIP() << "python3-openpyxl or python3-odf not installed";
+  REQUIRE_JUDGE("python3:openpyxl");
+  REQUIRE_JUDGE("python3:odf");
   const std::string py = t.Write("w.py", R"PY(
 import sys, openpyxl
 from odf.opendocument import OpenDocumentSpreadsheet
@@ -414,7 +415,7 @@ TEST(FileListImport, WebPagesAndDifTextsOfOtherProgramsKeepEveryCharacter) {
 
   // A web page made by Python's html module (html.escape), read back by html.parser as the
   // judge of what the page holds.
-  if (RunCommand(Python() + " -c 'import html' 2>/dev/null") != 0) GTEST_SKIP() << "python3 missing";
+  REQUIRE_JUDGE("python3:html");
   const std::string py = t.Write("w.py", R"PY(
 import html, os, sys
 from html.parser import HTMLParser
@@ -654,7 +655,7 @@ TEST(FileListImport, NamesWithANulAreRefusedAndCounted) {
 // them (html.entities' table) gives every name, as Python's html module reads the page.
 TEST(FileListImport, WebPagesWithNamedReferences) {
   TempFolder t;
-  if (RunCommand(Python() + " -c 'import html.entities' 2>/dev/null") != 0) GTEST_SKIP() << "python3 missing";
+  REQUIRE_JUDGE("python3:html.entities");
   const std::string py = t.Write("w.py", R"PY(
 import html, html.entities, os, sys
 folder = sys.argv[1]

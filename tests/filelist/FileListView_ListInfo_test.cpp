@@ -16,6 +16,7 @@
 #include "WhenModal.h"
 #include "VirtualListView.h"
 #include "ZelFileExtensions.h"
+#include "Judges.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST_F(ListInfoTest, CopyButtonsCopyTheCurrentPage) {
   EXPECT_EQ(formats[1][3], "60,00 %");
   EXPECT_EQ(formats[2][3], "40,00 %");
   ASSERT_FALSE(csv.empty());
-  if (!python_peer::Available()) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_JUDGE("python3");
   // Python's csv module reads the copy back with ";" as the separator.
   const std::string script =
       "import csv, sys, io\n"

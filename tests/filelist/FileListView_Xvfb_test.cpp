@@ -20,12 +20,15 @@
 #include <map>
 #include <sstream>
 
+#include "CpuBudget.h"
 #include "FileListTestFolder.h"
 #include "FileListView.h"
 #include "FileListViewSpr.h"
 #include "HeaderInk.h"
 #include "SprResGlobal.h"
+#include "Patience.h"
 #include "RunCommand.h"
+#include "Judges.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +89,7 @@ bool ShowExposed(QWidget& W) {
   W.show();
   QElapsedTimer t;
   t.start();
-  while (!(W.windowHandle() && W.windowHandle()->isExposed()) && t.elapsed() < 10000)
+  while (!(W.windowHandle() && W.windowHandle()->isExposed()) && t.elapsed() < kPatienceMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return W.windowHandle() && W.windowHandle()->isExposed();
 }
@@ -142,8 +145,8 @@ TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
   list.AddFolder(dir.Path(), true, true);
   QElapsedTimer t;
   t.start();
-  while (!done && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(done) << "the readers did not finish within a minute";
+  while (!done && t.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(done) << "the readers did not finish";
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   if (shot) {
     EXPECT_TRUE(list.grab().save(QString::fromStdString(shot), "PNG")) << shot;
@@ -221,21 +224,20 @@ namespace {
 void RunInnerUnderXvfb(const std::string& Inner, const fs::path& Shots) {
   const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + std::string(InnerVar) +
                           "=1 LEXAVO_XVFB_SHOTS=" + Quoted(Shots.string()) +
-                          " timeout 150 xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
+                          " xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
                           " --gtest_filter=FileListRealXServer." + Inner + " 2>&1";
-  std::string out;
-  const int rc = RunCommand(cmd, &out);
-  EXPECT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  // A budget of CPU time for each of its processes, not of time on the clock.
+  const TChildRun run = RunWithCpuBudget(cmd, 150);
+  EXPECT_TRUE(run.Exited(0)) << run.Describe() << "\n" << run.Output;
+  EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;
 }
 
 }  // namespace
 
 TEST(FileListRealXServer, FolderWithAllReadersUnderXvfb) {
   if (std::getenv(InnerVar)) GTEST_SKIP() << "inner run";
-  if (!CommandOnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
-  for (const char* tool : {"md5sum", "sha256sum", "wc"})
-    if (!CommandOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  REQUIRE_JUDGE("xvfb-run");
+  REQUIRE_JUDGE("sha256sum");
   const fs::path shots = fs::current_path() / "xvfb_screenshots";
   fs::create_directories(shots);
   const fs::path shot = shots / "filelist_readers.png";
@@ -282,7 +284,7 @@ TEST(FileListRealXServer, InnerNarrowHeaderKeepsItsStart) {
 
 TEST(FileListRealXServer, NarrowHeaderUnderXvfb) {
   if (std::getenv(InnerVar)) GTEST_SKIP() << "inner run";
-  if (!CommandOnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+  REQUIRE_JUDGE("xvfb-run");
   const fs::path shots = fs::current_path() / "xvfb_screenshots";
   fs::create_directories(shots);
   for (const char* n : {"filelist_header_narrow_en.png", "filelist_header_narrow_de.png"}) fs::remove(shots / n);
