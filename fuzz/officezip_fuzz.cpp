@@ -8,6 +8,7 @@
 // Kind (first byte, modulo the number of parts): which part the XML is.
 // fuzz-link: fileinfo
 // fuzz-max-len: 262144
+// fuzz-replay-mutations: 100
 #include <cstddef>
 #include <cstdint>
 #include <string>
