@@ -483,20 +483,33 @@ TEST(WordCreatorWord, ImpossibleConfigurationsFailFast) {
       {"9 BA\n1 BE\n5 A", "A>Q", 2, true, false, true},       // fitting entries used up
       {"-5 A\n3 B\n2E C", "", 2, false, true, false},         // B has no share: total 0 after A
   };
-  TWordCreator fitting;
-  fitting.CreateSilbenFrequencyArray("5 x\n5 y\n5 z", false, "");
-  fitting.CreateGlobalLesbarRegeln("");
   for (const auto& c : cases) {
-    TWordCreator wc;
-    wc.CreateSilbenFrequencyArray(c.List, false, "");
-    wc.CreateGlobalLesbarRegeln(c.Rules);
     std::string w;
-    // Gives up about as soon as a fitting word is made, instead of drawing for ever.
+    // Gives up about as soon as a fitting word is made, instead of drawing up to the bound
+    // of attempts: weighed against a creator made from scratch with the same rules that makes
+    // a word of the same length from a list that fits, as preparing the rules is part of
+    // both. Each runs often enough that drawing to the bound would take far more than the
+    // few milliseconds the measure lets pass in any case.
+    constexpr int kRuns = 50;
     EXPECT_TRUE(CpuWithin(
-        20, [&] { wc.CreateWord(c.Len, c.Readable, c.Allow, c.Once, w); },
+        20,
         [&] {
-          std::string fits;
-          fitting.CreateWord(c.Len, false, true, false, fits);
+          for (int run = 0; run < kRuns; ++run) {
+            TWordCreator wc;
+            wc.CreateSilbenFrequencyArray(c.List, false, "");
+            wc.CreateGlobalLesbarRegeln(c.Rules);
+            wc.CreateWord(c.Len, c.Readable, c.Allow, c.Once, w);
+          }
+        },
+        [&] {
+          for (int run = 0; run < kRuns; ++run) {
+            TWordCreator fitting;
+            fitting.CreateSilbenFrequencyArray("5 x\n5 y\n5 z", false, "");
+            fitting.CreateGlobalLesbarRegeln(c.Rules);
+            std::string fits;
+            fitting.CreateWord(c.Len, c.Readable, true, false, fits);
+            EXPECT_EQ(fits.size(), size_t(c.Len));
+          }
         }))
         << c.List;
     EXPECT_EQ(w, kNul) << c.List;
