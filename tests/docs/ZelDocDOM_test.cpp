@@ -163,7 +163,9 @@ TEST(DocDOM, HTMLNamedReferencesAreHTML4s) {
       ASSERT_NE(HTMLEntityName(Cp), nullptr) << Name;
       EXPECT_EQ(std::string(HTMLEntityName(Cp)), Name);
     }
-    if (Cp >= 0x80) EXPECT_EQ(DOMDecodeEntities("&" + Name + ";"), "&" + Name + ";") << Name;
+    if (Cp >= 0x80) {
+      EXPECT_EQ(DOMDecodeEntities("&" + Name + ";"), "&" + Name + ";") << Name;
+    }
   }
   EXPECT_EQ(Count, 252);
   EXPECT_EQ(HTMLEntityName(0x2329), nullptr);
