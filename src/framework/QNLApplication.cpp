@@ -1,12 +1,57 @@
 #include "QNLApplication.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
-TQNLApplication::TQNLApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+namespace {
+
+// Qt paints larger areas in parts on its global thread pool and waits for the parts. A part
+// handed to a new thread that the system refuses (no address space left for the thread's
+// stack, no more threads allowed) never runs, and the painting waits for ever. So the pool
+// gets its threads now, while the program starts and memory is there, and keeps them: with
+// all of them running and none expiring, painting never needs a new one. Keeping threads
+// alone would not do: the first larger painting may come when memory is already short.
+// Each thread takes its stack and the allocator's arena of address space (about 72 MB) from
+// the start, where the memory checks of large texts count it; the first painting of the main
+// window would have made the same threads.
+void KeepPaintThreads() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    // The parts of a painting gain little from more threads than this.
+    const int wanted = std::clamp(pool->maxThreadCount(), 1, 8);
+    // Every task holds its thread until all are handed out, so that each takes a thread of
+    // its own; none is waited for.
+    const auto gate = std::make_shared<QSemaphore>();
+    int started = 0;
+    for (; started < wanted; ++started) {
+        // A thread the pool could not start would count as busy for ever and take its task
+        // with it: a thread of our own tries first (its stack is kept for the next thread).
+        try {
+            std::thread([] {}).join();
+        } catch (const std::system_error&) {
+            break;
+        }
+        pool->start([gate] {
+            gate->acquire();
+            gate->release();
+        });
+    }
+    gate->release();
+    pool->setMaxThreadCount(std::max(started, 1));
+}
+
+}  // namespace
+
+TQNLApplication::TQNLApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) { KeepPaintThreads(); }
 
 TQNLApplication* TQNLApplication::Instance() { return dynamic_cast<TQNLApplication*>(QCoreApplication::instance()); }
 
