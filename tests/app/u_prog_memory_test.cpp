@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,9 @@
 #include "AdvancedMemo.h"
 #include "CpuBudget.h"
 #include "Judges.h"
+#include "Patience.h"
 #include "QNLProgObj.h"
+#include "RefuseNewThreads.h"
 #include "SelfExe.h"
 #include "u_prog.h"
 
@@ -246,11 +249,11 @@ TEST(OutOfMemory, InnerPasteAndDrop) {
 
 namespace {
 
-// Runs the inner test by Cmd with a budget of CPU time.
-void ExpectPasteChildPasses(const std::string& Cmd) {
+// Runs the inner test by Cmd with a budget of CPU time; it passes and says Done at its end.
+void ExpectChildPasses(const std::string& Cmd, const std::string& Done = "LEXAVO-PASTE-CHILD-DONE") {
     const TChildRun run = RunWithCpuBudget(Cmd, 300);
     EXPECT_TRUE(run.Exited(0)) << run.Describe() << "\n" << run.Output;
-    EXPECT_NE(run.Output.find("LEXAVO-PASTE-CHILD-DONE"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find(Done), std::string::npos) << run.Output;
     EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;
 }
 
@@ -258,8 +261,8 @@ void ExpectPasteChildPasses(const std::string& Cmd) {
 
 TEST(OutOfMemory, PasteAndDropLargerThanMemoryAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
-    ExpectPasteChildPasses("env LEXAVO_PASTE_CHILD=400 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
-                           "' --gtest_filter=OutOfMemory.InnerPasteAndDrop 2>&1");
+    ExpectChildPasses("env LEXAVO_PASTE_CHILD=400 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
+                      "' --gtest_filter=OutOfMemory.InnerPasteAndDrop 2>&1");
 }
 
 // The same in a real X server, the text pasted from the clipboard selection of another
@@ -278,11 +281,62 @@ TEST(OutOfMemory, PasteFromAnotherProgramLargerThanMemoryIsRefused) {
         }();
         for (size_t n = 0; n < (40u << 20); n += lines.size()) out << lines;
     }
-    ExpectPasteChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' "
-                           "sh -c \"xclip -selection clipboard -i '" + file.string() +
-                           "' && LEXAVO_PASTE_CHILD=400 LEXAVO_PASTE_SELECTION_FILE='" + file.string() + "' '" +
-                           SelfExe() + "' --gtest_filter=OutOfMemory.InnerPasteAndDrop\" 2>&1");
+    ExpectChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' "
+                      "sh -c \"xclip -selection clipboard -i '" + file.string() +
+                      "' && LEXAVO_PASTE_CHILD=400 LEXAVO_PASTE_SELECTION_FILE='" + file.string() + "' '" +
+                      SelfExe() + "' --gtest_filter=OutOfMemory.InnerPasteAndDrop\" 2>&1");
     fs::remove(file);
+}
+
+// Painting when the system gives no new thread, whatever the memory state: Qt paints larger
+// areas in parts on its thread pool and waits for the parts, and a part whose thread the
+// system refuses would never run. Here every new thread is refused once the window is shown;
+// the window is painted at other sizes with a long text, and the program goes on.
+TEST(OutOfMemory, InnerPaintWhenNoThreadCanBeMade) {
+    if (!std::getenv("LEXAVO_NO_THREADS_CHILD")) GTEST_SKIP() << "runs only in the child process";
+    const TProgramFolders folders("lexavo_no_threads");
+    {
+        TCounterWindow shown;
+        auto& w = shown.W;
+        std::string text;
+        for (int i = 0; i < 20000; ++i) text += "ab cd ef gh ij kl mn op qr st uv wx yz\n";
+        ASSERT_TRUE(w->m_counter_in->SetText(text));
+        const int blocks = w->m_counter_in->document()->blockCount();
+        ASSERT_TRUE(RefuseNewThreads()) << "the system cannot be made to refuse new threads here";
+        // Should the painting still ask for a new thread, Qt says so, and the part of the
+        // painting given to that thread never runs: the child ends there instead of waiting
+        // for ever.
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) {
+                std::fprintf(stderr, "%s\n", qUtf8Printable(Text));
+                if (!Text.contains(QLatin1String("Thread creation error"))) return;
+                std::fprintf(stderr, "LEXAVO-PAINTING-WANTED-A-NEW-THREAD\n");
+                std::_Exit(3);
+            });
+        for (const QSize s : {QSize(1600, 1200), QSize(700, 600), QSize(1400, 1000)}) {
+            w->resize(s);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(w->grab().size(), s);
+        }
+        w->m_counter_in->moveCursor(QTextCursor::End);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(w->m_counter_in->document()->blockCount(), blocks);
+        EXPECT_TRUE(shown.Messages.empty());
+        qInstallMessageHandler(previous);
+    }
+    std::cout << "LEXAVO-NO-THREADS-CHILD-DONE" << std::endl;
+}
+
+TEST(OutOfMemory, PaintingNeedsNoNewThread) {
+    if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD") || std::getenv("LEXAVO_NO_THREADS_CHILD"))
+        GTEST_SKIP() << "inner run";
+    // A child that waits for ever uses no CPU, so its budget of CPU time would never stop
+    // it: a time limit on the clock does, long enough for the busiest machine. A child that
+    // passes ends in a moment, and one whose painting asks for a thread ends at Qt's message.
+    ExpectChildPasses("env LEXAVO_NO_THREADS_CHILD=1 QT_QPA_PLATFORM=offscreen timeout " +
+                          std::to_string(kPatienceSeconds) + " '" + SelfExe() +
+                          "' --gtest_filter=OutOfMemory.InnerPaintWhenNoThreadCanBeMade 2>&1",
+                      "LEXAVO-NO-THREADS-CHILD-DONE");
 }
 
 namespace {
