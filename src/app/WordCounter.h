@@ -96,6 +96,7 @@ class TWordCounter {
   static constexpr int64_t MaxLetterGroupList = 5'000'000;
 
  private:
+  class TTable;
   // Owned: the text's memory, freed once counted (null: the caller's text).
   TCountResult CountText(const std::string& Input, std::string* Owned, const TCounterOptions& Opt);
 };

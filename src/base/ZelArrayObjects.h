@@ -331,14 +331,15 @@ class TIntStrArrayObj {
     int32_t Pos = -1;  // -1 = empty
   };
 
-  std::vector<TStored> FItems;
-  std::string FText;
+  zelblocks::TBlockVector<TStored> FItems;
+  zelblocks::TBlockVector<char> FText;
   size_t FDeadBytes = 0;  // of FText, no item's text any more
   bool FHashed = false;
   int32_t FBucketHint = 0;
   mutable zelblocks::TBlockVector<TSlot> FSlots;
   mutable size_t FSlotsUsed = 0;
   mutable bool FIndexValid = false;
+  size_t FReservedItems = 0;  // the most items Reserve was told of (the index is made for them)
   uint32_t FNextRank = 0;
   // After a sort by item: 1 ascending, 2 descending (with kOwnSortKeys added when the
   // text of every item sorted then is its own upper-case key), and the first eight bytes

@@ -393,7 +393,7 @@ class TViewCounterOf {
   // asked to be backed by one: it is first touched with one page fault, not 512, and
   // given back to the system when it is freed. Smaller blocks come from the heap.
   static constexpr size_t kBlockBytes = sizeof(TEntry) * kBlockSize;
-  static constexpr bool kHugeBlocks = zelblocks::MappedBytes(kBlockBytes) == zelblocks::kHugePage;
+  static constexpr bool kHugeBlocks = kBlockBytes >= zelblocks::kMapFrom;
   struct TFreeBlock {
     void operator()(TEntry* P) const {
       if constexpr (kHugeBlocks)

@@ -164,7 +164,7 @@ void SortByPrefix(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip) {
     const uint64_t p = k->Prefix ^ Flip;
     for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(p >> (8 * b)) & 0xFF];
   }
-  auto other = std::make_unique_for_overwrite<TTextSortKey[]>(n);
+  zelblocks::TRawBlock<TTextSortKey> other(n);
   TTextSortKey* from = Begin;
   TTextSortKey* to = other.get();
   for (int b = 0; b < 8; ++b) {
@@ -197,13 +197,10 @@ void SortTextKeys(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip, F&& Bef
 
 TIntStrArrayObj::TIntStrArrayObj() = default;
 
+// The index of a hashed list is made by its first lookup, at the size then known to be
+// needed (Reserve may tell of more items before).
 TIntStrArrayObj::TIntStrArrayObj(int32_t BucketCount)
-    : FHashed(BucketCount > 0), FBucketHint(std::clamp(BucketCount, 0, 1 << 22)) {
-  if (FHashed) {
-    GrowIndex(static_cast<size_t>(FBucketHint));
-    FIndexValid = true;
-  }
-}
+    : FHashed(BucketCount > 0), FBucketHint(std::clamp(BucketCount, 0, 1 << 22)) {}
 
 std::unique_ptr<TIntStrArrayObj> TIntStrArrayObj::Create() {
   return std::make_unique<TIntStrArrayObj>();
@@ -252,7 +249,7 @@ size_t TIntStrArrayObj::FindSlot(std::string_view Text, uint32_t Hash) const {
 }
 
 void TIntStrArrayObj::RebuildIndex() const {
-  size_t want = std::max(FItems.size(), static_cast<size_t>(FBucketHint));
+  size_t want = std::max({FItems.size(), static_cast<size_t>(FBucketHint), FReservedItems});
   if (FSlots.size() < IndexSlotsFor(want) || FSlots.empty()) {
     GrowIndex(want);
   } else {
@@ -357,8 +354,13 @@ uint32_t TIntStrArrayObj::StoreText(std::string_view Text) {
     if (FText.size() + Text.size() > UINT32_MAX) throw std::length_error("the texts of a counted list exceed 4 GiB");
   }
   const uint32_t off = static_cast<uint32_t>(FText.size());
-  // Text may lie in FText itself: append copies it before it lets the old room go.
-  FText.append(Text);
+  if (!Text.empty() && Text.data() >= FText.data() && Text.data() < FText.data() + FText.size()) {
+    // An item's own text: copied before the room may move.
+    const std::string copy(Text);
+    FText.insert(FText.end(), copy.begin(), copy.end());
+  } else {
+    FText.insert(FText.end(), Text.begin(), Text.end());
+  }
   return off;
 }
 
@@ -370,12 +372,12 @@ void TIntStrArrayObj::Removed(size_t Bytes) {
 // The items' texts anew, in the items' order, without the removed ones' texts. Lists
 // that go on growing (cumulative counts) find some room for their next texts.
 void TIntStrArrayObj::CompactText() {
-  std::string text;
+  zelblocks::TBlockVector<char> text;
   const size_t live = FText.size() - FDeadBytes;
   text.reserve(std::min<size_t>(live + live / 8, UINT32_MAX));
   for (TStored& it : FItems) {
     const uint32_t off = static_cast<uint32_t>(text.size());
-    text.append(FText, it.Off, it.Len);
+    text.insert(text.end(), FText.begin() + it.Off, FText.begin() + it.Off + it.Len);
     it.Off = off;
   }
   FText.swap(text);
@@ -488,6 +490,7 @@ void TIntStrArrayObj::Reserve(int32_t Count, size_t TextBytes) {
   if (Count <= 0) return;
   if (static_cast<size_t>(Count) > FItems.capacity()) FItems.reserve(static_cast<size_t>(Count));
   if (FIndexValid && FSlots.size() < IndexSlotsFor(static_cast<size_t>(Count))) GrowValidIndex(static_cast<size_t>(Count));
+  FReservedItems = std::max(FReservedItems, static_cast<size_t>(Count));
 }
 
 void TIntStrArrayObj::Clear() {
@@ -498,8 +501,8 @@ void TIntStrArrayObj::Clear() {
   ForgetSortKeys();
   if (!FSlots.empty()) std::fill(FSlots.begin(), FSlots.end(), TSlot{});
   FSlotsUsed = 0;
-  FIndexValid = FHashed;
-  if (FHashed && FSlots.empty()) GrowIndex(static_cast<size_t>(FBucketHint));
+  FIndexValid = FHashed && !FSlots.empty();
+  FReservedItems = 0;
 }
 
 // ---------------------------------------------------------------- inserting and removing
