@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "BenchPeerRun.h"
+#include "BenchReaderStop.h"
 #include "FileListViewCore.h"
 
 namespace fs = std::filesystem;
@@ -149,18 +150,9 @@ void BM_StopInsideLargeFile(benchmark::State& state) {
       state.SkipWithError("the checksum reader never reached the large file");
       return;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) L->WaitAndProcessReaderCalls(5);
-    const auto asked = std::chrono::steady_clock::now();
-    if (destroy) L.reset();
-    else L->StopReaders();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
-    waits.push_back(ms);
-    state.SetIterationTime(ms / 1000);
+    if (!TimeReaderStop(state, L, destroy, 300, waits)) return;
   }
-  std::sort(waits.begin(), waits.end());
-  state.counters["stop_ms"] = waits[waits.size() / 2];
-  state.counters["stop_max_ms"] = waits.back();
+  ReportReaderStops(state, waits);
 }
 
 void BM_Peer_md5sum_small(benchmark::State& s) {

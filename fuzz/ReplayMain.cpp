@@ -1,10 +1,12 @@
 // Stand-alone driver for the fuzz targets when no fuzzing engine is at hand:
 // runs every seed file, then a fixed number of deterministic mutations of each,
-// through LLVMFuzzerTestOneInput. A run that takes longer than the per-input
-// time limit, or that crashes, leaves the input in replay-failure.bin.
+// through LLVMFuzzerTestOneInput. A run that uses more CPU time than the per-input
+// limit (-timeout, in seconds of CPU: a busy machine only makes a run wait longer),
+// or that crashes, leaves the input in replay-failure.bin.
 //   <target>_replay [-mutations=N] [-seed=N] [-timeout=S] [-max_len=N] FILE|DIR...
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ void WriteAll(int fd, const void* p, size_t n) {
 }
 
 void OnFault(int sig) {
-  const char* what = sig == SIGALRM ? "input took longer than the time limit" : "input crashed";
+  const char* what = sig == SIGPROF ? "input used more CPU time than its limit" : "input crashed";
   WriteAll(2, "replay: ", 8);
   WriteAll(2, what, std::strlen(what));
   WriteAll(2, " (", 2);
@@ -54,7 +56,7 @@ void OnFault(int sig) {
     }
   }
   ::signal(sig, SIG_DFL);
-  if (sig == SIGALRM) ::_exit(70);
+  if (sig == SIGPROF) ::_exit(70);
   ::raise(sig);
 }
 
@@ -136,12 +138,19 @@ TBytes Mutate(const TBytes& in, const std::vector<TBytes>& seeds, TRandom& rnd, 
   return b;
 }
 
+// Arms (or, with 0, disarms) the limit on the CPU time of the process.
+void CpuLimit(unsigned seconds) {
+  itimerval t{};
+  t.it_value.tv_sec = seconds;
+  ::setitimer(ITIMER_PROF, &t, nullptr);
+}
+
 void RunOne(const TBytes& b, const char* name, unsigned timeout) {
   gCurrent = &b;
   gCurrentName = name;
-  if (timeout > 0) ::alarm(timeout);
+  if (timeout > 0) CpuLimit(timeout);
   LLVMFuzzerTestOneInput(b.data(), b.size());
-  if (timeout > 0) ::alarm(0);
+  if (timeout > 0) CpuLimit(0);
   gCurrent = nullptr;
 }
 
@@ -177,7 +186,7 @@ int main(int argc, char** argv) {
     if (!in) { std::fprintf(stderr, "replay: cannot read %s\n", p.c_str()); return 2; }
     seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  for (int s : {SIGALRM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(s, OnFault);
+  for (int s : {SIGPROF, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(s, OnFault);
   const auto t0 = std::chrono::steady_clock::now();
   size_t runs = 0;
   for (size_t i = 0; i < seeds.size(); ++i) {

@@ -24,10 +24,12 @@ TEXT_KEYS = ("title", "artist", "album", "year", "genre", "comment", "track")
 
 
 def run_json(args):
+    # No time limit: on a busy machine a judge takes what it takes (the test's own time
+    # limit in ctest is the guard).
     try:
-        out = subprocess.run(args, capture_output=True, check=False, timeout=60).stdout
+        out = subprocess.run(args, capture_output=True, check=False).stdout
         return json.loads(out.decode("utf-8", "replace") or "null")
-    except (OSError, ValueError, subprocess.TimeoutExpired):
+    except (OSError, ValueError):
         return None
 
 

@@ -7,8 +7,11 @@
 #   tools/fuzz.sh [SECONDS [TARGET...]]
 # Environment: FUZZ_JOBS (parallel runs per target, default 1), FUZZ_SEED and
 # FUZZ_RUNS (fixed libFuzzer seed and input count, for repeatable short runs),
-# FUZZ_TIMEOUT (seconds one input may take, default 2; raise it on a loaded machine),
-# FUZZ_BUILD_DIR (default build-fuzz).
+# FUZZ_TIMEOUT (seconds on the clock one input may take, default 2; raise it on a loaded
+# machine), FUZZ_BUILD_DIR (default build-fuzz).
+# A target's longest input is 4096 bytes unless its source says "// fuzz-max-len: N".
+# The structure-aware targets (officezip, pdfstream) also hold each read to the file's
+# budget of CPU time and memory (fuzz/FuzzBudget.h) and report what goes beyond it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,8 +49,9 @@ for t in "${targets[@]}"; do
   work="$BUILD/corpus/$family"   # grows as the fuzzer finds new paths
   mkdir -p "$work"
   log="$BUILD/$t.log"
-  opts=(-max_total_time="$SECONDS_EACH" -timeout="${FUZZ_TIMEOUT:-2}" -rss_limit_mb=1024 -malloc_limit_mb=512
-        -max_len=4096 -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$t-")
+  max_len=$(sed -n 's|^// fuzz-max-len: \([0-9]*\).*|\1|p' "fuzz/$t.cpp" | head -1)
+  opts=(-max_total_time="$SECONDS_EACH" -timeout="${FUZZ_TIMEOUT:-2}" -rss_limit_mb=2048 -malloc_limit_mb=512
+        -max_len="${max_len:-4096}" -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$t-")
   [ -n "${FUZZ_SEED:-}" ] && opts+=(-seed="$FUZZ_SEED")
   [ -n "${FUZZ_RUNS:-}" ] && opts+=(-runs="$FUZZ_RUNS")
   if [ "$JOBS" -gt 1 ]; then

@@ -741,13 +741,117 @@ def outputname():
     }
 
 
+# --- structure-aware families: the first six bytes are the repeat header of
+# fuzz/FuzzPack.h (kind; repeat exponent; start and length of the repeated range, little
+# endian), then the part's text, which the target packs into a valid document.
+
+def packed(kind, text, exponent=0, start=0, length=0):
+    return bytes([kind, exponent]) + le16(start) + le16(length) + text
+
+
+def repeated(kind, head, part, tail, exponent):
+    """The part, written 2^exponent times between head and tail."""
+    return packed(kind, head + part + tail, exponent, len(head), len(part))
+
+
+def officezip():
+    # Kinds: 0 DOCX core.xml, 1 DOCX app.xml, 2 ODT meta.xml, 3 EPUB container.xml, 4 EPUB
+    # package, 5 XLSX sharedStrings.xml, 6 XLSX sheet1.xml, 7 ODS content.xml, 8 web page.
+    dc = b'xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" ' \
+         b'xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/"'
+    ods = b'<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" ' \
+          b'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" ' \
+          b'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>' \
+          b'<table:table table:name="S">'
+    return {
+        "docx_core": packed(0, b'<?xml version="1.0"?><cp:coreProperties ' + dc + b'><dc:title>Title &amp; more'
+                               b'</dc:title><dc:creator>A</dc:creator><cp:revision>3</cp:revision>'
+                               b'<dcterms:created>2020-01-02T03:04:05Z</dcterms:created></cp:coreProperties>'),
+        "docx_core_repeated": repeated(0, b'<?xml version="1.0"?><cp:coreProperties ' + dc + b'>',
+                                       b'<dc:subject>s</dc:subject>', b'<dc:title>T</dc:title></cp:coreProperties>', 6),
+        "docx_app": packed(1, b'<?xml version="1.0"?><Properties><Application>Writer</Application><Pages>2</Pages>'
+                              b'<Words>10</Words><TotalTime>5</TotalTime></Properties>'),
+        "odt_meta": packed(2, b'<?xml version="1.0"?><office:document-meta '
+                              b'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+                              b'xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" '
+                              b'xmlns:dc="http://purl.org/dc/elements/1.1/"><office:meta><dc:title>T</dc:title>'
+                              b'<meta:document-statistic meta:page-count="2" meta:word-count="7"/>'
+                              b'<meta:keyword>k</meta:keyword></office:meta></office:document-meta>'),
+        "epub_container": packed(3, b'<?xml version="1.0"?><container version="1.0" '
+                                    b'xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles>'
+                                    b'<rootfile full-path="content.opf" media-type="application/oebps-package+xml"/>'
+                                    b'</rootfiles></container>'),
+        "epub_package": packed(4, b'<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf"><metadata '
+                                  b'xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>T</dc:title>'
+                                  b'<dc:language>de</dc:language><meta property="schema:numberOfPages">9</meta>'
+                                  b'</metadata></package>'),
+        "xlsx_strings": packed(5, b'<?xml version="1.0"?><sst count="2"><si><t>a &amp; b</t></si>'
+                                  b'<si><r><t>x</t></r><r><t xml:space="preserve"> y</t></r></si></sst>'),
+        "xlsx_strings_repeated": repeated(5, b'<sst>', b'<si/>', b'<si><t>last</t></si></sst>', 8),
+        "xlsx_sheet": packed(6, b'<?xml version="1.0"?><worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>'
+                                b'<c r="C1" t="inlineStr"><is><t>&lt;i&gt;</t></is></c><c r="D1"><v>2.5</v></c></row>'
+                                b'</sheetData></worksheet>'),
+        "ods_content": packed(7, ods + b'<table:table-row><table:table-cell office:value-type="string"><text:p>a &amp; b'
+                                 b'</text:p></table:table-cell><table:table-cell table:number-columns-repeated="2"/>'
+                                 b'<table:table-cell><text:p>c</text:p></table:table-cell></table:table-row>'
+                                 b'</table:table></office:spreadsheet></office:body></office:document-content>'),
+        "html_page": packed(8, b'<!DOCTYPE html><html lang="en"><head><title>T &amp; &#x41;</title>'
+                               b'<meta name="author" content="A"><meta name="keywords" content="k"></head>'
+                               b'<body><p>x</p></body></html>'),
+    }
+
+
+def pdf_objects(version, bodies):
+    """The header and the numbered objects; returns the bytes and each object's offset."""
+    out = b"%PDF-" + version + b"\n%\xe2\xe3\xcf\xd3\n"
+    offsets = {}
+    for number, body in bodies:
+        offsets[number] = len(out)
+        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    return out, offsets
+
+
+def pdfstream():
+    # Kinds: 0 the XMP packet, 1 an object stream ("N First" line first), 2 the rows of the
+    # cross-reference stream ("W1 W2 W3 Size" line first; kind 0x12 under the PNG predictor).
+    pages = b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"
+    page = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"
+    _, at = pdf_objects(b"1.5", [(1, b"<< /Type /Catalog /Pages 2 0 R >>"), (2, pages), (3, page)])
+    # The cross-reference stream itself, object 4, follows object 3.
+    head, _ = pdf_objects(b"1.5", [(1, b"<< /Type /Catalog /Pages 2 0 R >>"), (2, pages), (3, page)])
+    rows = b"\x00" + be32(0) + be16(65535)
+    for n in (1, 2, 3):
+        rows += b"\x01" + be32(at[n]) + be16(0)
+    rows += b"\x01" + be32(len(head)) + be16(0)
+    xmp = (b'<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?><x:xmpmeta xmlns:x="adobe:ns:meta/">'
+           b'<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description '
+           b'xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:pdf="http://ns.adobe.com/pdf/1.3/">'
+           b'<dc:title><rdf:Alt><rdf:li xml:lang="x-default">T</rdf:li></rdf:Alt></dc:title>'
+           b'<pdf:Producer>P</pdf:Producer></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end="w"?>')
+    info = b"<< /Title (Info title) /Author <FEFF0041> >>"
+    catalog = b"<< /Type /Catalog /Pages 7 0 R >>"
+    return {
+        "xmp": packed(0, xmp),
+        "xmp_repeated": repeated(0, xmp[:xmp.index(b"<pdf:Producer>")], b"<a/>",
+                                 xmp[xmp.index(b"<pdf:Producer>"):], 8),
+        "objstm": packed(1, b"1 4\n5 0 " + info),
+        "objstm_three": packed(1, b"3 %d\n5 0 6 %d 7 %d " % (len(b"5 0 6 %d 7 %d " % (len(info) + 1, len(info) + len(catalog) + 2)),
+                                                             len(info) + 1, len(info) + len(catalog) + 2)
+                                 + info + b" " + catalog + b" " + pages),
+        "xref": packed(2, b"1 4 2 5\n" + rows),
+        "xref_predictor": packed(0x12, b"1 4 2 5\n" + rows),
+        "xref_repeated": repeated(2, b"1 4 2 9999\n" + rows, b"\x01" + be32(at[1]) + be16(0), b"", 6),
+    }
+
+
 def main():
     families = {"raster": raster(), "tiff_exif": tiff_exif(), "box": boxed(),
                 "text_image": text_image(), "mp4": mp4(), "regex": regex(),
                 "ape": ape(), "wavpack": wavpack(), "monkey": monkey(), "wav": wav(),
                 "mp3": mp3(), "flac": flac(), "filefilter": filefilter(), "ini": ini(),
                 "settings": settings(), "textfile": textfile(), "csv": csv(), "sheet": sheet(),
-                "markup": markup(), "counter": counter(), "outputname": outputname()}
+                "markup": markup(), "counter": counter(), "outputname": outputname(),
+                "officezip": officezip(), "pdfstream": pdfstream()}
     for family, seeds in families.items():
         folder = os.path.join(ROOT, family)
         # Inputs the fuzzers found ("found_*", kept as replay seeds) stay; the rest is made anew.

@@ -384,11 +384,10 @@ constexpr int64_t ParseIntListMaxValues = 2000000;
 // "1,3;5-7" -> 1,3,5,6,7 (see the notes on sorting, uniqueness and offsets).
 TIntArray ParseIntList(std::string_view text, bool sort, bool unique,
                        int32_t offsetForPositives, int32_t offsetForNegatives);
-// The same within a budget of values shared by several lists: items that would take the
-// budget below 0 are left out like unreadable items, and the budget shrinks by the values
-// the list holds.
-TIntArray ParseIntList(std::string_view text, bool sort, bool unique, int32_t offsetForPositives,
-                       int32_t offsetForNegatives, int64_t& budget);
+// How many values the items of the text ask for, with no bound at all: an integer item one,
+// a range all its values (however many), any other item none. A caller that bounds the
+// numbers of several lists together refuses a text by this count before reading it.
+int64_t ParseIntListValueCount(std::string_view text);
 // One item per character, a combining mark joined to the character before it.
 int32_t ExplodeUTF8Chars(TStrArray& arr, std::string_view text);
 int32_t ExplodeFixedLength(std::string_view text, TStrArray& arr, int32_t n);

@@ -205,26 +205,29 @@ int32_t ExplodeToIntArray(TIntArray& arr, std::string_view separator, std::strin
   return added;
 }
 
-TIntArray ParseIntList(std::string_view text, bool sort, bool unique,
-                       int32_t offsetForPositives, int32_t offsetForNegatives) {
-  int64_t budget = ParseIntListMaxValues;
-  return ParseIntList(text, sort, unique, offsetForPositives, offsetForNegatives, budget);
-}
+namespace {
 
-TIntArray ParseIntList(std::string_view text, bool sort, bool unique, int32_t offsetForPositives,
-                       int32_t offsetForNegatives, int64_t& budget) {
-  TIntArray result;
+// The items of an integer-list text: ";" is ",", the pieces trimmed.
+TStrArray IntListItems(std::string_view text) {
   const std::string t = ReplaceAll(text, ";", ",");
   TStrArray items;
-  if (t.find(',') == std::string::npos)
+  if (t.find(',') == std::string::npos) {
     items.push_back(TrimStr(t));
-  else {
+  } else {
     Explode(items, ",", t);
     TrimAll(items);
   }
-  const int64_t limit = std::min<int64_t>(budget, ParseIntListMaxValues);
+  return items;
+}
+
+}  // namespace
+
+TIntArray ParseIntList(std::string_view text, bool sort, bool unique,
+                       int32_t offsetForPositives, int32_t offsetForNegatives) {
+  TIntArray result;
+  const TStrArray items = IntListItems(text);
   for (const auto& item : items) {
-    if (static_cast<int64_t>(result.size()) >= limit) break;
+    if (static_cast<int64_t>(result.size()) >= ParseIntListMaxValues) break;
     int32_t v;
     if (TryStrToInt(item, v)) {
       result.push_back(v);
@@ -237,18 +240,29 @@ TIntArray ParseIntList(std::string_view text, bool sort, bool unique, int32_t of
       const int64_t count = hi - lo + 1;
       // A range of absurd size is refused like an unreadable item.
       if (count > ParseIntListMaxRange) continue;
-      if (static_cast<int64_t>(result.size()) + count > limit) continue;
+      if (static_cast<int64_t>(result.size()) + count > ParseIntListMaxValues) continue;
       for (int64_t x = lo; x <= hi; ++x) result.push_back(static_cast<int32_t>(x));
     }
   }
-  budget -= static_cast<int64_t>(result.size());
-  if (!t.empty()) {
+  if (!text.empty()) {
     if (sort) SortIntArray(result);
     if (unique) result = UniqueInts(result);
     if (offsetForPositives != 0) AddToPositives(result, offsetForPositives);
     if (offsetForNegatives != 0) AddToNegatives(result, offsetForNegatives);
   }
   return result;
+}
+
+int64_t ParseIntListValueCount(std::string_view text) {
+  int64_t count = 0;
+  for (const auto& item : IntListItems(text)) {
+    int32_t v, a, b;
+    if (TryStrToInt(item, v))
+      ++count;
+    else if (SplitIntPair(item, "-", a, b))
+      count += (a < b ? int64_t(b) - a : int64_t(a) - b) + 1;
+  }
+  return count;
 }
 
 int32_t ExplodeUTF8Chars(TStrArray& arr, std::string_view text) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -54,7 +55,12 @@ int64_t TFileReadStream::Read(void* buffer, int64_t count) {
   char* out = static_cast<char*>(buffer);
   int64_t done = 0;
   while (done < count) {
-    size_t chunk = static_cast<size_t>(count - done > (int64_t(1) << 30) ? (int64_t(1) << 30) : count - done);
+    // In pieces, each after a look at the thread's stop flag (TReadStopScope).
+    if (ReadStopRequested()) {
+      FPosition += done;
+      throw EReadStopped("Reading of \"" + FFileName + "\" stopped");
+    }
+    const size_t chunk = static_cast<size_t>(std::min<int64_t>(count - done, int64_t(ReadStopPiece)));
     ssize_t n = ::pread(FHandle, out + done, chunk, static_cast<off_t>(FPosition + done));
     if (n < 0) {
       if (errno == EINTR) continue;

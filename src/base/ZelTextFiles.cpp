@@ -275,6 +275,17 @@ class TByteJudge {
     }
     return encUTF8;
   }
+  // True once zero bytes were seen at places (position modulo 4) that no UTF-16 or UTF-32
+  // pattern of Result allows: whatever follows, the result is an 8-bit form or UTF-8.
+  bool ZeroOutsideWideForms() const {
+    const bool* z = FZero;
+    const bool any = z[0] || z[1] || z[2] || z[3];
+    auto within = [z](bool a, bool b, bool c, bool d) {
+      return (!z[0] || a) && (!z[1] || b) && (!z[2] || c) && (!z[3] || d);
+    };
+    return any && !within(false, true, false, true) && !within(true, false, true, false) &&
+           !within(false, true, true, true) && !within(true, true, true, false);
+  }
 
  private:
   bool FZero[4] = {false, false, false, false};
@@ -373,7 +384,9 @@ public:
   size_t ReadInto(uint64_t Pos, size_t Count, char* Buf) {
     size_t got = 0;
     while (got < Count) {
-      ssize_t r = ::pread(FFd, Buf + got, Count - got, static_cast<off_t>(Pos + got));
+      // In pieces, each after a look at the thread's stop flag (TReadStopScope).
+      CheckReadStop(FName);
+      ssize_t r = ::pread(FFd, Buf + got, std::min(Count - got, ReadStopPiece), static_cast<off_t>(Pos + got));
       if (r < 0) {
         if (errno == EINTR) continue;
         throw ETextFileError(SysError("Cannot read", FName, errno));
@@ -899,7 +912,10 @@ TEncodingID DetectStreamEncoding(std::istream& Stream, bool AddBOMFlag, int64_t 
                     std::min<size_t>(buf.size(), static_cast<size_t>(n)), buf.size());
 }
 
-TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t MaxBytes) {
+namespace {
+
+// DetectEncoding; with Binary given it gives up once the judged bytes settle a NUL.
+TEncodingID DetectFileEncoding(const std::string& FileName, bool AddBOMFlag, int64_t MaxBytes, bool* Binary) {
   TReadFile f;
   if (!f.Open(FileName)) return encASCII;
   uint64_t size = f.Size();
@@ -919,11 +935,26 @@ TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t
     buf.clear();
     f.ReadAt(pos, std::min(Block, n - pos), buf);
     judge.Add(reinterpret_cast<const unsigned char*>(buf.data()), buf.size());
+    if (Binary && judge.ZeroOutsideWideForms()) {
+      *Binary = true;
+      return 0;
+    }
   }
   // Up to three bytes behind the limit, to see how a sequence cut there goes on.
   buf.clear();
   if (n < size) f.ReadAt(n, std::min<uint64_t>(3, size - n), buf);
   return judge.Result(reinterpret_cast<const unsigned char*>(buf.data()), buf.size());
+}
+
+}  // namespace
+
+TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t MaxBytes) {
+  return DetectFileEncoding(FileName, AddBOMFlag, MaxBytes, nullptr);
+}
+
+TEncodingID DetectEncodingOrNul(const std::string& FileName, bool AddBOMFlag, bool& Binary) {
+  Binary = false;
+  return DetectFileEncoding(FileName, AddBOMFlag, 0, &Binary);
 }
 
 bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bool& HasBOM) {

@@ -71,6 +71,12 @@ TEncodingID DetectStreamEncoding(std::istream& Stream, bool AddBOMFlag, int64_t 
 TEncodingID DetectBytesEncoding(std::string_view Data, bool AddBOMFlag, int64_t MaxBytes);
 // Always true; Encoding without the BOM mark and HasBOM tell what DetectEncoding found.
 bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bool& HasBOM);
+// DetectEncoding over the whole file (MaxBytes 0) that gives up as soon as the bytes judged
+// so far settle that the file, read in the encoding detection gives, holds a NUL: zero
+// bytes at places where no UTF-16 or UTF-32 text has them leave only the 8-bit and UTF-8
+// forms, in which a zero byte is a NUL. Binary is then set and the result is 0; a text
+// reader that calls such a file binary need not read the rest of it.
+TEncodingID DetectEncodingOrNul(const std::string& FileName, bool AddBOMFlag, bool& Binary);
 
 // ===========================================================================================
 // Reading and writing text files

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "PlatformFiles.h"
 #include "ZelDocHTMLEntities.h"
 #include "ZelTextFiles.h"
 
@@ -648,6 +649,8 @@ bool TDocDOM::ParseText(std::string_view S) {
   bool InTag = false, NameEndSet = false, TextStartSet = false;
   size_t TagStart = 0, NameEnd = 0, TextStart = 0;  // NameEnd: one past the name
   for (size_t I = Start; I < Len; ++I) {
+    // A file reader that is stopped (TReadStopScope) ends inside a large text too.
+    if ((I & 0xFFFF) == 0) CheckReadStop("markup text");
     const char C = S[I];
     if (C == '<') {
       InTag = true;

@@ -38,10 +38,11 @@ constexpr int32_t TableDepth = 4;
 // and neither belongs to the table read. Repeated cells and rows that hold values stand as
 // often as they are repeated.
 struct TContentHandler {
-  TContentHandler(int64_t AMaxCells, int64_t AMaxTextBytes, const TSheetCellFunc& AOnCell,
-                  const std::atomic<bool>* AStop)
-      : MaxCells(AMaxCells), MaxTextBytes(AMaxTextBytes), OnCell(AOnCell), Stop(AStop) {}
+  TContentHandler(int64_t AMaxCells, int64_t AMaxTextBytes, const TPackedReadBudget& ABudget,
+                  const TSheetCellFunc& AOnCell, const std::atomic<bool>* AStop)
+      : MaxCells(AMaxCells), MaxTextBytes(AMaxTextBytes), Budget(ABudget), OnCell(AOnCell), Stop(AStop) {}
   int64_t MaxCells, MaxTextBytes;
+  const TPackedReadBudget& Budget;
   const TSheetCellFunc& OnCell;
   const std::atomic<bool>* Stop;
   const char* Error = nullptr;
@@ -128,9 +129,10 @@ struct TContentHandler {
     }
   }
 
-  // One cell's text is bounded on its own: no cell of a spreadsheet comes near it.
+  // One cell's text is bounded on its own (no cell of a spreadsheet comes near it), and by
+  // what the file's budget has left.
   void CheckCellSize() {
-    if (Raw.size() + CellText.size() > SheetMaxCellText) Error = "a cell holds too much text";
+    if (Raw.size() + CellText.size() > Budget.CellTextRoom()) Error = "a cell holds too much text";
   }
 
   void StartCell(std::string_view Tag, bool ACovered) {
@@ -293,7 +295,7 @@ bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBud
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
-  TContentHandler Content(MaxReadCells, MaxReadTextBytes, OnCell, Stop);
+  TContentHandler Content(MaxReadCells, MaxReadTextBytes, Budget, OnCell, Stop);
   try {
     TZipFileExtractor Z(FileName);
     TXMLPieceReader<TContentHandler> Reader(Content);

@@ -64,8 +64,8 @@ struct TSharedStringsHandler {
   void End(std::string_view Name) {
     if (Name == "si" && SiDepth > 0 && --SiDepth == 0) {
       const std::string Text = DOMDecodeEntities(Current);
-      // Its end and its text, with room for the growth of both.
-      if (!Budget.Hold(2 * static_cast<int64_t>(sizeof(uint64_t) + Text.size()))) {
+      // Its end and its text: the room they grow into counts, the moment of growing too.
+      if (!Budget.Grow(Shared.Ends, 1, sizeof(uint64_t)) || !Budget.Grow(Shared.Text, Text.size(), 1)) {
         Error = "the shared strings are too many for the file's size";
         return;
       }
@@ -81,7 +81,7 @@ struct TSharedStringsHandler {
   void Text(std::string_view T) {
     if (!InText) return;
     TextBytes += static_cast<int64_t>(T.size());
-    if (TextBytes > MaxTextBytes || Current.size() + T.size() > SheetMaxCellText) {
+    if (TextBytes > MaxTextBytes || Current.size() + T.size() > Budget.CellTextRoom()) {
       Error = "the shared strings hold too much text";
       return;
     }
@@ -300,7 +300,7 @@ struct TSheetHandler {
   void Text(std::string_view Text) {
     if (!Capture) return;
     Captured += static_cast<int64_t>(Text.size());
-    if (TextBytes + Captured > MaxTextBytes || Captured > static_cast<int64_t>(SheetMaxCellText)) {
+    if (TextBytes + Captured > MaxTextBytes || Captured > static_cast<int64_t>(Budget.CellTextRoom())) {
       Error = "the worksheet holds too much text";
       return;
     }

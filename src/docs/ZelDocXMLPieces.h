@@ -176,6 +176,10 @@ public:
   }
   // Whether reading stopped at a tag beyond any plausible size.
   bool TagTooLong() const { return FTagTooLong; }
+  // The bytes kept for the next piece (an unfinished tag, comment or section, and the
+  // piece being walked): a caller that bounds memory makes room in it before it feeds a
+  // piece.
+  std::string& Pending() { return FBuf; }
 
 private:
   THandler& FH;
@@ -195,7 +199,8 @@ struct TPackedReadBudget {
   static constexpr uint64_t InflatedPerByte = 128;
   static constexpr uint64_t InflatedAllowance = 16ull * 1024 * 1024;
   static constexpr int64_t HeldPerByte = 20;
-  static constexpr int64_t HeldAllowance = 16ll * 1024 * 1024;
+  // Within 16 MiB together with the reader's own buffers (the pieces unpacked and read).
+  static constexpr int64_t HeldAllowance = 14ll * 1024 * 1024;
 
   explicit TPackedReadBudget(uint64_t FileSize)
       : MaxInflated(InflatedAllowance + InflatedPerByte * FileSize),
@@ -216,6 +221,27 @@ struct TPackedReadBudget {
   bool Hold(int64_t Bytes) {
     Held += Bytes;
     return Held <= MaxHeld;
+  }
+  // Makes room for Count more elements of Size bytes in V (a vector or a string) within the
+  // bound: when V has to grow, its old and its new room are both held for a moment, and both
+  // are counted for that moment; what it grew by stays counted. False when that goes beyond
+  // the bound (V is left as it was).
+  template <class TGrowing>
+  bool Grow(TGrowing& V, size_t Count, size_t Size) {
+    if (V.size() + Count <= V.capacity()) return true;
+    const size_t Room = std::max({V.capacity() * 2, V.size() + Count, size_t{16}});
+    // Held counts the old room already.
+    const int64_t Old = static_cast<int64_t>(V.capacity() * Size), New = static_cast<int64_t>(Room * Size);
+    if (Held + New > MaxHeld) return false;
+    Held += New - Old;
+    V.reserve(Room);
+    return true;
+  }
+
+  // The most text one cell (or shared string) may gather now: its room grows by doubling
+  // and it is decoded into a copy, so four times its length must fit in what is left.
+  size_t CellTextRoom() const {
+    return static_cast<size_t>(std::clamp<int64_t>((MaxHeld - Held) / 4, 0, static_cast<int64_t>(SheetMaxCellText)));
   }
 
   // What a text held in a string costs beyond the string itself (short texts are kept
@@ -289,7 +315,8 @@ bool FeedPackedPart(TZipFileExtractor& Z, const std::string& Name, uint64_t MaxS
   bool Any = false;
   Z.ExtractFilePieces(Name, MaxSize, [&](std::string_view Piece) {
     Any = Any || !Piece.empty();
-    if (!Budget.Inflate(Piece.size())) {
+    // A tag that does not end is kept whole until it does: its room counts as well.
+    if (!Budget.Inflate(Piece.size()) || !Budget.Grow(Reader.Pending(), Piece.size(), 1)) {
       Error = TooLarge;
       return false;
     }

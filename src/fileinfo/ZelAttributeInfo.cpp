@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -154,15 +155,42 @@ std::string ShortToLongPath(const std::string& Path) {
   return ec ? std::string() : p.lexically_normal().string();
 }
 
+namespace {
+
+// A link file holds its address in its first lines: only its first 64 KiB are read, so a
+// large file that merely has a link file's extension is neither read whole nor held in
+// memory. Read as TDocINI reads a file: the bytes as they are, a UTF-8 byte-order mark
+// left out.
+constexpr int64_t LinkFileReadLimit = 64 * 1024;
+
+void LoadLinkFile(const std::string& FileName, TDocINI& Ini) {
+  std::string data;
+  try {
+    TFileReadStream stream(FileName);
+    data.resize(size_t(std::min<int64_t>(stream.Size(), LinkFileReadLimit)));
+    data.resize(size_t(stream.Read(data.data(), int64_t(data.size()))));
+  } catch (const EFOpenError&) {
+    return;
+  } catch (const EReadError&) {
+    return;
+  }
+  if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
+  Ini.LoadFromText(data);
+}
+
+}  // namespace
+
 std::string GetInternetShortcutURL(const std::string& FileName) {
   if (!IsRegularFileName(FileName)) return std::string();
-  TDocINI ini(FileName);
+  TDocINI ini;
+  LoadLinkFile(FileName, ini);
   return ini.ReadString("InternetShortcut", "URL", "");
 }
 
 std::string GetDesktopLinkURL(const std::string& FileName) {
   if (!IsRegularFileName(FileName)) return std::string();
-  TDocINI ini(FileName);
+  TDocINI ini;
+  LoadLinkFile(FileName, ini);
   if (ini.ReadString("Desktop Entry", "Type", "") != "Link") return std::string();
   return ini.ReadString("Desktop Entry", "URL", "");
 }

@@ -357,14 +357,17 @@ bool TTextInfo::ReadFromFile(const std::string& AFileName) {
   Clear();
   FileName = AFileName;
   try {
-    TEncodingID enc = 0;
-    bool bom = false;
-    DetectEncodingAndBOM(AFileName, enc, bom);
+    // Detection gives up as soon as the bytes settle that the text holds a NUL: such a
+    // file is binary, whatever follows, and is not read further.
+    bool nul = false;
+    TEncodingID enc = DetectEncodingOrNul(AFileName, true, nul);
+    const bool bom = enc > encBOMFlag;
+    if (bom) enc -= encBOMFlag;
     TTextCounter counter;
-    CountFile(AFileName, enc, counter);
+    if (!nul) CountFile(AFileName, enc, counter);
     Encoding = enc;
     BOM = bom;
-    if (counter.Binary()) {
+    if (nul || counter.Binary()) {
       Encoding = encBinary;
       LineBreak = lbBinary;
       return false;

@@ -11,6 +11,10 @@
 #include <QUrl>
 #include <QLocale>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
+
+#include <algorithm>
 
 #include "ZelLocaleFormats.h"
 #include "ZelDialogObjects.h"
@@ -56,6 +60,38 @@ class TFileListViewProgressAdapter : public TFileListViewSearchProgress {
     FDialog->Show();
   }
   TFileSearchProgressObj* FDialog;
+};
+
+// The list's column header. It elides each caption itself before the style paints it: a
+// caption wider than its section keeps its start and ends in "...", whatever its alignment
+// (the style's header label ignores the elide mode and cuts a right-aligned caption off at
+// its start). Size hints still measure the whole caption.
+class TFileListViewHeader : public QHeaderView {
+ public:
+  explicit TFileListViewHeader(QWidget* AParent) : QHeaderView(Qt::Horizontal, AParent) {
+    setSectionsClickable(true);
+  }
+
+ protected:
+  void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override {
+    FPainting = true;
+    QHeaderView::paintSection(APainter, ARect, ALogicalIndex);
+    FPainting = false;
+  }
+  void initStyleOptionForIndex(QStyleOptionHeader* AOption, int ALogicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(AOption, ALogicalIndex);
+    if (!FPainting || AOption->text.isEmpty()) return;
+    QStyleOptionHeader probe(*AOption);
+    probe.rect = QRect(0, 0, sectionSize(ALogicalIndex), height());
+    int width = style()->subElementRect(QStyle::SE_HeaderLabel, &probe, this).width();
+    if (!AOption->icon.isNull()) width -= style()->pixelMetric(QStyle::PM_SmallIconSize, AOption, this) +
+                                          style()->pixelMetric(QStyle::PM_HeaderMargin, AOption, this);
+    if (AOption->fontMetrics.horizontalAdvance(AOption->text) > width)
+      AOption->text = AOption->fontMetrics.elidedText(AOption->text, Qt::ElideRight, std::max(width, 0));
+  }
+
+ private:
+  mutable bool FPainting = false;
 };
 
 }  // namespace
@@ -136,6 +172,7 @@ Qt::ItemFlags TFileListViewModel::flags(const QModelIndex& AIndex) const {
 
 TFileListView::TFileListView(QWidget* AOwner)
     : QTableView(AOwner), FModel(new TFileListViewModel(this)), FIconList(std::make_unique<TSysIconsImageList>()) {
+  setHorizontalHeader(new TFileListViewHeader(this));
   setModel(FModel);
   PrepareReportTableView(this);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -143,8 +180,6 @@ TFileListView::TFileListView(QWidget* AOwner)
   setDragEnabled(true);
   setIconSize(QSize(16, 16));
   horizontalHeader()->setHighlightSections(false);
-  // A caption wider than its column ends in "..." rather than losing its start where the
-  // column is right-aligned.
   horizontalHeader()->setTextElideMode(Qt::ElideRight);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -1007,6 +1007,17 @@ std::string TFileListViewCore::GetCellText(int32_t AItemIndex, const TFileListVi
   if (text && text->FailedStatus >= 0 && Column.ColumnType >= flvColTextEncoding &&
       Column.ColumnType <= flvColTextFirstChars)
     return failed(text->FailedStatus);
+  // A file whose size, times and mode could not be had shows no size, dates or read-only
+  // flag it does not have.
+  if (it.FileStatUnknown) switch (Column.ColumnType) {
+      case flvColSize:
+      case flvColDate:
+      case flvColDateModified:
+      case flvColDateAccessed:
+      case flvColDateCreated:
+      case flvColAttributeReadOnly: return failed(flvStatusLoadingFailed);
+      default: break;
+    }
 
   switch (Column.ColumnType) {
     case flvColName: return it.Name;
@@ -1103,6 +1114,7 @@ std::string TFileListViewCore::GetCellText(int32_t AItemIndex, const TFileListVi
     case flvColAttributeLink: {
       const auto* a = InfoAt(AttributeInfos, it.AttributeInfoIndex);
       if (!a) return blank;
+      if (a->FailedStatus >= 0) return failed(a->FailedStatus);
       return Column.ColumnType == flvColAttributeRating ? IntText(a->Rating) : a->Link;
     }
     case flvColCheckSumMD5:

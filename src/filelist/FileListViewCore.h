@@ -211,6 +211,9 @@ struct TFileListViewItem {
   bool IsFolder = false;
   int32_t SortKeyOrder = 0;
   bool Checked = false;
+  // The file's size, times and mode could not be had (it lies in a folder that may be
+  // listed but not searched): its size, date and attribute cells show the error status.
+  bool FileStatUnknown = false;
 };
 // A vector whose first element can be removed at constant cost (amortised): the list's
 // entries when a file limit keeps only the newest ones. The removed elements are emptied at
@@ -333,6 +336,9 @@ struct TFileListViewAttributeInfo {
   int32_t Rating = 0;
   std::string SourceFileName;
   int32_t TargetIndex = 0;
+  // The file could not be examined: the index of the error status text its attribute cells
+  // show; -1 otherwise.
+  int32_t FailedStatus = -1;
 };
 struct TFileListViewVolumeInfo {
   bool Read = false;
@@ -709,8 +715,12 @@ struct TFileListViewSearchData {
   TDateTime Time = 0;     // last modification, local time
   // Read only when asked: access, modification and birth (else status change) times.
   TDateTime Accessed = 0, Modified = 0, Created = 0;
+  // The name is listed in its folder, but its size, times and mode cannot be had (the
+  // folder may be listed but not searched); the values above are then no values of it.
+  bool StatusUnknown = false;
 };
-// False when nothing of that name exists.
+// False when nothing of that name exists (or, where its folder may not be searched, when
+// the folder does not list it).
 bool FileListViewFindFirst(const std::string& Name, TFileListViewSearchData& Data, bool WithTimes);
 
 // The progress window of a folder search, as the list drives it.

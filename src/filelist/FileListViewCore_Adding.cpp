@@ -1,10 +1,12 @@
 // Adding files and folders to the file list: the one-entry procedure, the record makers,
 // folder searches and the finishing step.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "FileListViewCore.h"
 #include "ZelFileAndDirFuncs.h"
@@ -43,9 +45,45 @@ bool IsReadOnly(const std::string& Name, uint32_t Mode) { return (Mode & 0222) =
 bool FileListViewIsAudioExtension(const std::string& Ext) { return InList(AudioExtensions, Ext); }
 bool FileListViewIsVideoExtension(const std::string& Ext) { return InList(VideoExtensions, Ext); }
 
+namespace {
+
+// Whether the folder of Name lists its last component, and whether as a folder: for a name
+// whose folder may be listed but not searched.
+bool ListedInItsFolder(const std::string& Name, bool& IsFolder) {
+  const size_t slash = Name.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : Name.substr(0, slash);
+  const std::string last = slash == std::string::npos ? Name : Name.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") return false;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(dir))
+    if (last == e->d_name) {
+      found = true;
+      IsFolder = e->d_type == DT_DIR;
+      break;
+    }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
 bool FileListViewFindFirst(const std::string& Name, TFileListViewSearchData& Data, bool WithTimes) {
   struct stat st {};
-  if (Name.empty() || ::lstat(Name.c_str(), &st) != 0) return false;
+  if (Name.empty()) return false;
+  if (::lstat(Name.c_str(), &st) != 0) {
+    // A folder that may be listed but not searched: the name is there (as ls lists it),
+    // its size, times and mode are not to be had.
+    bool folder = false;
+    if (errno != EACCES || !ListedInItsFolder(Name, folder)) return false;
+    Data = TFileListViewSearchData();
+    Data.IsFolder = folder;
+    const std::string name = NamePart(Name);
+    Data.Hidden = name.size() > 1 && name[0] == '.';
+    Data.StatusUnknown = true;
+    return true;
+  }
   if (S_ISLNK(st.st_mode)) {
     struct stat target {};
     if (::stat(Name.c_str(), &target) == 0) st = target;
@@ -208,6 +246,7 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
     e.Date = Data.Time;
     e.Hidden = Data.Hidden;
     e.ReadOnly = Data.ReadOnly;
+    e.FileStatUnknown = Data.StatusUnknown;
     if (ReadOutDates) {
       e.DateAccessed = Data.Accessed;
       e.DateModified = Data.Modified;
@@ -341,11 +380,12 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::strin
                                         int32_t /*FilesAccepted*/, int32_t FilesSeen, int32_t /*FoldersAccepted*/,
                                         int32_t FoldersSeen, bool IsFolder) {
   TFileListViewSearchData data;
-  if (ReadOutDates) FileListViewFindFirst(Path, data, true);
+  if (ReadOutDates && !SearchRec.StatusUnknown) FileListViewFindFirst(Path, data, true);
   data.IsFolder = IsFolder;
   data.Size = IsFolder ? 0 : SearchRec.Size;
   data.Hidden = SearchRec.Name.size() > 1 && SearchRec.Name[0] == '.';
-  data.ReadOnly = IsReadOnly(Path, SearchRec.Mode);
+  data.StatusUnknown = SearchRec.StatusUnknown;
+  data.ReadOnly = !data.StatusUnknown && IsReadOnly(Path, SearchRec.Mode);
   data.Time = SearchRec.Time;
   AddEntry(Path, data);
   if (ShowFileSearchProgressDialog && FProgressDialog) {

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "FileListViewCore.h"
+#include "PlatformFiles.h"
 #include "ZelAttributeInfo.h"
 #include "ZelAudioInfo.h"
 #include "ZelDocumentInfo.h"
@@ -170,6 +171,9 @@ class TFileListViewReaderThreadBase {
   static void* ThreadProc(void* Arg) {
     auto* T = static_cast<TFileListViewReaderThreadBase*>(Arg);
     try {
+      // Every file read on this thread looks at the stop flag between its pieces, so a
+      // stop ends a reader object inside a large file, not only between files.
+      TReadStopScope stop(&T->StopRequested);
       T->Execute();
     } catch (...) {
       // Nothing leaves a reader thread; what was read and not handed over is dropped.
@@ -249,7 +253,8 @@ int32_t UnreadFileStatus(const std::string& F) {
 }
 
 // The checksum of one file by one algorithm as the cells show it; "" where the file could not
-// be read, FailedStatus then says why. A stop request ends it with EHashStopped.
+// be read, FailedStatus then says why. A stop request (the hash's or the thread's read stop)
+// ends it with EHashStopped.
 std::string CheckSumOf(const std::string& FileName, int32_t Id, const std::atomic<bool>* Stop,
                        int32_t& FailedStatus) {
   try {
@@ -258,6 +263,8 @@ std::string CheckSumOf(const std::string& FileName, int32_t Id, const std::atomi
     return sum;
   } catch (const EHashStopped&) {
     throw;
+  } catch (const EReadStopped& e) {
+    throw EHashStopped(e.what());  // the thread's stop reached the file's reads first
   } catch (...) {
     FailedStatus = flvStatusLoadingFailed;
     return {};
@@ -281,10 +288,19 @@ void CopyAttributes(const TAttributeInfo& A, TFileListViewAttributeInfo& R) {
   R.Link = A.Link;
   R.Rating = A.Rating;
 }
+// Reads the attributes of F with A; a file that could not be examined (gone, or in a folder
+// that may not be searched) gets its error status instead of the values of no attributes.
+void ReadAttributes(TAttributeInfo& A, const std::string& F, TFileListViewAttributeInfo& R) {
+  if (!A.ReadFromFile(F)) R.FailedStatus = UnreadFileStatus(F);
+  CopyAttributes(A, R);
+}
 void ReadRecord(const std::string& F, bool Read, TFileListViewAttributeInfo& R) {
   TAttributeInfo a;
-  if (Read) a.ReadFromFile(F);
-  CopyAttributes(a, R);
+  if (Read) {
+    ReadAttributes(a, F, R);
+  } else {
+    CopyAttributes(a, R);
+  }
 }
 void ReadRecord(const std::string& F, bool Read, TFileListViewVolumeInfo& R) {
   TVolumeInfo v;
@@ -345,8 +361,7 @@ class TInfoReaderThread : public TFileListViewReaderThreadBase {
       try {
         BeforeFile(w.FileName);
         if constexpr (std::is_same_v<TRecord, TFileListViewAttributeInfo>) {
-          attributes->ReadFromFile(w.FileName);
-          CopyAttributes(*attributes, r.Values);
+          ReadAttributes(*attributes, w.FileName, r.Values);
           r.Values.TargetIndex = w.InfoIndex;
         } else {
           ReadRecord(w.FileName, true, r.Values);
@@ -359,6 +374,9 @@ class TInfoReaderThread : public TFileListViewReaderThreadBase {
           r.Values.TargetIndex = w.InfoIndex;
         }
       }
+      // A file read while the list stopped its readers may have been cut short: what was
+      // read of it is no result, and its record stays to be read.
+      if (StopRequested) break;
       Results.push_back(std::move(r));
       if (i % 2 == 1 && Tick() - t > HandOverInterval) {
         if (!Synchronize([this] { HandOverResults(); })) return;

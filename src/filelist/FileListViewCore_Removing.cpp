@@ -141,6 +141,10 @@ void TFileListViewCore::RemoveNonexistentFiles() {
   RemoveMarked(
       [this](int32_t Index, int32_t) {
         const auto& e = FileItems[size_t(Index)];
+        // An entry whose folder may be listed but not searched cannot be examined: it is not
+        // known to be gone, as long as its folder lists it.
+        TFileListViewSearchData probe;
+        if (e.FileStatUnknown && FileListViewFindFirst(e.FileName, probe, false) && probe.StatusUnknown) return false;
         return e.IsFolder ? !FolderExists(e.FileName) : !FileExistsRegular(e.FileName);
       },
       false);

@@ -160,22 +160,27 @@ void TFileListViewListInfoCreator::ShowWindow() {
   pages->setObjectName(QStringLiteral("pc_pages"));
   outer->addWidget(pages, 1);
 
-  // A folder search that could not read some folders lists only what it could read; the
-  // window says how many folders were left out, with the error status of the language.
-  if (!List->FoldersNotRead.empty()) {
-    const int32_t status = flvStatusLoadingFailed;
-    const std::string error = size_t(status) < List->StatusTexts.size() ? List->StatusTexts[size_t(status)] : "?";
-    auto* notRead = new QLabel(Q(error + " (" + PluralCategoryName(*List, fcFolder) +
-                                 "): " + std::to_string(List->FoldersNotRead.size())),
-                               &form);
-    notRead->setObjectName(QStringLiteral("lb_foldersnotread"));
+  // What could not be read, with the error status of the language: the folders a folder
+  // search could not read (it lists only what it could), and the listed files whose size,
+  // dates and attributes could not be had (their sizes count as 0 above).
+  const int32_t status = flvStatusLoadingFailed;
+  const std::string error = size_t(status) < List->StatusTexts.size() ? List->StatusTexts[size_t(status)] : "?";
+  auto addNotRead = [&](const char* Name, const std::string& What, const TStrArray& Paths) {
+    if (Paths.empty()) return;
+    auto* notRead = new QLabel(Q(error + " (" + What + "): " + std::to_string(Paths.size())), &form);
+    notRead->setObjectName(QString::fromLatin1(Name));
     std::string tip;
-    for (size_t i = 0; i < List->FoldersNotRead.size() && i < 20; ++i) tip += (i ? "\n" : "") + List->FoldersNotRead[i];
-    if (List->FoldersNotRead.size() > 20) tip += "\n...";
+    for (size_t i = 0; i < Paths.size() && i < 20; ++i) tip += (i ? "\n" : "") + Paths[i];
+    if (Paths.size() > 20) tip += "\n...";
     notRead->setToolTip(Q(tip));
     notRead->setContentsMargins(0, 6, 0, 0);
     outer->addWidget(notRead);
-  }
+  };
+  addNotRead("lb_foldersnotread", PluralCategoryName(*List, fcFolder), List->FoldersNotRead);
+  TStrArray withoutStatus;
+  for (const auto& it : List->FileItems)
+    if (it.FileStatUnknown) withoutStatus.push_back(it.FileName);
+  addNotRead("lb_filesnotread", t[flvStrFiles], withoutStatus);
 
   auto* bar = new TRawPanel(&form);
   bar->setObjectName(QStringLiteral("pn_buttons"));

@@ -68,6 +68,11 @@ struct TFileFinderObj::TWalkState {
   bool UseExtensionTest = false;
   bool UseNameTest = false;
   std::set<std::pair<dev_t, ino_t>> Visited;
+  // Files outside the searched folder taken so far (reached through links): a file that
+  // several links lead to is found once.
+  std::set<std::pair<dev_t, ino_t>> OutsideFiles;
+  // The folder being walked lies outside the searched folder (a link led there).
+  bool Outside = false;
   std::string RealRoot;  // the searched folder with its links resolved
   // Folders on a pseudo file system are never entered (PseudoFileSystems.h).
   TPseudoFileSystemCheck Pseudo;
@@ -122,6 +127,7 @@ struct TFileFinderObj::TListedEntry {
   TFileFinderSearchRec Rec;
   bool IsFolder = false;
   bool PassesFilters = false;  // a file that passed the extension and name tests and is regular
+  bool Outside = false;        // a file outside the searched folder, Dev and Ino set
   dev_t Dev = 0;
   ino_t Ino = 0;
 };
@@ -187,11 +193,19 @@ void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::ve
           st = {};
           st.st_mode = S_IFREG;
           haveStat = true;
+          entry.Rec.StatusUnknown = true;
         }
         pass = haveStat && S_ISREG(st.st_mode);
       }
       if (pass) FillSearchRec(entry.Rec, st);
       entry.PassesFilters = pass;
+      // A file outside the searched folder (reached through a link) is told apart by its
+      // device and inode, so that one several links lead to is found once.
+      if (pass && (entry.Rec.IsLink || State.Outside) && !entry.Rec.StatusUnknown) {
+        entry.Outside = true;
+        entry.Dev = st.st_dev;
+        entry.Ino = st.st_ino;
+      }
     }
     Entries.push_back(std::move(entry));
   }
@@ -241,14 +255,23 @@ void TFileFinderObj::WalkFolder(const std::string& Folder, TWalkState& State) {
       }
       // A folder already visited (a second link to one folder outside the searched one) is
       // not entered again, nor is a pseudo file system.
-      if (Recursive && !State.IsPseudo(entry.Dev, path) && State.Visited.insert({entry.Dev, entry.Ino}).second)
+      // Below a link, the walk is outside the searched folder (links back into it are
+      // skipped in the listing).
+      if (Recursive && !State.IsPseudo(entry.Dev, path) && State.Visited.insert({entry.Dev, entry.Ino}).second) {
+        const bool outside = State.Outside;
+        State.Outside = outside || entry.Rec.IsLink;
         WalkFolder(path, State);
+        State.Outside = outside;
+      }
     } else {
+      // A file outside that was taken through another link already adds nothing.
+      if (entry.Outside && State.OutsideFiles.count({entry.Dev, entry.Ino})) continue;
       ++FFilesSeen;
       bool take = IncludeFiles && entry.PassesFilters;
       if (take && OnlyTextFiles) take = !IsBinaryFile(path, 10000, 100000);
       if (take && OnlyBinaryFiles) take = IsBinaryFile(path, 10000, 100000);
       if (take) {
+        if (entry.Outside) State.OutsideFiles.insert({entry.Dev, entry.Ino});
         const TFileFinderSearchRec& rec = entry.Rec;
         ++FFilesAccepted;
         TotalSize += rec.Size;

@@ -5,7 +5,9 @@
 // Every file inside the searched folder is found once, under its real path: a link (to a
 // folder or a file) that leads to a place inside the searched folder is skipped without
 // counting, since the walk meets that place itself. A link leading out of it is taken as an
-// entry and a folder it leads to is entered, unless that folder was visited already. The
+// entry and a folder it leads to is entered, unless that folder was visited already; a file
+// out there that several links lead to (directly or through a linked folder) is taken once,
+// the first way the walk meets it, and the other ways are skipped without counting. The
 // walk never enters a pseudo file system (proc, sysfs, cgroup, debugfs, the device file
 // system ...) and never opens anything but regular files. Hidden
 // entries are those whose name begins with "."; entries that are neither a regular file nor a
@@ -39,6 +41,9 @@ struct TFileFinderSearchRec {
   bool IsLink = false;      // the entry itself is a symbolic link
   int64_t MTime = 0;        // seconds since 1970
   TDateTime Time = 0;       // the same in local time
+  // The entry is listed, but its size, time and mode could not be had (its folder may be
+  // listed but not searched); Size, Mode and the times are then no values of it.
+  bool StatusUnknown = false;
 };
 
 class TFileFinderObj;

@@ -554,6 +554,23 @@ bool MakeFolderPath(const std::string& Folder) {
 
 void SetFileOpenFunc(TFileOpenFunc func) { GFileOpenFunc.store(func ? func : &DefaultOpen); }
 
+namespace {
+thread_local const std::atomic<bool>* GReadStopFlag = nullptr;
+}  // namespace
+
+TReadStopScope::TReadStopScope(const std::atomic<bool>* Flag) : FPrevious(GReadStopFlag) { GReadStopFlag = Flag; }
+
+TReadStopScope::~TReadStopScope() { GReadStopFlag = FPrevious; }
+
+bool ReadStopRequested() {
+  const std::atomic<bool>* flag = GReadStopFlag;
+  return flag && flag->load(std::memory_order_relaxed);
+}
+
+void CheckReadStop(const std::string& FileName) {
+  if (ReadStopRequested()) throw EReadStopped("Reading of \"" + FileName + "\" stopped");
+}
+
 int OpenRegularFileForReading(const std::string& FileName, std::string* ErrorText) {
   // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for files.
   int fd = GFileOpenFunc.load()(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -600,6 +617,12 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data, std::string* 
       ::close(fd);
       Data.clear();
       if (ErrorText) *ErrorText = "\"" + FileName + "\" is too large";
+      return false;
+    }
+    if (ReadStopRequested()) {
+      ::close(fd);
+      Data.clear();
+      if (ErrorText) *ErrorText = "Reading of \"" + FileName + "\" stopped";
       return false;
     }
     ssize_t r = ::read(fd, Data.data() + old, want);

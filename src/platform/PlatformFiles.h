@@ -6,9 +6,11 @@
 // removes the half-written file and returns false.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -123,6 +125,36 @@ bool MakeFolderPath(const std::string& Folder);
 // folder; a FIFO does not block the open). Returns the descriptor, or -1 (with ErrorText)
 // on failure. Every read-only open of a file the program reads goes through here.
 int OpenRegularFileForReading(const std::string& FileName, std::string* ErrorText = nullptr);
+
+// Stopping the file reads of one thread. While a TReadStopScope lives, the file streams,
+// the text-file readers and ReadWholeFile read on its thread in pieces of at most
+// ReadStopPiece bytes and ask its flag before each piece: once the flag holds true they
+// raise EReadStopped (ReadWholeFile returns false). A reader object working through a
+// large file thus ends within one piece of a stop, wherever it is, without knowing of the
+// stop itself. The file list's reader threads live in such a scope. Scopes nest; the
+// innermost counts, and a thread outside any scope is never stopped.
+class EReadStopped : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class TReadStopScope {
+public:
+  explicit TReadStopScope(const std::atomic<bool>* Flag);
+  ~TReadStopScope();
+  TReadStopScope(const TReadStopScope&) = delete;
+  TReadStopScope& operator=(const TReadStopScope&) = delete;
+
+private:
+  const std::atomic<bool>* FPrevious;
+};
+
+constexpr std::size_t ReadStopPiece = std::size_t(4) << 20;
+
+// True when the flag of the current thread's innermost scope holds true.
+bool ReadStopRequested();
+// Raises EReadStopped (naming the file) when ReadStopRequested.
+void CheckReadStop(const std::string& FileName);
 
 // The system call behind OpenRegularFileForReading: it returns a descriptor or -1 with
 // errno set. Tests swap it to make an open fail (they run as root, where permissions

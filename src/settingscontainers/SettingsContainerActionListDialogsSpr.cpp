@@ -43,7 +43,8 @@ void ActionListRecaptionScopes(TVirtualListViewCore& AList, const TActionListObj
 
 void ActionListTextToListView(TVirtualListViewCore& AList, TActionListObj& AModel,
                               std::string_view AText, bool AClear) {
-  AModel.ParseText(AText, false);
+  // The rows show the texts as they stand: a list is never refused here for its numbers.
+  AModel.ParseTextForms(AText, false);
   AList.BeginUpdate();
   int32_t start = 1;
   if (AClear)

@@ -46,18 +46,25 @@ void TActionListObj::SetTypedValue(int32_t AKind, const std::string& AText, int3
     case alParamInteger:
       AInt = StrToIntDef(TrimStr(AText), 0);
       break;
-    case alParamIntList: {
-      int64_t budget = IntListBudget();
-      AList = ParseIntList(AText, false, false, -1, 0, budget);
-      FIntListValues += int64_t(AList.size());
+    case alParamIntList:
+      ReadNumberList(AText, AList);
       break;
-    }
     case alParamNumber:
       AFloat = StrToFloatTolerant(AText, true, 0);
       break;
     default:
       break;
   }
+}
+
+void TActionListObj::ReadNumberList(const std::string& AText, TIntArray& AList) {
+  if (FTextsOnly || FNumberBoundExceeded) return;
+  if (ParseIntListValueCount(AText) > IntListBudget() - FPendingValues) {
+    FNumberBoundExceeded = true;
+    return;
+  }
+  AList = ParseIntList(AText, false, false, -1, 0);
+  FPendingValues += int64_t(AList.size());
 }
 
 std::string ActionListUnescapeToken(const std::string& AToken) {
@@ -90,6 +97,7 @@ int32_t TActionListObj::AddType(const TActionListActionTypeRecord& AType) {
 
 bool TActionListObj::ParseText(std::string_view AText, bool AUnescape) {
   ClearActions();
+  FNumberBoundExceeded = false;
   TStrArray lines;
   ExplodeLines(lines, AText);
   TStrArray tokens;
@@ -100,8 +108,20 @@ bool TActionListObj::ParseText(std::string_view AText, bool AUnescape) {
     if (AUnescape && tokens.size() > 1)
       for (size_t i = 1; i < tokens.size(); ++i) tokens[i] = ActionListUnescapeToken(tokens[i]);
     AddActionFromTokens(tokens);
+    if (FNumberBoundExceeded) {
+      // Over the bound: the whole text is refused, not run with numbers left out.
+      ClearActions();
+      return false;
+    }
   }
   return !Actions.empty();
+}
+
+bool TActionListObj::ParseTextForms(std::string_view AText, bool AUnescape) {
+  FTextsOnly = true;
+  const bool result = ParseText(AText, AUnescape);
+  FTextsOnly = false;
+  return result;
 }
 
 int32_t TActionListObj::AddActionFromTokens(const TStrArray& ATokens) {
@@ -133,9 +153,7 @@ void TActionListObj::ReadScopePart(const std::string& APart, size_t AEntry,
   } else if (APart == "ALL") {
     ARec.ScopeAll[AEntry] = true;
   } else {
-    int64_t budget = IntListBudget();
-    ARec.ScopeIndexLists[AEntry] = ParseIntList(APart, false, false, -1, 0, budget);
-    FIntListValues += int64_t(ARec.ScopeIndexLists[AEntry].size());
+    ReadNumberList(APart, ARec.ScopeIndexLists[AEntry]);
     ARec.ScopeTexts[AEntry] = APart;
   }
 }
@@ -150,6 +168,8 @@ int32_t TActionListObj::AddAction(int32_t ATypeIndex, std::string AParam1, std::
     AParam2 = std::move(AParam1);
     AParam1 = type.Choices[0].Value;
   }
+  FNumberBoundExceeded = false;
+  FPendingValues = 0;
   TActionListActionRecord rec;
   rec.TypeIndex = ATypeIndex;
   rec.Param1 = std::move(AParam1);
@@ -181,7 +201,10 @@ int32_t TActionListObj::AddAction(int32_t ATypeIndex, std::string AParam1, std::
     }
   }
   rec.OptionBits = OptionsTextToBits(AOptions);
+  if (FNumberBoundExceeded) return -1;
+  IntListBudget();  // the count of the actions before this one, when they changed meanwhile
   Actions.push_back(std::move(rec));
+  FIntListValues += FPendingValues;
   ++FIntListActions;
   return ActionCount() - 1;
 }

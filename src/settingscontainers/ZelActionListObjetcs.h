@@ -106,9 +106,15 @@ struct TActionListActionRecord {
 using TActionListActionRecordArr = std::vector<TActionListActionRecord>;
 
 // The number lists of one action list (scopes and number-list parameters of all its
-// actions together) hold at most this many numbers; ranges beyond it are left out like
-// unreadable items, so that a short text cannot make millions of numbers.
+// actions together) hold at most this many numbers, so that a short text cannot make
+// millions of them. A text that asks for more is refused whole (ParseText fails), and an
+// action that would take its list over the bound is not added: no list is ever run with
+// numbers silently left out.
 constexpr int64_t ActionListMaxIntListValues = 1000000;
+// Every list within the bound is read whole: no range or list of it meets the limits of
+// ParseIntList.
+static_assert(ActionListMaxIntListValues <= ParseIntListMaxRange &&
+              ActionListMaxIntListValues <= ParseIntListMaxValues);
 
 class TActionListObj {
  public:
@@ -124,7 +130,13 @@ class TActionListObj {
   int32_t AddGroup(int32_t ACaptionText, int32_t AStyle);
   int32_t AddType(const TActionListActionTypeRecord& AType);
 
+  // False, with no action, also when the text's number lists ask for more than
+  // ActionListMaxIntListValues numbers together (NumberBoundExceeded tells).
   bool ParseText(std::string_view AText, bool AUnescape);
+  // ParseText for the list editor, which shows and writes back the texts as they stand:
+  // the actions get every text, integer and number, but no number lists, so that no list
+  // is refused (or lost in the editor) for its numbers.
+  bool ParseTextForms(std::string_view AText, bool AUnescape);
   int32_t AddActionFromTokens(const TStrArray& ATokens);
   int32_t AddAction(int32_t ATypeIndex, std::string AParam1, std::string AParam2,
                     const std::string& AScope, const std::string& AOptions);
@@ -155,16 +167,25 @@ class TActionListObj {
   // True when the text form leaves out parameter 1 of this type because it is
   // the first choice (parameter 2 then takes its place).
   bool FirstChoiceOmitted(int32_t ATypeIndex, const std::string& AParam1) const;
+  // The last ParseText or AddAction was refused: its number lists asked for more numbers
+  // than the list may hold.
+  bool NumberBoundExceeded() const { return FNumberBoundExceeded; }
 
  private:
   void ReadScopePart(const std::string& APart, size_t AEntry, TActionListActionRecord& ARec);
   void SetTypedValue(int32_t AKind, const std::string& AText, int32_t& AInt, double& AFloat,
                      TIntArray& AList);
+  // Reads a number list of the action being added, within the bound of the whole list; one
+  // that would take the list over it is left empty and marks the action refused.
+  void ReadNumberList(const std::string& AText, TIntArray& AList);
   // The numbers the lists of Actions may still take; counted again whenever Actions has
   // changed in length behind the model's back.
   int64_t IntListBudget();
   int64_t FIntListValues = 0;
   size_t FIntListActions = 0;
+  int64_t FPendingValues = 0;  // numbers of the action being added
+  bool FNumberBoundExceeded = false;
+  bool FTextsOnly = false;  // ParseTextForms: no number lists are read
 };
 
 // Unescapes one token of the text form: "\r" and "\n" become CR and LF, "\\r"

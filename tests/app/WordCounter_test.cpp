@@ -15,6 +15,7 @@
 #include "SprResGlobal.h"
 #include "SprResProg.h"
 #include "ZelDocTXT.h"
+#include "Judges.h"
 
 namespace {
 
@@ -506,8 +507,7 @@ std::string MixedText(size_t Words, unsigned Seed) {
 }
 
 TEST_F(WordCounterTest, AgreesWithIndependentPythonCount) {
-  if (std::system("python3 -c 'import collections' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("python3:collections");
   const std::string text = MixedText(60000, 7);
   auto dir = std::filesystem::temp_directory_path() / ("lexavo_counter_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -773,7 +773,7 @@ std::string PythonLineWidths(const std::string& Text) {
 // above it: every line of the table is equally wide on screen, for the counter's own
 // table and for the table writer's.
 TEST_F(WordCounterTest, WideCharactersLineUpByDisplayWidth) {
-  if (std::system("python3 -c 'import unicodedata' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("python3:unicodedata");
   LoadLanguageStrings(10);
   TWordCounter wc;
   TCounterOptions o;

@@ -1,12 +1,12 @@
 #include "WordCreator.h"
 
+#include "CpuTime.h"
 #include "SprResGlobal.h"
 #include "SprResProg.h"
 #include "ZelBasic.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <random>
@@ -29,9 +29,6 @@ std::string Join(const std::vector<int32_t>& entries) {
 
 std::vector<std::string> Lines(const std::string& text) { return SplitMemoLines(text); }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The messages read the UI string table in English; draws are seeded so that a
 // failing run can be repeated.
@@ -487,14 +484,35 @@ TEST(WordCreatorWord, ImpossibleConfigurationsFailFast) {
       {"-5 A\n3 B\n2E C", "", 2, false, true, false},         // B has no share: total 0 after A
   };
   for (const auto& c : cases) {
-    TWordCreator wc;
-    wc.CreateSilbenFrequencyArray(c.List, false, "");
-    wc.CreateGlobalLesbarRegeln(c.Rules);
-    auto start = std::chrono::steady_clock::now();
     std::string w;
-    wc.CreateWord(c.Len, c.Readable, c.Allow, c.Once, w);
+    // Gives up about as soon as a fitting word is made, instead of drawing up to the bound
+    // of attempts: weighed against a creator made from scratch with the same rules that makes
+    // a word of the same length from a list that fits, as preparing the rules is part of
+    // both. Each runs often enough that drawing to the bound would take far more than the
+    // few milliseconds the measure lets pass in any case.
+    constexpr int kRuns = 50;
+    EXPECT_TRUE(CpuWithin(
+        20,
+        [&] {
+          for (int run = 0; run < kRuns; ++run) {
+            TWordCreator wc;
+            wc.CreateSilbenFrequencyArray(c.List, false, "");
+            wc.CreateGlobalLesbarRegeln(c.Rules);
+            wc.CreateWord(c.Len, c.Readable, c.Allow, c.Once, w);
+          }
+        },
+        [&] {
+          for (int run = 0; run < kRuns; ++run) {
+            TWordCreator fitting;
+            fitting.CreateSilbenFrequencyArray("5 x\n5 y\n5 z", false, "");
+            fitting.CreateGlobalLesbarRegeln(c.Rules);
+            std::string fits;
+            fitting.CreateWord(c.Len, c.Readable, true, false, fits);
+            EXPECT_EQ(fits.size(), size_t(c.Len));
+          }
+        }))
+        << c.List;
     EXPECT_EQ(w, kNul) << c.List;
-    EXPECT_LT(Seconds(start), 10.0) << c.List;  // gives up instead of drawing for ever
   }
 }
 
@@ -869,32 +887,38 @@ TEST(WordCreatorCommand, ArbitraryBytesAreHarmless) {
   std::mt19937 gen(99);
   const std::string alphabet = std::string("0123456789 BEMLRP$x-|>#AEKa\r\n\t\xC3\xA4\xFF\x80", 38) +
                                std::string(1, '\0');
-  auto start = std::chrono::steady_clock::now();
   int completed = 0;
-  for (int round = 0; round < 300; ++round) {
-    std::string list, rules;
-    const std::vector<std::string> specs = {"5", "12B", "3E", "7M", "2L2", "4R1", "9P2", "0", "-2"};
-    for (int line = 0; line < 12; ++line) {
-      list += gen() % 4 ? specs[gen() % specs.size()] + " " : std::string();
-      for (int i = 0; i < 1 + static_cast<int>(gen() % 4); ++i) list += alphabet[gen() % alphabet.size()];
-      list += "\n";
+  // About as dear as as many rounds over a plain list: nothing draws for ever.
+  EXPECT_TRUE(CpuWithin(20, [&] {
+    for (int round = 0; round < 300; ++round) {
+      std::string list, rules;
+      const std::vector<std::string> specs = {"5", "12B", "3E", "7M", "2L2", "4R1", "9P2", "0", "-2"};
+      for (int line = 0; line < 12; ++line) {
+        list += gen() % 4 ? specs[gen() % specs.size()] + " " : std::string();
+        for (int i = 0; i < 1 + static_cast<int>(gen() % 4); ++i) list += alphabet[gen() % alphabet.size()];
+        list += "\n";
+      }
+      for (int i = 0; i < 60; ++i) rules += alphabet[gen() % alphabet.size()];
+      TCreatorOptions o;
+      o.ReadabilityRules = rules;
+      o.ReadableWords = round % 2;
+      o.SyllableOncePerWord = round % 3 == 0;
+      o.Writing = round % 5;
+      o.UseLineBreakChar = true;
+      o.LineBreakChar = std::string(1, alphabet[gen() % alphabet.size()]);
+      TWordCreator wc;
+      auto res = wc.CreateWords(list, "", "1-5", "20", o);
+      for (const auto& m : res.Messages) EXPECT_FALSE(m.Entries.empty());
+      EXPECT_TRUE(res.Completed || !res.Messages.empty());
+      completed += res.Completed;
     }
-    for (int i = 0; i < 60; ++i) rules += alphabet[gen() % alphabet.size()];
-    TCreatorOptions o;
-    o.ReadabilityRules = rules;
-    o.ReadableWords = round % 2;
-    o.SyllableOncePerWord = round % 3 == 0;
-    o.Writing = round % 5;
-    o.UseLineBreakChar = true;
-    o.LineBreakChar = std::string(1, alphabet[gen() % alphabet.size()]);
-    TWordCreator wc;
-    auto res = wc.CreateWords(list, "", "1-5", "20", o);
-    for (const auto& m : res.Messages) EXPECT_FALSE(m.Entries.empty());
-    EXPECT_TRUE(res.Completed || !res.Messages.empty());
-    completed += res.Completed;
-  }
+  }, [&] {
+    for (int round = 0; round < 300; ++round) {
+      TWordCreator wc;
+      wc.CreateWords("5 ab\n5 cd\n5 ef\n", "", "1-5", "20", TCreatorOptions());
+    }
+  }));
   EXPECT_GT(completed, 30);
-  EXPECT_LT(Seconds(start), 10.0);
 }
 
 TEST(WordCreatorCommand, OptionsFromSettingsReadTheCreatorItems) {

@@ -29,7 +29,6 @@
 #include "CpuBudget.h"
 #include "Judges.h"
 #include "QNLProgObj.h"
-#include "RunCommand.h"
 #include "SelfExe.h"
 #include "u_prog.h"
 
@@ -145,11 +144,12 @@ TEST(OutOfMemory, LoadingAndLayoutThatRunOutOfMemoryLeaveTheProgramRunning) {
     for (const auto& [budget, refused] : {std::pair{300, 1}, std::pair{1000, 0}}) {
         const std::string cmd = "env LEXAVO_MEMORY_CHILD=4 LEXAVO_MEMORY_BUDGET_MB=" + std::to_string(budget) +
                                 " LEXAVO_MEMORY_EXPECT_REFUSAL=" + std::to_string(refused) +
-                                " QT_QPA_PLATFORM=offscreen timeout 120 '" + SelfExe() +
+                                " QT_QPA_PLATFORM=offscreen '" + SelfExe() +
                                 "' --gtest_filter=OutOfMemory.InnerLoadAndResize 2>&1";
-        std::string out;
-        const int rc = RunCommand(cmd, &out);
-        EXPECT_EQ(rc, 0) << out;
+        // A budget of CPU time, not of time on the clock: a busy machine only makes it wait.
+        const TChildRun run = RunWithCpuBudget(cmd, 300);
+        const std::string& out = run.Output;
+        EXPECT_TRUE(run.Exited(0)) << run.Describe() << "\n" << out;
         EXPECT_NE(out.find("LEXAVO-MEMORY-CHILD-DONE"), std::string::npos) << out;
         EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
     }

@@ -41,6 +41,7 @@
 #include "ZelTextFiles.h"
 #include "u_prog.h"
 #include "WhenModal.h"
+#include "Judges.h"
 
 namespace fs = std::filesystem;
 
@@ -55,8 +56,6 @@ void WriteAll(const fs::path& p, const std::string& s) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << s;
 }
-
-bool HavePython() { return std::system("python3 -c 'import sys' >/dev/null 2>&1") == 0; }
 
 // Runs a python snippet with the file as argument; returns its standard output.
 std::string Python(const std::string& Code, const fs::path& File) {
@@ -409,8 +408,7 @@ TEST_F(MainWindowTest, LanguageSwitchKeepsTheListLanguages) {
 // Qt's own dialogs speak the chosen language: standard buttons and the file dialog's texts
 // switch with the language of the settings window, and back to English.
 TEST_F(MainWindowTest, QtDialogsFollowTheLanguage) {
-    if (!QFile::exists(QStringLiteral("/usr/share/qt6/translations/qtbase_de.qm")))
-        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    REQUIRE_JUDGE("qt6-translations-l10n");
     auto w = MakeWindow();
     auto cancelText = [] {
         QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
@@ -495,7 +493,7 @@ TEST_F(MainWindowTest, ScreenshotOfBothTabs) {
 
 // Each export route writes a file that an outside reader accepts with the same content.
 TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
-    if (!HavePython()) GTEST_SKIP() << "python3 missing";
+    REQUIRE_JUDGE("python3");
     auto w = MakeWindow();
     w->pc->setCurrentWidget(w->tab_counter);
     w->m_counter_in->SetText("Anna <&> Bob");

@@ -43,6 +43,7 @@
 #include "ZelInfoDialogObj.h"
 #include "u_prog.h"
 #include "TableInk.h"
+#include "Judges.h"
 
 namespace fs = std::filesystem;
 
@@ -69,17 +70,16 @@ std::vector<std::string> ChildrenOutsideParents(QWidget* Root) {
 }
 
 // Runs the inner test Filter of this binary in a fresh X server of the given screen size
-// ("1280x900x24"), the environment assignments Env set, and expects it to pass. Label
-// names the case in a failure.
-void ExpectInnerRunPasses(const std::string& Env, const char* Screen, int TimeoutSeconds, const char* Filter,
+// ("1280x900x24"), the environment assignments Env set, and expects it to pass. Each of
+// its processes may use CpuSeconds of CPU, however long a busy machine makes it wait.
+// Label names the case in a failure.
+void ExpectInnerRunPasses(const std::string& Env, const char* Screen, int CpuSeconds, const char* Filter,
                           const std::string& Label) {
-    const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + Env + " timeout " +
-                            std::to_string(TimeoutSeconds) + " xvfb-run -a -s '-screen 0 " + Screen + "' '" +
-                            SelfExe() + "' --gtest_filter=RealXServer." + Filter + " 2>&1";
-    std::string out;
-    const int rc = RunCommand(cmd, &out);
-    EXPECT_EQ(rc, 0) << Label << "\n" << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << Label << "\n" << out;
+    const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + Env + " xvfb-run -a -s '-screen 0 " +
+                            Screen + "' '" + SelfExe() + "' --gtest_filter=RealXServer." + Filter + " 2>&1";
+    const TChildRun run = RunWithCpuBudget(cmd, CpuSeconds);
+    EXPECT_TRUE(run.Exited(0)) << Label << ": " << run.Describe() << "\n" << run.Output;
+    EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Label << "\n" << run.Output;
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ TEST(RealXServer, InnerWindowsFitAndNothingIsCut) {
 
 TEST(RealXServer, EnglishAndArabicAtScaleOneAndTwo) {
     if (std::getenv("LEXAVO_XVFB_LANG")) GTEST_SKIP() << "inner run";
-    if (RunCommand("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    REQUIRE_JUDGE("xvfb-run");
     const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
     const fs::path shots = fs::current_path() / "xvfb_screenshots";
     fs::create_directories(shots);
@@ -301,7 +301,7 @@ TEST(RealXServer, InnerResetFontChooserAndWaitCursor) {
 
 TEST(RealXServer, ResetFontChooserAndWaitCursor) {
     if (std::getenv("LEXAVO_XVFB_LANG") || std::getenv("LEXAVO_XVFB_MEMO")) GTEST_SKIP() << "inner run";
-    if (RunCommand("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    REQUIRE_JUDGE("xvfb-run");
     const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
     const fs::path shots = fs::current_path() / "xvfb_screenshots";
     fs::create_directories(shots);
@@ -491,7 +491,7 @@ TEST(RealXServer, InnerDialogsCaptionsAndRightToLeftMarkup) {
 
 TEST(RealXServer, DialogsCaptionsAndMarkupInFourLanguages) {
     if (std::getenv("LEXAVO_XVFB_DIALOGS_LANG") || std::getenv("LEXAVO_XVFB_LANG")) GTEST_SKIP() << "inner run";
-    if (RunCommand("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    REQUIRE_JUDGE("xvfb-run");
     const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
     const fs::path shots = fs::current_path() / "xvfb_screenshots";
     fs::create_directories(shots);

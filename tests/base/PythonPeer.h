@@ -1,5 +1,5 @@
 // Runs a Python script as a judge of our output: the script reads the input text on stdin
-// and writes its answer on stdout. Tests skip when python3 is missing.
+// and writes its answer on stdout. Tests ask for the judge python3 first (Judges.h).
 #pragma once
 
 #include <unistd.h>

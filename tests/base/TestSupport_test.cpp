@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -83,6 +84,20 @@ void RunNeedingXmllint(bool Present, const char* Required, ::testing::TestPartRe
   }
 }
 
+// The test sources: path and text.
+std::vector<std::pair<std::string, std::string>> TestSources() {
+  std::vector<std::pair<std::string, std::string>> Sources;
+  for (const auto& E : fs::recursive_directory_iterator(LEXAVO_SOURCE_DIR "/tests")) {
+    const std::string Ext = E.path().extension().string();
+    if ((Ext != ".cpp" && Ext != ".h") || E.path().string().find("/tests/fixtures/") != std::string::npos) continue;
+    std::ifstream In(E.path());
+    std::stringstream S;
+    S << In.rdbuf();
+    Sources.emplace_back(E.path().string(), S.str());
+  }
+  return Sources;
+}
+
 }  // namespace
 
 TEST(TestJudges, AMissingJudgeSkipsUnlessTheJudgesWereAskedFor) {
@@ -132,7 +147,8 @@ TEST(TestJudges, APartThatNeedsAMissingJudgeFailsOnlyWhenTheJudgesWereAskedFor) 
   }
 }
 
-// The table's packages are the ones the test command installs.
+// Every judge a test names is in the table, and the table's packages are the ones the
+// test command installs.
 TEST(TestJudges, EveryJudgeIsInstalledByTheTestCommand) {
   std::ifstream SetupFile(LEXAVO_SOURCE_DIR "/tools/setup.sh");
   std::stringstream Setup;
@@ -146,6 +162,62 @@ TEST(TestJudges, EveryJudgeIsInstalledByTheTestCommand) {
   for (const TJudge& J : JudgeTable())
     EXPECT_TRUE(Packages.count(J.Package) || J.Package == "coreutils")  // coreutils: always there
         << J.Name << " comes with " << J.Package << ", which tools/setup.sh does not install";
+
+  const std::regex Use(R"re((REQUIRE_JUDGE|JudgeAtHand)\("([^"]+)"\))re");
+  std::set<std::string> Named;
+  for (const auto& [Path, Source] : TestSources()) {
+    if (Path.find("/tests/common/") != std::string::npos || Path.find("TestSupport_test") != std::string::npos)
+      continue;
+    for (std::sregex_iterator It(Source.begin(), Source.end(), Use), End; It != End; ++It) Named.insert((*It)[2]);
+  }
+  EXPECT_GT(Named.size(), 10u);
+  const std::string Py = PythonJudge();
+  for (const std::string& N : Named) {
+    if (FindJudge(N)) continue;
+    // Other modules must be python3's own: they import without the site's packages.
+    EXPECT_EQ(N.rfind("python3:", 0), 0u) << N << " is no judge of the table in tests/common/Judges.h";
+    if (N.rfind("python3:", 0) == 0 && !Py.empty()) {
+      EXPECT_EQ(RunCommand(Py + " -S -c 'import " + N.substr(8) + "' >/dev/null 2>&1"), 0)
+          << N << " is no module of python3 itself: it needs an entry with its package in tests/common/Judges.h";
+    }
+  }
+}
+
+// A test that needs a judge asks for it through REQUIRE_JUDGE or JudgeAtHand, never by a
+// check of its own that skips.
+TEST(TestJudges, NoTestSkipsForAMissingJudgeOnItsOwn) {
+  const std::regex Check(R"(HaveProgram|CommandOnPath|PythonHasModule|Python\(\)\.empty|python_peer::Available|)"
+                         R"(HaveTool|command -v|-c 'import|QFile::exists)");
+  for (const auto& [Path, Text] : TestSources()) {
+    if (Path.find("/tests/common/") != std::string::npos || Path.find("TestSupport_test") != std::string::npos)
+      continue;
+    std::stringstream Lines(Text);
+    std::string Previous, Line;
+    for (int No = 1; std::getline(Lines, Line); ++No, Previous = Line)
+      if (Line.find("GTEST_SKIP") != std::string::npos && std::regex_search(Previous + Line, Check))
+        ADD_FAILURE() << Path << ":" << No << " skips for a missing judge by itself: use REQUIRE_JUDGE\n" << Line;
+  }
+}
+
+// The tests that run LibreOffice hold ctest's lock "soffice", which CMakeLists.txt gives
+// to the tests whose names hold "LibreOffice".
+TEST(TestJudges, TestsThatRunLibreOfficeShareIt) {
+  const std::regex Test(R"(\nTEST(_F)?\((\w+),\s*(\w+)\))");
+  int Found = 0;
+  for (const auto& [Path, Text] : TestSources()) {
+    std::vector<std::pair<size_t, std::string>> Starts;
+    for (std::sregex_iterator It(Text.begin(), Text.end(), Test), End; It != End; ++It)
+      Starts.emplace_back(size_t(It->position()), (*It)[2].str() + "." + (*It)[3].str());
+    for (size_t I = 0; I < Starts.size(); ++I) {
+      const size_t To = I + 1 < Starts.size() ? Starts[I + 1].first : Text.size();
+      if (Text.substr(Starts[I].first, To - Starts[I].first).find("REQUIRE_JUDGE(\"soffice\")") == std::string::npos)
+        continue;
+      ++Found;
+      EXPECT_NE(Starts[I].second.find("LibreOffice"), std::string::npos)
+          << Starts[I].second << " (" << Path << ") runs soffice: its name must hold \"LibreOffice\"";
+    }
+  }
+  EXPECT_GT(Found, 5);
 }
 
 namespace {

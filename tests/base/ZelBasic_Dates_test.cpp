@@ -5,6 +5,7 @@
 
 #include "PythonPeer.h"
 #include "ZelBasic.h"
+#include "Judges.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST(Durations, HMS) {
 // Random date-times against Python's datetime: the serial (days since 1899-12-30), the stamp
 // and the stamp read back.
 TEST(Dates, AgreeWithPythonDatetime) {
-  if (!python_peer::Available()) GTEST_SKIP() << "no python3";
+  REQUIRE_JUDGE("python3");
   std::mt19937 rng(105);
   std::ostringstream input, ours;
   ours.precision(17);
@@ -215,7 +216,7 @@ TEST(Dates, AgreeWithPythonDatetime) {
 
 // Random durations against Python's timedelta, for fixed and free patterns.
 TEST(Durations, AgreeWithPythonTimedelta) {
-  if (!python_peer::Available()) GTEST_SKIP() << "no python3";
+  REQUIRE_JUDGE("python3");
   std::mt19937_64 rng(1105);
   const char* patterns[] = {"hh:mm:ss", "h:mm:ss", "mm:ss", "m:ss", "H:mm:ss", "H:Mm:ss",
                             "h:mm",     "s",       "m",     "mm:ss:vvv", "D:hh:mm:ss.vvv",

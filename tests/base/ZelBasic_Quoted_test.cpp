@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "ZelBasic.h"
+#include "Judges.h"
 
 using namespace std::string_literals;
 
@@ -195,8 +196,7 @@ void WriteFile(const std::filesystem::path& p, const std::string& s) {
 // A standard CSV writer (python3's csv module) and our reader agree, and the
 // standard reader reads what our writer wrote.
 TEST(ZelBasicQuoted, AgreesWithPythonCsvModule) {
-  if (std::system("python3 -c 'import csv' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("python3:csv");
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("zelbasic_csv_" + std::to_string(getpid()));
   fs::create_directories(dir);

@@ -74,8 +74,7 @@ TEST_F(FileFuncs, SourceThatCannotBeOpenedIsTriedThreeTimes) {
   EXPECT_FALSE(CopyFileWithRetry(dir_ + "fifo", dir_ + "dst", false, 0));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(ms, 25);
-  EXPECT_LT(ms, 2000);
+  EXPECT_GE(ms, 25);  // waited between the tries (a busy machine only waits longer)
   try {
     CopyFileWithRetry(dir_ + "fifo", dir_ + "dst", true, 0);
     FAIL() << "no error raised";

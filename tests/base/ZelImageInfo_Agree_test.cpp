@@ -1,6 +1,7 @@
 // Images made by outside tools (ImageMagick, cjxl, Python's PIL) and the
 // committed sample images: our sizes and colour depths must agree with what
-// an independent reader says of each file. Tests skip when a tool is missing.
+// an independent reader says of each file. A missing tool skips the test (fails it when
+// the test command installed the judges).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ImageTestFiles.h"
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelImageInfo.h"
 
@@ -149,8 +151,9 @@ std::map<std::string, TJudged> Identify(const TMagick& m, const std::vector<std:
 }  // namespace
 
 TEST(ZelImageInfoAgree, WithImageMagick) {
+  REQUIRE_JUDGE("identify");
+  REQUIRE_JUDGE("convert");
   const TMagick m = FindMagick();
-  if (!m.ok()) GTEST_SKIP() << "ImageMagick not installed";
   TTempDir d;
   const std::vector<std::string> exts = {"png", "jpg", "bmp", "tga", "psd", "webp", "ppm",
                                          "pgm", "pam", "tif", "ico", "jp2"};
@@ -208,8 +211,11 @@ TEST(ZelImageInfoAgree, WithImageMagick) {
 // JPEG XL images made by cjxl agree with jxlinfo, including the bits of the
 // alpha channel, which may differ from the colour's.
 TEST(ZelImageInfoAgree, JpegXlWithJxlinfo) {
+  REQUIRE_JUDGE("cjxl");
+  REQUIRE_JUDGE("jxlinfo");
+  REQUIRE_JUDGE("identify");
+  REQUIRE_JUDGE("convert");
   const TMagick m = FindMagick();
-  if (!CommandOnPath("cjxl") || !CommandOnPath("jxlinfo") || !m.ok()) GTEST_SKIP() << "cjxl, jxlinfo or ImageMagick missing";
   TTempDir d;
   struct TCase { const char* name; const char* args; const char* cjxl; };
   const TCase cases[] = {
@@ -282,10 +288,8 @@ TEST(ZelImageInfoAgree, JpegXlWithJxlinfo) {
 // installed and always with PIL's own reading of the file; depths agree with
 // the mode PIL reads back (which follows the stored layout).
 TEST(ZelImageInfoAgree, WithPythonPil) {
-  const char* py = "/usr/bin/python3";
-  if (::access(py, X_OK) != 0 ||
-      std::system((std::string(py) + " -c 'import PIL.Image' >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "Python's PIL not installed";
+  REQUIRE_JUDGE("python3:PIL");
+  const std::string py = PythonJudge();
   TTempDir d;
   const std::string script = d.Write("make.py", R"PY(
 import sys, os
@@ -362,7 +366,7 @@ for ext, mode, w, h in cases:
   }
   ASSERT_GT(pil.size(), 20u) << "PIL wrote too few images";
   std::map<std::string, TJudged> id;
-  if (m.ok()) id = Identify(m, paths);
+  if (JudgeAtHand("identify") && m.ok()) id = Identify(m, paths);
   for (size_t k = 0; k < pil.size(); ++k) {
     const auto it = id.find(pil[k].name);
     if (it == id.end()) {  // no identify, or it does not read this format

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "PythonPeer.h"
+#include "Judges.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST(BigNumber, ArithmeticAndNormalize) {
 
 // Random 200-digit numbers against Python's int().
 TEST(ConvertNumberBase, AgreesWithPythonOnLongNumbers) {
-  if (!python_peer::Available()) GTEST_SKIP() << "no python3";
+  REQUIRE_JUDGE("python3");
   const std::string alphabet =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   std::mt19937 rng(200);

@@ -1,6 +1,7 @@
 #include "ZelQuoteObj.h"
 
 #include "PlatformFiles.h"
+#include "Judges.h"
 #include "RunCommand.h"
 
 #include <gtest/gtest.h>
@@ -148,8 +149,7 @@ std::string HexRows(const TStrArray2D& Table) {
 }
 
 TEST(QuoteObj, PythonCsvReadsTablesBack) {
-  if (std::system((PythonPath() + " -c 'import csv' >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "no python3";
+  REQUIRE_JUDGE("python3:csv");
   const TStrArray2D table = {
       {"plain", "with,comma", "with;semicolon", "with\ttab"},
       {"with|pipe", "say \"hi\"", "line\r\nbreak", "lone\nlf"},

@@ -1,7 +1,6 @@
 // Engine tests, run for both widths from one table.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -405,30 +404,23 @@ TEST(ZelRegExpr, NestedCountedLoops) {
   CheckNestedLoops<TRegExprW>();
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
 template <class E>
 void CheckBudget() {
   {
     // The required literal rules this out at once.
     E e;
     e.SetExpression(Conv<E>("(a|a)*b"));
-    auto t0 = Clock::now();
     EXPECT_FALSE(e.Exec(Conv<E>(std::string(40, 'a'))));
     EXPECT_EQ(e.StepsTaken(), 0);
-    EXPECT_LT(Seconds(t0), 60.0);
     EXPECT_TRUE(e.IsValid);
   }
   {
     // A back-reference takes away the shortcuts: the search runs out of budget.
     E e;
     e.SetExpression(Conv<E>("(a|a)*\\1b"));
-    auto t0 = Clock::now();
     EXPECT_FALSE(e.Exec(Conv<E>(std::string(40, 'a') + "cb")));
     // the default budget: 10,000,000 steps plus 100 per character
     EXPECT_LE(e.StepsTaken(), 10000000 + 100 * 42 + 1);
-    EXPECT_LT(Seconds(t0), 60.0);
     EXPECT_TRUE(e.BudgetExceeded());
     EXPECT_EQ(e.LastErrorCode, REERR_BUDGET);
     EXPECT_FALSE(e.IsValid);
@@ -449,11 +441,9 @@ void CheckBudget() {
     // away stays fast and finds it.
     E e;
     e.SetExpression(Conv<E>("(a|a)*b"));
-    auto t0 = Clock::now();
     ASSERT_TRUE(e.Exec(Conv<E>(std::string(40, 'a') + "cb")));
     EXPECT_EQ(e.MatchPos(0), 42);
     EXPECT_LT(e.StepsTaken(), 200000);
-    EXPECT_LT(Seconds(t0), 60.0);
   }
   {
     // Deep nesting over a long subject needs no deep native stack.

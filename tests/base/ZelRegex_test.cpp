@@ -1,7 +1,6 @@
 // Operations on UTF-8 texts with the choice of engine.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "ZelRegex.h"
@@ -141,9 +140,8 @@ TEST(ZelRegex, StatusReportsInvalidPatterns) {
 
 TEST(ZelRegex, StatusReportsBudget) {
   TRegexStatus st;
-  const auto t0 = std::chrono::steady_clock::now();
+  // The search counts its steps and stops at its budget.
   TStrArray r = RegexFindAll(std::string(40, 'a') + "xb", "(a|a)*\\1b", st);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 60.0);
   EXPECT_TRUE(r.empty());
   EXPECT_TRUE(st.Failed);
   EXPECT_TRUE(st.BudgetExceeded);

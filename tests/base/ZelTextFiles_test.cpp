@@ -653,8 +653,8 @@ TEST(Utf7, DecoderCases) {
 }
 
 TEST(Utf7, PythonReadsWhatWeWrite) {
-  const std::string py = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-  if (std::system((py + " -c 'import codecs' >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no python3";
+  REQUIRE_JUDGE("python3:codecs");
+  const std::string py = PythonJudge();
   const std::string text = "A+B \xE2\x98\xBA-x \\~ \xE6\x97\xA5\xE6\x9C\xAC-\xC3\xA9. end+";
   std::string enc = UTF7Encode(U16(text));
   std::string tmpl = GetTempFolder() + "lexavo_utf7_XXXXXX";

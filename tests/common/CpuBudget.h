@@ -36,9 +36,11 @@ struct TChildRun {
   }
 };
 
-// Runs Command with /bin/sh in a child whose processes may each use BudgetSeconds of CPU
-// (RLIMIT_CPU, inherited by what it starts), and waits for it.
-inline TChildRun RunWithCpuBudget(const std::string& Command, int BudgetSeconds) {
+// Forks a child whose processes may each use SoftSeconds of CPU (SIGXCPU; SIGKILL at
+// HardSeconds), runs Child in it with the writing end of a pipe, reads all the child
+// writes there and waits for it. Child ends the process itself (_exit or exec).
+template <class F>
+TChildRun ForkWithCpuLimit(rlim_t SoftSeconds, rlim_t HardSeconds, F&& Child) {
   TChildRun R;
   int Out[2];
   if (::pipe(Out) != 0) return R;
@@ -50,13 +52,9 @@ inline TChildRun RunWithCpuBudget(const std::string& Command, int BudgetSeconds)
   }
   if (Pid == 0) {
     ::close(Out[0]);
-    if (Out[1] != STDOUT_FILENO) {
-      ::dup2(Out[1], STDOUT_FILENO);
-      ::close(Out[1]);
-    }
-    const rlimit Limit{rlim_t(BudgetSeconds), rlim_t(BudgetSeconds) + 5};
+    const rlimit Limit{SoftSeconds, HardSeconds};
     ::setrlimit(RLIMIT_CPU, &Limit);
-    ::execl("/bin/sh", "sh", "-c", Command.c_str(), static_cast<char*>(nullptr));
+    Child(Out[1]);
     ::_exit(127);
   }
   ::close(Out[1]);
@@ -76,4 +74,16 @@ inline TChildRun RunWithCpuBudget(const std::string& Command, int BudgetSeconds)
   R.CpuSeconds = double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
                  double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) * 1e-6;
   return R;
+}
+
+// Runs Command with /bin/sh in a child whose processes may each use BudgetSeconds of CPU
+// (RLIMIT_CPU, inherited by what it starts), and waits for it.
+inline TChildRun RunWithCpuBudget(const std::string& Command, int BudgetSeconds) {
+  return ForkWithCpuLimit(rlim_t(BudgetSeconds), rlim_t(BudgetSeconds) + 5, [&](int Out) {
+    if (Out != STDOUT_FILENO) {
+      ::dup2(Out, STDOUT_FILENO);
+      ::close(Out);
+    }
+    ::execl("/bin/sh", "sh", "-c", Command.c_str(), static_cast<char*>(nullptr));
+  });
 }

@@ -24,6 +24,8 @@
 #include <string>
 #include <utility>
 
+#include "CpuBudget.h"
+
 // Thread: the calling thread alone (work that runs where it is called). Process: every
 // thread of the process, for work that hands pieces to threads of its own.
 enum class TCpuClock { Thread, Process };
@@ -111,20 +113,8 @@ struct TChildCost {
 };
 
 inline TChildCost ChildCost(const std::function<void()>& Work, double CpuLimitSeconds) {
-  TChildCost cost;
-  int out[2];
-  if (::pipe(out) != 0) return cost;
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return cost;
-  }
-  if (pid == 0) {
-    ::close(out[0]);
-    rlimit lim{};
-    lim.rlim_cur = lim.rlim_max = rlim_t(std::ceil(CpuLimitSeconds));
-    ::setrlimit(RLIMIT_CPU, &lim);
+  const rlim_t Limit = rlim_t(std::ceil(CpuLimitSeconds));
+  const TChildRun Run = ForkWithCpuLimit(Limit, Limit, [&](int Out) {
     // The peak is counted from here: the parent's pages the child shares are not its work,
     // and memory the parent freed (kept by the allocator) is given back first, so that the
     // work's own needs show.
@@ -135,21 +125,13 @@ inline TChildCost ChildCost(const std::function<void()>& Work, double CpuLimitSe
     const long peak = ProcStatusKB("VmHWM");
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, "%ld\n", (peak - before) * 1024);
-    if (n > 0 && ::write(out[1], buf, size_t(n)) != n) ::_exit(2);
+    if (n > 0 && ::write(Out, buf, size_t(n)) != n) ::_exit(2);
     ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buf[256];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-  ::close(out[0]);
-  int status = 0;
-  rusage ru{};
-  ::wait4(pid, &status, 0, &ru);
-  cost.CpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                    double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-  cost.Finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (cost.Finished) cost.GrewBytes = std::atof(text.c_str());
+  });
+  TChildCost cost;
+  cost.CpuSeconds = Run.CpuSeconds;
+  cost.Finished = Run.Exited(0);
+  if (cost.Finished) cost.GrewBytes = std::atof(Run.Output.c_str());
   else cost.CpuSeconds = std::max(cost.CpuSeconds, CpuLimitSeconds);
   return cost;
 }

@@ -47,7 +47,7 @@ inline const std::vector<TJudge>& JudgeTable() {
       {"python3:docx", "python3-docx", {}},
       {"python3:pandas", "python3-pandas", {}},
       {"python3:crcmod", "python3-crcmod", {}},
-      {"python3:Crypto", "python3-pycryptodome", {}},
+      {"python3:Cryptodome", "python3-pycryptodome", {}},
       {"python3:PIL", "python3-pil", {}},
       {"ffmpeg", "ffmpeg", {"ffmpeg"}},
       {"ffprobe", "ffmpeg", {"ffprobe"}},

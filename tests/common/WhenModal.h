@@ -1,6 +1,6 @@
 // Drives the next modal dialog of a GUI test: runs Action on it once it is visible. A
-// dialog that Action leaves open is closed after a few seconds (and the test fails), so a
-// failing test cannot hang the suite.
+// dialog that Action leaves open is closed after the test's patience (and the test fails),
+// so a failing test cannot hang the suite, while a busy machine has all the time it needs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include "Patience.h"
+
 inline void WhenModal(std::function<void(QWidget*)> Action) {
     auto* t = new QTimer;
     t->setInterval(5);
@@ -23,7 +25,7 @@ inline void WhenModal(std::function<void(QWidget*)> Action) {
         t->deleteLater();
         Action(w);
         QPointer<QWidget> still(w);
-        QTimer::singleShot(3000, [still] {
+        QTimer::singleShot(kPatienceMs, [still] {
             if (still && still->isVisible()) {
                 ADD_FAILURE() << "dialog left open";
                 if (auto* d = qobject_cast<QDialog*>(still.data())) d->done(-99);

@@ -13,9 +13,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
-#include <chrono>
 
 #include "AdvancedMemo.h"
+#include "CpuTime.h"
 #include "QStringPrinter.h"
 #include "TableInk.h"
 #include "MemoDocumentLayout.h"
@@ -460,21 +460,22 @@ TEST(AdvancedMemo, LineWithoutBlanksLaysOutAsFastAsWords) {
     TAdvancedMemo m;
     ShowWrapping(m, 300);
     auto layOut = [&m](const std::string& Text) {
-        const auto start = std::chrono::steady_clock::now();
-        m.SetText(Text);
-        m.document()->documentLayout()->blockBoundingRect(m.document()->firstBlock());
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = CpuSecondsOf([&] {
+            m.SetText(Text);
+            m.document()->documentLayout()->blockBoundingRect(m.document()->firstBlock());
+        });
         EXPECT_GT(m.document()->lineCount(), 1000);
         m.Clear();
         return seconds;
     };
-    // The fastest of three runs of each, taken in turns, so that a busy machine slows both.
+    // The CPU time of the cheapest of three runs of each, taken in turns.
     double lettersTime = 1e9, wordsTime = 1e9;
     for (int run = 0; run < 3; ++run) {
         wordsTime = std::min(wordsTime, layOut(words));
         lettersTime = std::min(lettersTime, layOut(letters));
     }
-    EXPECT_LT(lettersTime, 3 * wordsTime + 0.05) << "letters " << lettersTime << " s, words " << wordsTime << " s";
+    EXPECT_LT(lettersTime, 3 * wordsTime + 0.05) << "CPU time: letters " << lettersTime << " s, words " << wordsTime
+                                                  << " s";
 }
 
 namespace {

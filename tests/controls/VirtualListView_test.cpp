@@ -11,6 +11,7 @@
 #include "NumberFormatScope.h"
 #include "VirtualListViewCore.h"
 #include "ZelNumbers.h"
+#include "Judges.h"
 
 namespace {
 
@@ -850,7 +851,7 @@ TEST_F(VirtualListCore, PlainTextTableDividers) {
 }
 
 TEST_F(VirtualListCore, TabAndCommaTextsReadBackInPythonsCsvModule) {
-    if (!python_peer::Available()) GTEST_SKIP() << "python3 is not installed";
+    REQUIRE_JUDGE("python3");
     TNumberFormatScope nf('.', ",");
     L.SetColumnCaption(vlvColCustomStr, 0, "Na,me \"q\"");
     Add(1, "tab\there", 1, "comma, and \"quote\"");

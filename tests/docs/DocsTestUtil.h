@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Judges.h"
 #include "PlatformFiles.h"
 #include "RunCommand.h"
+#include "Soffice.h"
 
 namespace docstest {
 
@@ -87,16 +89,15 @@ inline std::string ShellQuote(const std::string& S);
 
 // Converts File with LibreOffice (headless) to the format Ext in its folder; returns the
 // converted file's contents, or "" when the conversion failed. Only for tests that first
-// checked HaveProgram("soffice").
+// asked for the judge soffice.
 inline std::string ConvertWithSoffice(const std::string& Folder, const std::string& File,
                                       const std::string& Ext) {
   // CSV: comma, double quote, UTF-8, and the cells as shown, so that number formats
   // (such as a percentage with two decimals) are judged too.
   const std::string Target =
       Ext == "csv" ? "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'" : Ext;
-  std::string Cmd = "cd " + ShellQuote(Folder) + " && HOME=" + ShellQuote(Folder) +
-                    " timeout 180 soffice --headless --convert-to " + Target + " " + ShellQuote(File) +
-                    " >/dev/null 2>&1";
+  std::string Cmd = "cd " + ShellQuote(Folder) + " && " + Soffice(Folder) + " --convert-to " + Target + " " +
+                    ShellQuote(File) + " >/dev/null 2>&1";
   if (RunCommand(Cmd) != 0) return "";
   std::string Base = File.substr(0, File.rfind('.'));
   std::ifstream In(Folder + "/" + Base + "." + Ext, std::ios::binary);

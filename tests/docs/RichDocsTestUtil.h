@@ -37,7 +37,7 @@ inline std::string ZipEntry(const std::string& Archive, const std::string& Name)
 
 // Every entry ending in ".xml" or ".rels" of the archive is well-formed for xmllint.
 inline void ExpectWellFormedParts(const std::string& Archive, const std::string& Folder) {
-  if (!HaveProgram("xmllint")) return;
+  if (!JudgeAtHand("xmllint")) return;
   int N = 0;
   for (const std::string& Name : ZipListing(Archive)) {
     bool Xml = Name.size() > 4 && (Name.substr(Name.size() - 4) == ".xml" || Name.substr(Name.size() - 5) == ".rels" ||

@@ -146,7 +146,7 @@ TEST(DocCSV, KeepResolvesToDefaults) {
 }
 
 TEST(DocCSV, ReadBackWithPythonCsv) {
-  if (Python().empty()) GTEST_SKIP() << "python3 not installed";
+  REQUIRE_JUDGE("python3");
   TStrArray2D Table = {
       {"item", "count", "percent"},
       {"a;b", "12", "12,34%"},

@@ -78,14 +78,14 @@ TEST(DocDIF, SaveWithoutBOM) {
 // asks; headless, the filter option "DIF:76" names UTF-8). Text cells come back quoted by
 // the CSV export and numbers unquoted, so the numeric values are seen as numbers.
 TEST(DocDIF, OpensInLibreOffice) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir Dir;
   TDocDIF D;
   D.SetData({{"item", "count"}, {"a,b", "12"}, {"q\"uote", "3"},
              {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "-0.5"}, {"007", "x"}});
   ASSERT_TRUE(D.SaveToFile(Dir.Path("t.dif")));
-  const std::string Cmd = "cd " + ShellQuote(Dir.Path()) + " && HOME=" + ShellQuote(Dir.Path()) +
-                          " timeout 300 soffice --headless --infilter=DIF:76 --convert-to "
+  const std::string Cmd = "cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
+                          " --infilter=DIF:76 --convert-to "
                           "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true' t.dif >/dev/null 2>&1";
   ASSERT_EQ(RunCommand(Cmd), 0);
   EXPECT_EQ(ReadFile(Dir.Path("t.csv")),

@@ -25,7 +25,7 @@ TEST(DocDOCX, PackageOfTwoParagraphs) {
   D.Page()->AddParagraph("def", -1);
   std::string Target = Dir.Path("two.docx");
   ASSERT_TRUE(D.SaveToFile(Target)) << D.ErrorText;
-  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("python3");
   TStrArray Want = {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
                     "word/_rels/document.xml.rels", "word/document.xml", "word/fontTable.xml",
                     "word/styles.xml"};
@@ -128,7 +128,7 @@ TEST(DocDOCX, HeaderAndFooter) {
 
   TTempDir Dir;
   ASSERT_TRUE(D.SaveToFile(Dir.Path("h.docx")));
-  if (Python().empty()) GTEST_SKIP();
+  REQUIRE_JUDGE("python3");
   TStrArray L = ZipListing(Dir.Path("h.docx"));
   ASSERT_FALSE(L.empty());
   EXPECT_EQ(L.back(), "word/header.xml");
@@ -232,7 +232,7 @@ TEST(DocDOCX, StyleIdsNeverRepeat) {
 // paragraph of a named style called "Heading1" as a heading. The numbered ID keeps the
 // named style's own look.
 TEST(DocDOCX, ClashingStyleNameKeepsItsLookInReaders) {
-  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  REQUIRE_JUDGE("python3:docx");
   TTempDir Dir;
   TDocDOCX D;
   TDocParagraphStyle* St = D.Styles()->GetItem(D.Styles()->AddStyle());
@@ -345,7 +345,7 @@ TEST(DocDOCX, EmbeddedContent) {
 // (not a character reference to CR, at which readers end the paragraph): python-docx reads
 // each paragraph whole, its lines joined by LF.
 TEST(DocDOCX, EveryLineBreakInAParagraphIsALineBreakElement) {
-  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  REQUIRE_JUDGE("python3:docx");
   TTempDir Dir;
   TDocDOCX D;
   D.Page()->AddParagraph("lone\rCR", -1);
@@ -369,7 +369,7 @@ TEST(DocDOCX, EveryLineBreakInAParagraphIsALineBreakElement) {
 // Every image the writer embeds has its registered content type, so that python-docx
 // opens the document and finds each image part.
 TEST(DocDOCX, EveryEmbeddedImageTypeIsDeclared) {
-  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  REQUIRE_JUDGE("python3:docx");
   TTempDir Dir;
   auto LE = [](uint32_t V, int N) {
     std::string R;
@@ -435,7 +435,7 @@ TEST(DocDOCX, SaveFailureKeepsOldFile) {
 }
 
 TEST(DocDOCX, CreatorOutputReadsBackInPythonDocx) {
-  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  REQUIRE_JUDGE("python3:docx");
   TTempDir Dir;
   TDocDOCX D;
   TStrArray Lines = CreatorLines();
@@ -463,23 +463,22 @@ TEST(DocDOCX, LargeDocumentStreamedIntoTheArchive) {
   const std::string Whole = D.GetDocument();
   ASSERT_GT(Whole.size(), 4u << 20);
   EXPECT_TRUE(ZipEntry(Target, "word/document.xml") == Whole);
-  if (!PythonHasModule("docx")) GTEST_SKIP() << "python3-docx not installed";
+  REQUIRE_JUDGE("python3:docx");
   TStrArray Got;
   ASSERT_TRUE(RunPythonLines(ReadDocx, Dir.Path(), Target, Got));
   EXPECT_EQ(Got, Lines);
 }
 
 TEST(DocDOCX, LibreOfficeConvertsToSameLines) {
-  std::string Office = HaveProgram("soffice") ? "soffice" : HaveProgram("libreoffice") ? "libreoffice" : "";
-  if (Office.empty()) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir Dir;
   TDocDOCX D;
   TStrArray Lines = CreatorLines();
   Lines.pop_back();
   for (const auto& L : Lines) D.Page()->AddParagraph(L, -1);
   ASSERT_TRUE(D.SaveToFile(Dir.Path("c.docx")));
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && HOME=" + ShellQuote(Dir.Path()) + " " + Office +
-                       " --headless --convert-to txt:Text c.docx >/dev/null 2>&1"),
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
+                       " --convert-to txt:Text c.docx >/dev/null 2>&1"),
             0);
   std::string Txt = ReadFile(Dir.Path("c.txt"));
   if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);

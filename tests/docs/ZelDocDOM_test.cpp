@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <sstream>
 
@@ -164,7 +163,9 @@ TEST(DocDOM, HTMLNamedReferencesAreHTML4s) {
       ASSERT_NE(HTMLEntityName(Cp), nullptr) << Name;
       EXPECT_EQ(std::string(HTMLEntityName(Cp)), Name);
     }
-    if (Cp >= 0x80) EXPECT_EQ(DOMDecodeEntities("&" + Name + ";"), "&" + Name + ";") << Name;
+    if (Cp >= 0x80) {
+      EXPECT_EQ(DOMDecodeEntities("&" + Name + ";"), "&" + Name + ";") << Name;
+    }
   }
   EXPECT_EQ(Count, 252);
   EXPECT_EQ(HTMLEntityName(0x2329), nullptr);
@@ -176,26 +177,40 @@ TEST(DocDOM, DeepNestingIsRefusedQuickly) {
   const int N = 1000000;
   S.reserve(N * 3);
   for (int I = 0; I < N; ++I) S += "<a>";
-  const auto T0 = std::chrono::steady_clock::now();
   TDocDOM D;
-  EXPECT_FALSE(D.ParseText(S));
-  EXPECT_EQ(D.Document()->Count(), 0);
-  // Within the limit, deep trees are walked without recursion.
-  D.MaxNestingDepth = N + 1;
-  S += "x";
-  for (int I = 0; I < N; ++I) S += "</a>";
-  ASSERT_TRUE(D.ParseText(S));
-  EXPECT_EQ(D.Document()->GetText(","), "x");
-  EXPECT_EQ(D.Document()->GetOuterXML().size(), S.size());
-  EXPECT_EQ(D.FindNodeByTagName("b"), nullptr);
-  EXPECT_EQ(D.FindNodeBySelector("a a a a b"), nullptr);
-  EXPECT_NE(D.FindNodeBySelector("a a a a"), nullptr);
-  // Many end tags that match nothing cost no walk up the tree.
-  std::string U(S.begin(), S.begin() + 3 * N);
-  for (int I = 0; I < N; ++I) U += "</b>";
-  ASSERT_TRUE(D.ParseText(U));
-  const double Secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-  EXPECT_LT(Secs, 30.0);
+  // Everything below costs about what the same work costs on a flat tree of as many
+  // elements: no step walks the depth.
+  std::string U;
+  const auto Deep = [&] {
+    EXPECT_FALSE(D.ParseText(S));
+    EXPECT_EQ(D.Document()->Count(), 0);
+    // Within the limit, deep trees are walked without recursion.
+    D.MaxNestingDepth = N + 1;
+    S += "x";
+    for (int I = 0; I < N; ++I) S += "</a>";
+    ASSERT_TRUE(D.ParseText(S));
+    EXPECT_EQ(D.Document()->GetText(","), "x");
+    EXPECT_EQ(D.Document()->GetOuterXML().size(), S.size());
+    EXPECT_EQ(D.FindNodeByTagName("b"), nullptr);
+    EXPECT_EQ(D.FindNodeBySelector("a a a a b"), nullptr);
+    EXPECT_NE(D.FindNodeBySelector("a a a a"), nullptr);
+    // Many end tags that match nothing cost no walk up the tree.
+    U.assign(S.begin(), S.begin() + 3 * N);
+    for (int I = 0; I < N; ++I) U += "</b>";
+    ASSERT_TRUE(D.ParseText(U));
+  };
+  std::string Flat;
+  for (int I = 0; I < N; ++I) Flat += "<a></a>";
+  const auto Wide = [&] {
+    TDocDOM F;
+    F.ParseText(Flat);
+    F.Document()->GetText(",");
+    F.Document()->GetOuterXML();
+    F.FindNodeByTagName("b");
+    F.FindNodeBySelector("a a a a b");
+    F.ParseText(Flat);
+  };
+  EXPECT_TRUE(CpuWithin(5, Deep, Wide));
 }
 
 // ------------------------------------------------------------------------------ selectors
@@ -281,11 +296,16 @@ TEST(DocDOMSelectors, LongChainsStayLinear) {
   std::string Sel;
   for (int I = 0; I < 60; ++I) Sel += "div ";
   Sel += "p";
-  const auto T0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(D.FindNodeBySelector(Sel), nullptr);
-  Sel = "span ~ div ~ div + div > div div";
-  EXPECT_EQ(D.FindNodeBySelector(Sel), nullptr);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count(), 20.0);
+  // Each step of the chain costs about a walk over the tree, as a selector of one step does.
+  EXPECT_TRUE(CpuWithin(
+      10,
+      [&] {
+        EXPECT_EQ(D.FindNodeBySelector(Sel), nullptr);
+        EXPECT_EQ(D.FindNodeBySelector("span ~ div ~ div + div > div div"), nullptr);
+      },
+      [&] {
+        for (int I = 0; I < 62; ++I) D.FindNodeBySelector("div p");
+      }));
 }
 
 TEST(DocDOMSelectors, RandomInputIsHandled) {

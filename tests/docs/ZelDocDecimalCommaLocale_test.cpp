@@ -34,8 +34,8 @@ TEST(DocDecimalCommaLocale, NumbersKeepTheirPoint) {
 
 // Python reads every length of the ODT's page layout and of the HTML page's body padding
 // as a number; LibreOffice lays the ODT out on the A5 page it asks for.
-TEST(DocDecimalCommaLocale, OutsideReadersTakeThePageAndPadding) {
-  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+TEST(DocDecimalCommaLocale, LibreOfficeAndOutsideReadersTakeThePageAndPadding) {
+  REQUIRE_JUDGE("python3");
   TTempDir Dir;
   {
     TDecimalCommaLocale Locale;
@@ -76,9 +76,10 @@ print('sizes ok')
 
   // LibreOffice's page: A5 is 419.5 x 595.3 points; a length it cannot read leaves its
   // default page (A4 or Letter).
-  if (!HaveProgram("soffice") || !HaveProgram("pdfinfo")) GTEST_SKIP() << "LibreOffice or pdfinfo not installed";
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && HOME=" + ShellQuote(Dir.Path()) +
-                       " timeout 300 soffice --headless --convert-to pdf odt.odt >/dev/null 2>&1"),
+  REQUIRE_JUDGE("soffice");
+  REQUIRE_JUDGE("pdfinfo");
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
+                       " --convert-to pdf odt.odt >/dev/null 2>&1"),
             0);
   std::string Info;
   RunCommand("pdfinfo " + ShellQuote(Dir.Path("odt.pdf")) + " 2>&1", &Info);

@@ -130,7 +130,7 @@ TEST(DocHTML, EncodingAndBOM) {
 // and Python, decoding the bytes by that name, gets back every character: the ones the
 // encoding lacks arrive as character references.
 TEST(DocHTML, DeclaredCharsetDecodesThePage) {
-  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("python3");
   const std::string Text = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 caf\xC3\xA9 \xCE\xA9 \xE2\x82\xAC "
                            "\xE4\xB8\xAD \xF0\x9F\x98\x80 don't";
   const struct {
@@ -241,7 +241,7 @@ TEST(DocHTML, SaveReportsFailureAndKeepsOldFile) {
 
 // The counter's table as the main window exports it, read back by Python's parser.
 TEST(DocHTML, CounterTableParsesWithPythonHTMLParser) {
-  if (!PythonHasModule("html.parser")) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("python3:html.parser");
   TTempDir Dir;
   TDocHTML H;
   H.DocumentTitle = "Lexavo";
@@ -307,7 +307,7 @@ std::string PageText(const TTempDir& Dir, const std::string& File, const std::st
 // Windows-1252 page cannot hold are marked and counted (any reference to one reads as a
 // character of Windows-1252).
 TEST(DocHTML, LineBreaksAndControlCharactersWithPythonHTMLParser) {
-  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("python3");
   TTempDir Dir;
   TDocHTML H;
   H.Encoding = 1252;
@@ -332,8 +332,8 @@ TEST(DocHTML, LineBreaksAndControlCharactersWithPythonHTMLParser) {
 // Text styles switched on and off in any order are written as elements that nest, which
 // xmllint reads without a complaint; every piece of text keeps its styles.
 TEST(DocHTML, TextStylesNestForXmllint) {
-  if (!HaveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
-  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("xmllint");
+  REQUIRE_JUDGE("python3");
   TTempDir Dir;
   TDocHTML H;
   TDocumentSection& S = *H.Page();
@@ -367,7 +367,7 @@ TEST(DocHTML, TextStylesNestForXmllint) {
 // hexadecimal number: LibreOffice reads decimal references from 128 to 255 as bytes of the
 // page's code page ("Stra&#223;e" in a Windows-1251 page shows a Cyrillic letter).
 TEST(DocHTML, ReferencesReadByLibreOffice) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir Dir;
   const std::string Text = "Stra\xC3\x9F" "e \xE2\x80\xA6 \xC5\x91 \xC3\xA9 \xE2\x82\xAC \xC2\xA9 \xE2\x84\xA2 \xE2\x86\x92 \xE4\xB8\xAD";
   const struct {
@@ -384,9 +384,9 @@ TEST(DocHTML, ReferencesReadByLibreOffice) {
     Files += " " + std::string(C.Name);
   }
   EXPECT_NE(ReadFile(Dir.Path("p1251.html")).find("Stra&szlig;e"), std::string::npos);
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && timeout 600 soffice -env:UserInstallation=file://" +
-                       Dir.Path("lo-profile") + " --headless --infilter='HTML (StarWriter)' --convert-to "
-                       "'txt:Text (encoded):UTF8' --outdir out" + Files + " >/dev/null 2>&1"),
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
+                       " --infilter='HTML (StarWriter)' --convert-to 'txt:Text (encoded):UTF8' --outdir out" + Files +
+                       " >/dev/null 2>&1"),
             0);
   for (const auto& C : Cases) {
     std::string Txt = ReadFile(Dir.Path("out/" + std::string(C.Name).substr(0, 5) + ".txt"));

@@ -40,7 +40,7 @@ TEST(DocODS, PackageLayout) {
   std::string Bytes = ReadFile(D.Path("t.ods"));
   EXPECT_EQ(Bytes.substr(30, 8), "mimetype");
   EXPECT_EQ(Bytes.substr(38, 46), "application/vnd.oasis.opendocument.spreadsheet");
-  if (HaveProgram("zipinfo")) {
+  if (JudgeAtHand("zipinfo")) {
     EXPECT_EQ(ZipNames(D.Path("t.ods")), "mimetype\ncontent.xml\nMETA-INF/manifest.xml\nsettings.xml\n");
     std::string Verbose;
     RunCommand("zipinfo " + ShellQuote(D.Path("t.ods")), &Verbose);
@@ -105,7 +105,7 @@ TEST(DocODS, WellFormedForHostileContent) {
   X.SheetName = Hostile;
   TTempDir D;
   ASSERT_TRUE(X.SaveToFile(D.Path("h.ods")));
-  if (!HaveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
+  REQUIRE_JUDGE("xmllint");
   for (const char* N : {"content.xml", "META-INF/manifest.xml", "settings.xml"}) {
     std::string P = Part(D.Path("h.ods"), N);
     ASSERT_FALSE(P.empty()) << N;
@@ -115,7 +115,7 @@ TEST(DocODS, WellFormedForHostileContent) {
 }
 
 TEST(DocODS, ReadBackWithOdfpy) {
-  if (!PythonHasModule("odf")) GTEST_SKIP() << "python3-odf not installed";
+  REQUIRE_JUDGE("python3:odf");
   TDocODSMinimal X;
   CounterTable(X);
   X.AddData({{"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "x", "n/a"}, {"tab\tand\nline\r\nend", "1", "2%"}});
@@ -182,7 +182,7 @@ TEST(DocODS, FailedZipStepKeepsOldFile) {
 }
 
 TEST(DocODS, OpensInLibreOffice) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TDocODSMinimal X;
   CounterTable(X);
   TTempDir D;
@@ -268,10 +268,10 @@ TEST(DocODS, RowsMadeApartReadBackByOutsideReaders) {
   std::string Whole;
   X.GetContentXML(Whole);
   EXPECT_TRUE(Part(D.Path("apart.ods"), "content.xml") == Whole);
-  if (HaveProgram("unzip")) {
+  if (JudgeAtHand("unzip")) {
     EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(D.Path("apart.ods")) + " >/dev/null 2>&1"), 0);
   }
-  if (!PythonHasModule("odf")) GTEST_SKIP() << "python3-odf not installed";
+  REQUIRE_JUDGE("python3:odf");
   std::string Out;
   ASSERT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; print(zipfile.ZipFile(sys.argv[1]).testzip())\n"
                                   "from odf.opendocument import load\nfrom odf.table import Table, TableRow, TableCell\n"

@@ -9,7 +9,7 @@ using namespace richdocstest;
 namespace {
 
 TEST(DocODT, PackageEntriesInOrder) {
-  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("python3");
   TTempDir Dir;
   TDocODT D;
   EXPECT_EQ(D.DocumentCreator.rfind("Quennel ODT Creator - ", 0), 0u);
@@ -226,7 +226,7 @@ TEST(DocODT, SaveFailureKeepsOldFile) {
 }
 
 TEST(DocODT, CreatorOutputReadsBackInPythonOdf) {
-  if (!PythonHasModule("odf")) GTEST_SKIP() << "python3-odf not installed";
+  REQUIRE_JUDGE("python3:odf");
   TTempDir Dir;
   TDocODT D;
   TStrArray Lines = CreatorLines();
@@ -240,16 +240,15 @@ TEST(DocODT, CreatorOutputReadsBackInPythonOdf) {
 }
 
 TEST(DocODT, LibreOfficeConvertsToSameLines) {
-  std::string Office = HaveProgram("soffice") ? "soffice" : HaveProgram("libreoffice") ? "libreoffice" : "";
-  if (Office.empty()) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir Dir;
   TDocODT D;
   TStrArray Lines = CreatorLines();
   Lines.pop_back();
   for (const auto& L : Lines) D.Page()->AddParagraph(L, -1);
   ASSERT_TRUE(D.SaveToFile(Dir.Path("c.odt")));
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && HOME=" + ShellQuote(Dir.Path()) + " " + Office +
-                       " --headless --convert-to txt:Text c.odt >/dev/null 2>&1"),
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
+                       " --convert-to txt:Text c.odt >/dev/null 2>&1"),
             0);
   std::string Txt = ReadFile(Dir.Path("c.txt"));
   if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);

@@ -42,8 +42,7 @@ void FillSheet(TSheet& X) {
 // (a format, with filter options when needed) into the folder "out".
 bool ConvertAll(const std::string& Folder, const std::vector<std::string>& Files,
                 const std::string& Target, const std::string& InFilter = "") {
-  std::string Cmd = "cd " + ShellQuote(Folder) + " && HOME=" + ShellQuote(Folder) +
-                    " timeout 600 soffice --headless";
+  std::string Cmd = "cd " + ShellQuote(Folder) + " && " + Soffice(Folder);
   if (!InFilter.empty()) Cmd += " --infilter=" + ShellQuote(InFilter);
   Cmd += " --convert-to " + ShellQuote(Target) + " --outdir out";
   for (const auto& F : Files) Cmd += " " + ShellQuote(F);
@@ -93,7 +92,7 @@ const TStrArray2D ShownTable = {
 }  // namespace
 
 TEST(OutsideReaders, SpreadsheetsCellByCellInLibreOffice) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir D;
   TDocXLSXMinimal X;
   FillSheet(X);
@@ -109,8 +108,8 @@ TEST(OutsideReaders, SpreadsheetsCellByCellInLibreOffice) {
 }
 
 TEST(OutsideReaders, ODSCellByCellInPandasAndOdfpy) {
-  const bool Pandas = PythonHasModule("pandas") && PythonHasModule("odf");
-  if (!Pandas) GTEST_SKIP() << "python3-pandas and python3-odf not installed";
+  REQUIRE_JUDGE("python3:pandas");
+  REQUIRE_JUDGE("python3:odf");
   TTempDir D;
   TDocODSMinimal O;
   FillSheet(O);
@@ -234,8 +233,8 @@ const char* const StructureScript =
 }  // namespace
 
 TEST(OutsideReaders, RichDocumentsAndCyrillicPageInLibreOffice) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
-  if (Python().empty()) GTEST_SKIP() << "python3 not available";
+  REQUIRE_JUDGE("soffice");
+  REQUIRE_JUDGE("python3");
   TTempDir D;
   ASSERT_TRUE(SaveRichDocument<TDocDOCX>(D.Path("rich_docx.docx")));
   ASSERT_TRUE(SaveRichDocument<TDocODT>(D.Path("rich_odt.odt")));

@@ -212,7 +212,7 @@ TEST(DocParagraphRun, PiecesMadeApartGiveTheSameDocumentPart) {
 
 // A run long enough to be made in many pieces opens in LibreOffice with all its lines.
 TEST(DocParagraphRun, LongRunOpensInLibreOffice) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir Dir;
   std::string Text;
   TStrArray Lines;
@@ -237,8 +237,8 @@ TEST(DocParagraphRun, LongRunOpensInLibreOffice) {
 // The creator's lines handed over as one run read back line for line in python-docx and
 // odfpy.
 TEST(DocParagraphRun, CreatorRunReadsBackInPythonReaders) {
-  const bool Docx = PythonHasModule("docx"), Odf = PythonHasModule("odf");
-  if (!Docx && !Odf) GTEST_SKIP() << "python3-docx and python3-odf not installed";
+  const bool Docx = JudgeAtHand("python3:docx"), Odf = JudgeAtHand("python3:odf");
+  if (!Docx && !Odf) REQUIRE_JUDGE("python3:docx");
   TTempDir Dir;
   TStrArray Lines = CreatorLines();
   std::string Text;

@@ -263,15 +263,14 @@ TEST(DocRTF, SaveReportsFailure) {
 }
 
 TEST(DocRTF, LibreOfficeConvertsToSameLines) {
-  std::string Office = HaveProgram("soffice") ? "soffice" : HaveProgram("libreoffice") ? "libreoffice" : "";
-  if (Office.empty()) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir Dir;
   TStrArray Lines = {"{braces} \\back\\", "caf\xC3\xA9", "emoji \xF0\x9F\x98\x80"};
   TDocRTF R;
   for (const auto& L : Lines) R.Page()->AddParagraph(L, -1);
   ASSERT_TRUE(R.SaveToFile(Dir.Path("c.rtf")));
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && HOME=" + ShellQuote(Dir.Path()) + " " +
-                       Office + " --headless --convert-to txt:Text c.rtf >/dev/null 2>&1"),
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
+                       " --convert-to txt:Text c.rtf >/dev/null 2>&1"),
             0);
   std::string Txt = ReadFile(Dir.Path("c.txt"));
   if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);

@@ -135,15 +135,29 @@ TEST(DocSheetRead, TruncatedAndDeepArchivesFailQuickly) {
   const std::string Bytes = ReadFile(D.Path("ok.xlsx"));
   ASSERT_TRUE(WriteFile(D.Path("cut.xlsx"), Bytes.substr(0, Bytes.size() / 2)));
   ASSERT_TRUE(WriteFile(D.Path("cut.ods"), Bytes.substr(0, Bytes.size() / 3)));
-  const auto T0 = std::chrono::steady_clock::now();
+  // The same markup flat, as wide as the deep one is deep.
+  std::string Flat;
+  while (Flat.size() < Deep.size()) Flat += "<a/>";
+  ASSERT_TRUE(WriteZip(D.Path("flat.xlsx"), {{"xl/worksheets/sheet1.xml", "<sheetData>" + Flat}}));
+  ASSERT_TRUE(WriteZip(D.Path("flat.ods"), {{"content.xml", Flat}}));
   TDocXLSXMinimal X;
   TDocODSMinimal O;
-  EXPECT_FALSE(X.LoadFromFile(D.Path("deep.xlsx")));
-  EXPECT_FALSE(O.LoadFromFile(D.Path("deep.ods")));
-  EXPECT_FALSE(X.LoadFromFile(D.Path("cut.xlsx")));
-  EXPECT_FALSE(X.ErrorText.empty());
-  EXPECT_FALSE(O.LoadFromFile(D.Path("cut.ods")));
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count(), 10.0);
+  // No dearer than reading the flat markup: the depth costs nothing more.
+  EXPECT_TRUE(CpuWithin(
+      5,
+      [&] {
+        EXPECT_FALSE(X.LoadFromFile(D.Path("deep.xlsx")));
+        EXPECT_FALSE(O.LoadFromFile(D.Path("deep.ods")));
+        EXPECT_FALSE(X.LoadFromFile(D.Path("cut.xlsx")));
+        EXPECT_FALSE(X.ErrorText.empty());
+        EXPECT_FALSE(O.LoadFromFile(D.Path("cut.ods")));
+      },
+      [&] {
+        TDocXLSXMinimal FX;
+        TDocODSMinimal FO;
+        FX.LoadFromFile(D.Path("flat.xlsx"));
+        FO.LoadFromFile(D.Path("flat.ods"));
+      }));
 }
 
 TEST(DocSheetRead, ODSMultiLineSpacedAndCoveredCells) {
@@ -241,9 +255,9 @@ TEST(DocSheetRead, OwnWritersReadBack) {
 }
 
 TEST(DocSheetRead, PythonWrittenTablesReadBack) {
-  const bool HaveXlsx = PythonHasModule("openpyxl");
-  const bool HaveOds = PythonHasModule("odf");
-  if (!HaveXlsx && !HaveOds) GTEST_SKIP() << "python3-openpyxl and python3-odf not installed";
+  const bool HaveXlsx = JudgeAtHand("python3:openpyxl");
+  const bool HaveOds = JudgeAtHand("python3:odf");
+  if (!HaveXlsx && !HaveOds) REQUIRE_JUDGE("python3:openpyxl");
   TTempDir D;
   std::string Rows = "rows=[";
   for (const auto& R : SampleTable) {
@@ -458,9 +472,8 @@ std::string CountsCSV() {
 // Converts files (names without blanks, separated by blanks) with LibreOffice (headless, a
 // profile of its own) into their folder.
 bool ConvertWithLibreOffice(const TTempDir& D, const std::string& Files, const std::string& Target) {
-  return RunCommand("cd " + ShellQuote(D.Path()) + " && timeout 600 soffice -env:UserInstallation=file://" +
-                    D.Path("lo-profile") + " --headless --convert-to " + Target + " " + Files +
-                    " >/dev/null 2>&1") == 0;
+  return RunCommand("cd " + ShellQuote(D.Path()) + " && " + Soffice(D.Path()) + " --convert-to " + Target + " " +
+                    Files + " >/dev/null 2>&1") == 0;
 }
 
 }  // namespace
@@ -471,9 +484,10 @@ bool ConvertWithLibreOffice(const TTempDir& D, const std::string& Files, const s
 // a row style and a column of formulas, written by openpyxl (both saved as ODS by
 // LibreOffice; formula cells read as the values LibreOffice computed).
 TEST(DocSheetRead, ODSSavedByLibreOfficeReadsAsPandasDoes) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
-  if (!PythonHasModule("pandas") || !PythonHasModule("odf") || !PythonHasModule("openpyxl"))
-    GTEST_SKIP() << "python3-pandas, python3-odf or python3-openpyxl not installed";
+  REQUIRE_JUDGE("soffice");
+  REQUIRE_JUDGE("python3:pandas");
+  REQUIRE_JUDGE("python3:odf");
+  REQUIRE_JUDGE("python3:openpyxl");
   TTempDir D;
   ASSERT_TRUE(WriteFile(D.Path("counts.csv"), CountsCSV()));
   WriteFile(D.Path("styled.py"),
@@ -505,8 +519,8 @@ TEST(DocSheetRead, ODSSavedByLibreOfficeReadsAsPandasDoes) {
 // The same table saved as XLSX by LibreOffice: the counts read as whole numbers and the
 // percentages as the plain decimals the cells hold, as openpyxl reads them.
 TEST(DocSheetRead, XLSXSavedByLibreOfficeReadsAsOpenpyxlDoes) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
-  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  REQUIRE_JUDGE("soffice");
+  REQUIRE_JUDGE("python3:openpyxl");
   TTempDir D;
   ASSERT_TRUE(WriteFile(D.Path("counts.csv"), CountsCSV()));
   ASSERT_TRUE(ConvertWithLibreOffice(D, "counts.csv", "xlsx"));
@@ -519,7 +533,7 @@ TEST(DocSheetRead, XLSXSavedByLibreOfficeReadsAsOpenpyxlDoes) {
 // openpyxl writes every formula with an empty cached value: it reads as its formula, as
 // openpyxl reads it; round numbers read in plain decimals.
 TEST(DocSheetRead, XLSXWithFormulasByOpenpyxl) {
-  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  REQUIRE_JUDGE("python3:openpyxl");
   TTempDir D;
   WriteFile(D.Path("make.py"),
             "import openpyxl, sys\nwb = openpyxl.Workbook()\nws = wb.active\n"
@@ -570,7 +584,8 @@ TEST(DocSheetRead, XLSXNumbersAsAGeneralCellShowsThem) {
 // A typed cell whose paragraph is empty shows its value: pandas writes a 0 so (value 0, an
 // empty paragraph), and the table reads as pandas reads the same file back.
 TEST(DocSheetRead, ODSTypedCellsWithEmptyParagraphsReadAsPandasDoes) {
-  if (!PythonHasModule("pandas") || !PythonHasModule("odf")) GTEST_SKIP() << "python3-pandas or python3-odf not installed";
+  REQUIRE_JUDGE("python3:pandas");
+  REQUIRE_JUDGE("python3:odf");
   TTempDir D;
   WriteFile(D.Path("w.py"),
             "import sys, pandas\n"
@@ -646,7 +661,7 @@ TEST(DocSheetRead, ODSCellsRepeatedZeroTimesStandOnceAsLibreOfficeReadsThem) {
   TDocODSMinimal O;
   ASSERT_TRUE(O.LoadFromFile(D.Path("r.ods"))) << O.ErrorText;
   EXPECT_EQ(O.GetData(), (TStrArray2D{{"a", "b", "c", "d", "e", "e", "f"}, {"g", "", "h", "", "", "", ""}}));
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   const std::string Csv = ConvertWithSoffice(D.Path(), "r.ods", "csv");
   ASSERT_FALSE(Csv.empty());
   TDocCSV Judge;
@@ -811,7 +826,7 @@ TChildCost LoadCost(const std::string& File, size_t Rows) {
 // LibreOffice's own ODS of 1,048,576 x 1 (a content part of about 200 MB) reads whole, as
 // the XLSX LibreOffice saves from the same table does, in no more than twice its memory.
 TEST(DocSheetRead, ODSOfTheLargestSheetSavedByLibreOfficeReads) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TTempDir D;
   std::string Csv;
   for (int I = 0; I < 1048576; ++I) Csv += std::to_string(I) + "\n";

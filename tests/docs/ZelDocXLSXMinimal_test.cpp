@@ -100,14 +100,14 @@ TEST(DocXLSX, EntryOrderAndWellFormedParts) {
   TStrArray Names = {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml",
                      "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/styles.xml",
                      "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels"};
-  if (HaveProgram("zipinfo")) {
+  if (JudgeAtHand("zipinfo")) {
     std::string Out;
     ASSERT_EQ(RunCommand("zipinfo -1 " + ShellQuote(D.Path("h.xlsx")), &Out), 0);
     std::string Expected;
     for (const auto& N : Names) Expected += N + "\n";
     EXPECT_EQ(Out, Expected);
   }
-  if (!HaveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
+  REQUIRE_JUDGE("xmllint");
   for (const auto& N : Names) {
     std::string P = Part(D.Path("h.xlsx"), N);
     ASSERT_FALSE(P.empty()) << N;
@@ -117,7 +117,7 @@ TEST(DocXLSX, EntryOrderAndWellFormedParts) {
 }
 
 TEST(DocXLSX, ReadBackWithOpenpyxl) {
-  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  REQUIRE_JUDGE("python3:openpyxl");
   TDocXLSXMinimal X;
   CounterTable(X);
   X.AddData({{"tab\tand\nline\r\nend", "-3", "0,5%"}, {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "x", "n/a"}});
@@ -190,7 +190,7 @@ TEST(DocXLSX, FailedZipStepKeepsOldFile) {
 }
 
 TEST(DocXLSX, OpensInLibreOffice) {
-  if (!HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice not installed";
+  REQUIRE_JUDGE("soffice");
   TDocXLSXMinimal X;
   CounterTable(X);
   TTempDir D;
@@ -212,7 +212,7 @@ TEST(DocXLSX, LargeSheetStreamedIntoTheArchive) {
   X.GetSheetXML(Whole);
   ASSERT_GT(Whole.size(), 4u << 20);
   EXPECT_TRUE(Part(D.Path("big.xlsx"), "xl/worksheets/sheet1.xml") == Whole);
-  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  REQUIRE_JUDGE("python3:openpyxl");
   std::string Out;
   ASSERT_EQ(RunCommand(Python() + " -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1], read_only=True).active; "
                                   "rows=list(ws.values); print(len(rows), rows[-1])' " +
@@ -234,10 +234,10 @@ TEST(DocXLSX, RowsMadeApartReadBackByOutsideReaders) {
   std::string Whole;
   X.GetSheetXML(Whole);
   EXPECT_TRUE(Part(D.Path("apart.xlsx"), "xl/worksheets/sheet1.xml") == Whole);
-  if (HaveProgram("unzip")) {
+  if (JudgeAtHand("unzip")) {
     EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(D.Path("apart.xlsx")) + " >/dev/null 2>&1"), 0);
   }
-  if (!PythonHasModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
+  REQUIRE_JUDGE("python3:openpyxl");
   std::string Out;
   ASSERT_EQ(RunCommand(Python() + " -c 'import zipfile,openpyxl,sys; print(zipfile.ZipFile(sys.argv[1]).testzip()); "
                                   "rows=list(openpyxl.load_workbook(sys.argv[1], read_only=True).active.values); "

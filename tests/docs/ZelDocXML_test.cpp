@@ -73,7 +73,7 @@ TEST(DocXML, TreeBuilding) {
 }
 
 TEST(DocXML, WellFormedForHostileContent) {
-  if (!HaveProgram("xmllint")) GTEST_SKIP() << "xmllint not installed";
+  REQUIRE_JUDGE("xmllint");
   TDocXML D("root");
   std::string Hostile = "<&'\"]]>";
   for (int B = 0; B < 256; ++B) Hostile += static_cast<char>(B);

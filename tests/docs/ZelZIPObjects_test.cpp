@@ -252,10 +252,10 @@ TEST(ZipArchiveWriter, LargeEntriesDeflatedInPiecesReadBack) {
   X.ExtractFile("random.bin", C);
   EXPECT_TRUE(C == Incompressible);
   EXPECT_LT(ReadFile(D.Path("big.zip")).size(), Big.size() / 3 + Incompressible.size() + 100000);
-  if (HaveProgram("unzip")) {
+  if (JudgeAtHand("unzip")) {
     EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(D.Path("big.zip")) + " >/dev/null 2>&1"), 0);
   }
-  if (PythonHasModule("zipfile")) {
+  if (JudgeAtHand("python3:zipfile")) {
     EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' " +
                          ShellQuote(D.Path("big.zip"))),
               0);
@@ -336,7 +336,7 @@ TEST(ZipDeflater, StreamMadeInPiecesReadsBackWhole) {
   EXPECT_TRUE(C == Expected);
   X.ExtractFile("empty.xml", C);
   EXPECT_EQ(C, "");
-  if (PythonHasModule("zipfile")) {
+  if (JudgeAtHand("python3:zipfile")) {
     EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
                                     "sys.exit(z.testzip() is not None or len(z.read(\"stream.xml\")) != int(sys.argv[2]))' " +
                          ShellQuote(D.Path("s.zip")) + " " + std::to_string(Expected.size())),
@@ -374,10 +374,10 @@ TEST(ZipArchiveWriter, Zip64RecordsReadBackByOutsideReaders) {
     EXPECT_TRUE(C == Big);
     X.ExtractFile("stored.bin", C);
     EXPECT_EQ(C, std::string(300, 'z'));
-    if (HaveProgram("unzip")) {
+    if (JudgeAtHand("unzip")) {
       EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(Path) + " >/dev/null 2>&1"), 0);
     }
-    if (PythonHasModule("zipfile")) {
+    if (JudgeAtHand("python3:zipfile")) {
       EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
                                       "sys.exit(z.testzip() is not None or z.read(\"small.xml\") != b\"<a/>\")' " +
                            ShellQuote(Path)),

@@ -23,6 +23,7 @@
 #include "ZelMediaInfoMatroska.h"
 #include "ZelMediaInfoOGG.h"
 #include "ZelMediaInfoRM.h"
+#include "Judges.h"
 
 namespace {
 
@@ -344,7 +345,8 @@ TEST(AudioFixtures, CutFlacWithoutLengthAgreesWithFfprobe) {
 }
 
 TEST(AudioFixtures, AgreeWithTheInstalledJudges) {
-  if (!CommandOnPath("python3")) GTEST_SKIP() << "python3 is not installed";
+  // Each judge speaks for a part of the files.
+  for (const char* Judge : {"python3", "mediainfo", "exiftool", "ffprobe"}) REQUIRE_JUDGE(Judge);
   std::ifstream f(kDir + "manifest.tsv");
   std::stringstream text;
   text << f.rdbuf();
@@ -366,5 +368,5 @@ TEST(AudioFixtures, AgreeWithTheInstalledJudges) {
       ++compared;
     }
   }
-  if (compared == 0) GTEST_SKIP() << "none of mediainfo, exiftool and ffprobe is installed";
+  EXPECT_GT(compared, 0) << "the judges said nothing";
 }

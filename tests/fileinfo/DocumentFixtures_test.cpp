@@ -11,6 +11,7 @@
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
 #include "ZelDocumentInfoPDF.h"
+#include "Judges.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST(DocumentFixtures, PDFsAsPdfinfoSaysInManifest) {
 }
 
 TEST(DocumentFixtures, PDFsAsPdfinfoSaysNow) {
-  if (RunCommand("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdfinfo is not installed";
+  REQUIRE_JUDGE("pdfinfo");
   for (const auto& [file, judges] : Manifest()) {
     if (!judges.count("pdfinfo")) continue;
     std::string out;

@@ -14,6 +14,7 @@
 #include "PlatformOpen.h"
 #include "ZelVolumeInfo.h"
 #include "MountTable.h"
+#include "Judges.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(AttributeInfo, RatingsFromTheDesktopsRatingAttribute) {
   const std::string probe = dir.Write("probe.jpg", "x");
   if (::setxattr(probe.c_str(), "user.lexavo.probe", "1", 1, 0) != 0)
     GTEST_SKIP() << "the test folder's file system takes no user attributes: " << std::strerror(errno);
-  if (::system("command -v setfattr >/dev/null 2>&1") != 0) GTEST_SKIP() << "setfattr (package attr) is not installed";
+  REQUIRE_JUDGE("setfattr");
   // Half stars as the desktop stores them, and the stars the shell's table gives.
   const std::pair<const char*, int32_t> table[] = {{"1", 1}, {"2", 1}, {"3", 2}, {"5", 3}, {"8", 4},
                                                    {"9", 5}, {"10", 5}, {"0", 0}, {"abc", 0}};
@@ -208,7 +209,7 @@ TEST_F(VolumeFixture, UserVolumesLeaveOutPseudoFileSystems) {
 }
 
 TEST(VolumeInfo, RealSystemAgreesWithFindmnt) {
-  if (::system("command -v findmnt >/dev/null 2>&1") != 0) GTEST_SKIP() << "findmnt is not installed";
+  REQUIRE_JUDGE("findmnt");
   const std::string cmd = "findmnt -n -o LABEL --target /";
   FILE* p = ::popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);

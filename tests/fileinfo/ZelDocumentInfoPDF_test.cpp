@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -251,10 +252,14 @@ TEST(DocumentInfoPDF, HostileXRefStreams) {
        " /Index [0 2147483647 5 2147483647] /DecodeParms << /Predictor 12 >> >>\nstream\n" + bomb +
        "\nendstream\nendobj\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
   TDocumentInfoPDF pdf;
-  const auto t0 = std::chrono::steady_clock::now();
-  Read(dir, d, pdf);
+  // No dearer than a few passes over what the stream inflates to: the rows the index
+  // asks for are not made up beyond the stream.
+  EXPECT_TRUE(CpuWithin(5, [&] { Read(dir, d, pdf); }, [&] {
+    std::string out(100u << 20, '\0');
+    uLongf n = out.size();
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bomb.data()), bomb.size());
+  }));
   EXPECT_LE(pdf.XRefTable().size(), 2u);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
 }
 
 TEST(DocumentInfoPDF, ObjectWithoutEndobjAndTail34) {
@@ -386,9 +391,12 @@ TEST(DocumentInfoPDF, NoStartxrefInLargeFileIsQuick) {
   d += std::string(50u << 20, 'x');
   d += "\nstartxref\n9\n%%EOF\n";  // points at a section with no keyword until the tail
   TDocumentInfoPDF pdf;
-  const auto t0 = std::chrono::steady_clock::now();
-  Read(dir, d, pdf);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+  // As dear as writing the file and a pass over it, not a search from every place.
+  EXPECT_TRUE(CpuWithin(5, [&] { Read(dir, d, pdf); }, [&] {
+    std::ifstream in(dir.Write("plain.pdf", d), std::ios::binary);
+    std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(back.find("trailer"), std::string::npos);
+  }));
   EXPECT_TRUE(pdf.XRefTable().empty());
 }
 
@@ -423,16 +431,19 @@ TEST(DocumentInfoPDF, ChainedSectionsAreReadInTimeProportionalToTheFile) {
   int sections = 0;
   const std::string d = ChainedSections(1u << 20, sections);
   ASSERT_GT(sections, 10000);
-  TDocumentInfoPDF pdf;
-  const auto t0 = std::chrono::steady_clock::now();
-  Read(dir, d, pdf);
-  const auto took = std::chrono::steady_clock::now() - t0;
-  // Reading each section to the end of the file took 35 s and more here.
-  EXPECT_LT(took, std::chrono::seconds(5));
-  EXPECT_EQ(Entries(pdf).count(1), 1u);
   // A few hundred sections are all read: the walk is bounded, not cut short.
   const std::string small = ChainedSections(40000, sections);
   ASSERT_GT(sections, 400);
+  TDocumentInfoPDF pdf;
+  // No dearer than reading the small file as often as it fits into the large one (reading
+  // each section to the end of the file took 35 s and more here).
+  EXPECT_TRUE(CpuWithin(4, [&] { Read(dir, d, pdf); }, [&] {
+    for (size_t n = 0; n < d.size() / small.size(); ++n) {
+      TDocumentInfoPDF part;
+      Read(dir, small, part);
+    }
+  }));
+  EXPECT_EQ(Entries(pdf).count(1), 1u);
   TDocumentInfoPDF pdf2;
   Read(dir, small, pdf2);
   EXPECT_EQ(pdf2.RootObjectNumber(), 1);  // named only by the oldest section

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "CpuTime.h"
 #include "FileInfoTestUtil.h"
 #include "ZelBasic.h"
 
@@ -280,24 +281,34 @@ TEST(Ogg, CommentsAcrossPagesAndPictures) {
 }
 
 TEST(Ogg, DamagedCommentPacketsEndQuickly) {
-  const auto start = std::chrono::steady_clock::now();
-  // A count of 0xFFFFFFFF over two entries: both are kept, the walk ends with the stream.
   const std::string head = Pages(VorbisId(44100, 2, 96000));
-  TMediaInfoOGG o = ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A", "ARTIST=B"}, 0xFFFFFFFF)));
-  EXPECT_EQ(o.Title, "A");
-  EXPECT_EQ(o.Artist, "B");
-  EXPECT_EQ(o.CommentCount, -1);
-  // An entry length past the end of the stream, and a packet cut short.
-  o = ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A"}) + LE32(0xFFFFFFF0) + "ARTIST=B"));
-  EXPECT_EQ(o.Title, "A");
-  EXPECT_EQ(o.Artist, "");
-  o = ReadBytes(head + Pages("\x03vorbis" + LE32(0xFFFFFFFF)));
-  EXPECT_EQ(o.Vendor, "");
-  EXPECT_TRUE(o.Frames.empty());
-  // Pages of garbage after the packet: the appended "pages" still end.
-  o = ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A"}, 3)) + std::string(5000, '\xFF'));
-  EXPECT_EQ(o.Title, "A");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "a hang guard, not a speed";
+  const std::string garbage(5000, '\xFF');
+  std::vector<TMediaInfoOGG> got;
+  // No longer than reading the packets without damage: no count is walked for what it says.
+  EXPECT_TRUE(CpuWithin(
+      20,
+      [&] {
+        // A count of 0xFFFFFFFF over two entries: both are kept, the walk ends with the stream.
+        got.push_back(ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A", "ARTIST=B"}, 0xFFFFFFFF))));
+        // An entry length past the end of the stream, and a packet cut short.
+        got.push_back(ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A"}) + LE32(0xFFFFFFF0) + "ARTIST=B")));
+        got.push_back(ReadBytes(head + Pages("\x03vorbis" + LE32(0xFFFFFFFF))));
+        // Pages of garbage after the packet: the appended "pages" still end.
+        got.push_back(ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A"}, 3)) + garbage));
+      },
+      [&] {
+        for (int i = 0; i < 4; ++i)
+          ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A", "ARTIST=B", "C=D"})) + garbage);
+      }));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].Title, "A");
+  EXPECT_EQ(got[0].Artist, "B");
+  EXPECT_EQ(got[0].CommentCount, -1);
+  EXPECT_EQ(got[1].Title, "A");
+  EXPECT_EQ(got[1].Artist, "");
+  EXPECT_EQ(got[2].Vendor, "");
+  EXPECT_TRUE(got[2].Frames.empty());
+  EXPECT_EQ(got[3].Title, "A");
 }
 
 TEST(Ogg, FilesOverTwoGiBKeepTheirSizes) {

@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <fstream>
 
 #include "FileListTestFolder.h"
 #include "ChildOutput.h"
+#include "CpuTime.h"
 #include "FileListViewCore.h"
+#include "Patience.h"
 #include "ZelAudioInfoConsts.h"
 
 namespace fs = std::filesystem;
@@ -714,9 +717,7 @@ TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
       L.RemoveFilesToEnsureFileLimit = true;
       L.OnDeletionDone = [&](TFileListViewSender) { ++deletions; };
     }
-    const auto start = std::chrono::steady_clock::now();
-    L.AddFolder(t.Path(), true, true);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s = CpuSecondsOf([&] { L.AddFolder(t.Path(), true, true); }, TCpuClock::Process);
     if (Limited) {
       EXPECT_EQ(L.ItemCount(), limit);
       // The newest entries in the order they were found.
@@ -740,7 +741,7 @@ TEST(FileListViewAdding, FileLimitKeepsTheNewestAtTheCostOfAdding) {
     limited = std::min(limited, run(true));
     EXPECT_EQ(deletions, n - limit);
   }
-  EXPECT_LT(limited, 3 * plain + 0.05) << "plain " << plain << " s, limited " << limited << " s";
+  EXPECT_LT(limited, 3 * plain + 0.05) << "CPU time: plain " << plain << " s, limited " << limited << " s";
 }
 
 }  // namespace
@@ -788,6 +789,50 @@ TEST(FileListViewAdding, ReadOnlyIsWhatTheUserCannotWrite) {
 
 namespace {
 
+// What a list showed in a child process: every row's cells by its first cell, the folders
+// it could not read, and all of it as text for messages.
+struct TNobodyList {
+  std::map<std::string, TStrArray> Rows;
+  TStrArray NotRead;
+  std::string Text;
+};
+
+// Runs Fill on a fresh list in a child process as the user nobody and waits for its
+// readers. False (the test is to be skipped) when no other user can be had here, or when
+// NotForNobody, a path nobody must not reach, is reached all the same.
+bool ListAsNobody(const std::string& NotForNobody, const std::function<void(TFileListViewCore&)>& Fill,
+                  TNobodyList& Out) {
+  int status = 0;
+  Out.Text = RunInChild([&](int Fd) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(NotForNobody.c_str(), R_OK) == 0) return 77;
+    TFileListViewCore L;
+    Fill(L);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+    while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
+      L.WaitAndProcessReaderCalls(20);
+    L.ProcessReaderCalls();
+    std::string report;
+    for (int32_t r = 0; r < L.RowCount(); ++r) {
+      for (int32_t c = 0; c < int32_t(L.VisibleColumnIndexes.size()); ++c) report += (c ? "\t" : "") + L.CellText(r, c);
+      report += "\n";
+    }
+    for (const auto& f : L.FoldersNotRead) report += "notread\t" + f + "\n";
+    return ::write(Fd, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 2;
+  }, status);
+  EXPECT_TRUE(WIFEXITED(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return false;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  TStrArray lines;
+  Explode(lines, "\n", Out.Text);
+  for (const auto& line : lines) {
+    TStrArray f;
+    Explode(f, "\t", line);
+    if (f.size() == 2 && f[0] == "notread") Out.NotRead.push_back(f[1]);
+    else if (f.size() > 1) Out.Rows[f[0]] = TStrArray(f.begin() + 1, f.end());
+  }
+  return true;
+}
+
 // A user who cannot read everything: folders with modes 000 and 311 cannot be listed, a
 // folder with mode 444 can be listed but its files not opened, and a file with mode 600 of
 // another user cannot be read. The search lists what it can (the file in the 444 folder
@@ -809,40 +854,18 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
   ::chmod(t.Path("ronly").c_str(), 0444);
   // Both ways of reading: in reader threads and, with threads off, at once.
   for (const bool threads : {true, false}) {
-    int status = 0;
-    const std::string text = RunInChild([&](int Fd) {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(secret.c_str(), R_OK) == 0) return 77;
-      TFileListViewCore L;
-      L.ReadOutTextInfo = true;
-      L.ReadOutCheckSums = true;
-      L.UseThreads = threads;
-      L.SetVisibleColumns({flvColPath, flvColTextEncoding, flvColTextLineCount, flvColCheckSumMD5});
-      L.AddFolder(t.Path(), true, true);
-      if (!threads) L.StartCheckSumReader(true);  // without threads checksums are made on request
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
-        L.WaitAndProcessReaderCalls(20);
-      L.ProcessReaderCalls();
-      std::string report;
-      for (int32_t r = 0; r < L.RowCount(); ++r)
-        report += "row\t" + L.CellText(r, 0) + "\t" + L.CellText(r, 1) + "\t" + L.CellText(r, 2) + "\t" +
-                L.CellText(r, 3) + "\n";
-      for (const auto& f : L.FoldersNotRead) report += "notread\t" + f + "\n";
-      return ::write(Fd, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 2;
-    }, status);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    std::map<std::string, TStrArray> rows;
-    TStrArray notRead;
-    TStrArray lines;
-    Explode(lines, "\n", text);
-    for (const auto& line : lines) {
-      TStrArray f;
-      Explode(f, "\t", line);
-      if (f.size() == 5 && f[0] == "row") rows[f[1]] = {f[2], f[3], f[4]};
-      if (f.size() == 2 && f[0] == "notread") notRead.push_back(f[1]);
-    }
+    TNobodyList list;
+    if (!ListAsNobody(secret, [&](TFileListViewCore& L) {
+          L.ReadOutTextInfo = true;
+          L.ReadOutCheckSums = true;
+          L.UseThreads = threads;
+          L.SetVisibleColumns({flvColPath, flvColTextEncoding, flvColTextLineCount, flvColCheckSumMD5});
+          L.AddFolder(t.Path(), true, true);
+          if (!threads) L.StartCheckSumReader(true);  // without threads checksums are made on request
+        }, list))
+      GTEST_SKIP() << "cannot run as another user here";
+    auto& rows = list.Rows;
+    const std::string& text = list.Text;
     // Every file the user can see is listed, the one in the 444 folder too.
     ASSERT_EQ(rows.size(), 3u) << text;
     ASSERT_EQ(rows.count(ok), 1u) << text;
@@ -854,10 +877,67 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
       EXPECT_EQ(rows[f], (TStrArray{"Error - Loading Failed", "Error - Loading Failed", "Error - Loading Failed"}))
           << f << (threads ? " (threads)" : " (no threads)");
     }
-    std::sort(notRead.begin(), notRead.end());
-    EXPECT_EQ(notRead, (TStrArray{t.Path("none") + "/", t.Path("wx") + "/"}));
+    std::sort(list.NotRead.begin(), list.NotRead.end());
+    EXPECT_EQ(list.NotRead, (TStrArray{t.Path("none") + "/", t.Path("wx") + "/"}));
   }
   for (const char* d : {"none", "wx", "ronly"}) ::chmod(t.Path(d).c_str(), 0755);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder with mode 444 may be listed but not searched: a user sees the names of its files
+// (as ls and find list them) but cannot have their size, times or mode. Such a file is
+// listed, from a folder search and when added by name, and its size, date and attribute
+// cells show the error status, never the values of an empty file of 1970 ("0 Byte",
+// "1970-01-01 00:00:00"); removing nonexistent files keeps it. A readable file beside it
+// shows its values. The tests run as
+// root, for whom permissions do not apply: the list runs in a child process as nobody.
+TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
+  TempFolder t;
+  ::chmod(t.Path().c_str(), 0755);
+  const std::string ok = t.Write("ok/a.txt", "hello world");
+  const std::string locked = t.Write("ronly/z.txt", "zzz");
+  ::chmod(t.Path("ronly").c_str(), 0444);
+  const std::vector<TFileListViewColumnType> columns = {
+      flvColPath,        flvColSize,   flvColDate,   flvColDateModified, flvColDateAccessed,
+      flvColDateCreated, flvColAttributeReadOnly, flvColAttributeRating, flvColAttributeLink};
+  struct TWay {
+    const char* what;
+    bool threads, byName;
+  };
+  for (const TWay way : {TWay{"folder search, threads", true, false}, TWay{"folder search, no threads", false, false},
+                         TWay{"added by name", true, true}}) {
+    SCOPED_TRACE(way.what);
+    TNobodyList list;
+    if (!ListAsNobody(locked, [&](TFileListViewCore& L) {
+          L.ReadOutDates = true;
+          L.ReadOutAttributes = true;
+          L.UseThreads = way.threads;
+          L.SetVisibleColumns(columns);
+          if (way.byName) {
+            L.AddFile(ok, false);
+            L.AddFile(locked, true);
+          } else {
+            L.AddFolder(t.Path(), true, true);
+          }
+          // Not known to be gone while its folder lists it.
+          L.RemoveNonexistentFiles();
+        }, list))
+      GTEST_SKIP() << "cannot run as another user here";
+    auto& rows = list.Rows;
+    const std::string& text = list.Text;
+    ASSERT_EQ(rows.size(), 2u) << text;
+    ASSERT_EQ(rows.count(locked), 1u) << text;
+    for (size_t c = 0; c < columns.size() - 1; ++c)
+      EXPECT_EQ(rows[locked][c], "Error - Loading Failed") << "column " << int(columns[c + 1]) << "\n" << text;
+    ASSERT_EQ(rows.count(ok), 1u) << text;
+    EXPECT_EQ(rows[ok][0], "11 Byte");
+    for (size_t c = 1; c < columns.size() - 1; ++c)
+      EXPECT_EQ(rows[ok][c].find("Error"), std::string::npos) << "column " << int(columns[c + 1]) << "\n" << text;
+  }
+  ::chmod(t.Path("ronly").c_str(), 0755);
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include <sstream>
 #include <thread>
 
+#include "CpuTime.h"
 #include "FileListViewCore.h"
+#include "Judges.h"
+#include "Patience.h"
 #include "RunCommand.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +113,7 @@ class Readers : public ::testing::Test {
   }
   // Runs hand-overs until no reader runs and every thread has returned.
   void RunUntilIdle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while ((!L.NoReaderRunning() || L.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
       L.WaitAndProcessReaderCalls(20);
     L.ProcessReaderCalls();
@@ -119,7 +122,7 @@ class Readers : public ::testing::Test {
   }
   // Runs hand-overs until a reader waits at the gate.
   bool WaitHeld() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
     while (!Gate.Held())
       if (std::chrono::steady_clock::now() > until) return false;
       else L.WaitAndProcessReaderCalls(5);
@@ -540,6 +543,8 @@ std::map<std::string, std::string> ToolDigests(const std::string& Tool, const st
 }  // namespace
 
 TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
+  REQUIRE_JUDGE("python3");
+  const bool judgeBzip2 = JudgeAtHand("python3:crcmod");
   const std::string dir = MakeDir();
   std::mt19937 rng(7);
   for (size_t n : {0, 1, 55, 56, 64, 111, 112, 128, 1000, 70000, 150001}) {
@@ -573,7 +578,7 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
   std::ofstream(scriptFile) << script;
   const int rc = RunCommand(Python() + " '" + scriptFile + "' '" + dir + "'", &out);
   fs::remove(scriptFile);
-  if (rc != 0) GTEST_SKIP() << "python3 is not available";
+  ASSERT_EQ(rc, 0) << "python3 failed";
   std::istringstream in(out);
   std::string f, pk, bz;
   int checked = 0;
@@ -592,59 +597,182 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
     ++checked;
   }
   EXPECT_EQ(checked, int(L.FileItems.size()));
-  if (!haveCrcmod) std::cout << "[ note ] python3-crcmod is missing: the BZIP2 column was not judged\n";
+  EXPECT_EQ(haveCrcmod, judgeBzip2) << "the BZIP2 column was judged by python3-crcmod";
 }
 
 // ---------------------------------------------------------------------------
-// Stopping a checksum reader in the middle of a large file
+// Stopping the readers inside a large file
 // ---------------------------------------------------------------------------
 
-TEST_F(Readers, StopOrDestructionEndsAChecksumReaderInsideALargeFile) {
-  // A sparse file of 5 GiB takes MD5 and SHA-512 many seconds; the list lets go of it
-  // at once, by StopReaders and by its destruction alike.
-  const std::string dir = MakeDir();
-  const std::string small = WriteFile("small.txt", "some text\n");
-  const std::string big = (Dir / "big.bin").string();
-  {
-    std::ofstream(big, std::ios::binary).flush();
-    fs::resize_file(big, uint64_t(5) << 30);
-  }
-  for (int route = 0; route < 2; ++route) {
-    SCOPED_TRACE(route == 0 ? "StopReaders" : "destruction");
-    auto list = std::make_unique<TFileListViewCore>();
-    std::atomic<bool> inBig{false};
-    list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
-      if (F == big) inBig = true;
-    };
-    list->SetVisibleColumns({flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_512});
-    for (const auto& [name, size] : {std::pair<std::string, int64_t>{small, 10}, {big, int64_t(5) << 30}}) {
+namespace {
+
+// A text file of about Bytes bytes: lines of words.
+std::string WriteBigText(const std::string& Path, int64_t Bytes) {
+  std::string block;
+  for (int i = 0; block.size() < (1u << 20); ++i) block += "word " + std::to_string(i) + " and more words.\n";
+  std::ofstream out(Path, std::ios::binary);
+  for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
+  return Path;
+}
+
+// A sparse file of 5 GiB: Head, then zeros.
+std::string WriteSparse(const std::string& Path, const std::string& Head) {
+  std::ofstream(Path, std::ios::binary) << Head;
+  fs::resize_file(Path, uint64_t(5) << 30);
+  return Path;
+}
+
+// A web page of about Bytes bytes: paragraphs of marked-up words.
+std::string WriteBigPage(const std::string& Path, int64_t Bytes) {
+  std::string block;
+  while (block.size() < (1u << 20)) block += "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n";
+  std::ofstream out(Path, std::ios::binary);
+  out << "<html><head><title>T</title></head><body>\n";
+  for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
+  return Path;
+}
+
+}  // namespace
+
+// Every reader inside a large file lets go of it when the list stops its readers or goes
+// away, wherever it is in the file: what it reads after the stop is a piece or two, not
+// the rest of the file (before: the whole file, 17 to 124 s), and the CPU time it takes
+// after the stop is no more than what it took up to the stop, or half a second where that
+// was less (before: the document reader went on parsing a web page's 64 MiB for 2 to 14
+// CPU seconds). The reader is inside the file
+// once the process has read Inside bytes since it began the file (the 100 ms goal is
+// measured in bench/filelist_readers_bench.cpp). A stopped reader leaves its record
+// unread: no values of part of a file.
+TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
+  if (ProcessBytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  MakeDir();
+  const int64_t textSize = int64_t(512) << 20;
+  const int64_t mib = int64_t(1) << 20;
+  struct TCase {
+    const char* what;
+    std::string file;
+    int32_t category;
+    TFileListViewColumnType column;
+    TFileListViewReaderKind kind;
+    int64_t inside, notPast;  // bytes read since the file began: at least, and at the most
+  };
+  const std::vector<TCase> cases = {
+      {"text reader, a text file of 512 MiB", WriteBigText((Dir / "big.txt").string(), textSize), 1,
+       flvColTextWordCount, flvReaderText, 16 * mib, 2 * textSize - 64 * mib},
+      {"audio reader, a FLAC stream header and 5 GiB of zeros", WriteSparse((Dir / "big.flac").string(), "fLaC"), 3,
+       flvColAudioDuration, flvReaderAudio, 16 * mib, 5 * 1024 * mib - 64 * mib},
+      {"document reader, a PDF header and 5 GiB of zeros", WriteSparse((Dir / "big.pdf").string(), "%PDF-1.4\n"), 5,
+       flvColDocumentPageCount, flvReaderDocument, 16 * mib, 5 * 1024 * mib - 64 * mib},
+      // The reader judges and reads the page's first 64 MiB, then parses them.
+      {"document reader, parsing a web page of 80 MiB", WriteBigPage((Dir / "big.html").string(), 80 * mib), 5,
+       flvColDocumentPageCount, flvReaderDocument, 128 * mib, 136 * mib},
+      {"checksum reader, 5 GiB of zeros", WriteSparse((Dir / "big.bin").string(), ""), 0, flvColCheckSumSHA2_512,
+       flvReaderCheckSums, 16 * mib, 5 * 1024 * mib - 64 * mib},
+  };
+  for (const auto& c : cases) {
+    for (int route = 0; route < 2; ++route) {
+      SCOPED_TRACE(std::string(c.what) + (route == 0 ? ", StopReaders" : ", destruction"));
+      auto list = std::make_unique<TFileListViewCore>();
+      std::atomic<int64_t> atStart{-1};
+      std::atomic<double> cpuAtStart{0};
+      list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
+        if (F != c.file) return;
+        cpuAtStart = CpuSeconds(TCpuClock::Process);
+        atStart = ProcessBytesRead();
+      };
+      list->SetVisibleColumns({flvColName, c.column});
       TFileListViewItem it;
-      it.FileName = name;
-      it.Size = size;
+      it.FileName = c.file;
+      it.Category = c.category;
+      it.Size = int64_t(fs::file_size(c.file));
+      it.AudioInfoIndex = c.category == 3 ? flvInfoPending : flvInfoNone;
+      it.DocumentInfoIndex = c.category == 5 ? flvInfoPending : flvInfoNone;
       list->FileItems.push_back(it);
+      list->RefreshList();
+      list->StartReader(c.kind, true);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+      while ((atStart < 0 || ProcessBytesRead() - atStart < c.inside) && std::chrono::steady_clock::now() < until)
+        list->WaitAndProcessReaderCalls(1);
+      ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
+      ASSERT_GT(list->LiveReaderThreads(), 0) << "the reader was done before the stop";
+      const int64_t atStop = ProcessBytesRead();
+      const double cpuAtStop = CpuSeconds(TCpuClock::Process);
+      ASSERT_LT(atStop - atStart, c.notPast) << "the reader was near the end of its work before the stop";
+      if (route == 0) {
+        list->StopReaders();
+        EXPECT_EQ(list->LiveReaderThreads(), 0);
+        EXPECT_TRUE(list->NoReaderRunning());
+        const auto& e = list->FileItems[0];
+        switch (c.kind) {
+          case flvReaderText: EXPECT_FALSE(list->TextInfos[size_t(e.TextInfoIndex)].Read); break;
+          case flvReaderAudio: EXPECT_FALSE(list->AudioInfos[size_t(e.AudioInfoIndex)].Read); break;
+          case flvReaderDocument: EXPECT_FALSE(list->DocumentInfos[size_t(e.DocumentInfoIndex)].Read); break;
+          default: EXPECT_EQ(list->CheckSumInfos[size_t(e.CheckSumInfoIndex)].CheckSums[7], ""); break;
+        }
+      } else {
+        list.reset();
+      }
+      const int64_t after = ProcessBytesRead() - atStop;
+      EXPECT_LE(after, 16 * mib) << "read after the stop: " << after << " bytes";
+      const double cpuBefore = cpuAtStop - cpuAtStart, cpuAfter = CpuSeconds(TCpuClock::Process) - cpuAtStop;
+      EXPECT_LE(cpuAfter, std::max(cpuBefore, 0.5))
+          << "CPU seconds after the stop: " << cpuAfter << ", up to it: " << cpuBefore;
     }
-    list->RefreshList();
-    list->StartCheckSumReader(true);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!inBig && std::chrono::steady_clock::now() < until) list->WaitAndProcessReaderCalls(5);
-    ASSERT_TRUE(inBig) << "the reader never reached the large file";
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // well inside its hash now
-    const auto asked = std::chrono::steady_clock::now();
-    if (route == 0) {
-      list->StopReaders();
-      EXPECT_EQ(list->LiveReaderThreads(), 0);
-      EXPECT_TRUE(list->NoReaderRunning());
-      // A stopped hash leaves its slots empty: no digest of part of the file.
-      const auto& rec = list->CheckSumInfos[size_t(list->FileItems[1].CheckSumInfoIndex)];
-      EXPECT_EQ(rec.CheckSums[0], "");
-      EXPECT_EQ(rec.CheckSums[7], "");
-    } else {
-      list.reset();
-    }
-    const double waited =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
-    // Far below the many seconds of the whole hash (before: 22 to 35 s); the goal of
-    // 100 ms is measured in bench/filelist_checksums_bench.cpp.
-    EXPECT_LT(waited, 1000.0);
+    fs::remove(c.file);
   }
+}
+
+// A text reader that has seen enough of a file to call it binary stops reading it: a
+// sparse file of 5 GiB (zero bytes at every position) is called binary after a few
+// blocks, not after reading all of it.
+TEST_F(Readers, TextReaderStopsReadingABinaryFileWhenItIsSure) {
+  if (ProcessBytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  MakeDir();
+  const std::string big = (Dir / "sparse.txt").string();
+  std::ofstream(big, std::ios::binary).flush();
+  fs::resize_file(big, uint64_t(5) << 30);
+  std::string head(4096, 'a');
+  head[100] = char(1);  // a control byte early on, zeros behind
+  const std::string early = WriteFile("control.txt", head);
+  const std::string text = WriteFile("plain.txt", "plain words here\n");
+  for (const bool threads : {true, false}) {
+    SCOPED_TRACE(threads ? "threads" : "no threads");
+    TFileListViewCore list;
+    list.UseThreads = threads;
+    list.ReadOutTextInfo = true;
+    list.SetVisibleColumns({flvColName, flvColTextEncoding, flvColTextWordCount});
+    const int64_t before = ProcessBytesRead();
+    for (const std::string& f : {big, early, text}) list.AddFile(f, false);
+    list.FinishAddingAndRefresh();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+    while ((!list.NoReaderRunning() || list.LiveReaderThreads() > 0) && std::chrono::steady_clock::now() < until)
+      list.WaitAndProcessReaderCalls(20);
+    list.ProcessReaderCalls();
+    ASSERT_TRUE(list.NoReaderRunning());
+    const int64_t read = ProcessBytesRead() - before;
+    EXPECT_EQ(list.CellText(0, 1), "BINARY");
+    EXPECT_EQ(list.CellText(1, 1), "BINARY");
+    EXPECT_EQ(list.CellText(2, 1), "US-ASCII");
+    EXPECT_EQ(list.CellText(2, 2), "3");
+    EXPECT_LE(read, int64_t(64) << 20) << "bytes read for three files, one of 5 GiB: " << read;
+  }
+}
+
+// A link file holds its address in its first lines: the attribute reader reads the head of
+// a large file with a link file's extension, not the whole file into memory.
+TEST_F(Readers, AttributeReaderReadsTheHeadOfALargeLinkFile) {
+  if (ProcessBytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  MakeDir();
+  const std::string link = (Dir / "big.desktop").string();
+  std::ofstream(link, std::ios::binary) << "[Desktop Entry]\nType=Link\nURL=https://example.org/x\n";
+  fs::resize_file(link, uint64_t(256) << 20);
+  TFileListViewCore list;
+  list.UseThreads = false;
+  list.ReadOutAttributes = true;
+  list.SetVisibleColumns({flvColName, flvColAttributeLink});
+  const int64_t before = ProcessBytesRead();
+  ASSERT_EQ(list.AddFile(link, true), 0);
+  const int64_t read = ProcessBytesRead() - before;
+  EXPECT_EQ(list.CellText(0, 1), "https://example.org/x");
+  EXPECT_LE(read, int64_t(1) << 20) << "bytes read for a link file of 256 MiB: " << read;
 }

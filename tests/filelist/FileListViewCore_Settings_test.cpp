@@ -8,6 +8,7 @@
 
 #include "FileListView.h"
 #include "FileListViewCore.h"
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelSettingsObject.h"
 
@@ -354,21 +355,19 @@ TEST(FileListSettings, RoundTripThroughTheSettingsObjectAndConfigParser) {
   ASSERT_TRUE(so.SaveSettings(2, file.string(), false));
 
   // Python's configparser reads what the key table says.
-  const std::string py = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-  std::string out;
-  const int rc = RunCommand(py + " -c \"import configparser,sys; c=configparser.ConfigParser(interpolation=None); "
-                                 "c.optionxform=str; c.read(sys.argv[1]); s=c['filelist']; "
-                                 "print('|'.join(k+'='+s[k] for k in s))\" '" + file.string() + "'",
-                            &out);
-  if (rc == 0) {
+  if (JudgeAtHand("python3:configparser")) {
+    std::string out;
+    EXPECT_EQ(RunCommand(PythonJudge() + " -c \"import configparser,sys; c=configparser.ConfigParser(interpolation=None); "
+                                         "c.optionxform=str; c.read(sys.argv[1]); s=c['filelist']; "
+                                         "print('|'.join(k+'='+s[k] for k in s))\" '" + file.string() + "'",
+                         &out),
+              0);
     EXPECT_NE(out.find("filter_name=x=y;z|"), std::string::npos) << out;
     EXPECT_NE(out.find("filter_extension=TXT/DOC|"), std::string::npos) << out;
     EXPECT_NE(out.find("columns=name=1|"), std::string::npos) << out;
     EXPECT_NE(out.find("columnwidths=name=210|"), std::string::npos) << out;
     EXPECT_NE(out.find("sort_algorithm=alphabetical|"), std::string::npos) << out;
     EXPECT_NE(out.find("sort_auto_column=checksum_sha1|sort_auto_order=desc"), std::string::npos) << out;
-  } else {
-    std::cout << "[ note ] python3 is not available: configparser did not judge the file\n";
   }
 
   TFileListView other;

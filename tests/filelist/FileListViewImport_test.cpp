@@ -12,6 +12,7 @@
 #include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
+#include "Judges.h"
 #include "PlatformFiles.h"
 #include "RunCommand.h"
 #include "ZelDocCSV.h"
@@ -227,8 +228,8 @@ TEST(FileListImport, TablesOfOurWritersAndOfPython) {
     EXPECT_EQ(Files(L), (TStrArray{a, b})) << w.File;
   }
 
-  if (RunCommand(Python() + " -c 'import openpyxl, odf' 2>/dev/null") != 0)
-    GTEST_SKIP() << "python3-openpyxl or python3-odf not installed";
+  REQUIRE_JUDGE("python3:openpyxl");
+  REQUIRE_JUDGE("python3:odf");
   const std::string py = t.Write("w.py", R"PY(
 import sys, openpyxl
 from odf.opendocument import OpenDocumentSpreadsheet
@@ -414,7 +415,7 @@ TEST(FileListImport, WebPagesAndDifTextsOfOtherProgramsKeepEveryCharacter) {
 
   // A web page made by Python's html module (html.escape), read back by html.parser as the
   // judge of what the page holds.
-  if (RunCommand(Python() + " -c 'import html' 2>/dev/null") != 0) GTEST_SKIP() << "python3 missing";
+  REQUIRE_JUDGE("python3:html");
   const std::string py = t.Write("w.py", R"PY(
 import html, os, sys
 from html.parser import HTMLParser
@@ -654,7 +655,7 @@ TEST(FileListImport, NamesWithANulAreRefusedAndCounted) {
 // them (html.entities' table) gives every name, as Python's html module reads the page.
 TEST(FileListImport, WebPagesWithNamedReferences) {
   TempFolder t;
-  if (RunCommand(Python() + " -c 'import html.entities' 2>/dev/null") != 0) GTEST_SKIP() << "python3 missing";
+  REQUIRE_JUDGE("python3:html.entities");
   const std::string py = t.Write("w.py", R"PY(
 import html, html.entities, os, sys
 folder = sys.argv[1]
@@ -753,8 +754,8 @@ std::string LargeList(TempFolder& T, const std::string& Ext, int Count, int64_t&
 }  // namespace
 
 // Every import format reads its file piece by piece on its own thread, handing the names
-// over as it finds them: a Cancel stops the reading at once (the cancelled import costs a
-// small part of the CPU time of the whole import), and the import holds no table of the
+// over as it finds them: a Cancel stops the reading at once (the cancelled import reads a
+// small part of the file), and the import holds no table of the
 // file (the memory it takes grows far less than the names it reads).
 TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
   TempFolder t;
@@ -776,11 +777,16 @@ TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
       }
       ProgressList C;
       C.CancelAfter = 100;
-      const double t0 = CpuSeconds(TCpuClock::Process);
+      const long long read0 = ProcessBytesRead();
       C.ImportFileNames({f}, direct, false);
-      const double cancelled = CpuSeconds(TCpuClock::Process) - t0;
+      const long long read = ProcessBytesRead() - read0;
       EXPECT_TRUE(C.LastImportReport.Canceled) << ext;
-      EXPECT_LT(cancelled, 0.1 * whole) << ext << (direct ? " entered directly" : "") << ": whole import " << whole;
+      // What the cancelled import read of the file: a few pieces, not the file. Bytes read
+      // are a count no load changes (its CPU time is some milliseconds, but a busy machine
+      // can add as many again to any thread).
+      ASSERT_GE(read0, 0) << "the system does not count the bytes read";
+      EXPECT_LT(double(read), 0.25 * double(fs::file_size(f)))
+          << ext << (direct ? " entered directly" : "") << ": whole import " << whole << " s of CPU";
     }
     // The whole import in a child of its own: what it takes beyond the entries it makes.
     const TChildCost cost = ChildCost(

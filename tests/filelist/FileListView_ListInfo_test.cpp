@@ -16,6 +16,7 @@
 #include "WhenModal.h"
 #include "VirtualListView.h"
 #include "ZelFileExtensions.h"
+#include "Judges.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST_F(ListInfoTest, CopyButtonsCopyTheCurrentPage) {
   EXPECT_EQ(formats[1][3], "60,00 %");
   EXPECT_EQ(formats[2][3], "40,00 %");
   ASSERT_FALSE(csv.empty());
-  if (!python_peer::Available()) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_JUDGE("python3");
   // Python's csv module reads the copy back with ";" as the separator.
   const std::string script =
       "import csv, sys, io\n"
@@ -245,8 +246,10 @@ TEST_F(ListInfoTest, CopyButtonsCopyTheCurrentPage) {
 }
 
 // After a folder search that could not read some folders, the window says how many were
-// left out, in the language's error status; a complete list says nothing of the kind.
-TEST_F(ListInfoTest, FoldersASearchCouldNotReadAreCounted) {
+// left out, in the language's error status, and beside them how many listed files have no
+// size, dates or attributes to show (their folder may be listed but not searched); a
+// complete list says nothing of the kind.
+TEST_F(ListInfoTest, EntriesThatCouldNotBeReadAreCounted) {
   for (int32_t lang : {0, 1}) {
     LoadLanguageStrings(lang);
     TFileListViewSpr L;
@@ -257,6 +260,7 @@ TEST_F(ListInfoTest, FoldersASearchCouldNotReadAreCounted) {
     WhenModal([&](QWidget* w) {
       checked = true;
       EXPECT_EQ(w->findChild<QLabel*>("lb_foldersnotread"), nullptr);
+      EXPECT_EQ(w->findChild<QLabel*>("lb_filesnotread"), nullptr);
       w->findChild<QPushButton*>("bt_close")->click();
     });
     L.ShowListProperties();
@@ -270,6 +274,20 @@ TEST_F(ListInfoTest, FoldersASearchCouldNotReadAreCounted) {
       EXPECT_EQ(label->text().toStdString(), lang == 0 ? "Error - Loading Failed (Folders): 2"
                                                        : L.StatusTexts[9] + " (" + L.Texts.CategoryNamesPlural[0] + "): 2");
       EXPECT_TRUE(label->toolTip().contains("/data/locked/"));
+      w->findChild<QPushButton*>("bt_close")->click();
+    });
+    L.ShowListProperties();
+    EXPECT_TRUE(checked);
+    L.FileItems[2].FileStatUnknown = true;
+    checked = false;
+    WhenModal([&](QWidget* w) {
+      checked = true;
+      EXPECT_NE(w->findChild<QLabel*>("lb_foldersnotread"), nullptr);
+      auto* label = w->findChild<QLabel*>("lb_filesnotread");
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text().toStdString(), lang == 0 ? "Error - Loading Failed (Files): 1"
+                                                       : L.StatusTexts[9] + " (" + L.Texts[flvStrFiles] + "): 1");
+      EXPECT_EQ(label->toolTip().toStdString(), "/m/c.mp3");
       w->findChild<QPushButton*>("bt_close")->click();
     });
     L.ShowListProperties();

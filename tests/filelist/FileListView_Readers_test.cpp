@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CpuTime.h"
 #include "FileListView.h"
+#include "Patience.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +33,7 @@ TEST(FileListViewReaders, HandOversArriveThroughTheEventLoop) {
   list.StartCheckSumReader(true);
   QElapsedTimer t;
   t.start();
-  while (!done && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!done && t.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_TRUE(done);
   for (int i = 0; i < 50; ++i) {
     const auto& it = list.FileItems[size_t(i)];
@@ -75,15 +77,15 @@ TEST(FileListViewReaders, ClosingTheViewStopsAChecksumReaderInsideALargeFile) {
   list->AddFolder(dir.string(), true, true);
   QElapsedTimer t;
   t.start();
-  while (!inBig && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!inBig && t.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_TRUE(inBig) << "the checksum reader never reached the large file";
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  t.restart();
+  const long long readBefore = ProcessBytesRead();
   delete list;
-  const qint64 waited = t.elapsed();
-  // Far below the many seconds of the whole hash; the goal of 100 ms is measured in
-  // bench/filelist_checksums_bench.cpp, where a loaded machine does not make it flaky.
-  EXPECT_LT(waited, 1000) << "closing the view waited for the hash of the large file";
+  const long long readMeanwhile = ProcessBytesRead() - readBefore;
+  // The hash ends with the piece it is at: far below the gigabytes still to come (the
+  // time, with its goal of 100 ms, is measured in bench/filelist_checksums_bench.cpp).
+  EXPECT_LT(readMeanwhile, 1LL << 30) << "closing the view waited for the hash of the large file";
   QCoreApplication::processEvents();
   fs::remove_all(dir);
 }

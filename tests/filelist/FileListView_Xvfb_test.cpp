@@ -20,9 +20,15 @@
 #include <map>
 #include <sstream>
 
+#include "CpuBudget.h"
 #include "FileListTestFolder.h"
 #include "FileListView.h"
+#include "FileListViewSpr.h"
+#include "HeaderInk.h"
+#include "SprResGlobal.h"
+#include "Patience.h"
 #include "RunCommand.h"
+#include "Judges.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +84,16 @@ std::string DigitsOnly(const std::string& S) {
   return r;
 }
 
+// Shows W and waits (up to 10 s) until the X server exposes its window.
+bool ShowExposed(QWidget& W) {
+  W.show();
+  QElapsedTimer t;
+  t.start();
+  while (!(W.windowHandle() && W.windowHandle()->isExposed()) && t.elapsed() < kPatienceMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return W.windowHandle() && W.windowHandle()->isExposed();
+}
+
 }  // namespace
 
 TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
@@ -124,17 +140,13 @@ TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
   list.ReadOutDocumentInfo = list.ReadOutCheckSums = true;
   bool done = false;
   list.OnReadingOutDone = [&](TFileListViewCore*) { done = true; };
-  list.show();
-  QElapsedTimer t;
-  t.start();
-  while (!(list.windowHandle() && list.windowHandle()->isExposed()) && t.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(list.windowHandle() && list.windowHandle()->isExposed()) << "the window was never shown";
+  ASSERT_TRUE(ShowExposed(list)) << "the window was never shown";
 
   list.AddFolder(dir.Path(), true, true);
-  t.restart();
-  while (!done && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(done) << "the readers did not finish within a minute";
+  QElapsedTimer t;
+  t.start();
+  while (!done && t.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(done) << "the readers did not finish";
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   if (shot) {
     EXPECT_TRUE(list.grab().save(QString::fromStdString(shot), "PNG")) << shot;
@@ -205,22 +217,78 @@ TEST(FileListRealXServer, InnerFolderWithAllReadersShowsJudgedCells) {
   }
 }
 
+namespace {
+
+// Runs the inner test Inner of this binary under xvfb-run, with Shots (a file or a folder
+// for its screenshots) handed over, and expects it to pass.
+void RunInnerUnderXvfb(const std::string& Inner, const fs::path& Shots) {
+  const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + std::string(InnerVar) +
+                          "=1 LEXAVO_XVFB_SHOTS=" + Quoted(Shots.string()) +
+                          " xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
+                          " --gtest_filter=FileListRealXServer." + Inner + " 2>&1";
+  // A budget of CPU time for each of its processes, not of time on the clock.
+  const TChildRun run = RunWithCpuBudget(cmd, 150);
+  EXPECT_TRUE(run.Exited(0)) << run.Describe() << "\n" << run.Output;
+  EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;
+}
+
+}  // namespace
+
 TEST(FileListRealXServer, FolderWithAllReadersUnderXvfb) {
   if (std::getenv(InnerVar)) GTEST_SKIP() << "inner run";
-  if (!CommandOnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
-  for (const char* tool : {"md5sum", "sha256sum", "wc"})
-    if (!CommandOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  REQUIRE_JUDGE("xvfb-run");
+  REQUIRE_JUDGE("sha256sum");
   const fs::path shots = fs::current_path() / "xvfb_screenshots";
   fs::create_directories(shots);
   const fs::path shot = shots / "filelist_readers.png";
   fs::remove(shot);
-  const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + std::string(InnerVar) +
-                          "=1 LEXAVO_XVFB_SHOTS=" + Quoted(shot.string()) +
-                          " timeout 150 xvfb-run -a -s '-screen 0 1600x900x24' " + Quoted(SelfExe()) +
-                          " --gtest_filter=FileListRealXServer.InnerFolderWithAllReadersShowsJudgedCells 2>&1";
-  std::string out;
-  const int rc = RunCommand(cmd, &out);
-  EXPECT_EQ(rc, 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  RunInnerUnderXvfb("InnerFolderWithAllReadersShowsJudgedCells", shot);
   EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << "no screenshot at " << shot;
+}
+
+// A narrow right-aligned column in a real X server, in English and German: its caption
+// keeps its start ("Number o...", "Anzahl..."), judged on the painted header; screenshots
+// of the window are kept for the eye.
+TEST(FileListRealXServer, InnerNarrowHeaderKeepsItsStart) {
+  if (!std::getenv(InnerVar)) GTEST_SKIP() << "runs only inside the xvfb test";
+  ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+  const char* shots = std::getenv("LEXAVO_XVFB_SHOTS");
+  for (int32_t lang : {0, 1}) {
+    LoadLanguageStrings(lang);
+    TFileListViewSpr list;
+    list.SetLanguage();
+    list.setWindowTitle(lang == 0 ? "Narrow header (English)" : "Narrow header (German)");
+    list.resize(640, 200);
+    list.SetVisibleColumns({flvColName, flvColDocumentPageCount, flvColSize, flvColPath});
+    TFileListViewItem e;
+    e.Name = "report.pdf";
+    e.FileName = "/data/report.pdf";
+    e.Size = 123456;
+    list.FileItems.push_back(e);
+    list.RefreshList();
+    ASSERT_TRUE(ShowExposed(list)) << "the window was never shown";
+    QHeaderView* h = list.horizontalHeader();
+    const QString caption = list.model()->headerData(1, Qt::Horizontal).toString();
+    SCOPED_TRACE(caption.toStdString());
+    EXPECT_EQ(header_ink::CaptionStartFault(h, 1, 60, 300, 18), "");
+    h->resizeSection(1, 60);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    if (shots) {
+      const std::string shot = std::string(shots) + (lang == 0 ? "/filelist_header_narrow_en.png"
+                                                               : "/filelist_header_narrow_de.png");
+      EXPECT_TRUE(list.grab().save(QString::fromStdString(shot), "PNG")) << shot;
+    }
+  }
+  LoadLanguageStrings(0);
+}
+
+TEST(FileListRealXServer, NarrowHeaderUnderXvfb) {
+  if (std::getenv(InnerVar)) GTEST_SKIP() << "inner run";
+  REQUIRE_JUDGE("xvfb-run");
+  const fs::path shots = fs::current_path() / "xvfb_screenshots";
+  fs::create_directories(shots);
+  for (const char* n : {"filelist_header_narrow_en.png", "filelist_header_narrow_de.png"}) fs::remove(shots / n);
+  RunInnerUnderXvfb("InnerNarrowHeaderKeepsItsStart", shots);
+  for (const char* n : {"filelist_header_narrow_en.png", "filelist_header_narrow_de.png"})
+    EXPECT_TRUE(fs::exists(shots / n) && fs::file_size(shots / n) > 0) << "no screenshot " << n;
 }

@@ -15,6 +15,9 @@
 #include <memory>
 
 #include "FileListView.h"
+#include "FileListViewSpr.h"
+#include "HeaderInk.h"
+#include "SprResGlobal.h"
 #include "ZelLocaleFormats.h"
 
 namespace {
@@ -73,33 +76,27 @@ TEST(FileListView, ShowsTheCoreThroughItsModel) {
   EXPECT_EQ(m->data(m->index(0, 0)).toString(), "New");
 }
 
-namespace {
-
-// The header's own preparation of a section for the style, which paints from it.
-struct THeaderProbe : QHeaderView {
-  using QHeaderView::initStyleOptionForIndex;
-};
-
-}  // namespace
-
-// A caption wider than its column is shortened at its end with "...", also where the column
-// is right-aligned; it is never cut off at its start ("ge Count").
+// A caption wider than its column keeps its start and ends in "...", also where the column
+// is right-aligned ("Number o..." at 60 pixels, never "' of Pages"; German "Anzahl..." and
+// never "ler Seiten"). Judged on the header as painted.
 TEST(FileListView, NarrowRightAlignedHeaderKeepsItsStart) {
-  TFileListView L;
-  L.SetVisibleColumns({flvColDocumentPageCount, flvColName});
-  L.resize(400, 200);
-  L.show();
-  L.horizontalHeader()->resizeSection(0, 60);
-  QStyleOptionHeaderV2 opt;
-  static_cast<THeaderProbe*>(L.horizontalHeader())->initStyleOptionForIndex(&opt, 0);
-  const int width = L.horizontalHeader()->sectionSize(0);
-  ASSERT_EQ(opt.text, "Page Count");
-  ASSERT_GT(opt.fontMetrics.horizontalAdvance(opt.text), width);
-  EXPECT_TRUE(opt.textAlignment & Qt::AlignRight);
-  // What the style draws: the caption elided to the section's width.
-  const QString drawn = opt.fontMetrics.elidedText(opt.text, opt.textElideMode, width);
-  EXPECT_LE(opt.fontMetrics.horizontalAdvance(drawn), width) << drawn.toStdString();
-  EXPECT_TRUE(drawn.startsWith("Pa")) << drawn.toStdString();
+  for (int32_t lang : {0, 1}) {
+    LoadLanguageStrings(lang);
+    TFileListViewSpr L;
+    L.SetLanguage();
+    L.SetVisibleColumns({flvColDocumentPageCount, flvColName});
+    L.resize(600, 200);
+    L.show();
+    QHeaderView* h = L.horizontalHeader();
+    const QString caption = L.model()->headerData(0, Qt::Horizontal).toString();
+    SCOPED_TRACE(caption.toStdString());
+    ASSERT_EQ(caption.toStdString(), lang == 0 ? "Number of Pages" : "Anzahl der Seiten");
+    EXPECT_TRUE(L.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignRight);
+    ASSERT_GT(h->fontMetrics().horizontalAdvance(caption), 60);
+    EXPECT_EQ(header_ink::CaptionStartFault(h, 0, 60, 300, 18), "");
+  }
+  LoadLanguageStrings(0);
 }
 
 // Under the C locale (no country's date pattern) dates read in the ISO form, not as

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "RunCommand.h"
+#include "Judges.h"
 
 // ---------------------------------------------------------------------------
 // Extension filter
@@ -422,7 +423,7 @@ std::vector<std::string> PythonAnswers(const std::string& script, const std::str
 }  // namespace
 
 TEST(FileNameFilter, MasksAgreeWithPythonFnmatch) {
-  if (!CommandOnPath("python3")) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_JUDGE("python3");
   std::mt19937 rng(4711);
   const std::vector<std::string> nameChars{"a", "b", "A", "é", "É", "x", "-", " "};
   const std::vector<std::string> maskChars{"a", "b", "A", "é", "*", "?", "x", "-"};
@@ -457,7 +458,7 @@ TEST(FileNameFilter, MasksAgreeWithPythonFnmatch) {
 }
 
 TEST(FileNameFilter, ExpressionsAgreeWithPythonRe) {
-  if (!CommandOnPath("python3")) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_JUDGE("python3");
   std::mt19937 rng(815);
   const std::vector<std::string> atoms{"a", "b", "é", "\\d", "[a-c]", ".", "x", "(ab|a)", "[^b]"};
   const std::vector<std::string> quantifiers{"", "", "*", "+", "?", "{2}"};

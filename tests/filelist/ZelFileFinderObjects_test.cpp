@@ -471,13 +471,57 @@ TEST_F(FileFinderTest, LinksListEveryFileOnceUnderItsRealPath) {
       << ::testing::PrintToString(found);
   found.erase(std::remove_if(found.begin(), found.end(), [&](const std::string& s) { return s == deeper || s == deeper2; }),
               found.end());
-  EXPECT_EQ(found, Sorted({R("tree/olink.txt"), R("tree/out/o.txt"), R("tree/real/f0.txt"), R("tree/real/sub/f1.txt")}));
+  // The outside file o.txt is reached through the file link and through the folder link:
+  // it is listed once, under whichever way the walk meets first.
+  const std::string olink = R("tree/olink.txt"), oinfolder = R("tree/out/o.txt");
+  ASSERT_EQ(std::count(found.begin(), found.end(), olink) + std::count(found.begin(), found.end(), oinfolder), 1)
+      << ::testing::PrintToString(found);
+  found.erase(std::remove_if(found.begin(), found.end(), [&](const std::string& s) { return s == olink || s == oinfolder; }),
+              found.end());
+  EXPECT_EQ(found, Sorted({R("tree/real/f0.txt"), R("tree/real/sub/f1.txt")}));
   for (const std::string& d : entered) {
     const std::string t = d.substr(R("tree").size());
     EXPECT_TRUE(t.rfind("/" + link + "/", 0) != 0 && t.rfind("/proc/", 0) != 0 && t.rfind("/sys/", 0) != 0 &&
                 t.rfind("/dev/", 0) != 0 && t.find("/back/") == std::string::npos && t.find("/loop/") == std::string::npos)
         << d;
   }
+}
+
+// Several links outside the searched folder that lead to one file (directly, through a
+// chain of links, or through a link to its folder) list that file once, as the first way
+// the walk meets it; every other file outside is listed as well, and the links that add
+// nothing are not counted. The two names of a file with two hard links inside the folder
+// are two entries, as find lists them.
+TEST_F(FileFinderTest, SeveralLinksToOneOutsideFileListItOnce) {
+  const fs::path outside = Root.string() + "_elsewhere";
+  fs::remove_all(outside);
+  fs::create_directories(outside / "etc");
+  std::ofstream(outside / "etc" / "shared.conf") << "shared";
+  std::ofstream(outside / "etc" / "single.conf") << "single";
+  fs::create_symlink(outside / "etc" / "shared.conf", outside / "alias.conf");
+  File("tree/own.txt");
+  fs::create_hard_link(R("tree/own.txt"), Root / "tree" / "own-again.txt");
+  for (const char* name : {"tree/a.conf", "tree/sub/b.conf", "tree/sub/deep/c.conf"}) {
+    fs::create_directories((Root / name).parent_path());
+    fs::create_symlink(outside / "etc" / "shared.conf", Root / name);
+  }
+  fs::create_symlink(outside / "alias.conf", Root / "tree" / "chain.conf");
+  fs::create_symlink(outside / "etc" / "single.conf", Root / "tree" / "sub" / "single.conf");
+  fs::create_directory_symlink(outside / "etc", Root / "tree" / "etclink");
+
+  TFileFinderObj f(R("tree"), true);
+  ASSERT_TRUE(f.Search());
+  fs::remove_all(outside);
+  TStrArray shared, others;
+  for (const std::string& p : f.FileList) {
+    const std::string name = p.substr(p.rfind('/') + 1);
+    (name == "single.conf" || name.rfind("own", 0) == 0 ? others : shared).push_back(p);
+  }
+  EXPECT_EQ(shared.size(), 1u) << ::testing::PrintToString(f.FileList);
+  EXPECT_EQ(others.size(), 3u) << ::testing::PrintToString(f.FileList);
+  EXPECT_EQ(std::count(others.begin(), others.end(), R("tree/own.txt")), 1);
+  EXPECT_EQ(std::count(others.begin(), others.end(), R("tree/own-again.txt")), 1);
+  EXPECT_EQ(f.FilesSeen(), int64_t(f.FileList.size()));
 }
 
 // A link to "/" leads out of the searched folder and is entered, but the walk enters no

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "Patience.h"
 #include "PlatformFiles.h"
 #include "QNLProgObj.h"
 #include "ZelConfig.h"
@@ -88,7 +89,7 @@ struct TChildRole {
     }
 } ChildRole;
 
-bool WaitFor(const std::function<bool()>& Done, int Ms = 15000) {
+bool WaitFor(const std::function<bool()>& Done, int Ms = kPatienceMs) {
     QElapsedTimer t;
     t.start();
     while (!Done()) {
@@ -116,7 +117,7 @@ protected:
     int RunLater(const QStringList& Args, const QString& Role = QStringLiteral("second")) {
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(), QStringList{ChildSwitch, Role} + Args);
-        if (!p.waitForStarted(10000)) return -1;
+        if (!p.waitForStarted(kPatienceMs)) return -1;
         if (!WaitFor([&] { return p.state() == QProcess::NotRunning; })) {
             p.kill();
             p.waitForFinished();
@@ -197,13 +198,13 @@ TEST_F(InstanceManagerTest, SecondStartHandsItsArgumentsToTheFirst) {
 TEST_F(InstanceManagerTest, RecoversFromTheLockOfACrashedInstance) {
     QProcess holder;
     holder.start(QCoreApplication::applicationFilePath(), QStringList{ChildSwitch, "hold"});
-    ASSERT_TRUE(holder.waitForStarted(10000));
+    ASSERT_TRUE(holder.waitForStarted(kPatienceMs));
     ASSERT_TRUE(WaitFor([&] { return holder.canReadLine(); }));
     ASSERT_EQ(holder.readLine().trimmed().toStdString(), "first");
     TInstanceManager probe(TestProgID, nullptr);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(probe.LockFileName())));
     holder.kill();  // SIGKILL: lock file and socket stay behind
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(kPatienceMs));
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(probe.LockFileName())));
 
     TInstanceManager first(TestProgID, nullptr);
@@ -237,10 +238,10 @@ TEST_F(InstanceManagerTest, MalformedOversizedAndForeignMessagesAreDropped) {
     for (const auto& c : cases) {
         QLocalSocket s;
         s.connectToServer(QString::fromStdString(first.SocketName()));
-        ASSERT_TRUE(s.waitForConnected(5000)) << c.What;
+        ASSERT_TRUE(s.waitForConnected(kPatienceMs)) << c.What;
         s.write(c.Bytes.data(), qint64(c.Bytes.size()));
         s.flush();
-        EXPECT_TRUE(WaitFor([&] { return s.state() == QLocalSocket::UnconnectedState; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return s.state() == QLocalSocket::UnconnectedState; }))
             << c.What << ": connection not dropped";
         EXPECT_EQ(s.bytesAvailable(), 0) << c.What << ": answered";
     }
@@ -250,16 +251,16 @@ TEST_F(InstanceManagerTest, MalformedOversizedAndForeignMessagesAreDropped) {
     // The server still works afterwards; frames split over several writes arrive whole.
     QLocalSocket s;
     s.connectToServer(QString::fromStdString(first.SocketName()));
-    ASSERT_TRUE(s.waitForConnected(5000));
+    ASSERT_TRUE(s.waitForConnected(kPatienceMs));
     const std::string f = frame(TInstanceManager::ParamBlockID, TInstanceManager::EncodeParams({"ok"}));
     s.write(f.data(), 5);
     s.flush();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     s.write(f.data() + 5, qint64(f.size() - 5));
     s.flush();
-    ASSERT_TRUE(WaitFor([&] { return !Received.empty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !Received.empty(); }));
     EXPECT_EQ(Received[0], TStrArray{"ok"});
-    ASSERT_TRUE(WaitFor([&] { return s.bytesAvailable() > 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return s.bytesAvailable() > 0; }));
     EXPECT_EQ(s.read(1), QByteArray(1, '\x01'));
 }
 

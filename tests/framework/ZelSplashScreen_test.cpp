@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "Patience.h"
 #include "ZelSplashScreen.h"
 
 namespace {
@@ -80,10 +81,13 @@ TEST_F(SplashTest, ClosesByItsOwnTimerWithoutBlocking)
     QElapsedTimer T;
     T.start();
     ShowSplashPicture(Picture(30, 20), 100, 0, 0);
-    // The call returns at once; the window stays open while the caller goes on.
-    EXPECT_LT(T.elapsed(), 100);
+    // The call returns at once, not when its five ticks have run out: the window stays open
+    // while the caller goes on.
     ASSERT_NE(SplashScreenForm, nullptr);
-    EXPECT_TRUE(WaitForClose(3000));
+    EXPECT_TRUE(SplashScreenForm->isVisible());
+    EXPECT_LT(SplashScreenForm->TickCount, 5);
+    EXPECT_TRUE(SplashScreenForm->Timer->isActive());
+    EXPECT_TRUE(WaitForClose(kPatienceMs));
     EXPECT_GE(T.elapsed(), 80);
 }
 

@@ -19,6 +19,8 @@
 #include <sstream>
 
 #include "ColumnLabel.h"
+#include "Judges.h"
+#include "Patience.h"
 #include "PlatformFiles.h"
 #include "SprResGlobal.h"
 
@@ -88,7 +90,6 @@ protected:
     bool AnswerYes = true;
 };
 
-bool HaveTool(const char* Name) { return !QStandardPaths::findExecutable(QString::fromLatin1(Name)).isEmpty(); }
 
 }  // namespace
 
@@ -126,10 +127,10 @@ TEST_F(SystemIntegrationTest, AutostartEntriesAreValidDetectedAndRemoved) {
     auto st = GetAutostartState("Lexa vo", Exe, 0);
     EXPECT_EQ(st.Option, siAutoStartNormal);
     EXPECT_FALSE(st.AllUsers);
-    if (HaveTool("desktop-file-validate")) {
+    if (JudgeAtHand("desktop-file-validate")) {
         QProcess p;
         p.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(userFile)});
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(kPatienceMs));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString() << ReadFile(userFile);
         EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
     }
@@ -189,7 +190,8 @@ TEST_F(SystemIntegrationTest, ShortcutNeedsAnExistingTarget) {
 }
 
 TEST_F(SystemIntegrationTest, AssociationRoundTripsThroughXdgMime) {
-    if (!HaveTool("xdg-mime") || !HaveTool("update-mime-database")) GTEST_SKIP() << "xdg-mime missing";
+    REQUIRE_JUDGE("xdg-mime");
+    REQUIRE_JUDGE("update-mime-database");
     // Another program's default stays as it is.
     QDir().mkpath(QString::fromStdString(Root + "config"));
     const std::string other = "[Default Applications]\ntext/plain=gedit.desktop\n\n[Added Associations]\nimage/png=eog.desktop;\n";
@@ -202,13 +204,13 @@ TEST_F(SystemIntegrationTest, AssociationRoundTripsThroughXdgMime) {
 
     QProcess q;
     q.start(QStringLiteral("xdg-mime"), {"query", "default", "application/x-lexavosettings"});
-    ASSERT_TRUE(q.waitForFinished(30000));
+    ASSERT_TRUE(q.waitForFinished(kPatienceMs));
     EXPECT_EQ(q.readAllStandardOutput().trimmed().toStdString(), "lexavosettings-open.desktop");
     const std::string desktop = Root + "data/applications/lexavosettings-open.desktop";
-    if (HaveTool("desktop-file-validate")) {
+    if (JudgeAtHand("desktop-file-validate")) {
         QProcess p;
         p.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(desktop)});
-        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_TRUE(p.waitForFinished(kPatienceMs));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
     }
     std::string list = ReadFile(Root + "config/mimeapps.list");
@@ -224,7 +226,8 @@ TEST_F(SystemIntegrationTest, AssociationRoundTripsThroughXdgMime) {
 }
 
 TEST_F(SystemIntegrationTest, AssociationDialogShowsStatesAndReports) {
-    if (!HaveTool("xdg-mime") || !HaveTool("update-mime-database")) GTEST_SKIP() << "xdg-mime missing";
+    REQUIRE_JUDGE("xdg-mime");
+    REQUIRE_JUDGE("update-mime-database");
     TSystemIntegrationFileAssociationsDialog dlg("Lexavo", Exe, {{"lxs", "Settings"}});
     auto* status = dlg.findChild<TColumnLabel*>("lb_status0");
     auto* assoc = dlg.findChild<QPushButton*>("bt_associate0");

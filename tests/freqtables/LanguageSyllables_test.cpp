@@ -1,5 +1,6 @@
 #include "LanguageSyllables.h"
 #include "RunCommand.h"
+#include "Judges.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +259,7 @@ TEST(LanguageSyllables, FrequencySumsAndRanges)
 // of a cased script is a capital (general category Lu), except the German ß.
 TEST(LanguageSyllables, SyllablesAreNfcAndUpperCaseByPython)
 {
-    if (std::system("python3 -c 'import unicodedata' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not available";
+    REQUIRE_JUDGE("python3:unicodedata");
     const auto dir = std::filesystem::temp_directory_path();
     const auto data = dir / ("lexavo_syl_" + std::to_string(::getpid()) + ".txt");
     const auto script = dir / ("lexavo_syl_" + std::to_string(::getpid()) + ".py");

@@ -32,6 +32,7 @@
 #include <crypto++/ripemd.h>
 #endif
 
+#include "CpuTime.h"
 #include "Judges.h"
 #include "RunCommand.h"
 #include "ZelStreams.h"
@@ -889,10 +890,11 @@ std::filesystem::path* HashDifferential::Dir = nullptr;
 std::vector<TBytes>* HashDifferential::Messages = nullptr;
 
 TEST_F(HashDifferential, ZlibAdler32AndCRC32) {
+  REQUIRE_JUDGE("python3:zlib");
   std::vector<std::string> adler, crc;
-  if (!RunPython("import zlib\nfor i, m in messages(): print(i, '%08x' % zlib.adler32(m))\n", adler) ||
-      !RunPython("import zlib\nfor i, m in messages(): print(i, '%08x' % zlib.crc32(m))\n", crc))
-    GTEST_SKIP() << "python3 with zlib is not available";
+  ASSERT_TRUE(RunPython("import zlib\nfor i, m in messages(): print(i, '%08x' % zlib.adler32(m))\n", adler) &&
+              RunPython("import zlib\nfor i, m in messages(): print(i, '%08x' % zlib.crc32(m))\n", crc))
+      << "python3's zlib failed";
   THashAdler32 a;
   THashCRC32_PKZIP c;
   ExpectAll(a, adler, "Adler-32");
@@ -900,6 +902,7 @@ TEST_F(HashDifferential, ZlibAdler32AndCRC32) {
 }
 
 TEST_F(HashDifferential, CrcmodBzip2AndCatalogueCRCs) {
+  REQUIRE_JUDGE("python3:crcmod");
   // crcmod takes the polynomial with its top bit and an initial value already
   // combined with the final XOR (reflected for reflected models).
   struct {
@@ -924,7 +927,7 @@ TEST_F(HashDifferential, CrcmodBzip2AndCatalogueCRCs) {
                   "for i, m in messages(): print(i, format(f(m), '0%%dx' %% digits))\n",
                   s.Width, static_cast<unsigned long long>(s.Poly), static_cast<unsigned long long>(s.Init),
                   s.Reflected ? "True" : "False", static_cast<unsigned long long>(s.XorOut));
-    if (!RunPython(body, judged)) GTEST_SKIP() << "python3-crcmod is not installed";
+    ASSERT_TRUE(RunPython(body, judged)) << "crcmod failed";
     THashCRC crc(s.Width, s.Poly, s.Init, s.Reflected, s.Reflected, s.XorOut, 0);
     ExpectAll(crc, judged, ("CRC width " + std::to_string(s.Width)).c_str());
     if (s.Width == 32 && !s.Reflected) {
@@ -940,22 +943,24 @@ TEST_F(HashDifferential, CrcmodBzip2AndCatalogueCRCs) {
 }
 
 TEST_F(HashDifferential, HashlibMD5AndPycryptodomeMD2) {
+  REQUIRE_JUDGE("python3:hashlib");
   std::vector<std::string> md5;
-  if (!RunPython("import hashlib\nfor i, m in messages(): print(i, hashlib.md5(m).hexdigest())\n", md5))
-    GTEST_SKIP() << "python3 is not available";
+  ASSERT_TRUE(RunPython("import hashlib\nfor i, m in messages(): print(i, hashlib.md5(m).hexdigest())\n", md5))
+      << "python3's hashlib failed";
   THashMD5 h5;
   ExpectAll(h5, md5, "MD5");
+  REQUIRE_JUDGE("python3:Cryptodome");
   std::vector<std::string> md2;
-  if (!RunPython("try:\n    from Cryptodome.Hash import MD2\nexcept ImportError:\n    from Crypto.Hash import MD2\n"
+  ASSERT_TRUE(RunPython("try:\n    from Cryptodome.Hash import MD2\nexcept ImportError:\n    from Crypto.Hash import MD2\n"
                  "for i, m in messages(): print(i, MD2.new(m).hexdigest())\n",
                  md2))
-    GTEST_SKIP() << "python3-pycryptodome is not installed";
+      << "pycryptodome's MD2 failed";
   THashMD2 h2;
   ExpectAll(h2, md2, "MD2");
 }
 
 TEST_F(HashDifferential, RhashMD4AndRipemd160) {
-  if (!CommandOnPath("rhash")) GTEST_SKIP() << "rhash is not installed";
+  REQUIRE_JUDGE("rhash");
   auto judged = RhashPairs("md4", "ripemd160");
   ASSERT_EQ(judged.size(), Messages->size());
   THashMD4 h4;
@@ -999,6 +1004,7 @@ TEST_F(HashDifferential, CryptoppRipemdFamilyAndMD2) {
 #endif
 
 TEST_F(HashDifferential, HashlibShaAndSha3Families) {
+  REQUIRE_JUDGE("python3:hashlib");
   struct {
     const char* Name;
     THasherFactory Factory;
@@ -1009,10 +1015,10 @@ TEST_F(HashDifferential, HashlibShaAndSha3Families) {
                 {"sha3_512", Make<THashSHA3_512>()}};
   for (const auto& j : judged) {
     std::vector<std::string> digests;
-    if (!RunPython(std::string("import hashlib\nfor i, m in messages(): print(i, hashlib.new('") + j.Name +
-                       "', m).hexdigest())\n",
-                   digests))
-      GTEST_SKIP() << "python3 with hashlib is not available";
+    ASSERT_TRUE(RunPython(std::string("import hashlib\nfor i, m in messages(): print(i, hashlib.new('") + j.Name +
+                              "', m).hexdigest())\n",
+                          digests))
+        << "python3's hashlib failed on " << j.Name;
     auto h = j.Factory();
     ExpectAll(*h, digests, j.Name);
     if (ProcessorSHAPathsAvailable()) {
@@ -1203,7 +1209,7 @@ TEST(HashWhirlpool, LengthFieldDecidesTheExtraBlock) {
 }
 
 TEST_F(HashDifferential, RhashGostAndWhirlpoolOpensslWhirlpool) {
-  if (!CommandOnPath("rhash")) GTEST_SKIP() << "rhash is not installed";
+  REQUIRE_JUDGE("rhash");
   auto judged = RhashPairs("gost94", "whirlpool");
   ASSERT_EQ(judged.size(), Messages->size());
   std::string output;
@@ -1228,7 +1234,7 @@ TEST_F(HashDifferential, RhashGostAndWhirlpoolOpensslWhirlpool) {
           << h->GetName() << " in pieces, " << i;
     }
   }
-  if (!CommandOnPath("openssl")) GTEST_SKIP() << "openssl is not installed";
+  REQUIRE_JUDGE("openssl");
   output.clear();
   if (RunCommand("cd '" + Dir->string() + "' && openssl dgst -provider legacy -provider default -whirlpool -r m* 2>/dev/null",
                  &output) != 0)
@@ -1552,10 +1558,10 @@ TEST_F(HashByIdFiles, AStopRequestEndsALongHashWithoutADigest) {
   // the file routine and by a hasher over a file stream.
   for (int route = 0; route < 2; ++route) {
     stop = false;
-    std::chrono::steady_clock::time_point requested;
+    std::atomic<long long> readAtRequest{-1};
     std::thread asker([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      requested = std::chrono::steady_clock::now();
+      readAtRequest = ProcessBytesRead();
       stop = true;
     });
     bool stopped = false;
@@ -1572,13 +1578,12 @@ TEST_F(HashByIdFiles, AStopRequestEndsALongHashWithoutADigest) {
     } catch (const EHashStopped&) {
       stopped = true;
     }
-    auto returned = std::chrono::steady_clock::now();
+    const long long readAtReturn = ProcessBytesRead();
     asker.join();
     EXPECT_TRUE(stopped) << "route " << route << " gave " << digest;
-    double waited = std::chrono::duration<double, std::milli>(returned - requested).count();
-    // One chunk of MD2 takes milliseconds; the whole file seconds. The time itself is
-    // measured in bench/hash_bench.cpp.
-    EXPECT_LT(waited, 1000.0) << "route " << route;
+    // It ends with the chunk it is at: far from the rest of the 64 MiB. The time itself
+    // is measured in bench/hash_bench.cpp.
+    EXPECT_LT(readAtReturn - readAtRequest, 16LL << 20) << "route " << route;
   }
   // A hasher that was stopped computes the next message from its start.
   THashMD2 md2;

@@ -1,6 +1,7 @@
 #include "LexavoLinks.h"
 #include "SprResGlobal.h"
 #include "SprResProg.h"
+#include "Judges.h"
 
 #include <gtest/gtest.h>
 
@@ -287,8 +288,7 @@ TEST_F(SprResGlobalTest, GeneratedEnglishMatchesDataFile)
 
 TEST(SprResGenerator, GeneratedSourcesAreUpToDate)
 {
-    if (std::system("python3 --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "python3 not available";
+    REQUIRE_JUDGE("python3");
     const std::string Cmd = std::string("python3 '") + LEXAVO_SOURCE_DIR + "/tools/gen_sprres.py' --check";
     EXPECT_EQ(std::system(Cmd.c_str()), 0) << "run python3 tools/gen_sprres.py";
 }

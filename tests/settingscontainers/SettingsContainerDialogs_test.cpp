@@ -48,6 +48,18 @@ TEST_F(ActionListRows, TextToRowsAndBack) {
   EXPECT_EQ(back, "plain a b\r\n");
 }
 
+// The editor shows and writes back the texts of a list as they stand: a list whose numbers
+// the model refuses still shows every row, so saving it loses nothing.
+TEST_F(ActionListRows, ListOverTheNumberBoundKeepsItsRows) {
+  const std::string text = "list 1-900000 1-900000 t\r\nreplace 2 a b\r\n";
+  ASSERT_FALSE(model.ParseText(text, false));
+  ActionListTextToListView(list, model, text, true);
+  ASSERT_EQ(list.ItemCount(), 2);
+  std::string back;
+  ActionListViewToText(list, &model, false, back);
+  EXPECT_EQ(back, text);
+}
+
 TEST_F(ActionListRows, OptionLettersAddAndRemove) {
   ActionListTextToListView(list, model, "replace ALL a b\r\n", true);
   struct TStep { bool add; int32_t option; const char* expected; };

@@ -228,40 +228,67 @@ int64_t IntsHeld(const TActionListObj& M) {
   return n;
 }
 
-// A short list whose every number list spans the largest ranges one list may hold: the
-// whole list stays within one budget of numbers, and what fits comes first.
-TEST(ActionListParse, NumberListsOfTheWholeListAreBounded) {
+// The number lists of one action list (scopes and number-list parameters of all its
+// actions together) ask for at most ActionListMaxIntListValues numbers. A text that asks for
+// more is refused as a whole: ParseText fails and holds no action, so no host ever runs a
+// list with numbers silently left out. A text within the bound keeps every number.
+TEST(ActionListParse, TextOverTheNumberBoundIsRefused) {
+  const std::string half = std::to_string(ActionListMaxIntListValues / 2);
+  const std::string halfPlus = std::to_string(ActionListMaxIntListValues / 2 + 1);
+  struct TCase {
+    const char* what;
+    std::string text;
+    bool accepted;
+    int64_t numbers;  // held when accepted
+  };
+  std::string fourLines;
+  for (int i = 0; i < 4; ++i) fourLines += "list 1-1000000,1000000-1 1-1000000;1000000-1\n";
+  const std::vector<TCase> cases = {
+      {"exactly the bound", "list 1-" + half + " 1-" + half + " t", true, ActionListMaxIntListValues},
+      {"one number over, in one action", "list 1-" + half + " 1-" + halfPlus + " t", false, 0},
+      {"over only with a later line", "replace 1-" + half + " a b\ncells 7:1-" + halfPlus + " 2 3", false, 0},
+      {"short text of huge ranges", fourLines, false, 0},
+      {"one range larger than the bound", "list 1-2000000 5", false, 0},
+      {"ordinary lists", "list 2-4 5-3;1 t\ncells 1,3-4:7 2 0.5", true, 11},
+  };
   TActionListObj m;
   demo::FillModel(m);
-  std::string text;
-  for (int i = 0; i < 4; ++i) text += "list 1-1000000,1000000-1 1-1000000;1000000-1\n";
-  ASSERT_LE(text.size(), 1024u);
-  ASSERT_TRUE(m.ParseText(text, false));
-  ASSERT_EQ(m.ActionCount(), 4);  // every line is still an action
-  EXPECT_LE(IntsHeld(m), ActionListMaxIntListValues);
-  // The parameter list is read first and takes the first range whole; ranges beyond the
-  // budget are left out like unreadable items.
-  ASSERT_EQ(m.Actions[0].Param1IntList.size(), 1000000u);
-  EXPECT_EQ(m.Actions[0].Param1IntList.front(), 0);
-  EXPECT_EQ(m.Actions[0].Param1IntList.back(), 999999);
-  ASSERT_EQ(m.Actions[0].ScopeIndexLists.size(), 1u);
-  EXPECT_TRUE(m.Actions[0].ScopeIndexLists[0].empty());
-  EXPECT_TRUE(m.Actions[3].Param1IntList.empty());
-
-  // The budget is that of the list as it stands: a new text starts afresh, and lists of
-  // ordinary size are unaffected.
-  ASSERT_TRUE(m.ParseText("list 2-4 5-3;1 t\ncells 1,3-4:7 2 0.5", false));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.text.size(), 1024u);
+    // A list parsed before must not leak into the answer.
+    ASSERT_TRUE(m.ParseText("replace 1 a b", false));
+    EXPECT_EQ(m.ParseText(c.text, false), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(IntsHeld(m), c.numbers);
+    } else {
+      EXPECT_EQ(m.ActionCount(), 0);
+      EXPECT_TRUE(m.NumberBoundExceeded());
+    }
+  }
+  // An accepted list after a refused one starts afresh.
+  ASSERT_TRUE(m.ParseText("list 2-4 5-3;1 t", false));
+  EXPECT_FALSE(m.NumberBoundExceeded());
   EXPECT_EQ(m.Actions[0].ScopeIndexLists[0], (TIntArray{1, 2, 3}));
   EXPECT_EQ(m.Actions[0].Param1IntList, (TIntArray{2, 3, 4, 0}));
-  EXPECT_EQ(m.Actions[1].ScopeIndexLists, (TIntArray2D{{0, 2, 3}, {6}}));
-  // Actions added one by one share the budget of the list they join.
-  m.ClearActions();
-  for (int i = 0; i < 3; ++i) m.AddAction(demo::tList, "1-300000", "", "1-300000", "");
-  EXPECT_LE(IntsHeld(m), ActionListMaxIntListValues);
-  EXPECT_EQ(m.Actions[0].ScopeIndexLists[0].size(), 300000u);
-  EXPECT_EQ(m.Actions[1].Param1IntList.size(), 300000u);
-  EXPECT_TRUE(m.Actions[1].ScopeIndexLists[0].empty());
-  EXPECT_TRUE(m.Actions[2].Param1IntList.empty());
+}
+
+// Actions added one by one share the bound of the list they join: the action that would
+// take it over is refused (-1, nothing added), and those before it keep all their numbers.
+TEST(ActionListParse, ActionOverTheNumberBoundIsNotAdded) {
+  TActionListObj m;
+  demo::FillModel(m);
+  EXPECT_EQ(m.AddAction(demo::tList, "1-300000", "", "1-300000", ""), 0);
+  EXPECT_EQ(m.AddAction(demo::tList, "1-200000", "", "1-200000", ""), 1);
+  EXPECT_EQ(m.AddAction(demo::tList, "1-1", "", "1-1", ""), -1);
+  EXPECT_TRUE(m.NumberBoundExceeded());
+  ASSERT_EQ(m.ActionCount(), 2);
+  EXPECT_EQ(IntsHeld(m), ActionListMaxIntListValues);
+  EXPECT_EQ(m.Actions[1].ScopeIndexLists[0].size(), 200000u);
+  // Room made by removing an action is room again.
+  m.Actions.pop_back();
+  EXPECT_EQ(m.AddAction(demo::tList, "5", "", "1-200000", ""), 1);
+  EXPECT_FALSE(m.NumberBoundExceeded());
 }
 
 }  // namespace
