@@ -230,7 +230,7 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
     exclude = UTF8UpperCase(exclude);
     const TCountFold fold = CounterCaseFold(text, Opt);
     if (n == 0 && !Opt.ResetCounter && !mayStop)
-      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg);
+      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg, sorting == 0);
     else if (n == 0)
       fresh = CountWordsFolded(text, fold, exclude, only, ownText);
     else if (n != 7 && !Opt.CountPositions)
