@@ -339,7 +339,10 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
 #endif
   TCountResult r;
   r.Counted = true;
-  r.OutputText = CountAusgabe(Opt);
+  FShownOpt = Opt;
+  FShownCaption = Opt.ShowTotal ? SprResString(390) : std::string();
+  FShown = true;
+  r.OutputText = Ausgabe(Opt, FShownCaption);
   r.MatchSteps = budget.Spent();
   return r;
 }
@@ -726,9 +729,12 @@ void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D
 // The table's text, made in one buffer of the exact size: a long list's ranges of rows
 // are written at once, each into its own slice of it.
 std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
+  return Ausgabe(Opt, Opt.ShowTotal ? SprResString(390) : std::string());
+}
+
+std::string TWordCounter::Ausgabe(const TCounterOptions& Opt, const std::string& TotalCaption) const {
   if (!GlobalErg || GlobalErg->Count() == 0) return std::string();
-  const TTable table(*GlobalErg, Opt, Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum(),
-                     Opt.ShowTotal ? SprResString(390) : std::string());
+  const TTable table(*GlobalErg, Opt, Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum(), TotalCaption);
   const size_t size = static_cast<size_t>(table.Size());
   std::string out;
   ReserveLargeString(out, size, true);
@@ -746,4 +752,39 @@ std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
 
 void TWordCounter::ResetCounter() {
   if (GlobalErg) GlobalErg->Clear();
+  FShown = false;
+}
+
+// The rows are written straight into the file writer's room where the file takes the
+// text's bytes as they are (UTF-8), else into a piece of text that is converted; a piece
+// holds about a megabyte of rows, or one row that is longer.
+bool TWordCounter::SaveShownTable(const std::string& FileName, TEncodingID Encoding, bool WriteBOM,
+                                  int64_t* Replaced) const {
+  if (Replaced) *Replaced = 0;
+  if (!FShown) return false;
+  TTextFileWriter w(FileName, Encoding, WriteBOM, false, NoReplacement);
+  if (GlobalErg && GlobalErg->Count() > 0) {
+    const TTable table(*GlobalErg, FShownOpt, FShownOpt.OldBasis ? GlobalErgTotal : GlobalErg->Sum(),
+                       FShownCaption);
+    TPercentTexts percent(table.Percent());
+    const bool room = w.GivesRoom();
+    std::string piece;
+    for (size_t row = 0, rows = table.Rows(); row < rows && w.IsOk();) {
+      const size_t want = std::max<size_t>(TTextFileWriter::PieceSize, static_cast<size_t>(table.RowBound(row)));
+      char* q = room ? w.GetRoom(want) : (piece.assign(want, ' '), piece.data());
+      if (!q) break;
+      if (room) std::memset(q, ' ', want);
+      const size_t used = static_cast<size_t>(table.WriteRows<true>(row, rows, q, q + want, percent) - q);
+      if (room) w.PutRoom(used);
+      else w.Write(std::string_view(q, used));
+    }
+    if (table.TotalBytes() > 0 && w.IsOk()) {
+      std::string total(static_cast<size_t>(table.TotalBytes()), ' ');
+      table.WriteTotal(total.data());
+      w.Write(total);
+    }
+  }
+  const bool ok = w.Commit();
+  if (Replaced) *Replaced = w.ReplacedCount();
+  return ok;
 }
