@@ -247,8 +247,9 @@ class TIntStrArrayObj {
     // Begins a record; its text is then appended to Records and Close(Start) ends it.
     size_t Open(int32_t Number) {
       const size_t start = Records.size();
-      Records.append(reinterpret_cast<const char*>(&Number), 4);
-      Records.append(4, '\0');
+      char head[8] = {};
+      std::memcpy(head, &Number, 4);
+      Records.append(head, 8);
       return start;
     }
     void Close(size_t Start) {

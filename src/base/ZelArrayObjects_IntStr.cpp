@@ -894,7 +894,14 @@ bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch) {
     int32_t amount = countOf(order[k].Index);
     for (++k; k < m && CompareKeys(order[k].Prefix, [&] { return textOf(order[k].Index); }, bp, [&] { return bt; }) == 0; ++k)
       amount = SaturatingAdd(amount, countOf(order[k].Index));
-    auto before = [&](size_t P) { return CompareKeys(FSortPrefix[P], [&] { return StrAt(P); }, bp, [&] { return bt; }) < 0; };
+    // How the list's item P compares with it; keys of up to eight bytes are settled by
+    // their prefixes and lengths, without their texts read.
+    auto compare = [&](size_t P) {
+      const uint32_t len = FItems[P].Len;
+      if (FSortPrefix[P] == bp && len <= 8 && bt.size() <= 8) return len < bt.size() ? -1 : len > bt.size() ? 1 : 0;
+      return CompareKeys(FSortPrefix[P], [&] { return StrAt(P); }, bp, [&] { return bt; });
+    };
+    auto before = [&](size_t P) { return compare(P) < 0; };
     if (i < n && before(i)) {
       size_t lo = i, step = 1;  // before(lo)
       while (lo + step < n && before(lo + step)) {
@@ -909,7 +916,7 @@ bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch) {
       i = hi;
     }
     size_t e = i;
-    while (e < n && CompareKeys(FSortPrefix[e], [&] { return StrAt(e); }, bp, [&] { return bt; }) == 0) ++e;
+    while (e < n && compare(e) == 0) ++e;
     if (e == i) {
       fresh.push_back(TNew{static_cast<uint32_t>(i), static_cast<uint32_t>(first), 0, FNextRank + order[first].Index,
                            static_cast<uint32_t>(bt.size()), amount, bp});

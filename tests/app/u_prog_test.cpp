@@ -343,8 +343,9 @@ TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
     EXPECT_EQ(messages.size(), 1u);
 }
 
-// A long result table saved as text costs about what writing its text costs: the table
-// the box shows is written as the counter makes it, not first taken out of the box. The
+// A long result table saved as text costs about what making its text and writing it costs:
+// the table the box shows is written as the counter makes it, not first taken out of the
+// box. The
 // file holds what the box shows, in each encoding; once the box is edited, the edited text.
 TEST_F(MainWindowTest, SavingALongTableAsTextCostsAboutWritingItsText) {
     auto w = MakeWindow();
@@ -360,9 +361,13 @@ TEST_F(MainWindowTest, SavingALongTableAsTextCostsAboutWritingItsText) {
     const std::string shown = w->m_counter_out->Text();
     ASSERT_GT(CountLines(shown), 200000);
     const fs::path file = root / "long.txt", plain = root / "plain.txt";
+    // The linear reference: the table's text made in memory and written.
+    TCounterOptions options;
+    options.CountType = 0;
     EXPECT_TRUE(CpuWithin(
-        6.0, [&] { SaveAs(*w, "pm_counter_out_save_txt", file); },
-        [&] { WriteTextFile(shown, plain.string(), 65001, false, false, NoReplacement); }, TCpuClock::Process));
+        3.0, [&] { SaveAs(*w, "pm_counter_out_save_txt", file); },
+        [&] { WriteTextFile(w->Counter.CountAusgabe(options), plain.string(), 65001, false, false, NoReplacement); },
+        TCpuClock::Process));
     EXPECT_TRUE(ReadAll(file) == shown);
     for (const int32_t encoding : {1252, 1200}) {
         w->SP->SettingsObj->Item(97)->ValueInt = encoding;
