@@ -159,6 +159,18 @@ void BM_Words_Lexavo_TenCumulative(benchmark::State& State) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * text.size()));
 }
 
+// The result table alone, made again and again from the list of one count of the text:
+// the part of every Count that grows with the number of different words.
+void BM_Words_Lexavo_Table(benchmark::State& State) {
+  InitTexts();
+  const std::string& text = BenchText(static_cast<int>(State.range(0)));
+  const TCounterOptions o = Defaults(0);
+  TWordCounter wc;
+  wc.Count(text, o);
+  for (auto _ : State) benchmark::DoNotOptimize(wc.CountAusgabe(o).size());
+  State.counters["items"] = wc.GlobalErg->Count();
+}
+
 // Peak memory of a process that reads the text file and counts it (see main).
 void Memory(benchmark::State& State, const char* Mode) {
   const int mb = static_cast<int>(State.range(0));
@@ -241,6 +253,10 @@ void Register() {
     peer("BM_Trigrams_PythonCounter", BM_Trigrams_PythonCounter, false);
   }
   ours("BM_Words_Lexavo_TenCumulative", BM_Words_Lexavo_TenCumulative, false);
+  benchmark::RegisterBenchmark("BM_Words_Lexavo_Table", BM_Words_Lexavo_Table)
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime()
+      ->Arg(largest);
   peer("BM_Memory_Words", BM_Memory_Words, false);
   peer("BM_Memory_Letters", BM_Memory_Letters, false);
   peer("BM_Memory_Trigrams", BM_Memory_Trigrams, false);

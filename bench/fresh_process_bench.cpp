@@ -18,9 +18,9 @@
 // - CSV export (TDocCSV::SaveToFile) and the plain-text table (TDocTXT::SaveTable, made
 //   into the file as it is written, as the CSV is) of 10^6 rows against Python's csv
 //   writer writing as durably (new file, fsync, rename); the table building is not timed
-//   on either side; and, without a goal (row txt-text), the table's text made whole first
-//   and then written (TDocTXT::AddTable, WriteFileAtomic), as the counter saves the table
-//   it shows;
+//   on either side; and (row txt-app) the program's own save of the counter's table as
+//   text (TWordCounter::SaveShownTable, as the window saves the table its box shows) of a
+//   count of 10^6 different words;
 // - XLSX and ODS of 10^6 cells against openpyxl's write-only mode (its save timed).
 // Each row gives wall times and CPU times (user + system, all threads): of the step
 // (ours: measured inside the child; a peer that reports its own step: as it reports it;
@@ -38,9 +38,9 @@
 // The CSV row times TDocCSV::SaveToFile alone, as the peer times its writer alone: the
 // table is handed to the TDocCSV before and freed after (the peer's list also outlives its
 // timing). With BENCH_SPLIT set, the CSV child also prints the save with handing over and
-// freeing, and the txt-text child its making and writing apart.
+// freeing.
 // usage: fresh_process_bench [--pairs N] [--sizes 10,30,100] [--rows words,cumulative,
-//        letters,memory,csv,txt,txt-text,xlsx,ods] [--dir FOLDER]
+//        letters,memory,csv,txt,txt-app,xlsx,ods] [--dir FOLDER]
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/vfs.h>
@@ -189,6 +189,34 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
     stepCpu = CpuSeconds() - c0;
     faults = MinorFaults() - f0;
     items = wc.GlobalErg->Count();
+  } else if (Kind == "txt-app") {
+    // The program's own save of its result table as text, as the window does it when its
+    // output box shows the table unchanged: a count's table of 10^6 rows (10^6 different
+    // words, each one to three times) written by TWordCounter::SaveShownTable. The count
+    // is not timed, as the peer's table building is not.
+    InitSprResProg();
+    LoadLanguageStrings(0);
+    std::string text;
+    text.reserve(size_t{kTextRows} * 24);
+    for (int i = 0; i < kTextRows; ++i) {
+      std::string word = "item";
+      for (int v = i; v > 0 || word.size() == 4; v /= 26) word += static_cast<char>('a' + v % 26);
+      for (int r = 0; r <= i % 3; ++r) (text += word) += ' ';
+    }
+    TCounterOptions o;
+    o.CountType = 0;
+    TWordCounter wc;
+    ok = wc.Count(std::move(text), o).Counted;
+    items = wc.GlobalErg->Count();
+    PerfControl("enable");
+    const long f0 = MinorFaults();
+    const double c0 = CpuSeconds();
+    auto t0 = Clock::now();
+    ok = ok && wc.SaveShownTable(Arg, 65001, false);
+    step = Since(t0);
+    stepCpu = CpuSeconds() - c0;
+    faults = MinorFaults() - f0;
+    PerfControl("disable");
   } else {
     const bool sheet = Kind == "xlsx" || Kind == "ods";
     TStrArray2D rows = MakeTable(sheet ? kSheetRows : kTextRows);
@@ -201,15 +229,6 @@ int Child(const std::string& Kind, const std::string& Arg, const std::string& Ou
       d.SetColumnAlignment(1, TDocTXT::taRightJustify);
       d.SetColumnAlignment(2, TDocTXT::taRightJustify);
       ok = d.SaveTable(rows, Arg);
-    } else if (Kind == "txt-text") {
-      // As the counter's save of its shown table: the text made first, then written.
-      TDocTXT d;
-      d.SetColumnAlignment(1, TDocTXT::taRightJustify);
-      d.SetColumnAlignment(2, TDocTXT::taRightJustify);
-      d.AddTable(rows);
-      const double made = Since(t0);
-      ok = WriteFileAtomic(Arg, d.AsText);
-      if (std::getenv("BENCH_SPLIT")) std::printf("txt-text: table %.1f ms, written %.1f ms\n", made * 1e3, Since(t0) * 1e3);
     } else if (Kind == "csv") {
       // The save alone, as the peer times its writer alone: the table is handed over
       // before and freed after (the peer's list lives on past its timing too).
@@ -422,7 +441,7 @@ bool Has(const std::string& List, const std::string& Item) { return ("," + List 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return Child(argv[2], argv[3], argv[4]);
   int pairs = 5;
-  std::string sizesArg = "10,30,100", rows = "words,cumulative,letters,memory,csv,txt,txt-text,xlsx,ods";
+  std::string sizesArg = "10,30,100", rows = "words,cumulative,letters,memory,csv,txt,txt-app,xlsx,ods";
   std::string writerBase = std::filesystem::path(Self()).parent_path().string();
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(1, std::atoi(argv[i + 1]));
@@ -490,8 +509,8 @@ int main(int argc, char** argv) {
     writer("csv", "ours.csv", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0.2);
   if (Has(rows, "txt"))
     writer("txt", "ours.txt", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0.2);
-  if (Has(rows, "txt-text"))
-    writer("txt-text", "ours.txt", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0);
+  if (Has(rows, "txt-app"))
+    writer("txt-app", "ours.txt", py + " csv-durable " + std::to_string(kTextRows) + " " + Q(WriterDir + "/peer.csv") + " utf-8", 0.2);
   if (Has(rows, "xlsx"))
     writer("xlsx", "ours.xlsx", py + " openpyxl " + std::to_string(kSheetRows) + " " + Q(WriterDir + "/peer.xlsx"), 0.05);
   if (Has(rows, "ods"))

@@ -16,6 +16,7 @@
 #include "ZelBasic.h"
 #include "ZelRegex.h"
 #include "ZelDisplayWidth.h"
+#include "ZelDocBuffers.h"
 
 const char* const CounterDefaultExcludeChars =
     ".?!:,;-_―\"'’‘“”„§€$£%&—/\\⁄()[]{}+*~#´`^°•…=<>«»–|0123456789";
@@ -229,7 +230,7 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
     exclude = UTF8UpperCase(exclude);
     const TCountFold fold = CounterCaseFold(text, Opt);
     if (n == 0 && !Opt.ResetCounter && !mayStop)
-      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg);
+      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg, sorting == 0);
     else if (n == 0)
       fresh = CountWordsFolded(text, fold, exclude, only, ownText);
     else if (n != 7 && !Opt.CountPositions)
@@ -338,12 +339,107 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
 #endif
   TCountResult r;
   r.Counted = true;
-  r.OutputText = CountAusgabe(Opt);
+  FShownOpt = Opt;
+  FShownCaption = Opt.ShowTotal ? SprResString(390) : std::string();
+  FShown = true;
+  r.OutputText = Ausgabe(Opt, FShownCaption);
   r.MatchSteps = budget.Spent();
   return r;
 }
 
 namespace {
+
+// Width of a cell in characters, as the table writer counts them (UTF8DisplayWidth).
+// Cells of plain ASCII without NUL and of well-formed characters of two bytes that are
+// neither wide nor combining (the letters of most European languages) are counted here, eight
+// bytes at a time: each such character is one byte that is no continuation byte. A cell with
+// anything else is counted by UTF8DisplayWidth.
+inline int64_t CellWidth(std::string_view S) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const char* p = S.data();
+  const size_t n = S.size();
+  int64_t continuation = 0;
+  uint64_t carry = 0;  // a lead byte at the end of the last word: its continuation comes first
+  size_t i = 0;
+  // Judges the bytes of x that Valid marks (the others are zeros beyond the cell).
+  auto word = [&](uint64_t x, uint64_t valid) {
+    auto hasZero = [&](uint64_t y) { return ((y - kOnes) & ~y & kHigh & valid) != 0; };
+    const uint64_t high = x & kHigh;
+    const uint64_t cont = high & ~(x << 1);             // 10xxxxxx
+    const uint64_t lead = high & (x << 1) & ~(x << 2);  // 110xxxxx
+    const uint64_t longer = high & (x << 1) & (x << 2);  // 111xxxxx
+    const uint64_t pairs = x & 0xFEFEFEFEFEFEFEFEull;
+    // No NUL, no lead of a longer character, each lead followed by one continuation byte
+    // (a lead at the end of x by the first byte of the next), none of C0 and C1 (no
+    // character of their own) or CC and CD (combining marks).
+    const bool ok = longer == 0 && ((lead << 8) | carry) == cont && !hasZero(x) &&
+                    !hasZero(pairs ^ 0xC0C0C0C0C0C0C0C0ull) && !hasZero(pairs ^ 0xCCCCCCCCCCCCCCCCull);
+    carry = lead >> 56;
+    continuation += static_cast<int64_t>(((cont >> 7) * kOnes) >> 56);  // one bit per byte: their sum
+    return ok;
+  };
+  for (; i + 8 <= n; i += 8)
+    if (!word(docbuf::Load64(p + i), ~uint64_t{0})) return UTF8DisplayWidth(S);
+  if (i < n) {
+    const size_t rest = n - i;
+    uint64_t x = 0;
+    if (n >= 8)
+      x = docbuf::Load64(p + n - 8) >> (8 * (8 - rest));
+    else
+      std::memcpy(&x, p + i, rest);
+    if (!word(x, (uint64_t{1} << (8 * rest)) - 1)) return UTF8DisplayWidth(S);
+  }
+  if (carry != 0) return UTF8DisplayWidth(S);
+  return static_cast<int64_t>(n) - continuation;
+}
+
+// Copies N bytes from S to D, writing and reading none beyond them: a few loads and stores
+// for short texts.
+inline void CopyBytes(char* D, const char* S, size_t N) {
+  if (N >= 8) {
+    if (N > 16) {
+      std::memcpy(D, S, N);
+      return;
+    }
+    uint64_t a, b;
+    std::memcpy(&a, S, 8);
+    std::memcpy(&b, S + N - 8, 8);
+    std::memcpy(D, &a, 8);
+    std::memcpy(D + N - 8, &b, 8);
+  } else if (N >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, S, 4);
+    std::memcpy(&b, S + N - 4, 4);
+    std::memcpy(D, &a, 4);
+    std::memcpy(D + N - 4, &b, 4);
+  } else if (N > 0) {
+    D[0] = S[0];
+    D[N / 2] = S[N / 2];
+    D[N - 1] = S[N - 1];
+  }
+}
+
+// The decimal digits of V written so that they end at End; returns where they begin.
+inline char* PutNumberBefore(char* End, int64_t V) {
+  uint64_t u = V < 0 ? 0 - static_cast<uint64_t>(V) : static_cast<uint64_t>(V);
+  do {
+    *--End = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (V < 0) *--End = '-';
+  return End;
+}
+
+inline std::string_view IntText(int64_t V, char (&Buf)[24]) {
+  auto r = std::to_chars(Buf, Buf + sizeof(Buf), V);
+  return std::string_view(Buf, static_cast<size_t>(r.ptr - Buf));
+}
+
+// A percentage text and its width in characters.
+struct TPercentText {
+  std::string_view Text;
+  int64_t Width = 0;
+};
 
 // The percentage texts of the small counts of one table, which a long list repeats a lot:
 // made once, before the rows are, for 0 up to the largest such count of the list, and
@@ -358,82 +454,57 @@ class TPercentTable {
       const int32_t c = List.Item(i).Int;
       if (c > largest && c < kDirect) largest = c;
     }
-    FEnds.reserve(static_cast<size_t>(largest + 2));
-    FEnds.push_back(0);
+    FEntries.reserve(static_cast<size_t>(largest + 1));
     for (int32_t c = 0; c <= largest; ++c) {
-      FTexts += Make(c);
-      FEnds.push_back(static_cast<uint32_t>(FTexts.size()));
+      const std::string t = Make(c);
+      FEntries.push_back(TEntry{static_cast<uint32_t>(FTexts.size()), static_cast<uint32_t>(t.size()), CellWidth(t)});
+      FTexts += t;
     }
   }
-  // Count's text when it is in the table (else empty).
-  std::string_view Direct(int32_t Count) const {
-    if (Count < 0 || static_cast<size_t>(Count) + 1 >= FEnds.size()) return {};
-    return std::string_view(FTexts).substr(FEnds[static_cast<size_t>(Count)],
-                                            FEnds[static_cast<size_t>(Count) + 1] - FEnds[static_cast<size_t>(Count)]);
-  }
   std::string Make(int32_t Count) const { return FormatCounterPercent(Count, FBase, FDecimals, FSeparator); }
+  // The texts of the counts 0 .. Direct() - 1.
+  uint32_t Direct() const { return static_cast<uint32_t>(FEntries.size()); }
+  TPercentText At(uint32_t Count) const {
+    const TEntry& e = FEntries[Count];
+    return {std::string_view(FTexts.data() + e.Off, e.Len), e.Width};
+  }
 
  private:
+  struct TEntry {
+    uint32_t Off, Len;
+    int64_t Width;
+  };
   int64_t FBase;
   int32_t FDecimals;
   const std::string& FSeparator;
-  std::string FTexts;           // the texts one after another
-  std::vector<uint32_t> FEnds;  // where the text of each count begins, and the last ends
+  std::string FTexts;  // the texts one after another
+  std::vector<TEntry> FEntries;
 };
 
 // The percentage texts of one table for one part of it: the small counts from the shared
 // table, the others made once each.
 class TPercentTexts {
  public:
-  explicit TPercentTexts(const TPercentTable& Table) : FTable(Table) {}
-  std::string_view Of(int32_t Count) {
-    const std::string_view d = FTable.Direct(Count);
-    if (!d.empty()) return d;
-    auto it = FOthers.find(Count);
-    if (it == FOthers.end()) it = FOthers.emplace(Count, FTable.Make(Count)).first;
-    return it->second;
+  explicit TPercentTexts(const TPercentTable& Table) : FTable(Table), FDirect(Table.Direct()) {}
+  TPercentText Of(int32_t Count) {
+    if (static_cast<uint32_t>(Count) < FDirect) return FTable.At(static_cast<uint32_t>(Count));
+    return Other(Count);
   }
 
  private:
-  const TPercentTable& FTable;
-  std::unordered_map<int32_t, std::string> FOthers;
-};
-
-// Width of a cell in characters: its length for plain ASCII without NUL, else
-// the characters as the table writer counts them.
-inline int64_t CellWidth(std::string_view S) {
-  for (unsigned char c : S)
-    if (c == 0 || c >= 0x80) return UTF8DisplayWidth(S);
-  return static_cast<int64_t>(S.size());
-}
-
-inline std::string_view IntText(int64_t V, char (&Buf)[24]) {
-  auto r = std::to_chars(Buf, Buf + sizeof(Buf), V);
-  return std::string_view(Buf, static_cast<size_t>(r.ptr - Buf));
-}
-
-}  // namespace
-
-void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D& Rows) const {
-  Rows.clear();
-  if (!GlobalErg) return;
-  const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
-  const TPercentTable percentTable(Opt, base, *GlobalErg);
-  TPercentTexts percent(percentTable);
-  const size_t cells = 1 + (Opt.ShowNumber ? 1 : 0) + (Opt.ShowFrequency ? 1 : 0);
-  Rows.resize(static_cast<size_t>(GlobalErg->Count()));
-  size_t r = 0;
-  char buf[24];
-  for (const auto& it : GlobalErg->Items()) {
-    TStrArray& row = Rows[r++];
-    row.reserve(cells);
-    row.emplace_back(it.Str);
-    if (Opt.ShowNumber) row.emplace_back(IntText(it.Int, buf));
-    if (Opt.ShowFrequency) row.emplace_back(percent.Of(it.Int));
+  __attribute__((noinline)) TPercentText Other(int32_t Count) {
+    auto it = FOthers.find(Count);
+    if (it == FOthers.end()) {
+      std::string t = FTable.Make(Count);
+      const int64_t w = CellWidth(t);
+      it = FOthers.emplace(Count, std::make_pair(std::move(t), w)).first;
+    }
+    return {it->second.first, it->second.second};
   }
-}
-
-namespace {
+  const TPercentTable& FTable;
+  const uint32_t FDirect;
+  std::unordered_map<int32_t, std::pair<std::string, int64_t>> FOthers;
+};
 
 // Runs Part(0) .. Part(Parts - 1), each on a thread of its own but the last, which
 // runs on the caller's; a part whose thread cannot be started runs there too. An
@@ -465,140 +536,255 @@ void RunParts(size_t Parts, F&& Part) {
 
 }  // namespace
 
-// The table as the plain-text table writer lays it out (first column left-aligned,
-// the others right-aligned, two blanks between cells, every cell padded to its
-// column's width, CR LF after each row), written into one buffer of the exact size.
-// A long list is measured and written in ranges of rows at once, each range into
-// its own slice of the buffer.
-std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
-  if (!GlobalErg || GlobalErg->Count() == 0) return std::string();
-  const auto& items = GlobalErg->Items();
-  const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
-  const bool num = Opt.ShowNumber, freq = Opt.ShowFrequency, total = Opt.ShowTotal;
-  const size_t cells = 1 + (num ? 1 : 0) + (freq ? 1 : 0);
-  const std::string totalCaption = total ? SprResString(390) : std::string();
-  char totalBuf[24];
-  const std::string totalSum = total ? std::string(IntText(GlobalErg->Sum(), totalBuf)) : std::string();
+// The result table as the plain-text table writer lays it out (first column left-aligned,
+// the others right-aligned, two blanks between cells, every cell padded to its column's
+// width, CR LF after each row), measured once: its rows are then written into rooms
+// filled with blanks before, so that only the cells' own characters are written. A long
+// list is measured in ranges of rows at once, and may be written so.
+class TWordCounter::TTable {
+ public:
+  TTable(const TIntStrArrayObj& List, const TCounterOptions& Opt, int64_t Base, const std::string& TotalCaption)
+      : FList(List), FNum(Opt.ShowNumber), FFreq(Opt.ShowFrequency), FTotal(Opt.ShowTotal),
+        FPercent(Opt, Base, List) {
+    const size_t n = static_cast<size_t>(List.Count());
+    const size_t cells = 1 + (FNum ? 1 : 0) + (FFreq ? 1 : 0);
+    const size_t parts = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), kMaxParts), 1,
+                                            (n + kRowsPerPart - 1) / kRowsPerPart);
+    FParts.resize(parts);
+    for (size_t p = 0; p < parts; ++p) {
+      FParts[p].Begin = n * p / parts;
+      FParts[p].End = n * (p + 1) / parts;
+    }
+    // Widths of the columns and the bytes the cells add beyond their widths, each part
+    // into its own fields (apart, so that no two threads write one cache line).
+    struct alignas(64) TMeasure {
+      int64_t Width[3] = {0, 0, 0};
+      int64_t Extra = 0;
+      int64_t PercentExtra = 0;
+    };
+    std::vector<TMeasure> measured(parts);
+    FItemWidth.resize(n);
+    RunParts(parts, [&](size_t P) {
+      TPercentTexts percent(FPercent);
+      int64_t w0 = 0, w1 = 0, w2 = 0, extra = 0, percentExtra = 0;
+      int32_t low = 0, high = 0;
+      for (size_t i = FParts[P].Begin; i < FParts[P].End; ++i) {
+        const TIntStrArrayObjItem it = FList.Item(i);
+        const int64_t w = std::min<int64_t>(CellWidth(it.Str), INT32_MAX);
+        FItemWidth[i] = static_cast<uint8_t>(std::min<int64_t>(w, kWideItem));
+        w0 = std::max(w0, w);
+        extra += static_cast<int64_t>(it.Str.size()) - w;
+        low = std::min(low, it.Int);
+        high = std::max(high, it.Int);
+        if (FFreq) {
+          const TPercentText pc = percent.Of(it.Int);
+          w2 = std::max(w2, pc.Width);
+          const int64_t e = static_cast<int64_t>(pc.Text.size()) - pc.Width;
+          extra += e;
+          percentExtra = std::max(percentExtra, e);
+        }
+      }
+      // The longest number is the largest or the smallest.
+      char buf[24];
+      if (FNum) w1 = static_cast<int64_t>(std::max(IntText(low, buf).size(), IntText(high, buf).size()));
+      TMeasure& m = measured[P];
+      m.Width[0] = w0;
+      m.Width[1] = w1;
+      m.Width[2] = w2;
+      m.Extra = extra;
+      m.PercentExtra = percentExtra;
+    });
+    int64_t cw[3] = {0, 0, 0};
+    for (const TMeasure& m : measured) {
+      cw[0] = std::max(cw[0], m.Width[0]);
+      if (FNum) cw[1] = std::max(cw[1], m.Width[1]);
+      if (FFreq) cw[FNum ? 2 : 1] = std::max(cw[FNum ? 2 : 1], m.Width[2]);
+      FPercentExtra = std::max(FPercentExtra, m.PercentExtra);
+    }
+    if (FTotal) {
+      char buf[24];
+      FTotalCaption = TotalCaption;
+      FTotalSum = std::string(IntText(List.Sum(), buf));
+      FTotalCaptionWidth = std::min<int64_t>(CellWidth(FTotalCaption), INT32_MAX);
+      cw[0] = std::max(cw[0], FTotalCaptionWidth);
+      cw[1] = std::max<int64_t>(cw[1], static_cast<int64_t>(FTotalSum.size()));
+    }
+    std::copy(cw, cw + 3, FCw);
+    auto lineOf = [&](size_t Cells) {
+      int64_t l = 2 * static_cast<int64_t>(Cells - 1) + 2;
+      for (size_t c = 0; c < Cells; ++c) l += FCw[c];
+      return l;
+    };
+    FRowLine = lineOf(cells);
+    FParts[0].Start = 0;
+    for (size_t p = 0; p < parts; ++p)
+      FParts[p].Bytes = static_cast<int64_t>(FParts[p].End - FParts[p].Begin) * FRowLine + measured[p].Extra;
+    for (size_t p = 1; p < parts; ++p) FParts[p].Start = FParts[p - 1].Start + FParts[p - 1].Bytes;
+    FRowsBytes = FParts.back().Start + FParts.back().Bytes;
+    FTotalBytes = FTotal ? lineOf(3) + static_cast<int64_t>(FTotalCaption.size()) - FTotalCaptionWidth : 0;
+  }
 
-  constexpr size_t kRowsPerPart = 32768;
-  const size_t n = items.size();
-  const size_t parts = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(), 8), 1,
-                                          (n + kRowsPerPart - 1) / kRowsPerPart);
+  int64_t Size() const { return FRowsBytes + FTotalBytes; }
+  int64_t RowsBytes() const { return FRowsBytes; }
+  size_t Rows() const { return static_cast<size_t>(FList.Count()); }
+  const TPercentTable& Percent() const { return FPercent; }
   struct TPart {
-    size_t Begin = 0, End = 0;
-    int64_t Width[3] = {0, 0, 0};
-    int64_t Extra = 0;  // bytes of the part's cells beyond their widths
+    size_t Begin = 0, End = 0;  // rows
+    int64_t Start = 0;          // where its text begins in the table's text
+    int64_t Bytes = 0;
   };
-  std::vector<TPart> part(parts);
-  for (size_t p = 0; p < parts; ++p) {
-    part[p].Begin = n * p / parts;
-    part[p].End = n * (p + 1) / parts;
+  const std::vector<TPart>& Parts() const { return FParts; }
+  // The most bytes row I takes.
+  int64_t RowBound(size_t I) const {
+    return FRowLine + static_cast<int64_t>(FList.Item(I).Str.size()) + FPercentExtra;
   }
 
-  // Widths of the columns and the bytes the cells add beyond their widths.
-  // The width of each item's cell for the second pass, in one byte: the rare wider
-  // cells are measured again there.
-  constexpr uint8_t kWideCell = UINT8_MAX;
-  std::vector<uint8_t> strWidth(n);
+  // Writes the rows from Row on, up to End, at Q, a room filled with blanks. With a Limit,
+  // only as long as the next row surely fits before it. Returns where the rows end, with
+  // Row at the first row not written.
+  template <bool Limited>
+  char* WriteRows(size_t& Row, size_t End, char* Q, const char* Limit, TPercentTexts& Percent) const {
+    const int64_t cw0 = FCw[0], cw1 = FCw[1], cwPercent = FCw[FNum ? 2 : 1];
+    for (; Row < End; ++Row) {
+      const TIntStrArrayObjItem it = FList.Item(Row);
+      if constexpr (Limited)
+        if (Limit - Q < FRowLine + static_cast<int64_t>(it.Str.size()) + FPercentExtra) break;
+      CopyBytes(Q, it.Str.data(), it.Str.size());
+      Q += it.Str.size();
+      const uint8_t w = FItemWidth[Row];
+      Q += cw0 - (w != kWideItem ? w : std::min<int64_t>(CellWidth(it.Str), INT32_MAX));
+      if (FNum) {
+        Q += 2 + cw1;
+        PutNumberBefore(Q, it.Int);
+      }
+      if (FFreq) {
+        const TPercentText pc = Percent.Of(it.Int);
+        Q += 2 + cwPercent - pc.Width;
+        CopyBytes(Q, pc.Text.data(), pc.Text.size());
+        Q += pc.Text.size();
+      }
+      Q[0] = '\r';
+      Q[1] = '\n';
+      Q += 2;
+    }
+    return Q;
+  }
+  // The total row (when the options ask for it) at Q, a room of TotalBytes() filled with blanks.
+  int64_t TotalBytes() const { return FTotalBytes; }
+  char* WriteTotal(char* Q) const {
+    if (!FTotal) return Q;
+    Put(Q, FTotalCaption);
+    Q += FCw[0] - FTotalCaptionWidth + 2 + FCw[1] - static_cast<int64_t>(FTotalSum.size());
+    Put(Q, FTotalSum);
+    Q += 2 + FCw[2];
+    Q[0] = '\r';
+    Q[1] = '\n';
+    return Q + 2;
+  }
+
+ private:
+  // Rows are measured and written on up to four threads, in parts of at least 65536 rows:
+  // more threads add more work (their start, the memory they share) than they save time.
+  static constexpr size_t kRowsPerPart = 65536;
+  static constexpr size_t kMaxParts = 4;
+  // The width of each item's cell, in a byte: the rare wider cells are measured again.
+  static constexpr uint8_t kWideItem = UINT8_MAX;
+  static void Put(char*& Q, std::string_view S) {
+    if (S.empty()) return;  // an empty view may hold no pointer at all
+    std::memcpy(Q, S.data(), S.size());
+    Q += S.size();
+  }
+  const TIntStrArrayObj& FList;
+  zelblocks::TBlockVector<uint8_t> FItemWidth;
+  bool FNum, FFreq, FTotal;
+  TPercentTable FPercent;
+  std::vector<TPart> FParts;
+  int64_t FCw[3] = {0, 0, 0};
+  int64_t FRowLine = 0;
+  int64_t FPercentExtra = 0;  // the most bytes a percentage text has beyond its width
+  int64_t FRowsBytes = 0, FTotalBytes = 0;
+  std::string FTotalCaption, FTotalSum;
+  int64_t FTotalCaptionWidth = 0;
+};
+
+void TWordCounter::GlobalErgAsStrArray2D(const TCounterOptions& Opt, TStrArray2D& Rows) const {
+  Rows.clear();
+  if (!GlobalErg) return;
+  const int64_t base = Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum();
   const TPercentTable percentTable(Opt, base, *GlobalErg);
-  RunParts(parts, [&](size_t P) {
-    TPart& pt = part[P];
-    TPercentTexts percent(percentTable);
-    char buf[24];
-    for (size_t i = pt.Begin; i < pt.End; ++i) {
-      const auto& it = items[i];
-      const int64_t w = std::min<int64_t>(CellWidth(it.Str), INT32_MAX);
-      strWidth[i] = static_cast<uint8_t>(std::min<int64_t>(w, kWideCell));
-      pt.Width[0] = std::max(pt.Width[0], w);
-      pt.Extra += static_cast<int64_t>(it.Str.size()) - w;
-      size_t c = 1;
-      if (num) pt.Width[c] = std::max<int64_t>(pt.Width[c], static_cast<int64_t>(IntText(it.Int, buf).size())), ++c;
-      if (freq) {
-        const std::string_view pc = percent.Of(it.Int);
-        const int64_t pw = CellWidth(pc);
-        pt.Width[c] = std::max(pt.Width[c], pw);
-        pt.Extra += static_cast<int64_t>(pc.size()) - pw;
-      }
-    }
-  });
-  int64_t cw[3] = {0, 0, 0};
-  for (const TPart& pt : part)
-    for (int c = 0; c < 3; ++c) cw[c] = std::max(cw[c], pt.Width[c]);
-  int64_t totalExtra = 0;
-  if (total) {
-    const int64_t w = std::min<int64_t>(CellWidth(totalCaption), INT32_MAX);
-    cw[0] = std::max(cw[0], w);
-    totalExtra = static_cast<int64_t>(totalCaption.size()) - w;
-    cw[1] = std::max<int64_t>(cw[1], static_cast<int64_t>(totalSum.size()));
+  TPercentTexts percent(percentTable);
+  const size_t cells = 1 + (Opt.ShowNumber ? 1 : 0) + (Opt.ShowFrequency ? 1 : 0);
+  Rows.resize(static_cast<size_t>(GlobalErg->Count()));
+  size_t r = 0;
+  char buf[24];
+  for (const auto& it : GlobalErg->Items()) {
+    TStrArray& row = Rows[r++];
+    row.reserve(cells);
+    row.emplace_back(it.Str);
+    if (Opt.ShowNumber) row.emplace_back(IntText(it.Int, buf));
+    if (Opt.ShowFrequency) row.emplace_back(percent.Of(it.Int).Text);
   }
-  auto lineOf = [&](size_t Cells) {
-    int64_t l = 2 * static_cast<int64_t>(Cells - 1) + 2;
-    for (size_t c = 0; c < Cells; ++c) l += cw[c];
-    return l;
-  };
-  const int64_t rowLine = lineOf(cells);
-  std::vector<int64_t> partStart(parts + 1, 0);
-  for (size_t p = 0; p < parts; ++p)
-    partStart[p + 1] = partStart[p] + static_cast<int64_t>(part[p].End - part[p].Begin) * rowLine + part[p].Extra;
-  const int64_t size = partStart[parts] + (total ? lineOf(3) + totalExtra : 0);
+}
 
+// The table's text, made in one buffer of the exact size: a long list's ranges of rows
+// are written at once, each into its own slice of it.
+std::string TWordCounter::CountAusgabe(const TCounterOptions& Opt) const {
+  return Ausgabe(Opt, Opt.ShowTotal ? SprResString(390) : std::string());
+}
+
+std::string TWordCounter::Ausgabe(const TCounterOptions& Opt, const std::string& TotalCaption) const {
+  if (!GlobalErg || GlobalErg->Count() == 0) return std::string();
+  const TTable table(*GlobalErg, Opt, Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum(), TotalCaption);
+  const size_t size = static_cast<size_t>(table.Size());
   std::string out;
-  ReserveLargeString(out, static_cast<size_t>(size));
-  out.resize(static_cast<size_t>(size));
-  // Writes rows from Q on; returns where it stopped.
-  struct TWriter {
-    char* Q;
-    const int64_t* Cw;
-    void Put(std::string_view S) {
-      if (S.empty()) return;  // an empty view may hold no pointer at all
-      std::memcpy(Q, S.data(), S.size());
-      Q += S.size();
-    }
-    void Blanks(int64_t N) {
-      if (N <= 0) return;
-      std::memset(Q, ' ', static_cast<size_t>(N));
-      Q += N;
-    }
-    void Right(std::string_view S, int64_t Width, int64_t Column) {
-      *Q++ = ' ';
-      *Q++ = ' ';
-      Blanks(Cw[Column] - Width);
-      Put(S);
-    }
-  };
-  RunParts(parts, [&](size_t P) {
-    TWriter w{out.data() + partStart[P], cw};
-    TPercentTexts percent(percentTable);
-    char buf[24];
-    for (size_t i = part[P].Begin; i < part[P].End; ++i) {
-      const auto& it = items[i];
-      w.Put(it.Str);
-      w.Blanks(cw[0] - (strWidth[i] != kWideCell ? strWidth[i] : std::min<int64_t>(CellWidth(it.Str), INT32_MAX)));
-      size_t c = 1;
-      if (num) {
-        const std::string_view t = IntText(it.Int, buf);
-        w.Right(t, static_cast<int64_t>(t.size()), static_cast<int64_t>(c++));
-      }
-      if (freq) {
-        const std::string_view pc = percent.Of(it.Int);
-        w.Right(pc, CellWidth(pc), static_cast<int64_t>(c));
-      }
-      *w.Q++ = '\r';
-      *w.Q++ = '\n';
-    }
+  ReserveLargeString(out, size, true);
+  zelblocks::Populate(out.data(), size);
+  out.resize(size, ' ');
+  RunParts(table.Parts().size(), [&](size_t P) {
+    const TTable::TPart& part = table.Parts()[P];
+    TPercentTexts percent(table.Percent());
+    size_t row = part.Begin;
+    table.WriteRows<false>(row, part.End, out.data() + part.Start, nullptr, percent);
   });
-  if (total) {
-    TWriter w{out.data() + partStart[parts], cw};
-    w.Put(totalCaption);
-    w.Blanks(cw[0] - CellWidth(totalCaption));
-    w.Right(totalSum, static_cast<int64_t>(totalSum.size()), 1);
-    w.Right(std::string_view(), 0, 2);
-    *w.Q++ = '\r';
-    *w.Q++ = '\n';
-  }
+  table.WriteTotal(out.data() + table.RowsBytes());
   return out;
 }
 
 void TWordCounter::ResetCounter() {
   if (GlobalErg) GlobalErg->Clear();
+  FShown = false;
+}
+
+// The rows are written straight into the file writer's room where the file takes the
+// text's bytes as they are (UTF-8), else into a piece of text that is converted; a piece
+// holds about a megabyte of rows, or one row that is longer.
+bool TWordCounter::SaveShownTable(const std::string& FileName, TEncodingID Encoding, bool WriteBOM,
+                                  int64_t* Replaced) const {
+  if (Replaced) *Replaced = 0;
+  if (!FShown) return false;
+  TTextFileWriter w(FileName, Encoding, WriteBOM, false, NoReplacement);
+  if (GlobalErg && GlobalErg->Count() > 0) {
+    const TTable table(*GlobalErg, FShownOpt, FShownOpt.OldBasis ? GlobalErgTotal : GlobalErg->Sum(),
+                       FShownCaption);
+    TPercentTexts percent(table.Percent());
+    const bool room = w.GivesRoom();
+    std::string piece;
+    for (size_t row = 0, rows = table.Rows(); row < rows && w.IsOk();) {
+      const size_t want = std::max<size_t>(TTextFileWriter::PieceSize, static_cast<size_t>(table.RowBound(row)));
+      char* q = room ? w.GetRoom(want) : (piece.assign(want, ' '), piece.data());
+      if (!q) break;
+      if (room) std::memset(q, ' ', want);
+      const size_t used = static_cast<size_t>(table.WriteRows<true>(row, rows, q, q + want, percent) - q);
+      if (room) w.PutRoom(used);
+      else w.Write(std::string_view(q, used));
+    }
+    if (table.TotalBytes() > 0 && w.IsOk()) {
+      std::string total(static_cast<size_t>(table.TotalBytes()), ' ');
+      table.WriteTotal(total.data());
+      w.Write(total);
+    }
+  }
+  const bool ok = w.Commit();
+  if (Replaced) *Replaced = w.ReplacedCount();
+  return ok;
 }

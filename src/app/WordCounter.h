@@ -12,6 +12,7 @@
 
 #include "ZelArrayObjects.h"
 #include "ZelBasic.h"
+#include "ZelTextFiles.h"
 
 // Default of the exclude list: punctuation, quotes, symbols and the digits.
 extern const char* const CounterDefaultExcludeChars;
@@ -91,13 +92,28 @@ class TWordCounter {
   std::string CountAusgabe(const TCounterOptions& Opt) const;
   // Empties GlobalErg (GlobalErgTotal keeps its value); the window empties its memo.
   void ResetCounter();
+  // Writes the table the last count showed (its OutputText, while the result has not
+  // changed since) into the file FileName as WriteTextFile writes a text in Encoding: made
+  // into the file piece by piece, never whole in memory. False when there is no such
+  // table (nothing counted since the last reset) or the file could not be written; the old
+  // file is then left as it was. Replaced receives how many characters the encoding could
+  // not hold.
+  bool SaveShownTable(const std::string& FileName, TEncodingID Encoding, bool WriteBOM,
+                      int64_t* Replaced = nullptr) const;
+  bool HasShownTable() const { return FShown; }
 
   // Largest number of letter groups a character list may expand into.
   static constexpr int64_t MaxLetterGroupList = 5'000'000;
 
  private:
+  class TTable;
   // Owned: the text's memory, freed once counted (null: the caller's text).
   TCountResult CountText(const std::string& Input, std::string* Owned, const TCounterOptions& Opt);
+  std::string Ausgabe(const TCounterOptions& Opt, const std::string& TotalCaption) const;
+  // What the last count's table was made with.
+  bool FShown = false;
+  TCounterOptions FShownOpt;
+  std::string FShownCaption;
 };
 
 // Percentage text: Count / Base * 100 with Decimals decimals (clamped to

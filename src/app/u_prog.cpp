@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
@@ -221,6 +222,7 @@ void Tprog::BuildComponents() {
     m_counter_out = Memo(pa_counter_right, "m_counter_out", false);
     // The result is a table: its cells keep their columns also in right-to-left text.
     m_counter_out->SetTableLayout(true);
+    connect(m_counter_out->document(), &QTextDocument::contentsChange, this, [this] { CounterOutShowsTable = false; });
     pa_counter_right->layout()->addWidget(la_output_counter);
     pa_counter_right->layout()->addWidget(m_counter_out);
     splitter_counter->addWidget(pa_counter_left);

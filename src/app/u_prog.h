@@ -51,6 +51,9 @@ public:
     std::string NumberRange = "1-20";
     TWordCreator Creator;  // GlobalSFA, GlobalSFATotal, GlobalLesbarRegeln
     TWordCounter Counter;  // GlobalErg, GlobalErgTotal
+    // The counter's output box shows the table of the last count as it was made (no edit,
+    // no other text since): a save as text writes that table without reading the box.
+    bool CounterOutShowsTable = false;
     int32_t SettingsPageCreator = 0, SettingsPageSyllableList = 0, SettingsPageCounter = 0,
             SettingsPageCounterOutput = 0;
 

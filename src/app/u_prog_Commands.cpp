@@ -275,7 +275,7 @@ void Tprog::bt_countClick() {
     }
     TWaitCursor wait;
     const TCountResult r = Counter.Count(m_counter_in->Text(), options);
-    if (r.Counted) m_counter_out->SetText(r.OutputText);
+    if (r.Counted) CounterOutShowsTable = m_counter_out->SetText(r.OutputText);
     if (!r.Message.empty()) ShowMessage(r.MessageCaption, r.Message, r.MessageIsError);
 }
 
@@ -414,7 +414,11 @@ bool Tprog::SaveTarget(int Target, const std::string& FileName) {
         else known = false;
     } else {
         if (ext == "txt") {
-            ok = writeText(m_counter_out->Text());
+            // The table the box shows unchanged is written as the counter makes it, without
+            // the box's text taken out of it first.
+            ok = CounterOutShowsTable && Counter.HasShownTable()
+                     ? Counter.SaveShownTable(FileName, encoding, bom, &replaced)
+                     : writeText(m_counter_out->Text());
         } else if (ext == "csv" || ext == "xlsx" || ext == "ods" || ext == "dif" || ext == "html") {
             if (!Counter.GlobalErg) {
                 ShowMessage(SprResString(8), SprResString(1016), true);

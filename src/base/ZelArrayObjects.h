@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -237,6 +238,32 @@ class TIntStrArrayObj {
   // Nothing else may change the list meanwhile.
   class TAddStream;
   void Merge(const TIntStrArrayObj& Other);
+  // Texts counted apart, to be added to a list in one go, in the order they were met
+  // first: one record each, its count and its length (four bytes each, as the machine
+  // stores numbers) and then its bytes.
+  struct TCountedTexts {
+    std::string Records;
+    size_t Count = 0;
+    // Begins a record; its text is then appended to Records and Close(Start) ends it.
+    size_t Open(int32_t Number) {
+      const size_t start = Records.size();
+      char head[8] = {};
+      std::memcpy(head, &Number, 4);
+      Records.append(head, 8);
+      return start;
+    }
+    void Close(size_t Start) {
+      const uint32_t len = static_cast<uint32_t>(Records.size() - Start - 8);
+      std::memcpy(Records.data() + Start + 4, &len, 4);
+      ++Count;
+    }
+  };
+  // AddOrIncrement of each of Batch's texts in turn, then SortByStrAsc, as one pass over
+  // the list: where the list is as a sort by item ascending left it (nothing added or
+  // moved since) and every text of both is its own sort key (as after case merging), and
+  // no count is negative. False, with the list unchanged, otherwise. The index is made
+  // again by the next lookup.
+  bool MergeSortedAsc(const TCountedTexts& Batch);
   // Room for Count items (and TextBytes bytes of their texts) without growing (nothing
   // else changes).
   void Reserve(int32_t Count, size_t TextBytes = 0);
@@ -331,14 +358,15 @@ class TIntStrArrayObj {
     int32_t Pos = -1;  // -1 = empty
   };
 
-  std::vector<TStored> FItems;
-  std::string FText;
+  zelblocks::TBlockVector<TStored> FItems;
+  zelblocks::TBlockVector<char> FText;
   size_t FDeadBytes = 0;  // of FText, no item's text any more
   bool FHashed = false;
   int32_t FBucketHint = 0;
   mutable zelblocks::TBlockVector<TSlot> FSlots;
   mutable size_t FSlotsUsed = 0;
   mutable bool FIndexValid = false;
+  size_t FReservedItems = 0;  // the most items Reserve was told of (the index is made for them)
   uint32_t FNextRank = 0;
   // After a sort by item: 1 ascending, 2 descending (with kOwnSortKeys added when the
   // text of every item sorted then is its own upper-case key), and the first eight bytes
@@ -437,9 +465,11 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
 // CountWordsFolded merged straight into Into, as Into.Merge of its list would (for
 // counts that are not negative): each word adds to its item or is appended, in the
 // order of first occurrence.
-// False, with Into unchanged, where CountWordsFolded gives null.
+// False, with Into unchanged, where CountWordsFolded gives null. With SortAsc, Into is
+// then sorted as SortByStrAsc sorts it, and where it was so sorted before the words are
+// merged into it in one pass (TIntStrArrayObj::MergeSortedAsc).
 bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
-                          const std::string& Only, TIntStrArrayObj& Into);
+                          const std::string& Only, TIntStrArrayObj& Into, bool SortAsc = false);
 // How a long text's letter groups are counted on several threads: a text of at least
 // two slices of MinSliceBytes is cut into up to MaxThreads slices (0: one per core),
 // each cut before a character (never inside a code point, never before a combining

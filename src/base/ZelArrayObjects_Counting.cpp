@@ -393,7 +393,7 @@ class TViewCounterOf {
   // asked to be backed by one: it is first touched with one page fault, not 512, and
   // given back to the system when it is freed. Smaller blocks come from the heap.
   static constexpr size_t kBlockBytes = sizeof(TEntry) * kBlockSize;
-  static constexpr bool kHugeBlocks = zelblocks::MappedBytes(kBlockBytes) == zelblocks::kHugePage;
+  static constexpr bool kHugeBlocks = kBlockBytes >= zelblocks::kMapFrom;
   struct TFreeBlock {
     void operator()(TEntry* P) const {
       if constexpr (kHugeBlocks)
@@ -1051,17 +1051,46 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
 }
 
 bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
-                          const std::string& Only, TIntStrArrayObj& Into) {
+                          const std::string& Only, TIntStrArrayObj& Into, bool SortAsc) {
   TViewCounter raw(Text);
   TFoldedCodePoints folded(Fold, Exclude, Only, false);
   int64_t foldedSize = 0;
   if (!WalkWordsFolded(Text, folded, raw, foldedSize)) return false;
+  // (A batch takes up to 4 GiB: folding may make a text up to three times longer, and each
+  // has a record of eight bytes.)
+  if (SortAsc && raw.DistinctBytes() < UINT32_MAX / 12) {
+    // The words folded into one batch, merged into the sorted list in one pass; where
+    // that cannot be, they are added one by one and the list sorted.
+    TIntStrArrayObj::TCountedTexts batch;
+    batch.Records.reserve(raw.DistinctBytes() + raw.DistinctBytes() / 8 + 8 * size_t{raw.Distinct()} + 64);
+    raw.Drain([&](std::string_view Piece, int32_t Count) {
+      const size_t start = batch.Open(Count);
+      folded.AppendFold(Piece, batch.Records);
+      batch.Close(start);
+    });
+    if (!Into.MergeSortedAsc(batch)) {
+      TIntStrArrayObj::TAddStream add(Into);
+      for (size_t at = 0; at < batch.Records.size();) {
+        int32_t count;
+        uint32_t len;
+        std::memcpy(&count, batch.Records.data() + at, 4);
+        std::memcpy(&len, batch.Records.data() + at + 4, 4);
+        add.Next().assign(batch.Records, at + 8, len);
+        add.Push(count);
+        at += 8 + len;
+      }
+      add.Finish();
+      Into.SortByStrAsc();
+    }
+    return true;
+  }
   TIntStrArrayObj::TAddStream add(Into);
   raw.Drain([&](std::string_view Piece, int32_t Count) {
     folded.AppendFold(Piece, add.Next());
     add.Push(Count);
   });
   add.Finish();
+  if (SortAsc) Into.SortByStrAsc();
   return true;
 }
 

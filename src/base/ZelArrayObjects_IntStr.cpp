@@ -1,6 +1,7 @@
 // TIntStrArrayObj: the counted string list with its position index.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -124,20 +125,40 @@ std::string_view SortKeyOf(std::string_view S, std::string& Storage) {
 // The first eight bytes of a key as a number (big-endian, zero-padded), which
 // orders two keys as std::string compares them wherever the numbers differ.
 inline uint64_t KeyPrefix(std::string_view Key) {
-  unsigned char b[8] = {};
-  if (!Key.empty()) std::memcpy(b, Key.data(), std::min<size_t>(8, Key.size()));
   uint64_t p = 0;
-  for (unsigned char c : b) p = (p << 8) | c;
+  if (!Key.empty()) std::memcpy(&p, Key.data(), std::min<size_t>(8, Key.size()));
+  if constexpr (std::endian::native == std::endian::little) p = __builtin_bswap64(p);
   return p;
 }
 
 // -1, 0 or 1 as key A (prefix PA) compares with key B (prefix PB). The keys themselves
 // are fetched (KeyA(), KeyB()) only where the prefixes do not settle it.
+// Keys whose prefixes are equal differ late, if at all (many words share their first
+// eight letters): the rest is compared eight bytes at a time, in place.
 template <class FA, class FB>
 inline int CompareKeys(uint64_t PA, FA&& KeyA, uint64_t PB, FB&& KeyB) {
   if (PA != PB) return PA < PB ? -1 : 1;
-  const int c = std::string_view(KeyA()).compare(std::string_view(KeyB()));
-  return c < 0 ? -1 : c > 0 ? 1 : 0;
+  const std::string_view a(KeyA()), b(KeyB());
+  // Equal prefixes: the first eight bytes (or all of a shorter key) are alike.
+  const size_t n = std::min(a.size(), b.size());
+  auto differ = [&](size_t At) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + At, 8);
+    std::memcpy(&y, b.data() + At, 8);
+    if (x == y) return 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      x = __builtin_bswap64(x);
+      y = __builtin_bswap64(y);
+    }
+    return x < y ? -1 : 1;
+  };
+  size_t i = std::min<size_t>(n, 8);
+  for (; i + 8 <= n; i += 8)
+    if (const int c = differ(i)) return c;
+  // The last bytes, as the eight that end them (those before are alike).
+  if (i < n)
+    if (const int c = differ(n - 8)) return c;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 // An item to sort by text: the first eight bytes of its key as a number (KeyPrefix) and
@@ -164,7 +185,7 @@ void SortByPrefix(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip) {
     const uint64_t p = k->Prefix ^ Flip;
     for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(p >> (8 * b)) & 0xFF];
   }
-  auto other = std::make_unique_for_overwrite<TTextSortKey[]>(n);
+  zelblocks::TRawBlock<TTextSortKey> other(n);
   TTextSortKey* from = Begin;
   TTextSortKey* to = other.get();
   for (int b = 0; b < 8; ++b) {
@@ -179,14 +200,33 @@ void SortByPrefix(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip) {
 }
 
 // Sorts [Begin, End) as Before orders them, where Before orders by prefix first (as
-// SortByPrefix with Flip): by the prefixes, then each run of equal ones by Before.
-template <class F>
-void SortTextKeys(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip, F&& Before) {
+// SortByPrefix with Flip), then by the rest of the keys, then by place: by the prefixes,
+// then each longer run of equal ones by their keys' next eight bytes (KeyOf(Index): the
+// key; words often share their first eight bytes, four letters of most alphabets), then
+// what is still alike by Before.
+template <class F, class K>
+void SortTextKeys(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip, F&& Before, K&& KeyOf) {
   SortByPrefix(Begin, End, Flip);
   for (TTextSortKey* a = Begin; a < End;) {
     TTextSortKey* b = a + 1;
     while (b < End && b->Prefix == a->Prefix) ++b;
-    if (b - a > 1) std::sort(a, b, Before);
+    if (b - a > 8) {
+      const uint64_t prefix = a->Prefix;
+      for (TTextSortKey* k = a; k < b; ++k) {
+        const std::string_view key = KeyOf(k->Index);
+        k->Prefix = key.size() > 8 ? KeyPrefix(key.substr(8)) : 0;
+      }
+      SortByPrefix(a, b, Flip);
+      for (TTextSortKey* c = a; c < b;) {
+        TTextSortKey* d = c + 1;
+        while (d < b && d->Prefix == c->Prefix) ++d;
+        for (TTextSortKey* k = c; k < d; ++k) k->Prefix = prefix;
+        if (d - c > 1) std::sort(c, d, Before);
+        c = d;
+      }
+    } else if (b - a > 1) {
+      std::sort(a, b, Before);
+    }
     a = b;
   }
 }
@@ -197,13 +237,10 @@ void SortTextKeys(TTextSortKey* Begin, TTextSortKey* End, uint64_t Flip, F&& Bef
 
 TIntStrArrayObj::TIntStrArrayObj() = default;
 
+// The index of a hashed list is made by its first lookup, at the size then known to be
+// needed (Reserve may tell of more items before).
 TIntStrArrayObj::TIntStrArrayObj(int32_t BucketCount)
-    : FHashed(BucketCount > 0), FBucketHint(std::clamp(BucketCount, 0, 1 << 22)) {
-  if (FHashed) {
-    GrowIndex(static_cast<size_t>(FBucketHint));
-    FIndexValid = true;
-  }
-}
+    : FHashed(BucketCount > 0), FBucketHint(std::clamp(BucketCount, 0, 1 << 22)) {}
 
 std::unique_ptr<TIntStrArrayObj> TIntStrArrayObj::Create() {
   return std::make_unique<TIntStrArrayObj>();
@@ -252,7 +289,7 @@ size_t TIntStrArrayObj::FindSlot(std::string_view Text, uint32_t Hash) const {
 }
 
 void TIntStrArrayObj::RebuildIndex() const {
-  size_t want = std::max(FItems.size(), static_cast<size_t>(FBucketHint));
+  size_t want = std::max({FItems.size(), static_cast<size_t>(FBucketHint), FReservedItems});
   if (FSlots.size() < IndexSlotsFor(want) || FSlots.empty()) {
     GrowIndex(want);
   } else {
@@ -357,8 +394,13 @@ uint32_t TIntStrArrayObj::StoreText(std::string_view Text) {
     if (FText.size() + Text.size() > UINT32_MAX) throw std::length_error("the texts of a counted list exceed 4 GiB");
   }
   const uint32_t off = static_cast<uint32_t>(FText.size());
-  // Text may lie in FText itself: append copies it before it lets the old room go.
-  FText.append(Text);
+  if (!Text.empty() && Text.data() >= FText.data() && Text.data() < FText.data() + FText.size()) {
+    // An item's own text: copied before the room may move.
+    const std::string copy(Text);
+    FText.insert(FText.end(), copy.begin(), copy.end());
+  } else {
+    FText.insert(FText.end(), Text.begin(), Text.end());
+  }
   return off;
 }
 
@@ -370,12 +412,12 @@ void TIntStrArrayObj::Removed(size_t Bytes) {
 // The items' texts anew, in the items' order, without the removed ones' texts. Lists
 // that go on growing (cumulative counts) find some room for their next texts.
 void TIntStrArrayObj::CompactText() {
-  std::string text;
+  zelblocks::TBlockVector<char> text;
   const size_t live = FText.size() - FDeadBytes;
   text.reserve(std::min<size_t>(live + live / 8, UINT32_MAX));
   for (TStored& it : FItems) {
     const uint32_t off = static_cast<uint32_t>(text.size());
-    text.append(FText, it.Off, it.Len);
+    text.insert(text.end(), FText.begin() + it.Off, FText.begin() + it.Off + it.Len);
     it.Off = off;
   }
   FText.swap(text);
@@ -488,6 +530,7 @@ void TIntStrArrayObj::Reserve(int32_t Count, size_t TextBytes) {
   if (Count <= 0) return;
   if (static_cast<size_t>(Count) > FItems.capacity()) FItems.reserve(static_cast<size_t>(Count));
   if (FIndexValid && FSlots.size() < IndexSlotsFor(static_cast<size_t>(Count))) GrowValidIndex(static_cast<size_t>(Count));
+  FReservedItems = std::max(FReservedItems, static_cast<size_t>(Count));
 }
 
 void TIntStrArrayObj::Clear() {
@@ -498,8 +541,8 @@ void TIntStrArrayObj::Clear() {
   ForgetSortKeys();
   if (!FSlots.empty()) std::fill(FSlots.begin(), FSlots.end(), TSlot{});
   FSlotsUsed = 0;
-  FIndexValid = FHashed;
-  if (FHashed && FSlots.empty()) GrowIndex(static_cast<size_t>(FBucketHint));
+  FIndexValid = FHashed && !FSlots.empty();
+  FReservedItems = 0;
 }
 
 // ---------------------------------------------------------------- inserting and removing
@@ -731,12 +774,14 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
     zelblocks::TBlockVector<TTextSortKey> sorted;
     sorted.reserve(m);
     for (size_t t = 0; t < m; ++t) sorted.push_back(TTextSortKey{prefix[t], static_cast<uint32_t>(t)});
-    SortTextKeys(sorted.data(), sorted.data() + m, Descending ? ~uint64_t{0} : 0,
-                 [&](const TTextSortKey& A, const TTextSortKey& B) {
-                   const uint32_t a = A.Index, b = B.Index;
-                   const int c = dir(CompareKeys(prefix[a], [&] { return keys[a]; }, prefix[b], [&] { return keys[b]; }));
-                   return c != 0 ? c < 0 : tail[a].Rank != tail[b].Rank ? tail[a].Rank < tail[b].Rank : a < b;
-                 });
+    SortTextKeys(
+        sorted.data(), sorted.data() + m, Descending ? ~uint64_t{0} : 0,
+        [&](const TTextSortKey& A, const TTextSortKey& B) {
+          const uint32_t a = A.Index, b = B.Index;
+          const int c = dir(CompareKeys(prefix[a], [&] { return keys[a]; }, prefix[b], [&] { return keys[b]; }));
+          return c != 0 ? c < 0 : tail[a].Rank != tail[b].Rank ? tail[a].Rank < tail[b].Rank : a < b;
+        },
+        [&](uint32_t T) { return keys[T]; });
     order.reserve(m);
     for (const TTextSortKey& k : sorted) order.push_back(k.Index);
   }
@@ -775,6 +820,141 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
   }
   CompactText();
   FSortedBy = static_cast<int8_t>((Descending ? 2 : 1) | (keptOwn && tailOwn ? kOwnSortKeys : 0));
+  return true;
+}
+
+// The batch is sorted by itself (texts met in several forms that case merging made one
+// come together), each of its texts is looked for in the sorted list from where the one
+// before it was (a leap search: a batch of words found again passes over the list only
+// once), and the new ones go in from the back, the runs of items between them moved
+// whole. The new texts are appended to the texts. Items with equal texts in the list (a
+// list filled with Add) take the batch's count where a lookup would find: the last of them
+// in a hashed list, the first otherwise.
+bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch) {
+  const size_t n = FItems.size(), m = Batch.Count;
+  if (FSortedBy != (1 | kOwnSortKeys) || FSortPrefix.size() != n || n == 0) return false;
+  if (m == 0) return true;
+  const size_t bytes = Batch.Records.size();
+  if (FText.size() + bytes > UINT32_MAX || bytes > UINT32_MAX) return false;
+  // A record by its place: its count, its text. The places of the records follow the
+  // order the texts were met in, and stand for it.
+  const char* const records = Batch.Records.data();
+  auto countOf = [records](uint32_t At) {
+    int32_t c;
+    std::memcpy(&c, records + At, 4);
+    return c;
+  };
+  auto textOf = [records](uint32_t At) {
+    uint32_t len;
+    std::memcpy(&len, records + At + 4, 4);
+    return std::string_view(records + At + 8, len);
+  };
+  zelblocks::TBlockVector<TTextSortKey> order;
+  order.reserve(m);
+  for (size_t at = 0; at < bytes;) {
+    const std::string_view s = textOf(static_cast<uint32_t>(at));
+    if (countOf(static_cast<uint32_t>(at)) < 0 || !IsOwnUpperCase(s)) return false;
+    order.push_back(TTextSortKey{KeyPrefix(s), static_cast<uint32_t>(at)});
+    at += 8 + s.size();
+  }
+  // The new items' ranks are their records' places after the last rank.
+  if (bytes > UINT32_MAX - FNextRank) RenumberRanks();  // the order of the ranks stays
+  if (bytes > UINT32_MAX - FNextRank) return false;
+  SortTextKeys(
+      order.data(), order.data() + m, 0,
+      [&](const TTextSortKey& A, const TTextSortKey& B) {
+        const int c = CompareKeys(A.Prefix, [&] { return textOf(A.Index); }, B.Prefix, [&] { return textOf(B.Index); });
+        return c != 0 ? c < 0 : A.Index < B.Index;
+      },
+      textOf);
+
+  // The texts not in the list, with the place they go before.
+  struct TNew {
+    uint32_t At;     // the list's place it goes before
+    uint32_t Order;  // its place in order
+    uint32_t Off;    // where its text is stored
+    uint32_t Rank;
+    uint32_t Len;
+    int32_t Count;
+    uint64_t Prefix;
+  };
+  zelblocks::TBlockVector<TNew> fresh;
+  size_t newBytes = 0;
+  size_t i = 0;
+  // The records are read in the order of their texts, not where they lie: those a few
+  // texts ahead are fetched while the ones before are looked for.
+  constexpr size_t kAhead = 16;
+  for (size_t k = 0; k < std::min(m, kAhead); ++k) __builtin_prefetch(records + order[k].Index);
+  for (size_t k = 0; k < m;) {
+    if (k + kAhead < m) __builtin_prefetch(records + order[k + kAhead].Index);
+    const size_t first = k;
+    const uint64_t bp = order[k].Prefix;
+    const std::string_view bt = textOf(order[k].Index);
+    // Its other forms follow it (met later: higher places).
+    int32_t amount = countOf(order[k].Index);
+    for (++k; k < m && CompareKeys(order[k].Prefix, [&] { return textOf(order[k].Index); }, bp, [&] { return bt; }) == 0; ++k)
+      amount = SaturatingAdd(amount, countOf(order[k].Index));
+    // How the list's item P compares with it; keys of up to eight bytes are settled by
+    // their prefixes and lengths, without their texts read.
+    auto compare = [&](size_t P) {
+      const uint32_t len = FItems[P].Len;
+      if (FSortPrefix[P] == bp && len <= 8 && bt.size() <= 8) return len < bt.size() ? -1 : len > bt.size() ? 1 : 0;
+      return CompareKeys(FSortPrefix[P], [&] { return StrAt(P); }, bp, [&] { return bt; });
+    };
+    auto before = [&](size_t P) { return compare(P) < 0; };
+    if (i < n && before(i)) {
+      size_t lo = i, step = 1;  // before(lo)
+      while (lo + step < n && before(lo + step)) {
+        lo += step;
+        step *= 2;
+      }
+      size_t hi = std::min(lo + step, n);  // not before(hi), or the end
+      while (hi - lo > 1) {
+        const size_t mid = lo + (hi - lo) / 2;
+        (before(mid) ? lo : hi) = mid;
+      }
+      i = hi;
+    }
+    size_t e = i;
+    while (e < n && compare(e) == 0) ++e;
+    if (e == i) {
+      fresh.push_back(TNew{static_cast<uint32_t>(i), static_cast<uint32_t>(first), 0, FNextRank + order[first].Index,
+                           static_cast<uint32_t>(bt.size()), amount, bp});
+      newBytes += bt.size();
+      continue;
+    }
+    int32_t& v = FItems[FHashed ? e - 1 : i].Int;
+    v = SaturatingAdd(v, amount);
+    i = e;
+  }
+  const size_t added = fresh.size();
+  if (added == 0) return true;  // nothing moved: the index holds
+
+  // The new texts go after the others, in the order of their items.
+  if (FText.size() + newBytes > FText.capacity())
+    FText.reserve(std::max(FText.size() + newBytes, FText.capacity() + FText.capacity() / 2));
+  for (TNew& nw : fresh) {
+    const std::string_view t = textOf(order[nw.Order].Index);
+    nw.Off = static_cast<uint32_t>(FText.size());
+    FText.insert(FText.end(), t.begin(), t.end());
+  }
+  FItems.resize(n + added);
+  FSortPrefix.resize(n + added);
+  size_t from = n, to = n + added;
+  for (size_t f = added; f-- > 0;) {
+    const TNew& nw = fresh[f];
+    std::move_backward(FItems.begin() + static_cast<ptrdiff_t>(nw.At), FItems.begin() + static_cast<ptrdiff_t>(from),
+                       FItems.begin() + static_cast<ptrdiff_t>(to));
+    std::move_backward(FSortPrefix.begin() + static_cast<ptrdiff_t>(nw.At),
+                       FSortPrefix.begin() + static_cast<ptrdiff_t>(from),
+                       FSortPrefix.begin() + static_cast<ptrdiff_t>(to));
+    to -= from - nw.At + 1;
+    from = nw.At;
+    FItems[to] = TStored{nw.Count, nw.Rank, nw.Off, nw.Len};
+    FSortPrefix[to] = nw.Prefix;
+  }
+  FNextRank += static_cast<uint32_t>(bytes);
+  ReleaseIndex();
   return true;
 }
 
@@ -819,7 +999,8 @@ void TIntStrArrayObj::SortByStr(bool Descending) {
   size_t sorted = n ? 1 : 0;
   while (sorted < n && !before(order[sorted], order[sorted - 1])) ++sorted;
   if (sorted < n) {
-    SortTextKeys(order.data() + sorted, order.data() + n, Descending ? ~uint64_t{0} : 0, before);
+    SortTextKeys(order.data() + sorted, order.data() + n, Descending ? ~uint64_t{0} : 0, before,
+                 [&](uint32_t I) { return keyOf(I); });
     std::inplace_merge(order.begin(), order.begin() + static_cast<ptrdiff_t>(sorted), order.end(), before);
   }
   const bool allOwn = ownedOf.empty();

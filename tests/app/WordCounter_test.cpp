@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <unistd.h>
 #include <sstream>
 
 #include "SprResGlobal.h"
@@ -271,6 +272,51 @@ TEST_F(WordCounterTest, TenCumulativeCountsGiveTheTableOfOneCount) {
           ASSERT_TRUE(last.OutputText == whole.OutputText) << what;
           ASSERT_GT(steps.GlobalErg->Count(), type == 0 ? 200 : 30) << what;
         }
+}
+
+// The table the last count showed, saved as text, is its OutputText in the file, byte for
+// byte, whatever the columns, the total row, the sort and the number of rows (a table of
+// many pieces of the writer, a table of two rows); with a byte-order mark when asked.
+// After a reset nothing is shown and nothing is saved.
+TEST_F(WordCounterTest, SavedShownTableIsTheShownText) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wc_shown_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "t.txt").string();
+  auto read = [&] {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  std::string longText;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 120000; ++i) {
+    static const char* letters[] = {"a", "ä", "b", "c", "d", "e", "é", "f", "g", "h"};
+    for (int n = 3 + static_cast<int>(rng() % 8); n > 0; --n) longText += letters[rng() % 10];
+    longText += ' ';
+  }
+  std::string shortText = "Ünö ünö " + std::string(300, 'q');
+  for (const std::string* text : {&longText, &shortText}) {
+    for (int mask = 0; mask < 8; ++mask) {
+      TCounterOptions o;
+      o.CountType = 0;
+      o.ShowNumber = mask & 1;
+      o.ShowFrequency = mask & 2;
+      o.ShowTotal = mask & 4;
+      o.Sorting = mask % 4;
+      TWordCounter wc;
+      const TCountResult r = wc.Count(*text, o);
+      ASSERT_TRUE(wc.HasShownTable());
+      ASSERT_TRUE(wc.SaveShownTable(file, 65001, mask == 5));
+      ASSERT_TRUE(read() == std::string(mask == 5 ? "\xEF\xBB\xBF" : "") + r.OutputText) << "mask " << mask;
+    }
+  }
+  TWordCounter wc;
+  TCounterOptions o;
+  wc.Count("ab", o);
+  wc.ResetCounter();
+  EXPECT_FALSE(wc.HasShownTable());
+  EXPECT_FALSE(wc.SaveShownTable((dir / "none.txt").string(), 65001, false));
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
+  std::filesystem::remove_all(dir);
 }
 
 // The window hands its text over for the count; the result is that of a text the

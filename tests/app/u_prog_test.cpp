@@ -29,6 +29,7 @@
 #include <random>
 
 #include "AdvancedMemo.h"
+#include "CpuTime.h"
 #include "QNLProgObj.h"
 #include "RunCommand.h"
 #include "SprResGlobal.h"
@@ -340,6 +341,47 @@ TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
     EXPECT_FALSE(fs::exists(root / "x" / "out.html"));
     EXPECT_EQ(w->LastFolder, root.string() + "/");  // a save that failed moves no folder
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// A long result table saved as text costs about what making its text and writing it costs:
+// the table the box shows is written as the counter makes it, not first taken out of the
+// box. The
+// file holds what the box shows, in each encoding; once the box is edited, the edited text.
+TEST_F(MainWindowTest, SavingALongTableAsTextCostsAboutWritingItsText) {
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    std::mt19937 rng(81);
+    static const char* letters[] = {"a", "e", "o", "n", "r", "s", "t", "k", "l", "m", "\xC3\xA4", "\xC3\xA9"};
+    std::string text;
+    for (int i = 0; i < 400000; ++i) {
+        for (int n = 4 + static_cast<int>(rng() % 6); n > 0; --n) text += letters[rng() % 12];
+        text += ' ';
+    }
+    CountAs(*w, 0, text);  // words
+    const std::string shown = w->m_counter_out->Text();
+    ASSERT_GT(CountLines(shown), 200000);
+    const fs::path file = root / "long.txt", plain = root / "plain.txt";
+    // The linear reference: the table's text made in memory and written.
+    TCounterOptions options;
+    options.CountType = 0;
+    EXPECT_TRUE(CpuWithin(
+        3.0, [&] { SaveAs(*w, "pm_counter_out_save_txt", file); },
+        [&] { WriteTextFile(w->Counter.CountAusgabe(options), plain.string(), 65001, false, false, NoReplacement); },
+        TCpuClock::Process));
+    EXPECT_TRUE(ReadAll(file) == shown);
+    for (const int32_t encoding : {1252, 1200}) {
+        w->SP->SettingsObj->Item(97)->ValueInt = encoding;
+        w->SP->SettingsObj->Item(97)->ValueText = std::to_string(encoding);
+        SaveAs(*w, "pm_counter_out_save_txt", file);
+        WriteTextFile(shown, plain.string(), static_cast<TEncodingID>(encoding), false, false, NoReplacement);
+        EXPECT_TRUE(ReadAll(file) == ReadAll(plain)) << encoding;
+    }
+    w->SP->SettingsObj->Item(97)->ValueInt = 65001;
+    w->SP->SettingsObj->Item(97)->ValueText = "65001";
+    w->m_counter_out->SetText("edited\r\n" + shown.substr(0, 1000));
+    SaveAs(*w, "pm_counter_out_save_txt", file);
+    EXPECT_EQ(ReadAll(file), w->m_counter_out->Text());
+    EXPECT_EQ(ReadAll(file).substr(0, 8), "edited\r\n");
 }
 
 // A table saved in an encoding that lacks some of its characters writes "?" for each and

@@ -668,6 +668,81 @@ TEST(IntStrArrayObjTest, SortsOfAGrowingListMatchASortOfTheSameItemsBuiltAfresh)
   }
 }
 
+// A batch of counted texts merged into a list sorted by text leaves the list as adding
+// each text in turn and sorting again would: counts, order, ranks (a later sort by number
+// puts equal counts alike) and what a lookup finds. Where it cannot merge (a list not so
+// sorted, a text or a list item that is not its own sort key, a negative count) it says
+// so and leaves the list as it was.
+TEST(IntStrArrayObjTest, BatchMergedIntoASortedListEqualsAddingItsTextsAndSorting) {
+  auto batchOf = [](const std::vector<std::pair<std::string, int32_t>>& Texts) {
+    TIntStrArrayObj::TCountedTexts b;
+    for (const auto& [t, n] : Texts) {
+      const size_t start = b.Open(n);
+      b.Records += t;
+      b.Close(start);
+    }
+    return b;
+  };
+  std::mt19937 rng(2081);
+  static const char* parts[] = {"A", "B", "Z", "É", "Ж", "ABCDEFGH", "ABCDEFGHI", "日", "X1"};
+  auto text = [&] {
+    std::string w;
+    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) w += parts[rng() % 9];
+    return w;
+  };
+  for (int round = 0; round < 60; ++round) {
+    const bool hashed = round % 2;
+    TIntStrArrayObj merged(hashed ? 64 : 0), added(hashed ? 64 : 0);
+    // Some rounds hold one text twice (Add), as only a list filled by hand does.
+    for (int i = 0; i < 40 + round * 7; ++i) {
+      const std::string t = text();
+      const int32_t n = 1 + static_cast<int32_t>(rng() % 9);
+      if (round % 5 == 0 && i % 13 == 0) {
+        merged.Add(n, t);
+        added.Add(n, t);
+      } else {
+        merged.AddOrIncrement(t, n);
+        added.AddOrIncrement(t, n);
+      }
+    }
+    merged.SortByStrAsc();
+    added.SortByStrAsc();
+    for (int step = 0; step < 3; ++step) {
+      std::vector<std::pair<std::string, int32_t>> texts;
+      for (int i = 0; i < 30 + static_cast<int>(rng() % 200); ++i)
+        texts.emplace_back(text(), 1 + static_cast<int32_t>(rng() % 5));
+      ASSERT_TRUE(merged.MergeSortedAsc(batchOf(texts))) << "round " << round;
+      for (const auto& [t, n] : texts) added.AddOrIncrement(t, n);
+      added.SortByStrAsc();
+      ASSERT_EQ(ItemsOf(merged), ItemsOf(added)) << "round " << round << " step " << step;
+      for (int32_t i = 0; i < merged.Count(); i += 3)
+        ASSERT_EQ(merged.IndexOf(merged.GetStr(i)), added.IndexOf(added.GetStr(i))) << "round " << round;
+    }
+    merged.SortByIntDesc();
+    added.SortByIntDesc();
+    ASSERT_EQ(ItemsOf(merged), ItemsOf(added)) << "round " << round;
+  }
+  const struct {
+    const char* What;
+    std::vector<std::pair<std::string, int32_t>> List;
+    bool SortFirst;
+    std::vector<std::pair<std::string, int32_t>> Batch;
+  } Refused[] = {
+      {"list not sorted", {{"B", 1}, {"A", 2}}, false, {{"C", 1}}},
+      {"a list item in small letters", {{"b", 1}, {"A", 2}}, true, {{"C", 1}}},
+      {"a batch text in small letters", {{"B", 1}, {"A", 2}}, true, {{"c", 1}}},
+      {"a negative count", {{"B", 1}, {"A", 2}}, true, {{"C", -1}}},
+  };
+  for (const auto& R : Refused) {
+    TIntStrArrayObj l(0);
+    for (const auto& [t, n] : R.List) l.Add(n, t);
+    if (R.SortFirst) l.SortByStrAsc();
+    const auto before = ItemsOf(l);
+    EXPECT_FALSE(l.MergeSortedAsc(batchOf(R.Batch))) << R.What;
+    EXPECT_EQ(ItemsOf(l), before) << R.What;
+  }
+}
+
 // A list sorted by text or by number (afresh, or merging what was added since, as
 // cumulative counts do) keeps its items' texts one after another in the items' order, so
 // that a walk over the items (the result table) reads the texts as one stream; the items
