@@ -1,6 +1,7 @@
 #include "WordCounter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -80,12 +81,13 @@ const char* const kCapitalSharpS = "\xE1\xBA\x9E";  // ẞ
 // The case merging of the counter as a fold of pieces of Text: "ß" becomes "SS"
 // (option 69) or the capital "ẞ", everything is upper-cased, and with option 70 the
 // capital sharp s is counted as "ß" again. The sharp-s steps apply only when Text
-// holds a "ß" at all.
-TCountFold CounterCaseFold(std::string_view Text, const TCounterOptions& Opt) {
+// holds a "ß" at all. Key receives a name of the fold: folds of the same name fold alike.
+TCountFold CounterCaseFold(std::string_view Text, const TCounterOptions& Opt, std::string& Key) {
   const bool sharpS = ::memmem(Text.data(), Text.size(), kSmallSharpS, 2) != nullptr;
   const bool toSS = sharpS && Opt.ReplaceCapitalSharpS;
   const bool toCapital = sharpS && !Opt.ReplaceCapitalSharpS;
   const bool backToSmall = toCapital && Opt.AlwaysCountSmallSharpS;
+  Key = {static_cast<char>('0' + toSS), static_cast<char>('0' + toCapital), static_cast<char>('0' + backToSmall)};
   return [toSS, toCapital, backToSmall](std::string_view S) -> std::string {
     std::string t;
     if ((toSS || toCapital) && S.find(kSmallSharpS) != std::string_view::npos)
@@ -221,6 +223,8 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
   const bool mayStop = Opt.OnlyRegex && (!Opt.OnlyStartingWith.empty() || !Opt.OnlyEndingWith.empty() ||
                                          !Opt.OnlyContaining.empty());
   if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
+  // The words kept for cumulative counts sorted by item go where no such count follows.
+  if (n != 0 || !Opt.CombineLowUp || Opt.ResetCounter || mayStop || sorting != 0) FKept.Clear();
   // The text counted is the command's own: the caller's text handed over, or a changed copy.
   const bool ownText = Owned != nullptr || (!changed.empty() && text.data() == changed.data());
   std::unique_ptr<TIntStrArrayObj> fresh;
@@ -228,9 +232,10 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
   if (Opt.CombineLowUp) {
     only = UTF8UpperCase(only);
     exclude = UTF8UpperCase(exclude);
-    const TCountFold fold = CounterCaseFold(text, Opt);
+    std::string foldKey;
+    const TCountFold fold = CounterCaseFold(text, Opt, foldKey);
     if (n == 0 && !Opt.ResetCounter && !mayStop)
-      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg, sorting == 0);
+      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg, sorting == 0, &FKept, foldKey);
     else if (n == 0)
       fresh = CountWordsFolded(text, fold, exclude, only, ownText);
     else if (n != 7 && !Opt.CountPositions)
@@ -737,7 +742,10 @@ std::string TWordCounter::Ausgabe(const TCounterOptions& Opt, const std::string&
   const TTable table(*GlobalErg, Opt, Opt.OldBasis ? GlobalErgTotal : GlobalErg->Sum(), TotalCaption);
   const size_t size = static_cast<size_t>(table.Size());
   std::string out;
-  ReserveLargeString(out, size, true);
+  // Room in steps of powers of two: the allocator keeps a block of a size it has given
+  // back before at hand, so that the tables of cumulative counts, which grow a little each
+  // time, mostly take room that is already in memory instead of new pages.
+  ReserveLargeString(out, size >= (size_t{2} << 20) ? std::bit_ceil(size) - 64 : size, true);
   zelblocks::Populate(out.data(), size);
   out.resize(size, ' ');
   RunParts(table.Parts().size(), [&](size_t P) {
@@ -752,6 +760,7 @@ std::string TWordCounter::Ausgabe(const TCounterOptions& Opt, const std::string&
 
 void TWordCounter::ResetCounter() {
   if (GlobalErg) GlobalErg->Clear();
+  FKept.Clear();
   FShown = false;
 }
 

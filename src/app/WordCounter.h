@@ -114,6 +114,8 @@ class TWordCounter {
   bool FShown = false;
   TCounterOptions FShownOpt;
   std::string FShownCaption;
+  // The words cumulative counts sorted by item met so far, for the next such count.
+  TKeptWords FKept;
 };
 
 // Percentage text: Count / Base * 100 with Decimals decimals (clamped to

@@ -229,7 +229,15 @@ class TIntStrArrayObj {
   void AddMissing(int32_t Number, const TStrArrayObj& List);
   int32_t IndexOf(std::string_view Text) const;
   // Counts are kept in 32 bits and saturate instead of wrapping.
-  void IncrementAt(int32_t Position, int32_t Amount);
+  void IncrementAt(int32_t Position, int32_t Amount) {
+    if (Position < 0 || Position >= Count()) return IncrementAtEnd(Position, Amount);
+    int32_t& v = FItems[static_cast<size_t>(Position)].Int;
+    if (__builtin_add_overflow(v, Amount, &v)) v = Amount > 0 ? INT32_MAX : INT32_MIN;
+  }
+  // Has the item at Position fetched into the cache (a write to it follows soon).
+  void PrefetchAt(size_t Position) const {
+    if (Position < FItems.size()) __builtin_prefetch(&FItems[Position], 1);
+  }
   void AddOrIncrement(std::string_view Text, int32_t Amount);
   // AddOrIncrement of many texts in a row, with the lookups of the next texts prepared
   // (hashed; their index places, items and item texts fetched) while the earlier ones
@@ -259,11 +267,18 @@ class TIntStrArrayObj {
     }
   };
   // AddOrIncrement of each of Batch's texts in turn, then SortByStrAsc, as one pass over
-  // the list: where the list is as a sort by item ascending left it (nothing added or
-  // moved since) and every text of both is its own sort key (as after case merging), and
-  // no count is negative. False, with the list unchanged, otherwise. The index is made
-  // again by the next lookup.
-  bool MergeSortedAsc(const TCountedTexts& Batch);
+  // the list: where the list is empty or as a sort by item ascending left it (nothing
+  // added or moved since), every text of both is its own sort key (as after case merging)
+  // and no count is negative. False, with the list unchanged, otherwise. Places, when
+  // given, receives the place each of Batch's texts has in the list afterwards (in the
+  // batch's order); NewPos the place each item that was in the list before has now (empty
+  // where none moved).
+  bool MergeSortedAsc(const TCountedTexts& Batch, zelblocks::TBlockVector<uint32_t>* Places = nullptr,
+                      zelblocks::TBlockVector<uint32_t>* NewPos = nullptr);
+  // Changes whenever an item is added or removed or items move, never otherwise (counts
+  // that change leave it). Lists that never had the same items in the same places never
+  // show the same value; a copy shows its original's.
+  uint64_t Layout() const { return FLayout; }
   // Room for Count items (and TextBytes bytes of their texts) without growing (nothing
   // else changes).
   void Reserve(int32_t Count, size_t TextBytes = 0);
@@ -331,6 +346,8 @@ class TIntStrArrayObj {
   void CompactText();
   void RenumberRanks();
 
+  // IncrementAt beyond the items.
+  void IncrementAtEnd(int32_t Position, int32_t Amount);
   // Index upkeep.
   bool UsesIndex() const;
   void EnsureIndex() const;
@@ -375,6 +392,8 @@ class TIntStrArrayObj {
   static constexpr int8_t kOwnSortKeys = 4;
   int8_t FSortedBy = 0;
   zelblocks::TBlockVector<uint64_t> FSortPrefix;
+  static uint64_t NextLayout();
+  uint64_t FLayout = NextLayout();
 };
 
 inline size_t TIntStrArrayObjItems::size() const { return static_cast<size_t>(FList->Count()); }
@@ -462,14 +481,39 @@ using TCountFold = std::function<std::string(std::string_view)>;
 std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const TCountFold& Fold,
                                                   const std::string& Exclude, const std::string& Only,
                                                   bool ReleaseText = false);
+// What cumulative word counts keep from one count for the next (see CountWordsFoldedInto):
+// the words met so far and where their items are. Empty at first and after Clear.
+class TKeptWords {
+ public:
+  TKeptWords();
+  ~TKeptWords();
+  TKeptWords(TKeptWords&&) noexcept;
+  TKeptWords& operator=(TKeptWords&&) noexcept;
+  void Clear();
+  bool Empty() const { return F == nullptr; }
+  struct TState;
+
+ private:
+  std::unique_ptr<TState> F;
+  friend bool CountWordsFoldedInto(std::string_view, const TCountFold&, const std::string&, const std::string&,
+                                   TIntStrArrayObj&, bool, TKeptWords*, std::string_view);
+};
+
 // CountWordsFolded merged straight into Into, as Into.Merge of its list would (for
 // counts that are not negative): each word adds to its item or is appended, in the
 // order of first occurrence.
 // False, with Into unchanged, where CountWordsFolded gives null. With SortAsc, Into is
 // then sorted as SortByStrAsc sorts it, and where it was so sorted before the words are
 // merged into it in one pass (TIntStrArrayObj::MergeSortedAsc).
+// With SortAsc and Kept, the words met are kept for the next such count into the same
+// list (Kept), which then finds the items of the words it meets again without folding
+// them or looking for them: FoldKey names Fold (two folds with the same key fold alike).
+// The kept words serve only while the list stays as this count left it (counts that
+// change apart) and the next count has the same FoldKey, Exclude and Only; otherwise they
+// are made afresh.
 bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
-                          const std::string& Only, TIntStrArrayObj& Into, bool SortAsc = false);
+                          const std::string& Only, TIntStrArrayObj& Into, bool SortAsc = false, TKeptWords* Kept = nullptr,
+                          std::string_view FoldKey = {});
 // How a long text's letter groups are counted on several threads: a text of at least
 // two slices of MinSliceBytes is cut into up to MaxThreads slices (0: one per core),
 // each cut before a character (never inside a code point, never before a combining

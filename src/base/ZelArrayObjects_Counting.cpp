@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <cstring>
 
 #include "ZelArrayObjects.h"
@@ -224,7 +225,10 @@ std::string_view TrimBelow33(std::string_view S) {
 // then the length and those bytes, and touches the text only for longer pieces.
 // Entries are kept in blocks of BlockSize. The text is at most 4 GiB long (the callers
 // decline longer ones).
-template <uint32_t BlockSize>
+// A counter that Owns its pieces keeps a copy of each (in one block of their bytes) and
+// may count the pieces of one text after another (Rebase): a piece met in an earlier text
+// is found again.
+template <uint32_t BlockSize, bool Owns = false>
 class TViewCounterOf {
  public:
   // Slots: the index's first size (a power of two), 0 for one that suits the text's size.
@@ -232,6 +236,32 @@ class TViewCounterOf {
       : FBase(Text.data()),
         FEnd(Text.data() + Text.size()),
         FSlots(Slots != 0 ? Slots : InitialSlots(Text.size()), TSlot{0, kEmpty}) {}
+
+  // The pieces counted next lie in Text. An index still at its first size is made for
+  // Text's size.
+  void Rebase(std::string_view Text) {
+    static_assert(Owns);
+    FBase = Text.data();
+    FEnd = Text.data() + Text.size();
+    if (FCount == 0 && FSlots.size() < InitialSlots(Text.size()))
+      zelblocks::TBlockVector<TSlot>(InitialSlots(Text.size()), TSlot{0, kEmpty}).swap(FSlots);
+  }
+  // The bytes of the pieces kept.
+  size_t OwnBytes() const { return FOwn.size(); }
+  // Each(K, Piece, Count) for the pieces K in [From, To), in the order they were first met;
+  // Count may be changed.
+  template <class F>
+  void ForEach(uint32_t From, uint32_t To, F&& Each) {
+    static_assert(Owns);
+    for (uint32_t k = From; k < To;) {
+      TEntry* block = FBlocks[k / kBlockSize].get();
+      const uint32_t end = std::min<uint32_t>(To, (k / kBlockSize + 1) * kBlockSize);
+      for (; k < end; ++k) {
+        TEntry& e = block[k % kBlockSize];
+        Each(k, std::string_view(FOwn.data() + e.Off, e.Len), e.Count);
+      }
+    }
+  }
 
   // Counts the piece at Off. Pieces are taken in order, a few behind: the lookup of
   // a piece is prepared (its slot, then its entry, fetched ahead) while the ones
@@ -254,7 +284,7 @@ class TViewCounterOf {
     if (FPushed - FDone >= 3 * kAhead / 4) {
       const TPending& r = FRing[(FPushed - 3 * kAhead / 4) % kAhead];
       const TSlot& s = FSlots[r.Hash & mask];
-      if (r.Len > 12 && s.Hash == r.Hash && s.Entry < FCount) __builtin_prefetch(FBase + EntryAt(s.Entry).Off + 12);
+      if (r.Len > 12 && s.Hash == r.Hash && s.Entry < FCount) __builtin_prefetch(BytesOf(EntryAt(s.Entry)) + 12);
     }
     ++FPushed;
   }
@@ -275,6 +305,7 @@ class TViewCounterOf {
   // there after), so that the list grows into the room the text leaves.
   template <class F>
   void Drain(F&& Each, bool ReleaseText = false) {
+    static_assert(!Owns);
     const char* textKept = FBase;  // the text from here on is still in memory
     for (uint32_t k = 0; k < FCount; ++k) {
       const TEntry& e = EntryAt(k);
@@ -320,6 +351,7 @@ class TViewCounterOf {
     return n;
   }
   TEntry& EntryAt(uint32_t K) { return FBlocks[K / kBlockSize][K % kBlockSize]; }
+  const char* BytesOf(const TEntry& E) const { return Owns ? FOwn.data() + E.Off : FBase + E.Off; }
 
   void Count(const TPending& Q) {
     const char* p = FBase + Q.Off;
@@ -331,14 +363,20 @@ class TViewCounterOf {
       if (s.Hash != Q.Hash) continue;
       TEntry& e = EntryAt(s.Entry);
       if (e.Len == Q.Len && e.Head0 == Q.H0 && e.Head1 == Q.H1 &&
-          (Q.Len <= 12 || std::memcmp(FBase + e.Off + 12, p + 12, Q.Len - 12) == 0)) {
+          (Q.Len <= 12 || std::memcmp(BytesOf(e) + 12, p + 12, Q.Len - 12) == 0)) {
         if (e.Count < INT32_MAX) ++e.Count;
         return;
       }
     }
     FSlots[i] = TSlot{Q.Hash, FCount};
     if (FCount % kBlockSize == 0) FBlocks.emplace_back(NewBlock());
-    EntryAt(FCount) = TEntry{Q.H0, Q.H1, Q.Off, Q.Len, 1};
+    uint32_t off = Q.Off;
+    if constexpr (Owns) {
+      if (FOwn.size() + Q.Len > UINT32_MAX) throw std::length_error("the words kept exceed 4 GiB");
+      off = static_cast<uint32_t>(FOwn.size());
+      FOwn.insert(FOwn.end(), p, p + Q.Len);
+    }
+    EntryAt(FCount) = TEntry{Q.H0, Q.H1, off, Q.Len, 1};
     ++FCount;
     FDistinctBytes += Q.Len;
     if (static_cast<size_t>(FCount) * 4 > FSlots.size() * 3) Grow();  // filled to three quarters at most
@@ -410,6 +448,7 @@ class TViewCounterOf {
     return TBlock(static_cast<TEntry*>(p));
   }
   std::vector<TBlock> FBlocks;
+  zelblocks::TBlockVector<char> FOwn;  // the pieces' bytes, where the counter Owns them
   uint32_t FCount = 0;
   uint64_t FDistinctBytes = 0;
   TPending FRing[kAhead];
@@ -487,7 +526,9 @@ class TFoldedCodePoints {
         used = Out.size();
         Out.resize(used + static_cast<size_t>(e - p) + sizeof(TInfo::Fold));
       } else {
-        if (Out.size() - used < sizeof(TInfo::Fold)) Out.resize(2 * Out.size());
+        // (A fold longer than its code point may use up the room: as much again as the
+        // rest of the piece is added then, not the whole text doubled.)
+        if (Out.size() - used < sizeof(TInfo::Fold)) Out.resize(used + sizeof(TInfo::Fold) + static_cast<size_t>(e - p));
         std::memcpy(Out.data() + used, i.Fold, sizeof(TInfo::Fold));
         used += i.FoldLen;
       }
@@ -973,7 +1014,8 @@ namespace {
 
 // The words of Text counted by their place in it, with the size Text has once
 // folded; false where the walk cannot fold (see CountWordsFolded).
-bool WalkWordsFolded(std::string_view Text, TFoldedCodePoints& folded, TViewCounter& Raw, int64_t& FoldedSize) {
+template <class TCounter>
+bool WalkWordsFolded(std::string_view Text, TFoldedCodePoints& folded, TCounter& Raw, int64_t& FoldedSize) {
   if (Text.size() > UINT32_MAX) return false;
   FoldedSize = static_cast<int64_t>(Text.size());
   // What each code point is to the walk, in bits: usable, belongs to a word, makes it bad.
@@ -1023,7 +1065,6 @@ bool WalkWordsFolded(std::string_view Text, TFoldedCodePoints& folded, TViewCoun
   FoldedSize += delta;
   if (wordStart && !bad) Raw.Add(static_cast<size_t>(wordStart - b), static_cast<size_t>(e - wordStart));
   Raw.Finish();
-  Raw.DropIndex();
   return true;
 }
 
@@ -1036,6 +1077,7 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
   TFoldedCodePoints folded(Fold, Exclude, Only, false);
   int64_t foldedSize = 0;
   if (!WalkWordsFolded(Text, folded, raw, foldedSize)) return nullptr;
+  raw.DropIndex();
   auto result = std::make_unique<TIntStrArrayObj>(WordBuckets(static_cast<size_t>(foldedSize)));
   // Folding seldom changes a word's length: an eighth more room for the texts is plenty.
   result->Reserve(static_cast<int32_t>(raw.Distinct()), raw.DistinctBytes() + raw.DistinctBytes() / 8);
@@ -1050,38 +1092,120 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
   return result;
 }
 
+namespace {
+
+// Folded words merged into a sorted list in one pass where it can be; otherwise added one
+// by one and the list sorted (then false).
+bool MergeFoldedSorted(TIntStrArrayObj::TCountedTexts& Batch, TIntStrArrayObj& Into,
+                       zelblocks::TBlockVector<uint32_t>* Places = nullptr,
+                       zelblocks::TBlockVector<uint32_t>* NewPos = nullptr) {
+  if (Into.MergeSortedAsc(Batch, Places, NewPos)) return true;
+  TIntStrArrayObj::TAddStream add(Into);
+  for (size_t at = 0; at < Batch.Records.size();) {
+    int32_t count;
+    uint32_t len;
+    std::memcpy(&count, Batch.Records.data() + at, 4);
+    std::memcpy(&len, Batch.Records.data() + at + 4, 4);
+    add.Next().assign(Batch.Records, at + 8, len);
+    add.Push(count);
+    at += 8 + len;
+  }
+  add.Finish();
+  Into.SortByStrAsc();
+  return false;
+}
+
+}  // namespace
+
+// The words met by the counts so far as they stood in their texts (the walk's pieces,
+// before folding), each with the place of its folded form's item in the list the counts
+// went into. A word met again adds its count to that item straight away; only the words
+// new to the counts are folded and looked for in the list.
+struct TKeptWords::TState {
+  std::string Key;  // the fold, the excluded and the only characters the words were counted with
+  TViewCounterOf<87381, true> Raw{std::string_view()};
+  zelblocks::TBlockVector<uint32_t> ItemOf;
+  TIntStrArrayObj::TCountedTexts Batch;  // the new words of a count, folded
+  const TIntStrArrayObj* List = nullptr;
+  uint64_t Layout = 0;  // the list's layout when the words were last merged into it
+};
+
+TKeptWords::TKeptWords() = default;
+TKeptWords::~TKeptWords() = default;
+TKeptWords::TKeptWords(TKeptWords&&) noexcept = default;
+TKeptWords& TKeptWords::operator=(TKeptWords&&) noexcept = default;
+void TKeptWords::Clear() { F.reset(); }
+
 bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const std::string& Exclude,
-                          const std::string& Only, TIntStrArrayObj& Into, bool SortAsc) {
+                          const std::string& Only, TIntStrArrayObj& Into, bool SortAsc, TKeptWords* Kept,
+                          std::string_view FoldKey) {
+  if (Kept && SortAsc) {
+    std::string key(FoldKey);
+    key.append(1, '\0').append(Exclude).append(1, '\0').append(Only);
+    // The words kept serve where they were counted alike and the list is as they left it.
+    std::unique_ptr<TKeptWords::TState> st = std::move(Kept->F);  // given back when all went well
+    if (!st || st->Key != key || st->List != &Into || st->Layout != Into.Layout() ||
+        st->Raw.OwnBytes() + Text.size() > UINT32_MAX / 2) {
+      st = std::make_unique<TKeptWords::TState>();
+      st->Key = std::move(key);
+    }
+    TKeptWords::TState& s = *st;
+    s.Raw.Rebase(Text);
+    const uint32_t known = s.Raw.Distinct();
+    TFoldedCodePoints folded(Fold, Exclude, Only, false);
+    int64_t foldedSize = 0;
+    if (!WalkWordsFolded(Text, folded, s.Raw, foldedSize)) return false;
+    const uint32_t all = s.Raw.Distinct();
+    // Words met before add to their items (which are where the last merge put them).
+    s.Raw.ForEach(0, known, [&](uint32_t K, std::string_view, int32_t& Count) {
+      if (K + 16 < known) Into.PrefetchAt(s.ItemOf[K + 16]);
+      if (Count == 0) return;
+      Into.IncrementAt(static_cast<int32_t>(s.ItemOf[K]), Count);
+      Count = 0;
+    });
+    // New words are folded and merged in.
+    // (The batch's room is kept from one count to the next: it is in memory already.)
+    TIntStrArrayObj::TCountedTexts& batch = s.Batch;
+    batch.Records.clear();
+    batch.Count = 0;
+    size_t newBytes = 0;
+    s.Raw.ForEach(known, all, [&](uint32_t, std::string_view Piece, int32_t&) { newBytes += Piece.size(); });
+    ReserveLargeString(batch.Records, newBytes + newBytes / 8 + 8 * size_t{all - known} + 64, true);
+    s.Raw.ForEach(known, all, [&](uint32_t, std::string_view Piece, int32_t& Count) {
+      const size_t start = batch.Open(Count);
+      folded.AppendFold(Piece, batch.Records);
+      batch.Close(start);
+      Count = 0;
+    });
+    zelblocks::TBlockVector<uint32_t> places, newPos;
+    if (!MergeFoldedSorted(batch, Into, &places, &newPos)) return true;  // sorted afresh: kept words start again
+    if (!newPos.empty())
+      for (uint32_t k = 0; k < known; ++k) s.ItemOf[k] = newPos[s.ItemOf[k]];
+    s.ItemOf.resize(all);
+    for (uint32_t k = known; k < all; ++k) s.ItemOf[k] = places[k - known];
+    s.List = &Into;
+    s.Layout = Into.Layout();
+    Kept->F = std::move(st);
+    return true;
+  }
   TViewCounter raw(Text);
   TFoldedCodePoints folded(Fold, Exclude, Only, false);
   int64_t foldedSize = 0;
   if (!WalkWordsFolded(Text, folded, raw, foldedSize)) return false;
+  raw.DropIndex();
   // (A batch takes up to 4 GiB: folding may make a text up to three times longer, and each
   // has a record of eight bytes.)
   if (SortAsc && raw.DistinctBytes() < UINT32_MAX / 12) {
     // The words folded into one batch, merged into the sorted list in one pass; where
     // that cannot be, they are added one by one and the list sorted.
     TIntStrArrayObj::TCountedTexts batch;
-    batch.Records.reserve(raw.DistinctBytes() + raw.DistinctBytes() / 8 + 8 * size_t{raw.Distinct()} + 64);
+    ReserveLargeString(batch.Records, raw.DistinctBytes() + raw.DistinctBytes() / 8 + 8 * size_t{raw.Distinct()} + 64, true);
     raw.Drain([&](std::string_view Piece, int32_t Count) {
       const size_t start = batch.Open(Count);
       folded.AppendFold(Piece, batch.Records);
       batch.Close(start);
     });
-    if (!Into.MergeSortedAsc(batch)) {
-      TIntStrArrayObj::TAddStream add(Into);
-      for (size_t at = 0; at < batch.Records.size();) {
-        int32_t count;
-        uint32_t len;
-        std::memcpy(&count, batch.Records.data() + at, 4);
-        std::memcpy(&len, batch.Records.data() + at + 4, 4);
-        add.Next().assign(batch.Records, at + 8, len);
-        add.Push(count);
-        at += 8 + len;
-      }
-      add.Finish();
-      Into.SortByStrAsc();
-    }
+    MergeFoldedSorted(batch, Into);
     return true;
   }
   TIntStrArrayObj::TAddStream add(Into);

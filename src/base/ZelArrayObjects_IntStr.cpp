@@ -1,6 +1,7 @@
 // TIntStrArrayObj: the counted string list with its position index.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <memory>
 #include <utility>
@@ -382,7 +383,13 @@ int32_t TIntStrArrayObj::IndexOf(std::string_view Text) const {
 
 // ---------------------------------------------------------------- adding
 
+uint64_t TIntStrArrayObj::NextLayout() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 TIntStrArrayObj::TStored TIntStrArrayObj::NewItem(int32_t Number, std::string_view Text) {
+  FLayout = NextLayout();
   if (FNextRank == UINT32_MAX) RenumberRanks();
   const uint32_t off = StoreText(Text);
   return TStored{Number, FNextRank++, off, static_cast<uint32_t>(Text.size())};
@@ -456,14 +463,8 @@ void TIntStrArrayObj::AddMissing(int32_t Number, const TStrArrayObj& List) {
   for (const auto& s : List.Items) AddIfNew(Number, s);
 }
 
-void TIntStrArrayObj::IncrementAt(int32_t Position, int32_t Amount) {
-  if (Position < 0) return;
-  if (Position >= Count()) {
-    InsertAt(Position, Amount, std::string_view());
-    return;
-  }
-  auto& v = FItems[static_cast<size_t>(Position)].Int;
-  v = SaturatingAdd(v, Amount);
+void TIntStrArrayObj::IncrementAtEnd(int32_t Position, int32_t Amount) {
+  if (Position >= Count()) InsertAt(Position, Amount, std::string_view());
 }
 
 void TIntStrArrayObj::AddOrIncrement(std::string_view Text, int32_t Amount) {
@@ -677,6 +678,7 @@ void TIntStrArrayObj::Swap(int32_t I, int32_t J) {
 }
 
 void TIntStrArrayObj::ForgetSortKeys() {
+  FLayout = NextLayout();  // called wherever items are removed or move
   FSortedBy = 0;
   zelblocks::FreeVector(FSortPrefix);
 }
@@ -688,6 +690,7 @@ void TIntStrArrayObj::ReleaseIndex() {
 }
 
 void TIntStrArrayObj::ApplyOrder(zelblocks::TBlockVector<uint32_t>& From) {
+  FLayout = NextLayout();
   const size_t n = From.size();
   // Each text in the index once: its entries just follow their items. Otherwise
   // (repeated texts) which item a text finds may change, so it is rebuilt.
@@ -756,6 +759,7 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
   const size_t s = FSortPrefix.size(), n = FItems.size();
   if ((FSortedBy & 3) != (Descending ? 2 : 1) || s == 0 || s > n) return false;
   if (s == n) return true;
+  FLayout = NextLayout();
   const size_t m = n - s;
   const bool keptOwn = (FSortedBy & kOwnSortKeys) != 0;
   bool tailOwn = true;
@@ -825,41 +829,52 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
 
 // The batch is sorted by itself (texts met in several forms that case merging made one
 // come together), each of its texts is looked for in the sorted list from where the one
-// before it was (a leap search: a batch of words found again passes over the list only
-// once), and the new ones go in from the back, the runs of items between them moved
-// whole. The new texts are appended to the texts. Items with equal texts in the list (a
-// list filled with Add) take the batch's count where a lookup would find: the last of them
-// in a hashed list, the first otherwise.
-bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch) {
+// before it was (the batch passes over the list once, as the new items' moves do), and
+// the new ones go in from the back, the runs of items between them moved whole. The new texts are
+// appended to the texts. Items with equal texts in the list (a list filled with Add) take
+// the batch's count where a lookup would find: the last of them in a hashed list, the
+// first otherwise.
+bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch, zelblocks::TBlockVector<uint32_t>* Places,
+                                     zelblocks::TBlockVector<uint32_t>* NewPos) {
   const size_t n = FItems.size(), m = Batch.Count;
-  if (FSortedBy != (1 | kOwnSortKeys) || FSortPrefix.size() != n || n == 0) return false;
+  if (n != 0 && (FSortedBy != (1 | kOwnSortKeys) || FSortPrefix.size() != n)) return false;
+  if (Places) Places->clear();
+  if (NewPos) NewPos->clear();
   if (m == 0) return true;
   const size_t bytes = Batch.Records.size();
-  if (FText.size() + bytes > UINT32_MAX || bytes > UINT32_MAX) return false;
-  // A record by its place: its count, its text. The places of the records follow the
-  // order the texts were met in, and stand for it.
+  if (FText.size() + bytes > UINT32_MAX || bytes > UINT32_MAX || m > UINT32_MAX) return false;
+  // The records by their number in the batch (which follows the order the texts were
+  // met in, and stands for it): each one's place, count and text.
   const char* const records = Batch.Records.data();
-  auto countOf = [records](uint32_t At) {
+  zelblocks::TBlockVector<uint32_t> atOf;
+  atOf.reserve(m);
+  auto countOf = [&](uint32_t R) {
     int32_t c;
-    std::memcpy(&c, records + At, 4);
+    std::memcpy(&c, records + atOf[R], 4);
     return c;
   };
-  auto textOf = [records](uint32_t At) {
+  auto textOf = [&](uint32_t R) {
     uint32_t len;
-    std::memcpy(&len, records + At + 4, 4);
-    return std::string_view(records + At + 8, len);
+    std::memcpy(&len, records + atOf[R] + 4, 4);
+    return std::string_view(records + atOf[R] + 8, len);
   };
+  // The records are read in the order of their texts, not where they lie: those a few
+  // places on in that order are fetched ahead.
+  constexpr size_t kAhead = 16;
+  auto fetchRecord = [&](uint32_t R) { __builtin_prefetch(records + atOf[R]); };
   zelblocks::TBlockVector<TTextSortKey> order;
   order.reserve(m);
   for (size_t at = 0; at < bytes;) {
-    const std::string_view s = textOf(static_cast<uint32_t>(at));
-    if (countOf(static_cast<uint32_t>(at)) < 0 || !IsOwnUpperCase(s)) return false;
-    order.push_back(TTextSortKey{KeyPrefix(s), static_cast<uint32_t>(at)});
-    at += 8 + s.size();
+    const uint32_t r = static_cast<uint32_t>(atOf.size());
+    atOf.push_back(static_cast<uint32_t>(at));
+    if (countOf(r) < 0) return false;
+    const std::string_view t = textOf(r);
+    order.push_back(TTextSortKey{KeyPrefix(t), r});
+    at += 8 + t.size();
   }
-  // The new items' ranks are their records' places after the last rank.
-  if (bytes > UINT32_MAX - FNextRank) RenumberRanks();  // the order of the ranks stays
-  if (bytes > UINT32_MAX - FNextRank) return false;
+  // The new items' ranks are their records' numbers after the last rank.
+  if (m > UINT32_MAX - FNextRank) RenumberRanks();  // the order of the ranks stays
+  if (m > UINT32_MAX - FNextRank) return false;
   SortTextKeys(
       order.data(), order.data() + m, 0,
       [&](const TTextSortKey& A, const TTextSortKey& B) {
@@ -868,32 +883,26 @@ bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch) {
       },
       textOf);
 
-  // The texts not in the list, with the place they go before.
-  struct TNew {
-    uint32_t At;     // the list's place it goes before
-    uint32_t Order;  // its place in order
-    uint32_t Off;    // where its text is stored
-    uint32_t Rank;
-    uint32_t Len;
-    int32_t Count;
-    uint64_t Prefix;
+  // 1. Where each text is or goes, nothing changed yet: a run of equal texts in order
+  // [First, End), found at the list's place Pos or going before it.
+  struct TRun {
+    uint32_t Pos;
+    uint32_t First;
+    uint32_t End;
+    bool New;
   };
-  zelblocks::TBlockVector<TNew> fresh;
-  size_t newBytes = 0;
+  zelblocks::TBlockVector<TRun> runs;
+  runs.reserve(m);
+  size_t added = 0, newBytes = 0;
   size_t i = 0;
-  // The records are read in the order of their texts, not where they lie: those a few
-  // texts ahead are fetched while the ones before are looked for.
-  constexpr size_t kAhead = 16;
-  for (size_t k = 0; k < std::min(m, kAhead); ++k) __builtin_prefetch(records + order[k].Index);
+  for (size_t k = 0; k < std::min(m, kAhead); ++k) fetchRecord(order[k].Index);
   for (size_t k = 0; k < m;) {
-    if (k + kAhead < m) __builtin_prefetch(records + order[k + kAhead].Index);
+    if (k + kAhead < m) fetchRecord(order[k + kAhead].Index);
     const size_t first = k;
     const uint64_t bp = order[k].Prefix;
     const std::string_view bt = textOf(order[k].Index);
-    // Its other forms follow it (met later: higher places).
-    int32_t amount = countOf(order[k].Index);
-    for (++k; k < m && CompareKeys(order[k].Prefix, [&] { return textOf(order[k].Index); }, bp, [&] { return bt; }) == 0; ++k)
-      amount = SaturatingAdd(amount, countOf(order[k].Index));
+    for (++k; k < m && CompareKeys(order[k].Prefix, [&] { return textOf(order[k].Index); }, bp, [&] { return bt; }) == 0; ++k) {
+    }
     // How the list's item P compares with it; keys of up to eight bytes are settled by
     // their prefixes and lengths, without their texts read.
     auto compare = [&](size_t P) {
@@ -901,60 +910,86 @@ bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch) {
       if (FSortPrefix[P] == bp && len <= 8 && bt.size() <= 8) return len < bt.size() ? -1 : len > bt.size() ? 1 : 0;
       return CompareKeys(FSortPrefix[P], [&] { return StrAt(P); }, bp, [&] { return bt; });
     };
-    auto before = [&](size_t P) { return compare(P) < 0; };
-    if (i < n && before(i)) {
-      size_t lo = i, step = 1;  // before(lo)
-      while (lo + step < n && before(lo + step)) {
-        lo += step;
-        step *= 2;
-      }
-      size_t hi = std::min(lo + step, n);  // not before(hi), or the end
-      while (hi - lo > 1) {
-        const size_t mid = lo + (hi - lo) / 2;
-        (before(mid) ? lo : hi) = mid;
-      }
-      i = hi;
-    }
+    // Items whose first eight bytes are less go before it (a scan that barely touches
+    // anything else), those with the same ones are compared whole.
+    while (i < n && FSortPrefix[i] < bp) ++i;
+    while (i < n && FSortPrefix[i] == bp && compare(i) < 0) ++i;
     size_t e = i;
     while (e < n && compare(e) == 0) ++e;
     if (e == i) {
-      fresh.push_back(TNew{static_cast<uint32_t>(i), static_cast<uint32_t>(first), 0, FNextRank + order[first].Index,
-                           static_cast<uint32_t>(bt.size()), amount, bp});
+      // Only texts that are their own sort keys can go in.
+      if (!IsOwnUpperCase(bt)) return false;
+      runs.push_back(TRun{static_cast<uint32_t>(i), static_cast<uint32_t>(first), static_cast<uint32_t>(k), true});
+      ++added;
       newBytes += bt.size();
-      continue;
+    } else {
+      runs.push_back(TRun{static_cast<uint32_t>(FHashed ? e - 1 : i), static_cast<uint32_t>(first),
+                          static_cast<uint32_t>(k), false});
+      i = e;
     }
-    int32_t& v = FItems[FHashed ? e - 1 : i].Int;
-    v = SaturatingAdd(v, amount);
-    i = e;
   }
-  const size_t added = fresh.size();
+
+  // 2. The counts of the texts found.
+  constexpr uint32_t kNew = UINT32_MAX;
+  if (Places) Places->assign(m, kNew);
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (k + kAhead < runs.size()) {
+      fetchRecord(order[runs[k + kAhead].First].Index);
+      if (!runs[k + kAhead].New) __builtin_prefetch(&FItems[runs[k + kAhead].Pos], 1);
+    }
+    const TRun& r = runs[k];
+    if (r.New) continue;
+    int32_t& v = FItems[r.Pos].Int;
+    for (uint32_t k = r.First; k < r.End; ++k) {
+      v = SaturatingAdd(v, countOf(order[k].Index));
+      if (Places) (*Places)[order[k].Index] = r.Pos;
+    }
+  }
   if (added == 0) return true;  // nothing moved: the index holds
 
-  // The new texts go after the others, in the order of their items.
+  // 3. The new items go in from the back, their texts after the others.
+  FLayout = NextLayout();
   if (FText.size() + newBytes > FText.capacity())
     FText.reserve(std::max(FText.size() + newBytes, FText.capacity() + FText.capacity() / 2));
-  for (TNew& nw : fresh) {
-    const std::string_view t = textOf(order[nw.Order].Index);
-    nw.Off = static_cast<uint32_t>(FText.size());
-    FText.insert(FText.end(), t.begin(), t.end());
+  zelblocks::TBlockVector<uint32_t> newPos;
+  if (NewPos || Places) {
+    newPos.reserve(n);
+    for (size_t p = 0; p < n; ++p) newPos.push_back(static_cast<uint32_t>(p));
   }
   FItems.resize(n + added);
   FSortPrefix.resize(n + added);
   size_t from = n, to = n + added;
-  for (size_t f = added; f-- > 0;) {
-    const TNew& nw = fresh[f];
-    std::move_backward(FItems.begin() + static_cast<ptrdiff_t>(nw.At), FItems.begin() + static_cast<ptrdiff_t>(from),
+  for (size_t k = runs.size(); k-- > 0;) {
+    if (k >= kAhead) fetchRecord(order[runs[k - kAhead].First].Index);
+    const TRun& r = runs[k];
+    if (!r.New) continue;
+    std::move_backward(FItems.begin() + static_cast<ptrdiff_t>(r.Pos), FItems.begin() + static_cast<ptrdiff_t>(from),
                        FItems.begin() + static_cast<ptrdiff_t>(to));
-    std::move_backward(FSortPrefix.begin() + static_cast<ptrdiff_t>(nw.At),
+    std::move_backward(FSortPrefix.begin() + static_cast<ptrdiff_t>(r.Pos),
                        FSortPrefix.begin() + static_cast<ptrdiff_t>(from),
                        FSortPrefix.begin() + static_cast<ptrdiff_t>(to));
-    to -= from - nw.At + 1;
-    from = nw.At;
-    FItems[to] = TStored{nw.Count, nw.Rank, nw.Off, nw.Len};
-    FSortPrefix[to] = nw.Prefix;
+    if (!newPos.empty())
+      for (size_t p = r.Pos; p < from; ++p) newPos[p] = static_cast<uint32_t>(p + (to - from));
+    to -= from - r.Pos + 1;
+    from = r.Pos;
+    int32_t amount = 0;
+    for (uint32_t q = r.First; q < r.End; ++q) amount = SaturatingAdd(amount, countOf(order[q].Index));
+    const std::string_view t = textOf(order[r.First].Index);
+    FItems[to] = TStored{amount, FNextRank + order[r.First].Index, static_cast<uint32_t>(FText.size()),
+                         static_cast<uint32_t>(t.size())};
+    FText.insert(FText.end(), t.begin(), t.end());
+    FSortPrefix[to] = order[r.First].Prefix;
+    if (Places)
+      for (uint32_t q = r.First; q < r.End; ++q) (*Places)[order[q].Index] = static_cast<uint32_t>(to);
   }
-  FNextRank += static_cast<uint32_t>(bytes);
+  if (Places)
+    for (const TRun& r : runs)
+      if (!r.New)
+        for (uint32_t q = r.First; q < r.End; ++q) (*Places)[order[q].Index] = newPos[r.Pos];
+  FNextRank += static_cast<uint32_t>(m);
+  FSortedBy = 1 | kOwnSortKeys;  // (an empty list was sorted by nothing)
   ReleaseIndex();
+  if (NewPos) *NewPos = std::move(newPos);
   return true;
 }
 

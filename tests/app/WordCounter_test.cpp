@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <unistd.h>
@@ -272,6 +273,85 @@ TEST_F(WordCounterTest, TenCumulativeCountsGiveTheTableOfOneCount) {
           ASSERT_TRUE(last.OutputText == whole.OutputText) << what;
           ASSERT_GT(steps.GlobalErg->Count(), type == 0 ? 200 : 30) << what;
         }
+}
+
+// Cumulative counts sorted by word keep the words they met for the next such count.
+// Whatever happens to the list between two counts (items dropped by a minimum or a filter,
+// another sort, other excluded characters, a fold that changes with "ß", a text the walk
+// cannot fold, a reset) and whichever words come again, each count leaves the list a
+// counter that kept nothing leaves: the same items, counts and order, and equal counts in
+// the order of their first occurrence.
+TEST_F(WordCounterTest, CumulativeCountsWhateverChangedTheListEqualACounterThatKeptNothing) {
+  static const char* vocab[] = {"Haus", "haus", "HAUS", "Maus", "Apfel", "apfelbaum", "Ameise", "über",
+                                "Über", "Москва", "мир", "café", "Café", "élève", "abcdefghijklm",
+                                "ABCDEFGHIJKLMN", "Xylophon", "xenon", "Zebra", "zebra"};
+  std::mt19937 rng(81);
+  auto textOf = [&](int Words, bool SharpS) {
+    std::string t;
+    for (int i = 0; i < Words; ++i) {
+      t += vocab[rng() % (sizeof(vocab) / sizeof(*vocab))];
+      if (rng() % 3 == 0) t += std::to_string(rng() % 40);  // words new to the counts
+      if (SharpS && rng() % 9 == 0) t += "straße";
+      t += rng() % 5 ? " " : ". ";
+    }
+    return t;
+  };
+  struct TStep {
+    const char* What;
+    std::function<void(TCounterOptions&)> Set;
+    bool SharpS = false;
+    bool Reset = false;  // the Reset command before the count
+  };
+  const TStep steps[] = {
+      {"first", [](TCounterOptions&) {}},
+      {"second", [](TCounterOptions&) {}},
+      {"third", [](TCounterOptions&) {}},
+      {"a minimum that drops items", [](TCounterOptions& o) { o.MinIsPercent = false; o.MinFrequencyAbsolute = 4; }},
+      {"after the minimum", [](TCounterOptions&) {}},
+      {"a filter", [](TCounterOptions& o) { o.OnlyStartingWith = "A"; o.OnlyCaseSensitive = false; }},
+      {"after the filter", [](TCounterOptions&) {}},
+      {"sorted by count", [](TCounterOptions& o) { o.Sorting = 3; }},
+      {"sorted by word again", [](TCounterOptions&) {}},
+      {"then once more", [](TCounterOptions&) {}},
+      {"other excluded characters", [](TCounterOptions& o) { o.ExcludeChars = "X"; }},
+      {"sharp s in the text", [](TCounterOptions&) {}, true},
+      {"sharp s as SS", [](TCounterOptions& o) { o.ReplaceCapitalSharpS = true; }, true},
+      {"no sharp s", [](TCounterOptions&) {}},
+      {"a text the walk cannot fold", [](TCounterOptions&) {}},
+      {"after it", [](TCounterOptions&) {}},
+      {"a replacing count", [](TCounterOptions& o) { o.ResetCounter = true; }},
+      {"after the replacing count", [](TCounterOptions&) {}},
+      {"after the Reset command", [](TCounterOptions&) {}, false, true},
+      {"last", [](TCounterOptions&) {}},
+  };
+  auto byCount = [](const TIntStrArrayObj& L) {
+    TIntStrArrayObj copy(L);
+    copy.SortByIntDesc();
+    return ItemsOf(copy);
+  };
+  TWordCounter kept;
+  std::unique_ptr<TIntStrArrayObj> reference = TIntStrArrayObj::Create();
+  for (const TStep& step : steps) {
+    TCounterOptions o;
+    o.CountType = 0;
+    o.Sorting = 0;
+    o.ResetCounter = false;
+    step.Set(o);
+    std::string text = textOf(400 + static_cast<int>(rng() % 400), step.SharpS);
+    if (std::string(step.What) == "a text the walk cannot fold") text += " Haus\xff ";
+    if (step.Reset) {
+      kept.ResetCounter();
+      reference->Clear();
+    }
+    ASSERT_TRUE(kept.Count(text, o).Counted) << step.What;
+    TWordCounter fresh;  // keeps nothing: it takes the list as the counter before left it
+    fresh.GlobalErg = std::make_unique<TIntStrArrayObj>(*reference);
+    ASSERT_TRUE(fresh.Count(text, o).Counted) << step.What;
+    reference = std::move(fresh.GlobalErg);
+    ASSERT_EQ(ItemsOf(*kept.GlobalErg), ItemsOf(*reference)) << step.What;
+    ASSERT_EQ(byCount(*kept.GlobalErg), byCount(*reference)) << step.What;
+    ASSERT_GT(kept.GlobalErg->Count(), 3) << step.What;
+  }
 }
 
 // The table the last count showed, saved as text, is its OutputText in the file, byte for

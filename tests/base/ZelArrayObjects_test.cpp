@@ -693,8 +693,9 @@ TEST(IntStrArrayObjTest, BatchMergedIntoASortedListEqualsAddingItsTextsAndSortin
   for (int round = 0; round < 60; ++round) {
     const bool hashed = round % 2;
     TIntStrArrayObj merged(hashed ? 64 : 0), added(hashed ? 64 : 0);
-    // Some rounds hold one text twice (Add), as only a list filled by hand does.
-    for (int i = 0; i < 40 + round * 7; ++i) {
+    // Some rounds hold one text twice (Add), as only a list filled by hand does; some
+    // start from an empty list.
+    for (int i = 0; i < (round % 6 == 5 ? 0 : 40 + round * 7); ++i) {
       const std::string t = text();
       const int32_t n = 1 + static_cast<int32_t>(rng() % 9);
       if (round % 5 == 0 && i % 13 == 0) {
@@ -711,7 +712,17 @@ TEST(IntStrArrayObjTest, BatchMergedIntoASortedListEqualsAddingItsTextsAndSortin
       std::vector<std::pair<std::string, int32_t>> texts;
       for (int i = 0; i < 30 + static_cast<int>(rng() % 200); ++i)
         texts.emplace_back(text(), 1 + static_cast<int32_t>(rng() % 5));
-      ASSERT_TRUE(merged.MergeSortedAsc(batchOf(texts))) << "round " << round;
+      std::vector<std::string> before;
+      for (int32_t i = 0; i < merged.Count(); ++i) before.push_back(merged.GetStr(i));
+      zelblocks::TBlockVector<uint32_t> places, newPos;
+      ASSERT_TRUE(merged.MergeSortedAsc(batchOf(texts), &places, &newPos)) << "round " << round;
+      // Where each text and each item that was there before went.
+      ASSERT_EQ(places.size(), texts.size());
+      for (size_t r = 0; r < texts.size(); ++r)
+        ASSERT_EQ(merged.GetStr(static_cast<int32_t>(places[r])), texts[r].first) << "round " << round;
+      ASSERT_TRUE(newPos.empty() || newPos.size() == before.size());
+      for (size_t p = 0; p < before.size(); ++p)
+        ASSERT_EQ(merged.GetStr(static_cast<int32_t>(newPos.empty() ? p : newPos[p])), before[p]) << "round " << round;
       for (const auto& [t, n] : texts) added.AddOrIncrement(t, n);
       added.SortByStrAsc();
       ASSERT_EQ(ItemsOf(merged), ItemsOf(added)) << "round " << round << " step " << step;
@@ -732,10 +743,17 @@ TEST(IntStrArrayObjTest, BatchMergedIntoASortedListEqualsAddingItsTextsAndSortin
       {"a list item in small letters", {{"b", 1}, {"A", 2}}, true, {{"C", 1}}},
       {"a batch text in small letters", {{"B", 1}, {"A", 2}}, true, {{"c", 1}}},
       {"a negative count", {{"B", 1}, {"A", 2}}, true, {{"C", -1}}},
+      // Texts of the list met before the one that cannot go in keep their counts.
+      {"a batch text in small letters after known ones", {{"B", 1}, {"A", 2}}, true,
+       {{"A", 4}, {"K07", 2}, {"Q", 1}, {"B", 3}, {"c", 1}, {"K03", 1}}},
+      {"a negative count after known ones", {{"B", 1}, {"A", 2}}, true,
+       {{"K11", 5}, {"A", 2147483647}, {"Q", 2}, {"B", -1}}},
   };
   for (const auto& R : Refused) {
+    // Long enough for the list to keep an index.
     TIntStrArrayObj l(0);
     for (const auto& [t, n] : R.List) l.Add(n, t);
+    for (int k = 0; k < 40; ++k) l.Add(k + 1, "K" + std::string(k < 10 ? "0" : "") + std::to_string(k));
     if (R.SortFirst) l.SortByStrAsc();
     const auto before = ItemsOf(l);
     EXPECT_FALSE(l.MergeSortedAsc(batchOf(R.Batch))) << R.What;
