@@ -1157,12 +1157,26 @@ bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const s
     if (!WalkWordsFolded(Text, folded, s.Raw, foldedSize)) return false;
     const uint32_t all = s.Raw.Distinct();
     // Words met before add to their items (which are where the last merge put them).
-    s.Raw.ForEach(0, known, [&](uint32_t K, std::string_view, int32_t& Count) {
-      if (K + 16 < known) Into.PrefetchAt(s.ItemOf[K + 16]);
-      if (Count == 0) return;
-      Into.IncrementAt(static_cast<int32_t>(s.ItemOf[K]), Count);
-      Count = 0;
-    });
+    // The items of the words met are fetched a few words ahead of their counts.
+    {
+      constexpr uint32_t kAhead = 16;
+      struct TAdd {
+        uint32_t Pos;
+        int32_t Count;
+      } ring[kAhead];
+      uint32_t pushed = 0, done = 0;
+      s.Raw.ForEach(0, known, [&](uint32_t K, std::string_view, int32_t& Count) {
+        if (Count == 0) return;
+        if (pushed - done == kAhead) {
+          const TAdd& a = ring[done++ % kAhead];
+          Into.IncrementAt(static_cast<int32_t>(a.Pos), a.Count);
+        }
+        Into.PrefetchAt(s.ItemOf[K]);
+        ring[pushed++ % kAhead] = TAdd{s.ItemOf[K], Count};
+        Count = 0;
+      });
+      for (; done < pushed; ++done) Into.IncrementAt(static_cast<int32_t>(ring[done % kAhead].Pos), ring[done % kAhead].Count);
+    }
     // New words are folded and merged in.
     // (The batch's room is kept from one count to the next: it is in memory already.)
     TIntStrArrayObj::TCountedTexts& batch = s.Batch;
