@@ -134,7 +134,11 @@ std::vector<std::string> Tenths(const std::string& Text) {
   for (size_t i = 0; i < 10; ++i) {
     size_t e = i == 9 ? Text.size() : std::max(b, (i + 1) * tenth);
     while (e < Text.size() && Text[e] != ' ') ++e;
-    parts.push_back(Text.substr(b, e - b));
+    // Each tenth in room of its own, as a text the window reads from a file gets it.
+    std::string part;
+    ReserveLargeString(part, e - b, true);
+    part.append(Text, b, e - b);
+    parts.push_back(std::move(part));
     b = e;
   }
   return parts;
