@@ -744,8 +744,10 @@ std::string TWordCounter::Ausgabe(const TCounterOptions& Opt, const std::string&
   std::string out;
   // Room in steps of powers of two: the allocator keeps a block of a size it has given
   // back before at hand, so that the tables of cumulative counts, which grow a little each
-  // time, mostly take room that is already in memory instead of new pages.
-  ReserveLargeString(out, size >= (size_t{2} << 20) ? std::bit_ceil(size) - 64 : size, true);
+  // time, mostly take room that is already in memory instead of new pages. (Tables of
+  // hundreds of megabytes take just their room: twice the address space could be refused.)
+  const bool stepped = size >= (size_t{2} << 20) && size <= (size_t{256} << 20);
+  ReserveLargeString(out, stepped ? std::bit_ceil(size) - 64 : size, true);
   zelblocks::Populate(out.data(), size);
   out.resize(size, ' ');
   RunParts(table.Parts().size(), [&](size_t P) {
