@@ -223,8 +223,11 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
   const bool mayStop = Opt.OnlyRegex && (!Opt.OnlyStartingWith.empty() || !Opt.OnlyEndingWith.empty() ||
                                          !Opt.OnlyContaining.empty());
   if (!GlobalErg) GlobalErg = TIntStrArrayObj::Create();
-  // The words kept for cumulative counts sorted by item go where no such count follows.
-  if (n != 0 || !Opt.CombineLowUp || Opt.ResetCounter || mayStop || sorting != 0) FKept.Clear();
+  // Cumulative word counts sorted by item keep the words they met for the next such count;
+  // any other count lets them go.
+  const bool mergeWords = n == 0 && Opt.CombineLowUp && !Opt.ResetCounter && !mayStop;
+  const bool keepWords = mergeWords && sorting == 0;
+  if (!keepWords) FKept.Clear();
   // The text counted is the command's own: the caller's text handed over, or a changed copy.
   const bool ownText = Owned != nullptr || (!changed.empty() && text.data() == changed.data());
   std::unique_ptr<TIntStrArrayObj> fresh;
@@ -234,8 +237,9 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
     exclude = UTF8UpperCase(exclude);
     std::string foldKey;
     const TCountFold fold = CounterCaseFold(text, Opt, foldKey);
-    if (n == 0 && !Opt.ResetCounter && !mayStop)
-      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg, sorting == 0, &FKept, foldKey);
+    if (mergeWords)
+      merged = CountWordsFoldedInto(text, fold, exclude, only, *GlobalErg, sorting == 0, keepWords ? &FKept : nullptr,
+                                    foldKey);
     else if (n == 0)
       fresh = CountWordsFolded(text, fold, exclude, only, ownText);
     else if (n != 7 && !Opt.CountPositions)

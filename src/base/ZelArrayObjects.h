@@ -232,7 +232,7 @@ class TIntStrArrayObj {
   void IncrementAt(int32_t Position, int32_t Amount) {
     if (Position < 0 || Position >= Count()) return IncrementAtEnd(Position, Amount);
     int32_t& v = FItems[static_cast<size_t>(Position)].Int;
-    if (__builtin_add_overflow(v, Amount, &v)) v = Amount > 0 ? INT32_MAX : INT32_MIN;
+    v = SaturatingAdd(v, Amount);
   }
   // Has the item at Position fetched into the cache (a write to it follows soon).
   void PrefetchAt(size_t Position) const {
@@ -348,6 +348,11 @@ class TIntStrArrayObj {
 
   // IncrementAt beyond the items.
   void IncrementAtEnd(int32_t Position, int32_t Amount);
+  static int32_t SaturatingAdd(int32_t A, int32_t B) {
+    int32_t r;
+    if (__builtin_add_overflow(A, B, &r)) return B > 0 ? INT32_MAX : INT32_MIN;
+    return r;
+  }
   // Index upkeep.
   bool UsesIndex() const;
   void EnsureIndex() const;
@@ -490,7 +495,6 @@ class TKeptWords {
   TKeptWords(TKeptWords&&) noexcept;
   TKeptWords& operator=(TKeptWords&&) noexcept;
   void Clear();
-  bool Empty() const { return F == nullptr; }
   struct TState;
 
  private:

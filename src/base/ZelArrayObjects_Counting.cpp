@@ -1094,6 +1094,20 @@ std::unique_ptr<TIntStrArrayObj> CountWordsFolded(std::string_view Text, const T
 
 namespace {
 
+// Room in Batch for Texts more texts of TextBytes bytes before folding, taken in one go (in
+// huge pages: each small page would cost a fault of its own). (A batch takes up to 4 GiB:
+// folding may make a text up to three times longer, and each has a record of eight bytes.)
+void ReserveBatch(TIntStrArrayObj::TCountedTexts& Batch, size_t TextBytes, size_t Texts) {
+  ReserveLargeString(Batch.Records, TextBytes + TextBytes / 8 + 8 * Texts + 64, true);
+}
+
+// Piece folded into Batch as one more record.
+void AddFolded(TIntStrArrayObj::TCountedTexts& Batch, TFoldedCodePoints& Folded, std::string_view Piece, int32_t Count) {
+  const size_t start = Batch.Open(Count);
+  Folded.AppendFold(Piece, Batch.Records);
+  Batch.Close(start);
+}
+
 // Folded words merged into a sorted list in one pass where it can be; otherwise added one
 // by one and the list sorted (then false).
 bool MergeFoldedSorted(TIntStrArrayObj::TCountedTexts& Batch, TIntStrArrayObj& Into,
@@ -1152,6 +1166,7 @@ bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const s
     TKeptWords::TState& s = *st;
     s.Raw.Rebase(Text);
     const uint32_t known = s.Raw.Distinct();
+    const size_t knownBytes = s.Raw.OwnBytes();
     TFoldedCodePoints folded(Fold, Exclude, Only, false);
     int64_t foldedSize = 0;
     if (!WalkWordsFolded(Text, folded, s.Raw, foldedSize)) return false;
@@ -1182,13 +1197,9 @@ bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const s
     TIntStrArrayObj::TCountedTexts& batch = s.Batch;
     batch.Records.clear();
     batch.Count = 0;
-    size_t newBytes = 0;
-    s.Raw.ForEach(known, all, [&](uint32_t, std::string_view Piece, int32_t&) { newBytes += Piece.size(); });
-    ReserveLargeString(batch.Records, newBytes + newBytes / 8 + 8 * size_t{all - known} + 64, true);
+    ReserveBatch(batch, s.Raw.OwnBytes() - knownBytes, all - known);  // the new words' bytes were kept last
     s.Raw.ForEach(known, all, [&](uint32_t, std::string_view Piece, int32_t& Count) {
-      const size_t start = batch.Open(Count);
-      folded.AppendFold(Piece, batch.Records);
-      batch.Close(start);
+      AddFolded(batch, folded, Piece, Count);
       Count = 0;
     });
     zelblocks::TBlockVector<uint32_t> places, newPos;
@@ -1207,18 +1218,12 @@ bool CountWordsFoldedInto(std::string_view Text, const TCountFold& Fold, const s
   int64_t foldedSize = 0;
   if (!WalkWordsFolded(Text, folded, raw, foldedSize)) return false;
   raw.DropIndex();
-  // (A batch takes up to 4 GiB: folding may make a text up to three times longer, and each
-  // has a record of eight bytes.)
   if (SortAsc && raw.DistinctBytes() < UINT32_MAX / 12) {
     // The words folded into one batch, merged into the sorted list in one pass; where
     // that cannot be, they are added one by one and the list sorted.
     TIntStrArrayObj::TCountedTexts batch;
-    ReserveLargeString(batch.Records, raw.DistinctBytes() + raw.DistinctBytes() / 8 + 8 * size_t{raw.Distinct()} + 64, true);
-    raw.Drain([&](std::string_view Piece, int32_t Count) {
-      const size_t start = batch.Open(Count);
-      folded.AppendFold(Piece, batch.Records);
-      batch.Close(start);
-    });
+    ReserveBatch(batch, raw.DistinctBytes(), raw.Distinct());
+    raw.Drain([&](std::string_view Piece, int32_t Count) { AddFolded(batch, folded, Piece, Count); });
     MergeFoldedSorted(batch, Into);
     return true;
   }

@@ -84,12 +84,6 @@ class TFilterPattern {
   std::string FBudgetText;
 };
 
-inline int32_t SaturatingAdd(int32_t A, int32_t B) {
-  int32_t r;
-  if (__builtin_add_overflow(A, B, &r)) return B > 0 ? INT32_MAX : INT32_MIN;
-  return r;
-}
-
 // Whether S is its own upper-case form: no character of it that upper-casing changes
 // (bytes that begin no character stay as they are there too).
 bool IsOwnUpperCase(std::string_view S) {
@@ -690,7 +684,6 @@ void TIntStrArrayObj::ReleaseIndex() {
 }
 
 void TIntStrArrayObj::ApplyOrder(zelblocks::TBlockVector<uint32_t>& From) {
-  FLayout = NextLayout();
   const size_t n = From.size();
   // Each text in the index once: its entries just follow their items. Otherwise
   // (repeated texts) which item a text finds may change, so it is rebuilt.
@@ -830,10 +823,10 @@ bool TIntStrArrayObj::MergeSortedTail(bool Descending) {
 // The batch is sorted by itself (texts met in several forms that case merging made one
 // come together), each of its texts is looked for in the sorted list from where the one
 // before it was (the batch passes over the list once, as the new items' moves do), and
-// the new ones go in from the back, the runs of items between them moved whole. The new texts are
-// appended to the texts. Items with equal texts in the list (a list filled with Add) take
-// the batch's count where a lookup would find: the last of them in a hashed list, the
-// first otherwise.
+// the new ones go in from the back, the runs of items between them moved whole. The new
+// texts are appended to the texts. Items with equal texts in the list (a list filled with
+// Add) take the batch's count where a lookup would find: the last of them in a hashed
+// list, the first otherwise.
 bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch, zelblocks::TBlockVector<uint32_t>* Places,
                                      zelblocks::TBlockVector<uint32_t>* NewPos) {
   const size_t n = FItems.size(), m = Batch.Count;
@@ -930,8 +923,6 @@ bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch, zelblocks::TBlo
   }
 
   // 2. The counts of the texts found.
-  constexpr uint32_t kNew = UINT32_MAX;
-  if (Places) Places->assign(m, kNew);
   for (size_t k = 0; k < runs.size(); ++k) {
     if (k + kAhead < runs.size()) {
       fetchRecord(order[runs[k + kAhead].First].Index);
@@ -940,12 +931,20 @@ bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch, zelblocks::TBlo
     const TRun& r = runs[k];
     if (r.New) continue;
     int32_t& v = FItems[r.Pos].Int;
-    for (uint32_t k = r.First; k < r.End; ++k) {
-      v = SaturatingAdd(v, countOf(order[k].Index));
-      if (Places) (*Places)[order[k].Index] = r.Pos;
-    }
+    for (uint32_t q = r.First; q < r.End; ++q) v = SaturatingAdd(v, countOf(order[q].Index));
   }
-  if (added == 0) return true;  // nothing moved: the index holds
+  // Where the texts found are: their items, at the places Moved gives them (none: where they were).
+  if (Places) Places->resize(m);
+  auto placeFound = [&](const zelblocks::TBlockVector<uint32_t>& Moved) {
+    if (!Places) return;
+    for (const TRun& r : runs)
+      if (!r.New)
+        for (uint32_t q = r.First; q < r.End; ++q) (*Places)[order[q].Index] = Moved.empty() ? r.Pos : Moved[r.Pos];
+  };
+  if (added == 0) {  // nothing moved: the index holds
+    placeFound({});
+    return true;
+  }
 
   // 3. The new items go in from the back, their texts after the others.
   FLayout = NextLayout();
@@ -982,10 +981,7 @@ bool TIntStrArrayObj::MergeSortedAsc(const TCountedTexts& Batch, zelblocks::TBlo
     if (Places)
       for (uint32_t q = r.First; q < r.End; ++q) (*Places)[order[q].Index] = static_cast<uint32_t>(to);
   }
-  if (Places)
-    for (const TRun& r : runs)
-      if (!r.New)
-        for (uint32_t q = r.First; q < r.End; ++q) (*Places)[order[q].Index] = newPos[r.Pos];
+  placeFound(newPos);
   FNextRank += static_cast<uint32_t>(m);
   FSortedBy = 1 | kOwnSortKeys;  // (an empty list was sorted by nothing)
   ReleaseIndex();
