@@ -296,6 +296,22 @@ TEST(DocumentInfoRTF, UnclosedGroupsKeepTheFieldsRead) {
   EXPECT_EQ(info.MetaTitle(), "ab");
 }
 
+// The bytes are RTF: a file in UTF-16 is no RTF file (LibreOffice opens it as
+// text), while a UTF-8 byte-order mark, blanks and line breaks before "{\rtf"
+// are passed over.
+TEST(DocumentInfoRTF, SignatureInTheFilesBytes) {
+  TTempDir dir;
+  const std::string rtf = "{\\rtf1{\\info{\\title T}}}";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : rtf) utf16 += std::string{c, '\0'};
+  TDocumentInfo info;
+  EXPECT_FALSE(info.ReadFromFile(dir.Write("a.rtf", utf16)));
+  EXPECT_EQ(info.MetaTitle(), "");
+  ASSERT_TRUE(info.ReadFromFile(dir.Write("b.rtf", "\xEF\xBB\xBF \r\n" + rtf)));
+  EXPECT_EQ(info.MetaTitle(), "T");
+  EXPECT_EQ(info.Format(), difRTF);
+}
+
 // A file of groups that open and never close, reached through the file list's
 // document columns: the reader's memory stays within twenty times the file and
 // a small allowance, and its CPU within ten times that of a plain file of the
