@@ -1,7 +1,11 @@
 #include "ZelDocumentInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "CodePages.h"
 #include "ZelBasic.h"
@@ -65,11 +69,6 @@ bool HasPDFSignature(const std::string& FileName) {
   return FileHead(FileName, 1024).find("%PDF-") != std::string::npos;
 }
 
-bool HasRTFSignature(const std::string& Text) {
-  size_t i = 0;
-  while (i < Text.size() && (Text[i] == ' ' || Text[i] == '\t' || Text[i] == '\r' || Text[i] == '\n')) ++i;
-  return Text.compare(i, 5, "{\\rtf") == 0;
-}
 
 // Word's binary formats: the compound file of Word 97 and later, and the
 // file headers of Word for DOS and Word for Windows 1 and 2.
@@ -94,224 +93,443 @@ bool HasHTMLSignature(const std::string& Text) {
   return UpperCaseASCII(head).find("<HTML") != std::string::npos;
 }
 
-// Bytes of an RTF document's code page as UTF-8: our own tables for the
-// single-byte pages, iconv for the others (the double-byte ones included).
-std::string RTFBytesToUTF8(std::string_view Bytes, uint32_t CodePage) {
-  if (Bytes.empty()) return std::string();
-  if (const TSingleByteCodePage* page = FindSingleByteCodePage(CodePage)) {
-    std::string out;
-    for (const char b : Bytes) UTF8AppendChar(out, page->ByteToCodePoint(static_cast<uint8_t>(b)));
-    return out;
-  }
-  std::string out;
-  const std::string from = CodePage == 10000 ? std::string("MACINTOSH") : "CP" + std::to_string(CodePage);
-  if (IconvConvert("UTF-8", from.c_str(), Bytes, out)) return out;
-  // An unknown page: as Windows-1252, the "ANSI" page.
-  return AnsiToUTF8(Bytes);
-}
+// ---------------------------------------------------------------------------
+// RTF
+// ---------------------------------------------------------------------------
 
-// The document's code page from its header: \ansicpgN, or the character set
-// (\mac, \pc, \pca); Windows-1252 otherwise.
-uint32_t RTFCodePage(std::string_view Header) {
-  const size_t p = Header.find("\\ansicpg");
-  if (p != std::string_view::npos) {
-    uint32_t cp = 0;
-    size_t i = p + 8;
-    while (i < Header.size() && IsDigit(Header[i]) && cp < 100000) cp = cp * 10 + uint32_t(Header[i++] - '0');
-    if (cp > 0) return cp;
+// The fields of an RTF document's information that hold text; the dates are
+// kept as their groups are written.
+enum TRTFField : uint8_t { rfTitle, rfSubject, rfKeywords, rfComment, rfAuthor, rfCreated, rfModified, rfPrinted, rfCount };
+
+struct TRTFInfo {
+  std::string Text[rfCount];
+  int32_t Pages = 0, Words = 0, Chars = 0, CharsWithSpaces = 0, EditingTime = 0, Revision = 0;
+};
+
+// The bytes of a file from its start, read in blocks, up to a limit. Capture,
+// while set, receives every byte taken with Get.
+class TRTFBytes {
+ public:
+  TRTFBytes(const std::string& FileName, int64_t Limit) : FStream(FileName), FLeft(Limit) {}
+
+  // The byte Ahead bytes after the next one, -1 beyond the end.
+  int Peek(size_t Ahead = 0) {
+    if (FPos + Ahead >= FBuf.size() && !Fill(Ahead + 1)) return -1;
+    return static_cast<uint8_t>(FBuf[FPos + Ahead]);
   }
-  const auto word = [&](std::string_view w) {
-    for (size_t q = Header.find(w); q != std::string_view::npos; q = Header.find(w, q + 1)) {
-      const size_t e = q + w.size();
-      if (e >= Header.size() || !((Header[e] >= 'a' && Header[e] <= 'z') || IsDigit(Header[e]))) return true;
+  int Get() {
+    if (FPos >= FBuf.size() && !Fill(1)) return -1;
+    const char c = FBuf[FPos++];
+    if (Capture != nullptr) Capture->push_back(c);
+    return static_cast<uint8_t>(c);
+  }
+  // Passes over Count bytes (binary data) without reading or capturing them.
+  void Skip(int64_t Count) {
+    const size_t held = size_t(std::min<int64_t>(Count, int64_t(FBuf.size() - FPos)));
+    FPos += held;
+    Count = std::min(Count - int64_t(held), FLeft);
+    if (Count <= 0) return;
+    FStream.Seek(Count, TSeekOrigin::soCurrent);
+    FLeft -= Count;
+  }
+
+  std::string* Capture = nullptr;
+
+ private:
+  // Makes at least Need bytes from FPos on available; false at the end.
+  bool Fill(size_t Need) {
+    FBuf.erase(0, FPos);
+    FPos = 0;
+    while (FBuf.size() < Need && FLeft > 0) {
+      const size_t have = FBuf.size();
+      const int64_t want = std::min<int64_t>(FLeft, kBlock);
+      FBuf.resize(have + size_t(want));
+      const int64_t got = FStream.Read(FBuf.data() + have, want);
+      FBuf.resize(have + size_t(std::max<int64_t>(got, 0)));
+      if (got <= 0) FLeft = 0;
+      else FLeft -= got;
     }
-    return false;
-  };
-  if (word("\\mac")) return 10000;
-  if (word("\\pca")) return 850;
-  if (word("\\pc")) return 437;
-  return 1252;
-}
-
-// Whether the control word Word stands at Pos (a backslash, the word and no
-// letter after it).
-bool IsControlWordAt(std::string_view S, size_t Pos, std::string_view Word) {
-  if (S.substr(Pos, 1) != "\\" || S.substr(Pos + 1, Word.size()) != Word) return false;
-  const size_t e = Pos + 1 + Word.size();
-  return e >= S.size() || !((S[e] >= 'a' && S[e] <= 'z') || (S[e] >= 'A' && S[e] <= 'Z'));
-}
-
-// The position after the group that opens at Pos (escaped braces and nested
-// groups counted), or the end of the text.
-size_t SkipGroup(std::string_view S, size_t Pos) {
-  int depth = 0;
-  for (size_t i = Pos; i < S.size(); ++i) {
-    if (S[i] == '\\') ++i;
-    else if (S[i] == '{') ++depth;
-    else if (S[i] == '}' && --depth == 0) return i + 1;
+    return FBuf.size() >= Need;
   }
-  return S.size();
-}
 
-// The text of an RTF value up to the end of its group: control words and
-// symbols decoded (\uN with the \ucN fallback characters after it skipped,
-// \'hh in the document's code page, \\ \{ \}), line breaks of the file and
-// nested groups' braces dropped, other control words left out.
-// End, when given, receives the position where the value ends.
-std::string DecodeRTFText(std::string_view S, uint32_t CodePage, size_t* End = nullptr) {
-  std::string out, bytes;
-  int ucSkip = 1, skip = 0, depth = 0;
-  uint32_t highSurrogate = 0;
-  const auto flush = [&] {
-    out += RTFBytesToUTF8(bytes, CodePage);
-    bytes.clear();
-  };
-  const auto put = [&](uint32_t cp) {
-    flush();
-    if (cp >= 0xD800 && cp <= 0xDBFF) {
-      highSurrogate = cp;
+  static constexpr int64_t kBlock = 65536;
+  TFileReadStream FStream;
+  std::string FBuf;
+  size_t FPos = 0;
+  int64_t FLeft;
+};
+
+// Bytes in the document's code page (\ansicpgN, or the character set) as
+// UTF-8: UTF-8 itself for 65001, our own tables for their pages, iconv for the
+// others; a page that neither knows is read as Windows-1252.
+class TRTFDecoder {
+ public:
+  void SetCodePage(uint32_t CodePage) {
+    if (CodePage == FCodePage) return;
+    FCodePage = CodePage;
+    FIconv.reset();
+    FTable = FindSingleByteCodePage(CodePage == 28591 ? 88591 : CodePage == 28592 ? 88592 : CodePage);
+  }
+  void Append(std::string_view Bytes, std::string& Out) {
+    if (FTable == nullptr && FIconv == nullptr) {
+      FIconv = std::make_unique<TIconvToUTF8>(IconvName(FCodePage).c_str());
+      if (!FIconv->Valid()) FTable = FindSingleByteCodePage(1252);
+    }
+    if (FTable != nullptr) {
+      for (const char b : Bytes) UTF8AppendChar(Out, FTable->ByteToCodePoint(static_cast<uint8_t>(b)));
       return;
     }
-    if (cp >= 0xDC00 && cp <= 0xDFFF) {
-      if (highSurrogate) UTF8AppendChar(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (cp - 0xDC00));
-      highSurrogate = 0;
-      return;
-    }
-    highSurrogate = 0;
-    UTF8AppendChar(out, cp);
-  };
-  size_t i = 0;
-  while (i < S.size()) {
-    const char c = S[i];
-    if (c == '}') {
-      if (depth == 0) break;  // the end of the value's group
-      --depth;
-      ++i;
-      continue;
-    }
-    if (c == '{') {
-      // Ignorable destinations ("{\*\...}") and fields are no part of the value.
-      if (S.substr(i + 1, 2) == "\\*" || IsControlWordAt(S, i + 1, "field")) {
-        i = SkipGroup(S, i);
-        continue;
+    FIconv->Append(Bytes, Out);
+  }
+
+ private:
+  static std::string IconvName(uint32_t CodePage) {
+    if (CodePage == 65001) return "UTF-8";
+    if (CodePage == 10000) return "MACINTOSH";
+    if (CodePage == 20866) return "KOI8-R";
+    if (CodePage == 21866) return "KOI8-U";
+    if (CodePage >= 28593 && CodePage <= 28606) return "ISO-8859-" + std::to_string(CodePage - 28590);
+    return "CP" + std::to_string(CodePage);
+  }
+
+  uint32_t FCodePage = 1252;
+  const TSingleByteCodePage* FTable = FindSingleByteCodePage(1252);
+  std::unique_ptr<TIconvToUTF8> FIconv;
+};
+
+bool IsASCIILetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Reads the fields of an RTF document in one pass over its bytes, as readers of
+// RTF do: the title, subject, keywords, comments and author groups (wherever
+// they stand, \info or not, the last one given counting) take their text,
+// control words and escapes decoded in the document's code page; the date
+// groups keep their control words as written; the counts take the numbers of
+// their control words. Ignorable destinations the reader does not know, and
+// fields, pictures and footnotes inside a text, are passed over; \bin data is
+// skipped by its count. A group's state (where its text goes, \uc and the
+// fallback characters still to skip after \u) ends with the group: a state is
+// saved only when a group changes it, so that a file of groups that open and
+// never close costs no memory per group. Groups still open at the end of the
+// file close there, keeping what their fields read.
+class TRTFInfoReader {
+ public:
+  explicit TRTFInfoReader(TRTFBytes& Bytes) : FBytes(Bytes) {}
+
+  void Read() {
+    for (int c = FBytes.Get(); c >= 0; c = FBytes.Get()) {
+      if (FDepth == 0 && c != '{') continue;  // outside the document's groups
+      if (c == '{') {
+        Flush();
+        ++FDepth;
+        FGroupStart = true;
+        FIgnorable = false;
+      } else if (c == '}') {
+        Flush();
+        CloseGroup(true);
+        FGroupStart = FIgnorable = false;
+      } else if (c == '\\') {
+        Control();
+      } else if (c != '\r' && c != '\n') {
+        FGroupStart = FIgnorable = false;
+        if (InText()) TextByte(static_cast<uint8_t>(c));
       }
-      ++depth;
-      ++i;
-      continue;
     }
-    if (c == '\r' || c == '\n') {
-      ++i;
-      continue;
+    Flush();
+    // The groups left open close at the end of the file, innermost first.
+    while (!FOpen.empty() || !FSaved.empty()) {
+      FDepth = std::max(FOpen.empty() ? 0 : FOpen.back().Depth, FSaved.empty() ? 0 : FSaved.back().Depth);
+      CloseGroup(false);
     }
-    if (c != '\\') {
-      // One character: a byte, or the whole UTF-8 sequence of the file's own text.
-      const uint8_t b = static_cast<uint8_t>(c);
-      size_t len = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-      len = std::min(len, S.size() - i);
-      if (skip > 0) {
-        --skip;
-      } else if (b < 0x80) {
-        put(b);
+  }
+
+  TRTFInfo Info;
+
+ private:
+  static constexpr uint8_t kNormal = rfCount, kSkip = rfCount + 1;  // text destinations are the fields
+  struct TState {
+    int32_t Uc = 1;       // fallback characters after \uN
+    int32_t Skip = 0;     // fallback characters still to skip
+    uint8_t Dest = kNormal;
+  };
+  struct TSaved {
+    uint64_t Depth;  // the group that changed its state
+    TState State;    // the state before the change
+  };
+  struct TOpenField {
+    uint64_t Depth;  // the group that opened the field
+    size_t Start;    // where its text begins in FText
+    TRTFField Field;
+  };
+
+  bool InText() const { return FState.Dest < rfCreated; }
+  bool InDate() const { return FState.Dest >= rfCreated && FState.Dest < rfCount; }
+
+  // Keeps the group's state from before its first change.
+  void Save() {
+    if (FSaved.empty() || FSaved.back().Depth != FDepth) FSaved.push_back({FDepth, FState});
+  }
+  void SetDest(uint8_t Dest) {
+    Save();
+    FState.Dest = Dest;
+    FBytes.Capture = InDate() ? &FText : nullptr;
+  }
+
+  void CloseGroup(bool AtBrace) {
+    if (FDepth == 0) return;
+    while (!FOpen.empty() && FOpen.back().Depth == FDepth) {
+      const TOpenField f = FOpen.back();
+      FOpen.pop_back();
+      std::string value = FText.substr(f.Start);
+      FText.resize(f.Start);
+      if (FState.Dest == kSkip) continue;  // the field became ignorable: it keeps what it had
+      if (f.Field >= rfCreated) {
+        if (AtBrace && !value.empty() && value.back() == '}') value.pop_back();
+        static const TByteSet kEdge{' ', '\\', '}'};
+        Info.Text[f.Field] = TrimStr(TrimCharSet(value, kEdge));
       } else {
-        flush();
-        out.append(S.substr(i, len));
+        Info.Text[f.Field] = TrimStr(value);
       }
-      i += len;
-      continue;
     }
-    if (i + 1 >= S.size()) break;
-    const char d = S[i + 1];
-    if (d == '\'') {
-      const std::string hex(S.substr(i + 2, 2));
-      i += 2 + hex.size();
-      const TByteArr b = HexToByteArr(hex.size() == 2 ? hex : std::string("3F"), "");
-      if (skip > 0) --skip;
-      else bytes += static_cast<char>(b.empty() ? '?' : b[0]);
-      continue;
+    if (!FSaved.empty() && FSaved.back().Depth == FDepth) {
+      FState = FSaved.back().State;
+      FSaved.pop_back();
     }
-    if (!((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'))) {
-      // A control symbol.
-      i += 2;
-      if (skip > 0) {
-        --skip;
+    --FDepth;
+    FBytes.Capture = InDate() ? &FText : nullptr;
+  }
+
+  // Converts the code page's bytes taken so far.
+  void Flush() {
+    if (FPending.empty()) return;
+    FDecoder.Append(FPending, FText);
+    FPending.clear();
+  }
+
+  // A character of a field's text; the halves of a surrogate pair are joined,
+  // a lone half is left out.
+  void Emit(uint32_t Cp) {
+    if (!InText()) return;
+    Flush();
+    if (Cp >= 0xD800 && Cp <= 0xDBFF) {
+      FHighSurrogate = Cp;
+      return;
+    }
+    if (Cp >= 0xDC00 && Cp <= 0xDFFF) {
+      if (FHighSurrogate != 0) UTF8AppendChar(FText, 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (Cp - 0xDC00));
+      FHighSurrogate = 0;
+      return;
+    }
+    FHighSurrogate = 0;
+    UTF8AppendChar(FText, Cp);
+  }
+
+  // A byte of text (written, or as a hex escape): a fallback character of \u
+  // to skip, or a byte of the code page.
+  void TextByte(uint8_t B) {
+    if (B < 0x20 && B != '\t') return;
+    if (FState.Skip > 0) {
+      Save();
+      --FState.Skip;
+      return;
+    }
+    FHighSurrogate = 0;
+    FPending.push_back(static_cast<char>(B));
+  }
+
+  void StartField(TRTFField Field) {
+    if (!FOpen.empty() && FOpen.back().Depth == FDepth && FOpen.back().Field == Field) return;
+    Flush();
+    FOpen.push_back({FDepth, FText.size(), Field});
+    SetDest(Field);
+  }
+
+  // After a backslash.
+  void Control() {
+    const int c = FBytes.Peek();
+    if (c < 0) return;
+    if (IsASCIILetter(c)) {
+      ControlWord();
+      return;
+    }
+    FBytes.Get();
+    if (c == '\'') {
+      HexEscape();
+      return;
+    }
+    if (c == '*') {
+      FIgnorable = true;
+      return;
+    }
+    FGroupStart = FIgnorable = false;
+    if (FState.Dest == kSkip) return;
+    switch (c) {
+      case '\\': case '{': case '}': Emit(uint32_t(c)); break;
+      case '~': Emit(0xA0); break;
+      case '_': Emit(0x2011); break;
+      case '-': Emit(0xAD); break;
+      case '\t': Emit('\t'); break;
+      default: Flush(); break;  // \| \: and a line break (a paragraph) stand for nothing here
+    }
+  }
+
+  // \'hh: two characters (line breaks between them do not count); a brace or
+  // backslash ends the escape early, and an escape that is no pair of hex
+  // digits stands for nothing.
+  void HexEscape() {
+    FGroupStart = FIgnorable = false;
+    int digits[2];
+    int n = 0;
+    while (n < 2) {
+      const int c = FBytes.Peek();
+      if (c == '\r' || c == '\n') {
+        FBytes.Get();
         continue;
       }
-      if (d == '\\' || d == '{' || d == '}') put(static_cast<uint8_t>(d));
-      else if (d == '~') put(0xA0);
-      else if (d == '_') put(0x2011);
-      else if (d == '\t') put('\t');
-      continue;
+      if (c < 0 || c == '{' || c == '}' || c == '\\') break;
+      FBytes.Get();
+      digits[n++] = HexDigitValue(c);
     }
-    // A control word, its number and the one blank that ends it.
-    size_t e = i + 1;
-    while (e < S.size() && ((S[e] >= 'a' && S[e] <= 'z') || (S[e] >= 'A' && S[e] <= 'Z'))) ++e;
-    const std::string_view word = S.substr(i + 1, e - i - 1);
+    if (n == 2 && digits[0] >= 0 && digits[1] >= 0 && InText()) TextByte(static_cast<uint8_t>(digits[0] * 16 + digits[1]));
+  }
+
+  static int HexDigitValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  void ControlWord() {
+    char word[kMaxWord];
+    size_t length = 0;
+    bool tooLong = false;
+    while (IsASCIILetter(FBytes.Peek())) {
+      const char c = static_cast<char>(FBytes.Get());
+      if (length < kMaxWord) word[length++] = c;
+      else tooLong = true;
+    }
     bool hasNumber = false, negative = false;
     int64_t number = 0;
-    if (e < S.size() && S[e] == '-') {
+    if (FBytes.Peek() == '-' && IsDigit(static_cast<char>(FBytes.Peek(1)))) {
+      FBytes.Get();
       negative = true;
-      ++e;
     }
-    while (e < S.size() && IsDigit(S[e])) {
+    while (IsDigit(static_cast<char>(FBytes.Peek()))) {
       hasNumber = true;
-      if (number < 1000000) number = number * 10 + (S[e] - '0');
-      ++e;
+      const int d = FBytes.Get() - '0';
+      if (number < kNumberCap) number = number * 10 + d;
     }
     if (negative) number = -number;
-    if (e < S.size() && S[e] == ' ') ++e;
-    i = e;
-    if (word == "u" && hasNumber) {
-      put(static_cast<uint32_t>(number < 0 ? number + 65536 : number) & 0xFFFF);
-      skip = ucSkip;
-      continue;
+    if (FBytes.Peek() == ' ') FBytes.Get();
+    const bool ignorable = FIgnorable, groupStart = FGroupStart;
+    FIgnorable = FGroupStart = false;
+    Flush();
+    const std::string_view w = tooLong ? std::string_view() : std::string_view(word, length);
+    if (w == "bin") {
+      if (hasNumber && number > 0) FBytes.Skip(number);
+      return;
     }
-    if (word == "uc" && hasNumber) {
-      ucSkip = static_cast<int>(std::max<int64_t>(0, number));
-      continue;
-    }
-    if (skip > 0) {
-      --skip;
-      continue;
-    }
-    if (word == "tab") put('\t');
-    else if (word == "line" || word == "par") put('\n');
-    else if (word == "emdash") put(0x2014);
-    else if (word == "endash") put(0x2013);
-    else if (word == "emspace" || word == "enspace" || word == "qmspace") put(' ');
-    else if (word == "lquote") put(0x2018);
-    else if (word == "rquote") put(0x2019);
-    else if (word == "ldblquote") put(0x201C);
-    else if (word == "rdblquote") put(0x201D);
-    else if (word == "bullet") put(0x2022);
+    if (FState.Dest == kSkip) return;
+    if (!Known(w, hasNumber, number, groupStart) && ignorable) SetDest(kSkip);
   }
-  flush();
-  if (End != nullptr) *End = std::min(i, S.size());
-  return out;
-}
 
-// The pieces of a text split at every "{" that opens a group (an escaped
-// "\{" is text), each with its position in the text.
-void SplitRTFGroups(const std::string& Text, TStrArray& Pieces, std::vector<size_t>& Starts) {
-  Pieces.clear();
-  Starts.assign(1, 0);
-  std::string piece;
-  size_t backslashes = 0;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const char c = Text[i];
-    if (c == '{' && backslashes % 2 == 0) {
-      Pieces.push_back(std::move(piece));
-      piece.clear();
-      Starts.push_back(i + 1);
-    } else {
-      piece += c;
+  // Acts on a control word; false for a word this reader does not know.
+  bool Known(std::string_view w, bool hasNumber, int64_t number, bool groupStart) {
+    static const std::pair<std::string_view, TRTFField> kFields[] = {
+        {"title", rfTitle},       {"subject", rfSubject},   {"keywords", rfKeywords}, {"doccomm", rfComment},
+        {"author", rfAuthor},     {"creatim", rfCreated},   {"revtim", rfModified},   {"printim", rfPrinted}};
+    for (const auto& [name, field] : kFields)
+      if (w == name) {
+        StartField(field);
+        return true;
+      }
+    // The information group, and the two forms of a text (the 8-bit one, then
+    // the Unicode one in \*\ud) that \upr holds, are read as they come.
+    if (w == "info" || w == "upr" || w == "ud") return true;
+    if (w == "ansicpg") {
+      if (hasNumber && number > 0 && number < 1000000) {
+        FDecoder.SetCodePage(uint32_t(number));
+        FPageFromAnsicpg = true;
+      }
+      return true;
     }
-    backslashes = c == '\\' ? backslashes + 1 : 0;
+    if (w == "ansi" || w == "mac" || w == "pc" || w == "pca") {
+      if (!FPageFromAnsicpg) FDecoder.SetCodePage(w == "ansi" ? 1252 : w == "mac" ? 10000 : w == "pc" ? 437 : 850);
+      return true;
+    }
+    if (w == "uc") {
+      if (hasNumber) {
+        Save();
+        FState.Uc = int32_t(std::clamp<int64_t>(number, 0, INT32_MAX));
+      }
+      return true;
+    }
+    if (w == "u") {
+      // A 16-bit value, written signed or not; what lies beyond is no character.
+      if (hasNumber && number >= -32768 && number <= 65535 && InText()) {
+        Emit(uint32_t(number < 0 ? number + 65536 : number));
+        Save();
+        FState.Skip = FState.Uc;
+      }
+      return true;
+    }
+    static const std::pair<std::string_view, int32_t TRTFInfo::*> kCounts[] = {
+        {"nofpages", &TRTFInfo::Pages},  {"nofwords", &TRTFInfo::Words},         {"nofchars", &TRTFInfo::Chars},
+        {"nofcharsws", &TRTFInfo::CharsWithSpaces}, {"edmins", &TRTFInfo::EditingTime}, {"version", &TRTFInfo::Revision}};
+    for (const auto& [name, member] : kCounts)
+      if (w == name) {
+        // A count that does not fit 32 bits, or a negative one, sets nothing.
+        if (hasNumber && number >= 0 && number <= INT32_MAX)
+          Info.*member = member == &TRTFInfo::EditingTime ? ClampToInt32(number * 60) : int32_t(number);
+        return true;
+      }
+    if (!InText()) return false;
+    static const std::pair<std::string_view, uint32_t> kCharacters[] = {
+        {"tab", '\t'},         {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018},
+        {"rquote", 0x2019},    {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}};
+    for (const auto& [name, cp] : kCharacters)
+      if (w == name) {
+        Emit(cp);
+        return true;
+      }
+    // Destinations whose text is no part of a field's text.
+    static const std::string_view kElsewhere[] = {
+        "field",   "pict",    "object",  "footnote", "header",     "headerl",  "headerr", "headerf",
+        "footer",  "footerl", "footerr", "footerf",  "fonttbl",    "colortbl", "stylesheet", "shp",
+        "nonshppict", "xe",   "tc",      "annotation", "atnid",    "atnauthor"};
+    if (groupStart && std::find(std::begin(kElsewhere), std::end(kElsewhere), w) != std::end(kElsewhere)) {
+      SetDest(kSkip);
+      return true;
+    }
+    return false;
   }
-  Pieces.push_back(std::move(piece));
-}
 
-bool IsRTFTextKeyword(std::string_view Key) {
-  return Key == "title" || Key == "subject" || Key == "keywords" || Key == "doccomm" || Key == "author";
+  static constexpr size_t kMaxWord = 32;
+  static constexpr int64_t kNumberCap = int64_t(1) << 40;
+
+  TRTFBytes& FBytes;
+  TRTFDecoder FDecoder;
+  TState FState;
+  uint64_t FDepth = 0;
+  std::vector<TSaved> FSaved;
+  std::vector<TOpenField> FOpen;
+  std::string FText;     // the text of the open fields, the innermost last
+  std::string FPending;  // bytes of the code page not yet converted
+  uint32_t FHighSurrogate = 0;
+  bool FPageFromAnsicpg = false;
+  bool FGroupStart = false;  // nothing but \* since the group's brace
+  bool FIgnorable = false;   // \* before the next control word
+};
+
+// An RTF file begins with "{\\rtf", after blanks and line breaks and a UTF-8
+// byte-order mark, which are taken.
+bool HasRTFSignature(TRTFBytes& Bytes) {
+  if (Bytes.Peek(0) == 0xEF && Bytes.Peek(1) == 0xBB && Bytes.Peek(2) == 0xBF)
+    for (int k = 0; k < 3; ++k) Bytes.Get();
+  for (int c = Bytes.Peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = Bytes.Peek()) Bytes.Get();
+  for (size_t k = 0; k < 5; ++k)
+    if (Bytes.Peek(k) != "{\\rtf"[k]) return false;
+  return true;
 }
 
 }  // namespace
@@ -413,97 +631,27 @@ bool TDocumentInfo::ReadPDF(const std::string& FileName) {
   return result;
 }
 
-size_t TDocumentInfo::ApplyRTFPiece(const std::string& Raw, std::string_view Rest, uint32_t CodePage) {
-  static const TByteSet kEdge{' ', '\\', '}'};
-  const std::string piece = TrimCharSet(Raw, kEdge);
-  const size_t blank = piece.find(' ');
-  if (blank != std::string::npos || IsRTFTextKeyword(piece)) {
-    const std::string key = blank != std::string::npos ? TrimStr(piece.substr(0, blank)) : piece;
-    if (!IsRTFTextKeyword(key)) return 0;
-    // The value is the group's text after the keyword up to the group's end,
-    // the groups inside it included, its escapes decoded.
-    size_t lead = 0;
-    while (lead < Raw.size() && kEdge.Contains(Raw[lead])) ++lead;
-    const size_t rawBlank = Raw.find(' ', lead);
-    const size_t from = rawBlank == std::string::npos ? Raw.size() : rawBlank + 1;
-    size_t end = 0;
-    const std::string value = TrimStr(DecodeRTFText(Rest.substr(from), CodePage, &end));
-    if (key == "title") FMetaTitle = value;
-    else if (key == "subject") FMetaSubject = value;
-    else if (key == "keywords") FMetaKeywords = value;
-    else if (key == "doccomm") FMetaDescription = value;
-    else if (key == "author") FMetaAuthor = value;
-    return from + end;
-  }
-  const size_t bs = piece.find('\\');
-  if (bs != std::string::npos) {
-    const std::string key = TrimStr(piece.substr(0, bs));
-    const std::string value = TrimStr(piece.substr(bs + 1));
-    if (key == "revtim") FMetaModified = value;
-    else if (key == "printim") FMetaPrinted = value;
-    else if (key == "creatim") FMetaCreated = value;
-    return 0;
-  }
-  if (piece.size() < 2) return 0;
-  size_t d = 1;
-  while (d < piece.size() && !IsDigit(piece[d])) ++d;
-  if (d >= piece.size()) return 0;
-  const std::string key = TrimStr(piece.substr(0, d));
-  int32_t number;
-  if (!TryStrToInt(piece.substr(d), number)) {
-    size_t e = d;
-    while (e < piece.size() && IsDigit(piece[e])) ++e;
-    // Digits to the end that do not fit 32 bits: the keyword would grow by the
-    // digits, so no keyword matches.
-    if (e >= piece.size() || !TryStrToInt(piece.substr(d, e - d), number)) return 0;
-  }
-  if (key == "version") FRevision = number;
-  else if (key == "nofwords") FWordCount = number;
-  else if (key == "nofpages") FPageCount = number;
-  else if (key == "nofcharsws") FCharCountWithSpaces = number;
-  else if (key == "nofchars") FCharCountWithoutSpaces = number;
-  else if (key == "edmins") FEditingTime = ClampToInt32(int64_t(number) * 60);
-  return 0;
-}
-
 bool TDocumentInfo::ReadRTF(const std::string& FileName) {
-  std::string text = ReadCappedText(FileName);
-  if (!HasRTFSignature(text)) return false;
-  const size_t info = text.find("{\\info");
-  const uint32_t codePage = RTFCodePage(std::string_view(text).substr(0, info));
-  if (info != std::string::npos) text.erase(0, info);
-  // The info group ends at its own closing brace (groups inside it, such as
-  // LibreOffice's {\\upr ...}, and escaped braces counted); without one, at
-  // the first "}}".
-  size_t end = std::string::npos;
-  if (info != std::string::npos) {
-    int depth = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\\') {
-        ++i;
-      } else if (text[i] == '{') {
-        ++depth;
-      } else if (text[i] == '}' && --depth == 0) {
-        end = i + 1;
-        break;
-      }
-    }
-  }
-  if (end == std::string::npos) {
-    end = text.find("}}");
-    end = end != std::string::npos ? end + 2 : std::min<size_t>(1, text.size());
-  }
-  text.resize(end);
-  TStrArray pieces;
-  std::vector<size_t> starts;
-  SplitRTFGroups(text, pieces, starts);
-  // The pieces inside a text value's group belong to the value.
-  size_t consumed = 0;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (starts[i] < consumed) continue;
-    const size_t took = ApplyRTFPiece(pieces[i], std::string_view(text).substr(starts[i]), codePage);
-    consumed = std::max(consumed, starts[i] + took);
-  }
+  if (!IsRegularFileName(FileName)) return false;
+  TRTFBytes bytes(FileName, MaxTextSize);
+  if (!HasRTFSignature(bytes)) return false;
+  TRTFInfoReader reader(bytes);
+  reader.Read();
+  const TRTFInfo& info = reader.Info;
+  FMetaTitle = info.Text[rfTitle];
+  FMetaSubject = info.Text[rfSubject];
+  FMetaKeywords = info.Text[rfKeywords];
+  FMetaDescription = info.Text[rfComment];
+  FMetaAuthor = info.Text[rfAuthor];
+  FMetaCreated = info.Text[rfCreated];
+  FMetaModified = info.Text[rfModified];
+  FMetaPrinted = info.Text[rfPrinted];
+  FPageCount = info.Pages;
+  FWordCount = info.Words;
+  FCharCountWithoutSpaces = info.Chars;
+  FCharCountWithSpaces = info.CharsWithSpaces;
+  FEditingTime = info.EditingTime;
+  FRevision = info.Revision;
   return true;
 }
 

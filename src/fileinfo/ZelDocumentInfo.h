@@ -1,5 +1,5 @@
 // Metadata of one document file in one flat record: PDF through
-// TDocumentInfoPDF, RTF from its \info group, DOCX, ODT and EPUB from the XML
+// TDocumentInfoPDF, RTF from its information groups, DOCX, ODT and EPUB from the XML
 // parts of their packages, HTML from its head; DOC is recognised and not read.
 // The reader is chosen by extension, then by the file's first bytes. Nothing
 // raises to the caller: errors become false and the "Error [" text.
@@ -66,9 +66,6 @@ class TDocumentInfo {
 
  private:
   bool ReadAs(TDocumentInfoFormat Format, const std::string& FileName);
-  // One piece of the info group; Rest is the text from the piece's start on.
-  // Returns how much of Rest a text value took (0 for other pieces).
-  size_t ApplyRTFPiece(const std::string& Piece, std::string_view Rest, uint32_t CodePage);
 
   std::string FFileName;
   TDocumentInfoFormat FFormat = difUnknow;

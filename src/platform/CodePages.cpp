@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 TSingleByteCodePage::TSingleByteCodePage(uint32_t Id, const char16_t* High, const uint32_t* Undefined)
     : FId(Id), FHigh(High) {
@@ -128,6 +129,76 @@ char32_t DecodeOneUTF8(const unsigned char* P, size_t N, size_t& Len) {
 }
 
 }  // namespace
+
+namespace {
+
+// The length of the ill-formed UTF-8 at P (N bytes at most): the longest start of a
+// well-formed sequence, or one byte when P begins none.
+size_t IllFormedUTF8Length(const unsigned char* P, size_t N) {
+  const unsigned char C = P[0];
+  size_t Need;
+  unsigned char Lo = 0x80, Hi = 0xBF;
+  if (C >= 0xC2 && C <= 0xDF) Need = 2;
+  else if (C >= 0xE0 && C <= 0xEF) {
+    Need = 3;
+    if (C == 0xE0) Lo = 0xA0;
+    if (C == 0xED) Hi = 0x9F;
+  } else if (C >= 0xF0 && C <= 0xF4) {
+    Need = 4;
+    if (C == 0xF0) Lo = 0x90;
+    if (C == 0xF4) Hi = 0x8F;
+  } else {
+    return 1;
+  }
+  size_t K = 1;
+  if (K < N && P[K] >= Lo && P[K] <= Hi) {
+    ++K;
+    while (K < Need && K < N && (P[K] & 0xC0) == 0x80) ++K;
+  }
+  return K;
+}
+
+}  // namespace
+
+TIconvToUTF8::TIconvToUTF8(const char* FromCode) {
+  const iconv_t cd = iconv_open("UTF-8", FromCode);
+  FValid = cd != reinterpret_cast<iconv_t>(-1);
+  if (FValid) FHandle = cd;
+  const std::string_view From(FromCode);
+  FUTF8 = From == "UTF-8" || From == "UTF8";
+}
+
+TIconvToUTF8::~TIconvToUTF8() {
+  if (FValid) iconv_close(static_cast<iconv_t>(FHandle));
+}
+
+void TIconvToUTF8::Append(std::string_view Bytes, std::string& Out) {
+  if (!FValid || Bytes.empty()) return;
+  const iconv_t cd = static_cast<iconv_t>(FHandle);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // the initial shift state
+  const unsigned char* Begin = reinterpret_cast<const unsigned char*>(Bytes.data());
+  char* inp = const_cast<char*>(Bytes.data());
+  size_t inLeft = Bytes.size();
+  char Buf[4096];
+  while (inLeft > 0) {
+    char* outp = Buf;
+    size_t outLeft = sizeof Buf;
+    const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    const int Err = errno;
+    Out.append(Buf, sizeof Buf - outLeft);
+    if (r != static_cast<size_t>(-1) || Err == E2BIG) continue;
+    const size_t At = static_cast<size_t>(reinterpret_cast<unsigned char*>(inp) - Begin);
+    const size_t Len = FUTF8 ? IllFormedUTF8Length(Begin + At, inLeft) : 1;
+    Out += "\xEF\xBF\xBD";
+    inp += Len;
+    inLeft -= Len;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  char* outp = Buf;
+  size_t outLeft = sizeof Buf;
+  iconv(cd, nullptr, nullptr, &outp, &outLeft);  // back to the initial shift state
+  Out.append(Buf, sizeof Buf - outLeft);
+}
 
 bool IconvFromUTF8Replacing(const char* ToCode, std::string_view Text, std::string& Out,
                             const std::function<void(std::string& Out, char32_t Cp)>& Unconvertible) {

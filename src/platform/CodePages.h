@@ -81,6 +81,28 @@ bool IconvConvert(const char* ToCode, const char* FromCode, std::string_view In,
 bool IconvFromUTF8Replacing(const char* ToCode, std::string_view Text, std::string& Out,
                             const std::function<void(std::string& Out, char32_t Cp)>& Unconvertible);
 
+// Bytes of a code page that iconv knows, to UTF-8, with the conversion kept open from one
+// call to the next. Where no character of the page begins, one U+FFFD stands for the bytes
+// that cannot be read (for UTF-8 the longest start of a sequence that cannot go on, else
+// one byte), and so for a character cut off at the end of the bytes; the conversion goes on
+// after them.
+class TIconvToUTF8 {
+public:
+  explicit TIconvToUTF8(const char* FromCode);
+  ~TIconvToUTF8();
+  TIconvToUTF8(const TIconvToUTF8&) = delete;
+  TIconvToUTF8& operator=(const TIconvToUTF8&) = delete;
+
+  // False when iconv does not know the code.
+  bool Valid() const { return FValid; }
+  void Append(std::string_view Bytes, std::string& Out);
+
+private:
+  void* FHandle = nullptr;
+  bool FValid = false;
+  bool FUTF8 = false;
+};
+
 // UTF-8 to code page 936 (simplified Chinese GBK) and back, with iconv; characters that
 // cannot be converted are left out.
 std::string UTF8ToCodePage936(std::string_view Text);

@@ -130,7 +130,9 @@ TEST(DocumentInfo, RTFEscapesAreDecoded) {
       {"{\\info{\\title \\u-10179?\\u-8704?}}}", "\xF0\x9F\x98\x80"},                   // a surrogate pair
       {"{\\info{\\title caf\\'e9\\tab x\\~y}}}", "caf\xC3\xA9\tx\xC2\xA0y"},          // Windows-1252 default
       {"{\\info{\\title a\\}}{\\author B}}}", "a}"},
-      {"{\\info{\\title \\u233\xC3\xA9x}}}", "\xC3\xA9x"},  // a fallback character in UTF-8 is skipped whole
+      // The fallback is one byte: the rest of the UTF-8 sequence is read in the
+      // document's code page, as LibreOffice reads it.
+      {"{\\info{\\title \\u233\xC3\xA9x}}}", "\xC3\xA9\xC2\xA9x"},
   };
   for (const Case& c : cases) {
     TDocumentInfo info;
