@@ -697,9 +697,17 @@ TEST(HashStream, PositionsAndLengths) {
   EXPECT_EQ(md5.ComputeStream(rest)->ToHexString(),
             md5.ComputeBytes(TBytes(data.begin() + 30, data.end()))->ToHexString());
 
-  // More than what is left, or a negative length: ends at the stream's end.
+  // More than what is left: the stream's end comes first, an error and not the
+  // digest of fewer bytes; the hasher is clean afterwards. A negative length
+  // reads nothing.
   TMemoryReadStream tooLong(data.data(), 100);
-  EXPECT_EQ(md5.ComputeStream(tooLong, 1000)->ToHexString(), md5.ComputeBytes(data)->ToHexString());
+  EXPECT_THROW(md5.ComputeStream(tooLong, 1000), EHashShortStream);
+  EXPECT_EQ(tooLong.Position(), 100);
+  TMemoryReadStream atEndWithLength(data.data(), 100);
+  atEndWithLength.SetPosition(100);
+  EXPECT_THROW(md5.ComputeStream(atEndWithLength, 10), EHashShortStream);
+  md5.TransformBytes(data);  // no Initialize: what the failed hash fed is gone
+  EXPECT_EQ(md5.TransformFinal()->ToHexString(), "7ACEDD1A84A4CFCB6E7A16003242945E");
   TMemoryReadStream negative(data.data(), 100);
   EXPECT_EQ(md5.ComputeStream(negative, -5)->ToHexString(), empty);
 }
@@ -756,6 +764,151 @@ TEST(HashStream, ReadErrorsPassThroughAndTheHasherRecovers) {
     EXPECT_EQ(h.ComputeStream(file)->ToHexString(), h.ComputeBytes(data)->ToHexString());
   }
   std::remove(name.c_str());
+}
+
+// The judges' hex digests in our letters.
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A stream over a descriptor: a pipe, a device, a file of the proc file system. A
+// read waits until count bytes are there or the descriptor gives no more; the size
+// is what fstat says, 0 for each of these. It cannot seek.
+class TDescriptorStream : public TReadStream {
+ public:
+  explicit TDescriptorStream(int fd) : FFd(fd) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    int64_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::read(FFd, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw EReadError(std::string("read: ") + std::strerror(errno));
+      if (n == 0) break;
+      done += n;
+    }
+    FPos += done;
+    return done;
+  }
+  int64_t Seek(int64_t, TSeekOrigin) override { return FPos; }
+  int64_t Position() const override { return FPos; }
+  int64_t Size() const override {
+    struct stat st {};
+    return ::fstat(FFd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  }
+
+ private:
+  int FFd;
+  int64_t FPos = 0;
+};
+
+// A pipe that a thread of its own fills with the bytes and then closes. The reader's
+// end is drained and closed when the feed goes.
+class TPipeFeed {
+ public:
+  explicit TPipeFeed(std::string bytes) : FBytes(std::move(bytes)) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    FRead = fds[0];
+    const int w = fds[1];
+    FWriter = std::thread([this, w] {
+      for (size_t done = 0; done < FBytes.size();) {
+        const ssize_t n = ::write(w, FBytes.data() + done, FBytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      ::close(w);
+    });
+  }
+  ~TPipeFeed() {
+    char sink[4096];
+    while (::read(FRead, sink, sizeof(sink)) > 0) {
+    }
+    FWriter.join();
+    ::close(FRead);
+  }
+  int Fd() const { return FRead; }
+
+ private:
+  std::string FBytes;
+  int FRead = -1;
+  std::thread FWriter;
+};
+
+// A known length of a stream that reports the size 0 and still has bytes (a pipe,
+// /dev/zero, a file of the proc file system) is read until it is all there: the
+// digests are sha256sum's and rhash's of the same bytes. A stream that ends before
+// the length raises an error, not the digest of fewer bytes.
+TEST(HashStream, KnownLengthsOfStreamsThatReportNoSize) {
+  REQUIRE_JUDGE("sha256sum");
+  REQUIRE_JUDGE("rhash");
+  std::mt19937 rng(89);
+  const TBytes random = RandomBytes(rng, 300000);
+  const std::string piped(random.begin(), random.end());
+  const std::string pipedFile = ::testing::TempDir() + "hash_piped_" + std::to_string(::getpid()) + ".bin";
+  std::ofstream(pipedFile, std::ios::binary) << piped;
+  struct TSource {
+    const char* Name;
+    std::string Judged;  // what the judges read the first bytes of
+    int64_t Length;
+    std::function<std::string(THashBase&, int64_t)> Ours;
+  };
+  auto overDescriptor = [](const char* path) {
+    return [path](THashBase& h, int64_t length) {
+      const int fd = ::open(path, O_RDONLY);
+      if (fd < 0) return std::string("cannot open ") + path;
+      TDescriptorStream s(fd);
+      std::string r = h.ComputeStream(s, length)->ToHexString();
+      ::close(fd);
+      return r;
+    };
+  };
+  const TSource sources[] = {
+      {"a pipe", pipedFile, 200000,
+       [&](THashBase& h, int64_t length) {
+         TPipeFeed feed(piped);
+         TDescriptorStream s(feed.Fd());
+         return h.ComputeStream(s, length)->ToHexString();
+       }},
+      {"/dev/zero", "/dev/zero", 1000000, overDescriptor("/dev/zero")},
+      {"/proc/version through a descriptor", "/proc/version", 20, overDescriptor("/proc/version")},
+      {"/proc/version as a file", "/proc/version", 20,
+       [](THashBase& h, int64_t length) {
+         TFileReadStream s("/proc/version");
+         return h.ComputeStream(s, length)->ToHexString();
+       }},
+  };
+  for (const TSource& src : sources) {
+    SCOPED_TRACE(src.Name);
+    const std::string head = "head -c " + std::to_string(src.Length) + " '" + src.Judged + "' | ";
+    const std::string sha = CommandOutput(head + "sha256sum");
+    ASSERT_GE(sha.size(), 64u) << "sha256sum gave " << sha;
+    const std::string r = CommandOutput(head + "rhash --crc32 --md5 -p '%C %M' -");
+    THashSHA2_256 sha256;
+    THashCRC32_PKZIP crc32;
+    THashMD5 md5;
+    EXPECT_EQ(src.Ours(sha256, src.Length), Upper(sha.substr(0, 64)));
+    EXPECT_EQ(src.Ours(crc32, src.Length) + " " + src.Ours(md5, src.Length), Upper(r));
+  }
+  std::remove(pipedFile.c_str());
+
+  // Fewer bytes than the length: an error that says so, and the hasher is clean.
+  THashSHA2_256 h;
+  const std::string abc = h.ComputeString("abc", THashEncoding::UTF8())->ToHexString();
+  {
+    TPipeFeed feed(piped.substr(0, 1000));
+    TDescriptorStream s(feed.Fd());
+    try {
+      const std::string digest = h.ComputeStream(s, 5000)->ToHexString();
+      ADD_FAILURE() << "a digest of fewer bytes than asked for: " << digest;
+    } catch (const EHashShortStream& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("1000"), std::string::npos) << what;
+      EXPECT_NE(what.find("5000"), std::string::npos) << what;
+    }
+  }
+  EXPECT_EQ(h.ComputeString("abc", THashEncoding::UTF8())->ToHexString(), abc);
 }
 
 // A chunk size below one byte is refused before anything is read: a size of 0
@@ -1451,11 +1604,6 @@ TEST_F(HashChangingFiles, RewrittenOrGrownWhileReadGivesAnErrorForEveryAlgorithm
 // bytes (0, a page, 80 for a message queue), and sha256sum and rhash give the
 // digest of what they read.
 // ---------------------------------------------------------------------------
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A POSIX message queue of the test's own, removed at the end. Its file is
 // reached through the descriptor's link in /proc (no mount needed) and, where
 // the mqueue file system is mounted, under /dev/mqueue.
