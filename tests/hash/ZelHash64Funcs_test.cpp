@@ -8,6 +8,7 @@
 #include <mqueue.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@
 
 #include "CpuTime.h"
 #include "Judges.h"
+#include "MountTable.h"
+#include "PseudoFileSystems.h"
 #include "RunCommand.h"
 #include "ZelStreams.h"
 
@@ -986,7 +989,7 @@ class HashDifferential : public ::testing::Test {
     delete Messages;
   }
   static std::string File(size_t i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "m%04zu", i);
     return (*Dir / name).string();
   }
@@ -1542,6 +1545,72 @@ class HashChangingFiles : public HashByIdFiles {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
 };
+
+// A regular file on the file system of /dev. In Docker and Podman that is a tmpfs
+// and holds real files (/dev/termination-log), which may be rewritten while they are
+// hashed; only devtmpfs is the kernel's. Both report the type number of tmpfs: the
+// mount table's type decides, here a table of the test's own that lists /dev's
+// device under the one type or the other.
+TEST_F(HashChangingFiles, AFileOnATmpfsMountedOnDevKeepsTheChangeCheck) {
+  struct stat dev {};
+  ASSERT_EQ(::stat("/dev", &dev), 0);
+  const std::string path = "/dev/lexavo_hash_" + std::to_string(::getpid());
+  {
+    std::ofstream probe(path, std::ios::binary);
+    if (!probe) GTEST_SKIP() << "this test writes a file in /dev, which needs root";
+  }
+  struct TRemove {
+    std::string Path;
+    ~TRemove() { std::remove(Path.c_str()); }
+  } remove{path};
+  const std::string content = Content(300000, 8), other = Content(300000, 9);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  const std::string table = (Dir / "mountinfo").string();
+  auto mountDevAs = [&](const std::string& type) {
+    std::ofstream(table) << "1 0 " << major(dev.st_dev) << ":" << minor(dev.st_dev) << " / /dev rw,nosuid - " << type
+                         << " " << type << " rw,mode=755\n";
+    SetMountTableRoots(table, "");
+  };
+  struct TRestore {
+    ~TRestore() { SetMountTableRoots("", ""); }
+  } restore;
+  auto rewrite = [&] {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+    ::close(fd);
+  };
+
+  // A tmpfs: rewritten between the second and the third read, no digest.
+  mountDevAs("tmpfs");
+  EXPECT_FALSE(IsOnPseudoFileSystem(path));
+  gReadShim.Arm(path, 2, rewrite);
+  try {
+    const std::string digest = HashFileById(path, 7003, 16);
+    ADD_FAILURE() << "a digest of bytes that never stood in the file together: " << digest;
+  } catch (const EHashFileChanged& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+  gReadShim.Disarm();
+  EXPECT_EQ(HashFileById(path, 7003, 16), HashStringById(other, 7003, 16)) << "left alone, its digest";
+
+  // devtmpfs: the kernel's file system, whose files' digests are of what was read.
+  mountDevAs("devtmpfs");
+  EXPECT_TRUE(IsOnPseudoFileSystem(path));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  gReadShim.Arm(path, 2, rewrite);
+  EXPECT_EQ(HashFileById(path, 7003, 16),
+            HashStringById(content.substr(0, 2 * 65536) + other.substr(2 * 65536), 7003, 16));
+  gReadShim.Disarm();
+
+  // This machine's own table: what findmnt says /dev is.
+  SetMountTableRoots("", "");
+  REQUIRE_JUDGE("findmnt");
+  std::istringstream types(CommandOutput("findmnt -n -o FSTYPE --target /dev"));
+  std::string type;
+  for (std::string t; std::getline(types, t);) type = t;
+  EXPECT_EQ(IsOnPseudoFileSystem(path), type == "devtmpfs") << "/dev is " << type;
+}
 
 TEST_F(HashChangingFiles, AFileCutBetweenTwoReadsGivesAnErrorNotADigest) {
   // 1,000,000 bytes cut to 100,000 after three reads of 65,536 bytes: what was
