@@ -1581,9 +1581,11 @@ TEST_F(HashChangingFiles, AFileOnATmpfsMountedOnDevKeepsTheChangeCheck) {
     ::close(fd);
   };
 
-  // A tmpfs: rewritten between the second and the third read, no digest.
+  // A tmpfs: rewritten between the second and the third read, no digest. (Written
+  // long ago, so that the rewrite gets another time even with a coarse clock.)
   mountDevAs("tmpfs");
   EXPECT_FALSE(IsOnPseudoFileSystem(path));
+  MakeOld(path);
   gReadShim.Arm(path, 2, rewrite);
   try {
     const std::string digest = HashFileById(path, 7003, 16);
