@@ -15,7 +15,7 @@ PACKAGES=(
   mediainfo libimage-exiftool-perl
   libreoffice-calc-nogui libreoffice-writer-nogui python3-pandas
   rhash python3-crcmod python3-pycryptodome libcrypto++-dev
-  ffmpeg
+  ffmpeg flac
   xvfb xauth libxcb-cursor0 qt6-qpa-plugins xclip
   openssl
   poppler-utils qpdf libarchive-zip-perl

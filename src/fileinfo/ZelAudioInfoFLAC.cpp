@@ -366,7 +366,9 @@ void TFlacTag::ReadStreamInfo(const uint8_t* si) {
   SampleRate = int32_t((uint32_t(si[10]) << 12) | (uint32_t(si[11]) << 4) | (si[12] >> 4));
   Channels = uint8_t(((si[12] >> 1) & 7) + 1);
   BitsPerSample = uint8_t((((si[12] & 1) << 4) | (si[13] >> 4)) + 1);
-  Samples = GetBE32(si + 14);
+  // 36 bits: the low nibble of byte 13 above the four bytes that follow (a count
+  // over 2^32: 6 h 13 min at 192 kHz, 27 h at 44.1 kHz).
+  Samples = int64_t((uint64_t(si[13] & 0x0F) << 32) | GetBE32(si + 14));
 }
 
 int32_t TFlacTag::ReadFromStream(TReadStream& s, bool buffered, bool readTags) {

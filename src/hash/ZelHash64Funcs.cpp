@@ -319,9 +319,8 @@ void THashBase::TransformStream(TReadStream& stream, int64_t length) {
   if (BufferSize < 1)
     throw EHashBufferSize("The hash's BufferSize is " + std::to_string(BufferSize) +
                           ": a stream is read in chunks of 1 byte or more");
-  // To the end: read until the stream gives no more, whatever size it reports
-  // (files of the proc file system report 0 and still have bytes, or fail).
-  if (length != -1 && stream.Position() >= stream.Size()) return;
+  // Whatever size the stream reports, its reads tell where it ends: files of the
+  // proc file system, pipes and devices report 0 and still have bytes.
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(BufferSize)]);
   if (length == -1) {
     for (;;) {
@@ -331,18 +330,18 @@ void THashBase::TransformStream(TReadStream& stream, int64_t length) {
       if (n < BufferSize) return;
     }
   }
+  // A known length: until it is read (a negative one reads nothing), in whole
+  // chunks, of which only the bytes up to the length are fed.
   int64_t done = 0;
-  for (;;) {
-    if (done >= length) return;  // also a negative length other than -1
+  while (done < length) {
     CheckStop();
-    int64_t n = stream.Read(buffer.get(), BufferSize);
-    if (done + n >= length) {
-      TransformBytes(buffer.get(), 0, static_cast<int32_t>(length - done));
-      return;
-    }
-    if (n <= 0) return;
-    TransformBytes(buffer.get(), 0, static_cast<int32_t>(n));
-    done += n;
+    const int64_t n = stream.Read(buffer.get(), BufferSize);
+    if (n <= 0)
+      throw EHashShortStream("The stream ended after " + std::to_string(done) + " of the " +
+                             std::to_string(length) + " bytes to hash");
+    const int64_t fed = std::min(n, length - done);
+    TransformBytes(buffer.get(), 0, static_cast<int32_t>(fed));
+    done += fed;
   }
 }
 

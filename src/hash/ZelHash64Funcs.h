@@ -43,6 +43,14 @@ class EHashFileChanged : public EReadError {
   using EReadError::EReadError;
 };
 
+// THashBase::TransformStream and ComputeStream raise this when the stream ends
+// before the length asked for was read: the digest of fewer bytes is not the
+// digest of that length.
+class EHashShortStream : public EReadError {
+ public:
+  using EReadError::EReadError;
+};
+
 // THashBase::TransformStream and ComputeStream raise this, before reading
 // anything, when BufferSize is below 1: a chunk size the stream cannot be read in.
 class EHashBufferSize : public std::invalid_argument {
@@ -137,12 +145,15 @@ class THashBase {
   void TransformMemory(const void* data, size_t length);
 
   // Hashes length bytes of the stream from its position (-1: to its end). When it
-  // raises (a read error, a stop), the hasher is initialised again.
+  // raises (a read error, a stream shorter than the length, a stop), the hasher is
+  // initialised again.
   IHashResult ComputeStream(TReadStream& stream, int64_t length = -1);
   // Feeds length bytes of the stream from its position (-1: to its end), read in
-  // chunks of BufferSize bytes. Stops at the first read that returns nothing.
-  // The stream is left behind the last chunk read. Read errors pass through, and
-  // a stop (StopFlag) raises EHashStopped; the bytes fed until then stay fed.
+  // chunks of BufferSize bytes; the size the stream reports plays no part. -1 stops
+  // at the first read that returns less than a chunk. A known length is read until
+  // it is all there; a stream that ends before raises EHashShortStream. The stream
+  // is left behind the last chunk read. Read errors pass through, and a stop
+  // (StopFlag) raises EHashStopped; the bytes fed until then stay fed.
   // A BufferSize below 1 raises EHashBufferSize before anything is read.
   void TransformStream(TReadStream& stream, int64_t length = -1);
 

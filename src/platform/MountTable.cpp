@@ -143,6 +143,14 @@ const TMountEntry* FindMountOf(const TMountEntries& Mounts, const std::string& P
   return best;
 }
 
+const TMountEntry* FindMountOfDevice(const TMountEntries& Mounts, uint64_t Device) {
+  const uint32_t ma = major(Device), mi = minor(Device);
+  const TMountEntry* r = nullptr;
+  for (const auto& m : Mounts)
+    if (m.Major == ma && m.Minor == mi) r = &m;
+  return r;
+}
+
 std::string DecodeUdevEscapes(std::string_view Name) {
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';

@@ -29,6 +29,11 @@ TMountEntries ReadMountTable();
 // contains the path. nullptr when nothing fits.
 const TMountEntry* FindMountOf(const TMountEntries& Mounts, const std::string& Path);
 
+// The mount of a file system by its device number (a stat's st_dev): the last entry of
+// that major:minor (its bind mounts share the file system and its type). nullptr when
+// none has it.
+const TMountEntry* FindMountOfDevice(const TMountEntries& Mounts, uint64_t Device);
+
 // The label of a device from the links in the by-label folder ("\x20" escapes decoded);
 // empty when it has none.
 std::string DeviceLabel(const std::string& Device);

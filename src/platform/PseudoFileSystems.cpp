@@ -16,14 +16,17 @@ constexpr TPseudoType PseudoTypes[] = {
     {"bpf", 0xcafe4a11},        {"debugfs", 0x64626720},    {"tracefs", 0x74726163},   {"mqueue", 0x19800202},
     {"configfs", 0x62656570},   {"fusectl", 0x65735543},    {"binfmt_misc", 0x42494e4d}, {"efivarfs", 0xde5e81e4},
     {"selinuxfs", 0xf97cff8c},  {"smackfs", 0x43415d53},    {"nsfs", 0x6e736673},      {"rpc_pipefs", 0x67596969},
+    {"fuse.lxcfs", 0},
 };
 
 constexpr std::string_view NoVolumeTypes[] = {"tmpfs",     "ramfs",     "overlay",         "squashfs",
                                               "autofs",    "hugetlbfs", "fuse.gvfsd-fuse", "fuse.portal"};
 
-// The numbers of tmpfs and ramfs, which the device file system reports as its own.
+// Numbers that several file systems report: tmpfs and ramfs (devtmpfs reports one
+// of them as its own), and FUSE (lxcfs as well as sshfs and ntfs-3g).
 constexpr uint32_t TmpfsMagic = 0x01021994;
 constexpr uint32_t RamfsMagic = 0x858458f6;
+constexpr uint32_t FuseMagic = 0x65735546;
 
 bool IsPseudoMagic(uint32_t Magic) {
   for (const auto& t : PseudoTypes)
@@ -31,14 +34,11 @@ bool IsPseudoMagic(uint32_t Magic) {
   return false;
 }
 
-// The verdict on the type number. The device file system (devtmpfs, or the tmpfs
-// that containers mount on /dev) reports the number of tmpfs or ramfs: it is the
-// file system of /dev (every devtmpfs mount is the same one).
+bool IsSharedMagic(uint32_t Magic) { return Magic == TmpfsMagic || Magic == RamfsMagic || Magic == FuseMagic; }
+
+// The mount table is read only for a number that several file systems share.
 bool Judge(uint32_t Magic, uint64_t Device) {
-  if (IsPseudoMagic(Magic)) return true;
-  if (Magic != TmpfsMagic && Magic != RamfsMagic) return false;
-  struct stat dev {};
-  return ::stat("/dev", &dev) == 0 && uint64_t(dev.st_dev) == Device;
+  return IsSharedMagic(Magic) ? IsPseudoFileSystemOf(Magic, Device, ReadMountTable()) : IsPseudoMagic(Magic);
 }
 
 }  // namespace
@@ -54,6 +54,15 @@ bool IsNoVolumeFileSystemType(std::string_view FSType) {
   for (auto t : NoVolumeTypes)
     if (t == FSType) return true;
   return false;
+}
+
+bool IsPseudoFileSystemOf(uint32_t Magic, uint64_t Device, const TMountEntries& Mounts) {
+  if (IsPseudoMagic(Magic)) return true;
+  if (!IsSharedMagic(Magic)) return false;
+  // devtmpfs and lxcfs by their types, wherever they are mounted; a device the table
+  // does not list keeps the checks of real files.
+  const TMountEntry* m = FindMountOfDevice(Mounts, Device);
+  return m != nullptr && IsPseudoFileSystemType(m->FSType);
 }
 
 bool IsOnPseudoFileSystem(const std::string& Path) {

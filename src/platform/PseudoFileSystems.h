@@ -6,10 +6,12 @@
 // them, file dialogs never start in them, the mount table shows none of them as a volume,
 // and a checksum of one of their files is the checksum of the bytes read.
 //
-// Mounted ones are told by the type number statfs gives, the device file system
-// (devtmpfs, which reports the number of tmpfs) as the file system of /dev; the mount
-// table's entries by their type names. tmpfs, ramfs, overlay and the disk file systems
-// hold real files and are none of them.
+// Mounted ones are told by the type number statfs gives. Where several file systems
+// share a number, the type name of the device's mount-table entry decides: devtmpfs
+// reports the number of tmpfs (and a tmpfs that a container mounts on /dev holds real
+// files), lxcfs (which makes up /proc/meminfo and its neighbours in LXC containers)
+// the number of FUSE like sshfs and ntfs-3g, which hold real files. tmpfs, ramfs,
+// overlay and the disk file systems hold real files and are none of them.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +19,21 @@
 #include <string>
 #include <string_view>
 
+#include "MountTable.h"
+
 // A pseudo file system by the type name of the mount table ("proc", "sysfs", "devtmpfs",
-// "mqueue", "binfmt_misc" ...).
+// "mqueue", "binfmt_misc", "fuse.lxcfs" ...).
 bool IsPseudoFileSystemType(std::string_view FSType);
 
 // File systems that are no volume of the user's: the pseudo file systems, and those in
 // memory, of system images and of the desktop's services (tmpfs, ramfs, overlay, squashfs,
 // autofs, hugetlbfs, fuse.gvfsd-fuse, fuse.portal).
 bool IsNoVolumeFileSystemType(std::string_view FSType);
+
+// The verdict on a mounted file system from the type number statfs gives and its device
+// number (a stat's st_dev), with the mount table at hand. A shared number whose device
+// the table does not list is taken for a file system of real files.
+bool IsPseudoFileSystemOf(uint32_t Magic, uint64_t Device, const TMountEntries& Mounts);
 
 // True when the file or folder (links followed) lies on a pseudo file system; false when
 // it does not or cannot be examined.

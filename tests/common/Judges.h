@@ -52,6 +52,8 @@ inline const std::vector<TJudge>& JudgeTable() {
       {"ffmpeg", "ffmpeg", {"ffmpeg"}},
       {"ffprobe", "ffmpeg", {"ffprobe"}},
       {"mediainfo", "mediainfo", {"mediainfo"}},
+      {"flac", "flac", {"flac"}},
+      {"metaflac", "flac", {"metaflac"}},
       {"exiftool", "libimage-exiftool-perl", {"exiftool"}},
       {"rhash", "rhash", {"rhash"}},
       {"openssl", "openssl", {"openssl"}},

@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 #include "CpuTime.h"
 #include "FileInfoTestUtil.h"
+#include "Judges.h"
+#include "RunCommand.h"
+#include "ZelAudioInfo.h"
 
 using namespace fitest;
 using namespace ZelAudioInfoFLAC;
@@ -265,6 +273,142 @@ TEST(FlacInOgg, CommentBlockAcrossTwoPages) {
   TMemoryReadStream cutPage(page1.substr(0, 60));
   TOGGStream cut(&cutPage);
   EXPECT_FALSE(cut.ReadPage(m));
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Puts the 36-bit total of samples into the STREAMINFO at si (the low nibble of
+// byte 13 and bytes 14-17).
+void SetTotalSamples(std::string& bytes, size_t si, uint64_t samples) {
+  bytes[si + 13] = char((uint8_t(bytes[si + 13]) & 0xF0) | uint8_t(samples >> 32));
+  bytes.replace(si + 14, 4, BE32(uint32_t(samples)));
+}
+
+// The Ogg page checksum: CRC-32 of polynomial 0x04C11DB7, register 0, not reflected,
+// over the page with its checksum field zeroed.
+void SealOggPage(std::string& bytes, size_t page, size_t size) {
+  bytes.replace(page + 22, 4, std::string(4, '\0'));
+  uint32_t crc = 0;
+  for (size_t i = page; i < page + size; ++i) {
+    crc ^= uint32_t(uint8_t(bytes[i])) << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  bytes.replace(page + 22, 4, LE32(crc));
+}
+
+}  // namespace
+
+// Files longer than 2^32 samples: 6 h 13 min at 192 kHz, over 27 h at 44.1 kHz, the
+// largest count the 36 bits hold. Each is the flac tool's own file of a quarter of a
+// second whose STREAMINFO (and in Ogg the last page's granule position) was set to the
+// long count; the native ones are stretched to the size of a long file by a hole after
+// the frames, which sets the bit rate. metaflac, ffprobe and mediainfo read the same
+// count, length and bit rate.
+TEST(FlacJudged, SampleCountsOfThirtySixBits) {
+  REQUIRE_JUDGE("flac");
+  REQUIRE_JUDGE("metaflac");
+  REQUIRE_JUDGE("ffprobe");
+  REQUIRE_JUDGE("mediainfo");
+  struct TCase {
+    const char* Name;
+    int32_t Rate;
+    int Channels;
+    bool Ogg;
+    uint64_t Samples;
+    int64_t Size;  // 0: as the flac tool wrote it
+  } cases[] = {
+      {"6 h 13 min at 192 kHz", 192000, 2, false, 4300000000ull, 50000000},
+      {"27.7 h at 44.1 kHz", 44100, 2, false, 4400000000ull, 1000000000},
+      {"18 days mono at 44.1 kHz, over 2 GiB", 44100, 1, false, (uint64_t(1) << 36) - 1, 3000000000},
+      {"6 h 13 min at 192 kHz in Ogg", 192000, 2, true, 4300000000ull, 0},
+  };
+  TTempDir dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A quarter of a second of quiet noise, 16-bit little-endian.
+    std::string pcm;
+    uint32_t x = 12345;
+    for (int i = 0; i < c.Rate / 4 * c.Channels; ++i) {
+      x = x * 1103515245u + 12345u;
+      pcm += LE16(uint32_t(int32_t(x >> 16) % 2000 - 1000) & 0xFFFF);
+    }
+    const std::string raw = dir.Write("a.raw", pcm);
+    const std::string path = dir.Path(c.Ogg ? "long.oga" : "long.flac");
+    ASSERT_EQ(RunCommand("flac -s -f " + std::string(c.Ogg ? "--ogg " : "") +
+                         "--force-raw-format --endian=little --sign=signed --bps=16 --channels=" +
+                         std::to_string(c.Channels) + " --sample-rate=" + std::to_string(c.Rate) + " -o '" + path +
+                         "' '" + raw + "'"),
+              0);
+    std::string bytes = FileBytes(path);
+    if (!c.Ogg) {
+      ASSERT_EQ(bytes.substr(0, 4), "fLaC");
+      SetTotalSamples(bytes, 8, c.Samples);
+    } else {
+      // The mapping packet's STREAMINFO on the first page, the granule on the last.
+      ASSERT_EQ(bytes.substr(28, 5), "\x7F" "FLAC");
+      SetTotalSamples(bytes, 28 + 17, c.Samples);
+      size_t last = 0;
+      for (size_t p = 0; p + 27 <= bytes.size();) {
+        ASSERT_EQ(bytes.substr(p, 4), "OggS");
+        size_t size = 27 + uint8_t(bytes[p + 26]);
+        for (size_t k = 0; k < uint8_t(bytes[p + 26]); ++k) size += uint8_t(bytes[p + 27 + k]);
+        if (p == 0) SealOggPage(bytes, 0, size);
+        last = p;
+        if (p + size == bytes.size()) {
+          bytes.replace(p + 6, 8, LE32(uint32_t(c.Samples)) + LE32(uint32_t(c.Samples >> 32)));
+          SealOggPage(bytes, p, size);
+        }
+        p += size;
+      }
+      ASSERT_GT(last, 0u);
+    }
+    dir.Write(c.Ogg ? "long.oga" : "long.flac", bytes);
+    const double seconds = double(c.Samples) / c.Rate;
+
+    // ffprobe reads the whole file: it judges the length before the hole.
+    const double probed = std::atof(
+        CommandOutput("ffprobe -v error -select_streams a:0 -show_entries stream=duration -of default=nw=1:nk=1 '" +
+                      path + "'")
+            .c_str());
+    EXPECT_NEAR(probed, seconds, 0.001);
+    if (c.Size > 0) {
+      ASSERT_EQ(::truncate(path.c_str(), c.Size), 0);
+    }
+    std::istringstream media(
+        CommandOutput("mediainfo --Inform='Audio;%Duration%|%BitRate%|%StreamSize%' '" + path + "'"));
+    std::string duration, bitRate, streamSize;
+    std::getline(media, duration, '|');
+    std::getline(media, bitRate, '|');
+    std::getline(media, streamSize);
+    EXPECT_NEAR(std::atof(duration.c_str()) / 1000, seconds, 0.002);
+
+    TFlacTag f;
+    ASSERT_TRUE(f.ReadFromFile(path));
+    EXPECT_EQ(f.Samples, int64_t(c.Samples));
+    if (!c.Ogg) {
+      const std::string total = CommandOutput("metaflac --show-total-samples '" + path + "'");
+      EXPECT_EQ(std::to_string(f.Samples) + "\n", total);
+      EXPECT_EQ(std::to_string(f.AudioSize), streamSize) << "the audio's bytes";
+    }
+    TAudioInfo a(path);
+    EXPECT_EQ(a.Format, aifFLAC);
+    EXPECT_EQ(a.SampleRate, c.Rate);
+    EXPECT_NEAR(a.DurationExact, probed, 0.001);
+    EXPECT_NEAR(a.DurationExact, std::atof(duration.c_str()) / 1000, 0.002);
+    if (!c.Ogg) {
+      EXPECT_NEAR(a.BitRate, std::atof(bitRate.c_str()) / 1000, 0.51) << "mediainfo: " << bitRate << " bit/s";
+    } else {
+      // In Ogg the bit rate is that of the whole file, a few bytes a second here.
+      const double overall =
+          std::atof(CommandOutput("mediainfo --Inform='General;%OverallBitRate%' '" + path + "'").c_str());
+      EXPECT_NEAR(a.BitRate, overall / 1000, 0.51) << "mediainfo: " << overall << " bit/s";
+    }
+  }
 }
 
 TEST(FlacUnit, SyncSafeAndId3Size) {

@@ -8,6 +8,7 @@
 #include <mqueue.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@
 
 #include "CpuTime.h"
 #include "Judges.h"
+#include "MountTable.h"
+#include "PseudoFileSystems.h"
 #include "RunCommand.h"
 #include "ZelStreams.h"
 
@@ -697,9 +700,17 @@ TEST(HashStream, PositionsAndLengths) {
   EXPECT_EQ(md5.ComputeStream(rest)->ToHexString(),
             md5.ComputeBytes(TBytes(data.begin() + 30, data.end()))->ToHexString());
 
-  // More than what is left, or a negative length: ends at the stream's end.
+  // More than what is left: the stream's end comes first, an error and not the
+  // digest of fewer bytes; the hasher is clean afterwards. A negative length
+  // reads nothing.
   TMemoryReadStream tooLong(data.data(), 100);
-  EXPECT_EQ(md5.ComputeStream(tooLong, 1000)->ToHexString(), md5.ComputeBytes(data)->ToHexString());
+  EXPECT_THROW(md5.ComputeStream(tooLong, 1000), EHashShortStream);
+  EXPECT_EQ(tooLong.Position(), 100);
+  TMemoryReadStream atEndWithLength(data.data(), 100);
+  atEndWithLength.SetPosition(100);
+  EXPECT_THROW(md5.ComputeStream(atEndWithLength, 10), EHashShortStream);
+  md5.TransformBytes(data);  // no Initialize: what the failed hash fed is gone
+  EXPECT_EQ(md5.TransformFinal()->ToHexString(), "7ACEDD1A84A4CFCB6E7A16003242945E");
   TMemoryReadStream negative(data.data(), 100);
   EXPECT_EQ(md5.ComputeStream(negative, -5)->ToHexString(), empty);
 }
@@ -756,6 +767,151 @@ TEST(HashStream, ReadErrorsPassThroughAndTheHasherRecovers) {
     EXPECT_EQ(h.ComputeStream(file)->ToHexString(), h.ComputeBytes(data)->ToHexString());
   }
   std::remove(name.c_str());
+}
+
+// The judges' hex digests in our letters.
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A stream over a descriptor: a pipe, a device, a file of the proc file system. A
+// read waits until count bytes are there or the descriptor gives no more; the size
+// is what fstat says, 0 for each of these. It cannot seek.
+class TDescriptorStream : public TReadStream {
+ public:
+  explicit TDescriptorStream(int fd) : FFd(fd) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    int64_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::read(FFd, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw EReadError(std::string("read: ") + std::strerror(errno));
+      if (n == 0) break;
+      done += n;
+    }
+    FPos += done;
+    return done;
+  }
+  int64_t Seek(int64_t, TSeekOrigin) override { return FPos; }
+  int64_t Position() const override { return FPos; }
+  int64_t Size() const override {
+    struct stat st {};
+    return ::fstat(FFd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  }
+
+ private:
+  int FFd;
+  int64_t FPos = 0;
+};
+
+// A pipe that a thread of its own fills with the bytes and then closes. The reader's
+// end is drained and closed when the feed goes.
+class TPipeFeed {
+ public:
+  explicit TPipeFeed(std::string bytes) : FBytes(std::move(bytes)) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    FRead = fds[0];
+    const int w = fds[1];
+    FWriter = std::thread([this, w] {
+      for (size_t done = 0; done < FBytes.size();) {
+        const ssize_t n = ::write(w, FBytes.data() + done, FBytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      ::close(w);
+    });
+  }
+  ~TPipeFeed() {
+    char sink[4096];
+    while (::read(FRead, sink, sizeof(sink)) > 0) {
+    }
+    FWriter.join();
+    ::close(FRead);
+  }
+  int Fd() const { return FRead; }
+
+ private:
+  std::string FBytes;
+  int FRead = -1;
+  std::thread FWriter;
+};
+
+// A known length of a stream that reports the size 0 and still has bytes (a pipe,
+// /dev/zero, a file of the proc file system) is read until it is all there: the
+// digests are sha256sum's and rhash's of the same bytes. A stream that ends before
+// the length raises an error, not the digest of fewer bytes.
+TEST(HashStream, KnownLengthsOfStreamsThatReportNoSize) {
+  REQUIRE_JUDGE("sha256sum");
+  REQUIRE_JUDGE("rhash");
+  std::mt19937 rng(89);
+  const TBytes random = RandomBytes(rng, 300000);
+  const std::string piped(random.begin(), random.end());
+  const std::string pipedFile = ::testing::TempDir() + "hash_piped_" + std::to_string(::getpid()) + ".bin";
+  std::ofstream(pipedFile, std::ios::binary) << piped;
+  struct TSource {
+    const char* Name;
+    std::string Judged;  // what the judges read the first bytes of
+    int64_t Length;
+    std::function<std::string(THashBase&, int64_t)> Ours;
+  };
+  auto overDescriptor = [](const char* path) {
+    return [path](THashBase& h, int64_t length) {
+      const int fd = ::open(path, O_RDONLY);
+      if (fd < 0) return std::string("cannot open ") + path;
+      TDescriptorStream s(fd);
+      std::string r = h.ComputeStream(s, length)->ToHexString();
+      ::close(fd);
+      return r;
+    };
+  };
+  const TSource sources[] = {
+      {"a pipe", pipedFile, 200000,
+       [&](THashBase& h, int64_t length) {
+         TPipeFeed feed(piped);
+         TDescriptorStream s(feed.Fd());
+         return h.ComputeStream(s, length)->ToHexString();
+       }},
+      {"/dev/zero", "/dev/zero", 1000000, overDescriptor("/dev/zero")},
+      {"/proc/version through a descriptor", "/proc/version", 20, overDescriptor("/proc/version")},
+      {"/proc/version as a file", "/proc/version", 20,
+       [](THashBase& h, int64_t length) {
+         TFileReadStream s("/proc/version");
+         return h.ComputeStream(s, length)->ToHexString();
+       }},
+  };
+  for (const TSource& src : sources) {
+    SCOPED_TRACE(src.Name);
+    const std::string head = "head -c " + std::to_string(src.Length) + " '" + src.Judged + "' | ";
+    const std::string sha = CommandOutput(head + "sha256sum");
+    ASSERT_GE(sha.size(), 64u) << "sha256sum gave " << sha;
+    const std::string r = CommandOutput(head + "rhash --crc32 --md5 -p '%C %M' -");
+    THashSHA2_256 sha256;
+    THashCRC32_PKZIP crc32;
+    THashMD5 md5;
+    EXPECT_EQ(src.Ours(sha256, src.Length), Upper(sha.substr(0, 64)));
+    EXPECT_EQ(src.Ours(crc32, src.Length) + " " + src.Ours(md5, src.Length), Upper(r));
+  }
+  std::remove(pipedFile.c_str());
+
+  // Fewer bytes than the length: an error that says so, and the hasher is clean.
+  THashSHA2_256 h;
+  const std::string abc = h.ComputeString("abc", THashEncoding::UTF8())->ToHexString();
+  {
+    TPipeFeed feed(piped.substr(0, 1000));
+    TDescriptorStream s(feed.Fd());
+    try {
+      const std::string digest = h.ComputeStream(s, 5000)->ToHexString();
+      ADD_FAILURE() << "a digest of fewer bytes than asked for: " << digest;
+    } catch (const EHashShortStream& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("1000"), std::string::npos) << what;
+      EXPECT_NE(what.find("5000"), std::string::npos) << what;
+    }
+  }
+  EXPECT_EQ(h.ComputeString("abc", THashEncoding::UTF8())->ToHexString(), abc);
 }
 
 // A chunk size below one byte is refused before anything is read: a size of 0
@@ -833,7 +989,7 @@ class HashDifferential : public ::testing::Test {
     delete Messages;
   }
   static std::string File(size_t i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "m%04zu", i);
     return (*Dir / name).string();
   }
@@ -1390,6 +1546,74 @@ class HashChangingFiles : public HashByIdFiles {
   }
 };
 
+// A regular file on the file system of /dev. In Docker and Podman that is a tmpfs
+// and holds real files (/dev/termination-log), which may be rewritten while they are
+// hashed; only devtmpfs is the kernel's. Both report the type number of tmpfs: the
+// mount table's type decides, here a table of the test's own that lists /dev's
+// device under the one type or the other.
+TEST_F(HashChangingFiles, AFileOnATmpfsMountedOnDevKeepsTheChangeCheck) {
+  struct stat dev {};
+  ASSERT_EQ(::stat("/dev", &dev), 0);
+  const std::string path = "/dev/lexavo_hash_" + std::to_string(::getpid());
+  {
+    std::ofstream probe(path, std::ios::binary);
+    if (!probe) GTEST_SKIP() << "this test writes a file in /dev, which needs root";
+  }
+  struct TRemove {
+    std::string Path;
+    ~TRemove() { std::remove(Path.c_str()); }
+  } remove{path};
+  const std::string content = Content(300000, 8), other = Content(300000, 9);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  const std::string table = (Dir / "mountinfo").string();
+  auto mountDevAs = [&](const std::string& type) {
+    std::ofstream(table) << "1 0 " << major(dev.st_dev) << ":" << minor(dev.st_dev) << " / /dev rw,nosuid - " << type
+                         << " " << type << " rw,mode=755\n";
+    SetMountTableRoots(table, "");
+  };
+  struct TRestore {
+    ~TRestore() { SetMountTableRoots("", ""); }
+  } restore;
+  auto rewrite = [&] {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+    ::close(fd);
+  };
+
+  // A tmpfs: rewritten between the second and the third read, no digest. (Written
+  // long ago, so that the rewrite gets another time even with a coarse clock.)
+  mountDevAs("tmpfs");
+  EXPECT_FALSE(IsOnPseudoFileSystem(path));
+  MakeOld(path);
+  gReadShim.Arm(path, 2, rewrite);
+  try {
+    const std::string digest = HashFileById(path, 7003, 16);
+    ADD_FAILURE() << "a digest of bytes that never stood in the file together: " << digest;
+  } catch (const EHashFileChanged& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+  gReadShim.Disarm();
+  EXPECT_EQ(HashFileById(path, 7003, 16), HashStringById(other, 7003, 16)) << "left alone, its digest";
+
+  // devtmpfs: the kernel's file system, whose files' digests are of what was read.
+  mountDevAs("devtmpfs");
+  EXPECT_TRUE(IsOnPseudoFileSystem(path));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  gReadShim.Arm(path, 2, rewrite);
+  EXPECT_EQ(HashFileById(path, 7003, 16),
+            HashStringById(content.substr(0, 2 * 65536) + other.substr(2 * 65536), 7003, 16));
+  gReadShim.Disarm();
+
+  // This machine's own table: what findmnt says /dev is.
+  SetMountTableRoots("", "");
+  REQUIRE_JUDGE("findmnt");
+  std::istringstream types(CommandOutput("findmnt -n -o FSTYPE --target /dev"));
+  std::string type;
+  for (std::string t; std::getline(types, t);) type = t;
+  EXPECT_EQ(IsOnPseudoFileSystem(path), type == "devtmpfs") << "/dev is " << type;
+}
+
 TEST_F(HashChangingFiles, AFileCutBetweenTwoReadsGivesAnErrorNotADigest) {
   // 1,000,000 bytes cut to 100,000 after three reads of 65,536 bytes: what was
   // read (196,608 bytes) is neither the old file nor the new one.
@@ -1451,11 +1675,6 @@ TEST_F(HashChangingFiles, RewrittenOrGrownWhileReadGivesAnErrorForEveryAlgorithm
 // bytes (0, a page, 80 for a message queue), and sha256sum and rhash give the
 // digest of what they read.
 // ---------------------------------------------------------------------------
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A POSIX message queue of the test's own, removed at the end. Its file is
 // reached through the descriptor's link in /proc (no mount needed) and, where
 // the mqueue file system is mounted, under /dev/mqueue.
