@@ -16,6 +16,7 @@
 #include "CpuTime.h"
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
+#include "PDFBuilder.h"
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
 
@@ -24,60 +25,9 @@ namespace {
 using fitest::TTempDir;
 using namespace std::string_literals;
 
-// Builds a PDF: objects are appended with their offsets remembered, then a
-// classic table or a cross-reference stream and the "startxref" tail.
-class TPDFBuilder {
- public:
-  explicit TPDFBuilder(std::string header = "%PDF-1.4\n") : FData(std::move(header)) {}
-  int64_t Obj(int number, const std::string& body) {
-    const int64_t off = static_cast<int64_t>(FData.size());
-    FOffsets[number] = off;
-    FData += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
-    return off;
-  }
-  void Raw(const std::string& s) { FData += s; }
-  int64_t Size() const { return static_cast<int64_t>(FData.size()); }
-  int64_t OffsetOf(int n) const { return FOffsets.at(n); }
-  static std::string Off10(int64_t v) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%010lld", static_cast<long long>(v));
-    return b;
-  }
-  // One subsection per run: {first, {numbers...}} with offsets of those objects.
-  int64_t Table(const std::vector<std::pair<int, std::vector<int>>>& subsections, const std::string& trailer) {
-    const int64_t at = Size();
-    FData += "xref\n";
-    for (const auto& [first, nums] : subsections) {
-      FData += std::to_string(first) + " " + std::to_string(nums.size()) + "\n";
-      for (int n : nums) {
-        if (n < 0) FData += "0000000000 65535 f \n";
-        else FData += Off10(FOffsets.at(n)) + " 00000 n \n";
-      }
-    }
-    FData += "trailer\n" + trailer + "\n";
-    return at;
-  }
-  void Tail(int64_t xrefAt) { FData += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n"; }
-  const std::string& Data() const { return FData; }
-
- private:
-  std::string FData;
-  std::map<int, int64_t> FOffsets;
-};
-
-std::string Deflate(const std::string& in) {
-  uLongf n = compressBound(in.size());
-  std::string out(n, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
-  out.resize(n);
-  return out;
-}
-
-std::string BE(uint32_t v, int width) {
-  std::string r;
-  for (int i = width - 1; i >= 0; --i) r += char((v >> (8 * i)) & 0xFF);
-  return r;
-}
+using pdfbuild::BE;
+using pdfbuild::Deflate;
+using pdfbuild::TPDFBuilder;
 
 std::string Read(TTempDir& dir, const std::string& bytes, TDocumentInfoPDF& pdf) {
   const std::string p = dir.Write("t.pdf", bytes);
