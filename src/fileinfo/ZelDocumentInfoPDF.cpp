@@ -61,6 +61,18 @@ struct TTrailerWalk {
   }
 };
 
+// A field of a cross-reference stream row: the big-endian value of its Width
+// bytes. Leading zero bytes may make it as wide as it likes; a value beyond 63
+// bits is no offset or number of any file and saturates.
+int64_t XRefFieldValue(const uint8_t* Bytes, int64_t Width) {
+  uint64_t v = 0;
+  for (int64_t k = 0; k < Width; ++k) {
+    if (v >> 55) return INT64_MAX;
+    v = (v << 8) | Bytes[k];
+  }
+  return static_cast<int64_t>(v);
+}
+
 }  // namespace
 
 size_t ReadChunksUntil(TReadStream& Stream, std::string_view Keyword, std::string& Text) {
@@ -709,15 +721,12 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
     size_t pos = size_t(skip);
     for (int f = 0; f < 3; ++f) {
       const int32_t w = trailer.W[f];
-      if (w >= 1 && w <= 4) {
-        uint32_t v = 0;
-        for (int32_t k = 0; k < w; ++k) v = (v << 8) | row[pos + k];
-        fields[f] = static_cast<int32_t>(v);
-      }
+      if (w > 0) fields[f] = XRefFieldValue(row + pos, w);
       pos += size_t(w);
     }
     if (haveNumber && fields[0] == 1)
-      added = AddXRefEntry(number, static_cast<int32_t>(fields[2]), 'x', fields[1], fileSize) || added;
+      added = AddXRefEntry(number, static_cast<int32_t>(std::min<int64_t>(fields[2], INT32_MAX)), 'x', fields[1],
+                           fileSize) || added;
     // An object inside an object stream: the stream's number and the place in it.
     if (haveNumber && fields[0] == 2) added = AddCompressedEntry(number, fields[1], fields[2]) || added;
     if (!useList) ++counter;

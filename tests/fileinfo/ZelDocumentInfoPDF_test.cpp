@@ -551,6 +551,94 @@ TEST(DocumentInfoPDF, PageCountOfALargeFileReadsOnlyItsStructure) {
   EXPECT_EQ(std::to_string(full.PageCount()) + "\n", out);
 }
 
+namespace {
+
+using pdfbuild::kShapeAuthor;
+using pdfbuild::kShapeTitle;
+using pdfbuild::LayoutPDF;
+using pdfbuild::TLayout;
+using pdfbuild::UpdatedPDF;
+
+// The value of one of pdfinfo's lines for the file.
+std::string PdfinfoValue(const std::string& Path, const std::string& Key) {
+  std::string out;
+  RunCommand("pdfinfo '" + Path + "' 2>/dev/null | sed -n 's/^" + Key + ": *//p'", &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+struct TShapeCase {
+  std::string What;
+  TPDFBuilder (*Make)(int64_t Hole);
+};
+
+// Writes each case's file with each hole and reads it three ways: the page
+// count alone, with the information, and through the document facade. Each
+// read keeps to the file's structure (below 64 KiB, not the hole) and gives
+// the title, author and page count that pdfinfo gives. A hole of 0 writes the
+// file without one, which qpdf must find sound as it stands (no table
+// reconstructed), so that pdfinfo's agreement is not that of a repair.
+void ExpectShapesReadAsPdfinfoDoes(const std::vector<TShapeCase>& Cases, const std::vector<int64_t>& Holes) {
+  TTempDir dir;
+  ASSERT_GE(ProcessBytesRead(), 0) << "the kernel does not count the bytes read";
+  const auto bytesRead = [&](const auto& read) {
+    const int64_t before = ProcessBytesRead();
+    read();
+    return ProcessBytesRead() - before;
+  };
+  for (const TShapeCase& c : Cases)
+    for (const int64_t hole : Holes) {
+      const std::string what = c.What + ", hole of " + std::to_string(hole) + " bytes";
+      const std::string p = c.Make(hole).WriteSparse(dir.Path("shape.pdf"));
+      ASSERT_GT(int64_t(std::filesystem::file_size(p)), hole) << what;
+      TDocumentInfoPDF count(std::string(), false), full;
+      TDocumentInfo info;
+      const int64_t forCount = bytesRead([&] { count.ReadFromFile(p); });
+      const int64_t forAll = bytesRead([&] { full.ReadFromFile(p); });
+      const int64_t forInfo = bytesRead([&] { info.ReadFromFile(p); });
+      EXPECT_LT(forCount, 64 * 1024) << what;
+      EXPECT_LT(forAll, 64 * 1024) << what;
+      EXPECT_LT(forInfo, 64 * 1024) << what;
+      EXPECT_EQ(full.MetaTitle(), kShapeTitle) << what;
+      EXPECT_EQ(full.MetaAuthor(), kShapeAuthor) << what;
+      EXPECT_EQ(info.MetaTitle(), kShapeTitle) << what;
+      EXPECT_EQ(full.PageCount(), 2) << what;
+      EXPECT_EQ(count.PageCount(), 2) << what;
+      EXPECT_EQ(info.PageCount(), 2) << what;
+      EXPECT_EQ(PdfinfoValue(p, "Title"), kShapeTitle) << what;
+      EXPECT_EQ(PdfinfoValue(p, "Author"), kShapeAuthor) << what;
+      EXPECT_EQ(PdfinfoValue(p, "Pages"), "2") << what;
+      if (hole == 0) {
+        std::string out;
+        EXPECT_EQ(RunCommand("qpdf --check '" + p + "' 2>&1", &out), 0) << what << ": " << out;
+        EXPECT_NE(out.find("No syntax or stream encoding errors found"), std::string::npos) << what << ": " << out;
+      }
+    }
+}
+
+}  // namespace
+
+// Cross-reference streams whose fields are wider than four bytes, as PDF
+// allows up to eight: the offsets are read whole. A small file keeps its title
+// and author; a gigabyte of that shape is read for its structure alone.
+TEST(DocumentInfoPDF, WideCrossReferenceStreamFields) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"W [1 5 2]", [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 5, 2}, false, false}, h); }},
+          {"W [1 8 2] under the PNG Up predictor",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 8, 2}, true, false}, h); }},
+          {"W [0 5 2], every row of type 1",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {0, 5, 2}, false, false}, h); }},
+          {"W [2 6 3], objects in an object stream",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {2, 6, 3}, true, true}, h); }},
+          {"hybrid, W [1 5 2] beside the table",
+           [](int64_t h) { return LayoutPDF({TLayout::Hybrid, {1, 5, 2}, false, true}, h); }},
+      },
+      {0, 1000000000});
+}
+
 // The page tree's count against the byte search: an update that rewrites a
 // page leaves its old object in the file, which the search counted again;
 // pdfinfo reads the tree. A root without a usable count leaves the search.
