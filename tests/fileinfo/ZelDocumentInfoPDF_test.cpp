@@ -639,6 +639,31 @@ TEST(DocumentInfoPDF, WideCrossReferenceStreamFields) {
       {0, 1000000000});
 }
 
+// Files beyond 2 and 4 GiB: "startxref", the tables' offsets, four-byte
+// stream fields from 2^31 on, /XRefStm and /Prev chains that cross the line.
+TEST(DocumentInfoPDF, OffsetsBeyondTwoGiB) {
+  REQUIRE_JUDGE("pdfinfo");
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"classic table", [](int64_t h) { return LayoutPDF({TLayout::Table, {}, false, false}, h); }},
+          {"hybrid, W [1 5 2]", [](int64_t h) { return LayoutPDF({TLayout::Hybrid, {1, 5, 2}, true, true}, h); }},
+          {"W [1 5 2], objects in an object stream",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true}, h); }},
+          {"updates in classic tables", [](int64_t h) { return UpdatedPDF(h, false); }},
+          {"updates in streams, W [1 5 2]", [](int64_t h) { return UpdatedPDF(h, true); }},
+          {"a cross-reference stream whose /Length runs over the hole after its data",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 5, 2}, true, false, true}, h); }},
+      },
+      {3000000000, 5000000000});
+  // Four-byte fields hold offsets up to 4 GiB, the upper half of them too.
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"W [1 4 2]", [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 4, 2}, false, false}, h); }},
+          {"updates in streams, W [1 4 1]", [](int64_t h) { return UpdatedPDF(h, true, {1, 4, 1}); }},
+      },
+      {2200000000, 4000000000});
+}
+
 // The page tree's count against the byte search: an update that rewrites a
 // page leaves its old object in the file, which the search counted again;
 // pdfinfo reads the tree. A root without a usable count leaves the search.
