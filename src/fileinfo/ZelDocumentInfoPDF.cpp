@@ -179,9 +179,10 @@ bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   FTableNumbers = TableNumbersBase + size / FileBytesPerTableNumber;
   FCompressedLeft = CompressedBase + size / FileBytesPerCompressed;
   if (ReadOutMetaInfo) ReadVersion(stream);
-  stream.SetPosition(size - 34);
+  const int64_t tailSize = std::min(size, StartXRefSearchBytes);
+  stream.SetPosition(size - tailSize);
   int64_t offset;
-  if (!StartXRefOffset(ReadBytesBounded(stream, 34), offset)) return false;
+  if (!StartXRefOffset(ReadBytesBounded(stream, tailSize), offset)) return false;
   ReadXRef(stream, offset);
   ReadEncryption(stream);
   if (ReadOutMetaInfo && FInfoObjectNumber > 0) ReadInfo(stream, FInfoObjectNumber);

@@ -66,6 +66,9 @@ class TDocumentInfoPDF {
  public:
   // Highest object number the table accepts (also never above the file size).
   static constexpr int64_t MaxObjectNumber = 8388607;
+  // The bytes at the end of the file in which "startxref" is looked for: what
+  // follows "%%EOF" (line ends, NULs, the tail of a signature) may fill them.
+  static constexpr int64_t StartXRefSearchBytes = 1024;
   // Largest inflated stream; a larger one is read as far as this.
   static constexpr int64_t MaxInflatedXRefSize = 64ll * 1024 * 1024;
   // The work of the cross-reference walk and of the object streams, whatever

@@ -212,7 +212,7 @@ TEST(DocumentInfoPDF, HostileXRefStreams) {
   EXPECT_LE(pdf.XRefTable().size(), 2u);
 }
 
-TEST(DocumentInfoPDF, ObjectWithoutEndobjAndTail34) {
+TEST(DocumentInfoPDF, ObjectWithoutEndobjAndStartxrefInTheLastKilobyte) {
   TTempDir dir;
   TPDFBuilder b;
   b.Obj(1, "<< /Type /Catalog >>");
@@ -232,12 +232,16 @@ TEST(DocumentInfoPDF, ObjectWithoutEndobjAndTail34) {
   EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\n");
   EXPECT_EQ(pdf.ObjectText(s, 1), "<< /Type /Catalog >>");
   EXPECT_EQ(pdf.MetaTitle(), "");
-  // Garbage after "%%EOF" pushes "startxref" out of the last 34 bytes.
-  TDocumentInfoPDF pdf2;
-  Read(dir, b.Data() + std::string(30, ' '), pdf2);
-  EXPECT_EQ(pdf2.MetaTitle(), "");
-  EXPECT_EQ(pdf2.PDFVersion(), "1.4");
-  EXPECT_TRUE(pdf2.XRefTable().empty());
+  // Garbage after "%%EOF" that puts "startxref" 1,025 bytes from the end
+  // pushes it out of the last kilobyte; 1,024 bytes leave it found.
+  const size_t fromEnd = b.Data().size() - b.Data().rfind("startxref");
+  for (const size_t distance : {size_t(1025), size_t(1024)}) {
+    TDocumentInfoPDF pdf2;
+    Read(dir, b.Data() + std::string(distance - fromEnd, ' '), pdf2);
+    EXPECT_EQ(pdf2.PDFVersion(), "1.4");
+    EXPECT_EQ(pdf2.XRefTable().empty(), distance > 1024) << distance;
+    EXPECT_EQ(pdf2.RootObjectNumber(), distance > 1024 ? 0 : 1) << distance;
+  }
 }
 
 TEST(DocumentInfoPDF, ShortFileAndPageCount) {
@@ -662,6 +666,25 @@ TEST(DocumentInfoPDF, OffsetsBeyondTwoGiB) {
           {"updates in streams, W [1 4 1]", [](int64_t h) { return UpdatedPDF(h, true, {1, 4, 1}); }},
       },
       {2200000000, 4000000000});
+}
+
+// "startxref" is looked for in the last kilobyte: padding after "%%EOF" (line
+// ends, NULs, the tail of a signature) up to the keyword 1,024 bytes from the
+// end leaves the file's structure found.
+TEST(DocumentInfoPDF, StartxrefInTheLastKilobyte) {
+  REQUIRE_JUDGE("pdfinfo");
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"40 bytes of line ends and NULs after a table",
+           [](int64_t h) { return LayoutPDF({TLayout::Table, {}, false, false}, h, "\r\n\r\n" + std::string(36, '\0')); }},
+          {"a signature's tail after a stream, startxref 1,024 bytes from the end",
+           [](int64_t h) {
+             return LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true}, h, "\x30\x82\x05\xa1\x06\x09\x2a\x86\x48\x86\xf7\x0d\x01\x07\x02\xa0\x00\r\n"s, 1024);
+           }},
+          {"blanks after a hybrid file, startxref 1,024 bytes from the end",
+           [](int64_t h) { return LayoutPDF({TLayout::Hybrid, {1, 4, 2}, false, true}, h, " \n", 1024); }},
+      },
+      {0, 1000000000, 3000000000});
 }
 
 // The page tree's count against the byte search: an update that rewrites a
