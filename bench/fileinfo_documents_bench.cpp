@@ -14,14 +14,20 @@
 // exiftool's Perl modules for one), "file_bytes_read" what a peer read from the
 // PDF itself (the read calls on that file counted by strace -P, where strace is
 // installed). The time of a peer is a run without strace.
+//
+// Last, files of 1, 3 and 5 GB of the shapes that used to be read whole (wide
+// cross-reference stream fields, offsets beyond 2 GiB, padding after "%%EOF"),
+// ours beside pdfinfo with the bytes read, the CPU time and the peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -29,6 +35,7 @@
 
 #include "BenchPeerRun.h"
 #include "CpuTime.h"
+#include "PDFBuilder.h"
 #include "ZelDocumentInfo.h"
 #include "ZelDocumentInfoPDF.h"
 
@@ -176,7 +183,7 @@ BENCHMARK(BM_Ours_DocumentInfo_1GB)->Unit(benchmark::kMillisecond);
 
 // Runs the program with its output thrown away; its exit status, -1 when it
 // could not be run.
-int RunQuiet(const std::vector<std::string>& argv) {
+int RunQuiet(const std::vector<std::string>& argv, rusage* usage = nullptr) {
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -190,8 +197,29 @@ int RunQuiet(const std::vector<std::string>& argv) {
     ::_exit(127);
   }
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
+  rusage own{};
+  if (::wait4(pid, &status, 0, usage ? usage : &own) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the program read from the file itself: the read calls on that file,
+// counted by strace -P; -1 where strace is not installed or the run failed.
+int64_t FileBytesReadBy(const std::vector<std::string>& argv, const std::string& file) {
+  if (!CommandOnPath("strace")) return -1;
+  const std::string log = (std::filesystem::temp_directory_path() / "lexavo_pdf_bench_strace.log").string();
+  std::vector<std::string> traced = {"strace", "-f", "-qq", "-P", file, "-e",
+                                     "trace=read,pread64,readv,preadv,preadv2", "-o", log};
+  traced.insert(traced.end(), argv.begin(), argv.end());
+  if (RunQuiet(traced) != 0) return -1;
+  std::ifstream in(log);
+  std::string line;
+  int64_t fileBytes = 0;
+  while (std::getline(in, line)) {
+    const size_t eq = line.rfind("= ");
+    if (eq != std::string::npos) fileBytes += std::max<int64_t>(0, std::atoll(line.c_str() + eq + 2));
+  }
+  std::remove(log.c_str());
+  return fileBytes;
 }
 
 void Peer1GB(benchmark::State& state, const std::vector<std::string>& command) {
@@ -213,22 +241,9 @@ void Peer1GB(benchmark::State& state, const std::vector<std::string>& command) {
     bytes = ProcessBytesRead() - before;
   }
   state.counters["bytes_read"] = double(bytes);
-  if (!CommandOnPath("strace")) return;
   // The reads of the PDF itself, once more under strace.
-  const std::string log = (std::filesystem::temp_directory_path() / "lexavo_pdf_bench_strace.log").string();
-  std::vector<std::string> traced = {"strace", "-f", "-qq", "-P", Sparse().path.string(), "-e",
-                                     "trace=read,pread64,readv,preadv,preadv2", "-o", log};
-  traced.insert(traced.end(), argv.begin(), argv.end());
-  if (RunQuiet(traced) != 0) return;
-  std::ifstream in(log);
-  std::string line;
-  int64_t fileBytes = 0;
-  while (std::getline(in, line)) {
-    const size_t eq = line.rfind("= ");
-    if (eq != std::string::npos) fileBytes += std::max<int64_t>(0, std::atoll(line.c_str() + eq + 2));
-  }
-  std::remove(log.c_str());
-  state.counters["file_bytes_read"] = double(fileBytes);
+  const int64_t fileBytes = FileBytesReadBy(argv, Sparse().path.string());
+  if (fileBytes >= 0) state.counters["file_bytes_read"] = double(fileBytes);
 }
 void BM_Peer_Mediainfo_1GB(benchmark::State& state) { Peer1GB(state, {"mediainfo"}); }
 void BM_Peer_Exiftool_1GB(benchmark::State& state) { Peer1GB(state, {"exiftool", "-PageCount"}); }
@@ -236,6 +251,121 @@ void BM_Peer_Pdfinfo_1GB(benchmark::State& state) { Peer1GB(state, {"pdfinfo"});
 BENCHMARK(BM_Peer_Mediainfo_1GB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer_Exiftool_1GB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer_Pdfinfo_1GB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// --- large files of the other shapes ----------------------------------------
+//
+// Files of 1, 3 and 5 GB (the argument), their objects after the hole: a
+// cross-reference stream of five-byte offsets (W [1 5 2]), a classic table
+// (offsets and "startxref" beyond 2 GiB from 3 GB on), and a classic table
+// with 40 bytes of line ends and NULs after "%%EOF". Ours: "cpu_s" the CPU
+// seconds of the last read, "bytes_read" what it read through system calls,
+// "peak_growth" how far the peak resident size of a forked child grew over
+// its size before one more read. A peer's "cpu_s" is that of its process and
+// its children, "peak_rss" its own peak resident size.
+
+enum TShape { shWideFields, shClassicTable, shPaddedTail };
+
+// The files made so far, removed at the end of the run.
+struct TShapeFiles {
+  std::map<std::pair<int, int64_t>, std::string> paths;
+  ~TShapeFiles() {
+    std::error_code ec;
+    for (const auto& [key, path] : paths) std::filesystem::remove(path, ec);
+  }
+};
+
+std::string ShapeFile(TShape shape, int64_t gigabytes) {
+  static TShapeFiles made;
+  std::string& path = made.paths[{int(shape), gigabytes}];
+  if (!path.empty()) return path;
+  static const char* const names[] = {"wide", "classic", "padded"};
+  path = (std::filesystem::temp_directory_path() /
+          ("lexavo_pdf_bench_" + std::string(names[shape]) + "_" + std::to_string(gigabytes) + "gb.pdf"))
+             .string();
+  using pdfbuild::TLayout;
+  const TLayout layout = shape == shWideFields ? TLayout{TLayout::Stream, {1, 5, 2}, false, false}
+                                               : TLayout{TLayout::Table, {}, false, false};
+  const std::string after = shape == shPaddedTail ? "\r\n\r\n" + std::string(36, '\0') : "";
+  pdfbuild::LayoutPDF(layout, gigabytes * 1000000000, after).WriteSparse(path);
+  return path;
+}
+
+void OursShape(benchmark::State& state, TShape shape, bool info) {
+  const std::string file = ShapeFile(shape, state.range(0));
+  const auto read = [&] {
+    TDocumentInfoPDF pdf(std::string(), info);
+    pdf.ReadFromFile(file);
+    return pdf.PageCount() == 2 && (!info || pdf.MetaTitle() == pdfbuild::kShapeTitle);
+  };
+  int64_t bytes = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const int64_t before = ProcessBytesRead();
+    const double t0 = CpuSeconds(TCpuClock::Process);
+    if (!read()) {
+      state.SkipWithError("the read gave other values");
+      return;
+    }
+    cpu = CpuSeconds(TCpuClock::Process) - t0;
+    bytes = ProcessBytesRead() - before;
+  }
+  // The peak memory of one more read, in a child of its own.
+  const TChildCost cost = ChildCost([&] { read(); }, 600);
+  state.counters["bytes_read"] = double(bytes);
+  state.counters["cpu_s"] = cpu;
+  state.counters["peak_growth"] = cost.GrewBytes;
+}
+
+void PdfinfoShape(benchmark::State& state, TShape shape) {
+  if (!CommandOnPath("pdfinfo")) {
+    state.SkipWithError("pdfinfo is not installed");
+    return;
+  }
+  const std::string file = ShapeFile(shape, state.range(0));
+  int64_t bytes = 0;
+  rusage usage{};
+  for (auto _ : state) {
+    const int64_t before = ProcessBytesRead();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (RunQuiet({"pdfinfo", file}, &usage) != 0) {
+      state.SkipWithError("pdfinfo failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    bytes = ProcessBytesRead() - before;
+  }
+  state.counters["bytes_read"] = double(bytes);
+  state.counters["cpu_s"] = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  state.counters["peak_rss"] = double(usage.ru_maxrss) * 1024;
+  const int64_t fileBytes = FileBytesReadBy({"pdfinfo", file}, file);
+  if (fileBytes >= 0) state.counters["file_bytes_read"] = double(fileBytes);
+}
+
+void BM_Ours_PageCount_WideFields(benchmark::State& state) { OursShape(state, shWideFields, false); }
+void BM_Ours_PageCountAndInfo_WideFields(benchmark::State& state) { OursShape(state, shWideFields, true); }
+void BM_Peer_Pdfinfo_WideFields(benchmark::State& state) { PdfinfoShape(state, shWideFields); }
+void BM_Ours_PageCount_ClassicTable(benchmark::State& state) { OursShape(state, shClassicTable, false); }
+void BM_Ours_PageCountAndInfo_ClassicTable(benchmark::State& state) { OursShape(state, shClassicTable, true); }
+void BM_Peer_Pdfinfo_ClassicTable(benchmark::State& state) { PdfinfoShape(state, shClassicTable); }
+void BM_Ours_PageCount_PaddedTail(benchmark::State& state) { OursShape(state, shPaddedTail, false); }
+void BM_Ours_PageCountAndInfo_PaddedTail(benchmark::State& state) { OursShape(state, shPaddedTail, true); }
+void BM_Peer_Pdfinfo_PaddedTail(benchmark::State& state) { PdfinfoShape(state, shPaddedTail); }
+#define LEXAVO_SHAPE_BENCH(name) BENCHMARK(name)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)
+#define LEXAVO_SHAPE_PEER(name) \
+  BENCHMARK(name)->Arg(1)->Arg(3)->Arg(5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)
+LEXAVO_SHAPE_BENCH(BM_Ours_PageCount_WideFields);
+LEXAVO_SHAPE_BENCH(BM_Ours_PageCountAndInfo_WideFields);
+LEXAVO_SHAPE_PEER(BM_Peer_Pdfinfo_WideFields);
+LEXAVO_SHAPE_BENCH(BM_Ours_PageCount_ClassicTable);
+LEXAVO_SHAPE_BENCH(BM_Ours_PageCountAndInfo_ClassicTable);
+LEXAVO_SHAPE_PEER(BM_Peer_Pdfinfo_ClassicTable);
+LEXAVO_SHAPE_BENCH(BM_Ours_PageCount_PaddedTail);
+LEXAVO_SHAPE_BENCH(BM_Ours_PageCountAndInfo_PaddedTail);
+LEXAVO_SHAPE_PEER(BM_Peer_Pdfinfo_PaddedTail);
+#undef LEXAVO_SHAPE_BENCH
+#undef LEXAVO_SHAPE_PEER
+
 
 }  // namespace
 

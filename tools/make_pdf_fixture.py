@@ -6,6 +6,10 @@ make_pdf_fixture.py KIND OUT
               author, creator, producer and dates
   xrefstream  the same objects, located by a Flate cross-reference stream
               (W 1 2 1, PNG Up predictor), no object streams
+  xrefstream_wide
+              the same with eight-byte offsets (W 1 8 2), and 1,000 bytes of a
+              signature's tail after "%%EOF", so that "startxref" stands 1,024
+              bytes from the end (a seed of the PDF fuzz target)
   update      classic with an appended incremental update that gives /Info a
               new title (a new object 7) and redefines the page tree's count
   xmp         two pages; /Info holds only the producer, the rest is in an
@@ -55,31 +59,35 @@ def build(kind):
         objs[6] = (b"<< /Title (Fixture Title) /Author (Ann Author) /Subject (Tests) "
                    b"/Keywords (pdf fixture) /Creator (Fixture Creator) /Producer (Fixture Producer 1.0) "
                    b"/CreationDate (D:20240102030405+01'00') /ModDate (D:20240203040506Z) >>")
-    version = b"1.5" if kind == "xrefstream" else b"1.4"
+    streamed = kind in ("xrefstream", "xrefstream_wide")
+    widths = (1, 8, 2) if kind == "xrefstream_wide" else (1, 2, 1)
+    version = b"1.5" if streamed else b"1.4"
     out = bytearray(b"%PDF-" + version + b"\n%\xe2\xe3\xcf\xd3\n")
     offsets = {}
     for n in sorted(objs):
         offsets[n] = len(out)
         out += b"%d 0 obj\n" % n + objs[n] + b"\nendobj\n"
     size = max(objs) + 1
-    if kind == "xrefstream":
+    if streamed:
         xref_num = size
         size += 1
         offsets[xref_num] = len(out)
+        columns = sum(widths)
         rows = []
         for n in range(size):
             if n in offsets:
-                rows.append(bytes([1]) + offsets[n].to_bytes(2, "big") + b"\x00")
+                fields = (1, offsets[n], 0)
             else:
-                rows.append(b"\x00\x00\x00\xff" if n == 0 else b"\x00\x00\x00\x00")
-        raw, prev = bytearray(), bytes(4)
+                fields = (0, 0, 0xFF if n == 0 else 0)
+            rows.append(b"".join(v.to_bytes(w, "big") for v, w in zip(fields, widths)))
+        raw, prev = bytearray(), bytes(columns)
         for r in rows:
-            raw += b"\x02" + bytes((r[i] - prev[i]) & 0xFF for i in range(4))
+            raw += b"\x02" + bytes((r[i] - prev[i]) & 0xFF for i in range(columns))
             prev = r
         data = zlib.compress(bytes(raw))
-        out += (b"%d 0 obj\n<< /Type /XRef /Size %d /W [1 2 1] /Root 1 0 R /Info 6 0 R "
-                b"/Filter /FlateDecode /DecodeParms << /Columns 4 /Predictor 12 >> /Length %d >>\nstream\n"
-                % (xref_num, size, len(data)) + data + b"\nendstream\nendobj\n")
+        out += (b"%d 0 obj\n<< /Type /XRef /Size %d /W [%d %d %d] /Root 1 0 R /Info 6 0 R "
+                b"/Filter /FlateDecode /DecodeParms << /Columns %d /Predictor 12 >> /Length %d >>\nstream\n"
+                % ((xref_num, size) + widths + (columns, len(data))) + data + b"\nendstream\nendobj\n")
         start = offsets[xref_num]
     else:
         start = len(out)
@@ -87,7 +95,12 @@ def build(kind):
         for n in range(size):
             out += (b"%010d 00000 n \n" % offsets[n]) if n in offsets else b"0000000000 65535 f \n"
         out += b"trailer\n<< /Size %d /Root 1 0 R /Info 6 0 R >>\n" % size
-    out += b"startxref\n%d\n%%%%EOF\n" % start
+    tail = b"startxref\n%d\n%%%%EOF\n" % start
+    out += tail
+    if kind == "xrefstream_wide":
+        signature = b"\x30\x82\x05\xa1\x06\x09\x2a\x86\x48\x86\xf7\x0d\x01\x07\x02\xa0\x00\r\n"
+        pad = 1024 - len(tail)
+        out += (signature * (pad // len(signature) + 1))[:pad]
     return bytes(out)
 
 

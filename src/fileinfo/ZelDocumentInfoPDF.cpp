@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "ZelByteArrays.h"
@@ -60,6 +61,28 @@ struct TTrailerWalk {
     return std::string::npos;
   }
 };
+
+// The offset that the newest "startxref" in the file's last bytes names: the
+// number between the last keyword and the "%%EOF" after it, 64 bits wide.
+bool StartXRefOffset(std::string_view Tail, int64_t& Offset) {
+  const size_t s = Tail.rfind("startxref");
+  if (s == std::string_view::npos) return false;
+  const std::string_view rest = Tail.substr(s + 9);
+  const size_t e = rest.find("%%EOF");
+  return e != std::string_view::npos && TryStrToInt64(Trim(rest.substr(0, e)), Offset) && Offset >= 0;
+}
+
+// A field of a cross-reference stream row: the big-endian value of its Width
+// bytes. Leading zero bytes may make it as wide as it likes; a value beyond 63
+// bits is no offset or number of any file and saturates.
+int64_t XRefFieldValue(const uint8_t* Bytes, int64_t Width) {
+  uint64_t v = 0;
+  for (int64_t k = 0; k < Width; ++k) {
+    if (v >> 55) return INT64_MAX;
+    v = (v << 8) | Bytes[k];
+  }
+  return static_cast<int64_t>(v);
+}
 
 }  // namespace
 
@@ -156,15 +179,10 @@ bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   FTableNumbers = TableNumbersBase + size / FileBytesPerTableNumber;
   FCompressedLeft = CompressedBase + size / FileBytesPerCompressed;
   if (ReadOutMetaInfo) ReadVersion(stream);
-  stream.SetPosition(size - 34);
-  const std::string tail = ReadBytesBounded(stream, 34);
-  const size_t s = tail.find("startxref");
-  if (s == std::string::npos) return false;
-  const std::string rest = tail.substr(s + 9);
-  const size_t e = rest.find("%%EOF");
-  if (e == std::string::npos) return false;
-  int32_t offset;
-  if (!TryStrToInt(Trim(rest.substr(0, e)), offset)) return false;
+  const int64_t tailSize = std::min(size, StartXRefSearchBytes);
+  stream.SetPosition(size - tailSize);
+  int64_t offset;
+  if (!StartXRefOffset(ReadBytesBounded(stream, tailSize), offset)) return false;
   ReadXRef(stream, offset);
   ReadEncryption(stream);
   if (ReadOutMetaInfo && FInfoObjectNumber > 0) ReadInfo(stream, FInfoObjectNumber);
@@ -553,8 +571,9 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
     if (b1 == std::string::npos) continue;
     const size_t b2 = line.find(' ', b1 + 1);
     if (b2 == std::string::npos) continue;
-    int32_t offset, generation;
-    if (!TryStrToInt(Trim(std::string_view(line).substr(0, b1)), offset) ||
+    int64_t offset;
+    int32_t generation;
+    if (!TryStrToInt64(Trim(std::string_view(line).substr(0, b1)), offset) ||
         !TryStrToInt(Trim(std::string_view(line).substr(b1 + 1, b2 - b1 - 1)), generation))
       continue;
     const std::string type = Trim(std::string_view(line).substr(b2 + 1));
@@ -588,7 +607,7 @@ void TDocumentInfoPDF::ParseTrailerDictionary(std::string_view Text, TXRefTraile
     if (StartsWith(v, "Info ")) Trailer.Info = num32(5);
     else if (StartsWith(v, "Prev ")) Trailer.Prev = DigitRunValue(v.substr(5));
     else if (StartsWith(v, "Size ")) Trailer.Size = num32(5);
-    else if (StartsWith(v, "Length ")) Trailer.Length = num32(7);
+    else if (StartsWith(v, "Length ")) Trailer.Length = DigitRunValue(v.substr(7));
     else if (StartsWith(v, "Root ")) Trailer.Root = num32(5);
     else if (StartsWith(v, "Columns ")) Trailer.Columns = num32(8);
     else if (StartsWith(v, "Predictor ")) Trailer.Predictor = num32(10);
@@ -709,15 +728,12 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
     size_t pos = size_t(skip);
     for (int f = 0; f < 3; ++f) {
       const int32_t w = trailer.W[f];
-      if (w >= 1 && w <= 4) {
-        uint32_t v = 0;
-        for (int32_t k = 0; k < w; ++k) v = (v << 8) | row[pos + k];
-        fields[f] = static_cast<int32_t>(v);
-      }
+      if (w > 0) fields[f] = XRefFieldValue(row + pos, w);
       pos += size_t(w);
     }
     if (haveNumber && fields[0] == 1)
-      added = AddXRefEntry(number, static_cast<int32_t>(fields[2]), 'x', fields[1], fileSize) || added;
+      added = AddXRefEntry(number, static_cast<int32_t>(std::min<int64_t>(fields[2], INT32_MAX)), 'x', fields[1],
+                           fileSize) || added;
     // An object inside an object stream: the stream's number and the place in it.
     if (haveNumber && fields[0] == 2) added = AddCompressedEntry(number, fields[1], fields[2]) || added;
     if (!useList) ++counter;
@@ -725,7 +741,7 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
   return added;
 }
 
-bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int32_t Length, std::string& Data, bool& Truncated,
+bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int64_t Length, std::string& Data, bool& Truncated,
                                      int64_t StreamPos, int64_t ObjOffset) {
   Data.clear();
   Truncated = false;
@@ -735,13 +751,23 @@ bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int32_t Length, std::s
   char two[2] = {0, 0};
   ReadZeroFilled(Stream, two, 2);
   start += (two[0] == '\r' && two[1] == '\n') ? 2 : 1;
-  // The length is checked against the file before anything is allocated.
+  // The length is checked against the file before anything is read. The data
+  // are read in pieces as they are inflated, and no further than the end of
+  // the stream or of the budget: a /Length that runs over more of the file is
+  // neither read nor held.
   if (start > Stream.Size() || Length > Stream.Size() - start)
     throw EReadError("Stream read error");
   Stream.SetPosition(start);
-  std::string packed(size_t(Length), '\0');
-  if (!ReadFull(Stream, packed.data(), Length)) throw EReadError("Stream read error");
-  return InflateBytes(packed, MaxInflatedXRefSize, Data, Truncated);
+  std::string piece(size_t(std::min<int64_t>(Length, 4096)), '\0');
+  int64_t left = Length;
+  return InflatePieces(
+      [&] {
+        const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(piece.size()));
+        if (n > 0 && !ReadFull(Stream, piece.data(), n)) throw EReadError("Stream read error");
+        left -= n;
+        return std::string_view(piece.data(), size_t(n));
+      },
+      MaxInflatedXRefSize, Data, Truncated);
 }
 
 bool TDocumentInfoPDF::AddXRefEntry(int64_t Number, int32_t Generation, char EntryType, int64_t Offset,
@@ -920,18 +946,41 @@ bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, i
 }
 
 bool TDocumentInfoPDF::InflateBytes(std::string_view Packed, int64_t Limit, std::string& Out, bool& Truncated) {
+  // Handed over in pieces that zlib's 32-bit counts can hold.
+  size_t fed = 0;
+  return InflatePieces(
+      [&] {
+        const std::string_view piece = Packed.substr(fed, std::min<size_t>(Packed.size() - fed, UINT32_MAX));
+        fed += piece.size();
+        return piece;
+      },
+      Limit, Out, Truncated);
+}
+
+bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Next, int64_t Limit, std::string& Out,
+                                     bool& Truncated) {
   Out.clear();
   Truncated = false;
   const int64_t limit = std::max<int64_t>(0, std::min(Limit, FInflateLeft));
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Packed.data()));
-  z.avail_in = static_cast<uInt>(std::min<size_t>(Packed.size(), UINT32_MAX));
+  // The state is freed also where a piece cannot be read.
+  struct TEnd {
+    z_stream& Z;
+    ~TEnd() { inflateEnd(&Z); }
+  } end{z};
+  bool more = true;  // Next may have more input
   // The output grows in steps that double, up to the limit, and is inflated
   // into directly; one byte past the limit tells whether the stream goes on.
   size_t used = 0;
   int rc = Z_OK;
   while (rc == Z_OK) {
+    if (z.avail_in == 0 && more) {
+      const std::string_view piece = Next();
+      more = !piece.empty();
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+      z.avail_in = static_cast<uInt>(piece.size());
+    }
     if (used == Out.size()) {
       const size_t room = size_t(limit) + 1;
       if (Out.size() >= room) break;
@@ -943,10 +992,10 @@ bool TDocumentInfoPDF::InflateBytes(std::string_view Packed, int64_t Limit, std:
     rc = inflate(&z, Z_NO_FLUSH);
     const size_t produced = before - z.avail_out;
     used += produced;
-    if (rc == Z_OK && produced == 0 && z.avail_in == 0) rc = Z_DATA_ERROR;  // the data ended before the stream did
-    if (rc == Z_BUF_ERROR && produced > 0) rc = Z_OK;
+    // The data ended before the stream did.
+    if (rc == Z_OK && produced == 0 && z.avail_in == 0 && !more) rc = Z_DATA_ERROR;
+    if (rc == Z_BUF_ERROR && (produced > 0 || (z.avail_in == 0 && more))) rc = Z_OK;
   }
-  inflateEnd(&z);
   if (static_cast<int64_t>(used) > limit) {
     used = size_t(limit);
     Truncated = true;

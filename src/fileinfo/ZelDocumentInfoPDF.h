@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ struct TXRefTrailer {
   int64_t XRefStm = 0;  // a hybrid file's cross-reference stream beside its table
   int32_t Info = 0;
   int32_t Size = 0;
-  int32_t Length = 0;
+  int64_t Length = 0;
   int32_t Root = 0;
   int32_t Columns = 0;
   int32_t Predictor = 0;
@@ -65,6 +66,9 @@ class TDocumentInfoPDF {
  public:
   // Highest object number the table accepts (also never above the file size).
   static constexpr int64_t MaxObjectNumber = 8388607;
+  // The bytes at the end of the file in which "startxref" is looked for: what
+  // follows "%%EOF" (line ends, NULs, the tail of a signature) may fill them.
+  static constexpr int64_t StartXRefSearchBytes = 1024;
   // Largest inflated stream; a larger one is read as far as this.
   static constexpr int64_t MaxInflatedXRefSize = 64ll * 1024 * 1024;
   // The work of the cross-reference walk and of the object streams, whatever
@@ -159,7 +163,7 @@ class TDocumentInfoPDF {
   bool ReadXRefStream(TReadStream& Stream, const std::string& Text, int64_t Offset);
   // The stream's data inflated into Data; Truncated tells whether the budget
   // ended it early (Data then holds what came before).
-  bool InflateStream(TReadStream& Stream, int32_t Length, std::string& Data, bool& Truncated,
+  bool InflateStream(TReadStream& Stream, int64_t Length, std::string& Data, bool& Truncated,
                      int64_t StreamPos, int64_t ObjOffset);
   bool AddXRefEntry(int64_t Number, int32_t Generation, char EntryType, int64_t Offset, int64_t FileSize);
   void ReadObject(TReadStream& Stream, int32_t Number, std::string& Text);
@@ -182,6 +186,10 @@ class TDocumentInfoPDF {
   // beyond, Out keeps that many bytes and Truncated is set. False (Out empty)
   // for damaged data.
   bool InflateBytes(std::string_view Packed, int64_t Limit, std::string& Out, bool& Truncated);
+  // The same for a stream whose bytes Next gives piece by piece (an empty
+  // piece when there are no more); Next is not called once the stream ended.
+  bool InflatePieces(const std::function<std::string_view()>& Next, int64_t Limit, std::string& Out,
+                     bool& Truncated);
   void ReadEncryption(TReadStream& Stream);
   // A string value of an object at the given number: decrypted where needed.
   std::string StringValue(std::string_view Token, int32_t Number, int32_t Generation, bool Direct) const;

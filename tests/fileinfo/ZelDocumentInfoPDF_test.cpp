@@ -16,6 +16,7 @@
 #include "CpuTime.h"
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
+#include "PDFBuilder.h"
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
 
@@ -24,60 +25,9 @@ namespace {
 using fitest::TTempDir;
 using namespace std::string_literals;
 
-// Builds a PDF: objects are appended with their offsets remembered, then a
-// classic table or a cross-reference stream and the "startxref" tail.
-class TPDFBuilder {
- public:
-  explicit TPDFBuilder(std::string header = "%PDF-1.4\n") : FData(std::move(header)) {}
-  int64_t Obj(int number, const std::string& body) {
-    const int64_t off = static_cast<int64_t>(FData.size());
-    FOffsets[number] = off;
-    FData += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
-    return off;
-  }
-  void Raw(const std::string& s) { FData += s; }
-  int64_t Size() const { return static_cast<int64_t>(FData.size()); }
-  int64_t OffsetOf(int n) const { return FOffsets.at(n); }
-  static std::string Off10(int64_t v) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%010lld", static_cast<long long>(v));
-    return b;
-  }
-  // One subsection per run: {first, {numbers...}} with offsets of those objects.
-  int64_t Table(const std::vector<std::pair<int, std::vector<int>>>& subsections, const std::string& trailer) {
-    const int64_t at = Size();
-    FData += "xref\n";
-    for (const auto& [first, nums] : subsections) {
-      FData += std::to_string(first) + " " + std::to_string(nums.size()) + "\n";
-      for (int n : nums) {
-        if (n < 0) FData += "0000000000 65535 f \n";
-        else FData += Off10(FOffsets.at(n)) + " 00000 n \n";
-      }
-    }
-    FData += "trailer\n" + trailer + "\n";
-    return at;
-  }
-  void Tail(int64_t xrefAt) { FData += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n"; }
-  const std::string& Data() const { return FData; }
-
- private:
-  std::string FData;
-  std::map<int, int64_t> FOffsets;
-};
-
-std::string Deflate(const std::string& in) {
-  uLongf n = compressBound(in.size());
-  std::string out(n, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
-  out.resize(n);
-  return out;
-}
-
-std::string BE(uint32_t v, int width) {
-  std::string r;
-  for (int i = width - 1; i >= 0; --i) r += char((v >> (8 * i)) & 0xFF);
-  return r;
-}
+using pdfbuild::BE;
+using pdfbuild::Deflate;
+using pdfbuild::TPDFBuilder;
 
 std::string Read(TTempDir& dir, const std::string& bytes, TDocumentInfoPDF& pdf) {
   const std::string p = dir.Write("t.pdf", bytes);
@@ -262,7 +212,7 @@ TEST(DocumentInfoPDF, HostileXRefStreams) {
   EXPECT_LE(pdf.XRefTable().size(), 2u);
 }
 
-TEST(DocumentInfoPDF, ObjectWithoutEndobjAndTail34) {
+TEST(DocumentInfoPDF, ObjectWithoutEndobjAndStartxrefInTheLastKilobyte) {
   TTempDir dir;
   TPDFBuilder b;
   b.Obj(1, "<< /Type /Catalog >>");
@@ -282,12 +232,16 @@ TEST(DocumentInfoPDF, ObjectWithoutEndobjAndTail34) {
   EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\n");
   EXPECT_EQ(pdf.ObjectText(s, 1), "<< /Type /Catalog >>");
   EXPECT_EQ(pdf.MetaTitle(), "");
-  // Garbage after "%%EOF" pushes "startxref" out of the last 34 bytes.
-  TDocumentInfoPDF pdf2;
-  Read(dir, b.Data() + std::string(30, ' '), pdf2);
-  EXPECT_EQ(pdf2.MetaTitle(), "");
-  EXPECT_EQ(pdf2.PDFVersion(), "1.4");
-  EXPECT_TRUE(pdf2.XRefTable().empty());
+  // Garbage after "%%EOF" that puts "startxref" 1,025 bytes from the end
+  // pushes it out of the last kilobyte; 1,024 bytes leave it found.
+  const size_t fromEnd = b.Data().size() - b.Data().rfind("startxref");
+  for (const size_t distance : {size_t(1025), size_t(1024)}) {
+    TDocumentInfoPDF pdf2;
+    Read(dir, b.Data() + std::string(distance - fromEnd, ' '), pdf2);
+    EXPECT_EQ(pdf2.PDFVersion(), "1.4");
+    EXPECT_EQ(pdf2.XRefTable().empty(), distance > 1024) << distance;
+    EXPECT_EQ(pdf2.RootObjectNumber(), distance > 1024 ? 0 : 1) << distance;
+  }
 }
 
 TEST(DocumentInfoPDF, ShortFileAndPageCount) {
@@ -599,6 +553,138 @@ TEST(DocumentInfoPDF, PageCountOfALargeFileReadsOnlyItsStructure) {
   std::string out;
   RunCommand("pdfinfo '" + p + "' 2>/dev/null | sed -n 's/^Pages: *//p'", &out);
   EXPECT_EQ(std::to_string(full.PageCount()) + "\n", out);
+}
+
+namespace {
+
+using pdfbuild::kShapeAuthor;
+using pdfbuild::kShapeTitle;
+using pdfbuild::LayoutPDF;
+using pdfbuild::TLayout;
+using pdfbuild::UpdatedPDF;
+
+// The value of one of pdfinfo's lines for the file.
+std::string PdfinfoValue(const std::string& Path, const std::string& Key) {
+  std::string out;
+  RunCommand("pdfinfo '" + Path + "' 2>/dev/null | sed -n 's/^" + Key + ": *//p'", &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+struct TShapeCase {
+  std::string What;
+  TPDFBuilder (*Make)(int64_t Hole);
+};
+
+// Writes each case's file with each hole and reads it three ways: the page
+// count alone, with the information, and through the document facade. Each
+// read keeps to the file's structure (below 64 KiB, not the hole) and gives
+// the title, author and page count that pdfinfo gives. A hole of 0 writes the
+// file without one, which qpdf must find sound as it stands (no table
+// reconstructed), so that pdfinfo's agreement is not that of a repair.
+void ExpectShapesReadAsPdfinfoDoes(const std::vector<TShapeCase>& Cases, const std::vector<int64_t>& Holes) {
+  TTempDir dir;
+  ASSERT_GE(ProcessBytesRead(), 0) << "the kernel does not count the bytes read";
+  const auto bytesRead = [&](const auto& read) {
+    const int64_t before = ProcessBytesRead();
+    read();
+    return ProcessBytesRead() - before;
+  };
+  for (const TShapeCase& c : Cases)
+    for (const int64_t hole : Holes) {
+      const std::string what = c.What + ", hole of " + std::to_string(hole) + " bytes";
+      const std::string p = c.Make(hole).WriteSparse(dir.Path("shape.pdf"));
+      ASSERT_GT(int64_t(std::filesystem::file_size(p)), hole) << what;
+      TDocumentInfoPDF count(std::string(), false), full;
+      TDocumentInfo info;
+      const int64_t forCount = bytesRead([&] { count.ReadFromFile(p); });
+      const int64_t forAll = bytesRead([&] { full.ReadFromFile(p); });
+      const int64_t forInfo = bytesRead([&] { info.ReadFromFile(p); });
+      EXPECT_LT(forCount, 64 * 1024) << what;
+      EXPECT_LT(forAll, 64 * 1024) << what;
+      EXPECT_LT(forInfo, 64 * 1024) << what;
+      EXPECT_EQ(full.MetaTitle(), kShapeTitle) << what;
+      EXPECT_EQ(full.MetaAuthor(), kShapeAuthor) << what;
+      EXPECT_EQ(info.MetaTitle(), kShapeTitle) << what;
+      EXPECT_EQ(full.PageCount(), 2) << what;
+      EXPECT_EQ(count.PageCount(), 2) << what;
+      EXPECT_EQ(info.PageCount(), 2) << what;
+      EXPECT_EQ(PdfinfoValue(p, "Title"), kShapeTitle) << what;
+      EXPECT_EQ(PdfinfoValue(p, "Author"), kShapeAuthor) << what;
+      EXPECT_EQ(PdfinfoValue(p, "Pages"), "2") << what;
+      if (hole == 0) {
+        std::string out;
+        EXPECT_EQ(RunCommand("qpdf --check '" + p + "' 2>&1", &out), 0) << what << ": " << out;
+        EXPECT_NE(out.find("No syntax or stream encoding errors found"), std::string::npos) << what << ": " << out;
+      }
+    }
+}
+
+}  // namespace
+
+// Cross-reference streams whose fields are wider than four bytes, as PDF
+// allows up to eight: the offsets are read whole. A small file keeps its title
+// and author; a gigabyte of that shape is read for its structure alone.
+TEST(DocumentInfoPDF, WideCrossReferenceStreamFields) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"W [1 5 2]", [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 5, 2}, false, false}, h); }},
+          {"W [1 8 2] under the PNG Up predictor",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 8, 2}, true, false}, h); }},
+          {"W [0 5 2], every row of type 1",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {0, 5, 2}, false, false}, h); }},
+          {"W [2 6 3], objects in an object stream",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {2, 6, 3}, true, true}, h); }},
+          {"hybrid, W [1 5 2] beside the table",
+           [](int64_t h) { return LayoutPDF({TLayout::Hybrid, {1, 5, 2}, false, true}, h); }},
+      },
+      {0, 1000000000});
+}
+
+// Files beyond 2 and 4 GiB: "startxref", the tables' offsets, four-byte
+// stream fields from 2^31 on, /XRefStm and /Prev chains that cross the line.
+TEST(DocumentInfoPDF, OffsetsBeyondTwoGiB) {
+  REQUIRE_JUDGE("pdfinfo");
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"classic table", [](int64_t h) { return LayoutPDF({TLayout::Table, {}, false, false}, h); }},
+          {"hybrid, W [1 5 2]", [](int64_t h) { return LayoutPDF({TLayout::Hybrid, {1, 5, 2}, true, true}, h); }},
+          {"W [1 5 2], objects in an object stream",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true}, h); }},
+          {"updates in classic tables", [](int64_t h) { return UpdatedPDF(h, false); }},
+          {"updates in streams, W [1 5 2]", [](int64_t h) { return UpdatedPDF(h, true); }},
+          {"a cross-reference stream whose /Length runs over the hole after its data",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 5, 2}, true, false, true}, h); }},
+      },
+      {3000000000, 5000000000});
+  // Four-byte fields hold offsets up to 4 GiB, the upper half of them too.
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"W [1 4 2]", [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 4, 2}, false, false}, h); }},
+          {"updates in streams, W [1 4 1]", [](int64_t h) { return UpdatedPDF(h, true, {1, 4, 1}); }},
+      },
+      {2200000000, 4000000000});
+}
+
+// "startxref" is looked for in the last kilobyte: padding after "%%EOF" (line
+// ends, NULs, the tail of a signature) up to the keyword 1,024 bytes from the
+// end leaves the file's structure found.
+TEST(DocumentInfoPDF, StartxrefInTheLastKilobyte) {
+  REQUIRE_JUDGE("pdfinfo");
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"40 bytes of line ends and NULs after a table",
+           [](int64_t h) { return LayoutPDF({TLayout::Table, {}, false, false}, h, "\r\n\r\n" + std::string(36, '\0')); }},
+          {"a signature's tail after a stream, startxref 1,024 bytes from the end",
+           [](int64_t h) {
+             return LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true}, h, "\x30\x82\x05\xa1\x06\x09\x2a\x86\x48\x86\xf7\x0d\x01\x07\x02\xa0\x00\r\n"s, 1024);
+           }},
+          {"blanks after a hybrid file, startxref 1,024 bytes from the end",
+           [](int64_t h) { return LayoutPDF({TLayout::Hybrid, {1, 4, 2}, false, true}, h, " \n", 1024); }},
+      },
+      {0, 1000000000, 3000000000});
 }
 
 // The page tree's count against the byte search: an update that rewrites a

@@ -1,0 +1,287 @@
+// Small PDFs built byte by byte with real offsets, for the PDF reader's tests
+// and benchmarks: objects, classic tables, cross-reference streams of any
+// field widths, object streams, and holes of zeros that the file system keeps
+// as holes, so that a file of gigabytes costs a few kilobytes of disk and the
+// offsets after a hole lie as far into the file as wanted.
+#pragma once
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pdfbuild {
+
+// The bytes as a zlib stream, as a FlateDecode stream holds them.
+inline std::string Deflate(const std::string& in) {
+  uLongf n = compressBound(in.size());
+  std::string out(n, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
+  out.resize(n);
+  return out;
+}
+
+// A field of a cross-reference stream row: big-endian in Width bytes (those
+// beyond eight are zeros).
+inline std::string BE(uint64_t v, int width) {
+  std::string r;
+  for (int i = width - 1; i >= 0; --i) r += char(i < 8 ? (v >> (8 * i)) & 0xFF : 0);
+  return r;
+}
+
+// Builds a PDF: objects are appended with their offsets remembered, then a
+// classic table or a cross-reference stream and the "startxref" tail. Holes of
+// zeros (kept as holes by the file system) move the bytes after them as far
+// into the file as wanted; a file with holes is written by WriteSparse.
+class TPDFBuilder {
+ public:
+  explicit TPDFBuilder(std::string header = "%PDF-1.4\n") : FData(std::move(header)) {}
+  int64_t Obj(int number, const std::string& body) {
+    const int64_t off = Size();
+    FOffsets[number] = off;
+    FData += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    return off;
+  }
+  void Raw(const std::string& s) { FData += s; }
+  int64_t Size() const { return FBase + static_cast<int64_t>(FData.size()); }
+  int64_t OffsetOf(int n) const { return FOffsets.at(n); }
+  static std::string Off10(int64_t v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%010lld", static_cast<long long>(v));
+    return b;
+  }
+  // One subsection per run: {first, {numbers...}} with offsets of those objects.
+  int64_t Table(const std::vector<std::pair<int, std::vector<int>>>& subsections, const std::string& trailer) {
+    const int64_t at = Size();
+    FData += "xref\n";
+    for (const auto& [first, nums] : subsections) {
+      FData += std::to_string(first) + " " + std::to_string(nums.size()) + "\n";
+      for (int n : nums) {
+        if (n < 0) FData += "0000000000 65535 f \n";
+        else FData += Off10(FOffsets.at(n)) + " 00000 n \n";
+      }
+    }
+    FData += "trailer\n" + trailer + "\n";
+    return at;
+  }
+  // A table of the listed objects (0 the free head of the list), one
+  // subsection for each run of numbers.
+  int64_t TableOf(const std::vector<int>& numbers, const std::string& trailer) {
+    std::vector<std::pair<int, std::vector<int>>> subsections;
+    for (const int n : Sorted(numbers)) {
+      if (subsections.empty() || subsections.back().first + int(subsections.back().second.size()) != n)
+        subsections.push_back({n, {}});
+      subsections.back().second.push_back(n == 0 ? -1 : n);
+    }
+    return Table(subsections, trailer);
+  }
+  void Tail(int64_t xrefAt, const std::string& after = "") {
+    FData += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n" + after;
+  }
+  const std::string& Data() const {
+    if (!FPieces.empty()) throw std::logic_error("a file with holes is written by WriteSparse");
+    return FData;
+  }
+
+  // Length bytes of zeros that the file system keeps as a hole.
+  void Hole(int64_t length) {
+    FPieces.emplace_back(FBase, std::move(FData));
+    FBase += static_cast<int64_t>(FPieces.back().second.size()) + length;
+    FData.clear();
+  }
+  // A stream object of Length zeros, as a hole, that no page uses.
+  void HoleStream(int number, int64_t length) {
+    FOffsets[number] = Size();
+    FData += std::to_string(number) + " 0 obj\n<< /Length " + std::to_string(length) + " >>\nstream\n";
+    Hole(length);
+    FData += "\nendstream\nendobj\n";
+  }
+  // The objects packed into the Flate object stream Number.
+  void ObjStm(int number, const std::vector<std::pair<int, std::string>>& objects) {
+    std::string head, body;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      head += std::to_string(objects[i].first) + " " + std::to_string(body.size()) + " ";
+      body += objects[i].second + "\n";
+      FPacked[objects[i].first] = {number, int(i)};
+    }
+    const std::string packed = Deflate(head + body);
+    Obj(number, "<< /Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(head.size()) +
+                    " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+                    "\nendstream");
+  }
+  // The cross-reference stream object Number for the listed objects and
+  // itself, with fields of the given widths (no type field where the first
+  // width is 0: every row is then of type 1) and the PNG Up predictor where
+  // asked; its /Index names the runs of numbers. A hole of HoleAfterData
+  // zeros after the deflated rows is counted in its /Length. Returns its offset.
+  int64_t XRefStream(int number, const std::array<int, 3>& w, bool png, const std::vector<int>& numbers,
+                     const std::string& keys, int64_t HoleAfterData = 0) {
+    const int64_t at = Size();
+    FOffsets[number] = at;
+    std::vector<int> all = numbers;
+    all.push_back(number);
+    all = Sorted(all);
+    std::string rows, index;
+    const int columns = w[0] + w[1] + w[2];
+    std::string above(size_t(columns), '\0');
+    for (size_t i = 0; i < all.size(); ++i) {
+      const int n = all[i];
+      if (i == 0 || all[i - 1] + 1 != n) {
+        size_t run = 1;
+        while (i + run < all.size() && all[i + run] == n + int(run)) ++run;
+        index += std::to_string(n) + " " + std::to_string(run) + " ";
+      }
+      uint64_t f[3] = {1, 0, 0};
+      if (n == 0) f[0] = 0, f[2] = 65535;
+      else if (FPacked.count(n)) f[0] = 2, f[1] = uint64_t(FPacked[n].first), f[2] = uint64_t(FPacked[n].second);
+      else f[1] = uint64_t(FOffsets.at(n));
+      if (w[0] == 0 && f[0] != 1) throw std::logic_error("a row of another type than 1 needs a type field");
+      const std::string row = BE(f[0], w[0]) + BE(f[1], w[1]) + BE(f[2], w[2]);
+      if (png) {
+        rows += '\x02';
+        for (int k = 0; k < columns; ++k) rows += char(uint8_t(row[size_t(k)]) - uint8_t(above[size_t(k)]));
+        above = row;
+      } else {
+        rows += row;
+      }
+    }
+    const std::string z = Deflate(rows);
+    std::string dict = "<< /Type /XRef /Size " + std::to_string(all.back() + 1) + " /W [" + std::to_string(w[0]) +
+                       " " + std::to_string(w[1]) + " " + std::to_string(w[2]) + "] /Index [" + index + "] " + keys +
+                       " /Filter /FlateDecode /Length " + std::to_string(int64_t(z.size()) + HoleAfterData);
+    if (png) dict += " /DecodeParms << /Columns " + std::to_string(columns) + " /Predictor 12 >>";
+    FData += std::to_string(number) + " 0 obj\n" + dict + " >>\nstream\n" + z;
+    if (HoleAfterData > 0) Hole(HoleAfterData);
+    FData += "\nendstream\nendobj\n";
+    return at;
+  }
+  // Writes the file, its holes left unwritten; returns its path.
+  std::string WriteSparse(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& [at, bytes] : FPieces) {
+      out.seekp(at);
+      out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    out.seekp(FBase);
+    out.write(FData.data(), std::streamsize(FData.size()));
+    return path;
+  }
+
+ private:
+  static std::vector<int> Sorted(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+  }
+  std::string FData;
+  int64_t FBase = 0;  // the offset of FData's first byte
+  std::vector<std::pair<int64_t, std::string>> FPieces;  // the bytes before the holes, at their offsets
+  std::map<int, int64_t> FOffsets;
+  std::map<int, std::pair<int, int>> FPacked;  // object: (object stream, place in it)
+};
+
+// Files of the shapes the reader must locate: each has two pages, this title
+// and this author.
+inline const std::string kShapeTitle = "Wide and far", kShapeAuthor = "Ann Offset";
+inline const std::string kPageObject = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+
+// How a generated file locates its objects: a classic table, a cross-reference
+// stream with the given field widths, or both (a hybrid file: the table for the
+// objects at offsets, the stream its trailer names for those packed in an
+// object stream).
+struct TLayout {
+  enum { Table, Stream, Hybrid } Locator;
+  std::array<int, 3> W;
+  bool Png;     // stream rows under the PNG Up predictor
+  bool Packed;  // catalog, page tree and /Info inside an object stream
+  // The hole lies inside the cross-reference stream, after its data, and its
+  // /Length runs over it (else it lies before the objects).
+  bool HoleInXRefStream = false;
+};
+
+// Two pages with the title and author above, every object after a stream of
+// Hole zeros (none for 0), so that the objects and the section lie beyond the
+// hole; After follows "%%EOF", or, where StartxrefFromEnd is given, as many
+// bytes of it as put "startxref" that far from the end.
+inline TPDFBuilder LayoutPDF(const TLayout& l, int64_t Hole, const std::string& After = "", int StartxrefFromEnd = 0) {
+  TPDFBuilder b("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+  std::vector<int> listed = {3, 4};
+  if (l.W[0] > 0 || l.Locator != TLayout::Stream) listed.push_back(0);
+  if (Hole > 0 && !l.HoleInXRefStream) {
+    b.HoleStream(6, Hole);
+    listed.push_back(6);
+  }
+  b.Obj(3, kPageObject);
+  b.Obj(4, kPageObject);
+  const std::vector<std::pair<int, std::string>> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
+      {5, "<< /Title (" + kShapeTitle + ") /Author (" + kShapeAuthor + ") /Producer (generator) >>"}};
+  if (l.Packed) {
+    b.ObjStm(7, objects);
+    listed.push_back(7);
+  } else {
+    for (const auto& [n, body] : objects) b.Obj(n, body);
+  }
+  const std::string keys = "/Root 1 0 R /Info 5 0 R";
+  int64_t x = 0;
+  if (l.Locator == TLayout::Table) {
+    if (!l.Packed) listed.insert(listed.end(), {1, 2, 5});
+    x = b.TableOf(listed, "<< /Size " + std::to_string(*std::max_element(listed.begin(), listed.end()) + 1) + " " +
+                            keys + " >>");
+  } else if (l.Locator == TLayout::Stream) {
+    listed.insert(listed.end(), {1, 2, 5});
+    x = b.XRefStream(8, l.W, l.Png, listed, keys, l.HoleInXRefStream ? Hole : 0);
+  } else {
+    const int64_t s = b.XRefStream(8, l.W, l.Png, {1, 2, 5}, "");
+    listed.push_back(8);
+    x = b.TableOf(listed, "<< /Size 9 " + keys + " /XRefStm " + std::to_string(s) + " >>");
+  }
+  std::string after = After;
+  if (StartxrefFromEnd > 0) {
+    const int tail = int(("startxref\n" + std::to_string(x) + "\n%%EOF\n").size());
+    while (int(after.size()) < StartxrefFromEnd - tail) after += After;
+    after.resize(size_t(StartxrefFromEnd - tail));
+  }
+  b.Tail(x, after);
+  return b;
+}
+
+// An original file and two incremental updates, a hole of Hole zeros between
+// the original and the first: the original holds the catalog, one page and an
+// old /Info; the first update a new /Info beyond the hole; the second a second
+// page and the page tree that names both, and its /Prev leads back beyond the
+// hole. Streams: the updates' sections are cross-reference streams with fields
+// of the given widths (else classic tables).
+inline TPDFBuilder UpdatedPDF(int64_t Hole, bool Streams, const std::array<int, 3>& W = {1, 5, 2}) {
+  TPDFBuilder b("%PDF-1.5\n");
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Obj(3, kPageObject);
+  b.Obj(5, "<< /Title (Old title) /Author (Old author) >>");
+  const int64_t x1 = b.TableOf(std::vector<int>{0, 1, 2, 3, 5}, "<< /Size 6 /Root 1 0 R /Info 5 0 R >>");
+  b.Tail(x1);
+  b.HoleStream(6, Hole);
+  b.Obj(7, "<< /Title (" + kShapeTitle + ") /Author (" + kShapeAuthor + ") >>");
+  const std::string keys1 = "/Root 1 0 R /Info 7 0 R /Prev " + std::to_string(x1);
+  const int64_t x2 = Streams ? b.XRefStream(8, W, true, {6, 7}, keys1)
+                             : b.TableOf(std::vector<int>{6, 7}, "<< /Size 8 " + keys1 + " >>");
+  b.Tail(x2);
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  b.Obj(4, kPageObject);
+  const std::string keys2 = "/Root 1 0 R /Info 7 0 R /Prev " + std::to_string(x2);
+  const int64_t x3 = Streams ? b.XRefStream(9, W, false, {2, 4}, keys2)
+                             : b.TableOf(std::vector<int>{2, 4}, "<< /Size 8 " + keys2 + " >>");
+  b.Tail(x3);
+  return b;
+}
+
+}  // namespace pdfbuild
