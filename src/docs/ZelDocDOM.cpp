@@ -647,7 +647,8 @@ bool TDocDOM::ParseText(std::string_view S) {
   std::unordered_map<std::string, int32_t> OpenNames;
   int32_t Depth = 0;
   // Elements open below MaxNestingDepth: not built, their names kept so that end tags
-  // match them and what follows them lands in the tree again.
+  // match them and what follows them lands in the tree again. As many levels again are
+  // followed so; below those, reading ends.
   std::vector<std::string_view> TooDeep;
   bool Complete = true;
   auto Leave = [&](const std::string& Name) {
@@ -718,6 +719,7 @@ bool TDocDOM::ParseText(std::string_view S) {
           } else if (!TooDeep.empty()) {
             // Inside an element left out: so is everything in it.
             if (I < 2 || S[I - 1] != '/') {
+              if (TooDeep.size() >= size_t(MaxNestingDepth)) return false;
               ++Depth;
               TooDeep.push_back(S.substr(TagStart, Name.size()));
               ++OpenNames[Name];

@@ -98,7 +98,8 @@ public:
   TDocDOM& operator=(const TDocDOM&) = delete;
 
   // Elements nested deeper than this are left out of the tree with everything inside
-  // them; what comes before and after them is kept.
+  // them; what comes before and after them is kept. Past twice this depth the text is
+  // read no further.
   static constexpr int32_t DefaultMaxNestingDepth = 10000;
   // The most nodes (elements and text runs) ParseText creates; unbounded by
   // default. A reader of untrusted text sets it in proportion to its input.

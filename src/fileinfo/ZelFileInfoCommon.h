@@ -102,9 +102,9 @@ std::string ReadBytesBounded(TReadStream& stream, int64_t count);
 std::string ReadZeroTerminated(TReadStream& stream, bool& found);
 
 // Work in proportion to the file
-//   Metadata that a file holds in a markup part (XMP, a package's XML parts, an
-//   HTML head) is read into a tree of about 220 bytes a node, and the part may
-//   be deflated: the tree holds at most MetadataNodeBudget(file size) nodes, a
+//   Metadata that a file holds in a markup part (XMP, a package's XML parts) is
+//   read into a tree of about 220 bytes a node, and the part may be deflated:
+//   the tree holds at most MetadataNodeBudget(file size) nodes, a
 //   fixed number plus one for every 64 bytes of the file, so that its memory
 //   stays within a few times the file's size beyond a small allowance.
 constexpr int64_t MetadataNodesBase = 4096, FileBytesPerMetadataNode = 64;

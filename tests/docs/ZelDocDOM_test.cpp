@@ -219,7 +219,7 @@ TEST(DocDOM, DeepNestingIsRefusedQuickly) {
 // Elements nested deeper than the limit are left out with what they hold; the elements
 // before them, around them and after them stay in the tree, and end tags close what was
 // left out as they close elements of the tree (an end tag naming an element above closes
-// the ones left out too).
+// the ones left out too). Reading ends at twice the limit, the tree read so far kept.
 TEST(DocDOM, NestingBeyondTheLimitKeepsTheRestOfTheTree) {
   struct TCase {
     const char* In;
@@ -234,6 +234,9 @@ TEST(DocDOM, NestingBeyondTheLimitKeepsTheRestOfTheTree) {
       {"<a><b><a><a></a></a></a><c/>", "<a><b><a></a></a><c/>"},
       // An end tag that matches nothing open is ignored, also below the limit.
       {"<r><x><x><x></q>t</x></x></x><u/></r>", "<r><x><x></x></x><u/></r>"},
+      // As many levels again as the limit are followed; below those reading ends.
+      {"<r><x><x><x><x><x></x></x></x></x></x><u/></r>", "<r><x><x></x></x><u/></r>"},
+      {"<r><x><x><x><x><x><x></x></x></x></x></x></x><u/></r>", "<r><x><x></x></x></r>"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.In);
