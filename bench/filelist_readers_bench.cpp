@@ -6,7 +6,10 @@
 //   and stop_max_ms. Kinds (first argument): 0 text reader on a text file of 5 GiB (lines
 //   of words), 1 audio reader on a FLAC file of 5 GiB (a stream header, zeros behind),
 //   2 document reader on a PDF file of 5 GiB (a header, zeros behind), 3 on a web page of
-//   5 GiB (paragraphs of marked-up words; the reader takes its first 64 MiB and parses them).
+//   5 GiB without a title (paragraphs of marked-up words; the reader searches the first
+//   64 MiB for a title), 4 on a web page of 5 GiB whose head runs on (meta elements; the
+//   reader reads the head's first 64 MiB). A web page is read for 64 MiB in all: its reader
+//   is stopped once it has read 16 MiB, and 50 ms more have passed.
 // - BM_TextReaderCallsBinary: the text reader on a sparse file of 5 GiB (zero bytes
 //   throughout), from the start of the read to its record; read_mib reports what it read.
 // - BM_AttributeReaderLinkFile: the attribute reader on a desktop link file of 5 GiB (a
@@ -69,6 +72,8 @@ struct TKind {
   fs::path File;
   TFileListViewColumnType Column;
   int32_t Category;
+  int64_t Inside = int64_t(64) << 20;  // bytes read of the file before the stop
+  int SettleMs = 300;                  // and the time that passes after them
 };
 
 // A file of 5 GiB: Head, then Line again and again.
@@ -90,10 +95,16 @@ TKind Kind(int64_t K) {
     case 0: return {"text", TextFile(), flvColTextWordCount, 1};
     case 1: return {"audio", SparseFile("big.flac", "fLaC"), flvColAudioDuration, 3};
     case 2: return {"document", SparseFile("big.pdf", "%PDF-1.4\n"), flvColDocumentPageCount, 5};
+    case 3:
+      return {"web page without a title",
+              RepeatedFile("untitled.html", "<html><head></head><body>\n",
+                           "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n"),
+              flvColDocumentPageCount, 7, int64_t(16) << 20, 50};
     default:
-      return {"web page", RepeatedFile("big.html", "<html><head><title>T</title></head><body>\n",
-                                       "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n"),
-              flvColDocumentPageCount, 5};
+      return {"web page whose head runs on",
+              RepeatedFile("head.html", "<html><head><title>T</title>\n",
+                           "<meta name=\"keywords\" content=\"some words of a page\">\n"),
+              flvColDocumentPageCount, 7, int64_t(16) << 20, 50};
   }
 }
 
@@ -108,7 +119,7 @@ std::unique_ptr<TFileListViewCore> ListOf(const fs::path& File, TFileListViewCol
   it.FileName = File.string();
   it.Category = Category;
   it.AudioInfoIndex = Category == 3 ? flvInfoPending : flvInfoNone;
-  it.DocumentInfoIndex = Category == 5 ? flvInfoPending : flvInfoNone;
+  it.DocumentInfoIndex = Category == 5 || Category == 7 ? flvInfoPending : flvInfoNone;
   L->FileItems.push_back(std::move(it));
   L->RefreshList();
   return L;
@@ -127,14 +138,14 @@ void BM_StopInsideLargeFile(benchmark::State& state) {
     else if (kind.Column == flvColAudioDuration) L->StartAudioReader(true);
     else L->StartDocumentReader(true);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((atStart < 0 || ProcessBytesRead() - atStart < (int64_t(64) << 20)) &&
+    while ((atStart < 0 || ProcessBytesRead() - atStart < kind.Inside) &&
            std::chrono::steady_clock::now() < giveUp)
       L->WaitAndProcessReaderCalls(2);
     if (atStart < 0 || L->NoReaderRunning()) {
       state.SkipWithError("the reader never got inside the large file");
       return;
     }
-    if (!TimeReaderStop(state, L, destroy, 300, waits)) return;
+    if (!TimeReaderStop(state, L, destroy, kind.SettleMs, waits)) return;
   }
   ReportReaderStops(state, waits);
 }
@@ -167,7 +178,7 @@ void BM_AttributeReaderLinkFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StopInsideLargeFile)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TDocDOM doc;
   doc.SetCaseSensitive(sel & 1);
   doc.MaxNestingDepth = 200;
-  if (!doc.ParseText(markup)) return 0;
+  // Text nested beyond the limit still leaves a tree (what lies deeper is left out): it
+  // answers the same queries.
+  doc.ParseText(markup);
   TDOMNode* root = doc.Document();
   (void)root->GetOuterXML();
   (void)root->GetText(" ");

@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "PlatformFiles.h"
 #include "ZelDocHTMLEntities.h"
@@ -645,6 +646,16 @@ bool TDocDOM::ParseText(std::string_view S) {
   // matches none of them is ignored without walking up the tree.
   std::unordered_map<std::string, int32_t> OpenNames;
   int32_t Depth = 0;
+  // Elements open below MaxNestingDepth: not built, their names kept so that end tags
+  // match them and what follows them lands in the tree again. As many levels again are
+  // followed so; below those, reading ends.
+  std::vector<std::string_view> TooDeep;
+  bool Complete = true;
+  auto Leave = [&](const std::string& Name) {
+    auto It = OpenNames.find(Name);
+    if (It != OpenNames.end() && --It->second == 0) OpenNames.erase(It);
+    --Depth;
+  };
   int64_t NodesLeft = MaxNodes;
   bool InTag = false, NameEndSet = false, TextStartSet = false;
   size_t TagStart = 0, NameEnd = 0, TextStart = 0;  // NameEnd: one past the name
@@ -656,9 +667,11 @@ bool TDocDOM::ParseText(std::string_view S) {
       InTag = true;
       TagStart = I + 1;
       if (TextStartSet) {
-        if (--NodesLeft < 0) return false;
-        Current->AddChild(std::string(S.substr(TextStart, I - TextStart)), dntText, "");
         TextStartSet = false;
+        if (TooDeep.empty()) {
+          if (--NodesLeft < 0) return false;
+          Current->AddChild(std::string(S.substr(TextStart, I - TextStart)), dntText, "");
+        }
       }
     } else if (C == '>') {
       if (InTag) {
@@ -674,25 +687,43 @@ bool TDocDOM::ParseText(std::string_view S) {
         if (!Name.empty()) {
           if (Name[0] == '/') {
             Name.erase(0, 1);
-            auto Leave = [&](TDOMNode* N) {
-              auto It = OpenNames.find(N->TagName);
-              if (It != OpenNames.end() && --It->second == 0) OpenNames.erase(It);
-              --Depth;
-            };
-            if (Current != FDocument && Current->TagName == Name) {
-              Leave(Current);
-              Current = Current->Parent;
-            } else if (OpenNames.count(Name)) {
-              TDOMNode* N = Current;
-              while (N != FDocument && N->TagName != Name) {
-                N->ClosingType = dncNone;
-                Leave(N);
-                N = N->Parent;
+            if (!OpenNames.count(Name)) {
+              // matches no open element: ignored
+            } else if (!TooDeep.empty() && TooDeep.back() == Name) {
+              Leave(Name);
+              TooDeep.pop_back();
+            } else {
+              // Closes the elements left out first, then those of the tree.
+              while (!TooDeep.empty() && TooDeep.back() != Name) {
+                Leave(std::string(TooDeep.back()));
+                TooDeep.pop_back();
               }
-              Leave(N);
-              Current = N->Parent;
+              if (!TooDeep.empty()) {
+                Leave(Name);
+                TooDeep.pop_back();
+              } else if (Current != FDocument && Current->TagName == Name) {
+                Leave(Name);
+                Current = Current->Parent;
+              } else {
+                TDOMNode* N = Current;
+                while (N != FDocument && N->TagName != Name) {
+                  N->ClosingType = dncNone;
+                  Leave(N->TagName);
+                  N = N->Parent;
+                }
+                Leave(Name);
+                Current = N->Parent;
+              }
             }
             if (!Current) Current = FDocument;
+          } else if (!TooDeep.empty()) {
+            // Inside an element left out: so is everything in it.
+            if (I < 2 || S[I - 1] != '/') {
+              if (TooDeep.size() >= size_t(MaxNestingDepth)) return false;
+              ++Depth;
+              TooDeep.push_back(S.substr(TagStart, Name.size()));
+              ++OpenNames[Name];
+            }
           } else if (--NodesLeft < 0) {
             return false;
           } else if (I >= 2 && S[I - 1] == '/') {
@@ -700,11 +731,14 @@ bool TDocDOM::ParseText(std::string_view S) {
             for (char Ch : Name)
               if (Ch != '/') Clean += Ch;
             Current->AddChild(Clean, dntNode, Attr)->ClosingType = dncSelfClosing;
+          } else if (Depth >= MaxNestingDepth) {
+            ++NodesLeft;
+            ++Depth;
+            Complete = false;
+            TooDeep.push_back(S.substr(TagStart, Name.size()));
+            ++OpenNames[Name];
           } else {
-            if (++Depth > MaxNestingDepth) {
-              FDocument->ClearChildren();
-              return false;
-            }
+            ++Depth;
             Current = Current->AddChild(Name, dntNode, Attr);
             ++OpenNames[Name];
           }
@@ -722,7 +756,7 @@ bool TDocDOM::ParseText(std::string_view S) {
       TextStartSet = true;
     }
   }
-  return true;
+  return Complete;
 }
 
 TDOMNode* TDocDOM::NodeByPath(const std::string& Path) const {

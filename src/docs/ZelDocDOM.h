@@ -97,7 +97,9 @@ public:
   TDocDOM(const TDocDOM&) = delete;
   TDocDOM& operator=(const TDocDOM&) = delete;
 
-  // Elements nested deeper than this make ParseText fail with an empty tree.
+  // Elements nested deeper than this are left out of the tree with everything inside
+  // them; what comes before and after them is kept. Past twice this depth the text is
+  // read no further.
   static constexpr int32_t DefaultMaxNestingDepth = 10000;
   // The most nodes (elements and text runs) ParseText creates; unbounded by
   // default. A reader of untrusted text sets it in proportion to its input.
@@ -112,8 +114,9 @@ public:
   int64_t MaxNodes = Unbounded;
 
   bool LoadFromFile(const std::string& FileName);
-  // True, except for text nested deeper than MaxNestingDepth (the tree is then empty)
-  // and text with more than MaxNodes nodes (the tree then holds the nodes before).
+  // True, except for text nested deeper than MaxNestingDepth (the tree then lacks what
+  // lies deeper) and text with more than MaxNodes nodes (the tree then holds the nodes
+  // before).
   bool ParseText(std::string_view S);
   TDOMNode* NodeByPath(const std::string& Path) const;
   TDOMNode* FindNodeByTagName(const std::string& Name) const;

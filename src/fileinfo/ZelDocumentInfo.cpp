@@ -10,6 +10,7 @@
 #include "CodePages.h"
 #include "ZelBasic.h"
 #include "ZelDocDOM.h"
+#include "ZelDocumentInfoHTML.h"
 #include "ZelDocumentInfoPDF.h"
 #include "ZelFileInfoCommon.h"
 #include "ZelTextFiles.h"
@@ -48,12 +49,6 @@ std::string ExtractPart(const std::string& archive, const std::string& entry) {
 // A tree for the metadata of a file of the given size.
 void BoundTree(TDocDOM& dom, int64_t FileSize) { dom.MaxNodes = MetadataNodeBudget(FileSize); }
 
-std::string ReadCappedText(const std::string& FileName) {
-  std::string text;
-  ReadTextFileRange(FileName, text, 0, TDocumentInfo::MaxTextSize, TDocumentInfo::MaxTextSize);
-  return text;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The first bytes of a file, up to Count.
@@ -80,17 +75,6 @@ bool HasDOCSignature(const std::string& FileName) {
   for (const std::string_view sig : kSignatures)
     if (std::string_view(head).substr(0, sig.size()) == sig) return true;
   return false;
-}
-
-// HTML is text (no NUL) that opens with markup: its first character that is
-// not blank is "<", or an "<html" element comes early.
-bool HasHTMLSignature(const std::string& Text) {
-  const std::string_view head = std::string_view(Text).substr(0, 65536);
-  if (head.find('\0') != std::string_view::npos) return false;
-  size_t i = 0;
-  while (i < head.size() && static_cast<uint8_t>(head[i]) <= 32) ++i;
-  if (i < head.size() && head[i] == '<') return true;
-  return UpperCaseASCII(head).find("<HTML") != std::string::npos;
 }
 
 // ---------------------------------------------------------------------------
@@ -753,27 +737,15 @@ bool TDocumentInfo::ReadEPUB(const std::string& FileName) {
 bool TDocumentInfo::ReadDOC(const std::string& FileName) { return HasDOCSignature(FileName); }
 
 bool TDocumentInfo::ReadHTML(const std::string& FileName) {
-  const std::string text = ReadCappedText(FileName);
-  if (!HasHTMLSignature(text)) return false;
-  TDocDOM dom;
-  BoundTree(dom, FileSizeOf(FileName));
-  dom.ParseText(text);
+  THTMLHeadInfo head;
+  if (!ReadHTMLHead(FileName, MaxTextSize, head)) return false;
   FPageCount = 1;
-  FMetaTitle = dom.GetTextByTagName("title", true, "");
-  FLanguage = dom.GetAttributeBySelector("html", "lang", true, "");
-  TDOMNodeArray metas;
-  dom.GetNodesByTagName("meta", true, metas);
-  for (const TDOMNode* meta : metas) {
-    const std::string name = meta->GetAttribute("name");
-    const std::string content = meta->GetAttribute("content");
-    if (name.empty() || content.empty()) continue;
-    if (name == "last-modified") FMetaModified = content;
-    else if (name == "keywords") FMetaKeywords = content;
-    else if (name == "description") FMetaDescription = content;
-    else if (name == "dc.creator") {
-      if (FMetaAuthor.empty()) FMetaAuthor = content;
-    } else if (name == "author") FMetaAuthor = content;
-    else if (name == "application-name") FMetaApplication = content;
-  }
+  FMetaTitle = head.Title;
+  FLanguage = head.Language;
+  FMetaAuthor = head.Author;
+  FMetaKeywords = head.Keywords;
+  FMetaDescription = head.Description;
+  FMetaModified = head.Modified;
+  FMetaApplication = head.Application;
   return true;
 }

@@ -19,9 +19,9 @@ class TDocumentInfo {
  public:
   // Package parts are metadata: a part is read up to MaxPartSize bytes, and no
   // further than PartBytesBase and PartBytesPerFileByte for every byte of the
-  // package; the trees of parts and HTML pages hold at most
-  // MetadataNodeBudget(file size) nodes (ZelFileInfoCommon.h). What lies beyond
-  // is not read.
+  // package; the trees of parts hold at most MetadataNodeBudget(file size)
+  // nodes (ZelFileInfoCommon.h). What lies beyond is not read. HTML pages are
+  // read in pieces up to where their body begins (ZelDocumentInfoHTML.h).
   static constexpr uint64_t MaxPartSize = 16ull * 1024 * 1024;
   static constexpr uint64_t PartBytesBase = 256ull << 10, PartBytesPerFileByte = 4;
   // RTF and HTML files are read up to this many bytes.

@@ -192,6 +192,45 @@ std::string UTF8OrLatin1(std::string_view bytes) {
   return IsValidUTF8(bytes) ? std::string(bytes) : Latin1ToUTF8(bytes);
 }
 
+size_t TextBOMLength(TEncodingID Encoding, std::string_view head) {
+  auto starts = [&](std::string_view m) { return head.substr(0, m.size()) == m; };
+  switch (Encoding) {
+    case encUTF16LE: return starts("\xFF\xFE") ? 2 : 0;
+    case encUTF16BE: return starts("\xFE\xFF") ? 2 : 0;
+    case encUTF32LE: return starts(std::string_view("\xFF\xFE\0\0", 4)) ? 4 : 0;
+    case encUTF32BE: return starts(std::string_view("\0\0\xFE\xFF", 4)) ? 4 : 0;
+    case encUTF7: case encUTF7ANSI: return starts("+/v8-") ? 5 : 0;
+    case encUTF8: case encUTF8BOM: return starts("\xEF\xBB\xBF") ? 3 : 0;
+    default: return 0;
+  }
+}
+
+size_t TextDecodableLength(TEncodingID Encoding, std::string_view bytes, bool last, bool& whole) {
+  whole = false;
+  if (last) return bytes.size();
+  switch (Encoding) {
+    case encUTF16LE:
+    case encUTF16BE: {
+      size_t n = bytes.size() & ~size_t{1};
+      if (n >= 2) {
+        const auto hi = static_cast<uint8_t>(bytes[n - (Encoding == encUTF16LE ? 1 : 2)]);
+        if (hi >= 0xD8 && hi <= 0xDB) n -= 2;  // a high surrogate waits for its partner
+      }
+      return n;
+    }
+    case encUTF32LE:
+    case encUTF32BE:
+      return bytes.size() & ~size_t{3};
+    case encUTF7:
+    case encUTF7ANSI:
+    case encCP936:
+      whole = true;  // stateful or multi-byte: decoded in one piece
+      return 0;
+    default:
+      return bytes.size();  // one byte, one character; UTF-8 is cut by the reader
+  }
+}
+
 std::string AnsiToUTF8(std::string_view bytes) {
   static const TSingleByteCodePage* const page = FindSingleByteCodePage(1252);
   std::string r;

@@ -45,6 +45,7 @@
 #include <string_view>
 
 #include "ZelStreams.h"
+#include "ZelTextFiles.h"
 
 // ---------------------------------------------------------------------------
 // Errors
@@ -101,9 +102,9 @@ std::string ReadBytesBounded(TReadStream& stream, int64_t count);
 std::string ReadZeroTerminated(TReadStream& stream, bool& found);
 
 // Work in proportion to the file
-//   Metadata that a file holds in a markup part (XMP, a package's XML parts, an
-//   HTML head) is read into a tree of about 220 bytes a node, and the part may
-//   be deflated: the tree holds at most MetadataNodeBudget(file size) nodes, a
+//   Metadata that a file holds in a markup part (XMP, a package's XML parts) is
+//   read into a tree of about 220 bytes a node, and the part may be deflated:
+//   the tree holds at most MetadataNodeBudget(file size) nodes, a
 //   fixed number plus one for every 64 bytes of the file, so that its memory
 //   stays within a few times the file's size beyond a small allowance.
 constexpr int64_t MetadataNodesBase = 4096, FileBytesPerMetadataNode = 64;
@@ -221,6 +222,15 @@ std::string Latin1ToUTF8(std::string_view bytes);
 // 8-bit texts of formats that name no encoding (ID3v1, RIFF INFO): the bytes
 // as they are when they are well-formed UTF-8, otherwise ISO-8859-1.
 std::string UTF8OrLatin1(std::string_view bytes);
+// Reading a text file in blocks: the length of the byte-order mark of Encoding
+// at the start of Head (0 when it is not there), the mark that ReadTextFileAs
+// skips; and how many of the Bytes read so far of a text in Encoding can be
+// decoded on their own (DecodeTextBytes), the rest waiting for the next block
+// (Last: no block follows). Whole is set, and 0 returned, for the encodings
+// that are decoded only as a whole (UTF-7, code page 936). UTF-8 comes back
+// whole: its readers handle a character cut at the end of a block.
+size_t TextBOMLength(TEncodingID Encoding, std::string_view Head);
+size_t TextDecodableLength(TEncodingID Encoding, std::string_view Bytes, bool Last, bool& Whole);
 // Windows-1252 bytes to UTF-8; bytes the page leaves undefined (81, 8D, 8F, 90,
 // 9D) become the C1 control of the same value. Zero bytes are kept.
 std::string AnsiToUTF8(std::string_view bytes);

@@ -194,48 +194,6 @@ namespace {
 
 constexpr size_t BlockSize = size_t{1} << 20;
 
-// The byte-order mark ReadTextFileAs skips for the encoding, when the file starts with it.
-size_t BOMLength(TEncodingID Encoding, std::string_view head) {
-  auto starts = [&](std::string_view m) { return head.substr(0, m.size()) == m; };
-  switch (Encoding) {
-    case encUTF16LE: return starts("\xFF\xFE") ? 2 : 0;
-    case encUTF16BE: return starts("\xFE\xFF") ? 2 : 0;
-    case encUTF32LE: return starts(std::string_view("\xFF\xFE\0\0", 4)) ? 4 : 0;
-    case encUTF32BE: return starts(std::string_view("\0\0\xFE\xFF", 4)) ? 4 : 0;
-    case encUTF7: case encUTF7ANSI: return starts("+/v8-") ? 5 : 0;
-    case encUTF8: case encUTF8BOM: return starts("\xEF\xBB\xBF") ? 3 : 0;
-    default: return 0;
-  }
-}
-
-// How many bytes of a block can be decoded on their own (the rest waits for the next
-// block); 0 means the encoding is decoded only as a whole.
-size_t DecodableLength(TEncodingID Encoding, std::string_view bytes, bool last, bool& whole) {
-  whole = false;
-  if (last) return bytes.size();
-  switch (Encoding) {
-    case encUTF16LE:
-    case encUTF16BE: {
-      size_t n = bytes.size() & ~size_t{1};
-      if (n >= 2) {
-        const auto hi = static_cast<uint8_t>(bytes[n - (Encoding == encUTF16LE ? 1 : 2)]);
-        if (hi >= 0xD8 && hi <= 0xDB) n -= 2;  // a high surrogate waits for its partner
-      }
-      return n;
-    }
-    case encUTF32LE:
-    case encUTF32BE:
-      return bytes.size() & ~size_t{3};
-    case encUTF7:
-    case encUTF7ANSI:
-    case encCP936:
-      whole = true;  // stateful or multi-byte: decoded in one piece
-      return 0;
-    default:
-      return bytes.size();  // one byte, one character; UTF-8 is cut by TTextCounter
-  }
-}
-
 }  // namespace
 
 // Reads the file as Encoding (skipping its byte-order mark) and feeds the text to Counter.
@@ -252,7 +210,7 @@ static void CountFile(const std::string& FileName, TEncodingID Encoding, TTextCo
     const bool last = got <= 0;
     pending.append(block.data(), got > 0 ? static_cast<size_t>(got) : 0);
     if (first && (pending.size() >= 5 || last)) {
-      pending.erase(0, BOMLength(Encoding, pending));
+      pending.erase(0, TextBOMLength(Encoding, pending));
       first = false;
     }
     if (first) continue;
@@ -260,7 +218,7 @@ static void CountFile(const std::string& FileName, TEncodingID Encoding, TTextCo
       wholeBytes.append(pending);
       pending.clear();
     } else {
-      const size_t n = DecodableLength(Encoding, pending, last, whole);
+      const size_t n = TextDecodableLength(Encoding, pending, last, whole);
       if (whole) {
         wholeBytes.swap(pending);
       } else if (n > 0) {

@@ -182,8 +182,11 @@ TEST(DocDOM, DeepNestingIsRefusedQuickly) {
   // elements: no step walks the depth.
   std::string U;
   const auto Deep = [&] {
+    // The tree keeps the elements down to the limit.
     EXPECT_FALSE(D.ParseText(S));
-    EXPECT_EQ(D.Document()->Count(), 0);
+    int32_t Levels = 0;
+    for (TDOMNode* N = D.Document(); N->Count() > 0; N = N->Children[0]) ++Levels;
+    EXPECT_EQ(Levels, TDocDOM::DefaultMaxNestingDepth);
     // Within the limit, deep trees are walked without recursion.
     D.MaxNestingDepth = N + 1;
     S += "x";
@@ -211,6 +214,48 @@ TEST(DocDOM, DeepNestingIsRefusedQuickly) {
     F.ParseText(Flat);
   };
   EXPECT_TRUE(CpuWithin(5, Deep, Wide));
+}
+
+// Elements nested deeper than the limit are left out with what they hold; the elements
+// before them, around them and after them stay in the tree, and end tags close what was
+// left out as they close elements of the tree (an end tag naming an element above closes
+// the ones left out too). Reading ends at twice the limit, the tree read so far kept.
+TEST(DocDOM, NestingBeyondTheLimitKeepsTheRestOfTheTree) {
+  struct TCase {
+    const char* In;
+    const char* Tree;  // the outer markup of the tree kept
+  } Cases[] = {
+      {"<r><t>A</t><x><x><x><x>deep<i/></x>y</x></x></x><u>B</u></r>", "<r><t>A</t><x><x></x></x><u>B</u></r>"},
+      // Never closed: what came before stays.
+      {"<r><t>A</t><x><x><x>y<x>z", "<r><t>A</t><x><x></x></x></r>"},
+      // An end tag of an element of the tree closes the ones left out on its way.
+      {"<r><x><x><x><x></r><u>B</u>", "<r><x><x></r><u>B</u>"},
+      // Names left out that the tree holds too: the innermost open one is closed first.
+      {"<a><b><a><a></a></a></a><c/>", "<a><b><a></a></a><c/>"},
+      // An end tag that matches nothing open is ignored, also below the limit.
+      {"<r><x><x><x></q>t</x></x></x><u/></r>", "<r><x><x></x></x><u/></r>"},
+      // As many levels again as the limit are followed; below those reading ends.
+      {"<r><x><x><x><x><x></x></x></x></x></x><u/></r>", "<r><x><x></x></x><u/></r>"},
+      {"<r><x><x><x><x><x><x></x></x></x></x></x></x><u/></r>", "<r><x><x></x></x></r>"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.In);
+    TDocDOM D;
+    D.MaxNestingDepth = 3;
+    EXPECT_FALSE(D.ParseText(C.In));
+    EXPECT_EQ(D.Document()->GetOuterXML(), C.Tree);
+    for (const char* Name : {"t", "u"}) {
+      const TDOMNode* N = D.FindNodeByTagName(Name);
+      if (N != nullptr) {
+        EXPECT_EQ(N->FindParentByTagName("x"), nullptr);
+      }
+    }
+  }
+  // Within the limit nothing is left out and the result is true.
+  TDocDOM D;
+  D.MaxNestingDepth = 4;
+  EXPECT_TRUE(D.ParseText("<r><x><x><x>y</x></x></x></r>"));
+  EXPECT_EQ(D.Document()->GetOuterXML(), "<r><x><x><x>y</x></x></x></r>");
 }
 
 // ------------------------------------------------------------------------------ selectors

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -342,4 +344,165 @@ TEST(DocumentInfo, MetadataPartsAreReadWithinABoundOfTheFile) {
       EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20))
           << c.name << ": " << bytes.size() << " bytes unpacking " << junk << " bytes of elements";
     }
+}
+
+namespace {
+
+// Writes, into Folder, documents whose metadata part nests Levels elements beside a
+// picture of about 1 MB (random pixels), the title "Nest Title" and the author "Nest Author"
+// before the nesting ("after" files) or after it ("before" files): d-after.docx and
+// d-before.docx (python-docx), o-after.odt and o-before.odt (odfpy), e-after.epub and
+// e-before.epub (zip); and two web pages with that title and author in their head: h-nest.html
+// (Levels * 25 / 3 nested div elements around the text) and h-lines.html (Levels * 50 / 3
+// lines "<div>x" never closed).
+const char* const kNestedMetadataScript = R"PY(
+import io, os, sys, zipfile, zlib, struct
+out, levels = sys.argv[1], int(sys.argv[2])
+def png(w, h):
+    raw = b"".join(b"\0" + os.urandom(w * 3) for _ in range(h))
+    chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+picture = png(600, 600)
+nest = "<x>" * levels + "</x>" * levels
+def place(text, where, open_tag, close_tag):
+    if where == "after":
+        k = text.rindex(close_tag)
+    else:
+        k = text.index(">", text.index(open_tag)) + 1
+    return text[:k] + nest + text[k:]
+def rewrite(path, part, edit):
+    with zipfile.ZipFile(path) as z:
+        items = [(i, z.read(i.filename)) for i in z.infolist()]
+    with zipfile.ZipFile(path + ".new", "w") as z:
+        for i, data in items:
+            if i.filename == part:
+                data = edit(data.decode()).encode()
+            z.writestr(i, data, compress_type=i.compress_type)
+    os.replace(path + ".new", path)
+import docx
+from odf.opendocument import OpenDocumentText
+from odf import text, dc, meta, draw
+for where in ("after", "before"):
+    d = docx.Document()
+    d.add_paragraph("Body text.")
+    d.add_picture(io.BytesIO(picture))
+    d.core_properties.title = "Nest Title"
+    d.core_properties.author = "Nest Author"
+    p = os.path.join(out, "d-" + where + ".docx")
+    d.save(p)
+    rewrite(p, "docProps/core.xml", lambda t: place(t, where, "<cp:coreProperties", "</cp:coreProperties>"))
+    o = OpenDocumentText()
+    o.text.addElement(text.P(text="Body text."))
+    frame = draw.Frame(width="6cm", height="6cm", anchortype="paragraph")
+    frame.addElement(draw.Image(href=o.addPicture("Pictures/p.png", "image/png", picture)))
+    para = text.P()
+    para.addElement(frame)
+    o.text.addElement(para)
+    o.meta.addElement(dc.Title(text="Nest Title"))
+    o.meta.addElement(meta.InitialCreator(text="Nest Author"))
+    o.meta.addElement(dc.Creator(text="Nest Author"))
+    p = os.path.join(out, "o-" + where + ".odt")
+    o.save(p)
+    rewrite(p, "meta.xml", lambda t: place(t, where, "<office:meta", "</office:meta>"))
+    fields = "<dc:title>Nest Title</dc:title><dc:creator>Nest Author</dc:creator><dc:language>en</dc:language>"
+    opf = ('<?xml version="1.0" encoding="UTF-8"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">'
+           '<metadata xmlns:dc="http://purl.org/dc/elements/1.1/">' +
+           (fields + nest if where == "after" else nest + fields) + '</metadata><manifest>'
+           '<item id="c" href="c.xhtml" media-type="application/xhtml+xml"/>'
+           '<item id="p" href="p.png" media-type="image/png"/></manifest><spine><itemref idref="c"/></spine></package>')
+    with zipfile.ZipFile(os.path.join(out, "e-" + where + ".epub"), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip", compress_type=zipfile.ZIP_STORED)
+        z.writestr("META-INF/container.xml", '<?xml version="1.0"?><container version="1.0" '
+                   'xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles><rootfile '
+                   'full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>')
+        z.writestr("OEBPS/content.opf", opf)
+        z.writestr("OEBPS/c.xhtml", '<html xmlns="http://www.w3.org/1999/xhtml"><head><title>c</title></head>'
+                   '<body><p><img src="p.png" alt=""/></p></body></html>')
+        z.writestr("OEBPS/p.png", picture, compress_type=zipfile.ZIP_STORED)
+head = '<html><head><title>Nest Title</title><meta name="author" content="Nest Author"></head><body>'
+divs = levels * 25 // 3
+with open(os.path.join(out, "h-nest.html"), "w") as f:
+    f.write(head + "<div>" * divs + "x" + "</div>" * divs + "</body></html>\n")
+with open(os.path.join(out, "h-lines.html"), "w") as f:
+    f.write(head + "\n" + "<div>x\n" * (levels * 50 // 3) + "</body></html>\n")
+)PY";
+
+// The title and author of each file as the judges read them, one line each: name, TAB,
+// title, TAB, author. LibreOffice has converted the DOCX, ODT and nested page into ODT files
+// in the folder "judged" (its meta.xml gives them); Python's XML parser reads the EPUB package
+// documents, and exiftool the page of unclosed lines (LibreOffice takes long over those).
+const char* const kJudgedMetadataScript = R"PY(
+import os, sys, zipfile, subprocess, xml.etree.ElementTree as ET
+out = sys.argv[1]
+DC, META = "{http://purl.org/dc/elements/1.1/}", "{urn:oasis:names:tc:opendocument:xmlns:meta:1.0}"
+for name in sorted(os.listdir(out)):
+    base, ext = os.path.splitext(name)
+    if ext in (".docx", ".odt") or name == "h-nest.html":
+        with zipfile.ZipFile(os.path.join(out, "judged", base + ".odt")) as z:
+            m = ET.fromstring(z.read("meta.xml")).find("{urn:oasis:names:tc:opendocument:xmlns:office:1.0}meta")
+        print(name, m.findtext(DC + "title", ""), m.findtext(META + "initial-creator", ""), sep="\t")
+    elif ext == ".epub":
+        with zipfile.ZipFile(os.path.join(out, name)) as z:
+            m = ET.fromstring(z.read("OEBPS/content.opf")).find("{http://www.idpf.org/2007/opf}metadata")
+        print(name, m.findtext(DC + "title", ""), m.findtext(DC + "creator", ""), sep="\t")
+    elif name == "h-lines.html":
+        t = subprocess.run(["exiftool", "-s3", "-Title", "-Author", os.path.join(out, name)],
+                           capture_output=True, text=True).stdout.splitlines()
+        print(name, *(t + ["", ""])[:2], sep="\t")
+)PY";
+
+}  // namespace
+
+// Metadata parts and pages that nest elements far deeper than the markup reader builds
+// (12,000 levels in a part of a 1 MB document, 100,000 nested div elements or 200,000
+// unclosed ones in a page of about 1.1 MB): what lies deeper is left out, and the title and
+// author before the nesting (or after it, once it is closed) are read as LibreOffice,
+// exiftool and Python's XML parser read them; the EPUB is recognised.
+TEST(DocumentInfo, NestedMetadataKeepsTitleAndAuthorAsLibreOfficeReadsThem) {
+  REQUIRE_JUDGE("soffice");
+  REQUIRE_JUDGE("exiftool");
+  REQUIRE_JUDGE("python3:docx");
+  REQUIRE_JUDGE("python3:odf");
+  TTempDir dir;
+  const std::string folder = dir.Path("");
+  const std::string script = dir.Write("make.py", kNestedMetadataScript);
+  const std::string judge = dir.Write("judge.py", kJudgedMetadataScript);
+  std::string out;
+  ASSERT_EQ(RunCommand(PythonJudge() + " '" + script + "' '" + folder + "' 12000 2>&1", &out), 0) << out;
+  for (const char* name : {"d-after.docx", "d-before.docx", "o-after.odt", "o-before.odt", "e-after.epub"}) {
+    const auto size = std::filesystem::file_size(dir.Path(name));
+    EXPECT_TRUE(size > 1000000 && size < 1300000) << name << ": " << size << " bytes";
+  }
+  ASSERT_EQ(RunCommand("cd '" + folder + "' && " + Soffice(folder) +
+                           " --convert-to odt --outdir judged d-after.docx d-before.docx o-after.odt o-before.odt "
+                           "h-nest.html >/dev/null 2>&1"),
+            0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " '" + judge + "' '" + folder + "' 2>&1", &out), 0) << out;
+  const struct {
+    const char* name;
+    TDocumentInfoFormat format;
+  } files[] = {{"d-after.docx", difDOCX}, {"d-before.docx", difDOCX}, {"o-after.odt", difODT},
+               {"o-before.odt", difODT},  {"e-after.epub", difEPUB},  {"e-before.epub", difEPUB},
+               {"h-nest.html", difHTML},  {"h-lines.html", difHTML}};
+  std::istringstream lines(out);
+  std::map<std::string, std::pair<std::string, std::string>> judged;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+    if (a != std::string::npos && b != std::string::npos)
+      judged[line.substr(0, a)] = {line.substr(a + 1, b - a - 1), line.substr(b + 1)};
+  }
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    ASSERT_EQ(judged.count(f.name), 1u) << out;
+    const auto& [title, author] = judged[f.name];
+    // The judges read the values written: the nesting costs them nothing.
+    EXPECT_EQ(title, "Nest Title");
+    EXPECT_EQ(author, "Nest Author");
+    TDocumentInfo info;
+    EXPECT_TRUE(info.ReadFromFile(dir.Path(f.name)));
+    EXPECT_EQ(info.Format(), f.format);
+    EXPECT_EQ(info.MetaTitle(), title);
+    EXPECT_EQ(info.MetaAuthor(), author);
+  }
 }

@@ -10,8 +10,10 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <mutex>
 #include <sstream>
@@ -622,15 +624,18 @@ std::string WriteSparse(const std::string& Path, const std::string& Head) {
   return Path;
 }
 
-// A web page of about Bytes bytes: paragraphs of marked-up words.
-std::string WriteBigPage(const std::string& Path, int64_t Bytes) {
+// A web page of about Bytes bytes: Head, then Unit again and again.
+std::string WriteBigPage(const std::string& Path, int64_t Bytes, const std::string& Head, const std::string& Unit) {
   std::string block;
-  while (block.size() < (1u << 20)) block += "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n";
+  while (block.size() < (1u << 20)) block += Unit;
   std::ofstream out(Path, std::ios::binary);
-  out << "<html><head><title>T</title></head><body>\n";
+  out << Head;
   for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
   return Path;
 }
+
+const char* const kParagraph = "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n";
+const char* const kMeta = "<meta name=\"keywords\" content=\"some words of a page\">\n";
 
 }  // namespace
 
@@ -639,7 +644,7 @@ std::string WriteBigPage(const std::string& Path, int64_t Bytes) {
 // the rest of the file (before: the whole file, 17 to 124 s), and the CPU time it takes
 // after the stop is no more than what it took up to the stop, or half a second where that
 // was less (before: the document reader went on parsing a web page's 64 MiB for 2 to 14
-// CPU seconds). The reader is inside the file
+// CPU seconds; it now reads a page's head, here one that runs on). The reader is inside the file
 // once the process has read Inside bytes since it began the file (the 100 ms goal is
 // measured in bench/filelist_readers_bench.cpp). A stopped reader leaves its record
 // unread: no values of part of a file.
@@ -663,9 +668,10 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
        flvColAudioDuration, flvReaderAudio, 16 * mib, 5 * 1024 * mib - 64 * mib},
       {"document reader, a PDF header and 5 GiB of zeros", WriteSparse((Dir / "big.pdf").string(), "%PDF-1.4\n"), 5,
        flvColDocumentPageCount, flvReaderDocument, 16 * mib, 5 * 1024 * mib - 64 * mib},
-      // The reader judges and reads the page's first 64 MiB, then parses them.
-      {"document reader, parsing a web page of 80 MiB", WriteBigPage((Dir / "big.html").string(), 80 * mib), 5,
-       flvColDocumentPageCount, flvReaderDocument, 128 * mib, 136 * mib},
+      // The reader reads the head in pieces, here up to the 64 MiB it reads of a page.
+      {"document reader, a web page whose head runs on for 80 MiB",
+       WriteBigPage((Dir / "big.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta), 5,
+       flvColDocumentPageCount, flvReaderDocument, 16 * mib, 60 * mib},
       {"checksum reader, 5 GiB of zeros", WriteSparse((Dir / "big.bin").string(), ""), 0, flvColCheckSumSHA2_512,
        flvReaderCheckSums, 16 * mib, 5 * 1024 * mib - 64 * mib},
   };
@@ -719,6 +725,87 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
           << "CPU seconds after the stop: " << cpuAfter << ", up to it: " << cpuBefore;
     }
     fs::remove(c.file);
+  }
+}
+
+// The document reader inside a web page lets go of it within a piece wherever it is, however
+// long it has worked: it is stopped a quarter, half and three quarters into the CPU time a
+// whole read of the page takes, and takes no more than 0.1 s of CPU after the stop, nor
+// reads more than 1 MiB (before: 41 ms at 0.5 s, 141 to 236 ms at 3 s, 411 ms at 16 s, as
+// the tree it had built was taken down). The pages: one whose head has no title and whose
+// 64 MiB of paragraphs (in a file of 2 GiB) are searched for one, and one whose head runs
+// on for 80 MiB; both are read as far as a page is read.
+TEST_F(Readers, WebPageReaderStopsSoonWhereverItIs) {
+  if (ProcessBytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  MakeDir();
+  const int64_t mib = int64_t(1) << 20;
+  struct TPage {
+    const char* what;
+    std::string file;
+  };
+  const TPage pages[] = {
+      {"no title in 64 MiB of paragraphs, 2 GiB in all",
+       WriteBigPage((Dir / "untitled.html").string(), 64 * mib, "<html><head></head><body>\n", kParagraph)},
+      {"a head of 80 MiB", WriteBigPage((Dir / "head.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta)},
+  };
+  fs::resize_file(pages[0].file, uint64_t(2) << 30);
+  // One read of the page, started in a list; the CPU seconds of the process since the reader
+  // began the file, and the bytes read since, are measured at Stop (or at the end when Stop
+  // never says so); the reader is then stopped. False when it was done before the stop.
+  struct TRun {
+    double cpu = 0, cpuAfter = 0;
+    int64_t read = 0, readAfter = 0;
+    bool stopped = false, recordRead = false;
+  };
+  const auto Run = [&](const std::string& File, const std::function<bool(double Cpu)>& Stop) {
+    TRun r;
+    auto list = std::make_unique<TFileListViewCore>();
+    std::atomic<int64_t> atStart{-1};
+    std::atomic<double> cpuAtStart{0};
+    list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string&) {
+      cpuAtStart = CpuSeconds(TCpuClock::Process);
+      atStart = ProcessBytesRead();
+    };
+    list->SetVisibleColumns({flvColName, flvColDocumentPageCount});
+    TFileListViewItem it;
+    it.FileName = File;
+    it.Category = 7;
+    it.Size = int64_t(fs::file_size(File));
+    it.DocumentInfoIndex = flvInfoPending;
+    list->FileItems.push_back(it);
+    list->RefreshList();
+    list->StartReader(flvReaderDocument, true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+    while (list->LiveReaderThreads() > 0 && std::chrono::steady_clock::now() < until &&
+           (atStart < 0 || !Stop(CpuSeconds(TCpuClock::Process) - cpuAtStart)))
+      list->WaitAndProcessReaderCalls(1);
+    r.cpu = CpuSeconds(TCpuClock::Process) - cpuAtStart;
+    r.read = ProcessBytesRead() - atStart;
+    r.stopped = list->LiveReaderThreads() > 0;
+    list->StopReaders();
+    r.cpuAfter = CpuSeconds(TCpuClock::Process) - cpuAtStart - r.cpu;
+    r.readAfter = ProcessBytesRead() - atStart - r.read;
+    list->ProcessReaderCalls();
+    r.recordRead = list->DocumentInfos[size_t(list->FileItems[0].DocumentInfoIndex)].Read;
+    return r;
+  };
+  for (const TPage& page : pages) {
+    SCOPED_TRACE(page.what);
+    const TRun whole = Run(page.file, [](double) { return false; });
+    ASSERT_FALSE(whole.stopped) << "the whole read did not end";
+    EXPECT_TRUE(whole.recordRead);
+    EXPECT_LE(whole.read, 65 * mib);
+    for (const double part : {0.25, 0.5, 0.75}) {
+      SCOPED_TRACE("stopped at " + std::to_string(part) + " of " + std::to_string(whole.cpu) + " s");
+      TRun r;
+      // A read that ended before the stop (the machine's load shifts the CPU times) is made again.
+      for (int attempt = 0; attempt < 5 && !r.stopped; ++attempt)
+        r = Run(page.file, [&](double cpu) { return cpu >= part * whole.cpu; });
+      ASSERT_TRUE(r.stopped) << "the reader was done before every stop";
+      EXPECT_FALSE(r.recordRead) << "a stopped read gave values";
+      EXPECT_LE(r.cpuAfter, 0.1) << "CPU seconds after the stop";
+      EXPECT_LE(r.readAfter, mib) << "bytes read after the stop";
+    }
   }
 }
 
