@@ -304,16 +304,24 @@ QMimeData* TAdvancedMemo::createMimeDataFromSelection() const {
     return data;
 }
 
+bool TAdvancedMemo::canInsertFromMimeData(const QMimeData* Source) const {
+    // Judged by the formats the source offers, without taking its text: the editor would
+    // take all of it, of another program's selection over the display connection, at each
+    // move of a drag and whenever it looks whether there is something to paste.
+    return Source && !isReadOnly() && Source->hasText();
+}
+
 void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
-    if (!Source || !Source->hasText() || isReadOnly()) {
-        QPlainTextEdit::insertFromMimeData(Source);
-        return;
-    }
+    // Only text goes into the memo, and the editor gets only a source of the memo's own that
+    // holds it: the editor reads the first of the source's formats without looking whether
+    // there is one, and the clipboard offers none while no program owns it (before the
+    // program that puts a large text there has read all of it, for instance).
+    if (!Source || isReadOnly() || !Source->hasText()) return;
     // The text is taken from the source once (a selection of another program comes over
     // the display connection each time), and goes into the document only when the memory
-    // for it is free.
+    // for it is free. An empty text (all the source gave) replaces no selection.
     const QString t = Source->text();
-    if (!Admits(MemoryNeeded(t))) return;
+    if (t.isEmpty() || !Admits(MemoryNeeded(t))) return;
     // A large paste or drop keeps the wait cursor until its text is laid out and shown,
     // with the caret behind it scrolled into view as the editor does afterwards.
     std::optional<TWaitCursor> wait;

@@ -95,6 +95,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* E) override;
     // Copy, cut and drag hand out the text as it is; paste and drop take it so.
     QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* Source) const override;
     void insertFromMimeData(const QMimeData* Source) override;
     void dropEvent(QDropEvent* E) override;
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/AdvancedMemo.h"
 #include "controls/RawPanel.h"
 
 namespace {
@@ -188,7 +189,8 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
         auto* label = BoldLabel(f.Caption, fieldPanel);
         label->setWordWrap(true);
         fieldLayout->addWidget(label);
-        auto* memo = new QPlainTextEdit(QString::fromStdString(f.Value), fieldPanel);
+        auto* memo = new TAdvancedMemo(fieldPanel);
+        memo->setPlainText(QString::fromStdString(f.Value));
         memo->setMinimumHeight(120);
         editor = memo;
         break;

@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "AdvancedMemo.h"
@@ -286,6 +289,163 @@ TEST(OutOfMemory, PasteFromAnotherProgramLargerThanMemoryIsRefused) {
                       "' && LEXAVO_PASTE_CHILD=400 LEXAVO_PASTE_SELECTION_FILE='" + file.string() + "' '" +
                       SelfExe() + "' --gtest_filter=OutOfMemory.InnerPasteAndDrop\" 2>&1");
     fs::remove(file);
+}
+
+namespace {
+
+// A source that offers text and makes it only when it is asked for, as the selection of
+// another program comes over the display connection then; Takes counts how often.
+class TTextOnDemand : public QMimeData {
+public:
+    TTextOnDemand(qsizetype Chars, int& Takes) : FChars(Chars), FTakes(Takes) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& Format) const override { return Format == QLatin1String("text/plain"); }
+
+protected:
+    QVariant retrieveData(const QString& Format, QMetaType) const override {
+        if (!Format.startsWith(QLatin1String("text/plain"))) return {};
+        ++FTakes;
+        QString text;
+        text.reserve(FChars + 8);
+        while (text.size() < FChars) text += QLatin1String("ab cd\n");
+        return text;
+    }
+
+private:
+    qsizetype FChars;
+    int& FTakes;
+};
+
+}  // namespace
+
+// Every way into a memo, with a source that holds nothing the memo can take and with one
+// that offers more text than the memory can hold: a clipboard nobody owns (as while the
+// program that puts a large text there is still reading it), a source without any format,
+// and 40 MB of text in short lines made when they are asked for. The memo keeps its text,
+// the text too large is refused with the message, and no way takes the text more than once
+// (a drag over the memo and a look at the context menu's Paste take it not at all). The
+// outer tests run this in a child with a limited address space, offscreen and in a real
+// X server.
+TEST(OutOfMemory, InnerPasteFromEveryWayIn) {
+    const char* budgetText = std::getenv("LEXAVO_PASTE_WAYS_CHILD");
+    if (!budgetText) GTEST_SKIP() << "runs only in the child process";
+    const TProgramFolders folders("lexavo_paste_ways");
+    {
+        TCounterWindow shown;
+        auto& messages = shown.Messages;
+        TAdvancedMemo* memo = shown.W->m_counter_in;
+        memo->SetText("kept");
+        memo->setFocus();
+        QClipboard* clipboard = QApplication::clipboard();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const uint64_t budget = uint64_t(std::atoll(budgetText)) << 20;
+        rlimit lim{AddressSpaceBytes() + budget, AddressSpaceBytes() + budget};
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &lim), 0);
+
+        int takes = 0;
+        struct TSource {
+            std::string Name;
+            std::function<QMimeData*()> Make;  // none: the clipboard is cleared
+            bool TooLarge;
+        };
+        const std::vector<TSource> sources = {
+            {"a clipboard nobody owns", nullptr, false},
+            {"a source without any format", [] { return new QMimeData; }, false},
+            {"40 MB of text made on demand", [&] { return new TTextOnDemand(40 << 20, takes); }, true},
+        };
+        std::vector<QClipboard::Mode> modes = {QClipboard::Clipboard};
+        if (clipboard->supportsSelection()) modes.push_back(QClipboard::Selection);
+        auto key = [&](Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+            QKeyEvent press(QEvent::KeyPress, Key, Modifiers);
+            QApplication::sendEvent(memo, &press);
+            QKeyEvent release(QEvent::KeyRelease, Key, Modifiers);
+            QApplication::sendEvent(memo, &release);
+        };
+        const QPoint at(memo->viewport()->width() / 2, memo->viewport()->height() / 2);
+        for (const TSource& source : sources) {
+            const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+                {"Ctrl+V", [&] { key(Qt::Key_V, Qt::ControlModifier); }},
+                {"Shift+Insert", [&] { key(Qt::Key_Insert, Qt::ShiftModifier); }},
+                {"Ctrl+Shift+Insert", [&] { key(Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier); }},
+                {"the editor's paste", [&] { memo->paste(); }},
+                {"the context menu's Paste",
+                 [&] {
+                     const std::unique_ptr<QMenu> menu(memo->createStandardContextMenu(at));
+                     for (QAction* a : menu->actions())
+                         if (a->objectName() == QLatin1String("edit-paste")) a->trigger();
+                 }},
+                {"a middle click",
+                 [&] {
+                     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                         QMouseEvent e(type, QPointF(at), memo->viewport()->mapToGlobal(QPointF(at)),
+                                       Qt::MiddleButton, type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton,
+                                       Qt::NoModifier);
+                         QApplication::sendEvent(memo->viewport(), &e);
+                     }
+                 }},
+                {"a drag and drop",
+                 [&] {
+                     const std::unique_ptr<QMimeData> data(source.Make ? source.Make() : new QMimeData);
+                     QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(memo->viewport(), &enter);
+                     QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(memo->viewport(), &move);
+                     QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(memo->viewport(), &drop);
+                 }},
+            };
+            for (const auto& [way, work] : ways) {
+                for (const QClipboard::Mode mode : modes) {
+                    if (source.Make) clipboard->setMimeData(source.Make(), mode);
+                    else clipboard->clear(mode);
+                }
+                for (int i = 0; i < 5; ++i) QApplication::processEvents();
+                messages.clear();
+                takes = 0;
+                std::cout << source.Name << ", " << way << std::endl;
+                work();
+                for (int i = 0; i < 5; ++i) QApplication::processEvents();
+                const std::string what = source.Name + ", " + way;
+                std::cout << "  messages " << messages.size() << " takes " << takes << " address space "
+                          << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
+                EXPECT_EQ(memo->Text(), "kept") << what << ": the memo keeps its text";
+                EXPECT_LE(takes, 1) << what << ": the text is taken once at most";
+                if (source.TooLarge && takes > 0) {
+                    ASSERT_EQ(messages.size(), 1u) << what;
+                    EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos)
+                        << what << ": " << std::get<1>(messages[0]);
+                } else {
+                    EXPECT_TRUE(messages.empty()) << what;
+                }
+            }
+        }
+        // And the program goes on: a text that fits is still taken.
+        clipboard->setText(QStringLiteral("small"));
+        memo->moveCursor(QTextCursor::End);
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(memo->Text(), "keptsmall");
+        rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &unlimited);
+    }
+    std::cout << "LEXAVO-PASTE-WAYS-CHILD-DONE" << std::endl;
+}
+
+TEST(OutOfMemory, PasteOfNothingOrOfTooMuchLeavesTheMemo) {
+    if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    ExpectChildPasses("env LEXAVO_PASTE_WAYS_CHILD=400 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
+                          "' --gtest_filter=OutOfMemory.InnerPasteFromEveryWayIn 2>&1",
+                      "LEXAVO-PASTE-WAYS-CHILD-DONE");
+}
+
+// The same in a real X server, where the clipboard and the selection nobody owns come over
+// the display connection, and a middle click pastes the selection.
+TEST(OutOfMemory, PasteOfNothingOrOfTooMuchLeavesTheMemoInAnXServer) {
+    if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    REQUIRE_JUDGE("xvfb-run");
+    ExpectChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' "
+                      "env LEXAVO_PASTE_WAYS_CHILD=400 '" + SelfExe() +
+                          "' --gtest_filter=OutOfMemory.InnerPasteFromEveryWayIn 2>&1",
+                      "LEXAVO-PASTE-WAYS-CHILD-DONE");
 }
 
 // Painting when the system gives no new thread, whatever the memory state: Qt paints larger

@@ -116,9 +116,13 @@ TEST_F(ActionListRows, ChoiceRowsTakeOptionsOnlyWhenTheChoiceEnablesThem) {
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -156,6 +160,39 @@ TEST(ListDialog, OptionsLabelOnceAndValuesOnOK) {
   EXPECT_EQ(got[3].Value, "x");
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
+}
+
+// The multi-line field is the program's memo: a paste from a clipboard that offers nothing
+// (no program owns it, or its data has no format) leaves the field as it is, and a text
+// pasted afterwards goes in.
+TEST(ListDialog, MultiLineFieldTakesOnlyPastedText) {
+  std::vector<TSettingsContainerVirtualListViewDialog::TField> got;
+  QPointer<QDialog> window;
+  {
+    TSettingsContainerVirtualListViewDialog d;
+    d.AddField(0, "lines", "one\ntwo");
+    d.OnValues = [&](const auto& f) { got = f; };
+    EXPECT_TRUE(d.Execute());
+    window = d.Window();
+  }
+  ASSERT_TRUE(window);
+  auto* memo = window->findChild<QPlainTextEdit*>();
+  ASSERT_TRUE(memo);
+  memo->moveCursor(QTextCursor::End);
+  QClipboard* clipboard = QApplication::clipboard();
+  for (const bool owned : {false, true}) {
+    clipboard->clear();
+    if (owned) clipboard->setMimeData(new QMimeData);
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(memo, &paste);
+    EXPECT_EQ(memo->toPlainText(), "one\ntwo") << (owned ? "data without a format" : "an empty clipboard");
+  }
+  clipboard->setText("three");
+  memo->paste();
+  window->findChild<QPushButton*>("bt_ok")->click();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Value, "one\ntwothree");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
