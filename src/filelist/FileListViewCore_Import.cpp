@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -54,8 +55,13 @@ std::string CanonicalName(const std::string& FileName) {
 
 bool Exists(const std::string& Name, bool AllowFolders) {
   struct stat st {};
-  if (::stat(Name.c_str(), &st) != 0) return false;
-  return AllowFolders || S_ISREG(st.st_mode);
+  if (::stat(Name.c_str(), &st) == 0) return AllowFolders || S_ISREG(st.st_mode);
+  // In a folder that may be listed but not searched a name is there when its folder lists
+  // it, though its status cannot be had (adding it shows the error status, as a folder
+  // search does).
+  TFileListViewSearchData data;
+  return errno == EACCES && FileListViewFindFirst(Name, data, false) && data.StatusUnknown &&
+         (AllowFolders || !data.IsFolder);
 }
 
 // The encoding of a text that starts with a UTF-16 or UTF-32 byte-order mark or has their
