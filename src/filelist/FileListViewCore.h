@@ -748,12 +748,14 @@ struct TFileListViewImportFailure {
 
 // What the last import command could not do: names whose file was not found, names no file
 // can have (a NUL byte inside), list files left out (nested too deep), list files that could
-// not be read, and whether it was cancelled.
+// not be read, list files that are not empty but name no file at all, and whether it was
+// cancelled.
 struct TFileListViewImportReport {
   int64_t NamesMissing = 0;
   int64_t NamesInvalid = 0;
   int64_t ListsSkipped = 0;
   std::vector<TFileListViewImportFailure> ListsFailed;
+  TStrArray ListsWithoutNames;
   bool Canceled = false;
 };
 
@@ -1400,6 +1402,9 @@ class TFileListViewCore : public TBatchFileList {
   const void* FImportsDoneSearch = nullptr;
   bool FImportOwnsProgress = false;
   int64_t FImportNamesSeen = 0;
+  // Names the command met in its list files (a list file that is not empty but names nothing
+  // is reported).
+  int64_t FImportNamesMet = 0;
   // Row selection of a core without a view.
   std::vector<uint8_t> FSelection;
   std::unique_ptr<TFileExtensionFilterObj> FFileExtensionFilter;

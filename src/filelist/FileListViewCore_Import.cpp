@@ -64,10 +64,16 @@ bool Exists(const std::string& Name, bool AllowFolders) {
          (AllowFolders || !data.IsFolder);
 }
 
-// The encoding of a text that starts with a UTF-16 or UTF-32 byte-order mark or has their
-// zero-byte pattern; 0 for every other text (read as UTF-8, bytes kept).
+int64_t FileSize(const std::string& Name) {
+  struct stat st {};
+  return ::stat(Name.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+// The encoding of a text that starts with a UTF-16 or UTF-32 byte-order mark or is UTF-16
+// or UTF-32 by its zero bytes (judged over its first 64 KiB, Head being the start of the
+// file); 0 for every other text (read as UTF-8, bytes kept).
 TEncodingID WideEncoding(std::string_view Head) {
-  const TEncodingID e = DetectBytesEncoding(Head, false, int64_t(Head.size()));
+  const TEncodingID e = DetectBytesEncoding(Head, false, int64_t(64) << 10);
   return e == encUTF16LE || e == encUTF16BE || e == encUTF32LE || e == encUTF32BE ? e : 0;
 }
 
@@ -75,12 +81,17 @@ TEncodingID WideEncoding(std::string_view Head) {
 std::string ReadListText(const std::string& FileName) {
   std::string bytes;
   if (!ReadWholeFile(FileName, bytes)) return std::string();
-  if (WideEncoding(std::string_view(bytes).substr(0, 4096)) != 0) {
+  if (const TEncodingID wide = WideEncoding(bytes)) {
+    // Read in the encoding found (a byte-order mark left out).
+    bytes.clear();
+    bytes.shrink_to_fit();
+    std::string text;
     try {
-      return ReadTextFile(FileName);
+      ReadTextFileAs(FileName, wide, text, 0, 0);
     } catch (const ETextFileError&) {
-      return std::string();
+      text.clear();
     }
+    return text;
   }
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   return bytes;
@@ -117,7 +128,7 @@ void EachListPiece(const std::string& FileName, F&& Each) {
   std::string buf(Piece, '\0');
   in.read(buf.data(), std::streamsize(Piece));
   buf.resize(size_t(in.gcount()));
-  if (WideEncoding(std::string_view(buf).substr(0, 4096)) != 0) {
+  if (WideEncoding(buf) != 0) {
     Each(std::string_view(ReadListText(FileName)));
     return;
   }
@@ -394,12 +405,17 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
     } else if (!LastImportReport.Canceled && FImportsDone.insert(canonical).second) {
       const std::string ext = UTF8UpperCase(ExtractExtNoDot(AFileName));
       const std::string folder = ListFolderOf(AFileName);
+      const int64_t met = FImportNamesMet;
       if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext, folder);
       else if (ext == "DIF") result = ImportFoundNames(AFileName, false, folder);
       else if (ext == "HTML" || ext == "HTM") result = ImportFoundNames(AFileName, true, folder);
       else if (ext == "M3U" || ext == "M3U8") result = ImportPlaylist(AFileName, APlaylistEntries, folder, false);
       else if (ext == "EMP") result = ImportPlaylist(AFileName, APlaylistEntries, folder, true);
       else result = ImportPlainList(AFileName, folder);
+      // A list that is not empty but names nothing (a text in an encoding not recognised, a
+      // table of other things) is no success to keep quiet about.
+      if (result && !LastImportReport.Canceled && FImportNamesMet == met && FileSize(AFileName) > 0)
+        LastImportReport.ListsWithoutNames.push_back(AFileName);
     }
   }
   if (AFinish) FinishAddingAndRefresh();
@@ -473,6 +489,7 @@ bool TFileListViewCore::ImportFailed(const std::string& FileName, const std::str
 bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
                                    bool CountMissing) {
   if (TrimStr(Written).empty()) return !LastImportReport.Canceled;  // no name at all
+  ++FImportNamesMet;
   // No file has a name with a NUL byte: the name is refused, and counted.
   if (Written.find('\0') != std::string_view::npos) {
     if (!ImportStep(std::string(Written.substr(0, Written.find('\0'))))) return false;
@@ -583,6 +600,7 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
   if (bracket) BeginUpdate();
   const bool result = ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
     if (!PlaylistEntries) return ImportName(Found.FileName, Folder, true, true);
+    ++FImportNamesMet;
     const std::string name = Emp ? FileListResolveName(Found.FileName, Folder) : Found.FileName;
     // No file has a name with a NUL byte: such an entry is refused, and counted.
     if (name.find('\0') != std::string::npos) {

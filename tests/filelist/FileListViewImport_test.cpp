@@ -822,3 +822,68 @@ TEST(FileListImport, WebPageWithAMegabyteOfAmpersandsReadsInLinearTime) {
   ASSERT_TRUE(cost.Finished) << "took more than 20 s of CPU";
   EXPECT_LT(cost.CpuSeconds, 10 * referenceCpu + 0.1) << "reference " << referenceCpu;
 }
+
+// Lists in UTF-16 without a byte-order mark, as Python's codecs "utf-16-le" and "utf-16-be"
+// write them and as our CSV writer writes them: names with CJK characters (U+4E00 has a zero
+// low byte), U+0100, U+3000 and emoji are read and every file is added; our own CSV reads
+// back cell for cell. A list that is not empty but names no file says so.
+TEST(FileListImport, BomLessUtf16ListsAndListsThatNameNothing) {
+  TempFolder t;
+  const TStrArray files = {t.Write("\xE4\xB8\x80\xE8\xA6\xA7/\xE5\xA0\xB1\xE5\x91\x8A.txt", "a"),  // 一覧/報告.txt
+                           t.Write("\xC4\x80 \xC4\x81/\xE3\x80\x80x.txt", "b"),                    // Ā ā/　x.txt
+                           t.Write("\xF0\x9F\x98\x80 \xF0\x9F\x8C\x80/\xE4\xB8\x80.txt", "c")};   // 😀 🌀/一.txt
+  std::string text;
+  for (const std::string& f : files) text += f + "\r\n";
+  // Our own CSV writer, UTF-16 of both byte orders, no byte-order mark.
+  const TStrArray2D table = {{"Name", "Path"}, {"one", files[0]}, {"two", files[1]}, {"three", files[2]}};
+  for (const TEncodingID enc : {encUTF16LE, encUTF16BE}) {
+    SCOPED_TRACE(enc);
+    TDocCSV csv;
+    csv.Encoding = int32_t(enc);
+    csv.WriteBOM = false;
+    csv.AddTable(table);
+    const std::string f = t.Path("own.csv");
+    ASSERT_TRUE(csv.SaveToFile(f));
+    ASSERT_EQ(DetectEncoding(f, true, 0), enc);
+    TDocCSV back;
+    ASSERT_TRUE(back.LoadFromFile(f));
+    EXPECT_EQ(back.Data, table);
+    TFileListViewCore L;
+    ASSERT_TRUE(L.ImportFileList(f, false, true));
+    EXPECT_EQ(Files(L), files);
+    EXPECT_TRUE(L.LastImportReport.ListsWithoutNames.empty());
+  }
+
+  // Not empty, but no name in it: said so. An empty list is no such case.
+  const std::string numbers = t.Write("numbers.csv", "a;b\n1;2\n");
+  const std::string blank = t.Write("blank.txt", "\n  \n");
+  const std::string empty = t.Write("empty.txt", "");
+  TFileListViewCore N;
+  ASSERT_TRUE(N.ImportFileNames({numbers, blank, empty}, false, true));
+  EXPECT_EQ(N.ItemCount(), 0);
+  EXPECT_EQ(N.LastImportReport.ListsWithoutNames, (TStrArray{numbers, blank}));
+
+  REQUIRE_JUDGE("python3");
+  std::string csvText = "Name;Path\r\n";
+  for (const std::string& f : files) csvText += "n;" + f + "\r\n";
+  const std::string names = t.Write("names.txt", text), rows = t.Write("rows.txt", csvText);
+  const std::string py = t.Write("w.py",
+                                 "import sys\n"
+                                 "t = open(sys.argv[1], encoding='utf-8', newline='').read()\n"
+                                 "open(sys.argv[2], 'wb').write(t.encode(sys.argv[3]))\n");
+  for (const char* codec : {"utf-16-le", "utf-16-be"}) {
+    for (const char* name : {"list.txt", "list.m3u", "list.csv"}) {
+      SCOPED_TRACE(std::string(codec) + " " + name);
+      const std::string f = t.Path(name);
+      const std::string& in = std::string(name) == "list.csv" ? rows : names;
+      ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(in) + " " + ShellQuote(f) + " " + codec),
+                0);
+      TFileListViewCore L;
+      ASSERT_TRUE(L.ImportFileList(f, false, true));
+      EXPECT_EQ(Files(L), files);
+      EXPECT_EQ(L.LastImportReport.NamesMissing, 0);
+      EXPECT_EQ(L.LastImportReport.NamesInvalid, 0);
+      EXPECT_TRUE(L.LastImportReport.ListsWithoutNames.empty());
+    }
+  }
+}
