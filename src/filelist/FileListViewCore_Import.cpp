@@ -306,6 +306,10 @@ class TFileListImportScope {
  public:
   explicit TFileListImportScope(TFileListViewCore& L) : FL(L) {
     if (FL.FImportDepth++ > 0) return;
+    FL.FImportFirst = int64_t(FL.FileItems.size());
+    FL.FImportRemoved = 0;
+    FL.FImportNames.reset();
+    FL.FImportFolders.clear();
     // The list files a folder search imports (and what they could not do) stay known for
     // the whole search.
     const void* search = FL.FolderSearchRunning ? static_cast<const void*>(FL.FRunningFinder) : nullptr;
@@ -325,6 +329,8 @@ class TFileListImportScope {
   ~TFileListImportScope() {
     if (--FL.FImportDepth > 0) return;
     if (!FL.FolderSearchRunning) FL.FImportsDone.clear();
+    FL.FImportNames.reset();
+    std::unordered_set<std::string>().swap(FL.FImportFolders);
     if (FL.FImportOwnsProgress) {
       FL.FImportOwnsProgress = false;
       if (!FL.FolderBatchOpen) FL.FProgressDialog.reset();
@@ -336,6 +342,96 @@ class TFileListImportScope {
  private:
   TFileListViewCore& FL;
 };
+
+// ---------------------------------------------------------------------------
+// The entries and folders of one import command
+// ---------------------------------------------------------------------------
+
+namespace {
+
+size_t NameHash(std::string_view S) { return std::hash<std::string_view>{}(S); }
+
+}  // namespace
+
+void TFileListImportNames::Add(uint32_t Position, bool Mark) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  const std::string* name = FNameAt(Position);
+  if (!name) return;
+  const size_t m = FSlots.size() - 1;
+  for (size_t i = NameHash(*name) & m;; i = (i + 1) & m)
+    if (FSlots[i] == Empty) {
+      FSlots[i] = ((Position + 1) << 1) | (Mark ? 1u : 0u);
+      ++FCount;
+      return;
+    }
+}
+
+int32_t TFileListImportNames::Find(std::string_view Name) const {
+  if (FSlots.empty()) return -1;
+  int32_t found = -1;
+  const size_t m = FSlots.size() - 1;
+  for (size_t i = NameHash(Name) & m; FSlots[i] != Empty; i = (i + 1) & m) {
+    const uint32_t v = FSlots[i];
+    const std::string* name = FNameAt((v >> 1) - 1);
+    if (!name || *name != Name) continue;
+    if (v & 1) return 1;
+    found = 0;
+  }
+  return found;
+}
+
+void TFileListImportNames::Grow() {
+  // More than twice the room of the positions whose entries are still there (at least 64
+  // slots): at most half of the slots are taken.
+  std::vector<uint32_t> old;
+  old.swap(FSlots);
+  size_t live = 0;
+  for (uint32_t v : old)
+    if (v != Empty && FNameAt((v >> 1) - 1)) ++live;
+  size_t size = 64;
+  while (size <= (live + 1) * 2) size *= 2;
+  FSlots.assign(size, Empty);
+  FCount = 0;
+  const size_t m = size - 1;
+  for (uint32_t v : old) {
+    const std::string* name = v != Empty ? FNameAt((v >> 1) - 1) : nullptr;
+    if (!name) continue;
+    size_t i = NameHash(*name) & m;
+    while (FSlots[i] != Empty) i = (i + 1) & m;
+    FSlots[i] = v;
+    ++FCount;
+  }
+}
+
+bool TFileListViewCore::ImportSkipsFolder(const std::string& Folder) {
+  // Met before, by the name given or by its real path: searched already.
+  if (!FImportFolders.insert(Folder).second) return true;
+  const std::string real = CanonicalName(Folder);
+  if (real != Folder && !FImportFolders.insert(real).second) return true;
+  // The first folder search of the command: from now on the command's entries are known by
+  // their names, those it added so far too.
+  if (!FImportNames) {
+    FImportNames = std::make_unique<TFileListImportNames>([this](uint32_t Position) -> const std::string* {
+      const int64_t i = int64_t(Position) - FImportRemoved;
+      return i >= 0 && i < int64_t(FileItems.size()) ? &FileItems[size_t(i)].FileName : nullptr;
+    });
+    for (int64_t i = std::max<int64_t>(0, FImportFirst - FImportRemoved); i < int64_t(FileItems.size()); ++i)
+      FImportNames->Add(uint32_t(i + FImportRemoved), false);
+  }
+  return false;
+}
+
+void TFileListViewCore::ImportNoteEntry(size_t Index) {
+  if (FImportNames) FImportNames->Add(uint32_t(int64_t(Index) + FImportRemoved), FImportFinding);
+}
+
+bool TFileListViewCore::ImportHasName(const std::string& Name) const {
+  if (!FImportNames) return false;
+  // A folder search adds nothing the command has; a list's name adds nothing a folder
+  // search of the command found (a name the lists give twice is added twice, as always).
+  const int32_t found = FImportNames->Find(Name);
+  return found == 1 || (found == 0 && FImportFinding);
+}
 
 bool TFileListViewCore::SaveFileList(const std::string& AFileName) {
   LastExportNamesNotWritten.clear();
@@ -504,6 +600,8 @@ bool TFileListViewCore::ImportName(std::string_view Written, const std::string& 
       ++FOwnCalls;
       AddFile(n, false);
       --FOwnCalls;
+      // A folder it named was searched in the import's window: its Cancel ends the import.
+      if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
       return true;
     }
     return false;
