@@ -213,52 +213,69 @@ class TByteJudge {
     const __m128i zero = _mm_setzero_si128();
     auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
     unsigned carry = (1u << FPending) - 1;  // the first bytes that must be continuation bytes
+    // The state in locals while the loop runs (the bytes read may alias the members).
+    bool nonZero = FNonZero, not32le = FNot32[0], not32be = FNot32[1], highSeen = FHigh, badShape = FBadShape;
+    bool open[2] = {FOpen16[0], FOpen16[1]}, bad16[2] = {FBad16[0], FBad16[1]};
+    bool nul16 = FNul16, nul32 = FNul32;
+    unsigned behind = FBehind;
+    int64_t zeroCount[4] = {FZeros[0], FZeros[1], FZeros[2], FZeros[3]}, pairCount[2] = {FPairs[0], FPairs[1]};
     for (; i + 16 <= N; i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
       const unsigned zeros = mask(_mm_cmpeq_epi8(v, zero));
       const unsigned high = mask(v);
-      if (zeros != 0xFFFF) {
-        FNonZero = true;
-        // The top byte of a little-endian unit (place 3) or of a big-endian one (place 0).
-        if (~zeros & 0x8888) FNot32[0] = true;
-        if (~zeros & 0x1111) FNot32[1] = true;
-      }
-      if (zeros) {
-        for (unsigned r = 0; r < 4; ++r) FZeros[r] += std::popcount(zeros & (0x1111u << r));
-        // Zeros two bytes behind a zero (the two bytes before these sixteen from FBehind).
-        const unsigned behind = ((FBehind >> 1) & 1u) | ((FBehind & 1u) << 1);
-        const unsigned pairs = zeros & ((zeros << 2) | behind);
-        FPairs[0] += std::popcount(pairs & 0xAAAAu);
-        FPairs[1] += std::popcount(pairs & 0x5555u);
-        if (zeros & (zeros >> 1) & 0x5555) FNul16 = true;
-        if (zeros & (zeros >> 1) & (zeros >> 2) & (zeros >> 3) & 0x1111) FNul32 = true;
-      }
-      if (!(FNot32[0] && FNot32[1])) {
-        // The byte below the top one (place 2 or 1) is at most 10 in UTF-32.
-        const __m128i lim = _mm_set1_epi8(0x10);
-        const unsigned above = ~mask(_mm_cmpeq_epi8(_mm_min_epu8(v, lim), v)) & 0xFFFF;
-        if (above & 0x4444) FNot32[0] = true;
-        if (above & 0x2222) FNot32[1] = true;
-      }
-      if (high || FOpen16[0] || FOpen16[1]) {
+      if ((zeros | high) == 0) {
+        // ASCII without zeros (the common case): no UTF-32 (its top bytes are not zero), no
+        // surrogate (one left open is not closed), no zero to pair with.
+        nonZero = not32le = not32be = true;
+        bad16[0] |= open[0];
+        bad16[1] |= open[1];
+        open[0] = open[1] = false;
+        behind = 0;
+        if (carry == 0 || badShape) continue;
+      } else {
+        if (zeros != 0xFFFF) {
+          nonZero = true;
+          // The top byte of a little-endian unit (place 3) or of a big-endian one (place 0).
+          not32le |= (~zeros & 0x8888) != 0;
+          not32be |= (~zeros & 0x1111) != 0;
+        }
+        if (zeros) {
+          for (unsigned r = 0; r < 4; ++r) zeroCount[r] += std::popcount(zeros & (0x1111u << r));
+          // Zeros two bytes behind a zero (the two bytes before these sixteen from behind).
+          const unsigned before = ((behind >> 1) & 1u) | ((behind & 1u) << 1);
+          const unsigned pairs = zeros & ((zeros << 2) | before);
+          pairCount[0] += std::popcount(pairs & 0xAAAAu);
+          pairCount[1] += std::popcount(pairs & 0x5555u);
+          nul16 |= (zeros & (zeros >> 1) & 0x5555) != 0;
+          nul32 |= (zeros & (zeros >> 1) & (zeros >> 2) & (zeros >> 3) & 0x1111) != 0;
+        }
+        behind = ((zeros >> 15) & 1u) | (((zeros >> 14) & 1u) << 1);
+        if (!(not32le && not32be)) {
+          // The byte below the top one (place 2 or 1) is at most 10 in UTF-32.
+          const __m128i lim = _mm_set1_epi8(0x10);
+          const unsigned above = ~mask(_mm_cmpeq_epi8(_mm_min_epu8(v, lim), v)) & 0xFFFF;
+          not32le |= (above & 0x4444) != 0;
+          not32be |= (above & 0x2222) != 0;
+        }
         // As signed bytes: D8-DB are -40 to -37, DC-DF -36 to -33.
-        const unsigned sur = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-41))) &
-                             mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-32)));
-        const unsigned leads = sur & mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-36)));
-        const unsigned trails = sur & ~leads;
-        // The high byte of a unit stands at odd places in little endian, at even ones in big.
-        for (int o = 0; o < 2; ++o) {
-          const unsigned places = o == 0 ? 0xAAAAu : 0x5555u;
-          const unsigned h = leads & places, l = trails & places;
-          const unsigned open = FOpen16[o] ? (places & 3u) : 0u;
-          if ((((h << 2) | open) & 0xFFFF) != l) FBad16[o] = true;
-          FOpen16[o] = (h >> 14) != 0;
+        const unsigned sur = high ? high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-41))) &
+                                        mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-32)))
+                                  : 0u;
+        if (sur || open[0] || open[1]) {
+          const unsigned leads = sur & mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-36)));
+          const unsigned trails = sur & ~leads;
+          // The high byte of a unit stands at odd places in little endian, at even ones in big.
+          for (int o = 0; o < 2; ++o) {
+            const unsigned places = o == 0 ? 0xAAAAu : 0x5555u;
+            const unsigned h = leads & places, l = trails & places;
+            const unsigned opened = open[o] ? (places & 3u) : 0u;
+            bad16[o] |= (((h << 2) | opened) & 0xFFFF) != l;
+            open[o] = (h >> 14) != 0;
+          }
         }
       }
-      FBehind = ((zeros >> 15) & 1u) | (((zeros >> 14) & 1u) << 1);
-      if ((zeros | high) == 0 && (carry == 0 || FBadShape)) continue;
-      if (high) FHigh = true;
-      if (FBadShape) continue;
+      if (high) highSeen = true;
+      if (badShape) continue;
       // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
       const unsigned cont = mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
       const unsigned lead = high & ~cont;
@@ -267,9 +284,24 @@ class TByteJudge {
       const unsigned bad = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-9)));
       // The bytes the leads ask for, here and (bits 16-18) in the next sixteen.
       const unsigned asked = (lead << 1) | (lead3 << 2) | (lead4 << 3) | carry;
-      if (bad || cont != (asked & 0xFFFF)) FBadShape = true;
+      if (bad || cont != (asked & 0xFFFF)) badShape = true;
       carry = asked >> 16;
     }
+    FNonZero = nonZero;
+    FNot32[0] = not32le;
+    FNot32[1] = not32be;
+    FHigh = highSeen;
+    FBadShape = badShape;
+    FOpen16[0] = open[0];
+    FOpen16[1] = open[1];
+    FBad16[0] = bad16[0];
+    FBad16[1] = bad16[1];
+    FNul16 = nul16;
+    FNul32 = nul32;
+    FBehind = behind;
+    for (int r = 0; r < 4; ++r) FZeros[r] = zeroCount[r];
+    FPairs[0] = pairCount[0];
+    FPairs[1] = pairCount[1];
     if (!FBadShape) FPending = std::popcount(carry);
 #endif
     while (i < N) {
@@ -285,8 +317,7 @@ class TByteJudge {
         if (i > from) {
           FNonZero = FNot32[0] = FNot32[1] = true;
           FBehind = 0;
-          for (int o = 0; o < 2; ++o)
-            if (FOpen16[o]) FBad16[o] = true, FOpen16[o] = false;
+          CloseOpenSurrogates();
         }
         if (i >= N) break;
       }
@@ -330,6 +361,11 @@ class TByteJudge {
   }
 
  private:
+  // A high surrogate left open meets a unit that is no low surrogate.
+  void CloseOpenSurrogates() {
+    for (int o = 0; o < 2; ++o)
+      if (FOpen16[o]) FBad16[o] = true, FOpen16[o] = false;
+  }
   void Byte(unsigned c, uint64_t Pos) {
     const unsigned r = static_cast<unsigned>(Pos & 3);
     if (r == 0) FUnitZeros = 0;
