@@ -14,7 +14,12 @@
 //  - every import format (plain list, CSV, TSV, ODS, XLSX, DIF, web page, M3U, EMP) naming
 //    each file of the tree once, beside the folder search of the tree, each in a fresh process
 //    (this program started again): the peak memory each adds for the same entries. Run with
-//    LEXAVO_BENCH_FILES=1000000 for the figures at 10^6 entries.
+//    LEXAVO_BENCH_FILES=1000000 for the figures at 10^6 entries;
+//  - a table as a file list exports it with its folder column (name, folder, full name: the
+//    folder of 1000 files on each of its rows), as CSV and as ODS, in a fresh process beside
+//    the folder search (each folder is searched once, each file added once), and cancelled
+//    CANCEL_AT ms after the import began, with what it did after the Cancel: the time to its
+//    return, the bytes it read, the entries it added and the window's steps.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -29,6 +34,7 @@
 #include <string>
 
 #include "BenchFileTree.h"
+#include "CpuTime.h"
 #include "FileListView.h"
 #include "RunCommand.h"
 #include "ZelDocCSV.h"
@@ -146,12 +152,24 @@ void BM_AddFolder(benchmark::State& State) {
 class TCancelledList : public TFileListViewCore {
  public:
   std::chrono::steady_clock::time_point CancelAt = std::chrono::steady_clock::time_point::max();
+  // At the first look at the Cancel: the bytes read, the entries and the steps so far.
+  long long ReadAtCancel = -1;
+  int32_t EntriesAtCancel = -1;
+  int64_t Steps = 0, StepsAtCancel = -1;
   struct Window : TFileListViewSearchProgress {
     TCancelledList* Owner;
     explicit Window(TCancelledList* O) : Owner(O) {}
-    bool Canceled() const override { return std::chrono::steady_clock::now() >= Owner->CancelAt; }
+    bool Canceled() const override {
+      if (std::chrono::steady_clock::now() < Owner->CancelAt) return false;
+      if (Owner->StepsAtCancel < 0) {
+        Owner->ReadAtCancel = ProcessBytesRead();
+        Owner->EntriesAtCancel = Owner->ItemCount();
+        Owner->StepsAtCancel = Owner->Steps;
+      }
+      return true;
+    }
     void Start(const TFileListViewStrRes&, bool) override {}
-    void SetCurrentFile(const std::string&) override {}
+    void SetCurrentFile(const std::string&) override { ++Owner->Steps; }
     void SetCurrentFolder(const std::string&) override {}
     void SetSearchedFiles(int32_t) override {}
     void SetSearchedFolders(int32_t) override {}
@@ -162,27 +180,53 @@ class TCancelledList : public TFileListViewCore {
   std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override { return std::make_unique<Window>(this); }
 };
 
-// The time from Cancel to the return of the import, inside a CSV of LEXAVO_BENCH_LINES rows.
-void BM_ImportCancel(benchmark::State& State) {
-  const std::string f = ListFile(Lines(), true);
+// Imports File into a list whose window is cancelled CANCEL_AT ms (default DefaultMs) after
+// the import began: the time from the Cancel to the return of the import, and what it did
+// after the Cancel (bytes read, entries added, steps of the window).
+void ImportCancelled(benchmark::State& State, const std::string& File, int DefaultMs) {
   const char* at = std::getenv("CANCEL_AT");
-  const auto cancelAfter = std::chrono::milliseconds(at && std::atoi(at) > 0 ? std::atoi(at) : 300);
+  const auto cancelAfter = std::chrono::milliseconds(at && std::atoi(at) > 0 ? std::atoi(at) : DefaultMs);
   for (auto _ : State) {
     TCancelledList L;
     const auto t0 = std::chrono::steady_clock::now();
     L.CancelAt = t0 + cancelAfter;
-    L.ImportFileNames({f}, false, true);
+    L.ImportFileNames({File}, false, true);
     const auto end = std::chrono::steady_clock::now();
-    const double afterCancel = std::chrono::duration<double>(end - L.CancelAt).count();
     State.SetIterationTime(std::chrono::duration<double>(end - t0).count());
-    State.counters["cancel_to_return_ms"] = afterCancel * 1000;
+    State.counters["cancel_to_return_ms"] = std::chrono::duration<double>(end - L.CancelAt).count() * 1000;
+    State.counters["read_after_cancel_KB"] = double(ProcessBytesRead() - L.ReadAtCancel) / 1024;
+    State.counters["entries_after_cancel"] = L.ItemCount() - L.EntriesAtCancel;
+    State.counters["steps_after_cancel"] = double(L.Steps - L.StepsAtCancel);
     State.counters["entries"] = L.ItemCount();
     State.counters["canceled"] = L.LastImportReport.Canceled;
   }
 }
 
+// Inside a CSV of LEXAVO_BENCH_LINES rows.
+void BM_ImportCancel(benchmark::State& State) { ImportCancelled(State, ListFile(Lines(), true), 300); }
+
 // The list files naming each file of the tree once, in every import format.
 const char* const kFormats[] = {"txt", "csv", "tsv", "ods", "xlsx", "dif", "html", "m3u", "emp"};
+
+// A table of the tree's files with their folder column: name, folder, full name.
+std::string FolderColumnFile(const std::string& Ext) {
+  const std::string f = Tree().Root + "/folders." + Ext;
+  if (std::ifstream(f).good()) return f;
+  const int n = Tree().Files;
+  TStrArray2D table;
+  table.reserve(size_t(n) + 1);
+  table.push_back({"Name", "Folder", "Path"});
+  for (int i = 0; i < n; ++i) {
+    const std::string path = NameOf(i);
+    const size_t slash = path.rfind('/');
+    table.push_back({path.substr(slash + 1), path.substr(0, slash), path});
+  }
+  TDocODSMinimal ods;
+  TDocCSV csv;
+  if (Ext == "ods") return ods.SetData(std::move(table)), ods.SaveToFile(f) ? f : "";
+  csv.AddTable(std::move(table));
+  return csv.SaveToFile(f) ? f : "";
+}
 
 std::string FormatFile(const std::string& Ext) {
   const std::string f = Tree().Root + "/each." + Ext;
@@ -259,11 +303,29 @@ void BM_FolderSearchPeak(benchmark::State& State) {
   PeakInFreshProcess(State, "--peak-folder", Tree().Root);
 }
 
+// Arg: 0 CSV, 1 ODS.
+void BM_FolderColumnPeak(benchmark::State& State) {
+  const std::string f = FolderColumnFile(State.range(0) ? "ods" : "csv");
+  if (f.empty()) return State.SkipWithError("could not write the list file");
+  State.SetLabel(State.range(0) ? "folder column, ods" : "folder column, csv");
+  PeakInFreshProcess(State, "--peak-import", f);
+}
+
+// Arg: 0 CSV, 1 ODS. Cancelled CANCEL_AT ms (default 2000) after the import began.
+void BM_FolderColumnCancel(benchmark::State& State) {
+  const std::string f = FolderColumnFile(State.range(0) ? "ods" : "csv");
+  if (f.empty()) return State.SkipWithError("could not write the list file");
+  State.SetLabel(State.range(0) ? "folder column, ods" : "folder column, csv");
+  ImportCancelled(State, f, 2000);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ImportCancel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ImportFormatPeak)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_FolderSearchPeak)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FolderColumnPeak)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FolderColumnCancel)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Args: csv (0 plain list, 1 CSV), long (1: LEXAVO_BENCH_LINES lines, 0: one line per file).
 BENCHMARK(BM_ImportList)->ArgNames({"csv", "long"})->Args({0, 0})->Args({0, 1})->Args({1, 1})

@@ -63,8 +63,10 @@ TEncodingID EncodingFromName(std::string_view Name);
 void EncodingIDList(TIntArray& List);
 bool IsUnicodeEncoding(TEncodingID ID, bool ExcludeUTF7);
 
-// Detection from the bytes: byte-order marks, then the pattern of zero bytes, then a pure
-// ASCII test and a UTF-8 shape test. MaxBytes 0 examines everything. A missing file gives 0.
+// Detection from the bytes: byte-order marks, then UTF-32 (every unit's top byte zero),
+// then UTF-16 (the zero bytes of one parity outweigh those of the other, and the surrogates
+// pair up), then a pure ASCII test and a UTF-8 shape test. MaxBytes 0 examines everything.
+// A missing file gives 0.
 TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t MaxBytes);
 TEncodingID DetectStreamEncoding(std::istream& Stream, bool AddBOMFlag, int64_t MaxBytes);
 // The same on bytes in memory (Data is the whole content).
@@ -72,9 +74,9 @@ TEncodingID DetectBytesEncoding(std::string_view Data, bool AddBOMFlag, int64_t 
 // Always true; Encoding without the BOM mark and HasBOM tell what DetectEncoding found.
 bool DetectEncodingAndBOM(const std::string& FileName, TEncodingID& Encoding, bool& HasBOM);
 // DetectEncoding over the whole file (MaxBytes 0) that gives up as soon as the bytes judged
-// so far settle that the file, read in the encoding detection gives, holds a NUL: zero
-// bytes at places where no UTF-16 or UTF-32 text has them leave only the 8-bit and UTF-8
-// forms, in which a zero byte is a NUL. Binary is then set and the result is 0; a text
+// so far settle that the file, read in the encoding detection gives, holds a NUL: a zero
+// byte (a NUL of the 8-bit forms and UTF-8), and for each UTF-16 and UTF-32 form a unit
+// U+0000 or bytes that form cannot have. Binary is then set and the result is 0; a text
 // reader that calls such a file binary need not read the rest of it.
 TEncodingID DetectEncodingOrNul(const std::string& FileName, bool AddBOMFlag, bool& Binary);
 

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -633,6 +634,29 @@ class TFileListImportFeed;
 class TFileListViewCore;
 using TFileListViewSender = TFileListViewCore*;
 
+// The entries one import command added, by their names, in four bytes an entry or little
+// more (the names stay in the entries): positions (entry indexes plus the entries removed
+// from the front of the list since the command began) with a mark each, in an open
+// addressing table hashed by the names at the positions. A position whose entry is gone
+// is passed over.
+class TFileListImportNames {
+ public:
+  // The name at a position; null when its entry is gone.
+  using TNameAt = std::function<const std::string*(uint32_t Position)>;
+  explicit TFileListImportNames(TNameAt NameAt) : FNameAt(std::move(NameAt)) {}
+  void Add(uint32_t Position, bool Mark);
+  // -1: no entry of that name; else the mark of one (1 when any of them is marked).
+  int32_t Find(std::string_view Name) const;
+  size_t Count() const { return FCount; }
+
+ private:
+  void Grow();
+  static constexpr uint32_t Empty = 0;
+  TNameAt FNameAt;
+  std::vector<uint32_t> FSlots;  // (position + 1) * 2 + mark; 0 empty
+  size_t FCount = 0;
+};
+
 using TFileListViewNotifyEvent = std::function<void(TFileListViewSender Sender)>;
 using TFileListViewCanAddProc = std::function<void(TFileListViewSender Sender, const std::string& AFileName,
                                                    int32_t AExpectedIndex, bool AIsFolder, bool& ACanAdd)>;
@@ -748,12 +772,14 @@ struct TFileListViewImportFailure {
 
 // What the last import command could not do: names whose file was not found, names no file
 // can have (a NUL byte inside), list files left out (nested too deep), list files that could
-// not be read, and whether it was cancelled.
+// not be read, list files that are not empty but name no file at all, and whether it was
+// cancelled.
 struct TFileListViewImportReport {
   int64_t NamesMissing = 0;
   int64_t NamesInvalid = 0;
   int64_t ListsSkipped = 0;
   std::vector<TFileListViewImportFailure> ListsFailed;
+  TStrArray ListsWithoutNames;
   bool Canceled = false;
 };
 
@@ -1400,6 +1426,25 @@ class TFileListViewCore : public TBatchFileList {
   const void* FImportsDoneSearch = nullptr;
   bool FImportOwnsProgress = false;
   int64_t FImportNamesSeen = 0;
+  // Names the command met in its list files (a list file that is not empty but names nothing
+  // is reported).
+  int64_t FImportNamesMet = 0;
+  // Folders the command's list files named (each is searched once per command), by the name
+  // the list gave and by their real path.
+  std::unordered_set<std::string> FImportFolders;
+  // Once the command searched a folder: the entries it added (marked: found by a folder
+  // search), so that a folder search adds no file the command added already and a name of a
+  // list adds no file a folder search of the command found. Positions count from the
+  // first entry the command could add (FImportFirst) on, with FImportRemoved entries taken
+  // from the front of the list since then (a file limit).
+  std::unique_ptr<TFileListImportNames> FImportNames;
+  int64_t FImportFirst = 0;
+  int64_t FImportRemoved = 0;
+  bool FImportFinding = false;  // the command's folder search hands over a found entry
+  // The command's folder searches: what to skip, and the positions the entries take.
+  bool ImportSkipsFolder(const std::string& Folder);
+  void ImportNoteEntry(size_t Index);
+  bool ImportHasName(const std::string& Name) const;
   // Row selection of a core without a view.
   std::vector<uint8_t> FSelection;
   std::unique_ptr<TFileExtensionFilterObj> FFileExtensionFilter;

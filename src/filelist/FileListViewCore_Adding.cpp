@@ -161,6 +161,7 @@ void TFileListViewCore::NoteAddedName(const std::string& N) {
     ++FNameIndex[N];
     ++FNameIndexCount;
   }
+  ImportNoteEntry(FileItems.size() - 1);
 }
 
 bool TFileListViewCore::ContainsFile(const std::string& AFileName) {
@@ -197,6 +198,8 @@ TFileListViewItem& TFileListViewCore::AppendEntry(const std::string& N, bool IsF
 }
 
 int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSearchData& Data) {
+  // Within an import that searched a folder: what the import has already is not offered.
+  if (ImportHasName(N)) return -1;
   if (OnCanAdd) {
     bool can = true;
     OnCanAdd(this, N, ItemCount(), Data.IsFolder, can);
@@ -205,9 +208,13 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
   const std::string upperExt = UTF8UpperCase(ExtractExtNoDot(N));
   if (AllowFileListImport && !FileListExportExt.empty() && upperExt.size() == FileListExportExt.size() &&
       upperExt == UTF8UpperCase(FileListExportExt)) {
+    // The names of that list are a list's names, also when a folder search found it.
+    const bool finding = FImportFinding;
+    FImportFinding = false;
     ++FOwnCalls;
     ImportFileList(N, false, false);
     --FOwnCalls;
+    FImportFinding = finding;
   }
   if (FileLimit > 0 && ItemCount() >= FileLimit) {
     if (!RemoveFilesToEnsureFileLimit) return -1;
@@ -311,8 +318,11 @@ int64_t TFileListViewCore::AddFile(const std::string& AFileName, bool AFinish) {
   TFileListViewSearchData data;
   if (FileListViewFindFirst(AFileName, data, ReadOutDates)) {
     if (data.IsFolder) {
-      if (AddFolders) result = AddEntry(AFileName, data);
-      if (AddFilesFromFolders) AddFolder(AFileName, SearchSubDirectories, false);
+      // A folder the lists of an import name again (a folder column names it on every row)
+      // is searched once.
+      const bool skip = FImportDepth > 0 && !FolderSearchRunning && ImportSkipsFolder(AFileName);
+      if (AddFolders && !skip) result = AddEntry(AFileName, data);
+      if (AddFilesFromFolders && !skip) AddFolder(AFileName, SearchSubDirectories, false);
     } else if (AddFiles) {
       result = AddEntry(AFileName, data);
     }
@@ -333,11 +343,17 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
   if (!AddFiles && !AddFolders) return;
   // A folder search of the list's own (AddFile of a folder) is not a second search.
   if (FolderSearchRunning) return;
+  // An import searches the folders its lists name in its own window ("Import File List"),
+  // which stays for the rest of the import: its Cancel ends the whole import.
+  const bool importWindow = FImportDepth > 0 && FImportOwnsProgress && FProgressDialog;
   if (ShowFileSearchProgressDialog) {
     if (!FProgressDialog) FProgressDialog = CreateSearchProgress();
     if (FProgressDialog) {
-      if (FProgressDialog->Canceled()) return;
-      FProgressDialog->Start(Texts, AddFolders);
+      if (FProgressDialog->Canceled()) {
+        if (FImportDepth > 0) LastImportReport.Canceled = true;
+        return;
+      }
+      if (!importWindow) FProgressDialog->Start(Texts, AddFolders);
     }
   }
   FolderSearchRunning = true;
@@ -371,7 +387,8 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
   BaseDir.clear();
   if (!FolderBatchOpen) ViewEndUpdate();
   FolderSearchRunning = false;
-  if (ShowFileSearchProgressDialog && !FolderBatchOpen) FProgressDialog.reset();
+  if (FImportDepth > 0 && FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+  if (ShowFileSearchProgressDialog && !FolderBatchOpen && !importWindow) FProgressDialog.reset();
   if (AFinish) FinishAddingAndRefresh();
 }
 
@@ -387,7 +404,9 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::strin
   data.StatusUnknown = SearchRec.StatusUnknown;
   data.ReadOnly = !data.StatusUnknown && IsReadOnly(Path, SearchRec.Mode);
   data.Time = SearchRec.Time;
+  FImportFinding = FImportNames != nullptr;
   AddEntry(Path, data);
+  FImportFinding = false;
   if (ShowFileSearchProgressDialog && FProgressDialog) {
     FProgressDialog->SetCurrentFile(Path);
     FProgressDialog->SetSearchedFiles(FilesSeen);

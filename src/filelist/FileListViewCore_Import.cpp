@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -54,14 +55,25 @@ std::string CanonicalName(const std::string& FileName) {
 
 bool Exists(const std::string& Name, bool AllowFolders) {
   struct stat st {};
-  if (::stat(Name.c_str(), &st) != 0) return false;
-  return AllowFolders || S_ISREG(st.st_mode);
+  if (::stat(Name.c_str(), &st) == 0) return AllowFolders || S_ISREG(st.st_mode);
+  // In a folder that may be listed but not searched a name is there when its folder lists
+  // it, though its status cannot be had (adding it shows the error status, as a folder
+  // search does).
+  TFileListViewSearchData data;
+  return errno == EACCES && FileListViewFindFirst(Name, data, false) && data.StatusUnknown &&
+         (AllowFolders || !data.IsFolder);
 }
 
-// The encoding of a text that starts with a UTF-16 or UTF-32 byte-order mark or has their
-// zero-byte pattern; 0 for every other text (read as UTF-8, bytes kept).
+int64_t FileSize(const std::string& Name) {
+  struct stat st {};
+  return ::stat(Name.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+// The encoding of a text that starts with a UTF-16 or UTF-32 byte-order mark or is UTF-16
+// or UTF-32 by its zero bytes (judged over its first 64 KiB, Head being the start of the
+// file); 0 for every other text (read as UTF-8, bytes kept).
 TEncodingID WideEncoding(std::string_view Head) {
-  const TEncodingID e = DetectBytesEncoding(Head, false, int64_t(Head.size()));
+  const TEncodingID e = DetectBytesEncoding(Head, false, int64_t(64) << 10);
   return e == encUTF16LE || e == encUTF16BE || e == encUTF32LE || e == encUTF32BE ? e : 0;
 }
 
@@ -69,12 +81,17 @@ TEncodingID WideEncoding(std::string_view Head) {
 std::string ReadListText(const std::string& FileName) {
   std::string bytes;
   if (!ReadWholeFile(FileName, bytes)) return std::string();
-  if (WideEncoding(std::string_view(bytes).substr(0, 4096)) != 0) {
+  if (const TEncodingID wide = WideEncoding(bytes)) {
+    // Read in the encoding found (a byte-order mark left out).
+    bytes.clear();
+    bytes.shrink_to_fit();
+    std::string text;
     try {
-      return ReadTextFile(FileName);
+      ReadTextFileAs(FileName, wide, text, 0, 0);
     } catch (const ETextFileError&) {
-      return std::string();
+      text.clear();
     }
+    return text;
   }
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   return bytes;
@@ -111,7 +128,7 @@ void EachListPiece(const std::string& FileName, F&& Each) {
   std::string buf(Piece, '\0');
   in.read(buf.data(), std::streamsize(Piece));
   buf.resize(size_t(in.gcount()));
-  if (WideEncoding(std::string_view(buf).substr(0, 4096)) != 0) {
+  if (WideEncoding(buf) != 0) {
     Each(std::string_view(ReadListText(FileName)));
     return;
   }
@@ -289,6 +306,10 @@ class TFileListImportScope {
  public:
   explicit TFileListImportScope(TFileListViewCore& L) : FL(L) {
     if (FL.FImportDepth++ > 0) return;
+    FL.FImportFirst = int64_t(FL.FileItems.size());
+    FL.FImportRemoved = 0;
+    FL.FImportNames.reset();
+    FL.FImportFolders.clear();
     // The list files a folder search imports (and what they could not do) stay known for
     // the whole search.
     const void* search = FL.FolderSearchRunning ? static_cast<const void*>(FL.FRunningFinder) : nullptr;
@@ -308,6 +329,8 @@ class TFileListImportScope {
   ~TFileListImportScope() {
     if (--FL.FImportDepth > 0) return;
     if (!FL.FolderSearchRunning) FL.FImportsDone.clear();
+    FL.FImportNames.reset();
+    std::unordered_set<std::string>().swap(FL.FImportFolders);
     if (FL.FImportOwnsProgress) {
       FL.FImportOwnsProgress = false;
       if (!FL.FolderBatchOpen) FL.FProgressDialog.reset();
@@ -319,6 +342,96 @@ class TFileListImportScope {
  private:
   TFileListViewCore& FL;
 };
+
+// ---------------------------------------------------------------------------
+// The entries and folders of one import command
+// ---------------------------------------------------------------------------
+
+namespace {
+
+size_t NameHash(std::string_view S) { return std::hash<std::string_view>{}(S); }
+
+}  // namespace
+
+void TFileListImportNames::Add(uint32_t Position, bool Mark) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  const std::string* name = FNameAt(Position);
+  if (!name) return;
+  const size_t m = FSlots.size() - 1;
+  for (size_t i = NameHash(*name) & m;; i = (i + 1) & m)
+    if (FSlots[i] == Empty) {
+      FSlots[i] = ((Position + 1) << 1) | (Mark ? 1u : 0u);
+      ++FCount;
+      return;
+    }
+}
+
+int32_t TFileListImportNames::Find(std::string_view Name) const {
+  if (FSlots.empty()) return -1;
+  int32_t found = -1;
+  const size_t m = FSlots.size() - 1;
+  for (size_t i = NameHash(Name) & m; FSlots[i] != Empty; i = (i + 1) & m) {
+    const uint32_t v = FSlots[i];
+    const std::string* name = FNameAt((v >> 1) - 1);
+    if (!name || *name != Name) continue;
+    if (v & 1) return 1;
+    found = 0;
+  }
+  return found;
+}
+
+void TFileListImportNames::Grow() {
+  // More than twice the room of the positions whose entries are still there (at least 64
+  // slots): at most half of the slots are taken.
+  std::vector<uint32_t> old;
+  old.swap(FSlots);
+  size_t live = 0;
+  for (uint32_t v : old)
+    if (v != Empty && FNameAt((v >> 1) - 1)) ++live;
+  size_t size = 64;
+  while (size <= (live + 1) * 2) size *= 2;
+  FSlots.assign(size, Empty);
+  FCount = 0;
+  const size_t m = size - 1;
+  for (uint32_t v : old) {
+    const std::string* name = v != Empty ? FNameAt((v >> 1) - 1) : nullptr;
+    if (!name) continue;
+    size_t i = NameHash(*name) & m;
+    while (FSlots[i] != Empty) i = (i + 1) & m;
+    FSlots[i] = v;
+    ++FCount;
+  }
+}
+
+bool TFileListViewCore::ImportSkipsFolder(const std::string& Folder) {
+  // Met before, by the name given or by its real path: searched already.
+  if (!FImportFolders.insert(Folder).second) return true;
+  const std::string real = CanonicalName(Folder);
+  if (real != Folder && !FImportFolders.insert(real).second) return true;
+  // The first folder search of the command: from now on the command's entries are known by
+  // their names, those it added so far too.
+  if (!FImportNames) {
+    FImportNames = std::make_unique<TFileListImportNames>([this](uint32_t Position) -> const std::string* {
+      const int64_t i = int64_t(Position) - FImportRemoved;
+      return i >= 0 && i < int64_t(FileItems.size()) ? &FileItems[size_t(i)].FileName : nullptr;
+    });
+    for (int64_t i = std::max<int64_t>(0, FImportFirst - FImportRemoved); i < int64_t(FileItems.size()); ++i)
+      FImportNames->Add(uint32_t(i + FImportRemoved), false);
+  }
+  return false;
+}
+
+void TFileListViewCore::ImportNoteEntry(size_t Index) {
+  if (FImportNames) FImportNames->Add(uint32_t(int64_t(Index) + FImportRemoved), FImportFinding);
+}
+
+bool TFileListViewCore::ImportHasName(const std::string& Name) const {
+  if (!FImportNames) return false;
+  // A folder search adds nothing the command has; a list's name adds nothing a folder
+  // search of the command found (a name the lists give twice is added twice, as always).
+  const int32_t found = FImportNames->Find(Name);
+  return found == 1 || (found == 0 && FImportFinding);
+}
 
 bool TFileListViewCore::SaveFileList(const std::string& AFileName) {
   LastExportNamesNotWritten.clear();
@@ -388,12 +501,17 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
     } else if (!LastImportReport.Canceled && FImportsDone.insert(canonical).second) {
       const std::string ext = UTF8UpperCase(ExtractExtNoDot(AFileName));
       const std::string folder = ListFolderOf(AFileName);
+      const int64_t met = FImportNamesMet;
       if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext, folder);
       else if (ext == "DIF") result = ImportFoundNames(AFileName, false, folder);
       else if (ext == "HTML" || ext == "HTM") result = ImportFoundNames(AFileName, true, folder);
       else if (ext == "M3U" || ext == "M3U8") result = ImportPlaylist(AFileName, APlaylistEntries, folder, false);
       else if (ext == "EMP") result = ImportPlaylist(AFileName, APlaylistEntries, folder, true);
       else result = ImportPlainList(AFileName, folder);
+      // A list that is not empty but names nothing (a text in an encoding not recognised, a
+      // table of other things) is no success to keep quiet about.
+      if (result && !LastImportReport.Canceled && FImportNamesMet == met && FileSize(AFileName) > 0)
+        LastImportReport.ListsWithoutNames.push_back(AFileName);
     }
   }
   if (AFinish) FinishAddingAndRefresh();
@@ -467,6 +585,7 @@ bool TFileListViewCore::ImportFailed(const std::string& FileName, const std::str
 bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
                                    bool CountMissing) {
   if (TrimStr(Written).empty()) return !LastImportReport.Canceled;  // no name at all
+  ++FImportNamesMet;
   // No file has a name with a NUL byte: the name is refused, and counted.
   if (Written.find('\0') != std::string_view::npos) {
     if (!ImportStep(std::string(Written.substr(0, Written.find('\0'))))) return false;
@@ -481,6 +600,8 @@ bool TFileListViewCore::ImportName(std::string_view Written, const std::string& 
       ++FOwnCalls;
       AddFile(n, false);
       --FOwnCalls;
+      // A folder it named was searched in the import's window: its Cancel ends the import.
+      if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
       return true;
     }
     return false;
@@ -577,6 +698,7 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
   if (bracket) BeginUpdate();
   const bool result = ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
     if (!PlaylistEntries) return ImportName(Found.FileName, Folder, true, true);
+    ++FImportNamesMet;
     const std::string name = Emp ? FileListResolveName(Found.FileName, Folder) : Found.FileName;
     // No file has a name with a NUL byte: such an entry is refused, and counted.
     if (name.find('\0') != std::string::npos) {

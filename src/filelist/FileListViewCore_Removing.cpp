@@ -167,6 +167,14 @@ void TFileListViewCore::DeleteItem(int32_t AIndex) {
   const std::string name = FileItems[size_t(AIndex)].FileName;
   if (CollectFilesRemoved) RemovedFiles.push_back(name);
   FileItems.erase(FileItems.begin() + AIndex);
+  // The entries an import added are known by their positions: a file limit takes the first
+  // entry away, and the positions stay; any other removal starts the import's record anew.
+  if (FImportDepth > 0 && AIndex == 0) {
+    ++FImportRemoved;
+  } else if (FImportNames) {
+    FImportNames.reset();
+    FImportFirst = int64_t(FileItems.size()) + FImportRemoved;
+  }
   if (FNameIndexValid) {
     auto it = FNameIndex.find(name);
     if (it != FNameIndex.end() && it->second > 0) {

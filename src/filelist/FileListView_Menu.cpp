@@ -405,9 +405,11 @@ void TFileListView::ImportFileListDialog() {
   if (!CommandHooks.ImportFileNames) return;
   CommandHooks.ImportFileNames(files, false, true);
   // A partial import says so: names whose files were not found, names no file can have,
-  // lists nested too deep, lists that could not be read (with the reason).
+  // lists nested too deep, lists that could not be read (with the reason), lists that name
+  // no file at all.
   const TFileListViewImportReport& r = LastImportReport;
-  if (r.Canceled || (r.NamesMissing == 0 && r.NamesInvalid == 0 && r.ListsSkipped == 0 && r.ListsFailed.empty()))
+  if (r.Canceled || (r.NamesMissing == 0 && r.NamesInvalid == 0 && r.ListsSkipped == 0 && r.ListsFailed.empty() &&
+                     r.ListsWithoutNames.empty()))
     return;
   auto status = [&](size_t Index, const char* English) {
     return StatusTexts.size() > Index ? StatusTexts[Index] : std::string(English);
@@ -419,6 +421,8 @@ void TFileListView::ImportFileListDialog() {
   if (r.ListsSkipped > 0) text += "\r\n\r\n" + Texts[flvStrFileLists] + ": " + std::to_string(r.ListsSkipped);
   for (const TFileListViewImportFailure& f : r.ListsFailed)
     text += "\r\n\r\n" + status(9, "Error - Loading Failed") + ": " + f.FileName + "\r\n" + f.Reason;
+  for (const std::string& f : r.ListsWithoutNames)
+    text += "\r\n\r\n" + FileListViewUIText(166, "No Files where found.") + "\r\n" + f;
   ShowMessageForm(r.ListsFailed.empty() ? Texts[flvStrNote] : Texts[flvStrError], text, Texts[flvStrOK]);
 }
 

@@ -136,6 +136,13 @@ std::vector<TDetectCase> DetectCases() {
       {"utf32le no bom", S("a\0\0\0b\0\0\0", 8), 0, 12000, false},
       {"utf32be no bom", S("\0\0\0a\0\0\0b", 8), 0, 12001, false},
       {"ascii with stray zeros", S("a\0\0bcdefg", 9), 0, 0, false},
+      // UTF-16 whose characters have zero bytes at both parities: U+4E00, an emoji's low
+      // surrogate; the zeros of neighbouring units tell the byte order.
+      {"utf16le with U+4E00 no bom", S("a\0b\0\0Nc\0", 8), 0, 1200, false},
+      {"utf16be with U+4E00 no bom", S("\0a\0bN\0\0c", 8), 0, 1201, false},
+      {"utf16le with an emoji no bom", S("a\0=\xD8\0\xDE" "b\0c\0", 10), 0, 1200, false},
+      {"utf16le-like with a lone surrogate", S("a\0b\0=\xD8" "c\0d\0", 10), 0, 1, false},
+      {"names separated by NULs", S("ab\0cd\0ef\0gh\0", 12), 0, 0, false},
       {"utf8", S("caf\xC3\xA9"), 0, 65001, false},
       {"overlong zero passes the shape test", S("a\xC0\x80"), 0, 65001, false},
       {"f8 lead", S("ab\xF8"), 0, 1, false},
@@ -172,16 +179,35 @@ TEST_F(TextFilesTest, DetectsByteFixtures) {
   }
 }
 
-// Detection of a content without a byte-order mark, one byte at a time by the rules: the
-// zero bytes by position modulo 4, then any high bit, then the UTF-8 shape (leads C0-DF,
-// E0-EF, F0-F7 with one, two, three continuation bytes; a sequence still open at the end
-// is no UTF-8).
+// Detection of a content without a byte-order mark, one byte at a time by the rules:
+// UTF-32 when every unit's top byte is zero and the byte below it at most 10 (one unit at
+// least, not all of it zero); UTF-16 when the zeros two bytes behind a zero (neighbouring
+// units with a zero byte at the same place) are more at one parity than at the other, the
+// zero bytes of that parity are not fewer, and the surrogates of that byte order pair up
+// (a high surrogate at the very end pairs with nothing); then any high bit, then the UTF-8
+// shape (leads C0-DF, E0-EF, F0-F7 with one, two, three continuation bytes; a sequence
+// still open at the end is no UTF-8).
 TEncodingID ReferenceDetection(const std::string& Data) {
-  bool zero[4] = {false, false, false, false}, high = false, bad = false;
+  int64_t zeros[2] = {0, 0}, pairs[2] = {0, 0};  // [0] odd places, [1] even places
+  bool high = false, bad = false, nonZero = false;
+  bool not32[2] = {false, false}, unpaired[2] = {false, false}, open[2] = {false, false};
   int pending = 0;
   for (size_t i = 0; i < Data.size(); ++i) {
     const unsigned c = static_cast<unsigned char>(Data[i]);
-    if (c == 0) zero[i & 3] = true;
+    const size_t r = i % 4;
+    const int parity = i % 2 == 1 ? 0 : 1;
+    if (c == 0) {
+      ++zeros[parity];
+      if (i >= 2 && Data[i - 2] == '\0') ++pairs[parity];
+    } else {
+      nonZero = true;
+    }
+    if ((r == 3 && c != 0) || (r == 2 && c > 0x10)) not32[0] = true;
+    if ((r == 0 && c != 0) || (r == 1 && c > 0x10)) not32[1] = true;
+    // The high byte of a unit: odd places in little endian (0), even ones in big endian (1).
+    const bool lead = c >= 0xD8 && c <= 0xDB, trail = c >= 0xDC && c <= 0xDF;
+    if (open[parity] ? !trail : trail) unpaired[parity] = true;
+    open[parity] = lead;
     if (c >= 0x80) high = true;
     if (bad) continue;
     if (pending > 0) {
@@ -192,10 +218,10 @@ TEncodingID ReferenceDetection(const std::string& Data) {
       if (pending == 0) bad = true;
     }
   }
-  if (!zero[0] && zero[1] && !zero[2] && zero[3]) return 1200;
-  if (zero[0] && !zero[1] && zero[2] && !zero[3]) return 1201;
-  if (!zero[0] && zero[1] && zero[2] && zero[3]) return 12000;
-  if (zero[0] && zero[1] && zero[2] && !zero[3]) return 12001;
+  if (Data.size() >= 4 && nonZero && !not32[0]) return 12000;
+  if (Data.size() >= 4 && nonZero && !not32[1]) return 12001;
+  if (pairs[0] > pairs[1] && zeros[0] >= zeros[1] && !unpaired[0] && !open[0]) return 1200;
+  if (pairs[1] > pairs[0] && zeros[1] >= zeros[0] && !unpaired[1] && !open[1]) return 1201;
   if (!high) return 0;
   return bad || pending > 0 ? 1 : 65001;
 }
@@ -210,10 +236,19 @@ TEST_F(TextFilesTest, DetectionAgreesWithReference) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
+  // Surrogates of both byte orders too, paired and alone, at every alignment.
   const std::string pieces[] = {"plain text ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", std::string(1, '\0'),
-                                "\xC3", "\x80", "\xF8", "\xE9!", std::string("a\0", 2), std::string("\0\0\0b", 4)};
+                                "\xC3", "\x80", "\xF8", "\xE9!", std::string("a\0", 2), std::string("\0\0\0b", 4),
+                                std::string("=\xD8\0\xDE", 4), std::string("\xD8=\xDE\0", 4), "\xDC", "\xDB",
+                                std::string("\0N", 2), std::string("b\0\0\0", 4)};
   for (int round = 0; round < 3000; ++round) {
     std::string data = "a" + std::string(next(20), 'x');
+    // Every third text begins as UTF-16 of one byte order, at either alignment.
+    if (round % 3 == 1) {
+      data = next(2) ? "a" : "";
+      const std::string unit = round % 2 ? std::string("x\0", 2) : std::string("\0x", 2);
+      for (size_t k = 0, n = 1 + next(24); k < n; ++k) data += unit;
+    }
     for (size_t k = 0, n = 1 + next(12); k < n; ++k) data += pieces[next(round % 3 == 0 ? 4 : std::size(pieces))];
     ASSERT_EQ(DetectBytesEncoding(data, false, 0), ReferenceDetection(data)) << ::testing::PrintToString(data);
   }
@@ -230,6 +265,63 @@ TEST_F(TextFilesTest, DetectionAgreesWithReference) {
     std::string as;
     ReadTextFileAs(f, want, as, 0, 0);
     ASSERT_TRUE(ReadTextFile(f) == as) << ::testing::PrintToString(tail);
+  }
+  // UTF-16 larger than the blocks, with a surrogate or a zero low byte at its end.
+  const std::string wideTails[] = {"", std::string("=\xD8\0\xDE", 4), std::string("=\xD8", 2),
+                                   std::string("\0\xDE", 2), std::string("\0N", 2), std::string("\0N\0N\0N", 6)};
+  for (const std::string& tail : wideTails) {
+    std::string data;
+    const std::string word("w\0o\0r\0d\0 \0", 10), cjk("\xF8\0\0N", 4);  // "word ", U+00F8 U+4E00
+    while (data.size() < 5000000 + 7) data += next(3) ? word : cjk;
+    data += tail;
+    const TEncodingID want = ReferenceDetection(data);
+    ASSERT_EQ(DetectBytesEncoding(data, false, 0), want) << ::testing::PrintToString(tail);
+    Put("large.txt", data);
+    ASSERT_EQ(DetectEncoding(f, false, 0), want) << ::testing::PrintToString(tail);
+  }
+}
+
+// UTF-16 without a byte-order mark, as Python's codecs "utf-16-le" and "utf-16-be" write
+// it: texts with characters whose low byte is zero (U+4E00, U+0100, U+0300, U+3000) or
+// with surrogates (emoji; U+1D400, whose low surrogate ends in a zero byte) are found as
+// UTF-16 of their byte order and read back as Python encoded them; no zero byte of theirs
+// makes them binary.
+TEST_F(TextFilesTest, BomLessUtf16OfPythonsCodecsReadsBack) {
+  REQUIRE_JUDGE("python3");
+  const std::string py = PythonJudge();
+  const std::string list =
+      "/home/user/\xE4\xB8\x80\xE8\xA6\xA7/\xE5\xA0\xB1\xE5\x91\x8A.txt\r\n"            // 一覧/報告.txt
+      "/home/user/\xC4\x80 \xC4\x81/a\xCC\x80 e\xCC\x80.txt\r\n"                          // Ā ā/à è
+      "/srv/\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x80\x80\xE5\xA4\xA7/\xF0\x9F\x98\x80 \xF0\x9F\x8C\x80"
+      " \xF0\x9F\x8E\x89.txt\r\n"                                                           // 東京　大/😀 🌀 🎉
+      "/srv/\xF0\x9D\x90\x80/\xE4\xB8\x80.txt\r\n";                                       // 𝐀/一.txt
+  const std::string prose = "\xE4\xB8\x80 \xE4\xBA\x8C \xE4\xB8\x89\n\xC4\x80 \xC8\x80 a\xCC\x80\xE3\x80\x80"
+                            "\xF0\x9F\x98\x80\nplain line, 12 words\n";
+  std::string longList;
+  for (int i = 0; i < 4000; ++i) longList += std::to_string(i) + list;
+  const std::string texts[] = {list, prose, longList};
+  const std::string script = Put("w.py",
+                                 "import sys\n"
+                                 "t = open(sys.argv[1], encoding='utf-8', newline='').read()\n"
+                                 "open(sys.argv[2], 'wb').write(t.encode(sys.argv[3]))\n");
+  int n = 0;
+  for (const std::string& text : texts) {
+    const std::string in = Put("in" + std::to_string(n++) + ".txt", text);
+    for (const auto& [codec, want] : {std::pair<const char*, TEncodingID>{"utf-16-le", encUTF16LE},
+                                      std::pair<const char*, TEncodingID>{"utf-16-be", encUTF16BE}}) {
+      SCOPED_TRACE(std::string(codec) + " " + text.substr(0, 40));
+      const std::string f = Dir + "out.txt";
+      ASSERT_EQ(RunCommand(py + " '" + script + "' '" + in + "' '" + f + "' " + codec), 0);
+      const std::string bytes = Bytes(f);
+      ASSERT_EQ(bytes.size(), UTF8ToUTF16(text).size() * 2) << "no byte-order mark";
+      EXPECT_EQ(DetectEncoding(f, true, 0), want);
+      EXPECT_EQ(DetectBytesEncoding(bytes, false, 4096), want);
+      bool binary = true;
+      EXPECT_EQ(DetectEncodingOrNul(f, true, binary), want);
+      EXPECT_FALSE(binary);
+      EXPECT_FALSE(IsBinaryFile(f, 0, 0));
+      EXPECT_TRUE(ReadTextFile(f) == text);
+    }
   }
 }
 

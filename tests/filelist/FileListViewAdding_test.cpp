@@ -889,11 +889,12 @@ namespace {
 
 // A folder with mode 444 may be listed but not searched: a user sees the names of its files
 // (as ls and find list them) but cannot have their size, times or mode. Such a file is
-// listed, from a folder search and when added by name, and its size, date and attribute
-// cells show the error status, never the values of an empty file of 1970 ("0 Byte",
-// "1970-01-01 00:00:00"); removing nonexistent files keeps it. A readable file beside it
-// shows its values. The tests run as
-// root, for whom permissions do not apply: the list runs in a child process as nobody.
+// listed, from a folder search, when added by name and when a list file (plain or a table)
+// names it, and its size, date and attribute cells show the error status, never the values
+// of an empty file of 1970 ("0 Byte", "1970-01-01 00:00:00"); the import counts no missing
+// file; removing nonexistent files keeps it. A readable file beside it shows its values. The
+// tests run as root, for whom permissions do not apply: the list runs in a child process as
+// nobody.
 TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
   TempFolder t;
   ::chmod(t.Path().c_str(), 0755);
@@ -903,12 +904,22 @@ TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
   const std::vector<TFileListViewColumnType> columns = {
       flvColPath,        flvColSize,   flvColDate,   flvColDateModified, flvColDateAccessed,
       flvColDateCreated, flvColAttributeReadOnly, flvColAttributeRating, flvColAttributeLink};
+  // Lists that name both files, readable by nobody (beside the searched folder).
+  TempFolder lists;
+  ::chmod(lists.Path().c_str(), 0755);
+  const std::string plain = lists.Write("list.txt", ok + "\n" + locked + "\n");
+  const std::string table = lists.Write("list.csv", "name;path\na;" + ok + "\nz;" + locked + "\n");
+  ::chmod(plain.c_str(), 0644);
+  ::chmod(table.c_str(), 0644);
   struct TWay {
     const char* what;
     bool threads, byName;
+    std::string list;
   };
-  for (const TWay way : {TWay{"folder search, threads", true, false}, TWay{"folder search, no threads", false, false},
-                         TWay{"added by name", true, true}}) {
+  for (const TWay& way : {TWay{"folder search, threads", true, false, ""},
+                          TWay{"folder search, no threads", false, false, ""}, TWay{"added by name", true, true, ""},
+                          TWay{"imported from a plain list", true, false, plain},
+                          TWay{"imported from a table", false, false, table}}) {
     SCOPED_TRACE(way.what);
     TNobodyList list;
     if (!ListAsNobody(locked, [&](TFileListViewCore& L) {
@@ -916,7 +927,11 @@ TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
           L.ReadOutAttributes = true;
           L.UseThreads = way.threads;
           L.SetVisibleColumns(columns);
-          if (way.byName) {
+          if (!way.list.empty()) {
+            L.ImportFileList(way.list, false, true);
+            // Not a file that was not found.
+            if (L.LastImportReport.NamesMissing != 0) ::_exit(3);
+          } else if (way.byName) {
             L.AddFile(ok, false);
             L.AddFile(locked, true);
           } else {

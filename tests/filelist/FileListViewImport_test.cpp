@@ -1,5 +1,7 @@
 // Import and export of file lists: the name finders on texts, and whole imports of files
-// written by our own writers and by python3-openpyxl and python3-odf.
+// written by our own writers, by python3-openpyxl, python3-odf and pandas and by Python's
+// codecs; tables that name folders (each searched once per import, each file added once,
+// a Cancel in a folder search ending the import).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -298,17 +300,31 @@ TStrArray NamesOf(const TFileListViewCore& L) {
   return out;
 }
 
-// A list that remembers how its progress window was driven and cancels after a number of
-// steps.
+// A list that remembers how its progress windows were driven and is cancelled as a user
+// cancels a real window: the window shown when the steps reach CancelAfter is cancelled and
+// stays so, a window made afterwards is not. The entries, steps and bytes read at the
+// Cancel are noted.
 class ProgressList : public TFileListViewCore {
  public:
   struct Window : TFileListViewSearchProgress {
     ProgressList* Owner;
+    bool Cancelled = false;
     explicit Window(ProgressList* O) : Owner(O) {}
-    bool Canceled() const override { return Owner->CancelAfter >= 0 && Owner->Steps >= Owner->CancelAfter; }
-    void Start(const TFileListViewStrRes&, bool) override { ++Owner->FolderStarts; }
-    void StartImport(const TFileListViewStrRes&) override { ++Owner->ImportStarts; }
-    void SetCurrentFile(const std::string&) override { ++Owner->Steps; }
+    bool Canceled() const override { return Cancelled; }
+    void Start(const TFileListViewStrRes&, bool AddFolders) override {
+      ++Owner->FolderStarts;
+      Owner->Captions.push_back(AddFolders ? "Search Folder" : "Add Files");
+    }
+    void StartImport(const TFileListViewStrRes&) override {
+      ++Owner->ImportStarts;
+      Owner->Captions.push_back("Import File List");
+    }
+    void SetCurrentFile(const std::string&) override {
+      if (++Owner->Steps != Owner->CancelAfter) return;
+      Cancelled = true;
+      Owner->ItemsAtCancel = Owner->ItemCount();
+      Owner->ReadAtCancel = ProcessBytesRead();
+    }
     void SetCurrentFolder(const std::string&) override {}
     void SetSearchedFiles(int32_t) override {}
     void SetSearchedFolders(int32_t) override {}
@@ -316,6 +332,9 @@ class ProgressList : public TFileListViewCore {
   };
   int ImportStarts = 0, FolderStarts = 0, Refreshes = 0, Windows = 0;
   int64_t Steps = 0, CancelAfter = -1;
+  TStrArray Captions;
+  int32_t ItemsAtCancel = -1;
+  long long ReadAtCancel = -1;
 
  protected:
   std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override {
@@ -821,4 +840,259 @@ TEST(FileListImport, WebPageWithAMegabyteOfAmpersandsReadsInLinearTime) {
   const TChildCost cost = ChildCost([&] { import(amps); }, 20);
   ASSERT_TRUE(cost.Finished) << "took more than 20 s of CPU";
   EXPECT_LT(cost.CpuSeconds, 10 * referenceCpu + 0.1) << "reference " << referenceCpu;
+}
+
+// ---------------------------------------------------------------------------
+// Lists that name folders (a table's folder column names the folder of each file on every
+// row), lists in UTF-16 without a byte-order mark, lists that name nothing
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Folders of files: Folders folders "dNNN" below Root, each with Files files "fNNN.txt".
+TStrArray MakeFolders(const TempFolder& T, int Folders, int FilesEach, std::string Root = "tree") {
+  TStrArray files;
+  for (int d = 0; d < Folders; ++d)
+    for (int f = 0; f < FilesEach; ++f)
+      files.push_back(T.Write(Root + "/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "x"));
+  return files;
+}
+
+std::string FolderOf(const std::string& Path) { return Path.substr(0, Path.rfind('/')); }
+std::string NameOf(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
+
+// A table as a file list exports it with its folder column: a header, then per file its
+// name, its folder, its full name and Filler.
+TStrArray2D ListTable(const TStrArray& Files, const std::string& Filler = "") {
+  TStrArray2D table = {{"Name", "Folder", "Path", "Note"}};
+  for (const std::string& f : Files) table.push_back({NameOf(f), FolderOf(f), f, Filler});
+  return table;
+}
+
+bool SaveTable(const TStrArray2D& Table, const std::string& File) {
+  const std::string ext = File.substr(File.rfind('.') + 1);
+  if (ext == "ods") {
+    TDocODSMinimal ods;
+    ods.SetData(Table);
+    return ods.SaveToFile(File);
+  }
+  if (ext == "xlsx") {
+    TDocXLSXMinimal xlsx;
+    xlsx.SetData(Table);
+    return xlsx.SaveToFile(File);
+  }
+  TDocCSV csv;
+  if (ext == "tsv") csv.SeparatorFields().Write().SetFromChar("\t");
+  csv.AddTable(Table);
+  return csv.SaveToFile(File);
+}
+
+}  // namespace
+
+// A table that names each file's folder on every row (the folder column) and the folder of
+// those folders: every folder is searched once and every file comes into the list once, as
+// the table's own full names say, in every table format; with folder entries on, each
+// folder entry once too. A name the table gives twice still comes twice (as in every list),
+// and the list's own entries from before the import stay as they are.
+TEST(FileListImportFolders, FolderCellsAddEachFileOnce) {
+  TempFolder t;
+  const TStrArray files = MakeFolders(t, 2, 2);  // tree/d0/f0.txt ... tree/d1/f1.txt
+  const std::string root = t.Path("tree");
+  // Rows of a list that also held the folders: their folder column names the root.
+  TStrArray2D table = ListTable(files);
+  table.push_back({"d0", root, root + "/d0", ""});
+  table.push_back({"d1", root, root + "/d1", ""});
+  for (const char* ext : {"csv", "tsv", "ods", "xlsx"}) {
+    SCOPED_TRACE(ext);
+    const std::string list = t.Path(std::string("list.") + ext);
+    ASSERT_TRUE(SaveTable(table, list));
+    {
+      ProgressList L;
+      ASSERT_TRUE(L.ImportFileList(list, false, true));
+      EXPECT_EQ(Sorted(Files(L)), Sorted(files));
+      EXPECT_FALSE(L.LastImportReport.Canceled);
+    }
+    {
+      TFileListViewCore L;
+      L.AddFolders = true;
+      ASSERT_TRUE(L.ImportFileList(list, false, true));
+      TStrArray want = files;
+      for (const char* f : {"", "/d0", "/d1"}) want.push_back(root + f);
+      EXPECT_EQ(Sorted(Files(L)), Sorted(want));
+    }
+    {
+      // Entries from before stay; the import adds each file once beside them.
+      TFileListViewCore L;
+      L.AddFile(files[0], false);
+      ASSERT_TRUE(L.ImportFileList(list, false, true));
+      TStrArray want = files;
+      want.push_back(files[0]);
+      EXPECT_EQ(Sorted(Files(L)), Sorted(want));
+    }
+  }
+  // A table that names a file twice and then its folder: the file twice (the table says
+  // so), the folder's other file once.
+  const std::string twice = t.Write("twice.csv", files[0] + "\n" + files[0] + "\n" + FolderOf(files[0]) + "\n");
+  TFileListViewCore P;
+  ASSERT_TRUE(P.ImportFileList(twice, false, true));
+  EXPECT_EQ(Files(P), (TStrArray{files[0], files[0], files[1]}));
+  // The next import is a command of its own: it searches the folders again.
+  const std::string again = t.Write("again.csv", FolderOf(files[0]) + "\n");
+  ASSERT_TRUE(P.ImportFileList(again, false, true));
+  EXPECT_EQ(Sorted(Files(P)), Sorted({files[0], files[0], files[1], files[0], files[1]}));
+
+  // A table that pandas wrote, judged by pandas: the list holds each full name of its Path
+  // column once, and nothing else.
+  REQUIRE_JUDGE("python3:pandas");
+  const std::string py = t.Write("w.py", R"PY(
+import sys, os, pandas
+root = sys.argv[2]
+rows = []
+for d in sorted(os.listdir(root)):
+    for f in sorted(os.listdir(os.path.join(root, d))):
+        rows.append({"Name": f, "Folder": os.path.join(root, d), "Path": os.path.join(root, d, f)})
+pandas.DataFrame(rows).to_csv(sys.argv[1], index=False)
+print("\n".join(sorted(pandas.read_csv(sys.argv[1])["Path"])))
+)PY");
+  const std::string csv = t.Path("pandas.csv");
+  std::string out;
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(csv) + " " + ShellQuote(root), &out), 0);
+  TStrArray judged;
+  Explode(judged, "\n", TrimStr(out));
+  ProgressList L;
+  ASSERT_TRUE(L.ImportFileList(csv, false, true));
+  EXPECT_EQ(Sorted(Files(L)), judged);
+  EXPECT_EQ(judged, Sorted(files));
+}
+
+// A Cancel in the import's window while it searches a folder a list names ends the whole
+// import: no entry comes after it, the lists are not read on (the bytes read after the
+// Cancel are a small part of the table), the next list of the command is not imported, and
+// the import's window ("Import File List") stays the one window.
+TEST(FileListImportFolders, CancelDuringAFolderSearchEndsTheImport) {
+  TempFolder t;
+  const TStrArray files = MakeFolders(t, 60, 30);
+  // Long rows, so that the table is far larger than what its reader reads ahead.
+  const std::string filler(2000, 'n');
+  for (const char* ext : {"csv", "ods", "xlsx"}) {
+    SCOPED_TRACE(ext);
+    const std::string list = t.Path(std::string("big.") + ext);
+    ASSERT_TRUE(SaveTable(ListTable(files, filler), list));
+    {
+      ProgressList L;
+      ASSERT_TRUE(L.ImportFileNames({list}, false, true));
+      EXPECT_EQ(L.ItemCount(), int32_t(files.size()));
+      EXPECT_EQ(L.Windows, 1);
+    }
+    // Cancelled within the first folder's search, and within a later one.
+    for (const int64_t at : {10, 700}) {
+      ProgressList C;
+      C.CancelAfter = at;
+      C.ImportFileNames({list, list}, false, true);
+      const long long read = ProcessBytesRead() - C.ReadAtCancel;
+      ASSERT_GE(C.ItemsAtCancel, 0) << "never cancelled";
+      EXPECT_TRUE(C.LastImportReport.Canceled);
+      EXPECT_LE(C.ItemCount(), C.ItemsAtCancel + 1) << "entries added after the Cancel";
+      EXPECT_LE(C.Steps, C.CancelAfter + 1) << "steps after the Cancel";
+      EXPECT_EQ(C.Windows, 1);
+      EXPECT_EQ(C.Captions, (TStrArray{"Import File List"}));
+      ASSERT_GE(C.ReadAtCancel, 0) << "the system does not count the bytes read";
+      EXPECT_LT(double(read), 0.25 * double(fs::file_size(list))) << "bytes read after the Cancel";
+    }
+  }
+}
+
+// The import of a table whose rows name 40 folders of 50 files each (with the folder
+// column) takes about the memory that a search of the same folders takes for the same
+// entries, and about its CPU time: each folder is searched once, each file added once.
+TEST(FileListImportFolders, FolderCellsTakeTheMemoryOfTheFolderSearch) {
+  TempFolder t;
+  const TStrArray files = MakeFolders(t, 40, 50);
+  const std::string list = t.Path("list.csv");
+  ASSERT_TRUE(SaveTable(ListTable(files), list));
+  const TChildCost search = ChildCost(
+      [&] {
+        TFileListViewCore L;
+        L.AddFolder(t.Path("tree"), true, true);
+        if (L.ItemCount() != int32_t(files.size())) std::abort();
+      },
+      60);
+  const TChildCost import = ChildCost(
+      [&] {
+        TFileListViewCore L;
+        L.ImportFileNames({list}, false, true);
+        if (L.ItemCount() != int32_t(files.size())) std::abort();
+      },
+      60);
+  ASSERT_TRUE(search.Finished);
+  ASSERT_TRUE(import.Finished) << "the import did not end well (more entries, or more than 60 s of CPU)";
+  EXPECT_LT(import.GrewBytes, search.GrewBytes * 1.5 + 4e6)
+      << "import " << import.GrewBytes << " bytes, folder search " << search.GrewBytes;
+  EXPECT_LT(import.CpuSeconds, 10 * search.CpuSeconds + 1.0)
+      << "import " << import.CpuSeconds << " s, folder search " << search.CpuSeconds << " s";
+}
+
+// Lists in UTF-16 without a byte-order mark, as Python's codecs "utf-16-le" and "utf-16-be"
+// write them and as our CSV writer writes them: names with CJK characters (U+4E00 has a zero
+// low byte), U+0100, U+3000 and emoji are read and every file is added; our own CSV reads
+// back cell for cell. A list that is not empty but names no file says so.
+TEST(FileListImport, BomLessUtf16ListsAndListsThatNameNothing) {
+  TempFolder t;
+  const TStrArray files = {t.Write("\xE4\xB8\x80\xE8\xA6\xA7/\xE5\xA0\xB1\xE5\x91\x8A.txt", "a"),  // 一覧/報告.txt
+                           t.Write("\xC4\x80 \xC4\x81/\xE3\x80\x80x.txt", "b"),                    // Ā ā/　x.txt
+                           t.Write("\xF0\x9F\x98\x80 \xF0\x9F\x8C\x80/\xE4\xB8\x80.txt", "c")};   // 😀 🌀/一.txt
+  std::string text;
+  for (const std::string& f : files) text += f + "\r\n";
+  // Our own CSV writer, UTF-16 of both byte orders, no byte-order mark.
+  const TStrArray2D table = {{"Name", "Path"}, {"one", files[0]}, {"two", files[1]}, {"three", files[2]}};
+  for (const TEncodingID enc : {encUTF16LE, encUTF16BE}) {
+    SCOPED_TRACE(enc);
+    TDocCSV csv;
+    csv.Encoding = int32_t(enc);
+    csv.WriteBOM = false;
+    csv.AddTable(table);
+    const std::string f = t.Path("own.csv");
+    ASSERT_TRUE(csv.SaveToFile(f));
+    ASSERT_EQ(DetectEncoding(f, true, 0), enc);
+    TDocCSV back;
+    ASSERT_TRUE(back.LoadFromFile(f));
+    EXPECT_EQ(back.Data, table);
+    TFileListViewCore L;
+    ASSERT_TRUE(L.ImportFileList(f, false, true));
+    EXPECT_EQ(Files(L), files);
+    EXPECT_TRUE(L.LastImportReport.ListsWithoutNames.empty());
+  }
+
+  // Not empty, but no name in it: said so. An empty list is no such case.
+  const std::string numbers = t.Write("numbers.csv", "a;b\n1;2\n");
+  const std::string blank = t.Write("blank.txt", "\n  \n");
+  const std::string empty = t.Write("empty.txt", "");
+  TFileListViewCore N;
+  ASSERT_TRUE(N.ImportFileNames({numbers, blank, empty}, false, true));
+  EXPECT_EQ(N.ItemCount(), 0);
+  EXPECT_EQ(N.LastImportReport.ListsWithoutNames, (TStrArray{numbers, blank}));
+
+  REQUIRE_JUDGE("python3");
+  std::string csvText = "Name;Path\r\n";
+  for (const std::string& f : files) csvText += "n;" + f + "\r\n";
+  const std::string names = t.Write("names.txt", text), rows = t.Write("rows.txt", csvText);
+  const std::string py = t.Write("w.py",
+                                 "import sys\n"
+                                 "t = open(sys.argv[1], encoding='utf-8', newline='').read()\n"
+                                 "open(sys.argv[2], 'wb').write(t.encode(sys.argv[3]))\n");
+  for (const char* codec : {"utf-16-le", "utf-16-be"}) {
+    for (const char* name : {"list.txt", "list.m3u", "list.csv"}) {
+      SCOPED_TRACE(std::string(codec) + " " + name);
+      const std::string f = t.Path(name);
+      const std::string& in = std::string(name) == "list.csv" ? rows : names;
+      ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(in) + " " + ShellQuote(f) + " " + codec),
+                0);
+      TFileListViewCore L;
+      ASSERT_TRUE(L.ImportFileList(f, false, true));
+      EXPECT_EQ(Files(L), files);
+      EXPECT_EQ(L.LastImportReport.NamesMissing, 0);
+      EXPECT_EQ(L.LastImportReport.NamesInvalid, 0);
+      EXPECT_TRUE(L.LastImportReport.ListsWithoutNames.empty());
+    }
+  }
 }

@@ -549,7 +549,7 @@ TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
 }
 
 // Export and Import say what they could not do: a name a line cannot hold, names whose files
-// are gone.
+// are gone, a list that names no file.
 TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {
   namespace fs = std::filesystem;
   const std::string dir = (fs::temp_directory_path() / "flv_exportreport_test").string();
@@ -594,8 +594,14 @@ TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {
   { std::ofstream(dir + "/bad.xlsx") << "no archive"; }
   answer(dir + "/bad.xlsx");
   s.L.ImportFileListDialog();
+  // A list that is not empty but names no file.
+  { std::ofstream(dir + "/numbers.csv") << "a;b\n1;2\n"; }
+  answer(dir + "/numbers.csv");
+  s.L.ImportFileListDialog();
   fs::remove_all(dir);
-  ASSERT_EQ(messages.size(), 4u);
+  ASSERT_EQ(messages.size(), 5u);
+  EXPECT_EQ(messages[4], "Note | It was not possible to add all Files to the List.\n\nNo Files where found.\n" + dir +
+                             "/numbers.csv");
   EXPECT_EQ(messages[2], "Note | It was not possible to add all Files to the List.\n\nError - Invalid Filename: 1");
   const std::string failed =
       "Error | It was not possible to add all Files to the List.\n\nError - Loading Failed: " + dir + "/bad.xlsx\n";
