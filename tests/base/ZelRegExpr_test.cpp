@@ -149,7 +149,8 @@ const std::vector<Case> kCases = {
   {".", "-s", "\r\na", 3, "a", {}, 0},
   {".*", "-s", "ab\rc", 1, "ab", {}, 0},
   {".*", "", "ab\rc", 1, "ab\rc", {}, 0},
-  {"c", "", std::string("ab\0c", 4).c_str(), 0, "", {}, 0},
+  // the subject "ab" stands for "ab\0c" (see RunTable): the search ends at the NUL
+  {"c", "", "ab", 0, "", {}, 0},
   // Cyrillic ranges (UTF-16 engine)
   {"[\xD0\xB0-\xD1\x8F]+", "", "x\xD1\x91\xD0\xB6", 2, "\xD1\x91\xD0\xB6", {}, 0, kOnlyW},
   {"[\xD0\xB0-\xD1\x8F]+", "-r", "x\xD1\x91\xD0\xB6", 3, "\xD0\xB6", {}, 0, kOnlyW},
