@@ -27,12 +27,13 @@ public:
   // columns up to the last that hold a value, every row as wide as the widest (empty cells
   // and rows after the last value, however often repeated, are no part of it; repeated
   // cells and rows with values stand as often as repeated). A cell's text is that of its
-  // paragraphs; a cell without any shows its string value, or its typed value (numbers as
-  // a cell of the General format shows them, booleans as TRUE or FALSE, dates and times as
-  // written). The content is read as it is unpacked, without holding the whole part. True
-  // when the table exists; false for a missing or damaged file (ErrorText says why when
-  // the archive could not be read) and for a table beyond MaxReadCells cells or one that
-  // would take more memory than is free (ErrorText says which).
+  // paragraphs; a cell whose paragraphs hold none shows its string value, or its typed
+  // value (numbers as a cell of the General format shows them, booleans as TRUE or FALSE,
+  // dates and times as written). The content is read as it is unpacked, without holding
+  // the whole part. True when the table exists; false for a missing or damaged file
+  // (ErrorText says why when the archive could not be read) and for a table beyond
+  // MaxReadCells cells or one that would take more memory than is free (ErrorText says
+  // which).
   bool LoadFromFile(const std::string& FileName);
   // Hands each cell of the first table that has a value to OnCell as it is read, in the
   // table's order (a repeated cell or row once for each place it stands in), without

@@ -71,6 +71,7 @@ struct TContentHandler {
   std::string StringValue, ValueType, Value, DateValue, TimeValue, BooleanValue;
   std::string CellText;
   bool AnyParagraph = false;
+  bool AnyCharacter = false;   // the paragraphs hold a character
   int32_t ParagraphDepth = 0;  // 0: not in a paragraph
   int32_t SkipDepth = 0;       // inside an annotation or note of a paragraph
   std::string Raw;             // text of the paragraph not yet decoded
@@ -149,7 +150,7 @@ struct TContentHandler {
     TimeValue.clear();
     BooleanValue.clear();
     CellText.clear();
-    AnyParagraph = false;
+    AnyParagraph = AnyCharacter = false;
     XMLEachAttribute(Tag, [&](std::string_view A, std::string_view V) {
       if (A == "table:number-columns-repeated") {
         // As LibreOffice reads it: a count below 1 stands for one cell.
@@ -174,6 +175,7 @@ struct TContentHandler {
   void FlushRaw() {
     if (Raw.empty()) return;
     CellText += DOMDecodeEntities(Raw);
+    AnyCharacter = true;
     Raw.clear();
   }
 
@@ -195,11 +197,14 @@ struct TContentHandler {
         if (A == "text:c") N = IntAttribute(V, 1);
       });
       CellText.append(static_cast<size_t>(std::clamp(N, 1, MaxSpaceRun)), ' ');
+      AnyCharacter = true;
       CheckCellSize();
     } else if (Name == "tab") {
       CellText += '\t';
+      AnyCharacter = true;
     } else if (Name == "line-break") {
       CellText += '\n';
+      AnyCharacter = true;
     } else if (Name == "annotation" || Name == "note") {
       SkipDepth = Depth;
     }
@@ -231,13 +236,23 @@ struct TContentHandler {
     return std::string();
   }
 
+  // The text the cell shows: that of its paragraphs; when they hold no character, its
+  // string value (a cell of the string type, or of no type), else its typed value, else
+  // the line breaks between its empty paragraphs.
+  std::string ShownText() {
+    std::string Shown = std::move(CellText);
+    CellText.clear();
+    if (Covered) return std::string();
+    if (AnyCharacter) return Shown;
+    const bool StringCell = ValueType.empty() || ValueType == "string";
+    std::string Stored = HaveStringValue && StringCell ? StringValue : TypedValueText();
+    return Stored.empty() ? Shown : Stored;
+  }
+
   void EndCell() {
     FlushRaw();
     CellDepth = ParagraphDepth = SkipDepth = 0;
-    std::string Shown = std::move(CellText);
-    CellText.clear();
-    if (Shown.empty()) Shown = HaveStringValue && !AnyParagraph ? StringValue : TypedValueText();
-    if (Covered) Shown.clear();
+    std::string Shown = ShownText();
     const int64_t Repeat = std::min<int64_t>(CellRepeat, MaxRowCells - Column);
     if (Repeat <= 0) return;
     if (!Shown.empty()) {

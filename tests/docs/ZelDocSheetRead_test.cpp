@@ -757,6 +757,46 @@ TEST(DocSheetRead, ODSCellsRepeatedZeroTimesStandOnceAsLibreOfficeReadsThem) {
   EXPECT_EQ(O.GetData(), LibreOfficeReading(D, "r.ods", O.GetData()[0].size()));
 }
 
+// A cell whose paragraphs hold no character shows its string value (a string cell, or one
+// of no type) or its typed value, as LibreOffice shows them; paragraphs with text show
+// that text, and empty paragraphs without any value show the line breaks between them.
+// LibreOffice's own reading of the file is the judge.
+TEST(DocSheetRead, ODSStringValuesBesideEmptyParagraphsReadAsLibreOfficeShowsThem) {
+  TTempDir D;
+  const char* const Cells[] = {
+      "office:value-type=\"string\" office:string-value=\"sv\"><text:p/>",
+      "office:value-type=\"string\" office:string-value=\"sv &amp; w\"><text:p></text:p>",
+      "office:value-type=\"string\" office:string-value=\"sv\"><text:p/><text:p/>",
+      "office:string-value=\"sv\"><text:p/>",
+      "office:value-type=\"string\" office:string-value=\"sv\" table:number-columns-repeated=\"2\"><text:p/>",
+      "office:value-type=\"float\" office:value=\"3\" office:string-value=\"sv\"><text:p/>",
+      "office:value-type=\"float\" office:value=\"3\"><text:p/><text:p/>",
+      "office:value-type=\"string\" office:string-value=\"\"><text:p>p</text:p>",
+      "office:value-type=\"string\"><text:p/><text:p/>",
+      "><text:p/><text:p>x</text:p>",
+  };
+  std::string Rows;
+  for (const char* C : Cells)
+    Rows += std::string("<table:table-row><table:table-cell ") + C +
+            "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>end</text:p>"
+            "</table:table-cell></table:table-row>";
+  ASSERT_TRUE(WriteODSPackage(D.Path("sv.ods"), Rows));
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("sv.ods"))) << O.ErrorText;
+  EXPECT_EQ(O.GetData(), (TStrArray2D{{"sv", "end", ""},
+                                      {"sv & w", "end", ""},
+                                      {"sv", "end", ""},
+                                      {"sv", "end", ""},
+                                      {"sv", "sv", "end"},
+                                      {"3", "end", ""},
+                                      {"3", "end", ""},
+                                      {"p", "end", ""},
+                                      {"\n", "end", ""},
+                                      {"\nx", "end", ""}}));
+  REQUIRE_JUDGE("soffice");
+  EXPECT_EQ(O.GetData(), LibreOfficeReading(D, "sv.ods", 3));
+}
+
 // A megabyte of "&" in one cell reads in time that grows with the cell, as a megabyte of
 // references does (each "&" looks no further than a reference can be long).
 TEST(DocSheetRead, ACellOfAmpersandsReadsInLinearTime) {
