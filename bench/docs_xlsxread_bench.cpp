@@ -8,8 +8,10 @@
 // was before reading ("grew_MB").
 //
 // The ODS reader beside the XLSX reader on LibreOffice's own files of the same tables
-// (1,048,576 x 1 and 333,334 x 3, saved by soffice from a CSV at bench time), and pandas
-// (engine odf) on the same ODS.
+// (1,048,576 x 1 and 333,334 x 3, saved by soffice from a CSV at bench time), of 1,048,576
+// file paths (a 3 MB ODS whose content part is 70 times as large) and of a sheet with a
+// value in its first and its last row (A1 and A1048576), with pandas (engine odf) on the
+// same ODS and openpyxl (read-only) on the same XLSX.
 //
 // Hostile files, each at two sizes to show how the cost grows: an XLSX whose shared strings
 // are millions of empty "si" (a few hundred KB of file), and an XLSX, an ODS and a web page
@@ -220,14 +222,30 @@ BENCHMARK(BM_Peer_OpenpyxlReadOnly)->Arg(0)->Arg(1)->UseManualTime()->Iterations
 // ---------------------------------------------------------------------------------------
 // LibreOffice's own ODS and XLSX of the same tables, beside pandas
 
-// The table as a CSV LibreOffice converts: the tallest sheet of numbers, or 10^6 cells of
-// the counter's shape.
-std::string TableCSV(bool Tall) {
+// The tables LibreOffice saves: 10^6 cells of the counter's shape, the tallest sheet of
+// numbers, the tallest sheet of file paths (folders of a thousand files each) and a sheet
+// with a path in its first and one in its last row.
+enum TLibreOfficeShape { loWide, loTall, loPaths, loFar };
+const char* const ShapeNames[] = {"333334 x 3", "1048576 x 1", "1048576 paths", "A1 and A1048576"};
+
+// The table as a CSV LibreOffice converts.
+std::string TableCSV(TLibreOfficeShape Shape) {
   std::string Csv;
   char Line[96];
-  for (int I = 0; I < (Tall ? kTallRows : kRows); ++I) {
-    if (Tall) std::snprintf(Line, sizeof Line, "%d\n", I);
-    else std::snprintf(Line, sizeof Line, "item%d,%d,%d.%02d%%\n", I, (I * 7919) % 100000, I % 100, I % 37);
+  for (int I = 0; I < (Shape == loWide ? kRows : kTallRows); ++I) {
+    switch (Shape) {
+      case loWide:
+        std::snprintf(Line, sizeof Line, "item%d,%d,%d.%02d%%\n", I, (I * 7919) % 100000, I % 100, I % 37);
+        break;
+      case loTall: std::snprintf(Line, sizeof Line, "%d\n", I); break;
+      case loPaths:
+        std::snprintf(Line, sizeof Line, "/home/lexavo/Documents/archive/folder-%04d/file-%07d.txt\n", I / 1000, I);
+        break;
+      case loFar:
+        std::snprintf(Line, sizeof Line, "%s\n",
+                      I == 0 ? "/home/lexavo/first.txt" : I + 1 == kTallRows ? "/home/lexavo/last.txt" : "");
+        break;
+    }
     Csv += Line;
   }
   return Csv;
@@ -235,12 +253,13 @@ std::string TableCSV(bool Tall) {
 
 // LibreOffice's file of the shape in the format Ext ("ods" or "xlsx"), made once per run;
 // empty when soffice is missing or failed.
-std::string LibreOfficeFile(bool Tall, const std::string& Ext) {
-  const std::string Base = WorkFolder() + (Tall ? "lo_tall" : "lo_wide");
+std::string LibreOfficeFile(TLibreOfficeShape Shape, const std::string& Ext) {
+  static const char* const Bases[] = {"lo_wide", "lo_tall", "lo_paths", "lo_far"};
+  const std::string Base = WorkFolder() + Bases[Shape];
   const std::string F = Base + "." + Ext;
   if (std::ifstream(F).good()) return F;
   if (!CommandOnPath("soffice")) return "";
-  if (!std::ifstream(Base + ".csv").good()) std::ofstream(Base + ".csv", std::ios::binary) << TableCSV(Tall);
+  if (!std::ifstream(Base + ".csv").good()) std::ofstream(Base + ".csv", std::ios::binary) << TableCSV(Shape);
   const std::string Cmd = "cd '" + WorkFolder() + "' && timeout 900 soffice -env:UserInstallation=file://" +
                           WorkFolder() + "lo-profile --headless --convert-to " + Ext + " '" + Base + ".csv' >/dev/null 2>&1";
   if (RunCommand(Cmd) != 0 || !std::ifstream(F).good()) return "";
@@ -257,32 +276,47 @@ void SetLoadCounters(benchmark::State& State, const TLoadFigures& L, const std::
   State.counters["file_KB"] = double(std::filesystem::file_size(File, Ec)) / 1024.0;
 }
 
-// Args: reader (0 XLSX, 1 ODS), shape (0: 333,334 x 3, 1: 1,048,576 x 1).
+// Args: reader (0 XLSX, 1 ODS), shape (TLibreOfficeShape).
 void BM_LibreOfficeSheet_Load(benchmark::State& State) {
-  const bool Ods = State.range(0) == 1, Tall = State.range(1) == 1;
-  const std::string F = LibreOfficeFile(Tall, Ods ? "ods" : "xlsx");
+  const bool Ods = State.range(0) == 1;
+  const auto Shape = TLibreOfficeShape(State.range(1));
+  const std::string F = LibreOfficeFile(Shape, Ods ? "ods" : "xlsx");
   if (F.empty()) return State.SkipWithError("LibreOffice could not make the file");
   for (auto _ : State) {
     TLoadFigures L;
     if (!LoadInFreshProcess(F, L)) return State.SkipWithError("load failed");
     SetLoadCounters(State, L, F);
   }
-  State.SetLabel(std::string(Ods ? "ODS " : "XLSX ") + (Tall ? "1048576 x 1" : "333334 x 3"));
+  State.SetLabel(std::string(Ods ? "ODS " : "XLSX ") + ShapeNames[Shape]);
 }
-BENCHMARK(BM_LibreOfficeSheet_Load)->ArgNames({"ods", "tall"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+BENCHMARK(BM_LibreOfficeSheet_Load)->ArgNames({"ods", "shape"})->ArgsProduct({{0, 1}, {loWide, loTall, loPaths, loFar}})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Peer_PandasOdf(benchmark::State& State) {
-  const bool Tall = State.range(0) == 1;
+  const auto Shape = TLibreOfficeShape(State.range(0));
   if (RunCommand(Python() + " -c 'import pandas, odf' 2>/dev/null") != 0)
     return State.SkipWithError("python3-pandas or python3-odf not installed");
-  const std::string F = LibreOfficeFile(Tall, "ods");
+  const std::string F = LibreOfficeFile(Shape, "ods");
   if (F.empty()) return State.SkipWithError("LibreOffice could not make the file");
   for (auto _ : State)
     if (!RunPeer(State, "docs_odsread_peer.py", F)) return State.SkipWithError("pandas peer failed");
-  State.SetLabel(Tall ? "ODS 1048576 x 1" : "ODS 333334 x 3");
+  State.SetLabel(std::string("ODS ") + ShapeNames[Shape]);
 }
-BENCHMARK(BM_Peer_PandasOdf)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Peer_PandasOdf)->DenseRange(loWide, loFar)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// openpyxl (read-only) on LibreOffice's XLSX of the shapes that only LibreOffice makes.
+void BM_Peer_OpenpyxlLibreOfficeXLSX(benchmark::State& State) {
+  const auto Shape = TLibreOfficeShape(State.range(0));
+  if (RunCommand(Python() + " -c 'import openpyxl' 2>/dev/null") != 0)
+    return State.SkipWithError("python3-openpyxl not installed");
+  const std::string F = LibreOfficeFile(Shape, "xlsx");
+  if (F.empty()) return State.SkipWithError("LibreOffice could not make the file");
+  for (auto _ : State)
+    if (!RunPeer(State, "docs_xlsxread_peer.py", F)) return State.SkipWithError("openpyxl peer failed");
+  State.SetLabel(std::string("XLSX ") + ShapeNames[Shape]);
+}
+BENCHMARK(BM_Peer_OpenpyxlLibreOfficeXLSX)->Arg(loPaths)->Arg(loFar)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------
 // Hostile files at two sizes
@@ -340,7 +374,8 @@ void BM_HostileFile_Load(benchmark::State& State) {
   State.SetLabel(Labels[Kind]);
 }
 BENCHMARK(BM_HostileFile_Load)->ArgNames({"kind", "size"})
-    ->Args({0, 67})->Args({0, 134})->Args({0, 268})->Args({1, 1})->Args({1, 2})->Args({2, 1})->Args({2, 2})->Args({3, 1})->Args({3, 2})
+    ->Args({0, 67})->Args({0, 134})->Args({0, 268})->Args({1, 1})->Args({1, 2})->Args({1, 4})->Args({2, 1})->Args({2, 2})
+    ->Args({2, 4})->Args({3, 1})->Args({3, 2})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -48,7 +48,8 @@ double Slowdown() { return 4; }
 double Slowdown() { return 1; }
 #endif
 
-TFileBudget::TFileBudget(size_t FileSize) : FFileSize(FileSize) {
+TFileBudget::TFileBudget(size_t FileSize, size_t MoreMemory, double MoreCpuSeconds)
+    : FFileSize(FileSize), FMoreMemory(MoreMemory), FMoreCpuSeconds(MoreCpuSeconds) {
   ResetPeak();
   FLiveAtStart = LiveBytes();
   FCpuAtStart = ThreadCpuSeconds();
@@ -56,9 +57,9 @@ TFileBudget::TFileBudget(size_t FileSize) : FFileSize(FileSize) {
 
 void TFileBudget::Check(const char* What) const {
   const double Cpu = ThreadCpuSeconds() - FCpuAtStart;
-  const double CpuBound = (double(FFileSize) / 1e6 + CpuAllowanceSeconds) * Slowdown();
+  const double CpuBound = (double(FFileSize) / 1e6 + CpuAllowanceSeconds + FMoreCpuSeconds) * Slowdown();
   const int64_t Memory = PeakBytes() - FLiveAtStart;
-  const int64_t MemoryBound = int64_t(20 * FFileSize + MemoryAllowance);
+  const int64_t MemoryBound = int64_t(20 * FFileSize + MemoryAllowance + FMoreMemory);
   if (Cpu <= CpuBound && Memory <= MemoryBound) return;
   std::fprintf(stderr,
                "budget: %s of %zu bytes took %.2f s of CPU (at most %.2f) and %lld bytes of memory (at most %lld)\n",

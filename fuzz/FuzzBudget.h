@@ -33,12 +33,15 @@ double Slowdown();
 
 class TFileBudget {
  public:
-  explicit TFileBudget(size_t FileSize);
+  // MoreMemory and MoreCpuSeconds: what the read may take beyond the file's budget because
+  // the file yields it (the cells and texts of a sheet's table).
+  explicit TFileBudget(size_t FileSize, size_t MoreMemory = 0, double MoreCpuSeconds = 0);
   // Reports what the read took against the budget and aborts when it went beyond.
   void Check(const char* What) const;
 
  private:
-  size_t FFileSize;
+  size_t FFileSize, FMoreMemory;
+  double FMoreCpuSeconds;
   int64_t FLiveAtStart;
   double FCpuAtStart;
 };

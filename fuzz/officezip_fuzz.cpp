@@ -4,11 +4,15 @@
 // parts the format needs and reads the archive as the program does: the document
 // information of DOCX, ODT and EPUB files, and the cells of XLSX and ODS files (what the
 // file list's import reads); a web page's information is read from the text as it stands.
-// Each read stays within the file's budget (FuzzBudget.h).
+// Each read stays within the file's budget (FuzzBudget.h); a sheet's load may hold its
+// table beside it (twice the memory of its cells and texts, as a streamed read finds
+// them) and take a second of CPU for each 100 MB of that. A table larger than TableLimit
+// is not loaded: it would be read, by design, as far as the free memory allows.
 // Kind (first byte, modulo the number of parts): which part the XML is.
 // fuzz-link: fileinfo
 // fuzz-max-len: 262144
 // fuzz-replay-mutations: 100
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -95,6 +99,25 @@ std::string Archive(int Kind, const std::string& Part, std::string& Ext) {
   }
 }
 
+// The largest table the target loads.
+constexpr int64_t TableLimit = int64_t(256) << 20;
+
+// What the table of a sheet holds in memory (rows, every row as wide as the widest, texts),
+// as a streamed read of its cells finds it; more than TableLimit when it would be larger.
+template <class TSheet>
+int64_t TableBytes(const std::string& Path) {
+  TSheet Doc;
+  int64_t Rows = 0, Width = 0, Text = 0, Bytes = 0;
+  Doc.ReadCells(Path, [&](int32_t Row, int32_t Column, std::string& Cell) {
+    Rows = std::max<int64_t>(Rows, Row + 1);
+    Width = std::max<int64_t>(Width, Column + 1);
+    Text += int64_t(Cell.size()) + 32;
+    Bytes = Rows * 48 + std::min<int64_t>(Rows * Width, TDocBaseSpreadsheetMinimal::MaxReadCells) * 32 + Text;
+    return Bytes <= TableLimit;
+  });
+  return Bytes;
+}
+
 const char* const kNames[] = {"DOCX core.xml", "DOCX app.xml", "ODT meta.xml", "EPUB container.xml",
                               "EPUB package",  "XLSX sharedStrings.xml", "XLSX sheet1.xml", "ODS content.xml",
                               "web page"};
@@ -108,8 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::string Ext;
   const std::string File = Archive(Kind, In.Text, Ext);
   const std::string Path = fuzzfile::Scratch().Write(Ext, reinterpret_cast<const uint8_t*>(File.data()), File.size());
+  const int64_t Table = Ext == "xlsx" ? TableBytes<TDocXLSXMinimal>(Path)
+                      : Ext == "ods"  ? TableBytes<TDocODSMinimal>(Path)
+                                      : 0;
+  if (Table > TableLimit) return 0;
   {
-    fuzzbudget::TFileBudget Budget(File.size());
+    fuzzbudget::TFileBudget Budget(File.size(), size_t(2 * Table), double(Table) / 1e8);
     if (Ext == "xlsx") {
       TDocXLSXMinimal Doc;
       (void)Doc.LoadFromFile(Path);

@@ -52,6 +52,11 @@ public:
   // The largest sheet spreadsheet programs hold.
   static constexpr int64_t MaxSheetRows = 1048576;
   static constexpr int64_t MaxSheetColumns = 16384;
+  // The most cells a sheet read may have: those of the largest sheet's rows with 64
+  // columns. A table larger than this (rows times its widest row, as LoadFromFile builds
+  // it), or whose repeated cells alone are more, is refused; so is a table whose cells and
+  // texts would take more memory than is free.
+  static constexpr int64_t MaxReadCells = MaxSheetRows * 64;
   // False, with a message for the user in ErrorText, when the table has more rows or
   // columns than a sheet holds (programs would drop the rest without a word).
   bool CheckSheetLimits(std::string& ErrorText) const;

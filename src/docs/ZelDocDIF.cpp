@@ -8,8 +8,8 @@ namespace {
 
 // A DIF string value: in double quotes, quotes doubled. The format is line based, so
 // line breaks inside a value become blanks (a CR LF pair one blank) and NUL bytes are
-// dropped.
-void AppendDIFString(std::string& Out, const std::string& Value) {
+// left out, each counted in Dropped.
+void AppendDIFString(std::string& Out, const std::string& Value, int64_t& Dropped) {
   Out += '"';
   for (size_t I = 0; I < Value.size(); ++I) {
     char C = Value[I];
@@ -22,6 +22,8 @@ void AppendDIFString(std::string& Out, const std::string& Value) {
       Out += ' ';
     } else if (C != '\0') {
       Out += C;
+    } else {
+      ++Dropped;
     }
   }
   Out += '"';
@@ -65,13 +67,14 @@ void TDocDIF::AddData(const TStrArray2D& Table) {
     if (Row.size() < Longest) Row.resize(Longest);
 }
 
-void TDocDIF::GetText(std::string& Text) const {
+void TDocDIF::GetText(std::string& Text, int64_t* Dropped) const {
+  int64_t Left = 0;
   const std::string& E = LineEndingChar;
   const size_t K = Data.empty() ? 0 : Data[0].size();
   std::string& S = Text;
   S.clear();
   S += "TABLE" + E + "0,1" + E;
-  AppendDIFString(S, SheetName);
+  AppendDIFString(S, SheetName, Left);
   S += E;
   S += "VECTORS" + E + "0," + std::to_string(K) + E + "\"\"" + E;
   S += "TUPLES" + E + "0," + std::to_string(Data.size()) + E + "\"\"" + E;
@@ -91,18 +94,22 @@ void TDocDIF::GetText(std::string& Text) const {
       }
       S += "1,0";
       S += E;
-      AppendDIFString(S, Cell);
+      AppendDIFString(S, Cell, Left);
       S += E;
     }
     S += "-1,0";
     S += E;
   }
   S += "EOD";
+  if (Dropped) *Dropped = Left;
 }
 
 bool TDocDIF::SaveToFile(const std::string& FileName) const {
   std::string Text;
-  GetText(Text);
-  return WriteTextFile(Text, FileName, static_cast<TEncodingID>(Encoding), false, false,
-                       NoReplacement, &ReplacedChars);
+  int64_t Dropped = 0;
+  GetText(Text, &Dropped);
+  const bool Ok = WriteTextFile(Text, FileName, static_cast<TEncodingID>(Encoding), false, false,
+                                NoReplacement, &ReplacedChars);
+  ReplacedChars += Dropped;
+  return Ok;
 }

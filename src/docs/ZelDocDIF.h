@@ -19,7 +19,9 @@ public:
   void SetData(const TStrArray2D& Table);
   // Appends a copy of the rows and pads every row to the length of the longest row.
   void AddData(const TStrArray2D& Table);
-  void GetText(std::string& Text) const;
+  // The DIF text; Dropped, when given, gets the number of NUL characters left out (the
+  // format is line based and holds none).
+  void GetText(std::string& Text, int64_t* Dropped = nullptr) const;
   // Writes the text in Encoding without a byte-order mark; the old file stays when the
   // write fails.
   bool SaveToFile(const std::string& FileName) const;
@@ -30,7 +32,8 @@ public:
   int32_t Encoding = 65001;
   std::string SheetName = "Sheet";
   std::string LineEndingChar = "\r\n";
-  // Characters the last SaveToFile had to write as "?" because Encoding cannot hold them.
+  // Characters the last SaveToFile could not write: those written as "?" because Encoding
+  // cannot hold them, and the NUL characters left out.
   mutable int64_t ReplacedChars = 0;
 
 private:

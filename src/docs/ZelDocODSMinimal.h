@@ -8,7 +8,7 @@
 #include "ZelDocBaseSpreadsheetMinimal.h"
 
 class TDocBlockOut;
-struct TPackedReadBudget;
+struct TSheetReadBounds;
 
 class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
 public:
@@ -27,30 +27,28 @@ public:
   // columns up to the last that hold a value, every row as wide as the widest (empty cells
   // and rows after the last value, however often repeated, are no part of it; repeated
   // cells and rows with values stand as often as repeated). A cell's text is that of its
-  // paragraphs; a cell without any shows its string value, or its typed value (numbers as
-  // a cell of the General format shows them, booleans as TRUE or FALSE, dates and times as
-  // written). The content is read as it is unpacked, without holding the whole part. True
-  // when the table exists; false for a missing or damaged file (ErrorText says why when
-  // the archive could not be read) and for a table beyond MaxReadCells cells or
-  // MaxReadTextBytes bytes of text, or beyond what the file's size allows (TPackedReadBudget).
+  // paragraphs; a cell whose paragraphs hold none shows its string value, or its typed
+  // value (numbers as a cell of the General format shows them, booleans as TRUE or FALSE,
+  // dates and times as written). The content is read as it is unpacked, without holding
+  // the whole part. True when the table exists; false for a missing or damaged file
+  // (ErrorText says why when the archive could not be read) and for a table beyond
+  // MaxReadCells cells or one that would take more memory than is free (ErrorText says
+  // which).
   bool LoadFromFile(const std::string& FileName);
   // Hands each cell of the first table that has a value to OnCell as it is read, in the
   // table's order (a repeated cell or row once for each place it stands in), without
-  // building the table. Stop, when given, is looked at between any two elements. True when
-  // the table was read to its end; false when it is missing or damaged or beyond the
-  // bounds (ErrorText says why), or when OnCell or Stop ended the reading (ErrorText empty).
+  // building the table: any number of cells, as long as those made by repetition stay
+  // within MaxReadCells and the text they copy within the free memory. Stop, when given,
+  // is looked at between any two elements. True when the table was read to its end; false
+  // when it is missing or damaged or beyond the bounds (ErrorText says why), or when
+  // OnCell or Stop ended the reading (ErrorText empty).
   bool ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                  const std::atomic<bool>* Stop = nullptr);
-  // Bound of what LoadFromFile builds: a sheet larger than this in cells is refused.
-  static constexpr int64_t MaxReadCells = 4 * 1024 * 1024;
-  // A table whose cell texts together (each repetition and each use of a shared text
-  // counted) exceed this many bytes is refused as well, with ErrorText saying so.
-  static constexpr int64_t MaxReadTextBytes = 256ll * 1024 * 1024;
   // Why the last SaveToFile or LoadFromFile failed.
   std::string ErrorText;
 
 private:
-  bool ReadCellsWithin(const std::string& FileName, TPackedReadBudget& Budget, const TSheetCellFunc& OnCell,
+  bool ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell,
                        const std::atomic<bool>* Stop = nullptr);
   // What writing the rows needs, shared with the threads that make pieces of them.
   struct TContentRows;

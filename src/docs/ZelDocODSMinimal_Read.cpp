@@ -1,6 +1,7 @@
 // Reading the cell texts of an ODS spreadsheet's first table. The content part is read as
 // it is unpacked, element by element, without a tree of the whole part: what stays in
-// memory is one row and the table itself, bounded in proportion to the file.
+// memory is one row (each repeated cell once) and the table itself, bounded by the free
+// memory; the cells repetition makes are bounded by their number.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace {
 
 // The widest row spreadsheet programs make; repeated cells beyond it are dropped.
 constexpr int64_t MaxRowCells = 16384;
-// The most bytes of the content part read (the file's size bounds them far lower).
+// The most bytes of the content part read.
 constexpr uint64_t MaxStreamedEntrySize = 16ull * 1024 * 1024 * 1024;
 // The most blanks one <text:s> element stands for (a cell holds at most 32767 characters).
 constexpr int32_t MaxSpaceRun = 32767;
@@ -36,13 +37,11 @@ constexpr int32_t TableDepth = 4;
 // nothing until a value follows them: spreadsheet programs end every row with the rest of
 // the sheet's columns as one repeated empty cell and the table with the rest of its rows,
 // and neither belongs to the table read. Repeated cells and rows that hold values stand as
-// often as they are repeated.
+// often as they are repeated; the row being read keeps a repeated cell's text once.
 struct TContentHandler {
-  TContentHandler(int64_t AMaxCells, int64_t AMaxTextBytes, const TPackedReadBudget& ABudget,
-                  const TSheetCellFunc& AOnCell, const std::atomic<bool>* AStop)
-      : MaxCells(AMaxCells), MaxTextBytes(AMaxTextBytes), Budget(ABudget), OnCell(AOnCell), Stop(AStop) {}
-  int64_t MaxCells, MaxTextBytes;
-  const TPackedReadBudget& Budget;
+  TContentHandler(TSheetReadBounds& ABounds, const TSheetCellFunc& AOnCell, const std::atomic<bool>* AStop)
+      : Bounds(ABounds), OnCell(AOnCell), Stop(AStop) {}
+  TSheetReadBounds& Bounds;
   const TSheetCellFunc& OnCell;
   const std::atomic<bool>* Stop;
   const char* Error = nullptr;
@@ -52,13 +51,17 @@ struct TContentHandler {
   int32_t PathDepth = 0;  // how many elements of TablePath the open elements follow
   bool SawTable = false, InTable = false, TableEnded = false;
   int64_t RowIndex = 0;  // the sheet row of the next row element
-  int64_t CellsGiven = 0, TextBytes = 0;
 
   // The row being read: its repetition, the column of its next cell and its cells with
-  // a value.
+  // a value, each as often as it is repeated; what their texts hold in memory.
+  struct TRowCell {
+    int32_t Column, Repeat;
+    std::string Text;
+  };
   int32_t RowDepth = 0;  // 0: not in a row
   int64_t RowRepeat = 1, Column = 0;
-  std::vector<std::pair<int32_t, std::string>> Cells;
+  std::vector<TRowCell> Cells;
+  int64_t RowHeld = 0;
 
   // The cell being read.
   int32_t CellDepth = 0;  // 0: not in a cell
@@ -68,6 +71,7 @@ struct TContentHandler {
   std::string StringValue, ValueType, Value, DateValue, TimeValue, BooleanValue;
   std::string CellText;
   bool AnyParagraph = false;
+  bool AnyCharacter = false;   // the paragraphs hold a character
   int32_t ParagraphDepth = 0;  // 0: not in a paragraph
   int32_t SkipDepth = 0;       // inside an annotation or note of a paragraph
   std::string Raw;             // text of the paragraph not yet decoded
@@ -95,7 +99,7 @@ struct TContentHandler {
         if (A == "table:number-rows-repeated") RowRepeat = std::clamp<int64_t>(IntAttribute(V, 1), 1, TDocBaseSpreadsheetMinimal::MaxSheetRows);
       });
       Column = 0;
-      Cells.clear();
+      ClearRow();
     } else if (RowDepth > 0 && Depth == RowDepth + 1 && (Name == "table-cell" || Name == "covered-table-cell")) {
       StartCell(Tag, Name == "covered-table-cell");
     }
@@ -129,10 +133,9 @@ struct TContentHandler {
     }
   }
 
-  // One cell's text is bounded on its own (no cell of a spreadsheet comes near it), and by
-  // what the file's budget has left.
+  // One cell's text is bounded on its own: no cell of a spreadsheet comes near it.
   void CheckCellSize() {
-    if (Raw.size() + CellText.size() > Budget.CellTextRoom()) Error = "a cell holds too much text";
+    if (Raw.size() + CellText.size() > SheetMaxCellText) Error = SheetCellTooLong;
   }
 
   void StartCell(std::string_view Tag, bool ACovered) {
@@ -147,7 +150,7 @@ struct TContentHandler {
     TimeValue.clear();
     BooleanValue.clear();
     CellText.clear();
-    AnyParagraph = false;
+    AnyParagraph = AnyCharacter = false;
     XMLEachAttribute(Tag, [&](std::string_view A, std::string_view V) {
       if (A == "table:number-columns-repeated") {
         // As LibreOffice reads it: a count below 1 stands for one cell.
@@ -172,6 +175,7 @@ struct TContentHandler {
   void FlushRaw() {
     if (Raw.empty()) return;
     CellText += DOMDecodeEntities(Raw);
+    AnyCharacter = true;
     Raw.clear();
   }
 
@@ -193,11 +197,14 @@ struct TContentHandler {
         if (A == "text:c") N = IntAttribute(V, 1);
       });
       CellText.append(static_cast<size_t>(std::clamp(N, 1, MaxSpaceRun)), ' ');
+      AnyCharacter = true;
       CheckCellSize();
     } else if (Name == "tab") {
       CellText += '\t';
+      AnyCharacter = true;
     } else if (Name == "line-break") {
       CellText += '\n';
+      AnyCharacter = true;
     } else if (Name == "annotation" || Name == "note") {
       SkipDepth = Depth;
     }
@@ -229,52 +236,76 @@ struct TContentHandler {
     return std::string();
   }
 
+  // The text the cell shows: that of its paragraphs; when they hold no character, its
+  // string value (a cell of the string type, or of no type), else its typed value, else
+  // the line breaks between its empty paragraphs.
+  std::string ShownText() {
+    std::string Shown = std::move(CellText);
+    CellText.clear();
+    if (Covered) return std::string();
+    if (AnyCharacter) return Shown;
+    const bool StringCell = ValueType.empty() || ValueType == "string";
+    std::string Stored = HaveStringValue && StringCell ? StringValue : TypedValueText();
+    return Stored.empty() ? Shown : Stored;
+  }
+
   void EndCell() {
     FlushRaw();
     CellDepth = ParagraphDepth = SkipDepth = 0;
-    std::string Shown = std::move(CellText);
-    CellText.clear();
-    if (Shown.empty()) Shown = HaveStringValue && !AnyParagraph ? StringValue : TypedValueText();
-    if (Covered) Shown.clear();
+    std::string Shown = ShownText();
     const int64_t Repeat = std::min<int64_t>(CellRepeat, MaxRowCells - Column);
     if (Repeat <= 0) return;
     if (!Shown.empty()) {
-      for (int64_t K = 0; K < Repeat; ++K) {
-        // A repeated cell copies its text each time: bound what that adds up to.
-        if (!Count(1, static_cast<int64_t>(Shown.size()))) return;
-        Cells.emplace_back(static_cast<int32_t>(Column + K), Shown);
+      // The copies beyond the first, and the text they copy; the row holds the text once.
+      const int64_t Size = static_cast<int64_t>(Shown.size());
+      if (!Bounds.Repeat(Repeat - 1, (Repeat - 1) * Size, "the table has too many cells", Error)) return;
+      if (!Bounds.Memory.Hold(Size)) {
+        Error = SheetTooLargeForMemory;
+        return;
       }
+      RowHeld += Size;
+      Cells.push_back({static_cast<int32_t>(Column), static_cast<int32_t>(Repeat), std::move(Shown)});
     }
     Column += Repeat;
   }
 
-  // Counts cells and text about to be handed on; false (Error set) beyond the bounds.
-  bool Count(int64_t N, int64_t Bytes) {
-    CellsGiven += N;
-    TextBytes += Bytes;
-    if (TextBytes > MaxTextBytes) Error = "the table holds too much text";
-    else if (CellsGiven > MaxCells) Error = "the table has too many cells";
-    return Error == nullptr;
+  // Forgets the row's cells and gives back what their texts held.
+  void ClearRow() {
+    Cells.clear();
+    Bounds.Memory.Hold(-RowHeld);
+    RowHeld = 0;
   }
 
   void EndRow() {
     RowDepth = 0;
     const int64_t First = RowIndex;
     RowIndex += RowRepeat;
-    if (Cells.empty() || First >= TDocBaseSpreadsheetMinimal::MaxSheetRows) return;  // rows beyond the largest sheet are dropped
+    // Rows beyond the largest sheet are dropped.
+    if (Cells.empty() || First >= TDocBaseSpreadsheetMinimal::MaxSheetRows) {
+      ClearRow();
+      return;
+    }
     const int64_t Copies = std::min<int64_t>(RowRepeat, TDocBaseSpreadsheetMinimal::MaxSheetRows - First);
-    int64_t RowBytes = 0;
-    for (const auto& C : Cells) RowBytes += static_cast<int64_t>(C.second.size());
-    // The first copy was counted while the row was read.
-    if (Copies > 1 && !Count((Copies - 1) * static_cast<int64_t>(Cells.size()), (Copies - 1) * RowBytes)) return;
+    int64_t RowCells = 0, RowBytes = 0;
+    for (const auto& C : Cells) {
+      RowCells += C.Repeat;
+      RowBytes += C.Repeat * static_cast<int64_t>(C.Text.size());
+    }
+    // The first copy of the row was counted while it was read.
+    if (Copies > 1 &&
+        !Bounds.Repeat((Copies - 1) * RowCells, (Copies - 1) * RowBytes, "the table has too many cells", Error))
+      return;
+    // The texts go on to where they are held (or not held) from here.
+    Bounds.Memory.Hold(-RowHeld);
+    RowHeld = 0;
     for (int64_t K = 0; K < Copies && !Ended; ++K) {
-      const bool Last = K + 1 == Copies;
-      for (auto& [Col, Kept] : Cells) {
-        std::string Given = Last ? std::move(Kept) : Kept;
-        if (!OnCell(static_cast<int32_t>(First + K), Col, Given)) {
-          Ended = true;
-          break;
+      const bool LastRow = K + 1 == Copies;
+      for (auto& C : Cells) {
+        for (int32_t I = 0; I < C.Repeat && !Ended; ++I) {
+          std::string Given = LastRow && I + 1 == C.Repeat ? std::move(C.Text) : C.Text;
+          if (!OnCell(static_cast<int32_t>(First + K), C.Column + I, Given)) Ended = true;
         }
+        if (Ended) break;
       }
       if (!Ended && Stop && Stop->load(std::memory_order_relaxed)) Ended = true;
     }
@@ -286,20 +317,20 @@ struct TContentHandler {
 
 bool TDocODSMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                                const std::atomic<bool>* Stop) {
-  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
-  return ReadCellsWithin(FileName, Budget, OnCell, Stop);
+  TSheetReadBounds Bounds(FileName, false);
+  return ReadCellsWithin(FileName, Bounds, OnCell, Stop);
 }
 
-bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBudget& Budget,
+bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds,
                                      const TSheetCellFunc& OnCell, const std::atomic<bool>* Stop) {
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
-  TContentHandler Content(MaxReadCells, MaxReadTextBytes, Budget, OnCell, Stop);
+  TContentHandler Content(Bounds, OnCell, Stop);
   try {
     TZipFileExtractor Z(FileName);
     TXMLPieceReader<TContentHandler> Reader(Content);
-    if (!FeedPackedPart(Z, "content.xml", MaxStreamedEntrySize, Budget, Reader, Content.Error,
+    if (!FeedPackedPart(Z, "content.xml", MaxStreamedEntrySize, Bounds.File, Reader, Content.Error,
                         "the content unpacks to more than the file's size allows"))
       return false;
     if (Reader.TagTooLong()) {
@@ -325,8 +356,8 @@ bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBud
 
 bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
   SetData(TStrArray2D());
-  return LoadSheetTable(FileName, Data, MaxReadCells, "the table has too many cells", ErrorText,
-                        [&](TPackedReadBudget& Budget, const TSheetCellFunc& OnCell) {
-                          return ReadCellsWithin(FileName, Budget, OnCell);
+  return LoadSheetTable(FileName, Data, "the table has too many cells", ErrorText,
+                        [&](TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell) {
+                          return ReadCellsWithin(FileName, Bounds, OnCell);
                         });
 }

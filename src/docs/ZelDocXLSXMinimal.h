@@ -9,7 +9,7 @@
 #include "ZelDocBaseSpreadsheetMinimal.h"
 
 class TDocBlockOut;
-struct TPackedReadBudget;
+struct TSheetReadBounds;
 
 class TDocXLSXMinimal : public TDocBaseSpreadsheetMinimal {
 public:
@@ -28,25 +28,20 @@ public:
   // stored value as its formula ("=SUM(A1:A3)"). The worksheet is read as it is unpacked,
   // without holding the whole part. True when the worksheet has its sheet data; false for
   // a missing or damaged file (ErrorText says why when the archive could not be read) and
-  // for a sheet beyond MaxReadCells cells or MaxReadTextBytes bytes of text. What a file
-  // may cost is bounded in proportion to its size as well (TPackedReadBudget): a small
-  // file that unpacks to far more, or whose shared strings or table would take far more
-  // memory, is refused with ErrorText saying so.
+  // for a sheet beyond MaxReadCells cells (rows times the widest row) or one whose cells,
+  // texts and shared strings would take more memory than is free (ErrorText says which).
+  // What the shared strings cost beyond their texts is bounded in proportion to the file's
+  // size (TPackedReadBudget): a small file of millions of empty shared strings is refused.
   bool LoadFromFile(const std::string& FileName);
   // Hands each cell of the first worksheet that has a value to OnCell as it is read, in
-  // the worksheet's order, without building the table (the table stays as it is). Stop,
-  // when given, is looked at between any two elements. True when the worksheet was read
-  // to its end; false when it is missing or damaged or beyond the bounds (ErrorText says
-  // why), or when OnCell or Stop ended the reading (ErrorText empty).
+  // the worksheet's order, without building the table (the table stays as it is): any
+  // number of cells, as long as the text their shared strings copy stays within the free
+  // memory. Stop, when given, is looked at between any two elements. True when the
+  // worksheet was read to its end; false when it is missing or damaged or beyond the
+  // bounds (ErrorText says why), or when OnCell or Stop ended the reading (ErrorText
+  // empty).
   bool ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                  const std::atomic<bool>* Stop = nullptr);
-  // Bounds of what LoadFromFile builds: a sheet larger than this in cells is refused, and
-  // shared strings larger than MaxReadEntrySize are not unpacked.
-  static constexpr int64_t MaxReadCells = 4 * 1024 * 1024;
-  static constexpr uint64_t MaxReadEntrySize = 128ull * 1024 * 1024;
-  // A sheet whose cell texts together (each repetition and each use of a shared text
-  // counted) exceed this many bytes is refused as well, with ErrorText saying so.
-  static constexpr int64_t MaxReadTextBytes = 256ll * 1024 * 1024;
   // The 0-based column and row of an "A1"-style reference.
   static bool ParseCellReference(const std::string& Reference, int32_t& Column, int32_t& Row);
   // Why the last SaveToFile or LoadFromFile failed.
@@ -55,7 +50,7 @@ public:
   TStrStrArray Links;
 
 private:
-  bool ReadCellsWithin(const std::string& FileName, TPackedReadBudget& Budget, const TSheetCellFunc& OnCell,
+  bool ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell,
                        const std::atomic<bool>* Stop = nullptr);
   // What writing the rows needs, shared with the threads that make pieces of them.
   struct TSheetRows;

@@ -1,7 +1,8 @@
 // Reading the cell texts of an XLSX workbook's first worksheet. The worksheet and the
 // shared strings are read as they are unpacked, element by element, without a tree of
-// the whole part: what stays in memory is the shared strings and the table itself, both
-// bounded in proportion to the file.
+// the whole part: what stays in memory is the shared strings and the table itself, their
+// texts bounded by the free memory, what each shared string costs beyond its text by the
+// file's size.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -21,7 +22,7 @@ namespace {
 // The largest sheet spreadsheet programs make: 16384 columns, 1048576 rows.
 constexpr int32_t MaxSheetColumns = 16384;
 constexpr int32_t MaxSheetRows = 1048576;
-// The most bytes of a worksheet part read (the file's size bounds them far lower).
+// The most bytes of a worksheet or shared-strings part read.
 constexpr uint64_t MaxStreamedEntrySize = 16ull * 1024 * 1024 * 1024;
 
 // The shared strings, one after another in one text: string i ends at Ends[i].
@@ -36,16 +37,14 @@ struct TSharedStrings {
 };
 
 // The shared strings: the text runs of every "si" in order (phonetic guides left out).
-// Each string held counts against the budget, an empty one too.
+// Each string held costs its end against the file's budget, an empty one too; their texts
+// count against the free memory.
 struct TSharedStringsHandler {
-  TSharedStringsHandler(TSharedStrings& AShared, TPackedReadBudget& ABudget, int64_t AMaxTextBytes,
-                        const std::atomic<bool>* AStop)
-      : Shared(AShared), Budget(ABudget), MaxTextBytes(AMaxTextBytes), Stop(AStop) {}
+  TSharedStringsHandler(TSharedStrings& AShared, TSheetReadBounds& ABounds, const std::atomic<bool>* AStop)
+      : Shared(AShared), Bounds(ABounds), Stop(AStop) {}
   TSharedStrings& Shared;
-  TPackedReadBudget& Budget;
-  int64_t MaxTextBytes;
+  TSheetReadBounds& Bounds;
   const std::atomic<bool>* Stop;
-  int64_t TextBytes = 0;
   const char* Error = nullptr;
   int32_t SiDepth = 0;
   bool InPhonetic = false, InText = false;
@@ -65,8 +64,12 @@ struct TSharedStringsHandler {
     if (Name == "si" && SiDepth > 0 && --SiDepth == 0) {
       const std::string Text = DOMDecodeEntities(Current);
       // Its end and its text: the room they grow into counts, the moment of growing too.
-      if (!Budget.Grow(Shared.Ends, 1, sizeof(uint64_t)) || !Budget.Grow(Shared.Text, Text.size(), 1)) {
+      if (!Bounds.File.Grow(Shared.Ends, 1, sizeof(uint64_t))) {
         Error = "the shared strings are too many for the file's size";
+        return;
+      }
+      if (!Bounds.Memory.Grow(Shared.Text, Text.size(), 1)) {
+        Error = "the shared strings need more memory than is free";
         return;
       }
       Shared.Text += Text;
@@ -80,9 +83,8 @@ struct TSharedStringsHandler {
   }
   void Text(std::string_view T) {
     if (!InText) return;
-    TextBytes += static_cast<int64_t>(T.size());
-    if (TextBytes > MaxTextBytes || Current.size() + T.size() > Budget.CellTextRoom()) {
-      Error = "the shared strings hold too much text";
+    if (Current.size() + T.size() > SheetMaxCellText) {
+      Error = SheetCellTooLong;
       return;
     }
     Current.append(T);
@@ -215,12 +217,11 @@ namespace {
 
 // The cells of the worksheet's first "sheetData" with a value, handed on as they come.
 struct TSheetHandler {
-  TSheetHandler(const TSharedStrings& AShared, TPackedReadBudget& ABudget, int64_t AMaxTextBytes,
-                const TSheetCellFunc& AOnCell, const std::atomic<bool>* AStop)
-      : Shared(AShared), Budget(ABudget), MaxTextBytes(AMaxTextBytes), OnCell(AOnCell), Stop(AStop) {}
+  TSheetHandler(const TSharedStrings& AShared, TSheetReadBounds& ABounds, const TSheetCellFunc& AOnCell,
+                const std::atomic<bool>* AStop)
+      : Shared(AShared), Bounds(ABounds), OnCell(AOnCell), Stop(AStop) {}
   const TSharedStrings& Shared;
-  TPackedReadBudget& Budget;
-  int64_t MaxTextBytes = 0;
+  TSheetReadBounds& Bounds;
   const TSheetCellFunc& OnCell;
   const std::atomic<bool>* Stop;
   const char* Error = nullptr;
@@ -228,7 +229,6 @@ struct TSheetHandler {
   bool SawSheetData = false, InSheetData = false, SheetDataEnded = false, InCell = false,
        InPhonetic = false;
   int32_t RowDepth = 0, IsDepth = 0;
-  int64_t TextBytes = 0;
   // The cell being read: its attributes and parts as written.
   std::string R, T, V, F, Is, TText;
   bool HaveV = false, HaveF = false, HaveIs = false, HaveT = false;
@@ -300,8 +300,8 @@ struct TSheetHandler {
   void Text(std::string_view Text) {
     if (!Capture) return;
     Captured += static_cast<int64_t>(Text.size());
-    if (TextBytes + Captured > MaxTextBytes || Captured > static_cast<int64_t>(Budget.CellTextRoom())) {
-      Error = "the worksheet holds too much text";
+    if (Captured > static_cast<int64_t>(SheetMaxCellText)) {
+      Error = SheetCellTooLong;
       return;
     }
     Capture->append(Text);
@@ -314,12 +314,10 @@ struct TSheetHandler {
     int32_t Col, Row;
     if (Value.empty() || !TDocXLSXMinimal::ParseCellReference(R, Col, Row)) return;
     if (Col >= MaxSheetColumns || Row >= MaxSheetRows) return;
-    // One shared text used by many cells is copied into each: bound what that adds up to.
-    TextBytes += static_cast<int64_t>(Value.size());
-    if (TextBytes > MaxTextBytes) {
-      Error = "the worksheet holds too much text";
+    // One shared text used by many cells is copied into each: what that adds up to counts
+    // as a repetition (the table counts what it holds itself).
+    if (T == "s" && !Bounds.Repeat(0, static_cast<int64_t>(Value.size()), "the worksheet has too many cells", Error))
       return;
-    }
     if (!OnCell(Row, Col, Value)) Ended = true;
   }
 };
@@ -328,22 +326,22 @@ struct TSheetHandler {
 
 bool TDocXLSXMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                                 const std::atomic<bool>* Stop) {
-  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
-  return ReadCellsWithin(FileName, Budget, OnCell, Stop);
+  TSheetReadBounds Bounds(FileName, false);
+  return ReadCellsWithin(FileName, Bounds, OnCell, Stop);
 }
 
-bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBudget& Budget,
+bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds,
                                       const TSheetCellFunc& OnCell, const std::atomic<bool>* Stop) {
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
   TSharedStrings Shared;
-  TSheetHandler Sheet(Shared, Budget, MaxReadTextBytes, OnCell, Stop);
+  TSheetHandler Sheet(Shared, Bounds, OnCell, Stop);
   try {
     TZipFileExtractor Z(FileName);
-    TSharedStringsHandler SharedHandler(Shared, Budget, MaxReadTextBytes, Stop);
+    TSharedStringsHandler SharedHandler(Shared, Bounds, Stop);
     TXMLPieceReader<TSharedStringsHandler> SharedReader(SharedHandler);
-    FeedPackedPart(Z, "xl/sharedStrings.xml", MaxReadEntrySize, Budget, SharedReader, SharedHandler.Error,
+    FeedPackedPart(Z, "xl/sharedStrings.xml", MaxStreamedEntrySize, Bounds.File, SharedReader, SharedHandler.Error,
                    "the shared strings unpack to more than the file's size allows");
     if (SharedHandler.Error || SharedReader.TagTooLong()) {
       ErrorText = SharedReader.TagTooLong() ? "the shared strings are damaged" : SharedHandler.Error;
@@ -351,7 +349,7 @@ bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBu
     }
     if (SharedHandler.Stopped()) return false;
     TXMLPieceReader<TSheetHandler> SheetReader(Sheet);
-    if (!FeedPackedPart(Z, "xl/worksheets/sheet1.xml", MaxStreamedEntrySize, Budget, SheetReader, Sheet.Error,
+    if (!FeedPackedPart(Z, "xl/worksheets/sheet1.xml", MaxStreamedEntrySize, Bounds.File, SheetReader, Sheet.Error,
                         "the worksheet unpacks to more than the file's size allows"))
       return false;
     if (SheetReader.TagTooLong()) {
@@ -377,8 +375,8 @@ bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TPackedReadBu
 
 bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
   SetData(TStrArray2D());
-  return LoadSheetTable(FileName, Data, MaxReadCells, "the worksheet has too many cells", ErrorText,
-                        [&](TPackedReadBudget& Budget, const TSheetCellFunc& OnCell) {
-                          return ReadCellsWithin(FileName, Budget, OnCell);
+  return LoadSheetTable(FileName, Data, "the worksheet has too many cells", ErrorText,
+                        [&](TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell) {
+                          return ReadCellsWithin(FileName, Bounds, OnCell);
                         });
 }

@@ -1,6 +1,6 @@
 // Reading the XML parts of packed spreadsheets as they are unpacked, element by element,
-// without a tree of the whole part; and what such a read may cost in proportion to the
-// file it comes from.
+// without a tree of the whole part; and what such a read may cost: in proportion to the
+// file it comes from for what it merely goes through, by what it holds for the table.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "PlatformMemory.h"
 #include "ZelBasic.h"
 #include "ZelDocBaseSpreadsheetMinimal.h"
 #include "ZelDocDOM.h"
@@ -191,19 +192,37 @@ private:
   bool FTagTooLong = false;
 };
 
-// What reading a packed file may cost, in proportion to the file: no more bytes unpacked
-// than InflatedPerByte times its size, and no more memory held by what is read than
-// HeldPerByte times its size, each beyond a small fixed allowance. A small file that
-// unpacks to far more (a deflate bomb of empty elements) is read as far as that goes.
+// Makes room for Count more elements of Size bytes in V (a vector or a string) within a
+// bound: when V has to grow, its old and its new room are both held for a moment, and both
+// are counted for that moment (Hold(Bytes) counts what is about to be held, a negative
+// count gives back; false when that goes beyond the bound, counting nothing); what it grew
+// by stays counted. False when that goes beyond the bound (V is left as it was).
+template <class TGrowing, class THold>
+bool GrowWithin(TGrowing& V, size_t Count, size_t Size, THold&& Hold) {
+  if (V.size() + Count <= V.capacity()) return true;
+  const size_t Room = std::max({V.capacity() * 2, V.size() + Count, size_t{16}});
+  const int64_t Old = static_cast<int64_t>(V.capacity() * Size), New = static_cast<int64_t>(Room * Size);
+  if (!Hold(New)) return false;
+  Hold(-Old);
+  V.reserve(Room);
+  return true;
+}
+
+// What reading a packed file may cost in proportion to the file, for what a read merely
+// goes through or keeps beside the cells: no more bytes unpacked than InflatedPerByte times
+// its size, and no more memory held than HeldPerByte times its size (each beyond a small
+// fixed allowance) by unfinished tags and by what each shared string costs beyond its text.
+// A small file whose shared strings are millions of empty ones is read as far as that goes.
 struct TPackedReadBudget {
-  static constexpr uint64_t InflatedPerByte = 128;
+  // Deflate packs at most 1032 bytes into one: no file of deflated parts unpacks to more.
+  static constexpr uint64_t InflatedPerByte = 1032;
   static constexpr uint64_t InflatedAllowance = 16ull * 1024 * 1024;
   static constexpr int64_t HeldPerByte = 20;
   // Within 16 MiB together with the reader's own buffers (the pieces unpacked and read).
   static constexpr int64_t HeldAllowance = 14ll * 1024 * 1024;
 
   explicit TPackedReadBudget(uint64_t FileSize)
-      : MaxInflated(InflatedAllowance + InflatedPerByte * FileSize),
+      : MaxInflated(InflatedAllowance + InflatedPerByte * std::min<uint64_t>(FileSize, 1ull << 40)),
         MaxHeld(HeldAllowance + HeldPerByte * static_cast<int64_t>(std::min<uint64_t>(FileSize, 1ull << 40))) {}
   // The budget of a file by its size (that of an empty file when it cannot be read).
   static TPackedReadBudget ForFile(const std::string& FileName) {
@@ -217,31 +236,17 @@ struct TPackedReadBudget {
     Inflated += Bytes;
     return Inflated <= MaxInflated;
   }
-  // Counts memory about to be held; false when it goes beyond the bound.
+  // Counts memory about to be held (negative: given back); false, counting nothing, when
+  // it would go beyond the bound.
   bool Hold(int64_t Bytes) {
+    if (Bytes > 0 && Held + Bytes > MaxHeld) return false;
     Held += Bytes;
-    return Held <= MaxHeld;
-  }
-  // Makes room for Count more elements of Size bytes in V (a vector or a string) within the
-  // bound: when V has to grow, its old and its new room are both held for a moment, and both
-  // are counted for that moment; what it grew by stays counted. False when that goes beyond
-  // the bound (V is left as it was).
-  template <class TGrowing>
-  bool Grow(TGrowing& V, size_t Count, size_t Size) {
-    if (V.size() + Count <= V.capacity()) return true;
-    const size_t Room = std::max({V.capacity() * 2, V.size() + Count, size_t{16}});
-    // Held counts the old room already.
-    const int64_t Old = static_cast<int64_t>(V.capacity() * Size), New = static_cast<int64_t>(Room * Size);
-    if (Held + New > MaxHeld) return false;
-    Held += New - Old;
-    V.reserve(Room);
     return true;
   }
-
-  // The most text one cell (or shared string) may gather now: its room grows by doubling
-  // and it is decoded into a copy, so four times its length must fit in what is left.
-  size_t CellTextRoom() const {
-    return static_cast<size_t>(std::clamp<int64_t>((MaxHeld - Held) / 4, 0, static_cast<int64_t>(SheetMaxCellText)));
+  // GrowWithin this budget.
+  template <class TGrowing>
+  bool Grow(TGrowing& V, size_t Count, size_t Size) {
+    return GrowWithin(V, Count, Size, [this](int64_t Bytes) { return Hold(Bytes); });
   }
 
   // What a text held in a string costs beyond the string itself (short texts are kept
@@ -254,6 +259,57 @@ struct TPackedReadBudget {
   int64_t Held = 0;
 };
 
+// What the cells of a table read may hold: no more than three quarters of the memory that
+// was free when the read began (the rest stays for the program and the system).
+class TSheetMemory {
+public:
+  // Counts Bytes about to be held (negative: given back); false, counting nothing, when
+  // they would take more than the free memory allows.
+  bool Hold(int64_t Bytes) {
+    // What is free is looked at once, when the first bytes are to be held.
+    if (FLimit < 0) FLimit = std::max<int64_t>(0, AvailableMemoryBytes()) / 4 * 3;
+    if (Bytes > 0 && FHeld + Bytes > FLimit) return false;
+    FHeld += Bytes;
+    return true;
+  }
+  template <class TGrowing>
+  bool Grow(TGrowing& V, size_t Count, size_t Size) {
+    return GrowWithin(V, Count, Size, [this](int64_t B) { return Hold(B); });
+  }
+
+private:
+  int64_t FHeld = 0, FLimit = -1;
+};
+
+// Why a sheet is refused with a cell (or shared string) longer than SheetMaxCellText.
+inline constexpr const char* SheetCellTooLong = "a cell holds too much text";
+// Why a table is refused that would take more memory than is free.
+inline constexpr const char* SheetTooLargeForMemory = "the table needs more memory than is free";
+
+// What a sheet read may cost: what the file's size bounds (bytes unpacked, unfinished tags,
+// what shared strings cost beyond their text), the memory the table's cells and texts take
+// (TableHeld: LoadFromFile builds the table and counts what it holds; ReadCells hands the
+// cells on and counts only the text a table repeats, a repeated cell or a shared string,
+// as if it were held), and the cells that repetition makes, at most
+// TDocBaseSpreadsheetMinimal::MaxReadCells.
+struct TSheetReadBounds {
+  TSheetReadBounds(const std::string& FileName, bool ATableHeld)
+      : File(TPackedReadBudget::ForFile(FileName)), TableHeld(ATableHeld) {}
+  TPackedReadBudget File;
+  TSheetMemory Memory;
+  const bool TableHeld;
+  int64_t RepeatedCells = 0;
+
+  // Counts Cells more cells made by repetition and the Bytes of text they copy; false
+  // (Error set to TooMany or to why the memory does not suffice) beyond the bounds.
+  bool Repeat(int64_t Cells, int64_t Bytes, const char* TooMany, const char*& Error) {
+    RepeatedCells += Cells;
+    if (RepeatedCells > TDocBaseSpreadsheetMinimal::MaxReadCells) Error = TooMany;
+    else if (!TableHeld && !Memory.Hold(Bytes)) Error = "the text the table repeats needs more memory than is free";
+    return Error == nullptr;
+  }
+};
+
 // A number as the text a spreadsheet shows for it in a cell of the General format: whole
 // numbers below 2^53 with all their digits; others rounded to 15 significant digits,
 // in plain decimal notation from 1E-9 up to below 1E+15 as long as that takes at most 16
@@ -264,13 +320,13 @@ std::string SheetNumberText(const std::string& V);
 // A sheet's table built from its cells as they come: each row only as long as its own
 // cells need while reading, all as wide as the widest at the end (Finish), so the time
 // grows with the cells, not with rows times columns. The table as it is held once
-// finished (every row as wide as the widest) counts against the budget and MaxCells.
+// finished (every row as wide as the widest) counts against MaxReadCells and against the
+// free memory, its texts too; empty rows and cells cost no text.
 struct TSheetTableFill {
-  TSheetTableFill(TStrArray2D& AData, TPackedReadBudget& ABudget, int64_t AMaxCells, const char* ATooMany)
-      : Data(AData), Budget(ABudget), MaxCells(AMaxCells), TooMany(ATooMany) {}
+  TSheetTableFill(TStrArray2D& AData, TSheetMemory& AMemory, const char* ATooMany)
+      : Data(AData), Memory(AMemory), TooMany(ATooMany) {}
   TStrArray2D& Data;
-  TPackedReadBudget& Budget;
-  int64_t MaxCells;
+  TSheetMemory& Memory;
   const char* TooMany;
   const char* Error = nullptr;
   int32_t Widest = -1;
@@ -279,14 +335,14 @@ struct TSheetTableFill {
   bool Add(int32_t Row, int32_t Column, std::string& Text) {
     const int64_t Rows = std::max<int64_t>(static_cast<int64_t>(Data.size()), int64_t{Row} + 1);
     const int64_t Width = std::max(Widest, Column) + int64_t{1};
-    if (Rows * Width > MaxCells) {
+    if (Rows * Width > TDocBaseSpreadsheetMinimal::MaxReadCells) {
       Error = TooMany;
       return false;
     }
     const int64_t Shape = Rows * static_cast<int64_t>(sizeof(TStrArray) + 16) +
                           Rows * Width * static_cast<int64_t>(sizeof(std::string));
-    if (!Budget.Hold(Shape - FShape + TPackedReadBudget::TextHeap(Text.size()))) {
-      Error = "the table is larger than the file's size allows";
+    if (!Memory.Hold(Shape - FShape + TPackedReadBudget::TextHeap(Text.size()))) {
+      Error = SheetTooLargeForMemory;
       return false;
     }
     FShape = Shape;
@@ -307,8 +363,8 @@ private:
 };
 
 // Unpacks the entry Name of the archive piece by piece into Reader (a TXMLPieceReader),
-// within the budget: beyond it the reading stops with Error set to TooLarge. False when the
-// archive has no such entry or it is empty. Raises what the archive reader raises.
+// within the file's budget: beyond it the reading stops with Error set to TooLarge. False
+// when the archive has no such entry or it is empty. Raises what the archive reader raises.
 template <class TReader>
 bool FeedPackedPart(TZipFileExtractor& Z, const std::string& Name, uint64_t MaxSize, TPackedReadBudget& Budget,
                     TReader& Reader, const char*& Error, const char* TooLarge) {
@@ -325,17 +381,17 @@ bool FeedPackedPart(TZipFileExtractor& Z, const std::string& Name, uint64_t MaxS
   return Any;
 }
 
-// Builds a sheet's table (emptied first) from the cells Read hands on within the file's
-// budget; false, with the table empty and ErrorText saying why when the table grew beyond
-// the bounds, when Read fails.
-inline bool LoadSheetTable(const std::string& FileName, TStrArray2D& Data, int64_t MaxCells, const char* TooMany,
+// Builds a sheet's table (emptied first) from the cells Read hands on within the bounds;
+// false, with the table empty and ErrorText saying why when the table grew beyond the
+// bounds, when Read fails.
+inline bool LoadSheetTable(const std::string& FileName, TStrArray2D& Data, const char* TooMany,
                            std::string& ErrorText,
-                           const std::function<bool(TPackedReadBudget& Budget, const TSheetCellFunc& OnCell)>& Read) {
-  TPackedReadBudget Budget = TPackedReadBudget::ForFile(FileName);
-  TSheetTableFill Fill(Data, Budget, MaxCells, TooMany);
-  const bool Ok = Read(Budget, [&](int32_t Row, int32_t Col, std::string& Text) { return Fill.Add(Row, Col, Text); });
+                           const std::function<bool(TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell)>& Read) {
+  TSheetReadBounds Bounds(FileName, true);
+  TSheetTableFill Fill(Data, Bounds.Memory, TooMany);
+  const bool Ok = Read(Bounds, [&](int32_t Row, int32_t Col, std::string& Text) { return Fill.Add(Row, Col, Text); });
   if (!Ok || Fill.Error) {
-    Data.clear();
+    TStrArray2D().swap(Data);
     if (Fill.Error) ErrorText = Fill.Error;
     return false;
   }

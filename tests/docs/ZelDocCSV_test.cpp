@@ -218,11 +218,13 @@ TEST(DocCSV, CodePagesHoldWhatPythonsCodecsRead) {
     D.GetText(CsvText);
     ASSERT_TRUE(D.SaveToFile(File));
     Cases.Add(codecjudge::PythonCodec(Encoding), Mode, CsvText, ReadFile(File), D.ReplacedChars);
+    // The DIF text leaves out the NUL characters and counts them beside what the page lacks.
     TDocDIF Dif;
     Dif.SetData(Table);
-    Dif.GetText(DifText);
+    int64_t Nuls = 0;
+    Dif.GetText(DifText, &Nuls);
     ASSERT_TRUE(D.SaveAsDIF(File));
-    Cases.Add(codecjudge::PythonCodec(Encoding), Mode, DifText, ReadFile(File), D.ReplacedChars);
+    Cases.Add(codecjudge::PythonCodec(Encoding), Mode, DifText, ReadFile(File), D.ReplacedChars - Nuls);
   }
   EXPECT_EQ(codecjudge::Judge(PythonJudge(), Dir.Path(), Cases), "");
 }

@@ -92,3 +92,37 @@ TEST(DocDIF, OpensInLibreOffice) {
             "\"item\",\"count\"\n\"a,b\",12\n\"q\"\"uote\",3\n"
             "\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\",-0.5\n\"007\",\"x\"\n");
 }
+
+// The format is line based, so the writer leaves out the NUL character; it counts each one
+// it leaves out, in every encoding, as it counts what an encoding cannot hold (and as the
+// other writers count what they leave out). Python's codec of the encoding reads the file
+// back: its string values are the cells without the NULs.
+TEST(DocDIF, NulsLeftOutAreCountedInEveryEncoding) {
+  REQUIRE_JUDGE("python3");
+  TTempDir Dir;
+  const std::string Nul(1, '\0');
+  const TStrArray2D Table = {{"a" + Nul + "b", Nul + Nul}, {Nul + "\xc3\xa9", "d" + Nul}};
+  ASSERT_TRUE(WriteFile(Dir.Path("judge.py"),
+                        "import sys, re\n"
+                        "t = open(sys.argv[1], 'rb').read().decode(sys.argv[2])\n"
+                        "print(ascii('|'.join(re.findall(r'^1,0\\r?\\n\"(.*)\"\\r?$', t, re.M))), '\\0' in t)\n"));
+  const struct {
+    int32_t Encoding;
+    const char* Codec;
+  } Encodings[] = {{65001, "utf-8"},  {1200, "utf-16-le"}, {1201, "utf-16-be"}, {1252, "cp1252"},
+                   {437, "cp437"},    {936, "gbk"},        {54936, "gb18030"},  {65000, "utf-7"}};
+  for (const auto& E : Encodings) {
+    TDocDIF D;
+    D.Encoding = E.Encoding;
+    D.SetData(Table);
+    ASSERT_TRUE(D.SaveToFile(Dir.Path("t.dif"))) << E.Encoding;
+    EXPECT_EQ(D.ReplacedChars, 5) << E.Encoding;
+    std::string Out;
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("judge.py")) + " " + ShellQuote(Dir.Path("t.dif")) +
+                             " " + E.Codec,
+                         &Out),
+              0)
+        << E.Encoding;
+    EXPECT_EQ(Out, "'ab||\\xe9|d' False\n") << E.Encoding;
+  }
+}

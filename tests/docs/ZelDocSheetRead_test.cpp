@@ -42,6 +42,14 @@ const TStrArray2D SampleTable = {
     {"\"quoted\" 'x'", "two\nlines", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
 };
 
+// The bytes of a text in hexadecimal digits.
+std::string ToHex(const std::string& S) {
+  static const char* const Digits = "0123456789abcdef";
+  std::string H;
+  for (unsigned char B : S) H += std::string{Digits[B >> 4], Digits[B & 15]};
+  return H;
+}
+
 }  // namespace
 
 TEST(DocSheetRead, CellReferences) {
@@ -184,32 +192,100 @@ TEST(DocSheetRead, ODSMultiLineSpacedAndCoveredCells) {
   EXPECT_EQ(T[1][3].size(), 14u + 32767u);  // a huge blank run is cut to what a cell holds
 }
 
-// Small files whose cells copy one large text many times (one ODS cell repeated, many
-// XLSX cells naming one shared string) are refused by the bytes they would expand to,
-// not only by their cell count.
-TEST(DocSheetRead, TextThatExpandsBeyondTheBudgetIsRefused) {
+namespace {
+
+// What a load or a streamed read of the file gave, in a child whose address space may grow
+// by Room bytes (0: as the system allows): "read R x C" with the table's rows and columns
+// (the cells handed on, for a streamed read), or "refused: " and the reason; "" when the
+// child did not end by itself.
+std::string ReadInChild(const std::string& File, bool Streamed, int64_t Room) {
+  const TChildRun Run = ForkWithCpuLimit(120, 125, [&](int Out) {
+    if (Room > 0) {
+      const rlim_t Limit = rlim_t(ProcStatusKB("VmSize")) * 1024 + rlim_t(Room);
+      const rlimit As{Limit, Limit};
+      ::setrlimit(RLIMIT_AS, &As);
+    }
+    const bool Ods = File.find(".ods") != std::string::npos;
+    TDocODSMinimal O;
+    TDocXLSXMinimal X;
+    std::string What;
+    bool Ok;
+    int64_t Cells = 0;
+    if (Streamed) {
+      TSheetCellFunc Count = [&](int32_t, int32_t, std::string&) { return ++Cells > 0; };
+      Ok = Ods ? O.ReadCells(File, Count) : X.ReadCells(File, Count);
+      What = "read " + std::to_string(Cells);
+    } else {
+      Ok = Ods ? O.LoadFromFile(File) : X.LoadFromFile(File);
+      const TStrArray2D& T = Ods ? O.GetData() : X.GetData();
+      What = "read " + std::to_string(T.size()) + " x " + std::to_string(T.empty() ? 0 : T[0].size());
+    }
+    if (!Ok) What = "refused: " + (Ods ? O.ErrorText : X.ErrorText);
+    if (::write(Out, What.data(), What.size()) != ssize_t(What.size())) ::_exit(2);
+    ::_exit(0);
+  });
+  return Run.Exited(0) ? Run.Output : "";
+}
+
+}  // namespace
+
+// A table is refused only when the cells its repetition makes go beyond the cap of cells
+// (1,048,576 rows of 64 columns), when it would be larger than that (a cell at the end of
+// the largest sheet), or when its cells and texts would take more memory than is free
+// (here a small file whose cells copy one large text many times, read in a child with
+// little room), each with a message that says which. The same file reads where the memory
+// suffices; a repetition up to the cap streams every cell.
+TEST(DocSheetRead, TablesBeyondTheCellCapOrTheFreeMemoryAreRefusedSayingWhich) {
   TTempDir D;
-  const std::string Big(32 * 1024, 'x');
-  const int64_t Copies = TDocODSMinimal::MaxReadTextBytes / int64_t(Big.size()) + 1;
-  ASSERT_TRUE(WriteZip(D.Path("bomb.ods"),
-                       {{"content.xml", Content("<table:table-row><table:table-cell table:number-columns-repeated=\"" +
-                                                std::to_string(Copies) + "\"><text:p>" + Big +
-                                                "</text:p></table:table-cell></table:table-row>")}}));
+  auto Repeated = [&](const std::string& Name, int64_t Columns, int64_t Rows, const std::string& Text) {
+    return WriteZip(D.Path(Name),
+                    {{"content.xml", Content("<table:table-row table:number-rows-repeated=\"" + std::to_string(Rows) +
+                                             "\"><table:table-cell table:number-columns-repeated=\"" +
+                                             std::to_string(Columns) + "\"><text:p>" + Text +
+                                             "</text:p></table:table-cell></table:table-row>")}});
+  };
+  ASSERT_TRUE(Repeated("cap.ods", 64, 1048576, "x") && Repeated("over.ods", 65, 1048576, "x") &&
+              Repeated("sheet.ods", 16384, 1048576, "x"));
+  ASSERT_TRUE(WriteZip(D.Path("corner.xlsx"),
+                       {{"xl/worksheets/sheet1.xml",
+                         Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                               "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")}}));
+  const std::string Big(64 * 1024, 'x');
+  ASSERT_TRUE(Repeated("text.ods", 2048, 1, Big));
   std::string Rows;
-  for (int64_t I = 0; I < Copies; ++I)
-    Rows += "<row><c r=\"A" + std::to_string(I + 1) + "\" t=\"s\"><v>0</v></c></row>";
-  ASSERT_TRUE(WriteZip(D.Path("bomb.xlsx"), {{"xl/worksheets/sheet1.xml", Sheet(Rows)},
+  for (int I = 1; I <= 2048; ++I)
+    Rows += "<row r=\"" + std::to_string(I) + "\"><c r=\"A" + std::to_string(I) + "\" t=\"s\"><v>0</v></c></row>";
+  ASSERT_TRUE(WriteZip(D.Path("text.xlsx"), {{"xl/worksheets/sheet1.xml", Sheet(Rows)},
                                              {"xl/sharedStrings.xml", "<sst><si><t>" + Big + "</t></si></sst>"}}));
+  const int64_t Room = 64ll << 20;  // half of what the copies of the text take
+  struct {
+    const char* File;
+    bool Streamed;
+    int64_t Room;
+    std::string Want;
+  } const Cases[] = {
+      {"cap.ods", true, 0, "read " + std::to_string(TDocODSMinimal::MaxReadCells)},
+      {"over.ods", true, 0, "refused: the table has too many cells"},
+      {"over.ods", false, 0, "refused: the table has too many cells"},
+      {"sheet.ods", true, 0, "refused: the table has too many cells"},
+      {"corner.xlsx", false, 0, "refused: the worksheet has too many cells"},
+      {"corner.xlsx", true, 0, "read 2"},
+      {"text.ods", false, 0, "read 1 x 2048"},
+      {"text.ods", true, 0, "read 2048"},
+      {"text.xlsx", false, 0, "read 2048 x 1"},
+      {"text.xlsx", true, 0, "read 2048"},
+      {"text.ods", false, Room, "refused: the table needs more memory than is free"},
+      {"text.ods", true, Room, "refused: the text the table repeats needs more memory than is free"},
+      {"text.xlsx", false, Room, "refused: the table needs more memory than is free"},
+      {"text.xlsx", true, Room, "refused: the text the table repeats needs more memory than is free"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(ReadInChild(D.Path(C.File), C.Streamed, C.Room), C.Want)
+        << C.File << (C.Streamed ? " streamed" : " loaded") << (C.Room ? " with little room" : "");
   TDocODSMinimal O;
   O.SetData({{"old"}});
-  EXPECT_FALSE(O.LoadFromFile(D.Path("bomb.ods")));
-  EXPECT_EQ(O.ErrorText, "the table holds too much text");
+  EXPECT_FALSE(O.LoadFromFile(D.Path("over.ods")));
   EXPECT_TRUE(O.GetData().empty());
-  // The copies of the shared text would also take far more memory than so small a file may.
-  TDocXLSXMinimal X;
-  EXPECT_FALSE(X.LoadFromFile(D.Path("bomb.xlsx")));
-  EXPECT_EQ(X.ErrorText, "the table is larger than the file's size allows");
-  EXPECT_TRUE(X.GetData().empty());
 }
 
 TEST(DocSheetRead, ODSRepeatsParagraphsAndStringValues) {
@@ -262,12 +338,7 @@ TEST(DocSheetRead, PythonWrittenTablesReadBack) {
   std::string Rows = "rows=[";
   for (const auto& R : SampleTable) {
     Rows += "[";
-    for (const auto& C : R) Rows += "bytes.fromhex('" + [&] {
-      static const char* H = "0123456789abcdef";
-      std::string S;
-      for (unsigned char B : C) S += std::string{H[B >> 4], H[B & 15]};
-      return S;
-    }() + "').decode('utf-8'),";
+    for (const auto& C : R) Rows += "bytes.fromhex('" + ToHex(C) + "').decode('utf-8'),";
     Rows += "],";
   }
   Rows += "]\n";
@@ -631,6 +702,42 @@ TEST(DocSheetRead, ODSTypedValuesOfEveryKind) {
                                        "12,00 \xe2\x82\xac", "s", "1E+020"}}));
 }
 
+namespace {
+
+// An ODS package as LibreOffice opens it (with its manifest and namespaces), of a table of
+// the rows' markup.
+bool WriteODSPackage(const std::string& Path, const std::string& Rows) {
+  const std::string Ns =
+      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+      " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\"";
+  const std::string Xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + Ns +
+                          "><office:body><office:spreadsheet><table:table table:name=\"S\">" + Rows +
+                          "</table:table></office:spreadsheet></office:body></office:document-content>";
+  const std::string Manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+      "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>";
+  return WriteZip(Path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                         {"content.xml", Xml},
+                         {"META-INF/manifest.xml", Manifest}});
+}
+
+// LibreOffice's reading of a sheet of the folder (converted to CSV, the cells as shown):
+// its rows without the empty ones at the end, each Width cells wide.
+TStrArray2D LibreOfficeReading(const TTempDir& D, const std::string& File, size_t Width) {
+  const std::string Csv = ConvertWithSoffice(D.Path(), File, "csv");
+  TDocCSV Judge;
+  Judge.LoadFromText(Csv);
+  TStrArray2D Theirs = Judge.Data;
+  while (!Theirs.empty() && Theirs.back() == TStrArray(Theirs.back().size())) Theirs.pop_back();
+  for (auto& R : Theirs) R.resize(Width);
+  return Theirs;
+}
+
+}  // namespace
+
 // A cell repeated 0 or -2 times stands once, as LibreOffice reads it: the later cells keep
 // their columns. LibreOffice's own reading of the file (converted to CSV) is the judge.
 TEST(DocSheetRead, ODSCellsRepeatedZeroTimesStandOnceAsLibreOfficeReadsThem) {
@@ -639,37 +746,55 @@ TEST(DocSheetRead, ODSCellsRepeatedZeroTimesStandOnceAsLibreOfficeReadsThem) {
     return "<table:table-cell" + (Repeat.empty() ? "" : " table:number-columns-repeated=\"" + Repeat + "\"") +
            " office:value-type=\"string\"><text:p>" + Text + "</text:p></table:table-cell>";
   };
-  const std::string Ns =
-      " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-      " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\"";
-  const std::string Xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + Ns +
-      "><office:body><office:spreadsheet><table:table table:name=\"S\">"
-      "<table:table-row>" + Cell("0", "a") + Cell("", "b") + Cell("-2", "c") + Cell("", "d") + Cell("2", "e") +
-      Cell("x", "f") + "</table:table-row>"
-      "<table:table-row>" + Cell("", "g") + Cell("0", "") + Cell("", "h") + "</table:table-row>"
-      "</table:table></office:spreadsheet></office:body></office:document-content>";
-  const std::string Manifest =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-      "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
-      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>";
-  ASSERT_TRUE(WriteZip(D.Path("r.ods"), {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                                         {"content.xml", Xml},
-                                         {"META-INF/manifest.xml", Manifest}}));
+  const std::string Rows = "<table:table-row>" + Cell("0", "a") + Cell("", "b") + Cell("-2", "c") + Cell("", "d") +
+                           Cell("2", "e") + Cell("x", "f") + "</table:table-row><table:table-row>" + Cell("", "g") +
+                           Cell("0", "") + Cell("", "h") + "</table:table-row>";
+  ASSERT_TRUE(WriteODSPackage(D.Path("r.ods"), Rows));
   TDocODSMinimal O;
   ASSERT_TRUE(O.LoadFromFile(D.Path("r.ods"))) << O.ErrorText;
   EXPECT_EQ(O.GetData(), (TStrArray2D{{"a", "b", "c", "d", "e", "e", "f"}, {"g", "", "h", "", "", "", ""}}));
   REQUIRE_JUDGE("soffice");
-  const std::string Csv = ConvertWithSoffice(D.Path(), "r.ods", "csv");
-  ASSERT_FALSE(Csv.empty());
-  TDocCSV Judge;
-  Judge.LoadFromText(Csv);
-  TStrArray2D Theirs = Judge.Data;
-  while (!Theirs.empty() && Theirs.back() == TStrArray(Theirs.back().size())) Theirs.pop_back();
-  for (auto& R : Theirs) R.resize(O.GetData()[0].size());
-  EXPECT_EQ(O.GetData(), Theirs) << Csv;
+  EXPECT_EQ(O.GetData(), LibreOfficeReading(D, "r.ods", O.GetData()[0].size()));
+}
+
+// A cell whose paragraphs hold no character shows its string value (a string cell, or one
+// of no type) or its typed value, as LibreOffice shows them; paragraphs with text show
+// that text, and empty paragraphs without any value show the line breaks between them.
+// LibreOffice's own reading of the file is the judge.
+TEST(DocSheetRead, ODSStringValuesBesideEmptyParagraphsReadAsLibreOfficeShowsThem) {
+  TTempDir D;
+  const char* const Cells[] = {
+      "office:value-type=\"string\" office:string-value=\"sv\"><text:p/>",
+      "office:value-type=\"string\" office:string-value=\"sv &amp; w\"><text:p></text:p>",
+      "office:value-type=\"string\" office:string-value=\"sv\"><text:p/><text:p/>",
+      "office:string-value=\"sv\"><text:p/>",
+      "office:value-type=\"string\" office:string-value=\"sv\" table:number-columns-repeated=\"2\"><text:p/>",
+      "office:value-type=\"float\" office:value=\"3\" office:string-value=\"sv\"><text:p/>",
+      "office:value-type=\"float\" office:value=\"3\"><text:p/><text:p/>",
+      "office:value-type=\"string\" office:string-value=\"\"><text:p>p</text:p>",
+      "office:value-type=\"string\"><text:p/><text:p/>",
+      "><text:p/><text:p>x</text:p>",
+  };
+  std::string Rows;
+  for (const char* C : Cells)
+    Rows += std::string("<table:table-row><table:table-cell ") + C +
+            "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>end</text:p>"
+            "</table:table-cell></table:table-row>";
+  ASSERT_TRUE(WriteODSPackage(D.Path("sv.ods"), Rows));
+  TDocODSMinimal O;
+  ASSERT_TRUE(O.LoadFromFile(D.Path("sv.ods"))) << O.ErrorText;
+  EXPECT_EQ(O.GetData(), (TStrArray2D{{"sv", "end", ""},
+                                      {"sv & w", "end", ""},
+                                      {"sv", "end", ""},
+                                      {"sv", "end", ""},
+                                      {"sv", "sv", "end"},
+                                      {"3", "end", ""},
+                                      {"3", "end", ""},
+                                      {"p", "end", ""},
+                                      {"\n", "end", ""},
+                                      {"\nx", "end", ""}}));
+  REQUIRE_JUDGE("soffice");
+  EXPECT_EQ(O.GetData(), LibreOfficeReading(D, "sv.ods", 3));
 }
 
 // A megabyte of "&" in one cell reads in time that grows with the cell, as a megabyte of
@@ -821,24 +946,175 @@ TChildCost LoadCost(const std::string& File, size_t Rows) {
       600);
 }
 
+// A file path of a list of the largest sheet's length: folders of a thousand files each,
+// named as a file list holds them.
+std::string ArchivePath(int I) {
+  char P[96];
+  std::snprintf(P, sizeof P, "/home/lexavo/Documents/archive/folder-%04d/file-%07d.txt", I / 1000, I);
+  return P;
+}
+
+// The lines of a text (without line breaks; a last line break ends no further line).
+TStrArray TextLines(const std::string& Text) {
+  TStrArray Lines;
+  size_t Start = 0;
+  while (Start < Text.size()) {
+    const size_t End = std::min(Text.find('\n', Start), Text.size());
+    Lines.push_back(Text.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  return Lines;
+}
+
+// How many rows of the table differ from the one-column rows of Lines (and the first).
+std::string DifferingRows(const TStrArray2D& Table, const TStrArray& Lines) {
+  size_t Differ = 0, First = 0;
+  for (size_t I = 0; I < std::min(Table.size(), Lines.size()); ++I)
+    if (Table[I] != TStrArray{Lines[I]} && Differ++ == 0) First = I;
+  if (Differ == 0 && Table.size() == Lines.size()) return "";
+  return std::to_string(Table.size()) + " rows of " + std::to_string(Lines.size()) + ", " + std::to_string(Differ) +
+         " differing, the first at " + std::to_string(First);
+}
+
 }  // namespace
 
-// LibreOffice's own ODS of 1,048,576 x 1 (a content part of about 200 MB) reads whole, as
-// the XLSX LibreOffice saves from the same table does, in no more than twice its memory.
+// LibreOffice's own ODS of the largest sheet of file paths, 1,048,576 x 1 (a file of about
+// 3 MB whose content part is more than 70 times as large), reads whole, as does the XLSX
+// LibreOffice saves from the same table, and an ODS of 330,000 of the paths (1 MB): cell
+// for cell the lines LibreOffice read. The ODS takes no more than twice the XLSX's memory.
 TEST(DocSheetRead, ODSOfTheLargestSheetSavedByLibreOfficeReads) {
   REQUIRE_JUDGE("soffice");
   TTempDir D;
-  std::string Csv;
-  for (int I = 0; I < 1048576; ++I) Csv += std::to_string(I) + "\n";
+  std::string Csv, Part;
+  for (int I = 0; I < 1048576; ++I) {
+    Csv += ArchivePath(I) + "\n";
+    if (I == 329999) Part = Csv;
+  }
   ASSERT_TRUE(WriteFile(D.Path("tall.csv"), Csv));
-  ASSERT_TRUE(ConvertWithLibreOffice(D, "tall.csv", "ods"));
+  ASSERT_TRUE(WriteFile(D.Path("part.csv"), Part));
+  ASSERT_TRUE(ConvertWithLibreOffice(D, "tall.csv part.csv", "ods"));
   ASSERT_TRUE(ConvertWithLibreOffice(D, "tall.csv", "xlsx"));
-  TDocODSMinimal O;
-  ASSERT_TRUE(O.LoadFromFile(D.Path("tall.ods"))) << O.ErrorText;
-  ASSERT_EQ(O.GetData().size(), 1048576u);
-  for (size_t I = 0; I < O.GetData().size(); I += 4099) EXPECT_EQ(O.GetData()[I], TStrArray{std::to_string(I)});
+  const TStrArray Lines = TextLines(Csv), PartLines = TextLines(Part);
+  std::string().swap(Csv);
+  {
+    TDocODSMinimal O;
+    EXPECT_TRUE(O.LoadFromFile(D.Path("part.ods"))) << O.ErrorText;
+    EXPECT_EQ(DifferingRows(O.GetData(), PartLines), "");
+  }
+  {
+    TDocODSMinimal O;
+    EXPECT_TRUE(O.LoadFromFile(D.Path("tall.ods"))) << O.ErrorText;
+    EXPECT_EQ(DifferingRows(O.GetData(), Lines), "");
+  }
+  {
+    TDocXLSXMinimal X;
+    EXPECT_TRUE(X.LoadFromFile(D.Path("tall.xlsx"))) << X.ErrorText;
+    EXPECT_EQ(DifferingRows(X.GetData(), Lines), "");
+  }
   const TChildCost Ods = LoadCost<TDocODSMinimal>(D.Path("tall.ods"), 1048576);
   const TChildCost Xlsx = LoadCost<TDocXLSXMinimal>(D.Path("tall.xlsx"), 1048576);
   ASSERT_TRUE(Ods.Finished && Xlsx.Finished);
   EXPECT_LT(Ods.GrewBytes, 2 * Xlsx.GrewBytes) << "XLSX " << Xlsx.GrewBytes;
+}
+
+// Sheets with a value in the first row and one in the last row of the largest sheet (and in
+// row 300,000 of a 5 KB file), written by openpyxl and odfpy and saved again by LibreOffice:
+// the rows between are empty and cost no text; the table is as tall as the judges find it,
+// openpyxl for the XLSX files and pandas for the ODS files.
+TEST(DocSheetRead, SheetsWithTheFirstAndLastRowFilledByOpenpyxlOdfpyAndLibreOfficeRead) {
+  REQUIRE_JUDGE("soffice");
+  REQUIRE_JUDGE("python3:openpyxl");
+  REQUIRE_JUDGE("python3:odf");
+  REQUIRE_JUDGE("python3:pandas");
+  TTempDir D;
+  const std::string First = "/home/lexavo/first.txt", Last = "/home/lexavo/last.txt";
+  WriteFile(D.Path("make.py"),
+            "import sys, openpyxl\n"
+            "from odf.opendocument import OpenDocumentSpreadsheet\n"
+            "from odf.table import Table, TableRow, TableCell\nfrom odf.text import P\n"
+            "first, last = sys.argv[2], sys.argv[3]\n"
+            "for rows, name in ((1048576, 'far'), (300000, 'mid')):\n"
+            "    wb = openpyxl.Workbook(); ws = wb.active\n"
+            "    ws['A1'] = first; ws['A%d' % rows] = last\n"
+            "    wb.save(sys.argv[1] + '/' + name + '.xlsx')\n"
+            "def row(text):\n"
+            "    r = TableRow(); c = TableCell(valuetype='string'); c.addElement(P(text=text)); r.addElement(c)\n"
+            "    return r\n"
+            "doc = OpenDocumentSpreadsheet(); t = Table(name='S')\n"
+            "t.addElement(row(first)); t.addElement(TableRow(numberrowsrepeated=1048574)); t.addElement(row(last))\n"
+            "doc.spreadsheet.addElement(t); doc.save(sys.argv[1] + '/odfpy.ods')\n");
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path()) + " " +
+                       ShellQuote(First) + " " + ShellQuote(Last)),
+            0);
+  ASSERT_LT(ReadFile(D.Path("mid.xlsx")).size(), 6000u);
+  ASSERT_TRUE(RunCommand("cp " + ShellQuote(D.Path("far.xlsx")) + " " + ShellQuote(D.Path("lo.xlsx"))) == 0);
+  ASSERT_TRUE(ConvertWithLibreOffice(D, "lo.xlsx", "ods"));
+  // LibreOffice saves its own XLSX of the sheet, over the copy it read.
+  ASSERT_TRUE(RunCommand("cd " + ShellQuote(D.Path()) + " && mkdir -p out && " + Soffice(D.Path()) +
+                         " --convert-to xlsx --outdir out lo.xlsx >/dev/null 2>&1") == 0);
+  ASSERT_TRUE(RunCommand("mv " + ShellQuote(D.Path("out/lo.xlsx")) + " " + ShellQuote(D.Path("lo.xlsx"))) == 0);
+  // Each judge prints the rows it finds, then the first and the last cell of column A.
+  const char* const Openpyxl =
+      "import openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+      "print(ws.max_row); show([[ws.cell(1, 1).value], [ws.cell(ws.max_row, 1).value]])\n";
+  const char* const Pandas =
+      "import pandas as pd\n"
+      "df = pd.read_excel(sys.argv[1], engine='odf', header=None)\n"
+      "print(len(df)); show([[df.iloc[0, 0]], [df.iloc[-1, 0]]])\n";
+  struct {
+    const char* File;
+    const char* Judge;
+    size_t Rows;
+  } const Files[] = {{"far.xlsx", Openpyxl, 1048576}, {"mid.xlsx", Openpyxl, 300000}, {"lo.xlsx", Openpyxl, 1048576},
+                     {"odfpy.ods", Pandas, 1048576},  {"lo.ods", Pandas, 1048576}};
+  const std::string Want = "s:" + ToHex(First) + "\ns:" + ToHex(Last) + "\n";
+  for (const auto& F : Files) {
+    EXPECT_EQ(JudgeReading(D, F.Judge, F.File), std::to_string(F.Rows) + "\n" + Want) << F.File;
+    const bool Ods = std::string(F.File).find(".ods") != std::string::npos;
+    TDocODSMinimal O;
+    TDocXLSXMinimal X;
+    ASSERT_TRUE(Ods ? O.LoadFromFile(D.Path(F.File)) : X.LoadFromFile(D.Path(F.File)))
+        << F.File << ": " << (Ods ? O.ErrorText : X.ErrorText);
+    const TStrArray2D& T = Ods ? O.GetData() : X.GetData();
+    ASSERT_EQ(T.size(), F.Rows) << F.File;
+    size_t Filled = 0;
+    for (const auto& R : T) {
+      ASSERT_EQ(R.size(), 1u) << F.File;
+      Filled += !R[0].empty();
+    }
+    EXPECT_EQ(T.front()[0], First) << F.File;
+    EXPECT_EQ(T.back()[0], Last) << F.File;
+    EXPECT_EQ(Filled, 2u) << F.File;
+  }
+}
+
+// The program's own XLSX export of 800,000 file paths (inline strings, a file of a few MB
+// whose worksheet is far larger) reads whole, row for row as openpyxl reads it.
+TEST(DocSheetRead, OwnXLSXExportOfEightHundredThousandPathsReadsAsOpenpyxlDoes) {
+  REQUIRE_JUDGE("python3:openpyxl");
+  TTempDir D;
+  {
+    TStrArray2D Rows;
+    Rows.reserve(800000);
+    for (int I = 0; I < 800000; ++I) Rows.push_back({ArchivePath(I)});
+    TDocXLSXMinimal X;
+    X.SetData(std::move(Rows));
+    ASSERT_TRUE(X.SaveToFile(D.Path("own.xlsx")));
+  }
+  WriteFile(D.Path("lines.py"),
+            "import sys, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+            "with open(sys.argv[2], 'w', encoding='utf-8', newline='\\n') as out:\n"
+            "    for r in ws.iter_rows(values_only=True):\n"
+            "        out.write('\\t'.join('' if v is None else str(v) for v in r) + '\\n')\n");
+  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("lines.py")) + " " + ShellQuote(D.Path("own.xlsx")) + " " +
+                       ShellQuote(D.Path("judge.txt"))),
+            0);
+  const TStrArray Lines = TextLines(ReadFile(D.Path("judge.txt")));
+  ASSERT_EQ(Lines.size(), 800000u);
+  EXPECT_EQ(Lines.back(), ArchivePath(799999));
+  TDocXLSXMinimal X;
+  ASSERT_TRUE(X.LoadFromFile(D.Path("own.xlsx"))) << X.ErrorText;
+  EXPECT_EQ(DifferingRows(X.GetData(), Lines), "");
 }

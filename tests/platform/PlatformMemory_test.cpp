@@ -1,0 +1,65 @@
+// What the memory limit of a control group leaves, from the files the kernel shows for the
+// group (cgroup v2 and v1), and the memory a process may still take.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "PlatformFiles.h"
+#include "PlatformMemory.h"
+
+namespace {
+
+void Put(const std::string& Folder, const std::string& Name, const std::string& Text) {
+  std::ofstream(Folder + "/" + Name) << Text;
+}
+
+}  // namespace
+
+TEST(PlatformMemory, ControlGroupLimitLessUseWithDroppableFilePages) {
+  TPrivateTempFolder T(GetTempFolder() + "lexavo-cgroup-test");
+  const std::string V2 = T.Path() + "v2", V1 = T.Path() + "v1", None = T.Path() + "none", Free = T.Path() + "free";
+  for (const std::string& F : {V2, V1, None, Free}) std::filesystem::create_directories(F);
+  Put(V2, "memory.max", "1073741824\n");
+  Put(V2, "memory.current", "536870912\n");
+  Put(V2, "memory.stat", "anon 300000000\nfile 200000000\ninactive_file 100000000\nactive_file 1\n");
+  Put(V1, "memory.limit_in_bytes", "2147483648\n");
+  Put(V1, "memory.usage_in_bytes", "2147483000\n");
+  Put(V1, "memory.stat", "cache 5\ntotal_inactive_file 1000\n");
+  Put(None, "memory.max", "max\n");
+  Put(None, "memory.current", "536870912\n");
+  Put(Free, "memory.limit_in_bytes", "9223372036854771712\n");
+  Put(Free, "memory.usage_in_bytes", "1000\n");
+  EXPECT_EQ(ControlGroupMemoryLeft(V2), 1073741824 - 536870912 + 100000000);
+  EXPECT_EQ(ControlGroupMemoryLeft(V1), 648 + 1000);
+  EXPECT_EQ(ControlGroupMemoryLeft(None), -1);
+  EXPECT_EQ(ControlGroupMemoryLeft(Free), -1);
+  EXPECT_EQ(ControlGroupMemoryLeft(T.Path() + "missing"), -1);
+}
+
+// An address-space limit bounds what the process may still take.
+TEST(PlatformMemory, AvailableMemoryHeedsTheAddressSpaceLimit) {
+  const pid_t Pid = ::fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    long long Pages = 0;
+    if (FILE* F = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(F, "%lld", &Pages) != 1) Pages = 0;
+      std::fclose(F);
+    }
+    const int64_t Room = int64_t(256) << 20;
+    const rlim_t Limit = rlim_t(Pages * ::sysconf(_SC_PAGESIZE) + Room);
+    const rlimit As{Limit, Limit};
+    if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
+    const int64_t Left = AvailableMemoryBytes();
+    ::_exit(Left > 0 && Left <= Room ? 0 : 1);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+}
