@@ -241,8 +241,9 @@ size_t Quadratic(const std::string& S) {
 
 TEST(TestCpuTime, LinearWorkPassesAndQuadraticWorkFails) {
   volatile size_t Sink = 0;
-  // The same linear work as reference and as work: well within a factor of 3.
-  const std::string Big(4 << 20, 'a');
+  // The same linear work as reference and as work: well within a factor of 3, and dear
+  // enough (some tens of milliseconds) that no pause a busy machine charges decides.
+  const std::string Big(48 << 20, 'a');
   EXPECT_TRUE(CpuWithin(3, [&] { Sink = Sink + Linear(Big); }, [&] { Sink = Sink + Linear(Big); }));
   const std::string S(30000, 'a');
   // 30,000 steps against 450 million: far beyond 100.
