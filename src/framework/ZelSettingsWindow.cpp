@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -142,9 +143,10 @@ QRect FreeArea(const QWidget& Window) {
 // The extent of the window manager's frame (title bar and borders) around a window: none
 // until the window manager has framed the shown window.
 QMargins FrameOf(const QWidget& Window) {
-    const QRect frame = Window.frameGeometry(), inner = Window.geometry();
-    return QMargins(std::max(0, inner.left() - frame.left()), std::max(0, inner.top() - frame.top()),
-                    std::max(0, frame.right() - inner.right()), std::max(0, frame.bottom() - inner.bottom()));
+    const QWindow* handle = Window.windowHandle();
+    if (!handle || !Window.isVisible()) return QMargins();
+    const QMargins m = handle->frameMargins();
+    return QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom()));
 }
 
 // Help links of the maker's site, host and path without a scheme.
@@ -348,11 +350,14 @@ void TSOWindow::KeepOnScreen(bool Centre) {
     const int w = std::min(width(), avail.width() - fw), h = std::min(height(), avail.height() - fh);
     if (w != width() || h != height()) SizeTo(w, h);
     const int fullW = width() + fw, fullH = height() + fh;
-    const QPoint was = frameGeometry().topLeft();
+    const QPoint corner(FFrame.left(), FFrame.top());
+    const QPoint was = geometry().topLeft() - corner;
     QPoint at = Centre ? avail.center() - QPoint(fullW / 2, fullH / 2) : was;
     at.setX(std::max(avail.left(), std::min(at.x(), avail.left() + avail.width() - fullW)));
     at.setY(std::max(avail.top(), std::min(at.y(), avail.top() + avail.height() - fullH)));
-    if (at != was) move(at);
+    // Placed by the window's own corner, the frame's extent added: the frame's corner then
+    // lies where it should even while the library knows the frame only in part.
+    if (at != was) setGeometry(QRect(at + corner, size()));
 }
 
 void TSOWindow::FollowFrame() {
@@ -912,7 +917,8 @@ QString TwoLineCaption(const QString& C) {
 // tips show each whole on one line.
 int FitTabCaptions(const QWidget& Window, QTabWidget& Pages) {
     Pages.setUsesScrollButtons(false);
-    const int frame = std::max(0, Window.frameGeometry().width() - Window.width());
+    const QMargins m = FrameOf(Window);
+    const int frame = m.left() + m.right();
     const int avail = FreeArea(Window).isEmpty() ? QWIDGETSIZE_MAX : FreeArea(Window).width() - frame;
     if (TabsWidth(Pages) > avail)
         for (int i = 0; i < Pages.count(); ++i)
@@ -975,7 +981,7 @@ void TSOWindow::SetLanguage(int32_t Language) {
         if (next + 45 > height() && !FUserSized) {
             int h = next + a.VerticalParagraphGap + 45;
             if (const QRect avail = FreeArea(*this); !avail.isEmpty())
-                h = std::min(h, avail.height() - std::max(0, frameGeometry().height() - height()));
+                h = std::min(h, avail.height() - FrameOf(*this).top() - FrameOf(*this).bottom());
             if (h > height()) SizeTo(width(), h);
         }
         // The scroll area sizes the page and its scroll bars anew.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -20,10 +21,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QPlainTextEdit>
+#include <QThread>
+#include <QWindow>
 #include <QTimer>
 
 #include "CodePageComboBox.h"
 #include "CpuBudget.h"
+#include "Judges.h"
+#include "Patience.h"
 #include "SelfExe.h"
 #include "FontNameEditSpr.h"
 #include "SprConsts.h"
@@ -837,5 +842,78 @@ TEST_F(SettingsWindowTest, InnerFrameStaysOnASmallScreen) {
             for (const std::string& b : BeyondThePage(w->CurrentPage())) ADD_FAILURE() << where << ": cut: " << b;
         }
         delete S.Window;
+    }
+}
+
+// The settings window in a real X server of 1280x720 at scale factor 2 (640x360 for the
+// program) under a window manager that frames its windows (openbox), in English and
+// Arabic: see InnerWindowManagersFrameStaysOnTheScreen.
+TEST(SettingsWindowScreen, WindowManagersFrameStaysOnASmallScreen) {
+    if (std::getenv("LEXAVO_SOWIN_WM") || std::getenv("LEXAVO_SOWIN_SCREEN")) GTEST_SKIP() << "inner run";
+    REQUIRE_JUDGE("xvfb-run");
+    REQUIRE_JUDGE("openbox");
+    const fs::path ready = fs::temp_directory_path() / ("lexavo_sowin_wm_" + std::to_string(::getpid()));
+    for (const char* language : {"0", "13"}) {
+        fs::remove(ready);
+        // The program starts once the window manager runs (openbox's start-up command).
+        const std::string cmd = "env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x720x24' sh -c '"
+                                "openbox --startup \"touch " + ready.string() + "\" >/dev/null 2>&1 & "
+                                "while [ ! -e " + ready.string() + " ]; do sleep 0.1; done; "
+                                "exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 LEXAVO_SOWIN_WM=" +
+                                std::string(language) + " \"" + SelfExe() +
+                                "\" --gtest_filter=SettingsWindowTest.InnerWindowManagersFrameStaysOnTheScreen' 2>&1";
+        const TChildRun run = RunWithCpuBudget(cmd, 120);
+        EXPECT_TRUE(run.Exited(0)) << "language " << language << ": " << run.Describe() << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << language << "\n" << run.Output;
+    }
+    fs::remove(ready);
+}
+
+// The window manager frames a window some time after the program placed it: once the frame
+// has come, the window with its frame (title bar and borders) lies within the screen's free
+// area, on every page, and its smallest size leaves room for the frame.
+TEST_F(SettingsWindowTest, InnerWindowManagersFrameStaysOnTheScreen) {
+    const char* language = std::getenv("LEXAVO_SOWIN_WM");
+    if (!language) GTEST_SKIP() << "runs only inside SettingsWindowScreen.WindowManagersFrameStaysOnASmallScreen";
+    const auto frameOf = [](const QWidget& W) {
+        return W.windowHandle() ? W.geometry().marginsAdded(W.windowHandle()->frameMargins()) : W.geometry();
+    };
+    const auto framed = [&](const QWidget& W) { return frameOf(W).top() < W.geometry().top(); };
+    // Waits for something that comes by itself (the window manager's answers), however long
+    // a busy machine takes.
+    const auto waitFor = [](const std::function<bool()>& Done) {
+        for (int i = 0; i < kPatienceMs / 20 && !Done(); ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return Done();
+    };
+    {
+        // The window manager has started once it frames a window.
+        QWidget probe;
+        probe.resize(100, 100);
+        probe.show();
+        ASSERT_TRUE(waitFor([&] { return framed(probe); })) << "no window manager frames windows";
+    }
+    S.Language = std::atoi(language);
+    TSOWindow* w = Open(0);
+    ASSERT_NE(w, nullptr);
+    const QRect avail = w->screen()->availableGeometry();
+    const auto describe = [&] {
+        const QRect f = frameOf(*w);
+        return "frame at " + std::to_string(f.x()) + "," + std::to_string(f.y()) + " " + SizeText(f.size()) +
+               ", free area " + std::to_string(avail.x()) + "," + std::to_string(avail.y()) + " " +
+               SizeText(avail.size());
+    };
+    ASSERT_TRUE(waitFor([&] { return framed(*w); })) << "the settings window got no frame";
+    EXPECT_TRUE(waitFor([&] { return avail.contains(frameOf(*w)); })) << describe();
+    const QSize extent = frameOf(*w).size() - w->size();
+    EXPECT_LE(w->minimumWidth() + extent.width(), avail.width());
+    EXPECT_LE(w->minimumHeight() + extent.height(), avail.height());
+    for (int i = 0; i < w->PageControl()->count(); ++i) {
+        w->PageControl()->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_TRUE(avail.contains(frameOf(*w))) << w->CurrentPage()->objectName().toStdString() << ": "
+                                                        << describe();
     }
 }
