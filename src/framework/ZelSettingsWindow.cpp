@@ -301,7 +301,7 @@ TSOWindow::TSOWindow(TSettingsObj& Settings) : QWidget(nullptr), FSettings(Setti
     setMinimumSize(std::min(500, avail.width()), std::min(300, avail.height()));
     --FSizing;
     SizeTo(std::min(720, avail.width()), std::min(480, avail.height()));
-    move(avail.center() - QPoint(width() / 2, height() / 2));
+    PlaceAt(avail.center() - QPoint(width() / 2, height() / 2));
     FPageControl = new TSOPageControl(this);
     FPageControl->setObjectName(QStringLiteral("pc"));
     // Captions are never shortened: all tabs stay visible where the window can be wide
@@ -326,12 +326,50 @@ TSOWindow::~TSOWindow() {
         }
 }
 
+namespace {
+
+// Remembers a geometry the window asked for: the last eight.
+template <class T>
+void Remember(std::vector<T>& Own, const T& Value) {
+    Own.push_back(Value);
+    if (Own.size() > 8) Own.erase(Own.begin());
+}
+
+// A report of the window system that gives back a geometry the window asked for before its
+// last one: a late answer to an old request (on a busy machine the window manager answers
+// late), not the user's doing.
+template <class T>
+bool LateAnswer(const std::vector<T>& Own, const T& Value) {
+    return Own.size() > 1 && Value != Own.back() && std::find(Own.begin(), Own.end() - 1, Value) != Own.end() - 1;
+}
+
+}  // namespace
+
 void TSOWindow::SizeTo(int Width, int Height) {
     const QSize wanted = QSize(Width, Height).expandedTo(minimumSize()).boundedTo(maximumSize());
-    FOwnSizes.push_back(wanted);
-    if (FOwnSizes.size() > 8) FOwnSizes.erase(FOwnSizes.begin());
+    Remember(FOwnSizes, wanted);
+    FRepeats = 0;
     ++FSizing;
     resize(wanted);
+    --FSizing;
+}
+
+void TSOWindow::PlaceAt(const QPoint& Corner) {
+    Remember(FOwnPlaces, Corner);
+    FRepeats = 0;
+    ++FSizing;
+    setGeometry(QRect(Corner, size()));
+    --FSizing;
+}
+
+void TSOWindow::AskAgain() {
+    // Asked again a few times at most, should the window manager hold on to the old one.
+    if (FSizing || !isVisible() || FRepeats >= 3) return;
+    const bool oldSize = LateAnswer(FOwnSizes, size()), oldPlace = LateAnswer(FOwnPlaces, geometry().topLeft());
+    if (!oldSize && !oldPlace) return;
+    ++FRepeats;
+    ++FSizing;
+    setGeometry(QRect(oldPlace ? FOwnPlaces.back() : geometry().topLeft(), oldSize ? FOwnSizes.back() : size()));
     --FSizing;
 }
 
@@ -357,7 +395,7 @@ void TSOWindow::KeepOnScreen(bool Centre) {
     at.setY(std::max(avail.top(), std::min(at.y(), avail.top() + avail.height() - fullH)));
     // Placed by the window's own corner, the frame's extent added: the frame's corner then
     // lies where it should even while the library knows the frame only in part.
-    if (at != was) setGeometry(QRect(at + corner, size()));
+    if (at != was) PlaceAt(at + corner);
 }
 
 void TSOWindow::FollowFrame() {
@@ -370,9 +408,12 @@ bool TSOWindow::event(QEvent* E) {
     switch (E->type()) {
         // The window manager frames a shown window some time after it was placed: then its
         // title bar and borders count too.
-        case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
+            if (E->spontaneous()) AskAgain();
+            FollowFrame();
+            break;
+        case QEvent::Show:
         case QEvent::WindowActivate:
         case QEvent::ScreenChangeInternal: FollowFrame(); break;
         default: break;

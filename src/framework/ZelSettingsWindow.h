@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QMargins>
+#include <QPoint>
 #include <QSize>
 #include <QWidget>
 
@@ -142,8 +143,13 @@ private:
 
     // A size the window gives itself; the user's sizes are told apart from these.
     void SizeTo(int Width, int Height);
+    // Places the window's own top-left corner (without the frame).
+    void PlaceAt(const QPoint& Corner);
     // Fits the window again when the window manager's frame has appeared or changed.
     void FollowFrame();
+    // Asks again for the window's last size and place when the window system reports one
+    // asked for before.
+    void AskAgain();
     // Each page as wide as its controls: a page wider than the window scrolls sideways.
     void SetPageMinimumWidth(QWidget* Page, const TControlArranger& A);
 
@@ -155,6 +161,8 @@ private:
     int FSizing = 0;                   // the window resizes itself
     bool FUserSized = false;
     std::vector<QSize> FOwnSizes;      // the sizes the window asked for last
+    std::vector<QPoint> FOwnPlaces;    // the places (its own corner) it asked for last
+    int FRepeats = 0;                  // times the last size and place were asked for again
     QMargins FFrame;                   // the frame's extent the window was last fitted with
 };
 

@@ -910,10 +910,10 @@ TEST_F(SettingsWindowTest, InnerWindowManagersFrameStaysOnTheScreen) {
     const QSize extent = frameOf(*w).size() - w->size();
     EXPECT_LE(w->minimumWidth() + extent.width(), avail.width());
     EXPECT_LE(w->minimumHeight() + extent.height(), avail.height());
+    // Each page shown, once the window manager has answered.
     for (int i = 0; i < w->PageControl()->count(); ++i) {
         w->PageControl()->setCurrentIndex(i);
-        QApplication::processEvents();
-        EXPECT_TRUE(avail.contains(frameOf(*w))) << w->CurrentPage()->objectName().toStdString() << ": "
-                                                        << describe();
+        EXPECT_TRUE(waitFor([&] { return avail.contains(frameOf(*w)); }))
+            << w->CurrentPage()->objectName().toStdString() << ": " << describe();
     }
 }
