@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -139,20 +140,13 @@ QRect FreeArea(const QWidget& Window) {
     return scr ? scr->availableGeometry() : QRect();
 }
 
-// Makes the window, with its frame, no larger than the free area of its screen and moves
-// it into that area where it sticks out; Centre places it in the middle of the area.
-void KeepOnScreen(QWidget& Window, bool Centre) {
-    const QRect avail = FreeArea(Window);
-    if (avail.isEmpty()) return;
-    const QRect frame = Window.frameGeometry();
-    const int fw = std::max(0, frame.width() - Window.width()), fh = std::max(0, frame.height() - Window.height());
-    const int w = std::min(Window.width(), avail.width() - fw), h = std::min(Window.height(), avail.height() - fh);
-    if (w != Window.width() || h != Window.height()) Window.resize(w, h);
-    const int fullW = Window.width() + fw, fullH = Window.height() + fh;
-    QPoint at = Centre ? avail.center() - QPoint(fullW / 2, fullH / 2) : frame.topLeft();
-    at.setX(std::max(avail.left(), std::min(at.x(), avail.left() + avail.width() - fullW)));
-    at.setY(std::max(avail.top(), std::min(at.y(), avail.top() + avail.height() - fullH)));
-    if (at != frame.topLeft()) Window.move(at);
+// The extent of the window manager's frame (title bar and borders) around a window: none
+// until the window manager has framed the shown window.
+QMargins FrameOf(const QWidget& Window) {
+    const QWindow* handle = Window.windowHandle();
+    if (!handle || !Window.isVisible()) return QMargins();
+    const QMargins m = handle->frameMargins();
+    return QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom()));
 }
 
 // Help links of the maker's site, host and path without a scheme.
@@ -299,12 +293,15 @@ TSOWindow::TSOWindow(TSettingsObj& Settings) : QWidget(nullptr), FSettings(Setti
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (FSettings.WindowFormStyle != 0 || FSettings.AlwaysOnTop()) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
-    // In the middle of the screen it opens on, and never larger than that screen's free area.
+    // In the middle of the screen it opens on, and never larger than that screen's free area
+    // (KeepOnScreen fits it again once its frame is known).
     const QScreen* scr = OpeningScreen();
     const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 720, 480);
+    ++FSizing;
     setMinimumSize(std::min(500, avail.width()), std::min(300, avail.height()));
-    resize(std::min(720, avail.width()), std::min(480, avail.height()));
-    move(avail.center() - QPoint(width() / 2, height() / 2));
+    --FSizing;
+    SizeTo(std::min(720, avail.width()), std::min(480, avail.height()));
+    PlaceAt(avail.center() - QPoint(width() / 2, height() / 2));
     FPageControl = new TSOPageControl(this);
     FPageControl->setObjectName(QStringLiteral("pc"));
     // Captions are never shortened: all tabs stay visible where the window can be wide
@@ -329,15 +326,114 @@ TSOWindow::~TSOWindow() {
         }
 }
 
+namespace {
+
+// Remembers a geometry the window asked for: the last eight.
+template <class T>
+void Remember(std::vector<T>& Own, const T& Value) {
+    Own.push_back(Value);
+    if (Own.size() > 8) Own.erase(Own.begin());
+}
+
+// A report of the window system that gives back a geometry the window asked for before its
+// last one: a late answer to an old request (on a busy machine the window manager answers
+// late), not the user's doing.
+template <class T>
+bool LateAnswer(const std::vector<T>& Own, const T& Value) {
+    return Own.size() > 1 && Value != Own.back() && std::find(Own.begin(), Own.end() - 1, Value) != Own.end() - 1;
+}
+
+}  // namespace
+
+void TSOWindow::SizeTo(int Width, int Height) {
+    const QSize wanted = QSize(Width, Height).expandedTo(minimumSize()).boundedTo(maximumSize());
+    Remember(FOwnSizes, wanted);
+    FRepeats = 0;
+    ++FSizing;
+    resize(wanted);
+    --FSizing;
+}
+
+void TSOWindow::PlaceAt(const QPoint& Corner) {
+    Remember(FOwnPlaces, Corner);
+    FRepeats = 0;
+    ++FSizing;
+    setGeometry(QRect(Corner, size()));
+    --FSizing;
+}
+
+void TSOWindow::AskAgain() {
+    // Asked again a few times at most, should the window manager hold on to the old one.
+    if (FSizing || !isVisible() || FRepeats >= 3) return;
+    const bool oldSize = LateAnswer(FOwnSizes, size()), oldPlace = LateAnswer(FOwnPlaces, geometry().topLeft());
+    if (!oldSize && !oldPlace) return;
+    ++FRepeats;
+    ++FSizing;
+    setGeometry(QRect(oldPlace ? FOwnPlaces.back() : geometry().topLeft(), oldSize ? FOwnSizes.back() : size()));
+    --FSizing;
+}
+
+void TSOWindow::KeepOnScreen(bool Centre) {
+    const QRect avail = FreeArea(*this);
+    if (avail.isEmpty()) return;
+    FFrame = FrameOf(*this);
+    const int fw = FFrame.left() + FFrame.right(), fh = FFrame.top() + FFrame.bottom();
+    // The smallest size the user may give it leaves room for the frame too.
+    const QSize least(std::max(1, std::min(500, avail.width() - fw)), std::max(1, std::min(300, avail.height() - fh)));
+    if (minimumSize() != least) {
+        ++FSizing;
+        setMinimumSize(least);
+        --FSizing;
+    }
+    const int w = std::min(width(), avail.width() - fw), h = std::min(height(), avail.height() - fh);
+    if (w != width() || h != height()) SizeTo(w, h);
+    const int fullW = width() + fw, fullH = height() + fh;
+    const QPoint corner(FFrame.left(), FFrame.top());
+    const QPoint was = geometry().topLeft() - corner;
+    QPoint at = Centre ? avail.center() - QPoint(fullW / 2, fullH / 2) : was;
+    at.setX(std::max(avail.left(), std::min(at.x(), avail.left() + avail.width() - fullW)));
+    at.setY(std::max(avail.top(), std::min(at.y(), avail.top() + avail.height() - fullH)));
+    // Placed by the window's own corner, the frame's extent added: the frame's corner then
+    // lies where it should even while the library knows the frame only in part.
+    if (at != was) PlaceAt(at + corner);
+}
+
+void TSOWindow::FollowFrame() {
+    if (FSizing || !isVisible() || FrameOf(*this) == FFrame) return;
+    KeepOnScreen(false);
+}
+
+bool TSOWindow::event(QEvent* E) {
+    const bool done = QWidget::event(E);
+    switch (E->type()) {
+        // The window manager frames a shown window some time after it was placed: then its
+        // title bar and borders count too.
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (E->spontaneous()) AskAgain();
+            FollowFrame();
+            break;
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::ScreenChangeInternal: FollowFrame(); break;
+        default: break;
+    }
+    return done;
+}
+
 void TSOWindow::resizeEvent(QResizeEvent* E) {
     QWidget::resizeEvent(E);
+    // A size the window did not ask for is the user's (or the window manager's on the
+    // user's behalf): the window keeps it.
+    if (!FSizing && isVisible() && std::find(FOwnSizes.begin(), FOwnSizes.end(), E->size()) == FOwnSizes.end())
+        FUserSized = true;
     FPageControl->setGeometry(5, 5, width() - 10, height() - 10);
     // Made narrower than its tabs need, the tab bar scrolls rather than hide tabs.
     if (TabsWidth(*FPageControl) > width()) FPageControl->setUsesScrollButtons(true);
 }
 
 bool TSOWindow::eventFilter(QObject* Watched, QEvent* E) {
-    if (E->type() == QEvent::Resize)
+    if (E->type() == QEvent::Resize && !FLayingOut)
         if (auto* page = qobject_cast<QWidget*>(Watched)) {
             // Stretching works on the placed (left-to-right) positions.
             MirrorChildPositions(page, false);
@@ -361,12 +457,11 @@ QWidget* TSOWindow::NewPage(const QString& Name, int32_t Tag) {
     auto* page = new QWidget;
     page->setObjectName(Name);
     page->setProperty("Tag", Tag);
-    // Each page scrolls vertically when it is higher than the window can be.
+    // Each page scrolls where it is higher or wider than the window (SetPageMinimumWidth).
     auto* area = new QScrollArea;
     area->setObjectName(Name + QStringLiteral("_scroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(page);
     FPageControl->addTab(area, QString());
     page->installEventFilter(this);
@@ -815,7 +910,7 @@ void BuildSettingsWindow(TSettingsObj& Settings, int32_t Tab) {
     w->SelectPage(Tab);
     w->SetLanguage(Settings.Language);
     // A new window has its size now: in the middle of its screen.
-    if (opened) KeepOnScreen(*w, true);
+    if (opened) w->KeepOnScreen(true);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -856,21 +951,20 @@ QString TwoLineCaption(const QString& C) {
     return C.left(mid) + QLatin1Char('\n') + C.mid(mid);
 }
 
-// Every tab caption readable whole at the window's size: the window grows to the tab
-// bar's natural width, never beyond the free area of its screen; where that is not enough,
-// the captions go on two lines (and grow the window again if need be), and where even that
-// is not enough, the tab bar scrolls. No caption is ever shortened; the tool tips show each
-// whole on one line.
-void FitTabCaptions(QWidget& Window, QTabWidget& Pages) {
+// Every tab caption readable whole: where the tab bar's natural width exceeds the free area
+// of the screen, the captions go on two lines. Returns the width the window needs to show
+// all tabs, never beyond that free area (the window grows to it unless the user sized it;
+// where it stays narrower, the tab bar scrolls). No caption is ever shortened; the tool
+// tips show each whole on one line.
+int FitTabCaptions(const QWidget& Window, QTabWidget& Pages) {
     Pages.setUsesScrollButtons(false);
-    const int frame = std::max(0, Window.frameGeometry().width() - Window.width());
+    const QMargins m = FrameOf(Window);
+    const int frame = m.left() + m.right();
     const int avail = FreeArea(Window).isEmpty() ? QWIDGETSIZE_MAX : FreeArea(Window).width() - frame;
-    auto needed = [&] { return TabsWidth(Pages); };
-    if (needed() > avail)
+    if (TabsWidth(Pages) > avail)
         for (int i = 0; i < Pages.count(); ++i)
             Pages.setTabText(i, TwoLineCaption(Pages.tabToolTip(i)));
-    if (needed() > Window.width()) Window.resize(std::min(needed(), std::max(avail, Window.width())), Window.height());
-    if (needed() > Window.width()) Pages.setUsesScrollButtons(true);
+    return std::min(TabsWidth(Pages), std::max(avail, Window.width()));
 }
 
 }  // namespace
@@ -884,8 +978,6 @@ void TSOWindow::SetLanguage(int32_t Language) {
     QWidget* active = CurrentPage();
     const int32_t activeTag = active ? TagOf(active) : -1;
     setWindowTitle(Q(UI(12)));
-    TControlArranger a;
-    MakeArranger(FSettings, a);
     for (int i = 0; i < FPageControl->count(); ++i) {
         QWidget* page = PageAt(i);
         const int32_t tag = TagOf(page);
@@ -902,34 +994,65 @@ void TSOWindow::SetLanguage(int32_t Language) {
         FPageControl->setTabText(i, Q(caption));
         FPageControl->setTabToolTip(i, Q(caption));  // the whole caption where the tab shortens it
     }
-    FitTabCaptions(*this, *FPageControl);
-    const bool laidOut = activeTag >= 0;
-    if (active) MirrorChildPositions(active, false);
-    switch (activeTag) {
-        case PageCodePage: LayoutCodePage(a); break;
-        case PageSystemIntegration: LayoutSystemIntegrationPage(a); break;
-        case PageLanguage: LayoutLanguagePage(a); break;
-        case PageSave: LayoutSavePage(a); break;
-        default:
-            if (activeTag >= 0 && activeTag < FSettings.GetCustomTabCount()) LayoutCustomPage(activeTag, a);
-    }
-    if (laidOut) {
-        if (active) ApplyStretch(active);
-        if (active) MirrorChildPositions(active, active->layoutDirection() == Qt::RightToLeft);
+    const int tabsWidth = FitTabCaptions(*this, *FPageControl);
+    if (!FUserSized && tabsWidth > width()) SizeTo(tabsWidth, height());
+    FPageControl->setUsesScrollButtons(TabsWidth(*FPageControl) > width());
+    const bool laidOut = active && activeTag >= 0;
+    FLayingOut = true;
+    // The page is laid out at its width; where its new size (or the window's) brings or
+    // takes a scroll bar and so changes that width, it is laid out once more at the new one.
+    for (int pass = 0; laidOut && pass < 2; ++pass) {
+        MirrorChildPositions(active, false);
+        const int widthUsed = active->width();
+        TControlArranger a;
+        MakeArranger(FSettings, a);
+        switch (activeTag) {
+            case PageCodePage: LayoutCodePage(a); break;
+            case PageSystemIntegration: LayoutSystemIntegrationPage(a); break;
+            case PageLanguage: LayoutLanguagePage(a); break;
+            case PageSave: LayoutSavePage(a); break;
+            default:
+                if (activeTag < FSettings.GetCustomTabCount()) LayoutCustomPage(activeTag, a);
+        }
+        SetPageMinimumWidth(active, a);
         // Grow the window when the page needs it, never beyond the screen's free area (the
-        // page scrolls then); never shrink it here.
+        // page scrolls then); never shrink it here, nor resize a window the user sized.
         const int next = a.NextTop();
         active->setMinimumHeight(next + a.VerticalParagraphGap);
-        if (next + 45 > height()) {
+        if (next + 45 > height() && !FUserSized) {
             int h = next + a.VerticalParagraphGap + 45;
             if (const QRect avail = FreeArea(*this); !avail.isEmpty())
-                h = std::min(h, avail.height() - std::max(0, frameGeometry().height() - height()));
-            resize(width(), std::max(h, height()));
+                h = std::min(h, avail.height() - FrameOf(*this).top() - FrameOf(*this).bottom());
+            if (h > height()) SizeTo(width(), h);
         }
+        // The scroll area sizes the page and its scroll bars anew.
+        if (QWidget* area = active->parentWidget() ? active->parentWidget()->parentWidget() : nullptr) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(area, &request);
+        }
+        if (active->width() == widthUsed) break;
     }
+    if (laidOut) {
+        ApplyStretch(active);
+        MirrorChildPositions(active, active->layoutDirection() == Qt::RightToLeft);
+    }
+    FLayingOut = false;
     // A window that grew stays on its screen (one the user moved elsewhere is left there).
-    if (size() != sizeBefore) KeepOnScreen(*this, false);
+    if (size() != sizeBefore) KeepOnScreen(false);
     setUpdatesEnabled(true);
+}
+
+void TSOWindow::SetPageMinimumWidth(QWidget* Page, const TControlArranger& A) {
+    int right = 0;
+    for (QWidget* c : Page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (c->isWindow() || c->isHidden()) continue;
+        int w = c->width();
+        // Stretched controls take the page's width, down to 20; wrapping labels down to 200.
+        if (const QVariant r = c->property("StretchRight"); r.isValid()) w = 20 + r.toInt();
+        else if (auto* l = qobject_cast<QLabel*>(c); l && l->wordWrap()) w = std::min(w, 200);
+        right = std::max(right, c->x() + w);
+    }
+    Page->setMinimumWidth(right + A.StartLeft);
 }
 
 namespace {
@@ -1002,7 +1125,9 @@ void TSOWindow::LayoutSystemIntegrationPage(TControlArranger& A) {
         if (auto* d = Find<QLabel>(this, "la_" + n + "_desc")) {
             d->setText(Q(UI(s.Desc)));
             d->setWordWrap(true);
-            d->resize(std::max(200, d->parentWidget()->width() - 2 * A.StartLeft), d->heightForWidth(650));
+            // As wide as the page and as high as its lines at that width.
+            const int w = std::max(200, d->parentWidget()->width() - 2 * A.StartLeft);
+            d->resize(w, d->heightForWidth(w));
             A.AddBelow(d);
         }
         Below(this, A, "bt_" + n, UI(30) + "...");

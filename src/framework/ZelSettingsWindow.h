@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 #include "ZelSettingsObject.h"
@@ -104,7 +107,15 @@ public:
     void ProgramShortcutClick(QObject* Sender);
     void PageChange();
 
+    // The user gave the window its size (by its frame, or a resize not made by the window
+    // itself): switching pages no longer resizes it.
+    bool UserSized() const { return FUserSized; }
+    // Makes the window with its frame fit the free area of its screen and moves it into
+    // that area where it sticks out; Centre places it in the middle of the area.
+    void KeepOnScreen(bool Centre);
+
 protected:
+    bool event(QEvent* E) override;
     void resizeEvent(QResizeEvent* E) override;
     bool eventFilter(QObject* Watched, QEvent* E) override;
 
@@ -130,10 +141,29 @@ private:
     void Message(int32_t Caption, int32_t Text, bool IsError, const std::string& Extra = {});
     int32_t SaveMode() const;
 
+    // A size the window gives itself; the user's sizes are told apart from these.
+    void SizeTo(int Width, int Height);
+    // Places the window's own top-left corner (without the frame).
+    void PlaceAt(const QPoint& Corner);
+    // Fits the window again when the window manager's frame has appeared or changed.
+    void FollowFrame();
+    // Asks again for the window's last size and place when the window system reports one
+    // asked for before.
+    void AskAgain();
+    // Each page as wide as its controls: a page wider than the window scrolls sideways.
+    void SetPageMinimumWidth(QWidget* Page, const TControlArranger& A);
+
     TSettingsObj& FSettings;
     QTabWidget* FPageControl = nullptr;
     std::map<int32_t, QButtonGroup*> FRadioGroups;
     bool FBuilding = false;
+    bool FLayingOut = false;           // SetLanguage places the controls of a page
+    int FSizing = 0;                   // the window resizes itself
+    bool FUserSized = false;
+    std::vector<QSize> FOwnSizes;      // the sizes the window asked for last
+    std::vector<QPoint> FOwnPlaces;    // the places (its own corner) it asked for last
+    int FRepeats = 0;                  // times the last size and place were asked for again
+    QMargins FFrame;                   // the frame's extent the window was last fitted with
 };
 
 // Opens the settings window of a settings object, or brings it up, on a page: a custom tab

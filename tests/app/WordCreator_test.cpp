@@ -488,30 +488,30 @@ TEST(WordCreatorWord, ImpossibleConfigurationsFailFast) {
     // Gives up about as soon as a fitting word is made, instead of drawing up to the bound
     // of attempts: weighed against a creator made from scratch with the same rules that makes
     // a word of the same length from a list that fits, as preparing the rules is part of
-    // both. Each runs often enough that drawing to the bound would take far more than the
-    // few milliseconds the measure lets pass in any case.
-    constexpr int kRuns = 50;
-    EXPECT_TRUE(CpuWithin(
-        20,
-        [&] {
-          for (int run = 0; run < kRuns; ++run) {
-            TWordCreator wc;
-            wc.CreateSilbenFrequencyArray(c.List, false, "");
-            wc.CreateGlobalLesbarRegeln(c.Rules);
-            wc.CreateWord(c.Len, c.Readable, c.Allow, c.Once, w);
-          }
-        },
-        [&] {
-          for (int run = 0; run < kRuns; ++run) {
-            TWordCreator fitting;
-            fitting.CreateSilbenFrequencyArray("5 x\n5 y\n5 z", false, "");
-            fitting.CreateGlobalLesbarRegeln(c.Rules);
-            std::string fits;
-            fitting.CreateWord(c.Len, c.Readable, true, false, fits);
-            EXPECT_EQ(fits.size(), size_t(c.Len));
-          }
-        }))
-        << c.List;
+    // both. Each runs often enough that the fitting words cost some tens of milliseconds:
+    // drawing to the bound would take far more, and the milliseconds that a busy machine
+    // may charge to any measure decide nothing.
+    const auto impossible = [&](int Runs) {
+      for (int run = 0; run < Runs; ++run) {
+        TWordCreator wc;
+        wc.CreateSilbenFrequencyArray(c.List, false, "");
+        wc.CreateGlobalLesbarRegeln(c.Rules);
+        wc.CreateWord(c.Len, c.Readable, c.Allow, c.Once, w);
+      }
+    };
+    const auto fitting = [&](int Runs) {
+      for (int run = 0; run < Runs; ++run) {
+        TWordCreator fit;
+        fit.CreateSilbenFrequencyArray("5 x\n5 y\n5 z", false, "");
+        fit.CreateGlobalLesbarRegeln(c.Rules);
+        std::string fits;
+        fit.CreateWord(c.Len, c.Readable, true, false, fits);
+        EXPECT_EQ(fits.size(), size_t(c.Len));
+      }
+    };
+    int runs = 50;
+    while (runs < 1000000 && CpuSecondsOf([&] { fitting(runs); }) < 0.03) runs *= 4;
+    EXPECT_TRUE(CpuWithin(20, [&] { impossible(runs); }, [&] { fitting(runs); })) << c.List << ", " << runs << " runs";
     EXPECT_EQ(w, kNul) << c.List;
   }
 }

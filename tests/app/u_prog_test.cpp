@@ -361,12 +361,20 @@ TEST_F(MainWindowTest, SavingALongTableAsTextCostsAboutWritingItsText) {
     const std::string shown = w->m_counter_out->Text();
     ASSERT_GT(CountLines(shown), 200000);
     const fs::path file = root / "long.txt", plain = root / "plain.txt";
-    // The linear reference: the table's text made in memory and written.
+    // The linear reference: the table's text made in memory and written. Each side runs four
+    // times, so that the work costs about a tenth of a second and not the milliseconds a busy
+    // machine may charge to any measure.
     TCounterOptions options;
     options.CountType = 0;
     EXPECT_TRUE(CpuWithin(
-        3.0, [&] { SaveAs(*w, "pm_counter_out_save_txt", file); },
-        [&] { WriteTextFile(w->Counter.CountAusgabe(options), plain.string(), 65001, false, false, NoReplacement); },
+        3.0,
+        [&] {
+            for (int i = 0; i < 4; ++i) SaveAs(*w, "pm_counter_out_save_txt", file);
+        },
+        [&] {
+            for (int i = 0; i < 4; ++i)
+                WriteTextFile(w->Counter.CountAusgabe(options), plain.string(), 65001, false, false, NoReplacement);
+        },
         TCpuClock::Process));
     EXPECT_TRUE(ReadAll(file) == shown);
     for (const int32_t encoding : {1252, 1200}) {

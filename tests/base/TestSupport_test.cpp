@@ -241,8 +241,9 @@ size_t Quadratic(const std::string& S) {
 
 TEST(TestCpuTime, LinearWorkPassesAndQuadraticWorkFails) {
   volatile size_t Sink = 0;
-  // The same linear work as reference and as work: well within a factor of 3.
-  const std::string Big(4 << 20, 'a');
+  // The same linear work as reference and as work: well within a factor of 3, and dear
+  // enough (some tens of milliseconds) that no pause a busy machine charges decides.
+  const std::string Big(48 << 20, 'a');
   EXPECT_TRUE(CpuWithin(3, [&] { Sink = Sink + Linear(Big); }, [&] { Sink = Sink + Linear(Big); }));
   const std::string S(30000, 'a');
   // 30,000 steps against 450 million: far beyond 100.
@@ -255,13 +256,25 @@ TEST(TestCpuTime, LinearWorkPassesAndQuadraticWorkFails) {
 TEST(TestCpuTime, WaitingCostsNoCpu) {
   const double Waited = CpuSecondsOf([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
   EXPECT_LT(Waited, 0.1);
-  // The process clock sees the work of another thread, the thread clock does not.
+  // The process clock sees the work of another thread, the thread clock does not. The
+  // worker works until its own clock shows 300 ms: far more than starting and joining it
+  // costs the waiting thread, which on a busy machine can be several milliseconds.
   volatile size_t Sink = 0;
   const std::string S(3000, 'a');
-  double ThreadCpu = 0;
+  double ThreadCpu = 0, WorkerCpu = 0;
   const double ProcessCpu = CpuSecondsOf(
-      [&] { ThreadCpu = CpuSecondsOf([&] { std::thread([&] { Sink = Sink + Quadratic(S); }).join(); }); },
+      [&] {
+        ThreadCpu = CpuSecondsOf([&] {
+          std::thread([&] {
+            WorkerCpu = CpuSecondsOf([&] {
+              for (const double T0 = CpuSeconds(); CpuSeconds() - T0 < 0.3;) Sink = Sink + Quadratic(S);
+            });
+          }).join();
+        });
+      },
       TCpuClock::Process);
+  EXPECT_GE(WorkerCpu, 0.3);
+  EXPECT_GE(ProcessCpu, WorkerCpu) << ProcessCpu << " s of the process, " << WorkerCpu << " s of the worker";
   EXPECT_GT(ProcessCpu, 4 * ThreadCpu) << ProcessCpu << " s of the process, " << ThreadCpu << " s of the thread";
 }
 

@@ -135,3 +135,22 @@ inline TChildCost ChildCost(const std::function<void()>& Work, double CpuLimitSe
   else cost.CpuSeconds = std::max(cost.CpuSeconds, CpuLimitSeconds);
   return cost;
 }
+
+// What Work cost in a forked child (ChildCost), and the CPU seconds of one run of
+// Reference, a piece of linear work, in this process: measured before and after the child
+// (ReferenceCpuSeconds), its dearer measure counts, so that a change of load in between
+// favours neither.
+struct TCostAndReference {
+  TChildCost Cost;
+  double Reference = 0;
+};
+
+template <class R>
+TCostAndReference ChildCostBesideReference(const std::function<void()>& Work, double CpuLimitSeconds, R&& Reference,
+                                           TCpuClock Clock = TCpuClock::Thread) {
+  TCostAndReference out;
+  const double before = ReferenceCpuSeconds(Reference, Clock);
+  out.Cost = ChildCost(Work, CpuLimitSeconds);
+  out.Reference = std::max(before, ReferenceCpuSeconds(Reference, Clock));
+  return out;
+}

@@ -63,6 +63,7 @@ inline const std::vector<TJudge>& JudgeTable() {
       {"cjxl", "libjxl-tools", {"cjxl"}},
       {"jxlinfo", "libjxl-tools", {"jxlinfo"}},
       {"xvfb-run", "xvfb", {"xvfb-run"}},
+      {"openbox", "openbox", {"openbox"}},
       {"xclip", "xclip", {"xclip"}},
       {"desktop-file-validate", "desktop-file-utils", {"desktop-file-validate"}},
       {"xdg-mime", "xdg-utils", {"xdg-mime"}},

@@ -131,8 +131,7 @@ TEST(DocDOM, EntityDecodingTimeGrowsWithTheTextOnly) {
   auto Decode = [&](const std::string& T) {
     for (int I = 0; I < 4; ++I) Sink += DOMDecodeEntities(T).size() + DOMDecodeHTMLEntities(T).size();
   };
-  const double Reference = CpuSecondsOf([&] { Decode(Refs); });
-  const TChildCost Cost = ChildCost([&] { Decode(Amps); }, 20);
+  const auto [Cost, Reference] = ChildCostBesideReference([&] { Decode(Amps); }, 20, [&] { Decode(Refs); });
   ASSERT_TRUE(Cost.Finished) << "took more than 20 s of CPU";
   EXPECT_LT(Cost.CpuSeconds, 20 * Reference + 0.05) << "reference " << Reference;
   EXPECT_EQ(DOMDecodeEntities(Amps), Amps);

@@ -833,8 +833,7 @@ TEST(DocSheetRead, ACellOfAmpersandsReadsInLinearTime) {
         if (!Ok) std::abort();
       }
     };
-    const double Reference = CpuSecondsOf([&] { Load(F.Refs); });
-    const TChildCost Cost = ChildCost([&] { Load(F.Amps); }, 20);
+    const auto [Cost, Reference] = ChildCostBesideReference([&] { Load(F.Amps); }, 20, [&] { Load(F.Refs); });
     ASSERT_TRUE(Cost.Finished) << F.Amps << " failed or took more than 20 s of CPU";
     EXPECT_LT(Cost.CpuSeconds, 10 * Reference + 0.1) << F.Amps << ": reference " << Reference;
   }

@@ -283,22 +283,31 @@ TEST(Ogg, CommentsAcrossPagesAndPictures) {
 TEST(Ogg, DamagedCommentPacketsEndQuickly) {
   const std::string head = Pages(VorbisId(44100, 2, 96000));
   const std::string garbage(5000, '\xFF');
+  const std::string damaged[] = {
+      // A count of 0xFFFFFFFF over two entries: both are kept, the walk ends with the stream.
+      head + Pages("\x03vorbis" + Comments({"TITLE=A", "ARTIST=B"}, 0xFFFFFFFF)),
+      // An entry length past the end of the stream, and a packet cut short.
+      head + Pages("\x03vorbis" + Comments({"TITLE=A"}) + LE32(0xFFFFFFF0) + "ARTIST=B"),
+      head + Pages("\x03vorbis" + LE32(0xFFFFFFFF)),
+      // Pages of garbage after the packet: the appended "pages" still end.
+      head + Pages("\x03vorbis" + Comments({"TITLE=A"}, 3)) + garbage};
+  const std::string sound = head + Pages("\x03vorbis" + Comments({"TITLE=A", "ARTIST=B", "C=D"})) + garbage;
   std::vector<TMediaInfoOGG> got;
   // No longer than reading the packets without damage: no count is walked for what it says.
+  // Each side reads its streams a thousand times, so that the work costs some tens of
+  // milliseconds and not the milliseconds a busy machine may charge to any measure.
+  constexpr int rounds = 1000;
   EXPECT_TRUE(CpuWithin(
       20,
       [&] {
-        // A count of 0xFFFFFFFF over two entries: both are kept, the walk ends with the stream.
-        got.push_back(ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A", "ARTIST=B"}, 0xFFFFFFFF))));
-        // An entry length past the end of the stream, and a packet cut short.
-        got.push_back(ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A"}) + LE32(0xFFFFFFF0) + "ARTIST=B")));
-        got.push_back(ReadBytes(head + Pages("\x03vorbis" + LE32(0xFFFFFFFF))));
-        // Pages of garbage after the packet: the appended "pages" still end.
-        got.push_back(ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A"}, 3)) + garbage));
+        for (int round = 0; round < rounds; ++round) {
+          got.clear();
+          for (const std::string& d : damaged) got.push_back(ReadBytes(d));
+        }
       },
       [&] {
-        for (int i = 0; i < 4; ++i)
-          ReadBytes(head + Pages("\x03vorbis" + Comments({"TITLE=A", "ARTIST=B", "C=D"})) + garbage);
+        for (int round = 0; round < rounds; ++round)
+          for (int i = 0; i < 4; ++i) ReadBytes(sound);
       }));
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].Title, "A");

@@ -834,10 +834,8 @@ TEST(FileListImport, WebPageWithAMegabyteOfAmpersandsReadsInLinearTime) {
       L.ImportFileList(File, false, true);
     }
   };
-  const double reference = CpuSeconds(TCpuClock::Process);
-  import(ref);
-  const double referenceCpu = CpuSeconds(TCpuClock::Process) - reference;
-  const TChildCost cost = ChildCost([&] { import(amps); }, 20);
+  const auto [cost, referenceCpu] =
+      ChildCostBesideReference([&] { import(amps); }, 20, [&] { import(ref); }, TCpuClock::Process);
   ASSERT_TRUE(cost.Finished) << "took more than 20 s of CPU";
   EXPECT_LT(cost.CpuSeconds, 10 * referenceCpu + 0.1) << "reference " << referenceCpu;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -19,9 +21,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QPlainTextEdit>
+#include <QThread>
+#include <QWindow>
 #include <QTimer>
 
 #include "CodePageComboBox.h"
+#include "CpuBudget.h"
+#include "Judges.h"
+#include "Patience.h"
+#include "SelfExe.h"
 #include "FontNameEditSpr.h"
 #include "SprConsts.h"
 #include "SprLocalizedNames.h"
@@ -699,5 +707,213 @@ TEST_F(SettingsWindowTest, TabCaptionsStayWholeWithinTheScreen) {
             << c.Tabs << " tabs";
         delete S.Window;
         // The next case starts with the tabs of this one.
+    }
+}
+
+namespace {
+
+std::string SizeText(const QSize& S) { return std::to_string(S.width()) + "x" + std::to_string(S.height()); }
+
+QScrollArea* AreaOf(TSOWindow* W, int Index) { return qobject_cast<QScrollArea*>(W->PageControl()->widget(Index)); }
+
+// Controls of a page (shown ones) whose right edge lies beyond the page: they could not
+// be scrolled into view.
+std::vector<std::string> BeyondThePage(QWidget* Page) {
+    std::vector<std::string> out;
+    for (QWidget* c : Page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isHidden() && (c->x() < 0 || c->x() + c->width() > Page->width()))
+            out.push_back(c->objectName().toStdString() + " at " + std::to_string(c->x()) + " + " +
+                          std::to_string(c->width()) + " of " + std::to_string(Page->width()));
+    return out;
+}
+
+}  // namespace
+
+// A page wider than the window scrolls sideways: its scroll area has a horizontal range,
+// and its right-most control lies on the page and can be scrolled into view (the language
+// page's third column and a custom item far to the right, in a window the user made as
+// small as it may be).
+TEST_F(SettingsWindowTest, PagesWiderThanTheWindowScrollSideways) {
+    const int32_t wide = S.AddTab(15, "wide");
+    S.AddCheckBox(wide, 826, false, "far", false, 150, false, 640);
+    struct Case {
+        int32_t Page;
+        QString RightMost;
+    } const cases[] = {{7001, "rb_language_" + QString::number(LanguageToID(TLanguages(S.Languages.back())))},
+                       {wide, QStringLiteral("cb150")}};
+    for (const Case& c : cases) {
+        TSOWindow* w = Open(c.Page);
+        ASSERT_NE(w, nullptr);
+        w->resize(w->minimumSize());
+        QApplication::processEvents();
+        Open(c.Page);  // laid out again at that size
+        QApplication::processEvents();
+        QScrollArea* area = AreaOf(w, w->PageControl()->currentIndex());
+        ASSERT_NE(area, nullptr);
+        QWidget* page = w->CurrentPage();
+        QWidget* right = w->FindControl(c.RightMost);
+        ASSERT_NE(right, nullptr) << c.RightMost.toStdString();
+        EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << c.RightMost.toStdString();
+        for (const std::string& b : BeyondThePage(page)) ADD_FAILURE() << "cut: " << b;
+        area->ensureWidgetVisible(right, 0, 0);
+        const QPoint at = right->mapTo(area->viewport(), QPoint(0, 0));
+        EXPECT_GE(at.x(), 0) << c.RightMost.toStdString();
+        EXPECT_LE(at.x() + right->width(), area->viewport()->width()) << c.RightMost.toStdString();
+        delete S.Window;
+    }
+}
+
+// A size the user gives the window stays when pages and languages are switched; a window
+// the user did not size grows for a page that needs it.
+TEST_F(SettingsWindowTest, SizeTheUserGaveIsKeptAcrossPageSwitches) {
+    const int32_t tall = S.AddTab(15, "tall");
+    for (int32_t i = 0; i < 40; ++i) S.AddCheckBox(tall, 826, false, "tall" + std::to_string(i), false, 300 + i, false, 0);
+    TSOWindow* w = Open(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->UserSized());
+    const QSize small = w->minimumSize() + QSize(10, 10);
+    w->resize(small);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->UserSized());
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < w->PageControl()->count(); ++i) {
+            w->PageControl()->setCurrentIndex(i);
+            QApplication::processEvents();
+            EXPECT_EQ(SizeText(w->size()), SizeText(small)) << w->CurrentPage()->objectName().toStdString();
+        }
+    Open(tall);
+    w->SetLanguage(1);
+    QApplication::processEvents();
+    EXPECT_EQ(SizeText(w->size()), SizeText(small)) << "after a change of language";
+    // Every tab stays reachable: the tab bar scrolls.
+    EXPECT_TRUE(w->PageControl()->usesScrollButtons());
+    delete S.Window;
+    w = Open(tall);
+    EXPECT_GT(w->height(), 480) << "a window the user did not size grows for a tall page";
+}
+
+// The settings window on a small screen at scale factor 2 (a child run on the offscreen
+// platform, whose windows have a frame): see InnerFrameStaysOnASmallScreen.
+TEST(SettingsWindowScreen, FrameStaysOnSmallScreensAtScaleTwo) {
+    if (std::getenv("LEXAVO_SOWIN_SCREEN")) GTEST_SKIP() << "inner run";
+    for (const char* screen : {"1280x720", "1000x600"}) {
+        const std::string size(screen);
+        const fs::path config =
+            fs::temp_directory_path() / ("lexavo_sowin_screen_" + std::to_string(::getpid()) + "_" + size + ".json");
+        std::ofstream(config) << R"({"windowFrameMargins": true, "screens": [{"name": "screen", "x": 0, "y": 0, "width": )"
+                              << size.substr(0, size.find('x')) << R"(, "height": )" << size.substr(size.find('x') + 1)
+                              << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        const TChildRun run = RunWithCpuBudget("env QT_QPA_PLATFORM='offscreen:configfile=" + config.string() +
+                                                   "' QT_SCALE_FACTOR=2 LEXAVO_SOWIN_SCREEN=" + size + " '" + SelfExe() +
+                                                   "' --gtest_filter=SettingsWindowTest.InnerFrameStaysOnASmallScreen 2>&1",
+                                               300);
+        EXPECT_TRUE(run.Exited(0)) << screen << ": " << run.Describe() << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << screen << "\n" << run.Output;
+        fs::remove(config);
+    }
+}
+
+// In English, German, Japanese and Arabic, on every page: the window with its frame (title
+// bar and borders) lies within the screen's free area, its smallest size with the frame
+// fits there too, and every control lies on its page (which scrolls where it is larger than
+// the window).
+TEST_F(SettingsWindowTest, InnerFrameStaysOnASmallScreen) {
+    const char* screen = std::getenv("LEXAVO_SOWIN_SCREEN");
+    if (!screen) GTEST_SKIP() << "runs only inside SettingsWindowScreen.FrameStaysOnSmallScreensAtScaleTwo";
+    for (const int32_t language : {0, 1, 10, 13}) {
+        S.Language = language;
+        TSOWindow* w = Open(0);
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        const QRect avail = w->screen()->availableGeometry();
+        const QRect frame0 = w->frameGeometry();
+        ASSERT_GT(frame0.height(), w->height()) << "the platform gives windows no frame";
+        const QSize extent = frame0.size() - w->size();
+        EXPECT_LE(w->minimumWidth() + extent.width(), avail.width()) << language;
+        EXPECT_LE(w->minimumHeight() + extent.height(), avail.height()) << language;
+        for (int i = 0; i < w->PageControl()->count(); ++i) {
+            w->PageControl()->setCurrentIndex(i);
+            QApplication::processEvents();
+            const std::string where = screen + std::string(", language ") + std::to_string(language) + ", " +
+                                      w->CurrentPage()->objectName().toStdString();
+            const QRect f = w->frameGeometry();
+            EXPECT_TRUE(avail.contains(f)) << where << ": frame at " << f.x() << "," << f.y() << " " << f.width() << "x"
+                                           << f.height() << ", free area " << avail.width() << "x" << avail.height();
+            for (const std::string& b : BeyondThePage(w->CurrentPage())) ADD_FAILURE() << where << ": cut: " << b;
+        }
+        delete S.Window;
+    }
+}
+
+// The settings window in a real X server of 1280x720 at scale factor 2 (640x360 for the
+// program) under a window manager that frames its windows (openbox), in English and
+// Arabic: see InnerWindowManagersFrameStaysOnTheScreen.
+TEST(SettingsWindowScreen, WindowManagersFrameStaysOnASmallScreen) {
+    if (std::getenv("LEXAVO_SOWIN_WM") || std::getenv("LEXAVO_SOWIN_SCREEN")) GTEST_SKIP() << "inner run";
+    REQUIRE_JUDGE("xvfb-run");
+    REQUIRE_JUDGE("openbox");
+    const fs::path ready = fs::temp_directory_path() / ("lexavo_sowin_wm_" + std::to_string(::getpid()));
+    for (const char* language : {"0", "13"}) {
+        fs::remove(ready);
+        // The program starts once the window manager runs (openbox's start-up command).
+        const std::string cmd = "env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x720x24' sh -c '"
+                                "openbox --startup \"touch " + ready.string() + "\" >/dev/null 2>&1 & "
+                                "while [ ! -e " + ready.string() + " ]; do sleep 0.1; done; "
+                                "exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 LEXAVO_SOWIN_WM=" +
+                                std::string(language) + " \"" + SelfExe() +
+                                "\" --gtest_filter=SettingsWindowTest.InnerWindowManagersFrameStaysOnTheScreen' 2>&1";
+        const TChildRun run = RunWithCpuBudget(cmd, 120);
+        EXPECT_TRUE(run.Exited(0)) << "language " << language << ": " << run.Describe() << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << language << "\n" << run.Output;
+    }
+    fs::remove(ready);
+}
+
+// The window manager frames a window some time after the program placed it: once the frame
+// has come, the window with its frame (title bar and borders) lies within the screen's free
+// area, on every page, and its smallest size leaves room for the frame.
+TEST_F(SettingsWindowTest, InnerWindowManagersFrameStaysOnTheScreen) {
+    const char* language = std::getenv("LEXAVO_SOWIN_WM");
+    if (!language) GTEST_SKIP() << "runs only inside SettingsWindowScreen.WindowManagersFrameStaysOnASmallScreen";
+    const auto frameOf = [](const QWidget& W) {
+        return W.windowHandle() ? W.geometry().marginsAdded(W.windowHandle()->frameMargins()) : W.geometry();
+    };
+    const auto framed = [&](const QWidget& W) { return frameOf(W).top() < W.geometry().top(); };
+    // Waits for something that comes by itself (the window manager's answers), however long
+    // a busy machine takes.
+    const auto waitFor = [](const std::function<bool()>& Done) {
+        for (int i = 0; i < kPatienceMs / 20 && !Done(); ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return Done();
+    };
+    {
+        // The window manager has started once it frames a window.
+        QWidget probe;
+        probe.resize(100, 100);
+        probe.show();
+        ASSERT_TRUE(waitFor([&] { return framed(probe); })) << "no window manager frames windows";
+    }
+    S.Language = std::atoi(language);
+    TSOWindow* w = Open(0);
+    ASSERT_NE(w, nullptr);
+    const QRect avail = w->screen()->availableGeometry();
+    const auto describe = [&] {
+        const QRect f = frameOf(*w);
+        return "frame at " + std::to_string(f.x()) + "," + std::to_string(f.y()) + " " + SizeText(f.size()) +
+               ", free area " + std::to_string(avail.x()) + "," + std::to_string(avail.y()) + " " +
+               SizeText(avail.size());
+    };
+    ASSERT_TRUE(waitFor([&] { return framed(*w); })) << "the settings window got no frame";
+    EXPECT_TRUE(waitFor([&] { return avail.contains(frameOf(*w)); })) << describe();
+    const QSize extent = frameOf(*w).size() - w->size();
+    EXPECT_LE(w->minimumWidth() + extent.width(), avail.width());
+    EXPECT_LE(w->minimumHeight() + extent.height(), avail.height());
+    // Each page shown, once the window manager has answered.
+    for (int i = 0; i < w->PageControl()->count(); ++i) {
+        w->PageControl()->setCurrentIndex(i);
+        EXPECT_TRUE(waitFor([&] { return avail.contains(frameOf(*w)); }))
+            << w->CurrentPage()->objectName().toStdString() << ": " << describe();
     }
 }
