@@ -1,7 +1,7 @@
 // LibreOffice as a judge of our files. Every run gets a profile of its own in the test's
 // folder, so that runs never share one; the tests that run it have "LibreOffice" in their
-// names and hold ctest's resource lock "soffice", so that one runs at a time and none is
-// starved by the others. A run has no time limit of its own: on a busy machine a
+// names and hold their area's resource lock of ctest ("soffice_docs" ...), so that one of
+// each area runs at a time and none is starved by the others. A run has no time limit of its own: on a busy machine a
 // conversion takes what it takes, and ctest's time limit for these tests is the guard.
 #pragma once
 
