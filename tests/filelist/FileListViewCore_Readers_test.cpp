@@ -791,16 +791,26 @@ TEST_F(Readers, WebPageReaderStopsSoonWhereverItIs) {
   };
   for (const TPage& page : pages) {
     SCOPED_TRACE(page.what);
-    const TRun whole = Run(page.file, [](double) { return false; });
-    ASSERT_FALSE(whole.stopped) << "the whole read did not end";
-    EXPECT_TRUE(whole.recordRead);
-    EXPECT_LE(whole.read, 65 * mib);
+    // The whole read is made twice and the cheaper counts: the first may pay for bringing
+    // the page into the cache, which the reads stopped later no longer do.
+    double wholeCpu = 0;
+    for (int n = 0; n < 2; ++n) {
+      const TRun whole = Run(page.file, [](double) { return false; });
+      ASSERT_FALSE(whole.stopped) << "the whole read did not end";
+      EXPECT_TRUE(whole.recordRead);
+      EXPECT_LE(whole.read, 65 * mib);
+      wholeCpu = n == 0 ? whole.cpu : std::min(wholeCpu, whole.cpu);
+    }
     for (const double part : {0.25, 0.5, 0.75}) {
-      SCOPED_TRACE("stopped at " + std::to_string(part) + " of " + std::to_string(whole.cpu) + " s");
+      SCOPED_TRACE("stopped at " + std::to_string(part) + " of " + std::to_string(wholeCpu) + " s");
       TRun r;
-      // A read that ended before the stop (the machine's load shifts the CPU times) is made again.
-      for (int attempt = 0; attempt < 5 && !r.stopped; ++attempt)
-        r = Run(page.file, [&](double cpu) { return cpu >= part * whole.cpu; });
+      // A read that ended before the stop (the machine's load shifts the CPU times) is made
+      // again, stopped at that part of what the finished read cost.
+      for (int attempt = 0; attempt < 5 && !r.stopped; ++attempt) {
+        const double stopAt = part * wholeCpu;
+        r = Run(page.file, [&](double cpu) { return cpu >= stopAt; });
+        if (!r.stopped) wholeCpu = std::min(wholeCpu, r.cpu);
+      }
       ASSERT_TRUE(r.stopped) << "the reader was done before every stop";
       EXPECT_FALSE(r.recordRead) << "a stopped read gave values";
       EXPECT_LE(r.cpuAfter, 0.1) << "CPU seconds after the stop";
