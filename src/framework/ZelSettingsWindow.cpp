@@ -297,9 +297,7 @@ TSOWindow::TSOWindow(TSettingsObj& Settings) : QWidget(nullptr), FSettings(Setti
     // (KeepOnScreen fits it again once its frame is known).
     const QScreen* scr = OpeningScreen();
     const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 720, 480);
-    ++FSizing;
     setMinimumSize(std::min(500, avail.width()), std::min(300, avail.height()));
-    --FSizing;
     SizeTo(std::min(720, avail.width()), std::min(480, avail.height()));
     PlaceAt(avail.center() - QPoint(width() / 2, height() / 2));
     FPageControl = new TSOPageControl(this);
@@ -1021,8 +1019,10 @@ void TSOWindow::SetLanguage(int32_t Language) {
         active->setMinimumHeight(next + a.VerticalParagraphGap);
         if (next + 45 > height() && !FUserSized) {
             int h = next + a.VerticalParagraphGap + 45;
-            if (const QRect avail = FreeArea(*this); !avail.isEmpty())
-                h = std::min(h, avail.height() - FrameOf(*this).top() - FrameOf(*this).bottom());
+            if (const QRect avail = FreeArea(*this); !avail.isEmpty()) {
+                const QMargins frame = FrameOf(*this);
+                h = std::min(h, avail.height() - frame.top() - frame.bottom());
+            }
             if (h > height()) SizeTo(width(), h);
         }
         // The scroll area sizes the page and its scroll bars anew.
