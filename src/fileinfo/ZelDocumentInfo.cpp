@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "CodePages.h"
 #include "ZelBasic.h"
@@ -183,6 +182,77 @@ class TRTFDecoder {
 
 bool IsASCIILetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Numbers of 7 bits a byte, the last byte of each under 0x80, pushed onto the end
+// of a string and taken back from its end, the last pushed first.
+void PushVarint(std::string& Bytes, uint64_t Value) {
+  for (; Value >= 0x80; Value >>= 7) Bytes.push_back(static_cast<char>(0x80 | (Value & 0x7F)));
+  Bytes.push_back(static_cast<char>(Value));
+}
+
+uint64_t PopVarint(std::string& Bytes) {
+  size_t start = Bytes.size() - 1;
+  while (start > 0 && static_cast<uint8_t>(Bytes[start - 1]) >= 0x80) --start;
+  uint64_t value = 0;
+  for (size_t k = Bytes.size(); k-- > start;) value = (value << 7) | (static_cast<uint8_t>(Bytes[k]) & 0x7F);
+  Bytes.resize(start);
+  return value;
+}
+
+// A signed difference as a varint: small ones of either sign take one byte.
+void PushSigned(std::string& Bytes, int64_t Value) {
+  PushVarint(Bytes, (static_cast<uint64_t>(Value) << 1) ^ static_cast<uint64_t>(Value >> 63));
+}
+
+int64_t PopSigned(std::string& Bytes) {
+  const uint64_t v = PopVarint(Bytes);
+  return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+}
+
+// A stack of values that each differ little from the one below, kept as the top
+// value and the steps down from it: a step is kept as a few bytes (TStep writes
+// its fields and gives a header of 6 bits that says which it wrote), and a run of
+// equal steps as one step and its count, so that a stack of many values that
+// differ by the same step costs a few bytes. Below the first value lies TValue{}.
+// TStep gives Between(Outer, Inner), the step from Inner down to Outer; Down(Inner),
+// the value below; Write(Bytes), the header; Read(Bytes, Header); and ==.
+template <class TValue, class TStep>
+class TStepStack {
+ public:
+  bool Empty() const { return FRun == 0; }
+  const TValue& Top() const { return FTop; }
+
+  void Push(const TValue& Value) {
+    const TStep step = TStep::Between(FTop, Value);
+    FTop = Value;
+    if (FRun > 0 && step == FStep) {
+      ++FRun;
+      return;
+    }
+    if (FRun > 0) {
+      const uint8_t header = FStep.Write(FBytes);
+      if (FRun > 1) PushVarint(FBytes, FRun);
+      PushVarint(FBytes, header | (FRun > 1 ? kRun : 0));
+    }
+    FStep = step;
+    FRun = 1;
+  }
+
+  void Pop() {
+    FTop = FStep.Down(FTop);
+    if (--FRun > 0 || FBytes.empty()) return;
+    const uint64_t header = PopVarint(FBytes);
+    FRun = (header & kRun) != 0 ? PopVarint(FBytes) : 1;
+    FStep = TStep::Read(FBytes, static_cast<uint8_t>(header & ~kRun));
+  }
+
+ private:
+  static constexpr uint64_t kRun = 0x40;
+  TValue FTop{};
+  TStep FStep{};     // the step from the top value down
+  uint64_t FRun = 0;  // how many times over; 0 for an empty stack
+  std::string FBytes;  // the steps further down, the nearest last
+};
+
 // Reads the fields of an RTF document in one pass over its bytes, as readers of
 // RTF do: the title, subject, keywords, comments and author groups (wherever
 // they stand, \info or not, the last one given counting) take their text,
@@ -192,9 +262,12 @@ bool IsASCIILetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 // fields, pictures and footnotes inside a text, are passed over; \bin data is
 // skipped by its count. A group's state (where its text goes, \uc and the
 // fallback characters still to skip after \u) ends with the group: a state is
-// saved only when a group changes it, so that a file of groups that open and
-// never close costs no memory per group. Groups still open at the end of the
-// file close there, keeping what their fields read.
+// saved only when a group changes it, and the saved states, as the fields still
+// open, are kept as the small steps between them (TStepStack), so that a file of
+// groups that open and never close costs a few bytes for each group that changed
+// something, and nothing for a run of groups that each changed it alike (each
+// skipping one more fallback character, say). Groups still open at the end of
+// the file close there, keeping what their fields read.
 class TRTFInfoReader {
  public:
   explicit TRTFInfoReader(TRTFBytes& Bytes) : FBytes(Bytes) {}
@@ -220,8 +293,8 @@ class TRTFInfoReader {
     }
     Flush();
     // The groups left open close at the end of the file, innermost first.
-    while (!FOpen.empty() || !FSaved.empty()) {
-      FDepth = std::max(FOpen.empty() ? 0 : FOpen.back().Depth, FSaved.empty() ? 0 : FSaved.back().Depth);
+    while (!FOpen.Empty() || !FSaved.Empty()) {
+      FDepth = std::max(FOpen.Empty() ? 0 : FOpen.Top().Depth, FSaved.Empty() ? 0 : FSaved.Top().Depth);
       CloseGroup(false);
     }
   }
@@ -231,38 +304,125 @@ class TRTFInfoReader {
  private:
   static constexpr uint8_t kNormal = rfCount, kSkip = rfCount + 1;  // text destinations are the fields
   struct TState {
-    int32_t Uc = 1;       // fallback characters after \uN
-    int32_t Skip = 0;     // fallback characters still to skip
+    uint32_t Uc = 1;    // fallback characters after \uN
+    uint32_t Skip = 0;  // fallback characters still to skip
     uint8_t Dest = kNormal;
+    bool operator==(const TState&) const = default;
   };
   struct TSaved {
-    uint64_t Depth;  // the group that changed its state
-    TState State;    // the state before the change
+    uint64_t Depth = 0;  // the group that changed its state
+    TState State;        // the state before the change
+  };
+  // From a saved state down to the one saved before it: how many groups further
+  // out, and the differences of the state's parts, modulo 2^32 (a negative \uc
+  // lies just below 2^32, one character from 0). A group that only skipped
+  // fallback characters lies one group in and one character behind.
+  struct TSavedStep {
+    uint64_t Depth = 0;
+    int32_t Skip = 0, Uc = 0, Dest = 0;
+    bool operator==(const TSavedStep&) const = default;
+
+    static int32_t Difference(uint32_t Outer, uint32_t Inner) { return int32_t(Outer - Inner); }
+    static TSavedStep Between(const TSaved& Outer, const TSaved& Inner) {
+      return {Inner.Depth - Outer.Depth, Difference(Outer.State.Skip, Inner.State.Skip),
+              Difference(Outer.State.Uc, Inner.State.Uc), Difference(Outer.State.Dest, Inner.State.Dest)};
+    }
+    TSaved Down(const TSaved& Inner) const {
+      return {Inner.Depth - Depth, {Inner.State.Uc + uint32_t(Uc), Inner.State.Skip + uint32_t(Skip),
+                                    uint8_t(Inner.State.Dest + uint32_t(Dest))}};
+    }
+    // Header: the depth 1 to 3 (0: written), the skip 0 to 2 (3: written) times 4,
+    // 16 and 32 for \uc and the destination written.
+    uint8_t Write(std::string& Bytes) const {
+      uint8_t header = Depth <= 3 ? uint8_t(Depth) : 0;
+      if (header == 0) PushVarint(Bytes, Depth);
+      if (Skip >= 0 && Skip <= 2) {
+        header |= uint8_t(Skip << 2);
+      } else {
+        header |= 3 << 2;
+        PushSigned(Bytes, Skip);
+      }
+      if (Uc != 0) {
+        header |= 16;
+        PushSigned(Bytes, Uc);
+      }
+      if (Dest != 0) {
+        header |= 32;
+        PushSigned(Bytes, Dest);
+      }
+      return header;
+    }
+    static TSavedStep Read(std::string& Bytes, uint8_t Header) {
+      TSavedStep step;
+      if ((Header & 32) != 0) step.Dest = int32_t(PopSigned(Bytes));
+      if ((Header & 16) != 0) step.Uc = int32_t(PopSigned(Bytes));
+      step.Skip = (Header >> 2 & 3) == 3 ? int32_t(PopSigned(Bytes)) : Header >> 2 & 3;
+      step.Depth = (Header & 3) != 0 ? Header & 3 : PopVarint(Bytes);
+      return step;
+    }
   };
   struct TOpenField {
-    uint64_t Depth;  // the group that opened the field
-    size_t Start;    // where its text begins in FText
-    TRTFField Field;
+    uint64_t Depth = 0;  // the group that opened the field
+    size_t Start = 0;    // where its text begins in FText
+    TRTFField Field = rfTitle;
+  };
+  // From an open field down to the one opened before it: how many groups further
+  // out, how much earlier its text begins, and which field it is.
+  struct TFieldStep {
+    uint64_t Depth = 0;
+    uint64_t Start = 0;
+    TRTFField Field = rfTitle;
+    bool operator==(const TFieldStep&) const = default;
+
+    static TFieldStep Between(const TOpenField& Outer, const TOpenField& Inner) {
+      return {Inner.Depth - Outer.Depth, Inner.Start - Outer.Start, Outer.Field};
+    }
+    TOpenField Down(const TOpenField& Inner) const { return {Inner.Depth - Depth, size_t(Inner.Start - Start), Field}; }
+    // Header: the field, the depth 0 to 2 (3: written) times 8, 32 for the start written.
+    uint8_t Write(std::string& Bytes) const {
+      uint8_t header = uint8_t(Field);
+      if (Depth <= 2) {
+        header |= uint8_t(Depth << 3);
+      } else {
+        header |= 3 << 3;
+        PushVarint(Bytes, Depth);
+      }
+      if (Start != 0) {
+        header |= 32;
+        PushVarint(Bytes, Start);
+      }
+      return header;
+    }
+    static TFieldStep Read(std::string& Bytes, uint8_t Header) {
+      TFieldStep step;
+      step.Field = TRTFField(Header & 7);
+      if ((Header & 32) != 0) step.Start = PopVarint(Bytes);
+      step.Depth = (Header >> 3 & 3) != 3 ? Header >> 3 & 3 : PopVarint(Bytes);
+      return step;
+    }
   };
 
   bool InText() const { return FState.Dest < rfCreated; }
   bool InDate() const { return FState.Dest >= rfCreated && FState.Dest < rfCount; }
 
-  // Keeps the group's state from before its first change.
-  void Save() {
-    if (FSaved.empty() || FSaved.back().Depth != FDepth) FSaved.push_back({FDepth, FState});
+  // The group's state becomes State; its state from before its first change is kept.
+  void Change(const TState& State) {
+    if (State == FState) return;
+    if (FSaved.Empty() || FSaved.Top().Depth != FDepth) FSaved.Push({FDepth, FState});
+    FState = State;
   }
   void SetDest(uint8_t Dest) {
-    Save();
-    FState.Dest = Dest;
+    TState state = FState;
+    state.Dest = Dest;
+    Change(state);
     FBytes.Capture = InDate() ? &FText : nullptr;
   }
 
   void CloseGroup(bool AtBrace) {
     if (FDepth == 0) return;
-    while (!FOpen.empty() && FOpen.back().Depth == FDepth) {
-      const TOpenField f = FOpen.back();
-      FOpen.pop_back();
+    while (!FOpen.Empty() && FOpen.Top().Depth == FDepth) {
+      const TOpenField f = FOpen.Top();
+      FOpen.Pop();
       std::string value = FText.substr(f.Start);
       FText.resize(f.Start);
       if (FState.Dest == kSkip) continue;  // the field became ignorable: it keeps what it had
@@ -274,9 +434,9 @@ class TRTFInfoReader {
         Info.Text[f.Field] = TrimStr(value);
       }
     }
-    if (!FSaved.empty() && FSaved.back().Depth == FDepth) {
-      FState = FSaved.back().State;
-      FSaved.pop_back();
+    if (!FSaved.Empty() && FSaved.Top().Depth == FDepth) {
+      FState = FSaved.Top().State;
+      FSaved.Pop();
     }
     --FDepth;
     FBytes.Capture = InDate() ? &FText : nullptr;
@@ -312,8 +472,9 @@ class TRTFInfoReader {
   void TextByte(uint8_t B) {
     if (B < 0x20 && B != '\t') return;
     if (FState.Skip > 0) {
-      Save();
-      --FState.Skip;
+      TState state = FState;
+      --state.Skip;
+      Change(state);
       return;
     }
     FHighSurrogate = 0;
@@ -321,9 +482,9 @@ class TRTFInfoReader {
   }
 
   void StartField(TRTFField Field) {
-    if (!FOpen.empty() && FOpen.back().Depth == FDepth && FOpen.back().Field == Field) return;
+    if (!FOpen.Empty() && FOpen.Top().Depth == FDepth && FOpen.Top().Field == Field) return;
     Flush();
-    FOpen.push_back({FDepth, FText.size(), Field});
+    FOpen.Push({FDepth, FText.size(), Field});
     SetDest(Field);
   }
 
@@ -442,18 +603,23 @@ class TRTFInfoReader {
       return true;
     }
     if (w == "uc") {
-      if (hasNumber) {
-        Save();
-        FState.Uc = int32_t(std::clamp<int64_t>(number, 0, INT32_MAX));
-      }
+      // As LibreOffice takes the count: 1 without a number, 0 for a number beyond
+      // 32 bits; one beyond 16 bits changes nothing, and a negative one counts on
+      // from 2^32, beyond any file's characters.
+      TState state = FState;
+      if (!hasNumber) state.Uc = 1;
+      else if (number > INT32_MAX || number < -int64_t(INT32_MAX)) state.Uc = 0;
+      else if (number >= -32768 && number <= 32767) state.Uc = uint32_t(int32_t(number));
+      Change(state);
       return true;
     }
     if (w == "u") {
       // A 16-bit value, written signed or not; what lies beyond is no character.
       if (hasNumber && number >= -32768 && number <= 65535 && InText()) {
         Emit(uint32_t(number < 0 ? number + 65536 : number));
-        Save();
-        FState.Skip = FState.Uc;
+        TState state = FState;
+        state.Skip = state.Uc;
+        Change(state);
       }
       return true;
     }
@@ -495,8 +661,8 @@ class TRTFInfoReader {
   TRTFDecoder FDecoder;
   TState FState;
   uint64_t FDepth = 0;
-  std::vector<TSaved> FSaved;
-  std::vector<TOpenField> FOpen;
+  TStepStack<TSaved, TSavedStep> FSaved;
+  TStepStack<TOpenField, TFieldStep> FOpen;
   std::string FText;     // the text of the open fields, the innermost last
   std::string FPending;  // bytes of the code page not yet converted
   uint32_t FHighSurrogate = 0;

@@ -4,6 +4,7 @@
 // groups that never close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -39,6 +40,42 @@ std::string Doc(const std::string& Info, const std::string& Header = "\\ansi") {
   return "{\\rtf1" + Header + "{\\info" + Info + "}\\pard body\\par}";
 }
 
+std::string Rep(const std::string& Piece, size_t Count) {
+  std::string out;
+  for (size_t k = 0; k < Count; ++k) out += Piece;
+  return out;
+}
+
+// Groups nested in a title, each changing the state its text is read in, and
+// closed again with "abcd" after each brace, so that what each group left of
+// the skipping shows: many groups alike, groups with plain ones between them
+// and groups changing \uc, where the text goes, or skipping more.
+std::string NestedStates() {
+  std::string opens = Rep("{\\u65 x", 150) + Rep("{{{{\\u66 x", 3) + Rep("{\\uc3\\u67 xx", 2) + "{xx{\\u68 xxx" +
+                      "{\\*\\foo hidden{\\u69 x";
+  const size_t groups = size_t(std::count(opens.begin(), opens.end(), '{'));
+  return Doc("{\\title\\uc2 \\u8364 " + opens + Rep("}abcd", groups) + "}");
+}
+
+// Groups that each skip 0 to 3 of the 9 characters after a \u in turn, closed
+// with the ten digits after each brace: the first digit shown is the number of
+// characters the group around had still to skip.
+TFieldCase CyclingSkips() {
+  std::string opens;
+  for (int i = 0; i < 200; ++i) opens += "{\\u65 " + std::string(size_t(i % 4), 'x');
+  std::string title = "\xE2\x82\xAC" + Rep("A", 200);
+  for (int i = 198; i >= 0; --i) title += std::string("0123456789").substr(size_t(9 - i % 4));
+  return {Doc("{\\title\\uc9 \\u8364 " + opens + Rep("}0123456789", 200) + "}"), title + "9"};
+}
+
+// Titles and authors nested in turn, some groups apart: each value keeps the
+// text of its own group.
+std::string NestedFields() {
+  std::string opens;
+  for (int i = 0; i < 100; ++i) opens += i % 2 == 0 ? "{\\title a" : "{{{\\author b";
+  return Doc(opens + Rep("}c", 200) + "}");
+}
+
 const std::vector<TFieldCase>& FieldCases() {
   static const std::vector<TFieldCase> cases = {
       // A keyword followed directly by a hex escape, a control word, a line
@@ -67,6 +104,22 @@ const std::vector<TFieldCase>& FieldCases() {
       {Doc("{\\title \\u8364{x}y}"), "\xE2\x82\xAC"},
       {Doc("{\\title a\\u8364 {\\b x}y}"), "a\xE2\x82\xAC"},
       {Doc("{\\title a\\u8364}b}"), "a\xE2\x82\xAC"},
+      // \uc as LibreOffice takes its number: one beyond 16 bits changes nothing,
+      // one beyond 32 bits is 0, a negative one skips all that follows, and
+      // without a number it is 1.
+      {Doc("{\\title\\uc2147483647 \\u8364{x{x{x{x{x}}}}}yz}"), "\xE2\x82\xAC" "xxxxz"},
+      {Doc("{\\title\\uc-1 \\u8364{x{x{x}}}yz}"), "\xE2\x82\xAC"},
+      {Doc("{\\title\\uc3\\uc40000 \\u8364 abcd}"), "\xE2\x82\xAC" "d"},
+      {Doc("{\\title\\uc3\\uc-32769 \\u8364 abcd}"), "\xE2\x82\xAC" "d"},
+      {Doc("{\\title\\uc3\\uc32767 \\u8364 abcd}"), "\xE2\x82\xAC"},
+      {Doc("{\\title\\uc3\\uc2147483648 \\u8364 abcd}"), "\xE2\x82\xAC" "abcd"},
+      {Doc("{\\title\\uc3\\uc-2147483648 \\u8364 abcd}"), "\xE2\x82\xAC" "abcd"},
+      {Doc("{\\title\\uc3\\uc \\u8364 abcd}"), "\xE2\x82\xAC" "bcd"},
+      // Many groups inside one another, each changing its state, closing again.
+      {NestedStates(), "\xE2\x82\xAC" + Rep("A", 150) + "BBBCCxD" + "abcdabcd" + Rep("bcd", 164) + "cd"},
+      CyclingSkips(),
+      {NestedFields(), "accc", "bc"},
+      {Doc("{\\title a{{{\\author b{{{{\\title c}d}}}e}}}f}"), "af", "bde"},
       // What a fallback character is: a byte of text or a hex escape, not a
       // control word or symbol, a line break or binary data.
       {Doc("{\\title\\u233 x}"), "\xC3\xA9"},
@@ -344,6 +397,52 @@ TEST(DocumentInfoRTF, UnclosedGroupsWithinTheFilesBudget) {
               << cost.GrewBytes / 1048576 << " MiB; the plain file " << reference << " s\n";
     EXPECT_LE(cost.GrewBytes, 20.0 * double(size) + 16.0 * 1048576) << size << " bytes";
     EXPECT_LT(cost.CpuSeconds, 10 * reference + 0.1) << size << " bytes: reference " << reference << " s";
+  }
+}
+
+// Groups opened one inside another and never closed, each changing the state
+// its text is read in, the same way or in turn: the reader keeps what each group
+// changed as little more than how it differs from the group around it, so that
+// its memory stays within twice the file and 4 MiB, and its CPU within ten times
+// that of the same groups each closed at once; the field before them is read.
+TEST(DocumentInfoRTF, GroupsThatEachChangeTheirStateCostLittle) {
+  struct TShape {
+    const char* Name;
+    std::string Head, Unit;
+  };
+  const TShape shapes[] = {
+      {"each skipping one character after \\u, \\uc beyond 16 bits", "{\\title\\uc2147483647 \\u8364", "{x"},
+      {"each skipping one character after \\u, \\uc-1", "{\\title\\uc-1 \\u8364", "{x"},
+      {"skipping one, two, and one a group further in, in turn", "{\\title\\uc-1 \\u8364", "{x{xx{{x"},
+      {"each giving a \\u and skipping after it", "{\\title\\uc5 ", "{\\u65 x{\\u65 xx"},
+      {"each setting \\uc", "{\\title ", "{\\uc1{\\uc2"},
+      {"each opening a field", "", "{\\title{\\author"},
+      {"opening fields in one group", "{", "\\title\\author"},
+  };
+  constexpr size_t kSize = size_t(2) << 20;
+  TTempDir dir;
+  const auto write = [&](const std::string& Name, const std::string& Head, const std::string& Unit) {
+    std::string bytes = "{\\rtf1{\\info{\\subject S}" + Head;
+    while (bytes.size() < kSize) bytes += Unit;
+    bytes.resize(kSize);
+    return dir.Write(Name, bytes);
+  };
+  const auto read = [](const std::string& p) {
+    TDocumentInfo info(p);
+    if (info.MetaSubject() != "S") std::abort();
+  };
+  for (const TShape& shape : shapes) {
+    const size_t groups = size_t(std::count(shape.Unit.begin(), shape.Unit.end(), '{'));
+    const std::string closed = write("closed.rtf", shape.Head, "{" + shape.Unit + std::string(groups + 1, '}'));
+    const std::string hostile = write("groups.rtf", shape.Head, shape.Unit);
+    const auto once = [&] { read(closed); };
+    const TCostAndReference cost = ChildCostBesideReference([&] { read(hostile); }, 60, once);
+    ASSERT_TRUE(cost.Cost.Finished) << shape.Name << ": the read failed, lost the subject or took over 60 s of CPU";
+    std::cout << "[ figures  ] " << kSize << " bytes of groups " << shape.Name << ": " << cost.Cost.CpuSeconds
+              << " s of CPU, peak grew " << cost.Cost.GrewBytes / 1048576 << " MiB; closed at once "
+              << cost.Reference << " s\n";
+    EXPECT_LE(cost.Cost.GrewBytes, 2.0 * double(kSize) + 4.0 * 1048576) << shape.Name;
+    EXPECT_LT(cost.Cost.CpuSeconds, 10 * cost.Reference + 0.05) << shape.Name;
   }
 }
 
