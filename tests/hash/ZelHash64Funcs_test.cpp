@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <mqueue.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -34,6 +36,7 @@
 #include <crypto++/ripemd.h>
 #endif
 
+#include "ContainerMountTable.h"
 #include "CpuTime.h"
 #include "Judges.h"
 #include "MountTable.h"
@@ -1885,6 +1888,89 @@ TEST_F(HashChangingFiles, RewrittenOrGrownWhileReadGivesAnErrorForEveryAlgorithm
   std::string version;
   ASSERT_TRUE(ReadWholeFile("/proc/version", version));
   EXPECT_EQ(HashFileById("/proc/version", 7003, 16), HashStringById(version, 7003, 16));
+}
+
+// ---------------------------------------------------------------------------
+// Many files on a tmpfs
+// ---------------------------------------------------------------------------
+// tmpfs, ramfs and FUSE report type numbers that file systems of the kernel share
+// (devtmpfs, lxcfs), and the mount table's type of a file's device decides which it
+// is. 2,000 files of 1 KiB on a tmpfs hash for about the CPU that the same files take
+// on a disk, and the process reads the mount table once, not once a file: under a
+// table of 1,022 lines as hosts of many containers have them, and under the machine's
+// own. The bytes read are the kernel's count (rchar) beyond the files' own.
+TEST_F(HashByIdFiles, ManySmallFilesOnATmpfsReadTheMountTableOnce) {
+  constexpr int kFiles = 2000;
+  constexpr int kSize = 1024;
+  auto sharedNumber = [](const std::string& path) {
+    struct statfs f {};
+    return ::statfs(path.c_str(), &f) == 0 &&
+           (f.f_type == TMPFS_MAGIC || f.f_type == RAMFS_MAGIC || f.f_type == FUSE_SUPER_MAGIC);
+  };
+  struct statfs shm {};
+  ASSERT_EQ(::statfs("/dev/shm", &shm), 0);
+  ASSERT_EQ(shm.f_type, TMPFS_MAGIC) << "/dev/shm is no tmpfs here";
+  std::string disk;
+  for (const std::string& d : {Dir.string(), std::string("/var/tmp")})
+    if (disk.empty() && !sharedNumber(d)) disk = d;
+  ASSERT_FALSE(disk.empty()) << Dir << " and /var/tmp both lie on a tmpfs";
+  const std::string onTmpfs = "/dev/shm/lexavo_hash_" + std::to_string(::getpid());
+  const std::string onDisk = disk + "/lexavo_hash_disk_" + std::to_string(::getpid());
+  struct TRemove {
+    std::vector<std::string> Dirs;
+    ~TRemove() {
+      for (const std::string& d : Dirs) std::filesystem::remove_all(d);
+    }
+  } remove{{onTmpfs, onDisk}};
+  std::vector<std::string> tmpfsFiles, diskFiles;
+  std::mt19937 rng(2000);
+  for (const std::string& dir : {onTmpfs, onDisk}) {
+    std::filesystem::create_directories(dir);
+    auto& files = dir == onTmpfs ? tmpfsFiles : diskFiles;
+    for (int i = 0; i < kFiles; ++i) {
+      const TBytes b = RandomBytes(rng, kSize);
+      files.push_back(dir + "/f" + std::to_string(i));
+      std::ofstream(files.back(), std::ios::binary) << std::string(b.begin(), b.end());
+    }
+  }
+  struct stat tmpfsDev {}, diskDev {};
+  ASSERT_EQ(::stat(onTmpfs.c_str(), &tmpfsDev), 0);
+  ASSERT_EQ(::stat(onDisk.c_str(), &diskDev), 0);
+  const std::string containerHost = (Dir / "mountinfo").string();
+  std::ofstream(containerHost) << ContainerHostMountInfo(1022, {{tmpfsDev.st_dev, "/dev/shm", "tmpfs"},
+                                                                {diskDev.st_dev, "/", "ext4"}});
+  struct TRestore {
+    ~TRestore() { SetMountTableRoots("", ""); }
+  } restore;
+  auto hashAll = [](const std::vector<std::string>& files) {
+    for (const std::string& f : files) HashFileById(f, 2002, 16);
+  };
+  struct TCase {
+    const char* Name;
+    std::string Table;  // "" for the machine's own
+  } cases[] = {{"a table of 1,022 lines", containerHost}, {"the machine's own table", ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetMountTableRoots(c.Table, "");
+    std::string table;
+    ASSERT_TRUE(ReadWholeFile(c.Table.empty() ? "/proc/self/mountinfo" : c.Table, table));
+    EXPECT_FALSE(IsOnPseudoFileSystem(onTmpfs));  // the table is read here
+    long long extra = 0;
+    EXPECT_TRUE(CpuWithin(
+        3,
+        [&] {
+          const long long before = ProcessBytesRead();
+          hashAll(tmpfsFiles);
+          extra = ProcessBytesRead() - before - (long long)kFiles * kSize;
+        },
+        [&] { hashAll(diskFiles); }));
+    EXPECT_LT(extra, (long long)table.size())
+        << "bytes read beside the files'; the table has " << table.size() << " bytes";
+  }
+  // The digests are those of the files' bytes.
+  REQUIRE_JUDGE("rhash");
+  EXPECT_EQ(HashFileById(tmpfsFiles[7], 2002, 16),
+            Upper(CommandOutput("rhash --crc32 -p '%C' '" + tmpfsFiles[7] + "'")));
 }
 
 // ---------------------------------------------------------------------------
