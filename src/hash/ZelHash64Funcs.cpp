@@ -321,27 +321,32 @@ void THashBase::TransformStream(TReadStream& stream, int64_t length) {
                           ": a stream is read in chunks of 1 byte or more");
   // Whatever size the stream reports, its reads tell where it ends: files of the
   // proc file system, pipes and devices report 0 and still have bytes.
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(BufferSize)]);
   if (length == -1) {
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(BufferSize)]);
     for (;;) {
       CheckStop();
-      int64_t n = stream.Read(buffer.get(), BufferSize);
+      const int64_t n = std::min<int64_t>(stream.Read(buffer.get(), BufferSize), BufferSize);
       if (n > 0) TransformBytes(buffer.get(), 0, static_cast<int32_t>(n));
       if (n < BufferSize) return;
     }
   }
-  // A known length: until it is read (a negative one reads nothing), in whole
-  // chunks, of which only the bytes up to the length are fed.
+  // A known length: until it is read (a negative one reads nothing), never asking
+  // for more than is still wanted. A stream that goes on (a pipe whose writer stays
+  // open) then gives back control as soon as the length is there, and the bytes after
+  // it stay in the stream for its next reader.
+  if (length <= 0) return;
+  const int64_t chunk = std::min<int64_t>(BufferSize, length);
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(chunk)]);
   int64_t done = 0;
   while (done < length) {
     CheckStop();
-    const int64_t n = stream.Read(buffer.get(), BufferSize);
+    const int64_t want = std::min(chunk, length - done);
+    const int64_t n = std::min(stream.Read(buffer.get(), want), want);
     if (n <= 0)
       throw EHashShortStream("The stream ended after " + std::to_string(done) + " of the " +
                              std::to_string(length) + " bytes to hash");
-    const int64_t fed = std::min(n, length - done);
-    TransformBytes(buffer.get(), 0, static_cast<int32_t>(fed));
-    done += fed;
+    TransformBytes(buffer.get(), 0, static_cast<int32_t>(n));
+    done += n;
   }
 }
 

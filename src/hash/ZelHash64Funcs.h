@@ -150,10 +150,12 @@ class THashBase {
   IHashResult ComputeStream(TReadStream& stream, int64_t length = -1);
   // Feeds length bytes of the stream from its position (-1: to its end), read in
   // chunks of BufferSize bytes; the size the stream reports plays no part. -1 stops
-  // at the first read that returns less than a chunk. A known length is read until
-  // it is all there; a stream that ends before raises EHashShortStream. The stream
-  // is left behind the last chunk read. Read errors pass through, and a stop
-  // (StopFlag) raises EHashStopped; the bytes fed until then stay fed.
+  // at the first read that returns less than a chunk, and leaves the stream behind
+  // it. A known length is read until it is all there, each read asking for no more
+  // than is still wanted, and leaves the stream behind the last byte hashed (a pipe
+  // keeps the bytes after it); a stream that ends before raises EHashShortStream.
+  // Read errors pass through, and a stop (StopFlag) raises EHashStopped; the bytes
+  // fed until then stay fed.
   // A BufferSize below 1 raises EHashBufferSize before anything is read.
   void TransformStream(TReadStream& stream, int64_t length = -1);
 

@@ -2,9 +2,15 @@
 
 #include "PseudoFileSystems.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -17,9 +23,11 @@ namespace {
 std::mutex RootsLock;
 std::string MountInfoFile = "/proc/self/mountinfo";
 std::string DevFolder = "/dev";
+uint64_t RootsSet = 0;  // counts the calls of SetMountTableRoots
 
-std::string CurrentMountInfoFile() {
+std::string CurrentMountInfoFile(uint64_t* Set = nullptr) {
   std::lock_guard<std::mutex> g(RootsLock);
+  if (Set) *Set = RootsSet;
   return MountInfoFile;
 }
 std::string CurrentDevFolder() {
@@ -110,12 +118,101 @@ TMountEntries ParseMountInfo(std::string_view Text) {
   return r;
 }
 
-TMountEntries ReadMountTable() {
-  std::ifstream in(CurrentMountInfoFile(), std::ios::binary);
+namespace {
+
+TMountEntries ReadMountTableFrom(const std::string& File) {
+  std::ifstream in(File, std::ios::binary);
   if (!in) return {};
   std::stringstream ss;
   ss << in.rdbuf();
   return ParseMountInfo(ss.str());
+}
+
+// What tells two versions of a table file apart without reading it.
+struct TFileMark {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
+
+  bool operator==(const TFileMark& o) const {
+    return Exists == o.Exists && Device == o.Device && Inode == o.Inode && Size == o.Size &&
+           Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
+           Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+TFileMark MarkOfFile(const std::string& File) {
+  TFileMark m;
+  struct stat st {};
+  if (::stat(File.c_str(), &st) != 0) return m;
+  m.Exists = true;
+  m.Device = st.st_dev;
+  m.Inode = st.st_ino;
+  m.Size = st.st_size;
+  m.Modified = st.st_mtim;
+  m.Changed = st.st_ctim;
+  return m;
+}
+
+// The table as read last, and how to tell that it changed since. The files of proc
+// report no size or time of their contents; instead poll() on an open descriptor of
+// mountinfo (or mounts) gives POLLPRI and POLLERR once after every change of the
+// mount namespace since the last such report.
+struct TTableCache {
+  std::mutex Lock;
+  uint64_t RootsSet = UINT64_MAX;  // the SetMountTableRoots the table was read under
+  std::string File;
+  pid_t Owner = 0;  // the process that opened Watch: a forked child opens its own
+  int Watch = -1;   // open on a file of proc, polled for changes
+  TFileMark Mark;   // of any other file
+  std::shared_ptr<const TMountEntries> Table;
+  uint64_t Generation = 0;
+};
+
+bool TableMayHaveChanged(const TTableCache& c) {
+  if (c.Watch < 0) return !(MarkOfFile(c.File) == c.Mark);
+  pollfd p{c.Watch, POLLPRI, 0};
+  int r;
+  do {
+    r = ::poll(&p, 1, 0);
+  } while (r < 0 && errno == EINTR);
+  return r != 0;  // a change reported, or no answer: read again
+}
+
+}  // namespace
+
+TMountEntries ReadMountTable() { return ReadMountTableFrom(CurrentMountInfoFile()); }
+
+std::shared_ptr<const TMountEntries> CurrentMountTable(uint64_t* Generation) {
+  // Never destroyed: threads may still ask while the program ends.
+  static TTableCache* const cache = new TTableCache;
+  TTableCache& c = *cache;
+  std::lock_guard<std::mutex> g(c.Lock);
+  uint64_t set = 0;
+  const std::string file = CurrentMountInfoFile(&set);
+  if (!c.Table || set != c.RootsSet || file != c.File || c.Owner != ::getpid() || TableMayHaveChanged(c)) {
+    if (c.Watch >= 0) ::close(c.Watch);
+    c.Watch = -1;
+    c.RootsSet = set;
+    c.File = file;
+    c.Owner = ::getpid();
+    // The watch is opened before the table is read: a change while it is read shows
+    // at the next poll.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct statfs fs {};
+    if (fd >= 0 && ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
+      c.Watch = fd;
+    } else {
+      if (fd >= 0) ::close(fd);
+      c.Mark = MarkOfFile(file);
+    }
+    c.Table = std::make_shared<const TMountEntries>(ReadMountTableFrom(file));
+    ++c.Generation;
+  }
+  if (Generation) *Generation = c.Generation;
+  return c.Table;
 }
 
 const TMountEntry* FindMountOf(const TMountEntries& Mounts, const std::string& Path) {
@@ -222,4 +319,5 @@ void SetMountTableRoots(const std::string& AMountInfoFile, const std::string& AD
   std::lock_guard<std::mutex> g(RootsLock);
   MountInfoFile = AMountInfoFile.empty() ? "/proc/self/mountinfo" : AMountInfoFile;
   DevFolder = ADevFolder.empty() ? "/dev" : ADevFolder;
+  ++RootsSet;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,16 @@ using TMountEntries = std::vector<TMountEntry>;
 
 // Lines of /proc/self/mountinfo; malformed lines are skipped.
 TMountEntries ParseMountInfo(std::string_view Text);
-// The current mount table (empty when it cannot be read).
+// The current mount table (empty when it cannot be read), read now.
 TMountEntries ReadMountTable();
+
+// The mount table as read last, read again only when it may have changed: the kernel
+// reports every change of /proc/self/mountinfo to poll() on a descriptor held open
+// for that; a table in another file (SetMountTableRoots) is read again when its
+// inode, size or times change. Generation, when given, receives a number that grows
+// with every read, so that what a caller derives from the table can be kept until
+// then. Any thread may call it.
+std::shared_ptr<const TMountEntries> CurrentMountTable(uint64_t* Generation = nullptr);
 
 // The mount a path lies on: the entry whose device number is the path's (the last such
 // entry that contains the path, else the last of them), else the longest mount point that
@@ -47,7 +56,8 @@ std::string VolumeLabelOfPath(const std::string& Path);
 std::vector<std::string> UserVolumeMountPoints();
 
 // Points the readers at other files: the mountinfo file and the device folder ("/dev",
-// whose disk/by-label holds the labels). Empty strings restore the system's.
+// whose disk/by-label holds the labels). Empty strings restore the system's. The
+// next CurrentMountTable reads the table again.
 void SetMountTableRoots(const std::string& MountInfoFile, const std::string& DevFolder);
 
 // Undoes udev's escapes ("\x20" and the like) in a link name.

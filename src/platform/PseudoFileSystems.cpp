@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 
 struct TPseudoType {
@@ -36,9 +39,29 @@ bool IsPseudoMagic(uint32_t Magic) {
 
 bool IsSharedMagic(uint32_t Magic) { return Magic == TmpfsMagic || Magic == RamfsMagic || Magic == FuseMagic; }
 
-// The mount table is read only for a number that several file systems share.
+// The verdicts on the devices of shared numbers, kept while the mount table is as it
+// was read: every file of a tmpfs, ramfs or FUSE file system asks, and the table of a
+// host of many containers has a thousand lines and more.
+struct TSharedVerdicts {
+  std::mutex Lock;
+  uint64_t Generation = 0;  // of the table they were made from (CurrentMountTable)
+  std::unordered_map<uint64_t, bool> ByDevice;
+};
+
+// The mount table is looked at only for a number that several file systems share.
 bool Judge(uint32_t Magic, uint64_t Device) {
-  return IsSharedMagic(Magic) ? IsPseudoFileSystemOf(Magic, Device, ReadMountTable()) : IsPseudoMagic(Magic);
+  if (!IsSharedMagic(Magic)) return IsPseudoMagic(Magic);
+  static TSharedVerdicts* const verdicts = new TSharedVerdicts;  // never destroyed, like the table
+  std::lock_guard<std::mutex> g(verdicts->Lock);
+  uint64_t generation = 0;
+  const std::shared_ptr<const TMountEntries> table = CurrentMountTable(&generation);
+  if (generation != verdicts->Generation) {
+    verdicts->ByDevice.clear();
+    verdicts->Generation = generation;
+  }
+  const auto [it, added] = verdicts->ByDevice.try_emplace(Device, false);
+  if (added) it->second = IsPseudoFileSystemOf(Magic, Device, *table);
+  return it->second;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ bool IsNoVolumeFileSystemType(std::string_view FSType);
 bool IsPseudoFileSystemOf(uint32_t Magic, uint64_t Device, const TMountEntries& Mounts);
 
 // True when the file or folder (links followed) lies on a pseudo file system; false when
-// it does not or cannot be examined.
+// it does not or cannot be examined. The verdicts that take the mount table are kept per
+// device until the table changes (CurrentMountTable); any thread may ask.
 bool IsOnPseudoFileSystem(const std::string& Path);
 // The same for an open file.
 bool IsOnPseudoFileSystemFd(int Fd);

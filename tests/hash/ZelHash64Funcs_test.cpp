@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <mqueue.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -33,6 +36,7 @@
 #include <crypto++/ripemd.h>
 #endif
 
+#include "ContainerMountTable.h"
 #include "CpuTime.h"
 #include "Judges.h"
 #include "MountTable.h"
@@ -693,7 +697,7 @@ TEST(HashStream, PositionsAndLengths) {
   middle.SetPosition(5);
   EXPECT_EQ(md5.ComputeStream(middle, 10)->ToHexString(),
             md5.ComputeBytes(TBytes(data.begin() + 5, data.begin() + 15))->ToHexString());
-  EXPECT_EQ(middle.Position(), 100);
+  EXPECT_EQ(middle.Position(), 15);  // behind the last byte hashed, not behind a whole chunk
 
   TMemoryReadStream rest(data.data(), 100);
   rest.SetPosition(30);
@@ -912,6 +916,222 @@ TEST(HashStream, KnownLengthsOfStreamsThatReportNoSize) {
     }
   }
   EXPECT_EQ(h.ComputeString("abc", THashEncoding::UTF8())->ToHexString(), abc);
+}
+
+// A pipe whose writer stays open after it has written its bytes, as a program that
+// sends more later (or closes it, when asked to). The reader's end never blocks: a
+// read that finds the pipe empty after the writer has written everything would wait
+// for the writer for ever, and raises EWaitsForWriter instead.
+class EWaitsForWriter : public EReadError {
+ public:
+  using EReadError::EReadError;
+};
+
+class TOpenPipe {
+ public:
+  TOpenPipe(std::string bytes, bool closeWhenWritten) : FBytes(std::move(bytes)) {
+    int data[2], done[2];
+    if (::pipe2(data, O_CLOEXEC) != 0 || ::pipe2(done, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    FRead = data[0];
+    FWrite = data[1];
+    FDone = done[0];
+    ::fcntl(FRead, F_SETFL, ::fcntl(FRead, F_GETFL) | O_NONBLOCK);
+    FWriter = std::thread([this, closeWhenWritten, doneWrite = done[1]] {
+      for (size_t at = 0; at < FBytes.size();) {
+        const ssize_t n = ::write(FWrite, FBytes.data() + at, FBytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += size_t(n);
+      }
+      if (closeWhenWritten) {
+        ::close(FWrite);
+        FWrite = -1;
+      }
+      ::close(doneWrite);  // every byte is in the pipe: the done pipe reads as ended
+    });
+  }
+  ~TOpenPipe() {
+    Left();  // lets a writer still at work finish
+    FWriter.join();
+    if (FWrite >= 0) ::close(FWrite);
+    ::close(FRead);
+    ::close(FDone);
+  }
+
+  // Reads up to count bytes; fewer only when the writer has closed the pipe.
+  int64_t Read(void* buffer, int64_t count) {
+    int64_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::read(FRead, static_cast<char*>(buffer) + got, size_t(count - got));
+      if (n > 0) {
+        got += n;
+        continue;
+      }
+      if (n == 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) throw EReadError(std::string("read: ") + std::strerror(errno));
+      pollfd p[2] = {{FRead, POLLIN, 0}, {FDone, POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0 && errno != EINTR) throw EReadError("poll");
+      if ((p[0].revents & (POLLIN | POLLHUP)) == 0 && (p[1].revents & (POLLIN | POLLHUP)) != 0)
+        throw EWaitsForWriter("a read of " + std::to_string(count) + " bytes waits for the writer after " +
+                              std::to_string(got));
+    }
+    return got;
+  }
+  // What is still in the pipe once the writer has written everything.
+  std::string Left() {
+    std::string r;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(FRead, buf, sizeof buf);
+      if (n > 0) {
+        r.append(buf, size_t(n));
+        continue;
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EINTR)) return r;
+      pollfd p[2] = {{FRead, POLLIN, 0}, {FDone, POLLIN, 0}};
+      ::poll(p, 2, -1);
+      if ((p[0].revents & (POLLIN | POLLHUP)) == 0 && (p[1].revents & (POLLIN | POLLHUP)) != 0) return r;
+    }
+  }
+
+ private:
+  std::string FBytes;
+  int FRead = -1, FWrite = -1, FDone = -1;
+  std::thread FWriter;
+};
+
+class TOpenPipeStream : public TReadStream {
+ public:
+  explicit TOpenPipeStream(TOpenPipe& pipe) : FPipe(pipe) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    if (count <= 0) return 0;
+    const int64_t n = FPipe.Read(buffer, count);
+    FPos += n;
+    return n;
+  }
+  int64_t Seek(int64_t, TSeekOrigin) override { return FPos; }
+  int64_t Position() const override { return FPos; }
+  int64_t Size() const override { return 0; }
+
+ private:
+  TOpenPipe& FPipe;
+  int64_t FPos = 0;
+};
+
+// A known length read from a pipe whose writer keeps it open returns once the length
+// is there, and the bytes after it stay in the pipe for whoever reads next: asking for
+// a whole chunk would wait for the writer to close (for ever, here) and take bytes
+// that belong to someone else. The digests are sha256sum's and rhash's of the bytes.
+// A writer that closes before the length gives the short-stream error.
+TEST(HashStream, KnownLengthsFromAPipeThatStaysOpenTakeNoByteMore) {
+  REQUIRE_JUDGE("sha256sum");
+  REQUIRE_JUDGE("rhash");
+  std::mt19937 rng(96);
+  const TBytes random = RandomBytes(rng, 140000);
+  const std::string all(random.begin(), random.end());
+  const std::string file = ::testing::TempDir() + "hash_open_pipe_" + std::to_string(::getpid()) + ".bin";
+  struct TCase {
+    size_t InPipe;
+    int64_t Length;
+    bool WriterCloses;
+  } cases[] = {
+      {150, 100, false},           // the length within the first chunk
+      {65536 + 50, 65536, false},  // exactly one chunk
+      {100050, 100000, false},     // the second chunk only in part
+      {131072 + 7, 131072, false}, // two whole chunks
+      {50, 0, false},              // nothing wanted: nothing read
+      {80, 100, true},             // the writer closes before the length
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Length) + " of " + std::to_string(c.InPipe) + " bytes, the writer " +
+                 (c.WriterCloses ? "closing" : "staying"));
+    const std::string bytes = all.substr(0, c.InPipe);
+    auto ours = [&](THashBase& h) -> std::string {
+      TOpenPipe pipe(bytes, c.WriterCloses);
+      TOpenPipeStream s(pipe);
+      std::string digest;
+      try {
+        digest = h.ComputeStream(s, c.Length)->ToHexString();
+      } catch (const EWaitsForWriter& e) {
+        ADD_FAILURE() << "the hash waits for more than the length: " << e.what();
+        digest = "waited";
+      } catch (const EHashShortStream& e) {
+        digest = "short";
+        const std::string what = e.what();
+        EXPECT_NE(what.find(" " + std::to_string(c.InPipe) + " "), std::string::npos) << what;
+        EXPECT_NE(what.find(" " + std::to_string(c.Length) + " "), std::string::npos) << what;
+      }
+      const size_t after = std::min(c.InPipe, size_t(std::max<int64_t>(c.Length, 0)));
+      if (digest != "waited") {
+        EXPECT_EQ(s.Position(), int64_t(after));
+      }
+      const std::string left = pipe.Left();
+      EXPECT_EQ(left.size(), c.InPipe - after) << "bytes left in the pipe";
+      EXPECT_TRUE(left == bytes.substr(after)) << "the bytes left are not those after the length";
+      return digest;
+    };
+    THashSHA2_256 sha256;
+    THashCRC32_PKZIP crc32;
+    THashMD5 md5;
+    if (c.WriterCloses) {
+      EXPECT_EQ(ours(sha256), "short");
+      continue;
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, size_t(c.Length));
+    const std::string sha = CommandOutput("sha256sum '" + file + "'");
+    ASSERT_GE(sha.size(), 64u) << "sha256sum gave " << sha;
+    const std::string r = CommandOutput("rhash --crc32 --md5 -p '%C %M' '" + file + "'");
+    EXPECT_EQ(ours(sha256), Upper(sha.substr(0, 64)));
+    EXPECT_EQ(ours(crc32) + " " + ours(md5), Upper(r));
+  }
+  std::remove(file.c_str());
+}
+
+// Every stream the program has is asked for no more bytes than a known length still
+// wants, and is left behind the last byte hashed: a file and memory at a position,
+// lengths within a chunk, of whole chunks and across them. A stream that counts what
+// it is asked for wraps each; sha256sum judges the digests.
+class TAskCounting : public TReadStream {
+ public:
+  explicit TAskCounting(TReadStream& inner) : FInner(inner) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    Asked += std::max<int64_t>(count, 0);
+    return FInner.Read(buffer, count);
+  }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FInner.Seek(offset, origin); }
+  int64_t Position() const override { return FInner.Position(); }
+  int64_t Size() const override { return FInner.Size(); }
+  int64_t Asked = 0;
+
+ private:
+  TReadStream& FInner;
+};
+
+TEST(HashStream, KnownLengthsAskTheProgramsStreamsForNoByteMore) {
+  REQUIRE_JUDGE("sha256sum");
+  std::mt19937 rng(97);
+  const TBytes data = RandomBytes(rng, 300000);
+  const std::string file = ::testing::TempDir() + "hash_asked_" + std::to_string(::getpid()) + ".bin";
+  std::ofstream(file, std::ios::binary) << std::string(data.begin(), data.end());
+  const int64_t start = 7;
+  for (int64_t length : {int64_t(1), int64_t(100), int64_t(65536), int64_t(65537), int64_t(200000)}) {
+    const std::string sha = CommandOutput("tail -c +" + std::to_string(start + 1) + " '" + file + "' | head -c " +
+                                          std::to_string(length) + " | sha256sum");
+    ASSERT_GE(sha.size(), 64u) << "sha256sum gave " << sha;
+    TFileReadStream onDisk(file);
+    TMemoryReadStream inMemory(data.data(), int64_t(data.size()));
+    for (TReadStream* inner : {static_cast<TReadStream*>(&onDisk), static_cast<TReadStream*>(&inMemory)}) {
+      SCOPED_TRACE((inner == &onDisk ? "file, " : "memory, ") + std::to_string(length) + " bytes");
+      inner->SetPosition(start);
+      TAskCounting s(*inner);
+      THashSHA2_256 h;
+      EXPECT_EQ(h.ComputeStream(s, length)->ToHexString(), Upper(sha.substr(0, 64)));
+      EXPECT_EQ(s.Asked, length);
+      EXPECT_EQ(inner->Position(), start + length);
+    }
+  }
+  std::remove(file.c_str());
 }
 
 // A chunk size below one byte is refused before anything is read: a size of 0
@@ -1668,6 +1888,89 @@ TEST_F(HashChangingFiles, RewrittenOrGrownWhileReadGivesAnErrorForEveryAlgorithm
   std::string version;
   ASSERT_TRUE(ReadWholeFile("/proc/version", version));
   EXPECT_EQ(HashFileById("/proc/version", 7003, 16), HashStringById(version, 7003, 16));
+}
+
+// ---------------------------------------------------------------------------
+// Many files on a tmpfs
+// ---------------------------------------------------------------------------
+// tmpfs, ramfs and FUSE report type numbers that file systems of the kernel share
+// (devtmpfs, lxcfs), and the mount table's type of a file's device decides which it
+// is. 2,000 files of 1 KiB on a tmpfs hash for about the CPU that the same files take
+// on a disk, and the process reads the mount table once, not once a file: under a
+// table of 1,022 lines as hosts of many containers have them, and under the machine's
+// own. The bytes read are the kernel's count (rchar) beyond the files' own.
+TEST_F(HashByIdFiles, ManySmallFilesOnATmpfsReadTheMountTableOnce) {
+  constexpr int kFiles = 2000;
+  constexpr int kSize = 1024;
+  auto sharedNumber = [](const std::string& path) {
+    struct statfs f {};
+    return ::statfs(path.c_str(), &f) == 0 &&
+           (f.f_type == TMPFS_MAGIC || f.f_type == RAMFS_MAGIC || f.f_type == FUSE_SUPER_MAGIC);
+  };
+  struct statfs shm {};
+  ASSERT_EQ(::statfs("/dev/shm", &shm), 0);
+  ASSERT_EQ(shm.f_type, TMPFS_MAGIC) << "/dev/shm is no tmpfs here";
+  std::string disk;
+  for (const std::string& d : {Dir.string(), std::string("/var/tmp")})
+    if (disk.empty() && !sharedNumber(d)) disk = d;
+  ASSERT_FALSE(disk.empty()) << Dir << " and /var/tmp both lie on a tmpfs";
+  const std::string onTmpfs = "/dev/shm/lexavo_hash_" + std::to_string(::getpid());
+  const std::string onDisk = disk + "/lexavo_hash_disk_" + std::to_string(::getpid());
+  struct TRemove {
+    std::vector<std::string> Dirs;
+    ~TRemove() {
+      for (const std::string& d : Dirs) std::filesystem::remove_all(d);
+    }
+  } remove{{onTmpfs, onDisk}};
+  std::vector<std::string> tmpfsFiles, diskFiles;
+  std::mt19937 rng(2000);
+  for (const std::string& dir : {onTmpfs, onDisk}) {
+    std::filesystem::create_directories(dir);
+    auto& files = dir == onTmpfs ? tmpfsFiles : diskFiles;
+    for (int i = 0; i < kFiles; ++i) {
+      const TBytes b = RandomBytes(rng, kSize);
+      files.push_back(dir + "/f" + std::to_string(i));
+      std::ofstream(files.back(), std::ios::binary) << std::string(b.begin(), b.end());
+    }
+  }
+  struct stat tmpfsDev {}, diskDev {};
+  ASSERT_EQ(::stat(onTmpfs.c_str(), &tmpfsDev), 0);
+  ASSERT_EQ(::stat(onDisk.c_str(), &diskDev), 0);
+  const std::string containerHost = (Dir / "mountinfo").string();
+  std::ofstream(containerHost) << ContainerHostMountInfo(1022, {{tmpfsDev.st_dev, "/dev/shm", "tmpfs"},
+                                                                {diskDev.st_dev, "/", "ext4"}});
+  struct TRestore {
+    ~TRestore() { SetMountTableRoots("", ""); }
+  } restore;
+  auto hashAll = [](const std::vector<std::string>& files) {
+    for (const std::string& f : files) HashFileById(f, 2002, 16);
+  };
+  struct TCase {
+    const char* Name;
+    std::string Table;  // "" for the machine's own
+  } cases[] = {{"a table of 1,022 lines", containerHost}, {"the machine's own table", ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetMountTableRoots(c.Table, "");
+    std::string table;
+    ASSERT_TRUE(ReadWholeFile(c.Table.empty() ? "/proc/self/mountinfo" : c.Table, table));
+    EXPECT_FALSE(IsOnPseudoFileSystem(onTmpfs));  // the table is read here
+    long long extra = 0;
+    EXPECT_TRUE(CpuWithin(
+        3,
+        [&] {
+          const long long before = ProcessBytesRead();
+          hashAll(tmpfsFiles);
+          extra = ProcessBytesRead() - before - (long long)kFiles * kSize;
+        },
+        [&] { hashAll(diskFiles); }));
+    EXPECT_LT(extra, (long long)table.size())
+        << "bytes read beside the files'; the table has " << table.size() << " bytes";
+  }
+  // The digests are those of the files' bytes.
+  REQUIRE_JUDGE("rhash");
+  EXPECT_EQ(HashFileById(tmpfsFiles[7], 2002, 16),
+            Upper(CommandOutput("rhash --crc32 -p '%C' '" + tmpfsFiles[7] + "'")));
 }
 
 // ---------------------------------------------------------------------------

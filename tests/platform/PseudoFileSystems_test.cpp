@@ -3,12 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <linux/magic.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "ChildOutput.h"
+#include "ContainerMountTable.h"
+#include "CpuTime.h"
 #include "Judges.h"
 #include "MountTable.h"
 #include "PlatformFiles.h"
@@ -143,4 +154,124 @@ TEST(PseudoFileSystems, SharedTypeNumbersAreToldApartByTheMountTable) {
   for (const char* type : {"fuse.sshfs", "fuseblk", "fuse"}) EXPECT_FALSE(IsNoVolumeFileSystemType(type)) << type;
 }
 
+// The verdicts on the devices of shared type numbers are kept until the mount table
+// changes, and a change is seen without being announced. A table file of the test's
+// own is rewritten under the same name with the device of /dev/shm (a tmpfs) under
+// one type after another, in tables of 322 lines.
+class PseudoFileSystemsTableFile : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(::stat("/dev/shm", &Shm), 0); }
+  void TearDown() override {
+    SetMountTableRoots("", "");
+    std::remove(Table.c_str());
+  }
+  struct stat Shm {};
+  const std::string Table = ::testing::TempDir() + "pseudo_mountinfo_" + std::to_string(::getpid());
+};
+
+TEST_F(PseudoFileSystemsTableFile, ARewrittenTableIsSeen) {
+  struct TStep {
+    const char* Type;  // nullptr: the file is removed
+    bool Pseudo;
+  } steps[] = {{"tmpfs", false}, {"devtmpfs", true}, {"ramfs", false}, {"fuse.lxcfs", true},
+               {nullptr, false}, {"devtmpfs", true}, {"tmpfs", false}};
+  bool first = true;
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Type ? s.Type : "no table");
+    if (s.Type)
+      std::ofstream(Table, std::ios::trunc) << ContainerHostMountInfo(322, {{Shm.st_dev, "/dev/shm", s.Type}});
+    else
+      std::remove(Table.c_str());
+    if (first) SetMountTableRoots(Table, "");
+    first = false;
+    EXPECT_EQ(IsOnPseudoFileSystem("/dev/shm"), s.Pseudo);
+    EXPECT_EQ(IsOnPseudoFileSystem("/dev/shm"), s.Pseudo) << "asked again";
+  }
+}
+
+// The file list asks from threads of its own. Threads that ask while the table is
+// rewritten again and again (each time with another type for the device) get answers
+// of one table or the other, and the last table's answer once the rewriting is over.
+TEST_F(PseudoFileSystemsTableFile, ThreadsAskingWhileTheTableChangesAgreeAfterwards) {
+  auto write = [&](const char* type) {
+    // Written whole under another name and renamed, as a mount table never is half there.
+    std::ofstream(Table + ".new", std::ios::trunc) << ContainerHostMountInfo(60, {{Shm.st_dev, "/dev/shm", type}});
+    std::rename((Table + ".new").c_str(), Table.c_str());
+  };
+  write("tmpfs");
+  SetMountTableRoots(Table, "");
+  std::atomic<bool> rewriting{true};
+  std::atomic<int> answers{0};
+  std::vector<std::thread> askers;
+  std::vector<int> last(4, -1);
+  for (int i = 0; i < 4; ++i)
+    askers.emplace_back([&, i] {
+      while (rewriting) {
+        IsOnPseudoFileSystem("/dev/shm");
+        ++answers;
+      }
+      last[size_t(i)] = IsOnPseudoFileSystem("/dev/shm");
+    });
+  for (int round = 0; round < 100 || answers < 400; ++round) write(round % 2 ? "tmpfs" : "devtmpfs");
+  write("devtmpfs");
+  rewriting = false;
+  for (auto& t : askers) t.join();
+  EXPECT_EQ(last, std::vector<int>(4, 1));
+}
+
+// The machine's own table in a mount namespace of a child's own: asked again while
+// nothing changed, the table is not read again; a mount, an unmount and a new mount
+// (often on the same device number) are each seen at the next question. The reads are
+// the kernel's count of the bytes the child read (rchar).
+TEST(PseudoFileSystems, TheSystemsTableIsReadAgainOnlyAfterAChange) {
+  char tmpl[] = "/tmp/lexavo_pseudo_ns_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  int status = 0;
+  const std::string text = RunInChild(
+      [&](int Fd) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+        SetMountTableRoots("", "");
+        std::string report;
+        int failures = 0;
+        // Asks for the verdict on path; read: whether the table is to be read for it.
+        auto ask = [&](const char* what, const std::string& path, bool read) {
+          const long long before = ProcessBytesRead();
+          const bool pseudo = IsOnPseudoFileSystem(path);
+          const long long took = ProcessBytesRead() - before;
+          // The count includes the read of /proc/self/io itself (under 200 bytes).
+          const bool wasRead = took > 400;
+          struct stat st {};
+          ::stat(path.c_str(), &st);
+          report += std::string(what) + ": " + std::to_string(took) + " bytes read, device " +
+                    std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev)) +
+                    (pseudo ? ", pseudo" : "") + "\n";
+          if (pseudo) report += "  wrong: a tmpfs taken for one of the kernel's\n";
+          if (wasRead != read)
+            report += "  wrong: the table should " + std::string(read ? "" : "not ") + "have been read\n";
+          failures += pseudo || wasRead != read;
+        };
+        ask("/dev/shm first", "/dev/shm", true);
+        ask("/dev/shm again", "/dev/shm", false);
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, nullptr) != 0) return 77;
+        ask("after a mount", dir, true);
+        ask("the new mount again", dir, false);
+        ask("/dev/shm after the mount", "/dev/shm", false);
+        ::umount(dir.c_str());
+        ask("after the unmount", "/dev/shm", true);
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, nullptr) != 0) return 77;
+        ask("after a new mount", dir, true);
+        ask("the new mount again", dir, false);
+        ::umount(dir.c_str());
+        if (::write(Fd, report.data(), report.size()) < 0) return 2;
+        return failures == 0 ? 0 : 1;
+      },
+      status);
+  ::rmdir(dir.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  std::printf("%s", text.c_str());
+}
 }  // namespace
