@@ -15,9 +15,13 @@
 // PDF itself (the read calls on that file counted by strace -P, where strace is
 // installed). The time of a peer is a run without strace.
 //
-// Last, files of 1, 3 and 5 GB of the shapes that used to be read whole (wide
+// Then files of 1, 3 and 5 GB of the shapes that used to be read whole (wide
 // cross-reference stream fields, offsets beyond 2 GiB, padding after "%%EOF"),
 // ours beside pdfinfo with the bytes read, the CPU time and the peak memory.
+//
+// Last, files of 500 MB and 4.8 GB whose "startxref" lies far from the end or
+// has no "%%EOF" after it, and Word's hybrid shape with free entries in its
+// table, the same figures (ours in a child with bounds of its own).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -316,30 +321,39 @@ void OursShape(benchmark::State& state, TShape shape, bool info) {
   state.counters["peak_growth"] = cost.GrewBytes;
 }
 
-void PdfinfoShape(benchmark::State& state, TShape shape) {
-  if (!CommandOnPath("pdfinfo")) {
-    state.SkipWithError("pdfinfo is not installed");
-    return;
-  }
-  const std::string file = ShapeFile(shape, state.range(0));
+// pdfinfo on the file: "cpu_s", "bytes_read" and "peak_rss" of its process,
+// "file_bytes_read" under strace. Where it fails, the benchmark is skipped,
+// unless Failing allows it: then "exit_status" records it.
+void PdfinfoOn(benchmark::State& state, const std::string& file, bool Failing) {
   int64_t bytes = 0;
+  int status = 0;
   rusage usage{};
   for (auto _ : state) {
     const int64_t before = ProcessBytesRead();
     const auto t0 = std::chrono::steady_clock::now();
-    if (RunQuiet({"pdfinfo", file}, &usage) != 0) {
+    status = RunQuiet({"pdfinfo", file}, &usage);
+    if (status != 0 && !Failing) {
       state.SkipWithError("pdfinfo failed");
       return;
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     bytes = ProcessBytesRead() - before;
   }
+  if (Failing) state.counters["exit_status"] = status;
   state.counters["bytes_read"] = double(bytes);
   state.counters["cpu_s"] = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                             1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   state.counters["peak_rss"] = double(usage.ru_maxrss) * 1024;
   const int64_t fileBytes = FileBytesReadBy({"pdfinfo", file}, file);
   if (fileBytes >= 0) state.counters["file_bytes_read"] = double(fileBytes);
+}
+
+void PdfinfoShape(benchmark::State& state, TShape shape) {
+  if (!CommandOnPath("pdfinfo")) {
+    state.SkipWithError("pdfinfo is not installed");
+    return;
+  }
+  PdfinfoOn(state, ShapeFile(shape, state.range(0)), false);
 }
 
 void BM_Ours_PageCount_WideFields(benchmark::State& state) { OursShape(state, shWideFields, false); }
@@ -365,6 +379,112 @@ LEXAVO_SHAPE_BENCH(BM_Ours_PageCountAndInfo_PaddedTail);
 LEXAVO_SHAPE_PEER(BM_Peer_Pdfinfo_PaddedTail);
 #undef LEXAVO_SHAPE_BENCH
 #undef LEXAVO_SHAPE_PEER
+
+// --- far "startxref", no "%%EOF", free entries: 500 MB and 4.8 GB -----------
+//
+// Files of 500 and 4,800 MB (the argument) of the shapes whose pages came out
+// as 0 or whose objects were read from the start of the file: objects in an
+// object stream with 1,100 NULs after "%%EOF" (so "startxref" lies more than
+// a kilobyte from the end), the same without its "%%EOF" line, Word's hybrid
+// shape (the table lists the objects of the object stream as free entries of
+// offset 0), and a small file of that kind padded with NULs to the size (its
+// structure beyond any search from the end). Every object lies after a hole
+// of zeros (the padded file's hole is its padding). Ours reads each file once
+// in a forked child bounded to 60 s of CPU and 4 GiB of address space:
+// "cpu_s" its CPU seconds, "bytes_read" what it read through system calls,
+// "peak_growth" how far its peak resident size grew, "pages" the page count
+// and "counted" whether the read said it counted them (0 where the child
+// reached a bound). pdfinfo beside it, as above.
+
+enum TFarShape { fsFarStartxref, fsWithoutEOF, fsWordHybrid, fsPaddedBeyond };
+
+std::string FarShapeFile(TFarShape shape, int64_t megabytes) {
+  static TShapeFiles made;
+  std::string& path = made.paths[{int(shape), megabytes}];
+  if (!path.empty()) return path;
+  static const char* const names[] = {"farstartxref", "noeof", "wordhybrid", "paddedbeyond"};
+  path = (std::filesystem::temp_directory_path() /
+          ("lexavo_pdf_bench_" + std::string(names[shape]) + "_" + std::to_string(megabytes) + "mb.pdf"))
+             .string();
+  using pdfbuild::TLayout;
+  const int64_t size = megabytes * 1000000;
+  switch (shape) {
+    case fsFarStartxref:
+      pdfbuild::LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true}, size, std::string(1100, '\0')).WriteSparse(path);
+      break;
+    case fsWithoutEOF:
+      pdfbuild::LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true, false, false, true}, size).WriteSparse(path);
+      break;
+    case fsWordHybrid:
+      pdfbuild::LayoutPDF({TLayout::Hybrid, {1, 5, 2}, false, true, false, true}, size).WriteSparse(path);
+      break;
+    case fsPaddedBeyond:
+      pdfbuild::LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true}, 0).WriteSparse(path);
+      std::filesystem::resize_file(path, uint64_t(size));
+      break;
+  }
+  return path;
+}
+
+void OursFarShape(benchmark::State& state, TFarShape shape) {
+  const std::string file = FarShapeFile(shape, state.range(0));
+  TChildRun run;
+  for (auto _ : state) {
+    run = ForkWithCpuLimit(60, 65, [&](int out) {
+      const rlimit space{4ull << 30, 4ull << 30};
+      ::setrlimit(RLIMIT_AS, &space);
+      const long before = ProcStatusKB("VmRSS");
+      const int64_t read0 = ProcessBytesRead();
+      TDocumentInfo info;
+      const bool counted = info.ReadFromFile(file);
+      const std::string figures = std::to_string(ProcessBytesRead() - read0) + " " +
+                                  std::to_string((ProcStatusKB("VmHWM") - before) * 1024) + " " +
+                                  std::to_string(info.PageCount()) + " " + (counted ? "1" : "0");
+      ::_exit(::write(out, figures.data(), figures.size()) == ssize_t(figures.size()) ? 0 : 1);
+    });
+    state.SetIterationTime(run.CpuSeconds);
+  }
+  long long bytes = 0, growth = 0, pages = 0, counted = 0;
+  const bool finished = run.Exited(0) && std::sscanf(run.Output.c_str(), "%lld %lld %lld %lld", &bytes, &growth,
+                                                     &pages, &counted) == 4;
+  state.counters["cpu_s"] = run.CpuSeconds;
+  state.counters["finished"] = finished ? 1 : 0;
+  state.counters["bytes_read"] = double(bytes);
+  state.counters["peak_growth"] = double(growth);
+  state.counters["pages"] = double(pages);
+  state.counters["counted"] = double(counted);
+}
+
+void PdfinfoFarShape(benchmark::State& state, TFarShape shape) {
+  if (!CommandOnPath("pdfinfo")) {
+    state.SkipWithError("pdfinfo is not installed");
+    return;
+  }
+  PdfinfoOn(state, FarShapeFile(shape, state.range(0)), true);
+}
+
+void BM_Ours_FarStartxref(benchmark::State& state) { OursFarShape(state, fsFarStartxref); }
+void BM_Peer_Pdfinfo_FarStartxref(benchmark::State& state) { PdfinfoFarShape(state, fsFarStartxref); }
+void BM_Ours_WithoutEOF(benchmark::State& state) { OursFarShape(state, fsWithoutEOF); }
+void BM_Peer_Pdfinfo_WithoutEOF(benchmark::State& state) { PdfinfoFarShape(state, fsWithoutEOF); }
+void BM_Ours_WordHybrid(benchmark::State& state) { OursFarShape(state, fsWordHybrid); }
+void BM_Peer_Pdfinfo_WordHybrid(benchmark::State& state) { PdfinfoFarShape(state, fsWordHybrid); }
+void BM_Ours_PaddedBeyond(benchmark::State& state) { OursFarShape(state, fsPaddedBeyond); }
+void BM_Peer_Pdfinfo_PaddedBeyond(benchmark::State& state) { PdfinfoFarShape(state, fsPaddedBeyond); }
+// pdfinfo reads a file whose structure it does not find whole, in search of
+// its objects (twice for the hybrid shape, whose table's free entries it lets
+// win): at 500 MB only.
+#define LEXAVO_FAR_BENCH(name, ...) \
+  BENCHMARK(name)->__VA_ARGS__->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
+LEXAVO_FAR_BENCH(BM_Ours_FarStartxref, Arg(500)->Arg(4800));
+LEXAVO_FAR_BENCH(BM_Peer_Pdfinfo_FarStartxref, Arg(500));
+LEXAVO_FAR_BENCH(BM_Ours_WithoutEOF, Arg(500)->Arg(4800));
+LEXAVO_FAR_BENCH(BM_Peer_Pdfinfo_WithoutEOF, Arg(500)->Arg(4800));
+LEXAVO_FAR_BENCH(BM_Ours_WordHybrid, Arg(500)->Arg(4800));
+LEXAVO_FAR_BENCH(BM_Peer_Pdfinfo_WordHybrid, Arg(500));
+LEXAVO_FAR_BENCH(BM_Ours_PaddedBeyond, Arg(500)->Arg(4800));
+LEXAVO_FAR_BENCH(BM_Peer_Pdfinfo_PaddedBeyond, Arg(500));
+#undef LEXAVO_FAR_BENCH
 
 
 }  // namespace

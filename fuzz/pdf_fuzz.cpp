@@ -1,6 +1,7 @@
 // Fuzz target for the PDF reader: the input is the file, read with its
 // information (cross-references, objects, /Info and XMP). A /Length past the
-// end raises EReadError by design; nothing else may escape.
+// end raises EReadError by design; nothing else may escape. A read that says
+// it could not count the pages gives no count.
 // fuzz-link: fileinfo
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzzfile::Scratch().Write("pdf", data, size);
   TDocumentInfoPDF pdf;
   try {
-    if (!pdf.ReadFromFile(path)) {
-      std::fprintf(stderr, "PDF: an existing file read as missing\n");
+    // False where the pages could not be counted: then no count is given.
+    if (!pdf.ReadFromFile(path) && pdf.PageCount() != 0) {
+      std::fprintf(stderr, "PDF: pages counted where the read says they could not be\n");
       std::abort();
     }
   } catch (const EReadError&) {

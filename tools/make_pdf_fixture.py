@@ -19,6 +19,14 @@ make_pdf_fixture.py KIND OUT
               predictor (W 1 3 1, no /Index); /Info's title a literal UTF-16
               string with its byte-order mark in octal escapes, the author a
               literal with balanced parentheses; a Flate-compressed XMP packet
+  objstm_far  objstm with 1,100 NULs after "%%EOF", so that "startxref" lies
+              more than a kilobyte from the end (a seed of the PDF fuzz target)
+  objstm_noeof
+              objstm without its "%%EOF" line (a seed of the PDF fuzz target)
+  hybrid_free as Word writes a hybrid file: the catalog, the page tree and /Info
+              in a Flate object stream, listed in the classic table as free
+              entries of offset 0 and placed by the cross-reference stream that
+              the trailer's /XRefStm names (a seed of the PDF fuzz target)
 """
 import sys
 import zlib
@@ -121,6 +129,17 @@ def octal_utf16(text):
     return "".join("\\%03o" % b for b in b"\xfe\xff" + text.encode("utf-16-be")).encode()
 
 
+def object_stream(inner):
+    """The header ("number offset" pairs) and the Flate data of an object
+    stream holding the objects of the dictionary, in the order of their numbers."""
+    head, body = [], bytearray()
+    for n in sorted(inner):
+        head.append(b"%d %d" % (n, len(body)))
+        body += inner[n] + b"\n"
+    header = b" ".join(head) + b"\n"
+    return header, zlib.compress(header + bytes(body))
+
+
 def objstm():
     pages = 4
     kids = " ".join(f"{10 + i} 0 R" for i in range(pages))
@@ -135,12 +154,7 @@ def objstm():
     for i in range(pages):
         inner[10 + i] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
                          b"/Resources << /Font << /F1 4 0 R >> >> /Contents 3 0 R >>")
-    head, body = [], bytearray()
-    for n in sorted(inner):
-        head.append(b"%d %d" % (n, len(body)))
-        body += inner[n] + b"\n"
-    header = b" ".join(head) + b"\n"
-    packed = zlib.compress(header + bytes(body))
+    header, packed = object_stream(inner)
     out = bytearray(b"%PDF-1.5\n%\xd0\xd4\xc5\xd8\n")
     offsets = {}
     content = b"BT /F1 24 Tf 72 720 Td (Lexavo) Tj ET"
@@ -175,10 +189,49 @@ def objstm():
     return bytes(out)
 
 
+def hybrid_free():
+    pages = 2
+    kids = " ".join(f"{10 + i} 0 R" for i in range(pages))
+    inner = {
+        1: b"<< /Type /Catalog /Pages 2 0 R >>",
+        2: f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>".encode(),
+        6: b"<< /Title (Hybrid Title) /Author (Ann Author) /Producer (Fixture Producer 1.0) >>",
+    }
+    header, packed = object_stream(inner)
+    out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
+    offsets = {}
+    for i in range(pages):
+        offsets[10 + i] = len(out)
+        out += b"%d 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n" % (10 + i)
+    offsets[7] = len(out)
+    out += (b"7 0 obj\n<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
+            % (len(inner), len(header), len(packed)) + packed + b"\nendstream\nendobj\n")
+    order = sorted(inner)
+    rows = b"".join(bytes([2]) + (7).to_bytes(2, "big") + bytes([order.index(n)]) for n in order)
+    offsets[8] = len(out)
+    rows += bytes([1]) + offsets[8].to_bytes(2, "big") + b"\x00"
+    data = zlib.compress(rows)
+    out += (b"8 0 obj\n<< /Type /XRef /Size 12 /W [1 2 1] /Index [1 2 6 1 8 1] /Filter /FlateDecode "
+            b"/Length %d >>\nstream\n" % len(data) + data + b"\nendstream\nendobj\n")
+    start = len(out)
+    out += b"xref\n0 12\n"
+    for n in range(12):
+        out += (b"%010d 00000 n \n" % offsets[n]) if n in offsets else b"0000000000 65535 f \n"
+    out += b"trailer\n<< /Size 12 /Root 1 0 R /Info 6 0 R /XRefStm %d >>\n" % offsets[8]
+    out += b"startxref\n%d\n%%%%EOF\n" % start
+    return bytes(out)
+
+
 def main():
     kind, path = sys.argv[1], sys.argv[2]
     if kind == "objstm":
         data = objstm()
+    elif kind == "objstm_far":
+        data = objstm() + bytes(1100)
+    elif kind == "objstm_noeof":
+        data = objstm()[:-len(b"%%EOF\n")]
+    elif kind == "hybrid_free":
+        data = hybrid_free()
     else:
         data = update(build("classic")) if kind == "update" else build(kind)
     with open(path, "wb") as f:

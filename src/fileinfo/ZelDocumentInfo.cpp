@@ -752,7 +752,12 @@ bool TDocumentInfo::ReadFromFile(const std::string& FileName) {
     else if (ext == "DOCX") byExt = difDOCX;
     else if (ext == "DOC") byExt = difDOC;
     result = ReadAs(byExt, FileName);
-    if (!result) result = ReadAs(SniffDocumentFormat(FileName), FileName);
+    // The first bytes decide where the extension's reader failed; a reader
+    // that failed is not asked again (what it read stays).
+    if (!result) {
+      const TDocumentInfoFormat sniffed = SniffDocumentFormat(FileName);
+      if (sniffed != byExt) result = ReadAs(sniffed, FileName);
+    }
   } catch (const std::exception& e) {
     FError = ReaderErrorText(e);
     result = false;
@@ -765,19 +770,18 @@ bool TDocumentInfo::ReadPDF(const std::string& FileName) {
   Clear();
   FFileName = FileName;
   TDocumentInfoPDF pdf(std::string(), true);
+  // False where the pages could not be counted; what was read is kept.
   const bool result = pdf.ReadFromFile(FileName);
-  if (result) {
-    FPageCount = pdf.PageCount();
-    FMetaApplication = pdf.MetaApplication();
-    FMetaAuthor = pdf.MetaAuthor();
-    FMetaCreated = pdf.MetaCreated();
-    FMetaKeywords = pdf.MetaKeywords();
-    FMetaModified = pdf.MetaModified();
-    FMetaTitle = pdf.MetaTitle();
-    FMetaSubject = pdf.MetaSubject();
-    FMetaCreatedWith = pdf.MetaCreatedWith();
-    FPDFVersion = pdf.PDFVersion();
-  }
+  FPageCount = pdf.PageCount();
+  FMetaApplication = pdf.MetaApplication();
+  FMetaAuthor = pdf.MetaAuthor();
+  FMetaCreated = pdf.MetaCreated();
+  FMetaKeywords = pdf.MetaKeywords();
+  FMetaModified = pdf.MetaModified();
+  FMetaTitle = pdf.MetaTitle();
+  FMetaSubject = pdf.MetaSubject();
+  FMetaCreatedWith = pdf.MetaCreatedWith();
+  FPDFVersion = pdf.PDFVersion();
   return result;
 }
 

@@ -32,6 +32,8 @@ class TDocumentInfo {
   bool ReadFromFile(const std::string& FileName);
   void Clear();
 
+  // False also where the pages of the PDF could not be counted; what was read
+  // of it is kept.
   bool ReadPDF(const std::string& FileName);
   bool ReadRTF(const std::string& FileName);
   bool ReadDOCX(const std::string& FileName);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "PlatformFiles.h"
 #include "ZelByteArrays.h"
 #include "ZelDocDOM.h"
 
@@ -62,15 +63,66 @@ struct TTrailerWalk {
   }
 };
 
-// The offset that the newest "startxref" in the file's last bytes names: the
-// number between the last keyword and the "%%EOF" after it, 64 bits wide.
-bool StartXRefOffset(std::string_view Tail, int64_t& Offset) {
-  const size_t s = Tail.rfind("startxref");
-  if (s == std::string_view::npos) return false;
-  const std::string_view rest = Tail.substr(s + 9);
-  const size_t e = rest.find("%%EOF");
-  return e != std::string_view::npos && TryStrToInt64(Trim(rest.substr(0, e)), Offset) && Offset >= 0;
+// The offset that the file's last "startxref" names: the number after the
+// keyword and the blanks or line ends after it, 64 bits wide; the "%%EOF"
+// line may follow or be missing. The keyword is looked for backwards from the
+// end in pieces, the first of FirstPiece bytes and each next one larger, no
+// further than Limit bytes from the end; false where there is none, or the
+// last one has no number after it.
+bool FindStartXRef(TReadStream& Stream, int64_t FirstPiece, int64_t Limit, int64_t& Offset) {
+  constexpr std::string_view kKeyword = "startxref";
+  const int64_t size = Stream.Size();
+  const int64_t stop = size - std::min(size, Limit);
+  int64_t from = size, piece = FirstPiece;
+  std::string carry;  // the first bytes of the piece searched before, where a keyword may end
+  while (from > stop) {
+    const int64_t n = std::min(piece, from - stop);
+    from -= n;
+    Stream.SetPosition(from);
+    std::string bytes = ReadBytesBounded(Stream, n);
+    if (static_cast<int64_t>(bytes.size()) != n) return false;
+    bytes += carry;
+    const size_t k = bytes.rfind(kKeyword);
+    if (k != std::string::npos) {
+      Stream.SetPosition(from + static_cast<int64_t>(k + kKeyword.size()));
+      const std::string after = ReadBytesBounded(Stream, 128);
+      size_t b = 0;
+      while (b < after.size() && static_cast<uint8_t>(after[b]) <= 32) ++b;
+      size_t e = b;
+      while (e < after.size() && after[e] >= '0' && after[e] <= '9') ++e;
+      return e > b && TryStrToInt64(after.substr(b, e - b), Offset) && Offset >= 0;
+    }
+    carry = bytes.substr(0, kKeyword.size() - 1);
+    piece = std::min<int64_t>(piece * 4, 256 << 10);
+  }
+  return false;
 }
+
+// The end of the header "N G obj" that begins Text (after white space): the
+// position after "obj"; npos where the bytes there are no object's header.
+size_t ObjectHeaderEnd(std::string_view Text) {
+  size_t i = 0;
+  const auto white = [&] {
+    const size_t b = i;
+    while (i < Text.size() && static_cast<uint8_t>(Text[i]) <= 32) ++i;
+    return i > b;
+  };
+  const auto digits = [&] {
+    const size_t b = i;
+    while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9') ++i;
+    return i > b;
+  };
+  white();
+  if (!digits() || !white() || !digits()) return std::string_view::npos;
+  white();
+  if (Text.substr(i, 3) != "obj") return std::string_view::npos;
+  return i + 3;
+}
+
+// The longest line of a classic table's entries (20 bytes each, a subsection
+// header a few more): a run of bytes that long without a line end before the
+// "trailer" (a hole of zeros, other data) ends the table.
+constexpr size_t kLongestTableLine = 100;
 
 // A field of a cross-reference stream row: the big-endian value of its Width
 // bytes. Leading zero bytes may make it as wide as it likes; a value beyond 63
@@ -85,20 +137,6 @@ int64_t XRefFieldValue(const uint8_t* Bytes, int64_t Width) {
 }
 
 }  // namespace
-
-size_t ReadChunksUntil(TReadStream& Stream, std::string_view Keyword, std::string& Text) {
-  char buf[1000];
-  for (;;) {
-    const int64_t left = std::max<int64_t>(0, Stream.Size() - Stream.Position());
-    const int64_t n = std::min<int64_t>(1000, left);
-    const int64_t got = n > 0 ? Stream.Read(buf, n) : 0;
-    const size_t from = Text.size() >= Keyword.size() ? Text.size() - Keyword.size() + 1 : 0;
-    Text.append(buf, size_t(std::max<int64_t>(0, got)));
-    const size_t p = Text.find(Keyword, from);
-    if (p != std::string::npos) return p;
-    if (n < 10 || got < n) return std::string::npos;
-  }
-}
 
 TDocumentInfoPDF::TDocumentInfoPDF(const std::string& FileName, bool AReadOutMetaInfo)
     : ReadOutMetaInfo(AReadOutMetaInfo) {
@@ -157,7 +195,8 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
   // The page count comes from the page tree where the file has a readable one,
   // so that only its structure is read; the byte search over the whole file
   // counts the pages of the others. An error of the structure's reading still
-  // leaves the pages counted.
+  // leaves the pages counted. Where neither gives a count, the result says so:
+  // no page count is no count of 0 pages.
   bool counted = false;
   try {
     counted = ReadStructure(FileName);
@@ -165,8 +204,8 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
     CountPages(FileName);
     throw;
   }
-  if (!counted) CountPages(FileName);
-  return true;
+  if (!counted) counted = CountPages(FileName);
+  return counted;
 }
 
 bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
@@ -179,10 +218,8 @@ bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   FTableNumbers = TableNumbersBase + size / FileBytesPerTableNumber;
   FCompressedLeft = CompressedBase + size / FileBytesPerCompressed;
   if (ReadOutMetaInfo) ReadVersion(stream);
-  const int64_t tailSize = std::min(size, StartXRefSearchBytes);
-  stream.SetPosition(size - tailSize);
   int64_t offset;
-  if (!StartXRefOffset(ReadBytesBounded(stream, tailSize), offset)) return false;
+  if (!FindStartXRef(stream, StartXRefSearchBytes, StartXRefSearchLimit, offset)) return false;
   ReadXRef(stream, offset);
   ReadEncryption(stream);
   if (ReadOutMetaInfo && FInfoObjectNumber > 0) ReadInfo(stream, FInfoObjectNumber);
@@ -195,6 +232,9 @@ bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
 bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
   FPageCount = 0;
   TFileReadStream stream(FileName);
+  // A file too large to be searched through is not read whole: its pages are
+  // not counted.
+  if (stream.Size() > PageSearchLimit) return false;
   constexpr int64_t kBlock = 1 << 20;
   constexpr size_t kCarry = 13;  // the 8 bytes before "/Page" and the keyword itself
   std::string buf;
@@ -220,7 +260,8 @@ bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
     if (buf.size() > kCarry) buf.erase(0, buf.size() - kCarry);
     searchFrom = buf.size() >= 5 ? buf.size() - 5 : 0;
   }
-  return true;
+  // No page object found is no count: those of object streams are not seen.
+  return FPageCount > 0;
 }
 
 bool TDocumentInfoPDF::ReadVersion(TReadStream& Stream) {
@@ -348,14 +389,15 @@ void TDocumentInfoPDF::XMPValue(const TDocDOM& DOM, const std::string& TagName, 
 
 bool TDocumentInfoPDF::ReadXMP(TReadStream& Stream, int32_t Number) {
   std::string text;
-  ReadObject(Stream, Number, text);
+  int64_t length = -1;
+  ReadObject(Stream, Number, text, &length);
   std::string data;
   std::string_view packet;
   if (!FLastObjectCompressed && !text.empty()) {
     // The packet is decrypted where the file encrypts its metadata, and
     // inflated where it is Flate-compressed.
     const bool decrypt = FEncrypted && (!FSecurity || FSecurity->EncryptMetadata());
-    if (StreamData(text, Number, FXRefTable[size_t(Number)].Generation, decrypt, data)) packet = data;
+    if (StreamData(text, Number, FXRefTable[size_t(Number)].Generation, decrypt, data, length)) packet = data;
   }
   text.clear();
   text.shrink_to_fit();
@@ -484,13 +526,16 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   // The text of a section runs to "startxref". Reading stops early where what
   // follows cannot change it: once a table's trailer dictionary has closed, or
   // once a stream object's dictionary has met its "stream" keyword. So each
-  // section costs about its own size, not the rest of the file.
+  // section costs about its own size, not the rest of the file. Bytes that
+  // cannot be a section end it: no "xref" or object number at its offset, a
+  // table line longer than any, a stream dictionary beyond MaxObjectBytes.
   char buf[1000];
   size_t lead = 0;           // blanks and control bytes before the section
   size_t startxref = std::string::npos;
   size_t trailer = std::string::npos;
   TTrailerWalk walk;
   size_t cut = std::string::npos;  // just after a closed trailer dictionary
+  size_t lineStart = std::string::npos;  // where the table's current line began
   bool streamFound = false;
   bool starved = false;  // the budget, not the file, ended the reading
   for (;;) {
@@ -504,6 +549,10 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
     startxref = Text.find("startxref", from);
     if (startxref != std::string::npos) break;
     while (lead < Text.size() && static_cast<uint8_t>(Text[lead]) <= 32) ++lead;
+    if (lead == Text.size() ? Text.size() >= sizeof buf : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
+      Text.clear();
+      return;
+    }
     if (Text.size() - lead >= 4) {
       if (Text.compare(lead, 4, "xref") == 0) {
         if (trailer == std::string::npos) {
@@ -513,12 +562,29 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
         if (trailer != std::string::npos) {
           cut = walk.Run(Text);
           if (cut != std::string::npos) break;
+        } else {
+          if (lineStart == std::string::npos) lineStart = lead;
+          size_t i = std::max(lineStart, from);
+          for (; i < Text.size(); ++i) {
+            if (Text[i] == '\r' || Text[i] == '\n') lineStart = i + 1;
+            else if (i - lineStart >= kLongestTableLine) break;
+          }
+          if (i < Text.size()) {
+            // The table ends before a trailer: its entries up to this line.
+            Text.resize(lineStart);
+            Text.erase(0, lead);
+            break;
+          }
         }
       } else {
         const size_t kw = Text.find("stream", from >= lead ? from : lead);
         if (kw != std::string::npos && Text.find("<<", lead) < kw) {
           streamFound = true;
           break;
+        }
+        if (static_cast<int64_t>(Text.size() - lead) > MaxObjectBytes) {
+          Text.clear();
+          return;
         }
       }
     }
@@ -557,6 +623,12 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   const int64_t fileSize = Stream.Size();
   int64_t number = 0;
   bool added = false;
+  // Free entries are no objects. They are entered after the stream that a
+  // hybrid file's trailer names (/XRefStm), whose entries take precedence over
+  // them (Word marks the objects of its object streams free in the table), and
+  // they keep the older sections' entries of their numbers out (an update that
+  // frees an object deletes it).
+  std::vector<std::pair<int64_t, int32_t>> freeEntries;
   for (const std::string& raw : lines) {
     if (--FXRefEntriesLeft < 0) break;
     const std::string line = Trim(raw);
@@ -577,19 +649,23 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
         !TryStrToInt(Trim(std::string_view(line).substr(b1 + 1, b2 - b1 - 1)), generation))
       continue;
     const std::string type = Trim(std::string_view(line).substr(b2 + 1));
-    added = AddXRefEntry(number, generation, type.empty() ? '\0' : type[0], offset, fileSize) || added;
+    if (type == "f")
+      freeEntries.emplace_back(number, generation);
+    else
+      added = AddXRefEntry(number, generation, type.empty() ? '\0' : type[0], offset, fileSize) || added;
     ++number;
   }
   TXRefTrailer trailer;
   ParseTrailerDictionary(dictText, trailer);
   ApplyTrailer(trailer);
   // A hybrid file lists the objects of its object streams in a stream that the
-  // table's trailer names; the table's own entries came first and win.
+  // table's trailer names; the table's objects at offsets came first and win.
   if (trailer.XRefStm > 0 && trailer.XRefStm <= fileSize && FXRefBytesLeft > 0 && FXRefEntriesLeft > 0) {
     std::string text;
     ReadXRefSection(Stream, trailer.XRefStm, text);
     if (!StartsWith(text, "xref")) added = ReadXRefStream(Stream, text, trailer.XRefStm) || added;
   }
+  for (const auto& [n, generation] : freeEntries) AddXRefEntry(n, generation, 'f', 0, fileSize);
   FPendingPrev = trailer.Prev;
   return added;
 }
@@ -711,6 +787,7 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
   bool added = false;
   for (int64_t r = 0; r < rows; ++r) {
     if (--FXRefEntriesLeft < 0) break;
+    if (r % 65536 == 65535) CheckReadStop(FFileName);
     const uint8_t* row = reinterpret_cast<const uint8_t*>(rowsData.data()) + r * width;
     int64_t number = counter;
     bool haveNumber = true;
@@ -734,6 +811,9 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
     if (haveNumber && fields[0] == 1)
       added = AddXRefEntry(number, static_cast<int32_t>(std::min<int64_t>(fields[2], INT32_MAX)), 'x', fields[1],
                            fileSize) || added;
+    // A free object: no object, and older sections' entries of its number are not used.
+    if (haveNumber && fields[0] == 0)
+      AddXRefEntry(number, static_cast<int32_t>(std::min<int64_t>(fields[2], INT32_MAX)), 'f', 0, fileSize);
     // An object inside an object stream: the stream's number and the place in it.
     if (haveNumber && fields[0] == 2) added = AddCompressedEntry(number, fields[1], fields[2]) || added;
     if (!useList) ++counter;
@@ -806,9 +886,10 @@ const TXRefCompressed* TDocumentInfoPDF::FindCompressed(int32_t Number) const {
   return it == FCompressed.end() ? nullptr : &it->second;
 }
 
-void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::string& Text) {
+void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength) {
   FLastObjectCompressed = false;
   Text.clear();
+  if (StreamLength) *StreamLength = -1;
   // An object in an object stream, unless a newer section gave it an offset.
   const bool direct = Number > 0 && Number < static_cast<int64_t>(FXRefTable.size()) &&
                       FXRefTable[size_t(Number)].Used;
@@ -819,24 +900,97 @@ void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::stri
       return;
     }
   }
-  ReadDirectObject(Stream, Number, Text);
+  ReadDirectObject(Stream, Number, Text, StreamLength);
 }
 
-void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text) {
+void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength,
+                                        bool AllowStream) {
   Text.clear();
+  if (StreamLength) *StreamLength = -1;
   if (Number <= 0 || Number >= static_cast<int64_t>(FXRefTable.size())) return;
-  const TXRefEntry& e = FXRefTable[size_t(Number)];
-  // An entry no section filled has no offset: its object reads as empty text.
-  if (!e.Used || e.Offset > Stream.Size()) return;
-  Stream.SetPosition(e.Offset);
-  const size_t end = ReadChunksUntil(Stream, "endobj", Text);
-  if (end == std::string::npos) return;
-  const size_t o = Text.find("obj");
-  if (o == std::string::npos || o + 3 > end) {
-    Text.clear();
+  const TXRefEntry e = FXRefTable[size_t(Number)];
+  // A free entry is no object, and an entry no section filled has no offset:
+  // either reads as empty text.
+  if (!e.Used || e.EntryType == 'f' || e.Offset >= Stream.Size()) return;
+  // The object's bytes from its offset, read in pieces that double while they
+  // do not yet hold its value whole, never beyond MaxObjectBytes: the header
+  // "N G obj", the value, and for a stream the data that its /Length gives
+  // (or, without one, up to "endstream"). No search for "endobj" runs on.
+  const int64_t left = Stream.Size() - e.Offset;
+  const int64_t most = std::min(left, MaxObjectBytes);
+  std::string t;
+  // False where no more bytes came.
+  const auto readTo = [&](int64_t want) {
+    want = std::min(want, most);
+    const size_t had = t.size();
+    if (static_cast<int64_t>(had) >= want) return false;
+    Stream.SetPosition(e.Offset + static_cast<int64_t>(had));
+    t += ReadBytesBounded(Stream, want - static_cast<int64_t>(had));
+    return t.size() > had;
+  };
+  const auto white = [&](size_t i) {
+    while (i < t.size() && static_cast<uint8_t>(t[i]) <= 32) ++i;
+    return i;
+  };
+  readTo(1000);
+  const size_t v = ObjectHeaderEnd(t);
+  if (v == std::string::npos) return;
+  size_t end = 0, next = 0;
+  for (;;) {
+    end = PDFSkipObject(t, v);
+    next = end < t.size() ? white(end) : t.size();
+    // The value ended, and the keyword after it ("stream", "endobj") is there.
+    if (next + 6 <= t.size() || !readTo(static_cast<int64_t>(t.size()) * 2)) break;
+  }
+  const size_t first = white(v);
+  if (t.compare(first, 6, "endobj") == 0) return;
+  if (end >= t.size()) {
+    // The value runs to the end of the file (an object without its end), or
+    // on beyond the bound (no object).
+    if (static_cast<int64_t>(t.size()) >= left) Text = Trim(std::string_view(t).substr(first));
     return;
   }
-  Text = Trim(std::string_view(Text).substr(o + 3, end - o - 3));
+  if (!AllowStream || t.compare(next, 6, "stream") != 0) {
+    Text = t.substr(first, end - first);
+    return;
+  }
+  // A stream: its data begin after the keyword and its end of line.
+  size_t data = next + 6;
+  readTo(static_cast<int64_t>(data) + 2);
+  if (t.compare(data, 2, "\r\n") == 0) data += 2;
+  else if (data < t.size() && (t[data] == '\n' || t[data] == '\r')) ++data;
+  int64_t length = -1, value = 0;
+  bool isRef = false;
+  if (PDFDictInteger(std::string_view(t).substr(v, end - v), "Length", value, &isRef)) {
+    if (!isRef) {
+      length = value;
+    } else if (value > 0 && value <= INT32_MAX && value != Number) {
+      // A /Length written as a reference: the number of an object at an offset.
+      std::string lengthText;
+      ReadDirectObject(Stream, static_cast<int32_t>(value), lengthText, nullptr, false);
+      if (!TryStrToInt64(lengthText, length)) length = -1;
+    }
+  }
+  if (length >= 0 && length <= most - static_cast<int64_t>(data)) {
+    readTo(static_cast<int64_t>(data) + length);
+    if (static_cast<int64_t>(t.size()) < static_cast<int64_t>(data) + length) return;
+    t.resize(data + size_t(length));
+    if (StreamLength) *StreamLength = length;
+  } else {
+    // Without a usable /Length, the data run to "endstream".
+    size_t from = data;
+    for (;;) {
+      const size_t k = t.find("endstream", from);
+      if (k != std::string::npos) {
+        Text = t.substr(first, k + 9 - first);
+        return;
+      }
+      from = std::max(data, t.size() >= 8 ? t.size() - 8 : 0);
+      if (!readTo(static_cast<int64_t>(t.size()) * 2)) return;
+    }
+  }
+  Text = t.substr(first);
+  Text += "\nendstream";
 }
 
 void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
@@ -849,13 +1003,14 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     FObjStmFirst = 0;
     // The object stream itself is an object at an offset, never inside another.
     std::string object;
-    ReadDirectObject(Stream, Where.StreamNumber, object);
+    int64_t length = -1;
+    ReadDirectObject(Stream, Where.StreamNumber, object, &length);
     if (object.empty()) return;
     const int32_t generation = FXRefTable[size_t(Where.StreamNumber)].Generation;
     int64_t n = 0, first = 0;
     std::string data;
     if (!PDFDictInteger(object, "N", n) || !PDFDictInteger(object, "First", first) ||
-        !StreamData(object, Where.StreamNumber, generation, FEncrypted, data))
+        !StreamData(object, Where.StreamNumber, generation, FEncrypted, data, length))
       return;
     if (n < 0 || first < 0 || first > static_cast<int64_t>(data.size()) || n > first / 2 + 1) return;
     // The header: pairs of object number and offset after /First.
@@ -899,7 +1054,7 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
 }
 
 bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,
-                                  std::string& Data) {
+                                  std::string& Data, int64_t StreamLength) {
   Data.clear();
   // The dictionary runs to its closing brackets; the data follow "stream" and
   // its end of line.
@@ -914,8 +1069,10 @@ bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, i
   size_t end = ObjectText.size();
   int64_t length = 0;
   bool isRef = false;
-  if (PDFDictInteger(dict, "Length", length, &isRef) && !isRef && length >= 0 &&
-      length <= static_cast<int64_t>(ObjectText.size() - start)) {
+  if (StreamLength >= 0 && StreamLength <= static_cast<int64_t>(ObjectText.size() - start)) {
+    end = start + size_t(StreamLength);
+  } else if (PDFDictInteger(dict, "Length", length, &isRef) && !isRef && length >= 0 &&
+             length <= static_cast<int64_t>(ObjectText.size() - start)) {
     end = start + size_t(length);
   } else {
     const size_t es = ObjectText.rfind("endstream");
@@ -975,6 +1132,9 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
   size_t used = 0;
   int rc = Z_OK;
   while (rc == Z_OK) {
+    // Data inflated out of memory read no file, and a mebibyte of them is
+    // dearer than a piece read: the thread's read stop is looked at here.
+    CheckReadStop(FFileName);
     if (z.avail_in == 0 && more) {
       const std::string_view piece = Next();
       more = !piece.empty();
@@ -987,7 +1147,8 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
       Out.resize(std::min(room, std::max<size_t>(Out.size() * 2, 64 * 1024)));
     }
     z.next_out = reinterpret_cast<Bytef*>(Out.data() + used);
-    z.avail_out = static_cast<uInt>(std::min<size_t>(Out.size() - used, UINT32_MAX));
+    // A mebibyte at a time, so that a stop is looked at between them.
+    z.avail_out = static_cast<uInt>(std::min<size_t>(Out.size() - used, 1u << 20));
     const uInt before = z.avail_out;
     rc = inflate(&z, Z_NO_FLUSH);
     const size_t produced = before - z.avail_out;

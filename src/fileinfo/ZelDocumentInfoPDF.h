@@ -1,12 +1,14 @@
 // Page count, version and document information of a PDF file. No general PDF
 // parser: the pages are counted by the page tree's root (by a byte search where
 // the file has no readable tree), the newest cross-reference
-// section is found through "startxref" at the end of the file, the table of
+// section is found through "startxref" near the end of the file, the table of
 // object offsets is built from it and the older sections (/Prev), and the few
 // objects needed (/Info, the catalog, its XMP stream) are read at their
 // offsets or out of the object stream that holds them. Strings of an encrypted
 // file are decrypted where its user password is empty, and left empty where
-// they cannot be; no cipher bytes are ever given out as text.
+// they cannot be; no cipher bytes are ever given out as text. A file whose
+// pages cannot be counted reads as such (ReadFromFile gives false), never as a
+// file of 0 pages.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +29,8 @@ struct TXRefEntry {
   int32_t Generation = 0;
   // The first character of a table line's third column ('n', 'f'); 'n' for a
   // cross-reference stream's own object, 'x' for an entry taken from a
-  // cross-reference stream.
+  // cross-reference stream, 'f' also for a free row of one. A free entry is
+  // no object.
   char EntryType = 0;
   bool Used = false;
 };
@@ -66,9 +69,19 @@ class TDocumentInfoPDF {
  public:
   // Highest object number the table accepts (also never above the file size).
   static constexpr int64_t MaxObjectNumber = 8388607;
-  // The bytes at the end of the file in which "startxref" is looked for: what
-  // follows "%%EOF" (line ends, NULs, the tail of a signature) may fill them.
+  // "startxref" is looked for backwards from the end of the file in pieces,
+  // the first of StartXRefSearchBytes, no further than StartXRefSearchLimit
+  // bytes from the end: what follows "%%EOF" (line ends, NULs, the tail of a
+  // signature) may fill them, and the "%%EOF" line may be missing. A file with
+  // more after its structure is not searched through.
   static constexpr int64_t StartXRefSearchBytes = 1024;
+  static constexpr int64_t StartXRefSearchLimit = 1ll << 20;
+  // The byte search for page objects reads files up to this size; the pages
+  // of a larger file without a readable page tree are not counted.
+  static constexpr int64_t PageSearchLimit = 64ll << 20;
+  // An object is read at its offset up to this many bytes, a stream's data
+  // included (its /Length, or up to "endstream"); a larger one is no object.
+  static constexpr int64_t MaxObjectBytes = 16ll << 20;
   // Largest inflated stream; a larger one is read as far as this.
   static constexpr int64_t MaxInflatedXRefSize = 64ll * 1024 * 1024;
   // The work of the cross-reference walk and of the object streams, whatever
@@ -90,6 +103,9 @@ class TDocumentInfoPDF {
   TDocumentInfoPDF(const TDocumentInfoPDF&) = delete;
   TDocumentInfoPDF& operator=(const TDocumentInfoPDF&) = delete;
 
+  // False for a missing file, and for one whose pages cannot be counted
+  // (no page tree with a count, no page object in the byte search): what was
+  // read of it is kept, PageCount stays 0.
   bool ReadFromFile(const std::string& FileName);
   void Clear();
 
@@ -142,7 +158,8 @@ class TDocumentInfoPDF {
   std::string ObjectText(TReadStream& Stream, int32_t Number);
 
  private:
-  // The page count by a byte search over the whole file.
+  // The page count by a byte search over the whole file; false where it
+  // finds none or the file is larger than PageSearchLimit.
   bool CountPages(const std::string& FileName);
   // Cross-references, encryption, catalog, the information wanted and the page
   // tree's count; true when the count came from the page tree.
@@ -166,9 +183,13 @@ class TDocumentInfoPDF {
   bool InflateStream(TReadStream& Stream, int64_t Length, std::string& Data, bool& Truncated,
                      int64_t StreamPos, int64_t ObjOffset);
   bool AddXRefEntry(int64_t Number, int32_t Generation, char EntryType, int64_t Offset, int64_t FileSize);
-  void ReadObject(TReadStream& Stream, int32_t Number, std::string& Text);
-  // An object at its offset in the file (never out of an object stream).
-  void ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text);
+  // StreamLength, where given, receives the length of a stream's data where
+  // the object is a stream whose /Length was read (-1 otherwise).
+  void ReadObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength = nullptr);
+  // An object at its offset in the file (never out of an object stream),
+  // within MaxObjectBytes; a stream only where AllowStream.
+  void ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength = nullptr,
+                        bool AllowStream = true);
   bool ApplyTrailer(const TXRefTrailer& Trailer);
   bool AddCompressedEntry(int64_t Number, int64_t StreamNumber, int64_t Index);
   const TXRefCompressed* FindCompressed(int32_t Number) const;
@@ -178,9 +199,9 @@ class TDocumentInfoPDF {
   // The data of a stream object's text ("<<...>> stream ... endstream"),
   // decrypted with the object's key where the file is encrypted and inflated
   // where it is Flate-compressed (as far as the budget allows); false when it
-  // cannot be had.
+  // cannot be had. StreamLength, where not -1, is the data's length.
   bool StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,
-                  std::string& Data);
+                  std::string& Data, int64_t StreamLength = -1);
   // Inflates a zlib stream into Out, which it fills directly. At most Limit
   // bytes and what is left of the file's budget: where the stream goes on
   // beyond, Out keeps that many bytes and Truncated is set. False (Out empty)
@@ -272,9 +293,3 @@ size_t PDFSkipObject(std::string_view Text, size_t Pos);
 // The same value as an integer; IsRef tells whether it was a reference (the
 // integer is then the object number). False when absent or no integer.
 bool PDFDictInteger(std::string_view Dict, std::string_view Key, int64_t& Value, bool* IsRef = nullptr);
-
-// Reads up to Limit bytes from the stream's position in chunks of at most 1000
-// bytes, stopping after the chunk in which Keyword appears or when fewer than 10
-// bytes came. Only the new chunk and the keyword's length before it are searched.
-// Returns the position of the first Keyword in Text, or npos.
-size_t ReadChunksUntil(TReadStream& Stream, std::string_view Keyword, std::string& Text);

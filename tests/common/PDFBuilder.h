@@ -72,19 +72,24 @@ class TPDFBuilder {
     FData += "trailer\n" + trailer + "\n";
     return at;
   }
-  // A table of the listed objects (0 the free head of the list), one
-  // subsection for each run of numbers.
-  int64_t TableOf(const std::vector<int>& numbers, const std::string& trailer) {
+  // A table of the listed objects (0 the free head of the list, and the
+  // numbers of Free as free entries of offset 0), one subsection for each run
+  // of numbers.
+  int64_t TableOf(const std::vector<int>& numbers, const std::string& trailer, const std::vector<int>& Free = {}) {
+    std::vector<int> all = numbers;
+    all.insert(all.end(), Free.begin(), Free.end());
     std::vector<std::pair<int, std::vector<int>>> subsections;
-    for (const int n : Sorted(numbers)) {
+    for (const int n : Sorted(all)) {
       if (subsections.empty() || subsections.back().first + int(subsections.back().second.size()) != n)
         subsections.push_back({n, {}});
-      subsections.back().second.push_back(n == 0 ? -1 : n);
+      const bool free = n == 0 || std::find(Free.begin(), Free.end(), n) != Free.end();
+      subsections.back().second.push_back(free ? -1 : n);
     }
     return Table(subsections, trailer);
   }
-  void Tail(int64_t xrefAt, const std::string& after = "") {
-    FData += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n" + after;
+  // "startxref", the offset and (unless left out) the "%%EOF" line, then After.
+  void Tail(int64_t xrefAt, const std::string& after = "", bool eofLine = true) {
+    FData += "startxref\n" + std::to_string(xrefAt) + "\n" + (eofLine ? "%%EOF\n" : "") + after;
   }
   const std::string& Data() const {
     if (!FPieces.empty()) throw std::logic_error("a file with holes is written by WriteSparse");
@@ -205,6 +210,11 @@ struct TLayout {
   // The hole lies inside the cross-reference stream, after its data, and its
   // /Length runs over it (else it lies before the objects).
   bool HoleInXRefStream = false;
+  // Hybrid: the table lists the objects of the object stream too, as free
+  // entries of offset 0, as Word writes its files.
+  bool FreeInTable = false;
+  // The file ends without its "%%EOF" line.
+  bool WithoutEOF = false;
 };
 
 // Two pages with the title and author above, every object after a stream of
@@ -243,15 +253,16 @@ inline TPDFBuilder LayoutPDF(const TLayout& l, int64_t Hole, const std::string& 
   } else {
     const int64_t s = b.XRefStream(8, l.W, l.Png, {1, 2, 5}, "");
     listed.push_back(8);
-    x = b.TableOf(listed, "<< /Size 9 " + keys + " /XRefStm " + std::to_string(s) + " >>");
+    x = b.TableOf(listed, "<< /Size 9 " + keys + " /XRefStm " + std::to_string(s) + " >>",
+                  l.FreeInTable ? std::vector<int>{1, 2, 5} : std::vector<int>{});
   }
   std::string after = After;
   if (StartxrefFromEnd > 0) {
-    const int tail = int(("startxref\n" + std::to_string(x) + "\n%%EOF\n").size());
+    const int tail = int(("startxref\n" + std::to_string(x) + "\n" + (l.WithoutEOF ? "" : "%%EOF\n")).size());
     while (int(after.size()) < StartxrefFromEnd - tail) after += After;
     after.resize(size_t(StartxrefFromEnd - tail));
   }
-  b.Tail(x, after);
+  b.Tail(x, after, !l.WithoutEOF);
   return b;
 }
 

@@ -5,18 +5,24 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CpuTime.h"
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
 #include "PDFBuilder.h"
+#include "PlatformFiles.h"
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
 
@@ -29,9 +35,12 @@ using pdfbuild::BE;
 using pdfbuild::Deflate;
 using pdfbuild::TPDFBuilder;
 
+// Writes and reads the file; the result says whether its pages were counted
+// (many of these files have none, their structure is what is read).
 std::string Read(TTempDir& dir, const std::string& bytes, TDocumentInfoPDF& pdf) {
   const std::string p = dir.Write("t.pdf", bytes);
-  EXPECT_TRUE(pdf.ReadFromFile(p));
+  const bool counted = pdf.ReadFromFile(p);
+  EXPECT_EQ(counted, pdf.PageCount() > 0);
   return p;
 }
 
@@ -209,38 +218,53 @@ TEST(DocumentInfoPDF, HostileXRefStreams) {
     uLongf n = out.size();
     uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bomb.data()), bomb.size());
   }));
-  EXPECT_LE(pdf.XRefTable().size(), 2u);
+  // Its rows (all free) fill the table no further than its bound, and none
+  // of them is an object: the stream's own entry alone is in use.
+  EXPECT_LE(int64_t(pdf.XRefTable().size()),
+            TDocumentInfoPDF::TableNumbersBase + int64_t(d.size()) / TDocumentInfoPDF::FileBytesPerTableNumber);
+  for (size_t n = 0; n < pdf.XRefTable().size(); ++n)
+    if (pdf.XRefTable()[n].Used && n != 1) {
+      EXPECT_EQ(pdf.XRefTable()[n].EntryType, 'f') << n;
+    }
 }
 
-TEST(DocumentInfoPDF, ObjectWithoutEndobjAndStartxrefInTheLastKilobyte) {
+// An object without "endobj" is its value: the dictionary, where it ends
+// before the file does, as pdfinfo reads it. "startxref" is found as far from
+// the end as the search goes back, and not beyond.
+TEST(DocumentInfoPDF, ObjectWithoutEndobjAndStartxrefAsFarAsTheSearchGoes) {
   TTempDir dir;
   TPDFBuilder b;
-  b.Obj(1, "<< /Type /Catalog >>");
+  b.Obj(1, "<< /Type /Catalog /Pages 3 0 R >>");
+  b.Obj(3, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  b.Obj(4, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>");
   const int64_t infoAt = b.Size();
-  b.Raw("2 0 obj\n<< /Title (Tail) >>\n");  // no endobj: read to the end of the file
+  b.Raw("2 0 obj\n<< /Title (Tail) >>\n");  // no endobj
   const int64_t x = b.Size();
-  b.Raw("xref\n0 3\n0000000000 65535 f \n" + TPDFBuilder::Off10(b.OffsetOf(1)) + " 00000 n \n" +
-        TPDFBuilder::Off10(infoAt) + " 00000 n \ntrailer\n<< /Root 1 0 R /Info 2 0 R >>\n");
+  b.Raw("xref\n0 5\n0000000000 65535 f \n" + TPDFBuilder::Off10(b.OffsetOf(1)) + " 00000 n \n" +
+        TPDFBuilder::Off10(infoAt) + " 00000 n \n" + TPDFBuilder::Off10(b.OffsetOf(3)) + " 00000 n \n" +
+        TPDFBuilder::Off10(b.OffsetOf(4)) + " 00000 n \ntrailer\n<< /Size 5 /Root 1 0 R /Info 2 0 R >>\n");
   b.Tail(x);
   TDocumentInfoPDF pdf;
-  Read(dir, b.Data(), pdf);
-  // The raw text runs from "2 0 obj" to the end of the file; its "<" before the
-  // dictionary opens a value in the key walk, so no title comes out.
-  TFileReadStream s(dir.Path("t.pdf"));
-  const std::string text = pdf.ObjectText(s, 2);
-  EXPECT_EQ(text.substr(0, 7), "2 0 obj");
-  EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\n");
-  EXPECT_EQ(pdf.ObjectText(s, 1), "<< /Type /Catalog >>");
-  EXPECT_EQ(pdf.MetaTitle(), "");
-  // Garbage after "%%EOF" that puts "startxref" 1,025 bytes from the end
-  // pushes it out of the last kilobyte; 1,024 bytes leave it found.
+  const std::string p = Read(dir, b.Data(), pdf);
+  TFileReadStream s(p);
+  EXPECT_EQ(pdf.ObjectText(s, 2), "<< /Title (Tail) >>");
+  EXPECT_EQ(pdf.ObjectText(s, 1), "<< /Type /Catalog /Pages 3 0 R >>");
+  EXPECT_EQ(pdf.MetaTitle(), "Tail");
+  EXPECT_EQ(pdf.PageCount(), 1);
+  REQUIRE_JUDGE("pdfinfo");
+  std::string out;
+  RunCommand("pdfinfo '" + p + "' 2>/dev/null | sed -n 's/^Title: *//p'", &out);
+  EXPECT_EQ(out, "Tail\n");
+  // Garbage after "%%EOF": "startxref" 1,025 bytes from the end is found, and
+  // so it is StartXRefSearchLimit bytes from the end, not a byte further.
   const size_t fromEnd = b.Data().size() - b.Data().rfind("startxref");
-  for (const size_t distance : {size_t(1025), size_t(1024)}) {
+  const size_t limit = size_t(TDocumentInfoPDF::StartXRefSearchLimit);
+  for (const size_t distance : {size_t(1024), size_t(1025), size_t(5000), limit, limit + 1}) {
     TDocumentInfoPDF pdf2;
     Read(dir, b.Data() + std::string(distance - fromEnd, ' '), pdf2);
     EXPECT_EQ(pdf2.PDFVersion(), "1.4");
-    EXPECT_EQ(pdf2.XRefTable().empty(), distance > 1024) << distance;
-    EXPECT_EQ(pdf2.RootObjectNumber(), distance > 1024 ? 0 : 1) << distance;
+    EXPECT_EQ(pdf2.XRefTable().empty(), distance > limit) << distance;
+    EXPECT_EQ(pdf2.RootObjectNumber(), distance > limit ? 0 : 1) << distance;
   }
 }
 
@@ -834,9 +858,345 @@ TEST(DocumentInfoPDF, StreamsAreInflatedWithinABoundOfTheFile) {
       const std::string p = dir.Write("bomb.pdf", bytes);
       const int64_t growth = fitest::PeakGrowthInChild([&] {
         TDocumentInfoPDF pdf;
-        if (!pdf.ReadFromFile(p) || !c.check(pdf)) std::abort();
+        pdf.ReadFromFile(p);
+        if (!c.check(pdf)) std::abort();
       });
       EXPECT_GE(growth, 0) << c.what << " " << size << ": the child failed or lost what lies within the bound";
       EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20)) << c.what << ": " << bytes.size() << " bytes, " << size;
     }
+}
+
+namespace {
+
+const std::string kDocuments = std::string(LEXAVO_FIXTURES) + "/fileinfo/documents/";
+
+std::string FileBytes(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What pdfinfo makes of a file: whether it could read it, and its page count
+// and title where it could.
+struct TPdfinfoView {
+  bool Read = false;
+  std::string Pages, Title;
+};
+TPdfinfoView Pdfinfo(const std::string& Path) {
+  TPdfinfoView v;
+  std::string out;
+  v.Read = RunCommand("pdfinfo '" + Path + "' 2>/dev/null", &out) == 0;
+  std::stringstream lines(out);
+  std::string line;
+  const auto value = [&](const std::string& key, std::string& into) {
+    if (line.rfind(key + ":", 0) == 0) into = line.substr(line.find_first_not_of(' ', key.size() + 1));
+  };
+  while (std::getline(lines, line)) {
+    value("Pages", v.Pages);
+    value("Title", v.Title);
+  }
+  return v;
+}
+
+// Our three reads of a file (the page count alone, with the information, and
+// through the document facade) against pdfinfo: where pdfinfo reads it, each
+// read succeeds with pdfinfo's pages (and title); where pdfinfo cannot, each
+// says that it could not count the pages (false and no page count) instead of
+// giving 0 pages as a success.
+void ExpectReadAsPdfinfoReads(const std::string& Path, const std::string& What) {
+  const TPdfinfoView judged = Pdfinfo(Path);
+  TDocumentInfoPDF count(std::string(), false), full;
+  TDocumentInfo info;
+  EXPECT_EQ(count.ReadFromFile(Path), judged.Read) << What;
+  EXPECT_EQ(full.ReadFromFile(Path), judged.Read) << What;
+  EXPECT_EQ(info.ReadFromFile(Path), judged.Read) << What;
+  const std::string pages = judged.Read ? judged.Pages : "0";
+  EXPECT_EQ(std::to_string(count.PageCount()), pages) << What;
+  EXPECT_EQ(std::to_string(full.PageCount()), pages) << What;
+  EXPECT_EQ(std::to_string(info.PageCount()), pages) << What;
+  if (judged.Read) {
+    EXPECT_EQ(full.MetaTitle(), judged.Title) << What;
+    EXPECT_EQ(info.MetaTitle(), judged.Title) << What;
+  }
+}
+
+}  // namespace
+
+// LibreOffice's PDF with its objects packed into object streams by qpdf
+// (--object-streams=generate), so that the byte search cannot see its page:
+// "startxref" further than a kilobyte from the end, or no "%%EOF" line. The
+// tail is searched backwards in pieces, so what pdfinfo reads, ours reads too;
+// and where the structure lies beyond the search, as for pdfinfo, the pages
+// are not counted as 0.
+TEST(DocumentInfoPDF, StartxrefFarFromTheEndOrWithoutEOF) {
+  REQUIRE_JUDGE("pdfinfo");
+  const std::string lo = FileBytes(kDocuments + "libreoffice_objstm.pdf");
+  ASSERT_EQ(lo.substr(lo.size() - 6), "%%EOF\n");
+  ASSERT_EQ(lo.find("/Type /Page "), std::string::npos) << "the page lies in an object stream";
+  const std::string noEOF = lo.substr(0, lo.size() - 6);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"1,100 NULs after %%EOF", lo + std::string(1100, '\0')},
+      {"20,000 blanks after %%EOF", lo + std::string(20000, ' ')},
+      {"no %%EOF line", noEOF},
+      {"no %%EOF line, 1,100 NULs after the offset", noEOF + std::string(1100, '\0')},
+      {"2 MiB of NULs after %%EOF", lo + std::string(2 << 20, '\0')},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) ExpectReadAsPdfinfoReads(dir.Write("lo.pdf", c.bytes), c.what);
+  // Both kinds are there: a file pdfinfo reads, one it cannot.
+  EXPECT_TRUE(Pdfinfo(dir.Write("lo.pdf", cases[0].bytes)).Read);
+  EXPECT_FALSE(Pdfinfo(dir.Write("lo.pdf", cases[4].bytes)).Read);
+}
+
+// Files of gigabytes whose "%%EOF" line is missing: read for their structure
+// alone, as pdfinfo reads them.
+TEST(DocumentInfoPDF, LargeFilesWithoutEOF) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  ExpectShapesReadAsPdfinfoDoes(
+      {
+          {"objects in an object stream, W [1 5 2]",
+           [](int64_t h) { return LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true, false, false, true}, h); }},
+          {"hybrid, W [1 4 2]",
+           [](int64_t h) { return LayoutPDF({TLayout::Hybrid, {1, 4, 2}, false, true, false, false, true}, h); }},
+          {"classic table", [](int64_t h) { return LayoutPDF({TLayout::Table, {}, false, false, false, false, true}, h); }},
+      },
+      {0, 2200000000});
+}
+
+// Padding of gigabytes after "%%EOF" (sparse files): the search for
+// "startxref" goes back no further than its bound, and where it finds none,
+// the pages of a file that large are not searched for byte by byte either. A
+// file whose "startxref" lies 1,100 bytes from the end is read as its small
+// sibling, which pdfinfo judges; one whose structure lies beyond the bound
+// says its pages cannot be counted.
+TEST(DocumentInfoPDF, PaddingOfGigabytesIsNotReadWhole) {
+  REQUIRE_JUDGE("pdfinfo");
+  ASSERT_GE(ProcessBytesRead(), 0) << "the kernel does not count the bytes read";
+  TTempDir dir;
+  const auto packed = [](int64_t Hole) {
+    return LayoutPDF({TLayout::Stream, {1, 5, 2}, true, true}, Hole, std::string(1100, '\0'));
+  };
+  const TPdfinfoView small = Pdfinfo(packed(0).WriteSparse(dir.Path("small.pdf")));
+  EXPECT_EQ(small.Pages, "2");
+  EXPECT_EQ(small.Title, kShapeTitle);
+  const std::string lo = FileBytes(kDocuments + "libreoffice_objstm.pdf");
+  const struct {
+    const char* what;
+    std::string path;
+    bool read;
+  } cases[] = {
+      {"objects in an object stream, a hole of 3 GB, 1,100 NULs after %%EOF",
+       packed(3000000000).WriteSparse(dir.Path("far.pdf")), true},
+      {"LibreOffice's file and 4.8 GB of NULs after %%EOF", dir.Write("lo.pdf", lo), false},
+      {"a classic table and 2.2 GB of NULs after %%EOF",
+       LayoutPDF({TLayout::Table, {}, false, false}, 0).WriteSparse(dir.Path("classic.pdf")), false},
+  };
+  std::filesystem::resize_file(cases[1].path, 4800000000);
+  std::filesystem::resize_file(cases[2].path, 2200000000);
+  for (const auto& c : cases) {
+    TDocumentInfoPDF count(std::string(), false), full;
+    TDocumentInfo info;
+    const int64_t before = ProcessBytesRead();
+    EXPECT_EQ(count.ReadFromFile(c.path), c.read) << c.what;
+    EXPECT_EQ(full.ReadFromFile(c.path), c.read) << c.what;
+    EXPECT_EQ(info.ReadFromFile(c.path), c.read) << c.what;
+    EXPECT_LT(ProcessBytesRead() - before, 3 * (TDocumentInfoPDF::StartXRefSearchLimit + (64 << 10))) << c.what;
+    const std::string pages = c.read ? small.Pages : "0";
+    EXPECT_EQ(std::to_string(count.PageCount()), pages) << c.what;
+    EXPECT_EQ(std::to_string(full.PageCount()), pages) << c.what;
+    EXPECT_EQ(std::to_string(info.PageCount()), pages) << c.what;
+    EXPECT_EQ(full.MetaTitle(), c.read ? small.Title : "") << c.what;
+  }
+}
+
+namespace {
+
+// What qpdf makes of a file: its page count and the title of its /Info.
+TPdfinfoView Qpdf(const std::string& Path) {
+  TPdfinfoView v;
+  std::string pages, title;
+  const int rc = RunCommand("qpdf --show-npages '" + Path + "' 2>/dev/null", &pages);
+  v.Read = (rc == 0 || rc == 3) && !pages.empty();
+  while (!pages.empty() && pages.back() == '\n') pages.pop_back();
+  v.Pages = pages;
+  RunCommand("qpdf --json=2 --json-key=qpdf '" + Path +
+                 "' 2>/dev/null | '" + PythonJudge() + "' -c \"import json, sys\n"
+                 "j = json.load(sys.stdin)['qpdf'][1]\n"
+                 "info = j['trailer']['value'].get('/Info', '')\n"
+                 "title = j.get('obj:' + info, {}).get('value', {}).get('/Title', '')\n"
+                 "print(title[2:] if title.startswith('u:') else '', end='')\"",
+             &title);
+  v.Title = title;
+  return v;
+}
+
+}  // namespace
+
+// Word's hybrid files list the objects of their object streams in the classic
+// table as free entries of offset 0 and place them through the stream that
+// /XRefStm names. A free entry is no object, and the stream's entries take
+// precedence over the table's free ones: those objects come out of the object
+// stream, as qpdf reads them (pdfinfo lets the free entries win and reads no
+// such file), and nothing is read from the start of the file, where a hole
+// of zeros lies before the first "endobj".
+TEST(DocumentInfoPDF, HybridFilesWhoseTableMarksPackedObjectsFree) {
+  REQUIRE_JUDGE("qpdf");
+  REQUIRE_JUDGE("python3");
+  ASSERT_GE(ProcessBytesRead(), 0) << "the kernel does not count the bytes read";
+  const struct {
+    const char* what;
+    TLayout layout;
+  } cases[] = {
+      {"W [1 5 2]", {TLayout::Hybrid, {1, 5, 2}, false, true, false, true}},
+      {"W [1 4 2] under PNG Up, no %%EOF", {TLayout::Hybrid, {1, 4, 2}, true, true, false, true, true}},
+  };
+  TTempDir dir;
+  for (const auto& c : cases)
+    for (const int64_t hole : {int64_t(0), int64_t(50000000)}) {
+      const std::string what = std::string(c.what) + ", hole of " + std::to_string(hole) + " bytes";
+      const std::string p = LayoutPDF(c.layout, hole).WriteSparse(dir.Path("word.pdf"));
+      const TPdfinfoView judged = Qpdf(p);
+      EXPECT_EQ(judged.Pages, "2") << what;
+      EXPECT_EQ(judged.Title, kShapeTitle) << what;
+      TDocumentInfoPDF count(std::string(), false), full;
+      TDocumentInfo info;
+      const int64_t before = ProcessBytesRead();
+      EXPECT_TRUE(count.ReadFromFile(p)) << what;
+      EXPECT_TRUE(full.ReadFromFile(p)) << what;
+      EXPECT_TRUE(info.ReadFromFile(p)) << what;
+      EXPECT_LT(ProcessBytesRead() - before, 3 * 64 * 1024) << what;
+      EXPECT_EQ(std::to_string(count.PageCount()), judged.Pages) << what;
+      EXPECT_EQ(std::to_string(full.PageCount()), judged.Pages) << what;
+      EXPECT_EQ(std::to_string(info.PageCount()), judged.Pages) << what;
+      EXPECT_EQ(full.MetaTitle(), judged.Title) << what;
+      EXPECT_EQ(full.MetaAuthor(), kShapeAuthor) << what;
+      EXPECT_EQ(info.MetaTitle(), judged.Title) << what;
+    }
+}
+
+// The same file of 500 MB in a child of its own: its memory does not grow with
+// the hole (nor does its CPU time run to the child's limit).
+TEST(DocumentInfoPDF, AFreeEntryOfALargeHybridFileCostsNoMemory) {
+  TTempDir dir;
+  const std::string p =
+      LayoutPDF({TLayout::Hybrid, {1, 5, 2}, false, true, false, true}, 500000000).WriteSparse(dir.Path("word.pdf"));
+  const TChildCost cost = ChildCost(
+      [&] {
+        TDocumentInfo info;
+        if (!info.ReadFromFile(p) || info.MetaTitle() != kShapeTitle || info.PageCount() != 2) ::_exit(3);
+      },
+      5);
+  EXPECT_TRUE(cost.Finished) << "the read failed or ran beyond 5 s of CPU (" << cost.CpuSeconds << " s)";
+  EXPECT_LT(cost.GrewBytes, 16 << 20);
+}
+
+// An update that marks an object free deletes it: its older entry is not
+// used, as pdfinfo and qpdf read such a file. Free entries of a table (offset
+// 0, or the next free object's number) and rows of type 0 of a
+// cross-reference stream.
+TEST(DocumentInfoPDF, AnObjectAnUpdateMarksFreeIsGone) {
+  REQUIRE_JUDGE("pdfinfo");
+  const auto original = [] {
+    TPDFBuilder b("%PDF-1.5\n");
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Obj(3, pdfbuild::kPageObject);
+    b.Obj(4, "<< /Title (Old) >>");
+    b.Tail(b.TableOf({0, 1, 2, 3, 4}, "<< /Size 5 /Root 1 0 R /Info 4 0 R >>"));
+    return b;
+  };
+  const auto offsetOfTable = [](const TPDFBuilder& b) { return int64_t(b.Data().rfind("xref\n0 5")); };
+  const struct {
+    const char* what;
+    std::string (*make)(TPDFBuilder& b, int64_t prev);
+  } cases[] = {
+      {"a table's free entry of offset 0",
+       [](TPDFBuilder& b, int64_t prev) {
+         const int64_t x = b.Table({{0, {-1}}, {4, {-1}}}, "<< /Size 5 /Root 1 0 R /Info 4 0 R /Prev " +
+                                                                std::to_string(prev) + " >>");
+         b.Tail(x);
+         return b.Data();
+       }},
+      {"a table's free entry naming the next free object",
+       [](TPDFBuilder& b, int64_t prev) {
+         const int64_t x = b.Size();
+         b.Raw("xref\n0 1\n0000000004 65535 f \n4 1\n0000000000 00001 f \ntrailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R "
+               "/Prev " + std::to_string(prev) + " >>\n");
+         b.Tail(x);
+         return b.Data();
+       }},
+      {"a cross-reference stream's row of type 0",
+       [](TPDFBuilder& b, int64_t prev) {
+         const int64_t x = b.Size();
+         const std::string rows = Deflate("\x00\x00\x00\x01"s + "\x01"s + BE(uint64_t(x), 2) + "\x00"s);
+         b.Obj(5, "<< /Type /XRef /Size 6 /W [1 2 1] /Index [4 2] /Root 1 0 R /Info 4 0 R /Prev " +
+                      std::to_string(prev) + " /Filter /FlateDecode /Length " + std::to_string(rows.size()) +
+                      " >>\nstream\n" + rows + "\nendstream");
+         b.Tail(x);
+         return b.Data();
+       }},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    TPDFBuilder b = original();
+    const std::string p = dir.Write("update.pdf", c.make(b, offsetOfTable(b)));
+    const TPdfinfoView judged = Pdfinfo(p);
+    EXPECT_TRUE(judged.Read) << c.what;
+    EXPECT_EQ(judged.Title, "") << c.what;
+    ExpectReadAsPdfinfoReads(p, c.what);
+    TDocumentInfoPDF pdf;
+    pdf.ReadFromFile(p);
+    TFileReadStream s(p);
+    EXPECT_EQ(pdf.ObjectText(s, 4), "") << c.what;
+    EXPECT_EQ(pdf.ObjectText(s, 1), "<< /Type /Catalog /Pages 2 0 R >>") << c.what;
+  }
+}
+
+// The file list stops a reader thread through the thread's read stop
+// (TReadStopScope): a read of that file of 500 MB ends within 100 ms of CPU
+// of its stop, wherever the stop finds it. Each stop in a child of its own,
+// once the reader thread has used 0.1, 0.2, ... 1.6 s of CPU (a read that
+// ended before is not stopped); the thread's own CPU clock measures it.
+TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
+  TTempDir dir;
+  const std::string p =
+      LayoutPDF({TLayout::Hybrid, {1, 5, 2}, false, true, false, true}, 500000000).WriteSparse(dir.Path("word.pdf"));
+  const auto seconds = [](const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) * 1e-9; };
+  for (int tenths = 1; tenths <= 16; ++tenths) {
+    const TChildRun run = ForkWithCpuLimit(20, 25, [&](int Out) {
+      std::atomic<bool> stop{false}, done{false};
+      double endedAt = 0;
+      std::thread reader([&] {
+        {
+          TReadStopScope scope(&stop);
+          TDocumentInfo info;
+          info.ReadFromFile(p);
+        }
+        endedAt = CpuSeconds(TCpuClock::Thread);
+        done = true;
+      });
+      clockid_t clock;
+      double stoppedAt = -1;
+      if (::pthread_getcpuclockid(reader.native_handle(), &clock) != 0) ::_exit(2);
+      while (!done) {
+        timespec t{};
+        if (::clock_gettime(clock, &t) == 0 && seconds(t) >= tenths / 10.0) {
+          stoppedAt = seconds(t);
+          stop = true;
+          break;
+        }
+        const timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+      }
+      reader.join();
+      const std::string figure = std::to_string(stoppedAt < 0 ? 0.0 : endedAt - stoppedAt);
+      ::_exit(::write(Out, figure.data(), figure.size()) == ssize_t(figure.size()) ? 0 : 1);
+    });
+    ASSERT_TRUE(run.Exited(0)) << run.Describe();
+    EXPECT_LE(std::atof(run.Output.c_str()), 0.1)
+        << "CPU seconds of the reader after a stop at " << tenths * 100 << " ms of CPU";
+  }
 }

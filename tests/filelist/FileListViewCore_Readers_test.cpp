@@ -666,8 +666,10 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
        flvColTextWordCount, flvReaderText, 16 * mib, 2 * textSize - 64 * mib},
       {"audio reader, a FLAC stream header and 5 GiB of zeros", WriteSparse((Dir / "big.flac").string(), "fLaC"), 3,
        flvColAudioDuration, flvReaderAudio, 16 * mib, 5 * 1024 * mib - 64 * mib},
-      {"document reader, a PDF header and 5 GiB of zeros", WriteSparse((Dir / "big.pdf").string(), "%PDF-1.4\n"), 5,
-       flvColDocumentPageCount, flvReaderDocument, 16 * mib, 5 * 1024 * mib - 64 * mib},
+      // A PDF without structure is searched through for its pages up to 64 MiB (a larger
+      // one is not read whole): here one of 63 MiB of near matches.
+      {"document reader, a PDF header and 63 MiB of names", WriteBigPage((Dir / "big.pdf").string(), 62 * mib,
+       "%PDF-1.4\n", "/Pages"), 5, flvColDocumentPageCount, flvReaderDocument, 16 * mib, 48 * mib},
       // The reader reads the head in pieces, here up to the 64 MiB it reads of a page.
       {"document reader, a web page whose head runs on for 80 MiB",
        WriteBigPage((Dir / "big.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta), 5,
