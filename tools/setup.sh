@@ -16,7 +16,7 @@ PACKAGES=(
   libreoffice-calc-nogui libreoffice-writer-nogui python3-pandas
   rhash python3-crcmod python3-pycryptodome libcrypto++-dev
   ffmpeg flac
-  xvfb xauth libxcb-cursor0 qt6-qpa-plugins xclip openbox
+  xvfb xauth libxcb-cursor0 libxcb1-dev qt6-qpa-plugins xclip openbox
   openssl
   poppler-utils qpdf libarchive-zip-perl
   libssl-dev

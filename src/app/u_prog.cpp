@@ -248,8 +248,10 @@ void Tprog::BuildComponents() {
     connect(pc, &QTabWidget::currentChanged, this, [this] { pcChange(); });
     connect(splitter_creator, &QSplitter::splitterMoved, this, [this] { splitter_creatorMoved(); });
     connect(splitter_counter, &QSplitter::splitterMoved, this, [this] { splitter_counterMoved(); });
-    for (TAdvancedMemo* m : {m_silben, m_creator_out, m_counter_in, m_counter_out})
+    for (TAdvancedMemo* m : {m_silben, m_creator_out, m_counter_in, m_counter_out}) {
         m->OnTextTooLarge = [this](QObject*, int64_t Needed) { MemoTextTooLarge(Needed); };
+        m->OnTextNotRead = [this](QObject*, bool Dropped) { MemoTextNotRead(Dropped); };
+    }
     pc->installEventFilter(this);
     // The splitters know their own width only after the page control was laid out.
     splitter_creator->installEventFilter(this);

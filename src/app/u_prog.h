@@ -118,11 +118,10 @@ public:
     std::function<void(const std::string& Caption, const std::string& Text, bool IsError)> OnShowMessage;
     // The message of a command or an event handler that ran out of memory.
     static constexpr const char* OutOfMemoryText = "Not enough memory to complete the command.";
-    // The message for a text that a memo refuses for the memory it would take (Needed bytes):
-    // What names the text ("The text", or a file's name in quotes).
-    static std::string TooLargeForMemoryText(const std::string& What, int64_t Needed);
     // A memo refused a text set, pasted or dropped into it: says so.
     void MemoTextTooLarge(int64_t Needed);
+    // A paste or drop into a memo handed over no text: says so.
+    void MemoTextNotRead(bool Dropped);
     std::function<std::string(const std::string& Caption, const std::string& Prompt, const std::string& Default)>
         OnInputQuery;
     std::function<void(const std::string& Caption, const std::string& Text)> OnShowText;

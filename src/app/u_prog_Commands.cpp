@@ -85,7 +85,8 @@ void CheckMemoFileSizes(const std::vector<std::string>& FileNames) {
 // free, before the memo takes it.
 void CheckMemoMemory(const std::string& FileName, const std::string& Text) {
     if (TAdvancedMemo::TextFitsInMemory(Text)) return;
-    throw ETextFileError(Tprog::TooLargeForMemoryText("\"" + FileName + "\"", TAdvancedMemo::MemoryNeeded(Text)));
+    throw ETextFileError(
+        TAdvancedMemo::TooLargeForMemoryText("\"" + FileName + "\"", TAdvancedMemo::MemoryNeeded(Text)));
 }
 
 // A file's text for a memo. A file up to the memo's detection size reads as ReadTextFile
@@ -148,16 +149,17 @@ void Tprog::ShowMessage(const std::string& Caption, const std::string& Text, boo
     box.exec();
 }
 
-std::string Tprog::TooLargeForMemoryText(const std::string& What, int64_t Needed) {
-    return What + " is too large for the free memory (the text field needs about " + std::to_string(Needed >> 20) +
-           " MB)";
-}
-
 void Tprog::MemoTextTooLarge(int64_t Needed) {
     // Said once the paste, drop or command that brought the text has returned (a message
     // box in the middle of a drop would hold up the program the text came from).
     QTimer::singleShot(0, this, [this, Needed] {
-        ShowMessage(SprResString(8), TooLargeForMemoryText("The text", Needed), true);
+        ShowMessage(SprResString(8), TAdvancedMemo::TooLargeForMemoryText("The text", Needed), true);
+    });
+}
+
+void Tprog::MemoTextNotRead(bool Dropped) {
+    QTimer::singleShot(0, this, [this, Dropped] {
+        ShowMessage(SprResString(8), TAdvancedMemo::TextNotReadText(Dropped), true);
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "MemoDocumentLayout.h"
 #include "PlatformMemory.h"
+#include "SprResGlobal.h"
+#include "SprResMemo.h"
 #include "WaitCursor.h"
 
 #include <QAction>
@@ -12,12 +14,14 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -157,7 +161,7 @@ std::string TAdvancedMemo::Text() const {
 }
 
 bool TAdvancedMemo::SetText(const std::string& AText) {
-    if (!Admits(MemoryNeeded(AText))) return false;
+    if (!Admits(MemoryNeeded(AText), false)) return false;
     // Line ends become paragraph breaks of the document, whichever convention the text uses.
     QString t = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -167,7 +171,7 @@ bool TAdvancedMemo::SetText(const std::string& AText) {
 }
 
 void TAdvancedMemo::setPlainText(const QString& AText) {
-    if (Admits(MemoryNeeded(AText))) QPlainTextEdit::setPlainText(AText);
+    if (Admits(MemoryNeeded(AText), false)) QPlainTextEdit::setPlainText(AText);
 }
 
 namespace {
@@ -204,10 +208,38 @@ int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
 
 bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNeeded(AText) <= AvailableMemoryBytes(); }
 
-bool TAdvancedMemo::Admits(int64_t Needed) {
+std::string TAdvancedMemo::TooLargeForMemoryText(const std::string& What, int64_t Needed) {
+    return What + " is too large for the free memory (the text field needs about " + std::to_string(Needed >> 20) +
+           " MB)";
+}
+
+std::string TAdvancedMemo::TextNotReadText(bool Dropped) {
+    return Dropped ? MemoDraggedTextNotReadText() : MemoClipboardTextNotReadText();
+}
+
+bool TAdvancedMemo::Admits(int64_t Needed, bool Brought) {
     if (Needed <= AvailableMemoryBytes()) return true;
     if (OnTextTooLarge) OnTextTooLarge(this, Needed);
+    else if (Brought) ShowRefusal(TooLargeForMemoryText("The text", Needed));
     return false;
+}
+
+void TAdvancedMemo::TextNotRead(bool Dropped) {
+    if (OnTextNotRead) OnTextNotRead(this, Dropped);
+    else ShowRefusal(TextNotReadText(Dropped));
+}
+
+void TAdvancedMemo::ShowRefusal(const std::string& Text) {
+    // Shown once the paste or drop has returned (the program the text came from waits for
+    // the end of a drop), and without a loop of its own: the memo may sit in a dialog that
+    // runs one, and the caller goes on at once.
+    QTimer::singleShot(0, this, [this, Text] {
+        auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(SprResString(8)),
+                                    QString::fromStdString(Text), QMessageBox::Ok, window());
+        box->setObjectName(QStringLiteral("memo_refusal"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
 }
 
 std::vector<std::string> TAdvancedMemo::Lines() const {
@@ -319,9 +351,14 @@ void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
     if (!Source || isReadOnly() || !Source->hasText()) return;
     // The text is taken from the source once (a selection of another program comes over
     // the display connection each time), and goes into the document only when the memory
-    // for it is free. An empty text (all the source gave) replaces no selection.
+    // for it is free. An empty text (all the source gave: its owner did not hand the text
+    // over in time, for one) replaces no selection, and the memo says so.
     const QString t = Source->text();
-    if (t.isEmpty() || !Admits(MemoryNeeded(t))) return;
+    if (t.isEmpty()) {
+        TextNotRead(false);
+        return;
+    }
+    if (!Admits(MemoryNeeded(t), true)) return;
     // A large paste or drop keeps the wait cursor until its text is laid out and shown,
     // with the caret behind it scrolled into view as the editor does afterwards.
     std::optional<TWaitCursor> wait;
@@ -338,7 +375,8 @@ void TAdvancedMemo::dropEvent(QDropEvent* E) {
     const QMimeData* data = E->mimeData();
     if (data && data->hasText() && !isReadOnly()) {
         const QString t = data->text();
-        if (!Admits(MemoryNeeded(t))) {
+        if (t.isEmpty() || !Admits(MemoryNeeded(t), true)) {
+            if (t.isEmpty()) TextNotRead(true);
             E->ignore();
             return;
         }
@@ -356,7 +394,7 @@ void TAdvancedMemo::dropEvent(QDropEvent* E) {
 }
 
 void TAdvancedMemo::inputMethodEvent(QInputMethodEvent* E) {
-    if (!E->commitString().isEmpty() && !Admits(MemoryNeeded(E->commitString()))) {
+    if (!E->commitString().isEmpty() && !Admits(MemoryNeeded(E->commitString()), true)) {
         E->accept();
         return;
     }

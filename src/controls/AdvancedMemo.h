@@ -23,6 +23,7 @@ public:
         std::function<void(QObject* Sender, std::string& AClipboardText, bool& ACanCopy)>;
     using TAdvancedMemoZoomNotification = std::function<void(QObject* Sender, int ANewFontSize)>;
     using TAdvancedMemoTextTooLargeNotification = std::function<void(QObject* Sender, int64_t ANeeded)>;
+    using TAdvancedMemoTextNotReadNotification = std::function<void(QObject* Sender, bool ADropped)>;
     using TKeyEvent = std::function<void(QObject* Sender, int Key, Qt::KeyboardModifiers Shift)>;
     using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button, int X, int Y)>;
 
@@ -34,7 +35,14 @@ public:
     TAdvancedMemoZoomNotification OnZoom;
     // A text set, pasted or dropped that would not fit into the memory that is free is
     // refused: the memo keeps its text and reports the memory the text would take (bytes).
+    // Unassigned, a memo says so itself for a text pasted, dropped or typed (in a message
+    // box over its window); a text set by a command is refused without a word (SetText
+    // answers false).
     TAdvancedMemoTextTooLargeNotification OnTextTooLarge;
+    // A paste or drop whose source offers text but hands over none (the program that holds
+    // the clipboard or the drag gave no text in time, or an empty one): the memo keeps its
+    // text and reports it here, ADropped for a drop. Unassigned, the memo says so itself.
+    TAdvancedMemoTextNotReadNotification OnTextNotRead;
     // The class library's own key-up and mouse-down events, raised after the notifications.
     TKeyEvent OnKeyUp;
     TMouseEvent OnMouseDown;
@@ -60,6 +68,11 @@ public:
     static int64_t MemoryNeeded(const std::string& AText);
     static int64_t MemoryNeeded(const QString& AText);
     static bool TextFitsInMemory(const std::string& AText);
+    // The message for a text refused for the memory it would take (Needed bytes): What
+    // names the text ("The text", or a file's name in quotes).
+    static std::string TooLargeForMemoryText(const std::string& What, int64_t Needed);
+    // The message for a paste (or, with Dropped, a drop) that handed over no text.
+    static std::string TextNotReadText(bool Dropped);
 
     // The whole text with CR LF line ends, and writing it in one call. The text comes
     // back exactly as it was set, typed or pasted, every character included. SetText is
@@ -102,8 +115,14 @@ protected:
 private:
     int FLastFirstVisibleLine = -1;
     // True when the memory a text needs (MemoryNeeded) is free; otherwise reports it
-    // (OnTextTooLarge) and is false.
-    bool Admits(int64_t Needed);
+    // (OnTextTooLarge, or for a text the user brought, Brought, a message of the memo's own)
+    // and is false.
+    bool Admits(int64_t Needed, bool Brought);
+    // Reports a paste or drop that handed over no text (OnTextNotRead, or a message).
+    void TextNotRead(bool Dropped);
+    // Says Text in a message box over the memo's window once the event that brought the
+    // text has returned, without holding up the caller.
+    void ShowRefusal(const std::string& Text);
     void NotifyCaretChange();
     void CheckFirstVisibleLineChange();
     // Runs the copy hook; false when the hook forbids the copy or cut.

@@ -32,6 +32,7 @@
 #include "AdvancedMemo.h"
 #include "CpuBudget.h"
 #include "Judges.h"
+#include "MemoRefusals.h"
 #include "Patience.h"
 #include "QNLProgObj.h"
 #include "RefuseNewThreads.h"
@@ -321,11 +322,12 @@ private:
 // Every way into a memo, with a source that holds nothing the memo can take and with one
 // that offers more text than the memory can hold: a clipboard nobody owns (as while the
 // program that puts a large text there is still reading it), a source without any format,
-// and 40 MB of text in short lines made when they are asked for. The memo keeps its text,
-// the text too large is refused with the message, and no way takes the text more than once
-// (a drag over the memo and a look at the context menu's Paste take it not at all). The
-// outer tests run this in a child with a limited address space, offscreen and in a real
-// X server.
+// a source that offers text and hands over none (as the owner of the clipboard that gives
+// no answer in time), and 40 MB of text in short lines made when they are asked for. The
+// memo keeps its text, the text too large and the text that never came are refused with
+// their messages, and no way takes the text more than once (a drag over the memo and a look
+// at the context menu's Paste take it not at all). The outer tests run this in a child with
+// a limited address space, offscreen and in a real X server.
 TEST(OutOfMemory, InnerPasteFromEveryWayIn) {
     const char* budgetText = std::getenv("LEXAVO_PASTE_WAYS_CHILD");
     if (!budgetText) GTEST_SKIP() << "runs only in the child process";
@@ -347,10 +349,12 @@ TEST(OutOfMemory, InnerPasteFromEveryWayIn) {
             std::string Name;
             std::function<QMimeData*()> Make;  // none: the clipboard is cleared
             bool TooLarge;
+            bool NeverCame = false;
         };
         const std::vector<TSource> sources = {
             {"a clipboard nobody owns", nullptr, false},
             {"a source without any format", [] { return new QMimeData; }, false},
+            {"a text that never came", [&] { return new TTextThatNeverCame(&takes); }, false, true},
             {"40 MB of text made on demand", [&] { return new TTextOnDemand(40 << 20, takes); }, true},
         };
         std::vector<QClipboard::Mode> modes = {QClipboard::Clipboard};
@@ -413,6 +417,10 @@ TEST(OutOfMemory, InnerPasteFromEveryWayIn) {
                 if (source.TooLarge && takes > 0) {
                     ASSERT_EQ(messages.size(), 1u) << what;
                     EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos)
+                        << what << ": " << std::get<1>(messages[0]);
+                } else if (source.NeverCame && takes > 0) {
+                    ASSERT_EQ(messages.size(), 1u) << what;
+                    EXPECT_NE(std::get<1>(messages[0]).find("could not be read"), std::string::npos)
                         << what << ": " << std::get<1>(messages[0]);
                 } else {
                     EXPECT_TRUE(messages.empty()) << what;

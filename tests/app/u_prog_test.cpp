@@ -43,6 +43,7 @@
 #include "u_prog.h"
 #include "WhenModal.h"
 #include "Judges.h"
+#include "MemoRefusals.h"
 
 namespace fs = std::filesystem;
 
@@ -775,4 +776,78 @@ TEST_F(MainWindowTest, ProgramCaptionsFollowTheLanguageAtStartAndOnASwitch) {
     w->SP->SettingsObj->SetLanguage(13);
     w->SP->SettingsObj->OnLanguageChange();
     EXPECT_EQ(captions(), arabic);
+}
+
+// A paste or drop into any memo of the main window whose source offers text but hands over
+// none says so in the window's own message; the memo keeps its text.
+TEST_F(MainWindowTest, PasteOrDropOfATextThatNeverCameIsReported) {
+    auto w = MakeWindow();
+    w->resize(800, 600);
+    w->show();
+    for (TAdvancedMemo* m : {w->m_silben, w->m_creator_out, w->m_counter_in, w->m_counter_out})
+        for (const bool drop : {false, true}) {
+            const std::string where = m->objectName().toStdString() + (drop ? ", drop" : ", paste");
+            w->pc->setCurrentWidget(m == w->m_silben || m == w->m_creator_out ? w->tab_creator : w->tab_counter);
+            m->SetText("kept");
+            m->selectAll();
+            messages.clear();
+            if (drop) {
+                TTextThatNeverCame data;
+                DropOnMemo(m, &data);
+            } else {
+                QApplication::clipboard()->setMimeData(new TTextThatNeverCame);
+                PasteWithKeys(m);
+            }
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(messages.size(), 1u) << where;
+            if (!messages.empty()) {
+                EXPECT_EQ(std::get<1>(messages[0]), drop ? "The dragged text could not be read."
+                                                         : "The text on the clipboard could not be read.")
+                    << where;
+                EXPECT_TRUE(std::get<2>(messages[0])) << where;
+            }
+            EXPECT_EQ(m->Text(), "kept") << where;
+        }
+}
+
+// The creator's rule editor (Settings, "Edit Rules...") refuses a paste that brings no text
+// or more than the free memory takes, says why, and keeps the rules it shows.
+TEST_F(MainWindowTest, RuleEditorSaysWhyAPasteIsRefused) {
+    auto w = MakeWindow();
+    w->show();
+    w->SP->ShowSettings(w->SettingsPageCreator);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    TSOWindow* sw = SettingsWindowOf(*w->SP->SettingsObj);
+    ASSERT_NE(sw, nullptr);
+    auto* editRules = sw->findChild<QPushButton*>("bt21");
+    ASSERT_NE(editRules, nullptr);
+    ASSERT_EQ(editRules->text().toStdString(), "Edit Rules...");
+    for (const TRefusalCase& c : kRefusalCases) {
+        if (c.Drop) continue;
+        std::vector<std::string> said;
+        std::string before, after;
+        bool opened = false, brought = false;
+        WhenModal([&](QWidget* d) {
+            auto* memo = d->findChild<TAdvancedMemo*>("memo_input");
+            opened = memo != nullptr;
+            if (memo) {
+                before = memo->Text();
+                memo->selectAll();
+                brought = BringRefusedText(memo, c);
+                said = TakeMessageBoxes();
+                after = memo->Text();
+            }
+            d->findChild<QPushButton*>("bt_cancel")->click();
+        });
+        editRules->click();
+        ASSERT_TRUE(opened) << c.Name;
+        EXPECT_TRUE(brought) << c.Name;
+        EXPECT_FALSE(before.empty()) << c.Name << ": the editor shows the rules";
+        EXPECT_EQ(after, before) << c.Name << ": the rules stay";
+        EXPECT_EQ(said.size(), 1u) << c.Name << ": the editor says why";
+        if (!said.empty()) {
+            EXPECT_NE(said[0].find(c.Said), std::string::npos) << c.Name << ": " << said[0];
+        }
+    }
+    delete sw;
 }

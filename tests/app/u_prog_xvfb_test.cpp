@@ -18,12 +18,19 @@
 #include <QTextBlock>
 #include <QWidget>
 
+#include <QMessageBox>
+
+#include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <random>
+#include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include "AdvancedMemo.h"
 #include "CpuBudget.h"
@@ -44,6 +51,7 @@
 #include "u_prog.h"
 #include "TableInk.h"
 #include "Judges.h"
+#include "MemoRefusals.h"
 
 namespace fs = std::filesystem;
 
@@ -522,4 +530,221 @@ TEST(OffscreenScreen, DialogsCaptionsAndMarkupAtScaleTwo) {
         EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << name << "\n" << run.Output;
     }
     fs::remove(config);
+}
+
+namespace {
+
+// Another client of the X server that owns a selection (CLIPBOARD or PRIMARY), offers text
+// in the usual formats and hands none over: it refuses every text it is asked for, as an
+// owner does that cannot convert its text (one that gives no answer in time looks the same
+// to the program, only later). It answers on a thread of its own connection until it is
+// destroyed or loses the selection.
+class TOwnerWithoutText {
+public:
+    explicit TOwnerWithoutText(const char* Selection) {
+        FConnection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(FConnection)) return;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
+        FWindow = xcb_generate_id(FConnection);
+        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, FWindow, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        FSelection = Atom(Selection);
+        FTargets = Atom("TARGETS");
+        FOffered = {FTargets, Atom("UTF8_STRING"), Atom("text/plain;charset=utf-8"), XCB_ATOM_STRING};
+        xcb_set_selection_owner(FConnection, FWindow, FSelection, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(FConnection, xcb_get_selection_owner(FConnection, FSelection), nullptr);
+        FOwns = owner && owner->owner == FWindow;
+        std::free(owner);
+        if (FOwns) FThread = std::thread([this] { Serve(); });
+    }
+    ~TOwnerWithoutText() {
+        FStop = true;
+        if (FThread.joinable()) FThread.join();
+        if (FConnection) xcb_disconnect(FConnection);
+    }
+    TOwnerWithoutText(const TOwnerWithoutText&) = delete;
+    TOwnerWithoutText& operator=(const TOwnerWithoutText&) = delete;
+    bool Owns() const { return FOwns; }
+    // Requests for a text (not for the list of formats) refused so far.
+    int TextRequests() const { return FTextRequests; }
+
+private:
+    xcb_connection_t* FConnection = nullptr;
+    xcb_window_t FWindow = 0;
+    xcb_atom_t FSelection = 0, FTargets = 0;
+    std::vector<xcb_atom_t> FOffered;
+    bool FOwns = false;
+    std::atomic<bool> FStop{false};
+    std::atomic<int> FTextRequests{0};
+    std::thread FThread;
+
+    xcb_atom_t Atom(const char* Name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen(Name)), Name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+
+    void Serve() {
+        pollfd fd{xcb_get_file_descriptor(FConnection), POLLIN, 0};
+        while (!FStop) {
+            ::poll(&fd, 1, 20);
+            while (xcb_generic_event_t* e = xcb_poll_for_event(FConnection)) {
+                const int type = e->response_type & 0x7f;
+                if (type == XCB_SELECTION_CLEAR) FStop = true;
+                if (type == XCB_SELECTION_REQUEST) Answer(*reinterpret_cast<xcb_selection_request_event_t*>(e));
+                std::free(e);
+            }
+            if (xcb_connection_has_error(FConnection)) break;
+        }
+    }
+
+    void Answer(const xcb_selection_request_event_t& R) {
+        xcb_atom_t property = R.property == XCB_ATOM_NONE ? R.target : R.property;
+        if (R.target == FTargets) {
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, R.requestor, property, XCB_ATOM_ATOM, 32,
+                                uint32_t(FOffered.size()), FOffered.data());
+        } else {
+            ++FTextRequests;
+            property = XCB_ATOM_NONE;  // the conversion is refused
+        }
+        xcb_selection_notify_event_t n{};
+        n.response_type = XCB_SELECTION_NOTIFY;
+        n.time = R.time;
+        n.requestor = R.requestor;
+        n.selection = R.selection;
+        n.target = R.target;
+        n.property = property;
+        xcb_send_event(FConnection, 0, R.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+        xcb_flush(FConnection);
+    }
+};
+
+}  // namespace
+
+// Pastes from another client of a real X server that owns the clipboard or the primary
+// selection, offers text and hands none over: Ctrl+V, Shift+Insert and a middle click into
+// the counter's input say so in the main window's message, and Ctrl+V into the creator's
+// rule editor in the editor's own; every memo keeps its text.
+TEST(RealXServer, InnerPasteThatHandsOverNoText) {
+    const char* shots = std::getenv("LEXAVO_XVFB_PASTE");
+    if (!shots) GTEST_SKIP() << "runs only inside the xvfb test";
+    const std::string shot = shots;
+    const fs::path root = fs::temp_directory_path() / ("lexavo_xvfb_paste_" + std::to_string(::getpid()));
+    fs::create_directories(root / "config");
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    SetProgramFolderOverride((root / "prog").string());
+    auto snap = [&](const std::string& Name) {
+        if (!shot.empty()) RunCommand("import -window root '" + shot + "_" + Name + ".png'");
+    };
+    QClipboard* clipboard = QApplication::clipboard();
+    ASSERT_TRUE(clipboard->supportsSelection());
+    // Until Qt has heard of the new owner and asked it for its formats.
+    auto offered = [&](QClipboard::Mode Mode) {
+        for (int i = 0; i < 200; ++i) {
+            const QMimeData* data = clipboard->mimeData(Mode);
+            if (data && data->hasText()) return true;
+            Settle(10);
+        }
+        return false;
+    };
+    {
+        auto w = std::make_unique<Tprog>();
+        std::vector<std::string> messages;
+        w->OnShowMessage = [&](const std::string&, const std::string& T, bool) { messages.push_back(T); };
+        w->show();
+        w->pc->setCurrentWidget(w->tab_counter);
+        Settle(200);
+        TAdvancedMemo* memo = w->m_counter_in;
+        memo->SetText("kept");
+        memo->setFocus();
+        const QPoint at(memo->viewport()->width() / 2, memo->viewport()->height() / 2);
+        auto key = [&](Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+            QKeyEvent press(QEvent::KeyPress, Key, Modifiers);
+            QApplication::sendEvent(memo, &press);
+            QKeyEvent release(QEvent::KeyRelease, Key, Modifiers);
+            QApplication::sendEvent(memo, &release);
+        };
+        struct TWay {
+            const char* Name;
+            QClipboard::Mode Mode;
+            std::function<void()> Paste;
+        };
+        const TWay ways[] = {
+            {"Ctrl+V", QClipboard::Clipboard, [&] { key(Qt::Key_V, Qt::ControlModifier); }},
+            {"Shift+Insert", QClipboard::Clipboard, [&] { key(Qt::Key_Insert, Qt::ShiftModifier); }},
+            {"a middle click", QClipboard::Selection,
+             [&] {
+                 for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                     QMouseEvent e(type, QPointF(at), memo->viewport()->mapToGlobal(QPointF(at)), Qt::MiddleButton,
+                                   type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton, Qt::NoModifier);
+                     QApplication::sendEvent(memo->viewport(), &e);
+                 }
+             }},
+        };
+        for (const TWay& way : ways) {
+            TOwnerWithoutText owner(way.Mode == QClipboard::Clipboard ? "CLIPBOARD" : "PRIMARY");
+            ASSERT_TRUE(owner.Owns()) << way.Name;
+            ASSERT_TRUE(offered(way.Mode)) << way.Name << ": the owner's text is offered";
+            messages.clear();
+            way.Paste();
+            Settle(100);
+            EXPECT_GE(owner.TextRequests(), 1) << way.Name << ": the text was asked for";
+            EXPECT_EQ(messages.size(), 1u) << way.Name;
+            if (!messages.empty()) {
+                EXPECT_EQ(messages[0], "The text on the clipboard could not be read.") << way.Name;
+            }
+            EXPECT_EQ(memo->Text(), "kept") << way.Name;
+        }
+        snap("main");
+
+        // The rule editor of the creator, a memo in a dialog of the settings window.
+        w->SP->ShowSettings(w->SettingsPageCreator);
+        Settle(200);
+        TSOWindow* sw = SettingsWindowOf(*w->SP->SettingsObj);
+        ASSERT_NE(sw, nullptr);
+        auto* editRules = sw->findChild<QPushButton*>("bt21");
+        ASSERT_NE(editRules, nullptr);
+        std::vector<std::string> said;
+        std::string before, after;
+        int requests = 0;
+        WhenModal([&](QWidget* d) {
+            auto* rules = d->findChild<TAdvancedMemo*>("memo_input");
+            if (rules) {
+                before = rules->Text();
+                TOwnerWithoutText owner("CLIPBOARD");
+                if (owner.Owns() && offered(QClipboard::Clipboard)) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+                    QApplication::sendEvent(rules, &press);
+                    Settle(200);
+                    snap("rule_editor");
+                    said = TakeMessageBoxes();
+                }
+                requests = owner.TextRequests();
+                after = rules->Text();
+            }
+            d->findChild<QPushButton*>("bt_cancel")->click();
+        });
+        editRules->click();
+        EXPECT_GE(requests, 1) << "the rule editor asked for the text";
+        ASSERT_EQ(said.size(), 1u) << "the rule editor says why";
+        EXPECT_EQ(said[0], "The text on the clipboard could not be read.");
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(after, before) << "the rules stay";
+        delete sw;
+    }
+    SetProgramFolderOverride("");
+    fs::remove_all(root);
+}
+
+TEST(RealXServer, PasteThatHandsOverNoTextIsReported) {
+    if (std::getenv("LEXAVO_XVFB_PASTE")) GTEST_SKIP() << "inner run";
+    REQUIRE_JUDGE("xvfb-run");
+    const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
+    const fs::path shots = fs::current_path() / "xvfb_screenshots";
+    fs::create_directories(shots);
+    ExpectInnerRunPasses("LEXAVO_XVFB_PASTE='" + (haveImport ? (shots / "paste").string() : std::string()) + "'",
+                         "1280x900x24", 60, "InnerPasteThatHandsOverNoText", "paste");
 }

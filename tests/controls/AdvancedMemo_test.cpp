@@ -16,6 +16,7 @@
 
 #include "AdvancedMemo.h"
 #include "CpuTime.h"
+#include "MemoRefusals.h"
 #include "QStringPrinter.h"
 #include "TableInk.h"
 #include "MemoDocumentLayout.h"
@@ -235,6 +236,72 @@ TEST(AdvancedMemo, CopyAndPasteKeepEveryCharacter) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m.viewport(), &drop);
     EXPECT_EQ(m.Text(), "\uFDD0\uFDD1");
+}
+
+// A paste or drop that brings no text, or more than the free memory takes, leaves the memo's
+// text (and its selection) as it was, and a memo without a handler of its own says why in a
+// message box.
+TEST(AdvancedMemo, RefusedPasteOrDropSaysWhyAndKeepsTheText) {
+    for (const TRefusalCase& c : kRefusalCases) {
+        TAdvancedMemo m;
+        m.resize(200, 100);
+        m.show();
+        m.SetText("kept");
+        m.selectAll();
+        ASSERT_TRUE(BringRefusedText(&m, c)) << c.Name;
+        const std::vector<std::string> said = TakeMessageBoxes();
+        EXPECT_EQ(said.size(), 1u) << c.Name << ": the memo says why";
+        if (!said.empty()) {
+            EXPECT_NE(said[0].find(c.Said), std::string::npos) << c.Name << ": " << said[0];
+        }
+        EXPECT_EQ(m.Text(), "kept") << c.Name;
+        EXPECT_EQ(m.textCursor().selectedText().toStdString(), "kept") << c.Name;
+    }
+    // And a text that comes is taken.
+    TAdvancedMemo m;
+    m.SetText("kept");
+    m.moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral(" small"));
+    PasteWithKeys(&m);
+    EXPECT_EQ(m.Text(), "kept small");
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+// With handlers assigned, a refused paste or drop goes to them and the memo shows nothing of
+// its own; a text set by a command and refused for its size is said by the handler alone
+// (SetText answers false), never in a box of the memo's own.
+TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
+    TAdvancedMemo m;
+    m.resize(200, 100);
+    m.show();
+    m.SetText("kept");
+    std::vector<bool> notRead;
+    std::vector<int64_t> tooLarge;
+    m.OnTextNotRead = [&](QObject*, bool Dropped) { notRead.push_back(Dropped); };
+    m.OnTextTooLarge = [&](QObject*, int64_t Needed) { tooLarge.push_back(Needed); };
+    QApplication::clipboard()->setMimeData(new TTextThatNeverCame);
+    PasteWithKeys(&m);
+    TTextThatNeverCame never;
+    DropOnMemo(&m, &never);
+    EXPECT_EQ(notRead, (std::vector<bool>{false, true}));
+    QApplication::clipboard()->setText(QStringLiteral("small"));
+    {
+        TAddressSpaceHeadroom little(64 << 20);
+        ASSERT_TRUE(little.Ok());
+        PasteWithKeys(&m);
+        EXPECT_FALSE(m.SetText("other"));
+    }
+    ASSERT_EQ(tooLarge.size(), 2u);
+    EXPECT_EQ(tooLarge[0], TAdvancedMemo::MemoryNeeded(std::string("small")));
+    EXPECT_EQ(m.Text(), "kept");
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
+    TAdvancedMemo plain;
+    {
+        TAddressSpaceHeadroom little(64 << 20);
+        EXPECT_FALSE(plain.SetText("other"));
+    }
+    EXPECT_TRUE(TakeMessageBoxes().empty()) << "a command's text is refused without a box";
 }
 
 TEST(AdvancedMemo, CopyHookCanForbidOrSupplyText) {

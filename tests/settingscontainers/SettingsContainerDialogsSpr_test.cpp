@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QKeyEvent>
 
+#include "MemoRefusals.h"
 #include "controls/AdvancedMemo.h"
 
 namespace {
@@ -60,6 +61,29 @@ TEST(MemoDialog, NoCallIntoAContainerThatIsGone) {
   delete container;
   d->OKButton()->click();
   EXPECT_EQ(calls, 1);
+}
+
+// The dialog's memo refuses a paste or drop that brings no text or more than the free memory
+// takes, says why, and reports no change of the item's text.
+TEST(MemoDialog, RefusedPasteOrDropSaysWhyAndChangesNothing) {
+  for (const TRefusalCase& c : kRefusalCases) {
+    std::vector<TReport> reports;
+    QPointer<TSettingsContainerMemoDialogSpr> d = TSettingsContainerMemoDialogSpr::ShowForItem(
+        3, "", "a>b", [&](QObject*, int32_t i, const std::string& t) { reports.push_back({i, t}); }, 0, "");
+    ASSERT_TRUE(d);
+    TAdvancedMemo* memo = d->Memo();
+    memo->selectAll();
+    ASSERT_TRUE(BringRefusedText(memo, c)) << c.Name;
+    const std::vector<std::string> said = TakeMessageBoxes();
+    EXPECT_EQ(said.size(), 1u) << c.Name << ": the dialog says why";
+    if (!said.empty()) {
+      EXPECT_NE(said[0].find(c.Said), std::string::npos) << c.Name << ": " << said[0];
+    }
+    EXPECT_EQ(memo->Text(), "a>b") << c.Name;
+    EXPECT_TRUE(reports.empty()) << c.Name << ": " << reports.back().text;
+    d->DiscardButton()->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace
