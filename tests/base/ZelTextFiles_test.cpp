@@ -158,6 +158,27 @@ std::vector<TDetectCase> DetectCases() {
       {"limit cuts a lead that nothing completes", S("\x5B\xF7\x00\x41\x42\x43", 6), 2, 1, false},
       {"limit cuts before a wrong continuation", S("abc\xE2\x82Z"), 5, 1, false},
       {"limit cuts a sequence the data cuts too", S("abc\xF0\x9F\x98"), 4, 1, false},
+      // A run of NULs is no UTF-16 (nor UTF-32): the text stays what its other bytes make it.
+      {"utf8 with a run of three NULs", S("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln,\0\0\0 wie geht es?", 32), 0, 65001, false},
+      {"ascii padded with three NULs", S("a log line cut short\n\0\0\0", 24), 0, 0, false},
+      {"ascii with a run of five NULs", S("some\0\0\0\0\0 words", 15), 0, 0, false},
+      // Zeros at one parity are UTF-16 where more speaks for it: "x\0y\0" is the UTF-16 of
+      // "xy" (or two one-letter names separated by NULs: read as UTF-16); longer names
+      // separated by NULs stay ASCII.
+      {"one-letter names or utf16le xy", S("x\0y\0", 4), 0, 1200, false},
+      {"names separated by NULs at one parity", S("alice\0bob\0carol\0", 16), 0, 0, false},
+      {"cp1252 cafe of four bytes", S("caf\xE9"), 0, 1, false},
+      {"utf16le of A-macron a is no utf32be of U+16100",
+       S("\0\x01" "a\0\0\x01" "a\0\0\x01" "a\0\0\x01" "a\0\0\x01" "a\0\0\x01" "a\0", 24), 0, 1200, false},
+      {"utf16le Russian words with LF", EncodeTextBytes("\xD0\xB4\xD0\xBE\xD0\xBC\n\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0\n"
+                                                         "\xD0\xBD\xD0\xB5\xD0\xB1\xD0\xBE\n", encUTF16LE, false),
+       0, 1200, false},
+      {"utf16be Japanese with LF", EncodeTextBytes("\xE5\x8F\xA4\xE3\x81\x84\xE7\x81\xAF\xE5\x8F\xB0\xE3\x81\xAE"
+                                                    "\xE5\xAE\x88\xE3\x82\x8A\xE4\xBA\xBA\n\xE5\x86\xAC\xE3\x81\xAB"
+                                                    "\xE3\x81\xAF\xE5\xB5\x90\n", encUTF16BE, false),
+       0, 1201, false},
+      {"utf32le of emoji only", EncodeTextBytes("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x8C\x80", encUTF32LE, false),
+       0, 12000, false},
   };
 }
 
