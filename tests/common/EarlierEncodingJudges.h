@@ -29,23 +29,6 @@ namespace earlier_judges {
 using zeltextfiles_utf8::HighBits;
 using zeltextfiles_utf8::Load8;
 
-inline TEncodingID BOMEncoding(const unsigned char h[5], uint64_t Size) {
-  if (h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF) return encUTF8;
-  if (h[0] == 0x2B && h[1] == 0x2F && h[2] == 0x76 &&
-      (h[3] == 0x38 || h[3] == 0x39 || h[3] == 0x2B || h[3] == 0x2F))
-    return encUTF7;
-  if (h[0] == 0xFF && h[1] == 0xFE && h[2] == 0 && h[3] == 0 && Size >= 4) return encUTF32LE;
-  if (h[0] == 0 && h[1] == 0 && h[2] == 0xFE && h[3] == 0xFF) return encUTF32BE;
-  if (h[0] == 0xFF && h[1] == 0xFE) return encUTF16LE;
-  if (h[0] == 0xFE && h[1] == 0xFF) return encUTF16BE;
-  if (h[0] == 0xF7 && h[1] == 0x64 && h[2] == 0x4C) return encUTF1;
-  if (h[0] == 0x0E && h[1] == 0xFE && h[2] == 0xFF) return encSCSU;
-  if (h[0] == 0xFB && h[1] == 0xEE && h[2] == 0x28) return encBOCU1;
-  if (h[0] == 0xDD && h[1] == 0x73 && h[2] == 0x66 && h[3] == 0x73) return encUTFEBCDIC;
-  if (h[0] == 0x84 && h[1] == 0x31 && h[2] == 0x95 && h[3] == 0x33) return encGB18030;
-  return 0xFFFFFFFFu;
-}
-
 namespace zero_pattern {
 
 // Judges the bytes of a content that has no byte-order mark, as they come in pieces: the
@@ -392,15 +375,15 @@ class TByteJudge {
 
 }  // namespace neighbour_zeros
 
-// The content's encoding as the release's DetectInMemory gave it without a limit.
+// The content's encoding as the release's DetectInMemory gave it without a limit. The
+// byte-order marks were told alike by every release: today's detection tells them (a
+// judge of five bytes when there is none).
 template <class TJudge>
 TEncodingID DetectWith(std::string_view Data) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Data.data());
   if (Data.size() <= 1) return encASCII;
-  unsigned char h[5] = {0, 0, 0, 0, 0};
-  std::memcpy(h, p, std::min<size_t>(5, Data.size()));
-  const TEncodingID bom = BOMEncoding(h, Data.size());
-  if (bom != 0xFFFFFFFFu) return bom;
+  const TEncodingID marked = DetectBytesEncoding(Data, true, 5);
+  if (marked > encBOMFlag) return marked - encBOMFlag;
   TJudge judge;
   judge.Add(p, Data.size());
   return judge.Result(nullptr, 0);
