@@ -3,7 +3,7 @@
 // byte-order mark, 8-bit pages, NUL bytes, files of 1 to 16 bytes), each file read as the
 // detection finds it and compared with the text Python encoded. The rules of the earlier
 // releases run beside today's (EarlierEncodingJudges.h): no file that either read right may
-// read wrong now.
+// read wrong now. Detection that gives up on a sure NUL agrees with the whole file.
 #include "ZelTextFiles.h"
 
 #include "EarlierEncodingJudges.h"
@@ -104,6 +104,11 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
     ASSERT_EQ(DetectBytesEncoding(bytes, false, 0), now);
     const std::string text = ReadTextFile(path);
     ASSERT_TRUE(text == ReadAs(path, now)) << "ReadTextFile reads as detection finds";
+    // Giving up early on a NUL agrees with the whole file.
+    bool binary = false;
+    const TEncodingID orNul = DetectEncodingOrNul(path, false, binary);
+    if (binary) EXPECT_NE(text.find('\0'), std::string::npos) << "called binary, but the text holds no NUL";
+    else EXPECT_EQ(orNul, now);
     const bool nowRight = text == truth;
     TRow& row = rows[f.Group];
     ++row.Files;
