@@ -1,11 +1,12 @@
-// Text file reading and writing against iconv(3) on the same data, and the CSV format
-// guesser on one long line.
+// Text file reading and writing against iconv(3) on the same data, the encoding detection
+// beside the rules of earlier releases, and the CSV format guesser on one long line.
 //
 // Sizes: LEXAVO_BENCH_MB (default 100) for the text files, LEXAVO_BENCH_GUESS_MB (default
 // 1024) for the single-line guesser input.
 #include <benchmark/benchmark.h>
 
 #include "CodePages.h"
+#include "EarlierEncodingJudges.h"
 #include "PlatformFiles.h"
 #include "ZelTextFiles.h"
 
@@ -254,6 +255,78 @@ void BM_Peer_Iconv_FromUTF16(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_Peer_Iconv_FromUTF16)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- detection without a byte-order mark, in memory: today's rules beside the zero-pattern
+// rules and the rules that counted zeros two bytes apart (EarlierEncodingJudges.h), on the
+// Western text in UTF-8, in code page 1252 and in UTF-16 LE, and on Chinese prose in UTF-16
+// LE (no zero bytes but those of line breaks and of U+4E00).
+
+const std::string& Utf16Text() {
+  static const std::string b = IconvAll("UTF-16LE", "UTF-8", Text());
+  return b;
+}
+
+const std::string& Win1252Text() {
+  static const std::string b = IconvAll("CP1252", "UTF-8", Text());
+  return b;
+}
+
+const std::string& ChineseUtf16Text() {
+  static const std::string b = [] {
+    const std::string line =
+        "\xE8\x80\x81\xE7\x81\xAF\xE5\xA1\x94\xE7\x9C\x8B\xE5\xAE\x88\xE4\xBA\xBA\xE6\xAF\x8F\xE5\xA4\xA9"
+        "\xE5\x82\x8D\xE6\x99\x9A\xE9\x83\xBD\xE6\xB2\xBF\xE7\x9D\x80\xE8\x9E\xBA\xE6\x97\x8B\xE6\xA5\xBC"
+        "\xE6\xA2\xAF\xE7\x88\xAC\xE4\xB8\x8A\xE5\xA1\x94\xE9\xA1\xB6\xE3\x80\x82\xE4\xB8\x80\n";
+    std::string t;
+    const size_t want = EnvMB("LEXAVO_BENCH_MB", 100) << 20;
+    while (t.size() * 2 / 3 < want) t += line;  // three UTF-8 bytes a character, two in UTF-16
+    return IconvAll("UTF-16LE", "UTF-8", t);
+  }();
+  return b;
+}
+
+template <class F>
+void Detect(benchmark::State& state, const std::string& Bytes, TEncodingID Want, F&& Judge) {
+  for (auto _ : state) {
+    const TEncodingID e = Judge(Bytes);
+    if (e != Want) {
+      state.SkipWithError("the rules found another encoding");
+      return;
+    }
+    benchmark::DoNotOptimize(e);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Bytes.size()));
+}
+
+TEncodingID Today(std::string_view b) { return DetectBytesEncoding(b, false, 0); }
+TEncodingID ZeroPattern(std::string_view b) { return earlier_judges::ZeroPatternDetect(b); }
+TEncodingID ZerosApart(std::string_view b) { return earlier_judges::NeighbourZerosDetect(b); }
+
+void BM_Detect_UTF16(benchmark::State& s) { Detect(s, Utf16Text(), encUTF16LE, Today); }
+void BM_Detect_UTF16_ZeroPatternRules(benchmark::State& s) { Detect(s, Utf16Text(), encUTF16LE, ZeroPattern); }
+void BM_Detect_UTF16_ZerosApartRules(benchmark::State& s) { Detect(s, Utf16Text(), encUTF16LE, ZerosApart); }
+void BM_Detect_ChineseUTF16(benchmark::State& s) { Detect(s, ChineseUtf16Text(), encUTF16LE, Today); }
+// The earlier rules do not find it (they say 1); their cost on the same bytes.
+void BM_Detect_ChineseUTF16_ZeroPatternRules(benchmark::State& s) { Detect(s, ChineseUtf16Text(), encWinANSI, ZeroPattern); }
+void BM_Detect_ChineseUTF16_ZerosApartRules(benchmark::State& s) { Detect(s, ChineseUtf16Text(), encWinANSI, ZerosApart); }
+void BM_Detect_UTF8(benchmark::State& s) { Detect(s, Text(), encUTF8, Today); }
+void BM_Detect_UTF8_ZeroPatternRules(benchmark::State& s) { Detect(s, Text(), encUTF8, ZeroPattern); }
+void BM_Detect_UTF8_ZerosApartRules(benchmark::State& s) { Detect(s, Text(), encUTF8, ZerosApart); }
+void BM_Detect_Win1252(benchmark::State& s) { Detect(s, Win1252Text(), encWinANSI, Today); }
+void BM_Detect_Win1252_ZeroPatternRules(benchmark::State& s) { Detect(s, Win1252Text(), encWinANSI, ZeroPattern); }
+void BM_Detect_Win1252_ZerosApartRules(benchmark::State& s) { Detect(s, Win1252Text(), encWinANSI, ZerosApart); }
+BENCHMARK(BM_Detect_UTF16)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_UTF16_ZeroPatternRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_UTF16_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_ChineseUTF16)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_ChineseUTF16_ZeroPatternRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_ChineseUTF16_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_UTF8)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_UTF8_ZeroPatternRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_UTF8_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_Win1252)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_Win1252_ZeroPatternRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_Win1252_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
 
 // ---- the CSV format guesser on one long line (no line break at all)
 

@@ -63,9 +63,11 @@ TEncodingID EncodingFromName(std::string_view Name);
 void EncodingIDList(TIntArray& List);
 bool IsUnicodeEncoding(TEncodingID ID, bool ExcludeUTF7);
 
-// Detection from the bytes: byte-order marks, then UTF-32 (every unit's top byte zero),
-// then UTF-16 (the zero bytes of one parity outweigh those of the other, and the surrogates
-// pair up), then a pure ASCII test and a UTF-8 shape test. MaxBytes 0 examines everything.
+// Detection from the bytes: byte-order marks, then UTF-32 (every unit's top byte zero, its
+// code points those of texts), UTF-8 with characters beyond ASCII, UTF-16 (lone zero bytes
+// of one parity, or code units that gather in the blocks of scripts where the bytes make
+// no plausible 8-bit text; the surrogates pair up), then a pure ASCII test and a UTF-8
+// shape test (ZelTextFiles_Judge.h tells the rules). MaxBytes 0 examines everything.
 // A missing file gives 0.
 TEncodingID DetectEncoding(const std::string& FileName, bool AddBOMFlag, int64_t MaxBytes);
 TEncodingID DetectStreamEncoding(std::istream& Stream, bool AddBOMFlag, int64_t MaxBytes);

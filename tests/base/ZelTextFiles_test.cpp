@@ -1,4 +1,5 @@
 #include "ZelTextFiles.h"
+#include "ZelTextFiles_Judge.h"
 
 #include "CodePages.h"
 #include "Judges.h"
@@ -157,6 +158,27 @@ std::vector<TDetectCase> DetectCases() {
       {"limit cuts a lead that nothing completes", S("\x5B\xF7\x00\x41\x42\x43", 6), 2, 1, false},
       {"limit cuts before a wrong continuation", S("abc\xE2\x82Z"), 5, 1, false},
       {"limit cuts a sequence the data cuts too", S("abc\xF0\x9F\x98"), 4, 1, false},
+      // A run of NULs is no UTF-16 (nor UTF-32): the text stays what its other bytes make it.
+      {"utf8 with a run of three NULs", S("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln,\0\0\0 wie geht es?", 32), 0, 65001, false},
+      {"ascii padded with three NULs", S("a log line cut short\n\0\0\0", 24), 0, 0, false},
+      {"ascii with a run of five NULs", S("some\0\0\0\0\0 words", 15), 0, 0, false},
+      // Zeros at one parity are UTF-16 where more speaks for it: "x\0y\0" is the UTF-16 of
+      // "xy" (or two one-letter names separated by NULs: read as UTF-16); longer names
+      // separated by NULs stay ASCII.
+      {"one-letter names or utf16le xy", S("x\0y\0", 4), 0, 1200, false},
+      {"names separated by NULs at one parity", S("alice\0bob\0carol\0", 16), 0, 0, false},
+      {"cp1252 cafe of four bytes", S("caf\xE9"), 0, 1, false},
+      {"utf16le of A-macron a is no utf32be of U+16100",
+       S("\0\x01" "a\0\0\x01" "a\0\0\x01" "a\0\0\x01" "a\0\0\x01" "a\0\0\x01" "a\0", 24), 0, 1200, false},
+      {"utf16le Russian words with LF", EncodeTextBytes("\xD0\xB4\xD0\xBE\xD0\xBC\n\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0\n"
+                                                         "\xD0\xBD\xD0\xB5\xD0\xB1\xD0\xBE\n", encUTF16LE, false),
+       0, 1200, false},
+      {"utf16be Japanese with LF", EncodeTextBytes("\xE5\x8F\xA4\xE3\x81\x84\xE7\x81\xAF\xE5\x8F\xB0\xE3\x81\xAE"
+                                                    "\xE5\xAE\x88\xE3\x82\x8A\xE4\xBA\xBA\n\xE5\x86\xAC\xE3\x81\xAB"
+                                                    "\xE3\x81\xAF\xE5\xB5\x90\n", encUTF16BE, false),
+       0, 1201, false},
+      {"utf32le of emoji only", EncodeTextBytes("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x8C\x80", encUTF32LE, false),
+       0, 12000, false},
   };
 }
 
@@ -179,68 +201,40 @@ TEST_F(TextFilesTest, DetectsByteFixtures) {
   }
 }
 
-// Detection of a content without a byte-order mark, one byte at a time by the rules:
-// UTF-32 when every unit's top byte is zero and the byte below it at most 10 (one unit at
-// least, not all of it zero); UTF-16 when the zeros two bytes behind a zero (neighbouring
-// units with a zero byte at the same place) are more at one parity than at the other, the
-// zero bytes of that parity are not fewer, and the surrogates of that byte order pair up
-// (a high surrogate at the very end pairs with nothing); then any high bit, then the UTF-8
-// shape (leads C0-DF, E0-EF, F0-F7 with one, two, three continuation bytes; a sequence
-// still open at the end is no UTF-8).
-TEncodingID ReferenceDetection(const std::string& Data) {
-  int64_t zeros[2] = {0, 0}, pairs[2] = {0, 0};  // [0] odd places, [1] even places
-  bool high = false, bad = false, nonZero = false;
-  bool not32[2] = {false, false}, unpaired[2] = {false, false}, open[2] = {false, false};
-  int pending = 0;
-  for (size_t i = 0; i < Data.size(); ++i) {
-    const unsigned c = static_cast<unsigned char>(Data[i]);
-    const size_t r = i % 4;
-    const int parity = i % 2 == 1 ? 0 : 1;
-    if (c == 0) {
-      ++zeros[parity];
-      if (i >= 2 && Data[i - 2] == '\0') ++pairs[parity];
-    } else {
-      nonZero = true;
-    }
-    if ((r == 3 && c != 0) || (r == 2 && c > 0x10)) not32[0] = true;
-    if ((r == 0 && c != 0) || (r == 1 && c > 0x10)) not32[1] = true;
-    // The high byte of a unit: odd places in little endian (0), even ones in big endian (1).
-    const bool lead = c >= 0xD8 && c <= 0xDB, trail = c >= 0xDC && c <= 0xDF;
-    if (open[parity] ? !trail : trail) unpaired[parity] = true;
-    open[parity] = lead;
-    if (c >= 0x80) high = true;
-    if (bad) continue;
-    if (pending > 0) {
-      if ((c & 0xC0) != 0x80) bad = true;
-      else --pending;
-    } else if (c >= 0x80) {
-      pending = c >= 0xC0 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF7 ? 3 : 0;
-      if (pending == 0) bad = true;
-    }
+// The judge of the detection, fed in pieces: its state after the whole content, and the
+// result.
+std::pair<std::string, TEncodingID> JudgeInPieces(const std::string& Data, const std::vector<size_t>& Pieces) {
+  zeltextfiles_judge::TByteJudge judge;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Data.data());
+  size_t at = 0;
+  for (size_t k = 0; at < Data.size(); ++k) {
+    const size_t n = std::min(Pieces.empty() ? Data.size() : Pieces[k % Pieces.size()], Data.size() - at);
+    judge.Add(p + at, n);
+    at += n;
   }
-  if (Data.size() >= 4 && nonZero && !not32[0]) return 12000;
-  if (Data.size() >= 4 && nonZero && !not32[1]) return 12001;
-  if (pairs[0] > pairs[1] && zeros[0] >= zeros[1] && !unpaired[0] && !open[0]) return 1200;
-  if (pairs[1] > pairs[0] && zeros[1] >= zeros[0] && !unpaired[1] && !open[1]) return 1201;
-  if (!high) return 0;
-  return bad || pending > 0 ? 1 : 65001;
+  return {judge.State(), judge.Result(nullptr, 0)};
 }
 
-// Detection takes sixteen bytes at a time and reads files in blocks: on texts with zero
-// bytes, high bytes, good and bad sequences at every alignment, and on files larger than
-// the blocks with the one deciding byte near the end, it finds what the reference finds,
-// and ReadTextFile reads as that encoding.
-TEST_F(TextFilesTest, DetectionAgreesWithReference) {
+// Detection takes many bytes at a time and reads files in blocks; its statistics cover
+// the first TByteJudge::StatBytes bytes. On texts with zero bytes and runs of them, high
+// bytes, good and bad sequences, UTF-16 of alphabets and of CJK, surrogates of either byte
+// order at every alignment, the judge fed one byte at a time (the walk without the many
+// bytes at a time), in pieces of odd sizes and in one piece counts and finds the same; so
+// do the file readers on files larger than the blocks with the one deciding byte near the
+// end, and ReadTextFile reads as that encoding.
+TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
   uint32_t seed = 2024;
   auto next = [&](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
-  // Surrogates of both byte orders too, paired and alone, at every alignment.
   const std::string pieces[] = {"plain text ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", std::string(1, '\0'),
                                 "\xC3", "\x80", "\xF8", "\xE9!", std::string("a\0", 2), std::string("\0\0\0b", 4),
                                 std::string("=\xD8\0\xDE", 4), std::string("\xD8=\xDE\0", 4), "\xDC", "\xDB",
-                                std::string("\0N", 2), std::string("b\0\0\0", 4)};
+                                std::string("\0N", 2), std::string("b\0\0\0", 4), std::string("\x10\x04", 2),
+                                std::string("\x04\x10", 2), std::string("-N\x87\x65", 4), std::string("\n\0", 2),
+                                std::string("\0\0", 2), "\x01", std::string(5, '\0')};
+  const std::vector<size_t> bytewise = {1}, odd = {3, 1, 16, 7, 33, 2}, whole, large = {65539, 4093, 1048573};
   for (int round = 0; round < 3000; ++round) {
     std::string data = "a" + std::string(next(20), 'x');
     // Every third text begins as UTF-16 of one byte order, at either alignment.
@@ -249,17 +243,34 @@ TEST_F(TextFilesTest, DetectionAgreesWithReference) {
       const std::string unit = round % 2 ? std::string("x\0", 2) : std::string("\0x", 2);
       for (size_t k = 0, n = 1 + next(24); k < n; ++k) data += unit;
     }
-    for (size_t k = 0, n = 1 + next(12); k < n; ++k) data += pieces[next(round % 3 == 0 ? 4 : std::size(pieces))];
-    ASSERT_EQ(DetectBytesEncoding(data, false, 0), ReferenceDetection(data)) << ::testing::PrintToString(data);
+    // Texts up to a few hundred bytes: the judge takes sixty-four bytes at a time.
+    for (size_t k = 0, n = 1 + next(round % 2 ? 12 : 60); k < n; ++k)
+      data += pieces[next(round % 3 == 0 ? 4 : std::size(pieces))];
+    const auto want = JudgeInPieces(data, whole);
+    ASSERT_EQ(DetectBytesEncoding(data, false, 0), want.second) << ::testing::PrintToString(data);
+    ASSERT_EQ(JudgeInPieces(data, bytewise), want) << ::testing::PrintToString(data);
+    ASSERT_EQ(JudgeInPieces(data, odd), want) << ::testing::PrintToString(data);
+  }
+  // Runs of zeros and surrogates about the end of the first sixty-four bytes.
+  for (size_t at = 56; at < 72; ++at) {
+    for (size_t run = 1; run <= 4; ++run) {
+      std::string data(136, 'x');
+      data.replace(at, run, run, '\0');
+      ASSERT_EQ(JudgeInPieces(data, bytewise), JudgeInPieces(data, whole)) << at << " " << run;
+      data.replace(at, run, std::string("\x3D\xD8\x00\xDE").substr(0, run));
+      ASSERT_EQ(JudgeInPieces(data, bytewise), JudgeInPieces(data, whole)) << at << " " << run;
+    }
   }
   const std::string f = Dir + "large.txt";
-  const std::string tails[] = {"", "\xC3\xA9", "\xE9", "\xE2\x82", std::string(1, '\0'), "\xF0\x9F\x98\x80\x80"};
+  const std::string tails[] = {"", "\xC3\xA9", "\xE9", "\xE2\x82", std::string(1, '\0'), "\xF0\x9F\x98\x80\x80",
+                               std::string("\0x\0", 3), std::string("\0x\0y", 4)};
   for (const std::string& tail : tails) {
     std::string data;
     while (data.size() < 5000000 + 7) data += next(3) ? "some words, " : "s\xC3\xB8me w\xC3\xB6rds, ";
     data += tail;
-    const TEncodingID want = ReferenceDetection(data);
-    ASSERT_EQ(DetectBytesEncoding(data, false, 0), want) << ::testing::PrintToString(tail);
+    const TEncodingID want = DetectBytesEncoding(data, false, 0);
+    ASSERT_EQ(JudgeInPieces(data, large), JudgeInPieces(data, whole)) << ::testing::PrintToString(tail);
+    ASSERT_EQ(JudgeInPieces(data, whole).second, want) << ::testing::PrintToString(tail);
     Put("large.txt", data);
     ASSERT_EQ(DetectEncoding(f, false, 0), want) << ::testing::PrintToString(tail);
     std::string as;
@@ -274,8 +285,9 @@ TEST_F(TextFilesTest, DetectionAgreesWithReference) {
     const std::string word("w\0o\0r\0d\0 \0", 10), cjk("\xF8\0\0N", 4);  // "word ", U+00F8 U+4E00
     while (data.size() < 5000000 + 7) data += next(3) ? word : cjk;
     data += tail;
-    const TEncodingID want = ReferenceDetection(data);
-    ASSERT_EQ(DetectBytesEncoding(data, false, 0), want) << ::testing::PrintToString(tail);
+    const TEncodingID want = DetectBytesEncoding(data, false, 0);
+    ASSERT_EQ(JudgeInPieces(data, large), JudgeInPieces(data, whole)) << ::testing::PrintToString(tail);
+    ASSERT_EQ(JudgeInPieces(data, whole).second, want) << ::testing::PrintToString(tail);
     Put("large.txt", data);
     ASSERT_EQ(DetectEncoding(f, false, 0), want) << ::testing::PrintToString(tail);
   }

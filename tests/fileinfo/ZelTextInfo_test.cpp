@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <random>
+#include <vector>
 
 #include "FileInfoTestUtil.h"
+#include "Judges.h"
 #include "RunCommand.h"
 #include "ZelBasic.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -209,6 +215,45 @@ TEST(TextInfo, LargeFileCountsAcrossBlocks) {
   EXPECT_EQ(info16.Encoding, encUTF16BE);
   EXPECT_EQ(info16.Chars, info.Chars);
   EXPECT_EQ(info16.Lines, info.Lines);
+}
+
+// UTF-16 and UTF-32 with and without a byte-order mark, as Python's codecs write them (the
+// corpus of the encoding detection: texts in Cyrillic, Greek, Arabic, Hebrew, Devanagari,
+// CJK, kana, Hangul, emoji and Latin scripts, word lists and prose, LF and CRLF), are text
+// to the file information: of their encoding, with as many characters as Python's text
+// holds.
+TEST(TextInfo, Utf16AndUtf32OfPythonsCodecsAreText) {
+  REQUIRE_JUDGE("python3");
+  TTempDir dir;
+  const std::string out = dir.Path("corpus");
+  ASSERT_EQ(RunCommand("'" + PythonJudge() + "' '" LEXAVO_FIXTURES "/base/encoding_corpus.py' '" + out +
+                       "' --no-large >/dev/null"),
+            0);
+  std::ifstream manifest(out + "/manifest.tsv");
+  const std::map<std::string, TEncodingID> forms = {
+      {"utf-16-le", encUTF16LE}, {"utf-16-be", encUTF16BE}, {"utf-32-le", encUTF32LE}, {"utf-32-be", encUTF32BE}};
+  int files = 0, utf16 = 0;
+  for (std::string line; std::getline(manifest, line);) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
+    // The form is the codec, perhaps with words after it; NUL characters make binary.
+    const auto form = forms.find(f.at(2).substr(0, f[2].find(' ')));
+    if (form == forms.end() || f.at(1) == "short" || f[2].find('+') != std::string::npos) continue;
+    std::string truth;
+    ASSERT_TRUE(ReadWholeFile(out + "/" + f[0] + ".truth", truth));
+    SCOPED_TRACE(f[0]);
+    TTextInfo info;
+    EXPECT_TRUE(info.ReadFromFile(out + "/" + f[0]));
+    EXPECT_EQ(info.EncodingAsStr(), EncodingName(form->second, false));
+    const bool bom = f[2].find(" BOM") != std::string::npos;
+    EXPECT_EQ(info.BOM, bom);
+    EXPECT_EQ(info.Chars, UTF8CharCount(truth));
+    ++files;
+    utf16 += !bom && (form->second == encUTF16LE || form->second == encUTF16BE);
+  }
+  EXPECT_GE(utf16, 100);
+  EXPECT_GE(files, 150);
 }
 
 }  // namespace

@@ -1,0 +1,517 @@
+// The byte judge of the encoding detection (see ZelTextFiles_Judge.h).
+#include "ZelTextFiles_Judge.h"
+
+#include "ZelTextFiles_Utf8.h"
+
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zeltextfiles_judge {
+
+namespace {
+
+using zeltextfiles_utf8::HighBits;
+using zeltextfiles_utf8::Load8;
+
+// A control byte that 8-bit text does not hold: tabs, line breaks, form feed, the end-of-file
+// mark 1A and the escape of terminal colours 1B are common in text, the others are not.
+constexpr bool IsControl8(unsigned c) {
+  return (c >= 0x01 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x19) || (c >= 0x1C && c <= 0x1F) ||
+         c == 0x7F;
+}
+
+// A low byte that 8-bit text read two bytes at a time does not give beside a non-zero
+// high byte (its letters are ASCII but for the accented ones): a control byte other than a
+// tab or a line break, or a byte from 7F on. Real UTF-16 of CJK, Hangul or kana has them
+// in about half its units.
+constexpr bool IsMarkedLow(unsigned c) {
+  return (c >= 0x01 && c <= 0x08) || c == 0x0B || c == 0x0C || (c >= 0x0E && c <= 0x1F) || c >= 0x7F;
+}
+
+// Code points outside the BMP that whole texts are written in: musical and mathematical
+// symbols, emoji and the other pictographs, the CJK ideographs of planes 2 and 3, tags and
+// variation selectors. A UTF-32 text of other supplementary characters only, without a
+// single character of the BMP (not even a blank or a line break), is not to be expected.
+constexpr bool IsPopulatedSupplementary(uint32_t cp) {
+  return (cp >= 0x1D000 && cp <= 0x1DFFF) || (cp >= 0x1F000 && cp <= 0x1FBFF) ||
+         (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+// The place of a byte: odd places (0) hold the high bytes of little-endian UTF-16, even
+// ones (1) those of big-endian UTF-16.
+inline int ParityIndex(uint64_t Pos) { return (Pos & 1) ? 0 : 1; }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------
+// Walking the bytes
+
+// The runs of zero bytes: a zero that stands alone (a run of one) counts, and so does the
+// first zero of a run of three or more (padding of NUL characters behind a text, where the
+// last high byte of the text begins the run); a run of two (in UTF-16 a zero high byte
+// beside a zero low byte, the unit U+0000 between non-zero units) counts not. A zero two
+// bytes behind a zero with a non-zero byte between them is a pair: the zero high bytes of
+// neighbouring UTF-16 units. The byte at Pos settles the zero at Pos - 2.
+void TByteJudge::ZeroByte(bool Zero, uint64_t Pos) {
+  const unsigned b = FZeroBehind;  // bit 0: the byte at Pos - 3 is zero, bit 1: Pos - 2, bit 2: Pos - 1
+  if ((b & 2u) && !(b & 1u) && (!(b & 4u) || Zero)) CountZero(Pos - 2);
+  if (Zero && (b & 6u) == 2u) ++FZeros.Pairs[ParityIndex(Pos)];
+  FZeroBehind = ((b >> 1) | (Zero ? 4u : 0u)) & 7u;
+}
+
+void TByteJudge::CountZero(uint64_t Pos) {
+  ++FZeros.Lone[ParityIndex(Pos)];
+  FZeros.Residues |= 1u << (Pos & 3);
+}
+
+// A high surrogate left open meets a unit that is no low surrogate.
+void TByteJudge::CloseOpenSurrogates() {
+  for (int o = 0; o < 2; ++o)
+    if (FOpen16[o]) FBad16[o] = true, FOpen16[o] = false;
+}
+
+void TByteJudge::Byte(unsigned c, uint64_t Pos) {
+  const unsigned r = static_cast<unsigned>(Pos & 3);
+  if (r == 0) FUnitZeros = 0;
+  ZeroByte(c == 0, Pos);
+  if (c == 0) {
+    FZeroSeen = true;
+    FUnitZeros |= 1u << r;
+    if ((r & 1) && (FUnitZeros & (1u << (r - 1)))) FNul16 = true, ++FNulUnits;
+    if (FUnitZeros == 15) FNul32 = true;
+  } else {
+    FNonZero = true;
+    if (r == 3) FNot32[0] = true;
+    if (r == 0) FNot32[1] = true;
+  }
+  if (c > 0x10) {
+    if (r == 2) FNot32[0] = true;
+    if (r == 1) FNot32[1] = true;
+  }
+  // The high byte of a unit: at odd places in little endian, at even ones in big endian.
+  const int o = ParityIndex(Pos);
+  const bool lead = c >= 0xD8 && c <= 0xDB, trail = c >= 0xDC && c <= 0xDF;
+  if (FOpen16[o] != trail) FBad16[o] = true;
+  FOpen16[o] = lead;
+  if (c >= 0x80) FHigh = true;
+  if (!FBadShape) {
+    if (FPending > 0) {
+      if ((c & 0xC0) != 0x80) FBadShape = true;
+      else --FPending;
+    } else if (c >= 0x80) {
+      if (c >= 0xC0 && c <= 0xDF) FPending = 1;
+      else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
+      else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
+      else FBadShape = true;
+    }
+  }
+}
+
+void TByteJudge::Unit16(int Order, unsigned High, unsigned Low) {
+  TUnits& u = FUnits[Order];
+  if (High == 0) {
+    // NUL, ASCII and Latin-1; tabs and line breaks are the only controls of plain text.
+    if ((Low != 0 && Low < 0x20 && (Low < 0x09 || Low > 0x0D)) || (Low >= 0x7F && Low <= 0x9F)) ++u.Bad;
+    return;
+  }
+  ++u.Wide;
+  if ((High >= 0xE0 && High <= 0xF8) || (High == 0xFD && Low >= 0xD0 && Low <= 0xEF) ||
+      (High == 0xFF && Low >= 0xFE)) {
+    ++u.Bad;  // private use, noncharacters
+    return;
+  }
+  if (High >= 0xD8 && High <= 0xDF) ++u.Surrogates;
+  else if (IsControl8(High)) ++u.HighMarked;
+  else if (IsMarkedLow(Low)) ++u.LowMarked;
+}
+
+void TByteJudge::Unit32(int Order, uint32_t CodePoint) {
+  if (CodePoint > 0x10FFFF) return;  // no UTF-32; the structure tells that
+  if (CodePoint > 0xFFFF) {
+    ++FSupplementary32[Order];
+    if (!IsPopulatedSupplementary(CodePoint)) ++FRare32[Order];
+  } else if (CodePoint != 0) {
+    ++FBmp32[Order];
+  } else {
+    ++FNul32Units[Order];
+  }
+}
+
+void TByteJudge::Stats(const unsigned char* p, size_t N, uint64_t Pos) {
+  for (size_t k = 0; k < N; ++k, ++Pos) {
+    const unsigned c = p[k];
+    const unsigned r = static_cast<unsigned>(Pos & 3);
+    FHold[r] = static_cast<unsigned char>(c);
+    FSeen[ParityIndex(Pos)][c >> 6] |= uint64_t{1} << (c & 63);
+    if (IsControl8(c)) ++FControls;
+    if (c >= 0x80) ++FHighBytes;
+    if (r & 1) {
+      const unsigned e = FHold[r - 1];
+      Unit16(0, c, e);
+      Unit16(1, e, c);
+      if (r == 3) {
+        const uint32_t b0 = FHold[0], b1 = FHold[1], b2 = FHold[2], b3 = FHold[3];
+        Unit32(0, b0 | b1 << 8 | b2 << 16 | b3 << 24);
+        Unit32(1, b3 | b2 << 8 | b1 << 16 | b0 << 24);
+      }
+    }
+  }
+}
+
+void TByteJudge::Add(const unsigned char* p, size_t N) {
+  if (FOffset < StatBytes) Stats(p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)), FOffset);
+  size_t i = 0;
+  // Byte by byte up to the start of a four-byte unit.
+  for (; i < N && ((FOffset + i) & 3) != 0; ++i) Byte(p[i], FOffset + i);
+#if defined(__SSE2__)
+  // Sixty-four bytes (sixteen units) at a time, as bit masks (bit j for byte j): where the
+  // zero bytes are and which of them count, whether any high bit is set, the surrogate
+  // bytes, and the shape: the continuation bytes must be exactly those that the leads
+  // before them ask for, and no byte may be F8-FF. Bit j stands for a place j modulo 4
+  // (the bytes begin a unit), odd places are the bits of Odd.
+  constexpr uint64_t Place0 = 0x1111111111111111ull, Place1 = Place0 << 1, Place2 = Place0 << 2,
+                     Place3 = Place0 << 3, Even = Place0 | Place2, Odd = Place1 | Place3;
+  __m128i v[4];
+  auto mask = [&v](auto&& Compare) {
+    uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) m |= uint64_t(uint16_t(_mm_movemask_epi8(Compare(v[k])))) << (16 * k);
+    return m;
+  };
+  uint64_t high = 0;
+  auto bytes = [](int c) { return _mm_set1_epi8(static_cast<char>(c)); };
+  uint64_t carry = (uint64_t{1} << FPending) - 1;  // the first bytes that must be continuation bytes
+  // The state in locals while the loop runs (the bytes read may alias the members).
+  bool nonZero = FNonZero, not32le = FNot32[0], not32be = FNot32[1], highSeen = FHigh, badShape = FBadShape;
+  bool open[2] = {FOpen16[0], FOpen16[1]}, bad16[2] = {FBad16[0], FBad16[1]};
+  bool nul16 = FNul16, nul32 = FNul32, zeroSeen = FZeroSeen;
+  unsigned zeroBehind = FZeroBehind, residues = FZeros.Residues;
+  uint64_t countedAt = 0;
+  int64_t lone[2] = {FZeros.Lone[0], FZeros.Lone[1]}, pairs[2] = {FZeros.Pairs[0], FZeros.Pairs[1]};
+  int64_t nulUnits = FNulUnits;
+  // The zeros that count, settled from the byte two before the sixty-four up to the third
+  // last of them, and the pairs.
+  auto zeros64 = [&](uint64_t z) {
+    const unsigned b = zeroBehind, z0 = unsigned(z & 1), z1 = unsigned(z >> 1) & 1u;
+    if ((b & 2u) && !(b & 1u) && (!(b & 4u) || z0)) ++lone[1], residues |= 4u;  // the byte at i - 2
+    if ((b & 4u) && !(b & 2u) && (!z0 || z1)) ++lone[0], residues |= 8u;        // the byte at i - 1
+    const uint64_t before1 = (z << 1) | ((b >> 2) & 1u), before2 = (z << 2) | ((b >> 1) & 3u);
+    const uint64_t counted = z & ~before1 & (~(z >> 1) | (z >> 2)) & ((uint64_t{1} << 62) - 1);
+    if (counted) {
+      lone[0] += std::popcount(counted & Odd);
+      lone[1] += std::popcount(counted & Even);
+      countedAt |= counted;
+    }
+    const uint64_t pair = z & before2 & ~before1;
+    if (pair) {
+      pairs[0] += std::popcount(pair & Odd);
+      pairs[1] += std::popcount(pair & Even);
+    }
+    zeroBehind = unsigned(z >> 61) & 7u;
+  };
+  // Whether any of the sixty-four bytes passes a test: one movemask of the four tests.
+  auto any = [&v](auto&& Compare) {
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(Compare(v[0]), Compare(v[1])),
+                                          _mm_or_si128(Compare(v[2]), Compare(v[3])))) != 0;
+  };
+  for (; i + 64 <= N; i += 64) {
+    for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+    const __m128i lowest = _mm_min_epu8(_mm_min_epu8(v[0], v[1]), _mm_min_epu8(v[2], v[3]));
+    const __m128i highest = _mm_max_epu8(_mm_max_epu8(v[0], v[1]), _mm_max_epu8(v[2], v[3]));
+    const bool anyZero = _mm_movemask_epi8(_mm_cmpeq_epi8(lowest, _mm_setzero_si128())) != 0;
+    // The highest byte at least c.
+    auto atLeast = [&highest](int c) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(highest, _mm_set1_epi8(static_cast<char>(c))), highest)) != 0;
+    };
+    high = _mm_movemask_epi8(highest) ? mask([](__m128i x) { return x; }) : 0;
+    if (!anyZero && !high) {
+      // ASCII without zeros (the common case): no UTF-32 (its top bytes are not zero), no
+      // surrogate (one left open is not closed).
+      nonZero = not32le = not32be = true;
+      bad16[0] |= open[0];
+      bad16[1] |= open[1];
+      open[0] = open[1] = false;
+      if (zeroBehind) zeros64(0);
+      if (carry == 0 || badShape) continue;
+    } else {
+      const uint64_t zeros = anyZero ? mask([](__m128i x) { return _mm_cmpeq_epi8(x, _mm_setzero_si128()); }) : 0;
+      if (~zeros) {
+        nonZero = true;
+        // The top byte of a little-endian unit (place 3) or of a big-endian one (place 0).
+        not32le |= (~zeros & Place3) != 0;
+        not32be |= (~zeros & Place0) != 0;
+      }
+      if (zeros | zeroBehind) zeros64(zeros);
+      if (zeros) {
+        zeroSeen = true;
+        const uint64_t nuls = zeros & (zeros >> 1) & Even;
+        nul16 |= nuls != 0;
+        nulUnits += std::popcount(nuls);
+        nul32 |= (zeros & (zeros >> 1) & (zeros >> 2) & (zeros >> 3) & Place0) != 0;
+      }
+      if (!(not32le && not32be)) {
+        // The byte below the top one (place 2 or 1) is at most 10 in UTF-32.
+        const uint64_t above = ~mask([&](__m128i x) { return _mm_cmpeq_epi8(_mm_min_epu8(x, bytes(0x10)), x); });
+        not32le |= (above & Place2) != 0;
+        not32be |= (above & Place1) != 0;
+      }
+      // Surrogate bytes: D8-DF, the high surrogates D8-DB.
+      auto surrogate = [&](__m128i x) { return _mm_cmpeq_epi8(_mm_and_si128(x, bytes(0xF8)), bytes(0xD8)); };
+      const uint64_t sur = high && atLeast(0xD8) && any(surrogate) ? mask(surrogate) : 0;
+      if (sur || open[0] || open[1]) {
+        const uint64_t leads =
+            sur & mask([&](__m128i x) { return _mm_cmpeq_epi8(_mm_and_si128(x, bytes(0xFC)), bytes(0xD8)); });
+        const uint64_t trails = sur & ~leads;
+        // The high byte of a unit stands at odd places in little endian, at even ones in big.
+        for (int o = 0; o < 2; ++o) {
+          const uint64_t places = o == 0 ? Odd : Even;
+          const uint64_t h = leads & places, l = trails & places;
+          const uint64_t opened = open[o] ? (places & 3u) : 0u;
+          bad16[o] |= ((h << 2) | opened) != l;
+          open[o] = (h >> 62) != 0;
+        }
+      }
+    }
+    if (high) highSeen = true;
+    if (badShape) continue;
+    // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17.
+    const uint64_t cont = high ? mask([&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-64)); }) : 0;
+    const uint64_t lead = high & ~cont;
+    const bool from0xE0 = high && atLeast(0xE0), from0xF0 = from0xE0 && atLeast(0xF0);
+    const uint64_t lead3 = from0xE0 ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-33)); }) : 0;
+    const uint64_t lead4 = from0xF0 ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-17)); }) : 0;
+    // The bytes the leads ask for, here and in the next sixty-four; no byte may be F8-FF.
+    const uint64_t asked = (lead << 1) | (lead3 << 2) | (lead4 << 3) | carry;
+    if ((from0xF0 && atLeast(0xF8)) || cont != asked) badShape = true;
+    carry = (lead >> 63) | (lead3 >> 62) | (lead4 >> 61);
+  }
+  FNonZero = nonZero;
+  FNot32[0] = not32le;
+  FNot32[1] = not32be;
+  FHigh = highSeen;
+  FBadShape = badShape;
+  FOpen16[0] = open[0];
+  FOpen16[1] = open[1];
+  FBad16[0] = bad16[0];
+  FBad16[1] = bad16[1];
+  FNul16 = nul16;
+  FNul32 = nul32;
+  FZeroSeen = zeroSeen;
+  FNulUnits = nulUnits;
+  FZeroBehind = zeroBehind;
+  for (int k = 0; k < 2; ++k) FZeros.Lone[k] = lone[k], FZeros.Pairs[k] = pairs[k];
+  for (unsigned r = 0; r < 4; ++r)
+    if (countedAt & (Place0 << r)) residues |= 1u << r;
+  FZeros.Residues = residues;
+  if (!FBadShape) FPending = std::popcount(carry);
+#endif
+  while (i < N) {
+    // Words without zero bytes and without high bits are skipped quickly: they hold no
+    // surrogate, so one left open is not closed, and their top bytes rule UTF-32 out.
+    if (FPending == 0 && ((FOffset + i) & 7) == 0) {
+      const size_t from = i;
+      while (i + 8 <= N) {
+        const uint64_t v = Load8(p + i);
+        if ((v & HighBits) || (((v - 0x0101010101010101ull) & ~v & HighBits) != 0)) break;
+        i += 8;
+      }
+      if (i > from) {
+        FNonZero = FNot32[0] = FNot32[1] = true;
+        // The zeros up to two bytes before are settled by two non-zero bytes.
+        ZeroByte(false, FOffset + from);
+        ZeroByte(false, FOffset + from + 1);
+        FZeroBehind = 0;
+        CloseOpenSurrogates();
+      }
+      if (i >= N) break;
+    }
+    Byte(p[i], FOffset + i);
+    ++i;
+  }
+  FOffset += N;
+}
+
+// ------------------------------------------------------------------------------------------
+// The verdict
+
+// The zeros with the last two bytes settled: the content's edge stands behind them as a
+// non-zero byte would.
+TByteJudge::TZeros TByteJudge::FinalZeros() const {
+  TByteJudge::TZeros z = FZeros;
+  const unsigned b = FZeroBehind;
+  auto count = [&](uint64_t Pos) {
+    ++z.Lone[ParityIndex(Pos)];
+    z.Residues |= 1u << (Pos & 3);
+  };
+  if ((b & 2u) && !(b & 1u) && !(b & 4u)) count(FOffset - 2);
+  if ((b & 4u) && !(b & 2u)) count(FOffset - 1);
+  return z;
+}
+
+// The 8-bit reading: pure ASCII, else UTF-8 when the bytes are shaped as UTF-8 sequences,
+// else the system code page.
+TEncodingID TByteJudge::EightBit(const unsigned char* After, size_t AfterN) const {
+  if (!FHigh) return encASCII;
+  if (FBadShape) return encWinANSI;
+  // A sequence that runs past the judged bytes: UTF-8 only when the limit cut it and the
+  // bytes behind the limit complete it.
+  if (FPending > 0) {
+    if (AfterN < static_cast<size_t>(FPending)) return encWinANSI;
+    for (int k = 0; k < FPending; ++k)
+      if ((After[k] & 0xC0) != 0x80) return encWinANSI;
+  }
+  return encUTF8;
+}
+
+// The surrogates of that byte order pair up; a high surrogate that the judged bytes end
+// with is paired behind them, if anywhere.
+bool TByteJudge::Paired(int Order, size_t AfterN) const {
+  return !FBad16[Order] && (!FOpen16[Order] || AfterN > 0);
+}
+
+// UTF-16 and UTF-32 hold whole units of Size bytes. A short content that does not end with
+// a whole unit is not taken for either (read two or four bytes at a time, a few bytes of
+// 8-bit text look like anything); a long one may have lost its last byte.
+bool TByteJudge::WholeUnits(unsigned Size, size_t AfterN) const {
+  return AfterN > 0 || FOffset % Size == 0 || FOffset >= 1024;
+}
+
+// A UTF-16 reading is plausible when its surrogates pair up, it holds no control other
+// than line breaks and tabs, no private-use character and no noncharacter, and its units
+// with a non-zero high byte (four at least) bear the marks of UTF-16:
+//  - Lenient, where control bytes or lone zeros make the 8-bit reading implausible anyway:
+//    three quarters of them have a high byte that is a control byte (an alphabet of one
+//    block: Cyrillic, Greek, Hebrew, Arabic; four at least), or a quarter have marked low
+//    bytes (eight at least, and four times as many as marked high bytes: control bytes of
+//    8-bit text stand at either place; a few bytes of binary data look like a few CJK
+//    characters), or half are surrogates (emoji; four at least); or the high bytes are
+//    fewer than half as many distinct values as the low bytes (Devanagari, whose high
+//    byte is a tab);
+//  - else, a third of them with marked low bytes or half of them surrogates, eight at least.
+bool TByteJudge::Plausible16(int Order, bool Lenient, size_t AfterN) const {
+  const TUnits& u = FUnits[Order];
+  if (!Paired(Order, AfterN) || !WholeUnits(2, AfterN) || u.Bad > 0 || u.Wide < 4) return false;
+  if (!Lenient)
+    return (u.LowMarked >= 8 && u.LowMarked * 3 >= u.Wide) || (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide);
+  return (u.HighMarked >= 4 && u.HighMarked * 4 >= u.Wide * 3) ||
+         (u.LowMarked >= 8 && u.LowMarked * 4 >= u.Wide && u.HighMarked * 4 <= u.LowMarked) ||
+         (u.Surrogates >= 4 && u.Surrogates * 2 >= u.Wide) ||
+         Distinct(Order) * 2 < Distinct(1 - Order);
+}
+
+// How many distinct byte values stand at odd (0) or even (1) places.
+int TByteJudge::Distinct(int Parity) const {
+  int n = 0;
+  for (uint64_t w : FSeen[Parity]) n += std::popcount(w);
+  return n;
+}
+
+// The byte order whose UTF-16 reading is plausible, -1 for none. When both are, the one
+// whose high bytes are fewer distinct values: the high bytes of a text gather in the
+// blocks of its scripts, the low bytes spread.
+int TByteJudge::Best16(bool Lenient, size_t AfterN) const {
+  const bool le = Plausible16(0, Lenient, AfterN), be = Plausible16(1, Lenient, AfterN);
+  if (le && be) {
+    const int odd = Distinct(0), even = Distinct(1);
+    return odd <= even ? 0 : 1;
+  }
+  return le ? 0 : be ? 1 : -1;
+}
+
+// Zeros that count (ZeroByte) at both places of one parity (modulo 4), three times as many
+// as at the other parity at least: the high bytes of UTF-16 of Latin letters, blanks or
+// line breaks. The byte order, -1 for none.
+int TByteJudge::ZeroPattern(const TZeros& Z) const {
+  for (int o = 0; o < 2; ++o) {
+    const unsigned both = o == 0 ? 0xAu : 0x5u;
+    if ((Z.Residues & both) == both && Z.Lone[o] >= 3 * Z.Lone[1 - o]) return o;
+  }
+  return -1;
+}
+
+TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const {
+  static constexpr TEncodingID Utf16[2] = {encUTF16LE, encUTF16BE}, Utf32[2] = {encUTF32LE, encUTF32BE};
+  const TZeros z = FinalZeros();
+  const int pattern = ZeroPattern(z);
+  // UTF-32 needs one whole unit that is not U+0000, and more units that are not U+0000
+  // than units that are. Its code points decide against the other readings of the same
+  // bytes: a true UTF-32 text holds characters of the BMP (and so NULs or the controls
+  // U+0001-U+0010 in either UTF-16 reading) or those of the populated supplementary blocks;
+  // UTF-16 of "Āa" is UTF-32 of U+16100 only, the UTF-16 of ".\n" one of plane 10.
+  if (FOffset >= 4 && FNonZero && WholeUnits(4, AfterN)) {
+    for (int x = 0; x < 2; ++x) {
+      if (FNot32[x] || FNul32Units[x] >= FBmp32[x] + FSupplementary32[x]) continue;
+      if (FBmp32[x] > 0 || FRare32[x] == 0) return Utf32[x];
+    }
+  }
+  const TEncodingID eight = EightBit(After, AfterN);
+  // UTF-8 with characters beyond ASCII stands: UTF-16 that is shaped as UTF-8 throughout
+  // is not to be expected (a byte from 80 on beside a zero or a control byte breaks the
+  // shape), and UTF-8 read two bytes at a time looks like Hangul and CJK.
+  if (eight == encUTF8) return encUTF8;
+  const uint64_t statBytes = std::min(FOffset, StatBytes);
+  const bool controls = FControls >= 2 && uint64_t(FControls) * 64 >= statBytes;
+  // A zero pattern may stand in 8-bit text too (names separated by NULs, one "\0x\0" in a
+  // long text), so it needs more:
+  //  - neighbouring units with zero high bytes in a quarter of the units that are not NUL
+  //    at least (Latin text; also "x\0y\0", two one-letter names separated by NULs, which
+  //    is read as the UTF-16 of "xy");
+  //  - control bytes, and no unit that plain text lacks (Cyrillic, Greek, kana and CJK
+  //    units beside line breaks);
+  //  - an 8-bit reading with bytes from 80 on that is no UTF-8, no unit that plain text
+  //    lacks, and a quarter of the units with a non-zero high byte marked or a quarter of
+  //    the bytes from 80 on (CJK or Hangul beside blanks; Western 8-bit text has few);
+  //  - a plausible UTF-16 reading.
+  if (pattern >= 0 && Paired(pattern, AfterN) && WholeUnits(2, AfterN)) {
+    const int o = pattern;
+    const int64_t units = static_cast<int64_t>(FOffset / 2) - FNulUnits;
+    const TUnits& u = FUnits[o];
+    const bool clean = u.Bad == 0;
+    const int64_t marked = u.LowMarked + u.HighMarked + u.Surrogates;
+    const bool eightHigh = eight == encWinANSI && (marked * 4 >= u.Wide || uint64_t(FHighBytes) * 4 >= statBytes);
+    if (z.Pairs[o] * 4 >= units || (clean && (controls || eightHigh)) || Plausible16(o, true, AfterN))
+      return Utf16[o];
+  }
+  const int64_t loneZeros = z.Lone[0] + z.Lone[1];
+  if (eight == encASCII && FControls == 0 && loneZeros == 0) return encASCII;
+  // Zeros at both parities or none, bytes that are no UTF-8: a plausible UTF-16 reading
+  // wins; leniently judged when control bytes or lone zeros make the 8-bit reading
+  // implausible. (The zeros of characters such as U+4E00 in CJK text make a pattern of the
+  // other byte order.)
+  const bool lenient = controls || uint64_t(loneZeros) * 64 >= FOffset;
+  const int o = Best16(lenient, AfterN);
+  return o >= 0 ? Utf16[o] : eight;
+}
+
+bool TByteJudge::SureOfNul() const {
+  return FZeroSeen && (FNul16 || (FBad16[0] && FBad16[1])) && (FNul32 || (FNot32[0] && FNot32[1]));
+}
+
+std::string TByteJudge::State() const {
+  const TZeros z = FinalZeros();
+  std::string out;
+  auto put = [&out](const char* Name, int64_t Value) {
+    out += Name;
+    out += '=';
+    out += std::to_string(Value);
+    out += ' ';
+  };
+  put("lone", z.Lone[0]), put("lone.even", z.Lone[1]), put("pairs", z.Pairs[0]), put("pairs.even", z.Pairs[1]);
+  put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
+  put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
+  put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul16", FNul16), put("nul32", FNul32);
+  put("high", FHigh), put("badshape", FBadShape), put("pending", FBadShape ? 0 : FPending);
+  put("controls", FControls), put("highbytes", FHighBytes), put("distinct", Distinct(0)), put("distinct.even", Distinct(1));
+  for (int o = 0; o < 2; ++o) {
+    const TUnits& u = FUnits[o];
+    put("bad", u.Bad), put("wide", u.Wide), put("highmarked", u.HighMarked), put("lowmarked", u.LowMarked);
+    put("surrogates", u.Surrogates), put("bmp32", FBmp32[o]), put("supplementary32", FSupplementary32[o]);
+    put("rare32", FRare32[o]), put("nul32units", FNul32Units[o]);
+  }
+  return out;
+}
+
+}  // namespace zeltextfiles_judge

@@ -1,0 +1,117 @@
+// The byte judge of the encoding detection: what a content without a byte-order mark is,
+// told from its bytes as they come in pieces. Internal to the text-file unit (and its tests).
+//
+// The judge weighs four readings of the bytes against each other:
+//
+//  - the 8-bit reading (pure ASCII, else UTF-8 when the bytes are shaped as UTF-8, else the
+//    system code page); zero bytes and control bytes such as 01-08 or 0E-1F speak against
+//    it: 8-bit text holds neither;
+//  - UTF-16 of either byte order, which needs surrogates that pair up; a pattern of zero
+//    bytes at one parity speaks for it (the high bytes of Latin letters, blanks and line
+//    breaks), and its code units tell how plausible it is: whether its controls are line
+//    breaks and tabs, whether it holds private-use characters or noncharacters (what 8-bit
+//    letters make of it), how many units show the marks of real UTF-16 that 8-bit text read
+//    two bytes at a time never shows (a high byte that is a control byte: Cyrillic, Greek,
+//    Hebrew, Arabic; a low byte that is a control byte or a byte from 7F on: CJK
+//    ideographs, Hangul and kana spread their low bytes over all 256 values; a surrogate),
+//    and whether its high bytes gather in fewer values than its low bytes;
+//  - UTF-32 of either byte order, which needs every unit's top byte zero and the byte below
+//    it at most 10, and code points that texts are written in.
+//
+// Zero bytes count where they stand alone; a run of zeros (padding, a text cut short, a
+// field of NULs) counts once at most (ZeroByte): it tells nothing of the encoding.
+//
+// The structure (zero bytes, surrogates, UTF-32 and UTF-8 shape) is followed over every
+// byte; the statistics of the code units and the control bytes over the first StatBytes
+// bytes. The same bytes give the same result in one piece or in any pieces.
+#pragma once
+
+#include "ZelTextFiles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zeltextfiles_judge {
+
+class TByteJudge {
+ public:
+  // The statistics of the code units and of the control bytes are taken over this many
+  // bytes at the start of the content.
+  static constexpr uint64_t StatBytes = uint64_t{64} << 10;
+
+  // The next N bytes of the content.
+  void Add(const unsigned char* p, size_t N);
+  // After: the bytes of the content that follow the judged ones (at most three are looked
+  // at), empty when the judged bytes reach the end.
+  TEncodingID Result(const unsigned char* After, size_t AfterN) const;
+  // True once the bytes judged so far settle that the text, read in the encoding that
+  // Result gives for the whole content, holds a NUL: a zero byte (a NUL of the 8-bit forms
+  // and UTF-8), and for each UTF-16 and UTF-32 form either a unit U+0000 or bytes that the
+  // form cannot have (surrogates that do not pair up, a non-zero top byte of UTF-32).
+  bool SureOfNul() const;
+  // Every count and mark of the judge as text: the same bytes give the same text in one
+  // piece or in any pieces (for the tests of that).
+  std::string State() const;
+
+ private:
+  // The counts of the code units of one UTF-16 byte order (0 little, 1 big endian).
+  struct TUnits {
+    int64_t Bad = 0;   // controls other than line breaks and tabs, C1 controls, private use, noncharacters
+    int64_t Wide = 0;  // units whose high byte is not zero
+    // Of those, the units with the marks of UTF-16 that 8-bit text does not give: a high
+    // byte that is a control byte (the alphabets of one block), a low byte that is a
+    // control byte or a byte from 7F on (CJK, Hangul, kana), a surrogate.
+    int64_t HighMarked = 0, LowMarked = 0, Surrogates = 0;
+  };
+  struct TZeros {
+    int64_t Lone[2] = {0, 0};   // zeros that count (ZeroByte), at odd (0) and even (1) places
+    int64_t Pairs[2] = {0, 0};  // zeros two bytes behind a zero, a non-zero byte between them
+    unsigned Residues = 0;      // bit r: such a zero stood at a place r modulo 4
+  };
+
+  void Byte(unsigned c, uint64_t Pos);
+  void ZeroByte(bool Zero, uint64_t Pos);
+  void CountZero(uint64_t Pos);
+  void CloseOpenSurrogates();
+  void Stats(const unsigned char* p, size_t N, uint64_t Pos);
+  TZeros FinalZeros() const;
+  void Unit16(int Order, unsigned High, unsigned Low);
+  void Unit32(int Order, uint32_t CodePoint);
+  TEncodingID EightBit(const unsigned char* After, size_t AfterN) const;
+  bool Paired(int Order, size_t AfterN) const;
+  bool WholeUnits(unsigned Size, size_t AfterN) const;
+  bool Plausible16(int Order, bool Lenient, size_t AfterN) const;
+  int Distinct(int Parity) const;
+  int Best16(bool Lenient, size_t AfterN) const;
+  int ZeroPattern(const TZeros& Z) const;
+
+  // Structure, over every byte.
+  TZeros FZeros;
+  unsigned FZeroBehind = 0;  // bits 0-2: the bytes three, two places back and the byte before are zero
+  unsigned FUnitZeros = 0;   // which bytes of the current four-byte unit are zero
+  bool FZeroSeen = false;
+  bool FNonZero = false;
+  bool FNot32[2] = {false, false};   // no UTF-32 of that byte order (0 little, 1 big endian)
+  bool FBad16[2] = {false, false};   // unpaired surrogates in UTF-16 of that byte order
+  bool FOpen16[2] = {false, false};  // the last unit of that byte order is a high surrogate
+  bool FNul16 = false, FNul32 = false;  // a unit U+0000 of UTF-16, of UTF-32
+  int64_t FNulUnits = 0;                // units U+0000 of UTF-16
+  bool FHigh = false;
+  bool FBadShape = false;
+  int FPending = 0;  // continuation bytes still expected
+  uint64_t FOffset = 0;
+
+  // Statistics, over the first StatBytes bytes.
+  unsigned char FHold[4] = {0, 0, 0, 0};  // the bytes of the current four-byte unit
+  int64_t FControls = 0;                   // control bytes that 8-bit text does not hold
+  int64_t FHighBytes = 0;                  // bytes from 80 on
+  TUnits FUnits[2];
+  int64_t FBmp32[2] = {0, 0};           // UTF-32 units of the BMP other than U+0000
+  int64_t FSupplementary32[2] = {0, 0};  // UTF-32 units outside the BMP
+  int64_t FRare32[2] = {0, 0};           // of those, the units outside the populated blocks
+  int64_t FNul32Units[2] = {0, 0};       // UTF-32 units U+0000
+  uint64_t FSeen[2][4] = {};    // the byte values seen at odd (0) and even (1) places
+};
+
+}  // namespace zeltextfiles_judge

@@ -1,0 +1,139 @@
+// The encoding detection of files without a byte-order mark, judged by Python's codecs: a
+// corpus that Python writes (texts in many scripts in every UTF form with and without a
+// byte-order mark, 8-bit pages, NUL bytes, files of 1 to 16 bytes), each file read as the
+// detection finds it and compared with the text Python encoded. The rules of the earlier
+// releases run beside today's (EarlierEncodingJudges.h): no file that either read right may
+// read wrong now. Detection that gives up on a sure NUL agrees with the whole file.
+#include "ZelTextFiles.h"
+
+#include "EarlierEncodingJudges.h"
+#include "Judges.h"
+#include "PlatformFiles.h"
+#include "RunCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+struct TCorpusFile {
+  std::string Name, Group, Form, Note;
+  bool Named = false;
+};
+
+class TCorpus {
+public:
+  TCorpus() {
+    std::string tmpl = GetTempFolder() + "lexavo_detect_XXXXXX";
+    if (::mkdtemp(tmpl.data())) Dir = tmpl + "/";
+  }
+  ~TCorpus() {
+    if (!Dir.empty()) RemoveFolderTree(Dir);
+  }
+  // Lets Python write the corpus; false when it could not.
+  bool Make() {
+    if (Dir.empty()) return false;
+    const std::string cmd = "'" + PythonJudge() + "' '" LEXAVO_FIXTURES "/base/encoding_corpus.py' '" + Dir +
+                            "' >/dev/null";
+    if (RunCommand(cmd) != 0) return false;
+    std::ifstream in(Dir + "manifest.tsv");
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f;
+      std::stringstream ss(line);
+      for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
+      if (f.size() < 4) return false;
+      Files.push_back({f[0], f[1], f[2], f.size() > 4 ? f[4] : std::string(), f[3] == "1"});
+    }
+    return !Files.empty();
+  }
+  std::string Path(const TCorpusFile& F) const { return Dir + F.Name; }
+  std::string Bytes(const TCorpusFile& F) const { return Read(Path(F)); }
+  std::string Truth(const TCorpusFile& F) const { return Read(Path(F) + ".truth"); }
+
+  std::string Dir;
+  std::vector<TCorpusFile> Files;
+
+private:
+  static std::string Read(const std::string& Name) {
+    std::string s;
+    ReadWholeFile(Name, s);
+    return s;
+  }
+};
+
+std::string ReadAs(const std::string& Path, TEncodingID Encoding) {
+  std::string text;
+  ReadTextFileAs(Path, Encoding % encBOMFlag, text, 0, 0);
+  return text;
+}
+
+}  // namespace
+
+// Every file of the corpus: what the zero-pattern rules, the rules that counted zeros two
+// bytes apart and today's rules make of it. Today's rules read right every file that either
+// earlier rule set read right, and every named case (the UTF-16 word lists and prose
+// without two ASCII characters side by side, Chinese prose with one 一 in 60 characters,
+// Japanese paragraphs that open with U+3000, emoji, "Āa", the NUL runs and the "\0x\0" in
+// a long 8-bit text). The table of the three rule sets and the files read wrong are printed.
+TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
+  REQUIRE_JUDGE("python3");
+  TCorpus corpus;
+  ASSERT_TRUE(corpus.Make()) << "python3 could not write the corpus";
+  ASSERT_GE(corpus.Files.size(), 300u);
+  struct TRow {
+    int Files = 0, ZeroPattern = 0, Neighbours = 0, Now = 0;
+  };
+  std::map<std::string, TRow> rows;
+  std::ostringstream wrong;
+  for (const TCorpusFile& f : corpus.Files) {
+    SCOPED_TRACE(f.Name + " (" + f.Form + ")");
+    const std::string path = corpus.Path(f), bytes = corpus.Bytes(f), truth = corpus.Truth(f);
+    const TEncodingID zp = earlier_judges::ZeroPatternDetect(bytes);
+    const TEncodingID nz = earlier_judges::NeighbourZerosDetect(bytes);
+    const bool zpRight = ReadAs(path, zp) == truth, nzRight = ReadAs(path, nz) == truth;
+    const TEncodingID now = DetectEncoding(path, false, 0);
+    ASSERT_EQ(DetectBytesEncoding(bytes, false, 0), now);
+    const std::string text = ReadTextFile(path);
+    ASSERT_TRUE(text == ReadAs(path, now)) << "ReadTextFile reads as detection finds";
+    // Giving up early on a NUL agrees with the whole file.
+    bool binary = false;
+    const TEncodingID orNul = DetectEncodingOrNul(path, false, binary);
+    if (binary) EXPECT_NE(text.find('\0'), std::string::npos) << "called binary, but the text holds no NUL";
+    else EXPECT_EQ(orNul, now);
+    const bool nowRight = text == truth;
+    TRow& row = rows[f.Group];
+    ++row.Files;
+    row.ZeroPattern += zpRight;
+    row.Neighbours += nzRight;
+    row.Now += nowRight;
+    if (!nowRight) {
+      wrong << "  " << f.Group << "  " << f.Name << " (" << f.Form << "): read as " << EncodingName(now, false)
+            << (f.Note.empty() ? "" : "; " + f.Note) << (zpRight || nzRight ? "  [READ RIGHT BEFORE]" : "")
+            << "\n";
+    }
+    EXPECT_TRUE(nowRight || !(zpRight || nzRight))
+        << "read right by the " << (zpRight ? "zero-pattern" : "neighbouring-zeros") << " rules as "
+        << EncodingName(zpRight ? zp : nz, false) << ", now as " << EncodingName(now, false);
+    EXPECT_TRUE(nowRight || !f.Named) << "a named case, read as " << EncodingName(now, false);
+  }
+  TRow all;
+  std::ostringstream table;
+  table << "group         files  zero-pattern  zeros-apart  now\n";
+  for (const auto& [group, row] : rows) {
+    table << std::left << std::setw(12) << group << std::right << std::setw(7) << row.Files << std::setw(14)
+          << row.ZeroPattern << std::setw(13) << row.Neighbours << std::setw(5) << row.Now << "\n";
+    all.Files += row.Files, all.ZeroPattern += row.ZeroPattern, all.Neighbours += row.Neighbours, all.Now += row.Now;
+  }
+  table << std::left << std::setw(12) << "all" << std::right << std::setw(7) << all.Files << std::setw(14)
+        << all.ZeroPattern << std::setw(13) << all.Neighbours << std::setw(5) << all.Now << "\n";
+  std::cout << table.str() << "read wrong now:\n" << wrong.str();
+}
