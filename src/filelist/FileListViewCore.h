@@ -743,6 +743,8 @@ struct TFileListViewSearchData {
   // The name is listed in its folder, but its size, times and mode cannot be had (the
   // folder may be listed but not searched); the values above are then no values of it.
   bool StatusUnknown = false;
+  // The name is a symbolic link (the values above are those of its target).
+  bool IsLink = false;
 };
 // False when nothing of that name exists (or, where its folder may not be searched, when
 // the folder does not list it).
@@ -1471,10 +1473,29 @@ class TFileListViewCore : public TBatchFileList {
          Volume = false, Folder = false;
   };
   bool ImportRoomFor(const std::string& N, const TEntryRecords& Records);
+  // Without duplicates the command knows its files by their real paths too, with little
+  // more than their names: the folders whose real path differs from the path their entries
+  // were named by (the real folder, and the folders named so), and the real paths of
+  // entries that are links themselves. The real path of the folder asked for last (the
+  // files of a folder come one after another), and that of the entry being added.
+  std::unordered_map<std::string, TStrArray> FImportLinkedFolders;
+  std::unordered_set<std::string> FImportLinkedFiles;
+  std::string FImportRealFolderOf, FImportRealFolder;
+  struct TImportRealPath {
+    std::string Name, Real;
+    std::string Folder, RealFolder;  // when not a link: Name's folder and its real path
+    bool IsLink = false;
+    bool Linked = false;  // Real differs from Name
+  };
+  TImportRealPath FImportReal;
   // The command's folder searches: what to skip, and the positions the entries take.
   bool ImportSkipsFolder(const std::string& Folder);
+  // From now on the command's entries are known by their names, those added so far too.
+  void ImportKnowEntries();
   void ImportNoteEntry(size_t Index);
-  bool ImportHasName(const std::string& Name) const;
+  bool ImportHasName(const std::string& Name, const TFileListViewSearchData& Data);
+  // Whether the command added a file of the real path of Name (a link itself when IsLink).
+  bool ImportHasRealPath(const std::string& Name, bool IsLink);
   // Row selection of a core without a view.
   std::vector<uint8_t> FSelection;
   std::unique_ptr<TFileExtensionFilterObj> FFileExtensionFilter;

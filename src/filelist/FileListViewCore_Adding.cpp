@@ -84,11 +84,13 @@ bool FileListViewFindFirst(const std::string& Name, TFileListViewSearchData& Dat
     Data.StatusUnknown = true;
     return true;
   }
-  if (S_ISLNK(st.st_mode)) {
+  const bool link = S_ISLNK(st.st_mode);
+  if (link) {
     struct stat target {};
     if (::stat(Name.c_str(), &target) == 0) st = target;
   }
   Data = TFileListViewSearchData();
+  Data.IsLink = link;
   Data.IsFolder = S_ISDIR(st.st_mode);
   Data.Size = Data.IsFolder ? 0 : int64_t(st.st_size);
   const std::string name = NamePart(Name);
@@ -200,7 +202,7 @@ TFileListViewItem& TFileListViewCore::AppendEntry(const std::string& N, bool IsF
 
 int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSearchData& Data) {
   // Within an import that searched a folder: what the import has already is not offered.
-  if (ImportHasName(N)) return -1;
+  if (ImportHasName(N, Data)) return -1;
   if (OnCanAdd) {
     bool can = true;
     OnCanAdd(this, N, ItemCount(), Data.IsFolder, can);
@@ -412,6 +414,7 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::strin
   data.Size = IsFolder ? 0 : SearchRec.Size;
   data.Hidden = SearchRec.Name.size() > 1 && SearchRec.Name[0] == '.';
   data.StatusUnknown = SearchRec.StatusUnknown;
+  data.IsLink = SearchRec.IsLink;
   data.ReadOnly = !data.StatusUnknown && IsReadOnly(Path, SearchRec.Mode);
   data.Time = SearchRec.Time;
   FImportFinding = FImportNames != nullptr;

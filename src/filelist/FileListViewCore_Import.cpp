@@ -355,6 +355,11 @@ class TFileListImportScope {
     if (!FL.FolderSearchRunning) FL.FImportsDone.clear();
     FL.FImportNames.reset();
     std::unordered_set<std::string>().swap(FL.FImportFolders);
+    std::unordered_map<std::string, TStrArray>().swap(FL.FImportLinkedFolders);
+    std::unordered_set<std::string>().swap(FL.FImportLinkedFiles);
+    FL.FImportRealFolderOf.clear();
+    FL.FImportRealFolder.clear();
+    FL.FImportReal = TFileListViewCore::TImportRealPath();
     if (FL.FImportOwnsProgress) {
       FL.FImportOwnsProgress = false;
       if (!FL.FolderBatchOpen) FL.FProgressDialog.reset();
@@ -434,22 +439,76 @@ bool TFileListViewCore::ImportSkipsFolder(const std::string& Folder) {
   if (real != Folder && !FImportFolders.insert(real).second) return true;
   // The first folder search of the command: from now on the command's entries are known by
   // their names, those it added so far too.
-  if (!FImportNames) {
-    FImportNames = std::make_unique<TFileListImportNames>([this](uint32_t Position) -> const std::string* {
-      const int64_t i = int64_t(Position) - FImportRemoved;
-      return i >= 0 && i < int64_t(FileItems.size()) ? &FileItems[size_t(i)].FileName : nullptr;
-    });
-    for (int64_t i = std::max<int64_t>(0, FImportFirst - FImportRemoved); i < int64_t(FileItems.size()); ++i)
-      FImportNames->Add(uint32_t(i + FImportRemoved), false);
-  }
+  ImportKnowEntries();
   return false;
+}
+
+void TFileListViewCore::ImportKnowEntries() {
+  if (FImportNames) return;
+  FImportNames = std::make_unique<TFileListImportNames>([this](uint32_t Position) -> const std::string* {
+    const int64_t i = int64_t(Position) - FImportRemoved;
+    return i >= 0 && i < int64_t(FileItems.size()) ? &FileItems[size_t(i)].FileName : nullptr;
+  });
+  for (int64_t i = std::max<int64_t>(0, FImportFirst - FImportRemoved); i < int64_t(FileItems.size()); ++i)
+    FImportNames->Add(uint32_t(i + FImportRemoved), false);
 }
 
 void TFileListViewCore::ImportNoteEntry(size_t Index) {
   if (FImportNames) FImportNames->Add(uint32_t(int64_t(Index) + FImportRemoved), FImportFinding);
+  // An entry named through a linked folder, or a link itself: known by its real path too.
+  if (FImportReal.Name.empty() || FImportReal.Name != FileItems[Index].FileName) return;
+  if (FImportReal.IsLink) {
+    FImportLinkedFiles.insert(FImportReal.Real);
+  } else if (FImportReal.Linked) {
+    TStrArray& named = FImportLinkedFolders[FImportReal.RealFolder];
+    if (std::find(named.begin(), named.end(), FImportReal.Folder) == named.end()) named.push_back(FImportReal.Folder);
+  }
+  FImportReal = TImportRealPath();
 }
 
-bool TFileListViewCore::ImportHasName(const std::string& Name) const {
+bool TFileListViewCore::ImportHasRealPath(const std::string& Name, bool IsLink) {
+  // The real path: where a link leads, else the real path of the folder (asked once for the
+  // files of one folder, which come one after another) with the name in it.
+  FImportReal = TImportRealPath();
+  FImportReal.Name = Name;
+  FImportReal.IsLink = IsLink;
+  const size_t slash = Name.rfind('/');
+  if (IsLink || slash == std::string::npos || slash + 1 == Name.size()) {
+    FImportReal.Real = CanonicalName(Name);
+  } else {
+    const std::string folder = slash == 0 ? std::string("/") : Name.substr(0, slash);
+    if (folder != FImportRealFolderOf) {
+      FImportRealFolderOf = folder;
+      FImportRealFolder = CanonicalName(folder);
+    }
+    FImportReal.Folder = folder;
+    FImportReal.RealFolder = FImportRealFolder;
+    FImportReal.Real = FImportRealFolder;
+    if (FImportReal.Real != "/") FImportReal.Real += '/';
+    FImportReal.Real.append(Name, slash + 1, std::string::npos);
+  }
+  const std::string& real = FImportReal.Real;
+  FImportReal.Linked = real != Name;
+  if (FImportReal.Linked) ImportKnowEntries();
+  // An entry of the command with that real path: named so (a name that is its own real path
+  // is the duplicate test's), a link that leads there, or named through a folder linked to
+  // the real path's folder.
+  if (FImportReal.Linked && FImportNames->Find(real) >= 0) return true;
+  if (FImportLinkedFiles.count(real)) return true;
+  if (FImportLinkedFolders.empty()) return false;
+  const size_t cut = real.rfind('/');
+  if (cut == std::string::npos) return false;
+  const auto it = FImportLinkedFolders.find(cut == 0 ? std::string("/") : real.substr(0, cut));
+  if (it == FImportLinkedFolders.end()) return false;
+  const std::string_view base = std::string_view(real).substr(cut);
+  for (const std::string& folder : it->second)
+    if (FImportNames->Find((folder == "/" ? std::string() : folder) + std::string(base)) >= 0) return true;
+  return false;
+}
+
+bool TFileListViewCore::ImportHasName(const std::string& Name, const TFileListViewSearchData& Data) {
+  // Without duplicates, the command adds no file it has by its real path.
+  if (FImportDepth > 0 && !AllowDublicates && ImportHasRealPath(Name, Data.IsLink)) return true;
   if (!FImportNames) return false;
   // A folder search adds nothing the command has; a list's name adds nothing a folder
   // search of the command found (a name the lists give twice is added twice, as always).

@@ -1,5 +1,6 @@
 // What an import adds: a table whose repeated cells name one file millions of times adds
-// that file as often as the memory an import may take holds, and says how far it got.
+// that file as often as the memory an import may take holds, and says how far it got;
+// folders named through links add each file once by its real path when duplicates are off.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -197,4 +198,70 @@ TEST(FileListImport, PandasReadsTheRepeatedCellsTheImportAdds) {
   EXPECT_FALSE(L.LastImportReport.OutOfMemory);
   EXPECT_EQ(L.LastImportReport.EntriesAdded, Cells);
   EXPECT_LE(L.Steps, Cells / 512) << "steps of the window";
+}
+
+// A folder named through a symbolic link and the folder that holds the link's target: the
+// folders' files as Python's os.walk finds them, following links; without duplicates each
+// file once by its real path, in either order of the two folders, also where the lists
+// name the files themselves (through the link, or a link to a file); with duplicates the
+// two folders' files as os.walk lists them.
+TEST(FileListImportFolders, AFolderThroughALinkAddsEachFileOnceByItsRealPath) {
+  REQUIRE_JUDGE("python3");
+  TFileListTempFolder T;
+  T.Write("real/own.txt", "o");
+  for (const char* F : {"a", "b", "c"}) T.Write(std::string("real/sub/") + F + ".txt", F);
+  fs::create_directory_symlink(T.Path("real/sub"), T.Path("link"));
+  fs::create_symlink(T.Path("real/sub/a.txt"), T.Path("alias.txt"));
+  const std::string Walk = T.Write("walk.py", R"PY(
+import os, sys
+found = []
+for root in sys.argv[1:]:
+    if os.path.isdir(root):
+        for folder, dirs, files in os.walk(root, followlinks=True):
+            found += [os.path.join(folder, f) for f in files]
+    else:
+        found.append(root)
+real = sorted(set(os.path.realpath(f) for f in found))
+print(len(found))
+print("\n".join(real))
+)PY");
+  auto Judge = [&](const std::vector<std::string>& Names, int64_t& Listed) {
+    std::string Args, Out;
+    for (const std::string& N : Names) Args += " " + Quoted(N);
+    EXPECT_EQ(RunCommand(PythonJudge() + " " + Quoted(Walk) + Args, &Out), 0);
+    std::istringstream In(Out);
+    In >> Listed;
+    std::vector<std::string> Real;
+    for (std::string L; std::getline(In, L);)
+      if (!L.empty()) Real.push_back(L);
+    return Real;
+  };
+  const std::string Link = T.Path("link"), Real = T.Path("real");
+  const std::vector<std::vector<std::string>> Cases = {
+      {Link, Real},
+      {Real, Link},
+      {Link + "/a.txt", Real + "/sub/a.txt", Link},
+      {Real, T.Path("alias.txt"), Link + "/b.txt"},
+      {T.Path("alias.txt"), Real},
+  };
+  for (const auto& Names : Cases) {
+    const bool FoldersOnly = std::all_of(Names.begin(), Names.end(), [](const std::string& N) { return fs::is_directory(N); });
+    std::string List;
+    for (const std::string& N : Names) List += N + "\n";
+    SCOPED_TRACE(List);
+    const std::string File = T.Write("list.csv", List);
+    int64_t Listed = 0;
+    const std::vector<std::string> Want = Judge(Names, Listed);
+    TFileListViewCore Once;
+    Once.AllowDublicates = false;
+    ASSERT_TRUE(Once.ImportFileNames({File}, false, true));
+    std::vector<std::string> Got;
+    for (const auto& E : Once.FileItems) Got.push_back(fs::canonical(E.FileName).string());
+    std::sort(Got.begin(), Got.end());
+    EXPECT_EQ(Got, Want);
+    if (!FoldersOnly) continue;
+    TFileListViewCore Twice;
+    ASSERT_TRUE(Twice.ImportFileNames({File}, false, true));
+    EXPECT_EQ(int64_t(Twice.FileItems.size()), Listed);
+  }
 }
