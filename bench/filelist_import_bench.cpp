@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -329,8 +330,21 @@ void BM_FolderColumnCancel(benchmark::State& State) {
 // three quarters of the memory the machine has available.
 // ---------------------------------------------------------------------------
 
+// The file it names has a short name of its own (/tmp/lexavo_rep_<pid>/f), so that the
+// table is of the size of the fault's, 830 bytes.
 std::string RepeatedNameODS() {
-  const std::string name = Tree().Root + "/d0/e0/Song 0.txt";
+  static const struct TShortName {
+    std::string Folder = "/tmp/lexavo_rep_" + std::to_string(::getpid());
+    TShortName() {
+      std::filesystem::create_directories(Folder);
+      std::ofstream(Folder + "/f") << "f";
+    }
+    ~TShortName() {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder, ec);
+    }
+  } folder;
+  const std::string name = folder.Folder + "/f";
   const std::string f = Tree().Root + "/repeated.ods";
   if (std::ifstream(f).good()) return f;
   const std::string py = Tree().Root + "/repeated.py";
