@@ -19,7 +19,8 @@
 //    folder of 1000 files on each of its rows), as CSV and as ODS, in a fresh process beside
 //    the folder search (each folder is searched once, each file added once), and cancelled
 //    CANCEL_AT ms after the import began, with what it did after the Cancel: the time to its
-//    return, the bytes it read, the entries it added and the window's steps.
+//    return, the bytes it read, the entries it added and the window's steps;
+//  - the 830-byte ODS that repeats one name 67 million times (BM_RepeatedNameODS, below).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -319,8 +321,102 @@ void BM_FolderColumnCancel(benchmark::State& State) {
   ImportCancelled(State, f, 2000);
 }
 
+// ---------------------------------------------------------------------------
+// A table that repeats one name: the 830-byte ODS whose one cell names an existing file,
+// repeated over 64 columns and 1,048,576 rows (MaxReadCells cells), written by Python's
+// zipfile, imported with duplicates allowed in a fresh process, under `prlimit --as=4G`
+// (arg 1) and without a limit (arg 0): the entries it added, whether it stopped for want of
+// memory, its CPU seconds and the peak memory it added. Without a limit the import takes
+// three quarters of the memory the machine has available.
+// ---------------------------------------------------------------------------
+
+// The file it names has a short name of its own (/tmp/lexavo_rep_<pid>/f), so that the
+// table is of the size of the fault's, 830 bytes.
+std::string RepeatedNameODS() {
+  static const struct TShortName {
+    std::string Folder = "/tmp/lexavo_rep_" + std::to_string(::getpid());
+    TShortName() {
+      std::filesystem::create_directories(Folder);
+      std::ofstream(Folder + "/f") << "f";
+    }
+    ~TShortName() {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder, ec);
+    }
+  } folder;
+  const std::string name = folder.Folder + "/f";
+  const std::string f = Tree().Root + "/repeated.ods";
+  if (std::ifstream(f).good()) return f;
+  const std::string py = Tree().Root + "/repeated.py";
+  std::ofstream(py) << "import sys, zipfile\n"
+                       "c = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+                       "<office:body><office:spreadsheet><table:table table:name=\"Sheet1\">"
+                       "<table:table-column table:number-columns-repeated=\"64\"/>"
+                       "<table:table-row table:number-rows-repeated=\"1048576\">"
+                       "<table:table-cell table:number-columns-repeated=\"64\" office:value-type=\"string\">"
+                       "<text:p>' + sys.argv[2] + '</text:p></table:table-cell></table:table-row></table:table>"
+                       "</office:spreadsheet></office:body></office:document-content>')\n"
+                       "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                       "    z.writestr('mimetype', 'application/vnd.oasis.opendocument.spreadsheet', zipfile.ZIP_STORED)\n"
+                       "    z.writestr('content.xml', c, zipfile.ZIP_DEFLATED)\n";
+  return RunCommand("/usr/bin/python3 '" + py + "' '" + f + "' '" + name + "'") == 0 ? f : "";
+}
+
+// Run as "--bound-import FILE": imports the list file into a fresh list core and prints the
+// peak memory that added in MB, the entries, whether the import stopped for want of
+// memory, the entries its report counts and the CPU seconds of the process.
+int BoundOfImport(const std::string& Path) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const int64_t before = StatusKB("VmRSS");
+  TFileListViewCore list;
+  bool raised = false;
+  try {
+    list.ImportFileNames({Path}, false, true);
+  } catch (const std::bad_alloc&) {
+    raised = true;
+  }
+  std::printf("%.3f %d %d %lld %.3f %d\n", double(StatusKB("VmHWM") - before) / 1024.0, list.ItemCount(),
+              int(list.LastImportReport.OutOfMemory), (long long)list.LastImportReport.EntriesAdded,
+              CpuSeconds(TCpuClock::Process), int(raised));
+  for (const TFileListViewImportFailure& e : list.LastImportReport.ListsFailed) std::printf("%s\n", e.Reason.c_str());
+  return 0;
+}
+
+// Arg: 1 under prlimit --as=4G, 0 without a limit.
+void BM_RepeatedNameODS(benchmark::State& State) {
+  const std::string f = RepeatedNameODS();
+  if (f.empty()) return State.SkipWithError("python3 could not write the table");
+  const bool limited = State.range(0) != 0;
+  State.SetLabel(limited ? "prlimit --as=4G" : "no limit");
+  for (auto _ : State) {
+    std::string out;
+    const std::string run = (limited ? "prlimit --as=4294967296 " : "") + std::string("/proc/") +
+                            std::to_string(::getpid()) + "/exe --bound-import '" + f + "'";
+    if (RunCommand(run, &out) != 0) return State.SkipWithError(("the fresh process failed: " + out).c_str());
+    double peak = 0, cpu = 0;
+    int entries = 0, memory = 0, raised = 0;
+    long long reported = 0;
+    std::sscanf(out.c_str(), "%lf %d %d %lld %lf %d", &peak, &entries, &memory, &reported, &cpu, &raised);
+    const size_t failure = out.find('\n');
+    State.SetLabel(std::string(limited ? "prlimit --as=4G" : "no limit") +
+                   (failure + 1 < out.size() ? ", failed: " + out.substr(failure + 1) : std::string()));
+    State.SetIterationTime(cpu);
+    State.counters["peak_MB"] = peak;
+    State.counters["entries"] = entries;
+    State.counters["out_of_memory"] = memory;
+    State.counters["reported"] = double(reported);
+    State.counters["cpu_s"] = cpu;
+    State.counters["bad_alloc"] = raised;
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_RepeatedNameODS)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ImportCancel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ImportFormatPeak)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_FolderSearchPeak)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -337,6 +433,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc == 3 && (std::string(argv[1]) == "--peak-import" || std::string(argv[1]) == "--peak-folder"))
     return PeakOfAdding(argv[1], argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--bound-import") return BoundOfImport(argv[2]);
   Tree();
   {
     // The first window of the process loads fonts and styles once: not the import's cost.

@@ -56,6 +56,16 @@ bool ReadNumber(std::string_view Text, double& V) {
 
 }  // namespace
 
+TSheetCellRunFunc SheetCellsOfRuns(const TSheetCellFunc& OnCell) {
+  return [&OnCell](int32_t Row, int32_t Column, int32_t Count, std::string& Text) {
+    for (int32_t I = 0; I < Count; ++I) {
+      std::string Given = I + 1 == Count ? std::move(Text) : Text;
+      if (!OnCell(Row, Column + I, Given)) return false;
+    }
+    return true;
+  };
+}
+
 TDocBaseSpreadsheetMinimal::TDocBaseSpreadsheetMinimal()
     : FColumnSpecifications(std::make_unique<TColumnSpecificationObj>()) {}
 

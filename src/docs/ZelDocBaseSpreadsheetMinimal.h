@@ -16,6 +16,13 @@ class TDocBlockOut;
 // A cell the sheet readers hand on as they read it: its 0-based row and column and its
 // text (never empty; the callee may take it). False stops the reading.
 using TSheetCellFunc = std::function<bool(int32_t Row, int32_t Column, std::string& Text)>;
+// A text the sheet readers hand on for Count cells side by side in a row, from Column on
+// (a repeated cell, whose text is read once; never empty; the callee may take it). False
+// stops the reading.
+using TSheetCellRunFunc = std::function<bool(int32_t Row, int32_t Column, int32_t Count, std::string& Text)>;
+// The run callback that hands each cell of a run to OnCell (which it refers to: OnCell must
+// outlive it).
+TSheetCellRunFunc SheetCellsOfRuns(const TSheetCellFunc& OnCell);
 
 class TDocBaseSpreadsheetMinimal {
 public:

@@ -39,10 +39,10 @@ constexpr int32_t TableDepth = 4;
 // and neither belongs to the table read. Repeated cells and rows that hold values stand as
 // often as they are repeated; the row being read keeps a repeated cell's text once.
 struct TContentHandler {
-  TContentHandler(TSheetReadBounds& ABounds, const TSheetCellFunc& AOnCell, const std::atomic<bool>* AStop)
-      : Bounds(ABounds), OnCell(AOnCell), Stop(AStop) {}
+  TContentHandler(TSheetReadBounds& ABounds, const TSheetCellRunFunc& AOnRun, const std::atomic<bool>* AStop)
+      : Bounds(ABounds), OnRun(AOnRun), Stop(AStop) {}
   TSheetReadBounds& Bounds;
-  const TSheetCellFunc& OnCell;
+  const TSheetCellRunFunc& OnRun;
   const std::atomic<bool>* Stop;
   const char* Error = nullptr;
   bool Ended = false;  // OnCell asked to stop
@@ -301,11 +301,11 @@ struct TContentHandler {
     for (int64_t K = 0; K < Copies && !Ended; ++K) {
       const bool LastRow = K + 1 == Copies;
       for (auto& C : Cells) {
-        for (int32_t I = 0; I < C.Repeat && !Ended; ++I) {
-          std::string Given = LastRow && I + 1 == C.Repeat ? std::move(C.Text) : C.Text;
-          if (!OnCell(static_cast<int32_t>(First + K), C.Column + I, Given)) Ended = true;
+        std::string Given = LastRow ? std::move(C.Text) : C.Text;
+        if (!OnRun(static_cast<int32_t>(First + K), C.Column, C.Repeat, Given)) {
+          Ended = true;
+          break;
         }
-        if (Ended) break;
       }
       if (!Ended && Stop && Stop->load(std::memory_order_relaxed)) Ended = true;
     }
@@ -318,15 +318,21 @@ struct TContentHandler {
 bool TDocODSMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                                const std::atomic<bool>* Stop) {
   TSheetReadBounds Bounds(FileName, false);
-  return ReadCellsWithin(FileName, Bounds, OnCell, Stop);
+  return ReadCellsWithin(FileName, Bounds, SheetCellsOfRuns(OnCell), Stop);
+}
+
+bool TDocODSMinimal::ReadCellRuns(const std::string& FileName, const TSheetCellRunFunc& OnRun,
+                                  const std::atomic<bool>* Stop) {
+  TSheetReadBounds Bounds(FileName, false, true);
+  return ReadCellsWithin(FileName, Bounds, OnRun, Stop);
 }
 
 bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds,
-                                     const TSheetCellFunc& OnCell, const std::atomic<bool>* Stop) {
+                                     const TSheetCellRunFunc& OnRun, const std::atomic<bool>* Stop) {
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
-  TContentHandler Content(Bounds, OnCell, Stop);
+  TContentHandler Content(Bounds, OnRun, Stop);
   try {
     TZipFileExtractor Z(FileName);
     TXMLPieceReader<TContentHandler> Reader(Content);
@@ -358,6 +364,6 @@ bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
   SetData(TStrArray2D());
   return LoadSheetTable(FileName, Data, "the table has too many cells", ErrorText,
                         [&](TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell) {
-                          return ReadCellsWithin(FileName, Bounds, OnCell);
+                          return ReadCellsWithin(FileName, Bounds, SheetCellsOfRuns(OnCell));
                         });
 }

@@ -290,14 +290,17 @@ inline constexpr const char* SheetTooLargeForMemory = "the table needs more memo
 // what shared strings cost beyond their text), the memory the table's cells and texts take
 // (TableHeld: LoadFromFile builds the table and counts what it holds; ReadCells hands the
 // cells on and counts only the text a table repeats, a repeated cell or a shared string,
-// as if it were held), and the cells that repetition makes, at most
+// as if it were held; RunsHanded: ReadCellRuns hands a repeated cell on once with its count
+// and copies none of its text, so that only the reader's caller knows what it keeps of
+// them, and bounds it), and the cells that repetition makes, at most
 // TDocBaseSpreadsheetMinimal::MaxReadCells.
 struct TSheetReadBounds {
-  TSheetReadBounds(const std::string& FileName, bool ATableHeld)
-      : File(TPackedReadBudget::ForFile(FileName)), TableHeld(ATableHeld) {}
+  TSheetReadBounds(const std::string& FileName, bool ATableHeld, bool ARunsHanded = false)
+      : File(TPackedReadBudget::ForFile(FileName)), TableHeld(ATableHeld), RunsHanded(ARunsHanded) {}
   TPackedReadBudget File;
   TSheetMemory Memory;
   const bool TableHeld;
+  const bool RunsHanded;
   int64_t RepeatedCells = 0;
 
   // Counts Cells more cells made by repetition and the Bytes of text they copy; false
@@ -305,7 +308,8 @@ struct TSheetReadBounds {
   bool Repeat(int64_t Cells, int64_t Bytes, const char* TooMany, const char*& Error) {
     RepeatedCells += Cells;
     if (RepeatedCells > TDocBaseSpreadsheetMinimal::MaxReadCells) Error = TooMany;
-    else if (!TableHeld && !Memory.Hold(Bytes)) Error = "the text the table repeats needs more memory than is free";
+    else if (!TableHeld && !RunsHanded && !Memory.Hold(Bytes))
+      Error = "the text the table repeats needs more memory than is free";
     return Error == nullptr;
   }
 };

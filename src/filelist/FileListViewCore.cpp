@@ -435,6 +435,7 @@ TFileListViewStrRes FileListViewDefaultTexts() {
     "",  // 116
     "",  // 117
     "",  // 118
+    "There is not enough free memory for more files, so the import was stopped. Files added: <X>",  // 119
   };
   TFileListViewStrRes t;
   for (int32_t i = 0; i < flvStrCount; ++i) t.Strings[size_t(i)] = Defaults[i];

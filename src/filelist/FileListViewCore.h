@@ -574,8 +574,9 @@ enum TFileListViewStrIndex : int32_t {
   flvStrAllFiles = 116,
   flvStrAttributes = 117,
   flvStrTables = 118,
+  flvStrImportOutOfMemory = 119,
 };
-constexpr int32_t flvStrCount = 119;
+constexpr int32_t flvStrCount = 120;
 
 struct TFileListViewStrRes {
   std::array<std::string, flvStrCount> Strings;
@@ -742,6 +743,8 @@ struct TFileListViewSearchData {
   // The name is listed in its folder, but its size, times and mode cannot be had (the
   // folder may be listed but not searched); the values above are then no values of it.
   bool StatusUnknown = false;
+  // The name is a symbolic link (the values above are those of its target).
+  bool IsLink = false;
 };
 // False when nothing of that name exists (or, where its folder may not be searched, when
 // the folder does not list it).
@@ -773,7 +776,8 @@ struct TFileListViewImportFailure {
 // What the last import command could not do: names whose file was not found, names no file
 // can have (a NUL byte inside), list files left out (nested too deep), list files that could
 // not be read, list files that are not empty but name no file at all, and whether it was
-// cancelled.
+// cancelled; how many entries it added, and whether it stopped because they took all the
+// memory an import may take (three quarters of what was free when it began).
 struct TFileListViewImportReport {
   int64_t NamesMissing = 0;
   int64_t NamesInvalid = 0;
@@ -781,6 +785,8 @@ struct TFileListViewImportReport {
   std::vector<TFileListViewImportFailure> ListsFailed;
   TStrArray ListsWithoutNames;
   bool Canceled = false;
+  int64_t EntriesAdded = 0;
+  bool OutOfMemory = false;
 };
 
 // What the filter options dialog shows and gives back.
@@ -1383,19 +1389,28 @@ class TFileListViewCore : public TBatchFileList {
   std::string EncodingText(int32_t Encoding) const;
 
   int32_t AddEntry(const std::string& N, const TFileListViewSearchData& Data);
+  // AddFile for a name whose search data are known.
+  int64_t AddFound(const std::string& N, const TFileListViewSearchData& Data);
   TFileListViewItem& AppendEntry(const std::string& N, bool IsFolder);
   void NoteAddedName(const std::string& N);
   void RemoveMarked(const std::function<bool(int32_t Index, int32_t Row)>& Marks, bool ClearSelectionAfter);
-  void EnterPlaylistEntry(const std::string& Name, const TFileListPlaylistEntry& E, bool Emp);
+  // False when the entry does not fit in the memory the import command may take.
+  bool EnterPlaylistEntry(const std::string& Name, const TFileListPlaylistEntry& E, bool Emp);
   bool ImportPlainList(const std::string& FileName, const std::string& Folder);
   bool ImportTable(const std::string& FileName, const std::string& Ext, const std::string& Folder);
   bool ImportFoundNames(const std::string& FileName, bool Html, const std::string& Folder);
   bool ImportPlaylist(const std::string& FileName, bool PlaylistEntries, const std::string& Folder, bool Emp);
   // One name a list file gives: added when a file of its written or trimmed form (resolved
   // against Folder) exists; false once the command is cancelled.
-  bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing);
-  // The progress window's step for one name; false once the command is cancelled.
-  bool ImportStep(const std::string& Name);
+  // Count: how many times in a row the list gives it (looked up once, added as often).
+  bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing,
+                  int64_t Count = 1);
+  // Adds an existing file or folder Count times (a table's repeated cell), looked up once.
+  void ImportAdd(const std::string& Name, int64_t Count);
+  // The progress window's step for Names names; false once the command has ended.
+  bool ImportStep(const std::string& Name, int64_t Names = 1);
+  // The command was cancelled, or stopped because its entries took the memory it may take.
+  bool ImportEnded() const { return LastImportReport.Canceled || LastImportReport.OutOfMemory; }
   // Makes room for Count more entries at once.
   void ReserveEntries(int64_t Count);
   // Runs Read on a thread of its own and hands what it finds to Add, batch by batch, while
@@ -1441,10 +1456,46 @@ class TFileListViewCore : public TBatchFileList {
   int64_t FImportFirst = 0;
   int64_t FImportRemoved = 0;
   bool FImportFinding = false;  // the command's folder search hands over a found entry
+  // The memory the command's entries may take: three quarters of what was free when it
+  // began (-1: no command), and what they took beside the arrays that hold them (their
+  // texts and records); the arrays count by the growth of their room since it began.
+  int64_t FImportRoom = -1;
+  int64_t FImportHeld = 0;
+  int64_t FImportArraysAtStart = 0;
+  // The room of the arrays that hold entries and their records, in bytes.
+  int64_t EntryArrayBytes() const;
+  // Whether an entry of the name N with the given records fits in the room the import
+  // command has left (each array that grows counted with the block it moves to while the
+  // old one is still there; the entries' array grows by less when doubling does not fit).
+  // False, the command noted as out of memory, when it does not; true outside a command.
+  struct TEntryRecords {
+    bool Audio = false, Video = false, Image = false, Document = false, Text = false, Attributes = false,
+         Volume = false, Folder = false;
+  };
+  bool ImportRoomFor(const std::string& N, const TEntryRecords& Records);
+  // Without duplicates the command knows its files by their real paths too, with little
+  // more than their names: the folders whose real path differs from the path their entries
+  // were named by (the real folder, and the folders named so), and the real paths of
+  // entries that are links themselves. The real path of the folder asked for last (the
+  // files of a folder come one after another), and that of the entry being added.
+  std::unordered_map<std::string, TStrArray> FImportLinkedFolders;
+  std::unordered_set<std::string> FImportLinkedFiles;
+  std::string FImportRealFolderOf, FImportRealFolder;
+  struct TImportRealPath {
+    std::string Name, Real;
+    std::string Folder, RealFolder;  // when not a link: Name's folder and its real path
+    bool IsLink = false;
+    bool Linked = false;  // Real differs from Name
+  };
+  TImportRealPath FImportReal;
   // The command's folder searches: what to skip, and the positions the entries take.
   bool ImportSkipsFolder(const std::string& Folder);
+  // From now on the command's entries are known by their names, those added so far too.
+  void ImportKnowEntries();
   void ImportNoteEntry(size_t Index);
-  bool ImportHasName(const std::string& Name) const;
+  bool ImportHasName(const std::string& Name, const TFileListViewSearchData& Data);
+  // Whether the command added a file of the real path of Name (a link itself when IsLink).
+  bool ImportHasRealPath(const std::string& Name, bool IsLink);
   // Row selection of a core without a view.
   std::vector<uint8_t> FSelection;
   std::unique_ptr<TFileExtensionFilterObj> FFileExtensionFilter;

@@ -84,11 +84,13 @@ bool FileListViewFindFirst(const std::string& Name, TFileListViewSearchData& Dat
     Data.StatusUnknown = true;
     return true;
   }
-  if (S_ISLNK(st.st_mode)) {
+  const bool link = S_ISLNK(st.st_mode);
+  if (link) {
     struct stat target {};
     if (::stat(Name.c_str(), &target) == 0) st = target;
   }
   Data = TFileListViewSearchData();
+  Data.IsLink = link;
   Data.IsFolder = S_ISDIR(st.st_mode);
   Data.Size = Data.IsFolder ? 0 : int64_t(st.st_size);
   const std::string name = NamePart(Name);
@@ -161,6 +163,7 @@ void TFileListViewCore::NoteAddedName(const std::string& N) {
     ++FNameIndex[N];
     ++FNameIndexCount;
   }
+  if (FImportDepth > 0) ++LastImportReport.EntriesAdded;
   ImportNoteEntry(FileItems.size() - 1);
 }
 
@@ -199,7 +202,7 @@ TFileListViewItem& TFileListViewCore::AppendEntry(const std::string& N, bool IsF
 
 int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSearchData& Data) {
   // Within an import that searched a folder: what the import has already is not offered.
-  if (ImportHasName(N)) return -1;
+  if (ImportHasName(N, Data)) return -1;
   if (OnCanAdd) {
     bool can = true;
     OnCanAdd(this, N, ItemCount(), Data.IsFolder, can);
@@ -236,19 +239,30 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
     if (!FFileExtensionFilter->AllowAll() && !FFileExtensionFilter->IsAllowed(ext, !ApplyFilterForSingleFiles))
       return -1;
   }
+  const int32_t category = Data.IsFolder ? int32_t(fcFolder) : GetFileCategoryByExtension(ext);
+  // The records of the information kinds the entry gets (the others are pending or none).
+  TEntryRecords records;
+  records.Audio = category == fcAudio && ReadOutAudioInfo && FileListViewIsAudioExtension(ext);
+  records.Video = category == fcVideo && ReadOutVideoInfo && FileListViewIsVideoExtension(ext);
+  records.Image = category == fcImage && ReadOutImageInfo;
+  records.Document = (category == fcDocument || category == fcWebsite) && ReadOutDocumentInfo;
+  records.Text = ReadOutTextInfo;
+  records.Attributes = ReadOutAttributes;
+  records.Volume = ReadOutVolumeInfo;
+  records.Folder = Data.IsFolder && ReadOutFolderInfo;
+  if (!ImportRoomFor(N, records)) return -1;
 
   const int32_t i = ItemCount();
   RecentlyAddedItems.push_back(i);
   {
     TFileListViewItem& e = AppendEntry(N, Data.IsFolder);
     e.Size = Data.Size;
+    e.Category = category;
     if (Data.IsFolder) {
       e.Ext = "DIR";
-      e.Category = fcFolder;
       e.FolderInfoIndex = flvInfoPending;
     } else {
       e.Ext = ext;
-      e.Category = GetFileCategoryByExtension(ext);
     }
     e.Date = Data.Time;
     e.Hidden = Data.Hidden;
@@ -261,7 +275,7 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
     }
     if (SaveBaseDir) e.BaseDir = BaseDir;
   }
-  if (Data.IsFolder && ReadOutFolderInfo) {
+  if (records.Folder) {
     int32_t files = 0, filesDirect = 0, folders = 0, foldersDirect = 0, depth = 0;
     int64_t total = 0, sizeDirect = 0;
     if (GetFolderStatisticsEx(N, files, filesDirect, folders, foldersDirect, total, sizeDirect, depth, false)) {
@@ -276,24 +290,19 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
   }
 
   // The information kinds, each a record made now, a record to be read later (-2) or none.
-  const int32_t category = FileItems[size_t(i)].Category;
-  auto kind = [&](bool Applies, bool Reading, auto Maker) -> int32_t {
+  auto kind = [&](bool Applies, bool Record, auto Maker) -> int32_t {
     if (!Applies) return flvInfoNone;
-    return Reading ? (this->*Maker)(N, -1) : flvInfoPending;
+    return Record ? (this->*Maker)(N, -1) : flvInfoPending;
   };
   int32_t audio = flvInfoNone, video = flvInfoNone;
-  if (category == fcAudio)
-    audio = !ReadOutAudioInfo ? flvInfoPending
-                              : FileListViewIsAudioExtension(ext) ? ReadAudioInfo(N, -1) : flvInfoNone;
-  if (category == fcVideo)
-    video = !ReadOutVideoInfo ? flvInfoPending
-                              : FileListViewIsVideoExtension(ext) ? ReadVideoInfo(N, -1) : flvInfoNone;
-  const int32_t image = kind(category == fcImage, ReadOutImageInfo, &TFileListViewCore::ReadImageInfo);
+  if (category == fcAudio) audio = records.Audio ? ReadAudioInfo(N, -1) : ReadOutAudioInfo ? flvInfoNone : flvInfoPending;
+  if (category == fcVideo) video = records.Video ? ReadVideoInfo(N, -1) : ReadOutVideoInfo ? flvInfoNone : flvInfoPending;
+  const int32_t image = kind(category == fcImage, records.Image, &TFileListViewCore::ReadImageInfo);
   const int32_t document =
-      kind(category == fcDocument || category == fcWebsite, ReadOutDocumentInfo, &TFileListViewCore::ReadDocumentInfo);
-  const int32_t text = ReadOutTextInfo ? ReadTextInfo(N, -1) : flvInfoNone;
-  const int32_t attributes = ReadOutAttributes ? ReadAttributeInfo(N, -1) : flvInfoNone;
-  const int32_t volume = ReadOutVolumeInfo ? ReadVolumeInfo(N, -1) : flvInfoNone;
+      kind(category == fcDocument || category == fcWebsite, records.Document, &TFileListViewCore::ReadDocumentInfo);
+  const int32_t text = records.Text ? ReadTextInfo(N, -1) : flvInfoNone;
+  const int32_t attributes = records.Attributes ? ReadAttributeInfo(N, -1) : flvInfoNone;
+  const int32_t volume = records.Volume ? ReadVolumeInfo(N, -1) : flvInfoNone;
   TFileListViewItem& e = FileItems[size_t(i)];
   e.AudioInfoIndex = audio;
   e.VideoInfoIndex = video;
@@ -316,18 +325,19 @@ int64_t TFileListViewCore::AddFile(const std::string& AFileName, bool AFinish) {
   if (CommandRefused()) return -1;
   int64_t result = -1;
   TFileListViewSearchData data;
-  if (FileListViewFindFirst(AFileName, data, ReadOutDates)) {
-    if (data.IsFolder) {
-      // A folder the lists of an import name again (a folder column names it on every row)
-      // is searched once.
-      const bool skip = FImportDepth > 0 && !FolderSearchRunning && ImportSkipsFolder(AFileName);
-      if (AddFolders && !skip) result = AddEntry(AFileName, data);
-      if (AddFilesFromFolders && !skip) AddFolder(AFileName, SearchSubDirectories, false);
-    } else if (AddFiles) {
-      result = AddEntry(AFileName, data);
-    }
-  }
+  if (FileListViewFindFirst(AFileName, data, ReadOutDates)) result = AddFound(AFileName, data);
   if (AFinish) FinishAddingAndRefresh();
+  return result;
+}
+
+int64_t TFileListViewCore::AddFound(const std::string& N, const TFileListViewSearchData& Data) {
+  if (!Data.IsFolder) return AddFiles ? AddEntry(N, Data) : -1;
+  // A folder the lists of an import name again (a folder column names it on every row) is
+  // searched once.
+  if (FImportDepth > 0 && !FolderSearchRunning && ImportSkipsFolder(N)) return -1;
+  int64_t result = -1;
+  if (AddFolders) result = AddEntry(N, Data);
+  if (AddFilesFromFolders) AddFolder(N, SearchSubDirectories, false);
   return result;
 }
 
@@ -343,6 +353,8 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
   if (!AddFiles && !AddFolders) return;
   // A folder search of the list's own (AddFile of a folder) is not a second search.
   if (FolderSearchRunning) return;
+  // An import that has ended adds nothing more.
+  if (FImportDepth > 0 && ImportEnded()) return;
   // An import searches the folders its lists name in its own window ("Import File List"),
   // which stays for the rest of the import: its Cancel ends the whole import.
   const bool importWindow = FImportDepth > 0 && FImportOwnsProgress && FProgressDialog;
@@ -402,11 +414,14 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::strin
   data.Size = IsFolder ? 0 : SearchRec.Size;
   data.Hidden = SearchRec.Name.size() > 1 && SearchRec.Name[0] == '.';
   data.StatusUnknown = SearchRec.StatusUnknown;
+  data.IsLink = SearchRec.IsLink;
   data.ReadOnly = !data.StatusUnknown && IsReadOnly(Path, SearchRec.Mode);
   data.Time = SearchRec.Time;
   FImportFinding = FImportNames != nullptr;
   AddEntry(Path, data);
   FImportFinding = false;
+  // An import whose entries took the memory it may take ends its folder search too.
+  if (FImportDepth > 0 && LastImportReport.OutOfMemory && Sender) Sender->Cancel = true;
   if (ShowFileSearchProgressDialog && FProgressDialog) {
     FProgressDialog->SetCurrentFile(Path);
     FProgressDialog->SetSearchedFiles(FilesSeen);

@@ -27,6 +27,7 @@
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
 #include "PlatformFiles.h"
+#include "PlatformMemory.h"
 #include "ZelAudioInfoConsts.h"
 #include "ZelDocCSV.h"
 #include "ZelDocODSMinimal.h"
@@ -239,6 +240,7 @@ void EachCSVCell(const std::string& FileName, F&& Each) {
 class TFileListImportFeed {
  public:
   static constexpr size_t BatchSize = 512;
+  static constexpr int64_t CopiesPerBatch = int64_t(1) << 16;
   static constexpr size_t MaxWaiting = 2;
 
   std::atomic<bool> Stop{false};
@@ -247,14 +249,28 @@ class TFileListImportFeed {
 
   // Reader side: hands an entry over; false once the reading is to stop.
   bool Put(TFileListPlaylistEntry&& Entry) {
+    FCopies += Entry.Count;
     FBatch.push_back(std::move(Entry));
+    FLastIsName = false;
     if (FBatch.size() >= BatchSize) Flush();
     return !Stop.load(std::memory_order_relaxed);
   }
-  bool PutName(std::string&& Name) {
-    TFileListPlaylistEntry e;
-    e.FileName = std::move(Name);
-    return Put(std::move(e));
+  // A name the list gives Count times in a row; the same name as the one handed over just
+  // before adds to that one's count (a table's repeated cells are no entries each), up to
+  // a batch's worth of copies, so that the list gets to work on them soon.
+  bool PutName(std::string&& Name, int64_t Count = 1) {
+    if (FLastIsName && !FBatch.empty() && FBatch.back().FileName == Name) {
+      FBatch.back().Count += Count;
+    } else {
+      TFileListPlaylistEntry e;
+      e.FileName = std::move(Name);
+      e.Count = Count;
+      FBatch.push_back(std::move(e));
+    }
+    FLastIsName = true;
+    FCopies += Count;
+    if (FBatch.size() >= BatchSize || FCopies >= CopiesPerBatch) Flush();
+    return !Stop.load(std::memory_order_relaxed);
   }
   bool Stopped() const { return Stop.load(std::memory_order_relaxed); }
   // Reader side: hands the last batch over and says that nothing more comes.
@@ -291,9 +307,13 @@ class TFileListImportFeed {
     FChanged.wait(lock, [&] { return FWaiting.size() < MaxWaiting || Stop.load(); });
     if (!Stop.load()) FWaiting.push_back(std::move(FBatch));
     FBatch.clear();
+    FCopies = 0;
+    FLastIsName = false;
     FChanged.notify_all();
   }
   TFileListPlaylistEntries FBatch;
+  int64_t FCopies = 0;       // the copies the batch stands for
+  bool FLastIsName = false;  // its last entry is a name that a repeat may add to
   std::deque<TFileListPlaylistEntries> FWaiting;
   bool FDone = false;
   std::mutex FLock;
@@ -318,6 +338,9 @@ class TFileListImportScope {
       FL.LastImportReport = TFileListViewImportReport();
       FL.FImportNamesSeen = 0;
     }
+    FL.FImportRoom = std::max<int64_t>(0, AvailableMemoryBytes()) / 4 * 3;
+    FL.FImportHeld = 0;
+    FL.FImportArraysAtStart = FL.EntryArrayBytes();
     FL.FImportsDoneSearch = search;
     if (FL.FolderSearchRunning) return;
     if (FL.ShowFileSearchProgressDialog && !FL.FProgressDialog) {
@@ -328,9 +351,15 @@ class TFileListImportScope {
   }
   ~TFileListImportScope() {
     if (--FL.FImportDepth > 0) return;
+    FL.FImportRoom = -1;
     if (!FL.FolderSearchRunning) FL.FImportsDone.clear();
     FL.FImportNames.reset();
     std::unordered_set<std::string>().swap(FL.FImportFolders);
+    std::unordered_map<std::string, TStrArray>().swap(FL.FImportLinkedFolders);
+    std::unordered_set<std::string>().swap(FL.FImportLinkedFiles);
+    FL.FImportRealFolderOf.clear();
+    FL.FImportRealFolder.clear();
+    FL.FImportReal = TFileListViewCore::TImportRealPath();
     if (FL.FImportOwnsProgress) {
       FL.FImportOwnsProgress = false;
       if (!FL.FolderBatchOpen) FL.FProgressDialog.reset();
@@ -410,27 +439,156 @@ bool TFileListViewCore::ImportSkipsFolder(const std::string& Folder) {
   if (real != Folder && !FImportFolders.insert(real).second) return true;
   // The first folder search of the command: from now on the command's entries are known by
   // their names, those it added so far too.
-  if (!FImportNames) {
-    FImportNames = std::make_unique<TFileListImportNames>([this](uint32_t Position) -> const std::string* {
-      const int64_t i = int64_t(Position) - FImportRemoved;
-      return i >= 0 && i < int64_t(FileItems.size()) ? &FileItems[size_t(i)].FileName : nullptr;
-    });
-    for (int64_t i = std::max<int64_t>(0, FImportFirst - FImportRemoved); i < int64_t(FileItems.size()); ++i)
-      FImportNames->Add(uint32_t(i + FImportRemoved), false);
-  }
+  ImportKnowEntries();
   return false;
+}
+
+void TFileListViewCore::ImportKnowEntries() {
+  if (FImportNames) return;
+  FImportNames = std::make_unique<TFileListImportNames>([this](uint32_t Position) -> const std::string* {
+    const int64_t i = int64_t(Position) - FImportRemoved;
+    return i >= 0 && i < int64_t(FileItems.size()) ? &FileItems[size_t(i)].FileName : nullptr;
+  });
+  for (int64_t i = std::max<int64_t>(0, FImportFirst - FImportRemoved); i < int64_t(FileItems.size()); ++i)
+    FImportNames->Add(uint32_t(i + FImportRemoved), false);
 }
 
 void TFileListViewCore::ImportNoteEntry(size_t Index) {
   if (FImportNames) FImportNames->Add(uint32_t(int64_t(Index) + FImportRemoved), FImportFinding);
+  // An entry named through a linked folder, or a link itself: known by its real path too.
+  if (FImportReal.Name.empty() || FImportReal.Name != FileItems[Index].FileName) return;
+  if (FImportReal.IsLink) {
+    FImportLinkedFiles.insert(FImportReal.Real);
+  } else if (FImportReal.Linked) {
+    TStrArray& named = FImportLinkedFolders[FImportReal.RealFolder];
+    if (std::find(named.begin(), named.end(), FImportReal.Folder) == named.end()) named.push_back(FImportReal.Folder);
+  }
+  FImportReal = TImportRealPath();
 }
 
-bool TFileListViewCore::ImportHasName(const std::string& Name) const {
+bool TFileListViewCore::ImportHasRealPath(const std::string& Name, bool IsLink) {
+  // The real path: where a link leads, else the real path of the folder (asked once for the
+  // files of one folder, which come one after another) with the name in it.
+  FImportReal = TImportRealPath();
+  FImportReal.Name = Name;
+  FImportReal.IsLink = IsLink;
+  const size_t slash = Name.rfind('/');
+  if (IsLink || slash == std::string::npos || slash + 1 == Name.size()) {
+    FImportReal.Real = CanonicalName(Name);
+  } else {
+    const std::string folder = slash == 0 ? std::string("/") : Name.substr(0, slash);
+    if (folder != FImportRealFolderOf) {
+      FImportRealFolderOf = folder;
+      FImportRealFolder = CanonicalName(folder);
+    }
+    FImportReal.Folder = folder;
+    FImportReal.RealFolder = FImportRealFolder;
+    FImportReal.Real = FImportRealFolder;
+    if (FImportReal.Real != "/") FImportReal.Real += '/';
+    FImportReal.Real.append(Name, slash + 1, std::string::npos);
+  }
+  const std::string& real = FImportReal.Real;
+  FImportReal.Linked = real != Name;
+  if (FImportReal.Linked) ImportKnowEntries();
+  // An entry of the command with that real path: named so (a name that is its own real path
+  // is the duplicate test's), a link that leads there, or named through a folder linked to
+  // the real path's folder.
+  if (FImportReal.Linked && FImportNames->Find(real) >= 0) return true;
+  if (FImportLinkedFiles.count(real)) return true;
+  if (FImportLinkedFolders.empty()) return false;
+  const size_t cut = real.rfind('/');
+  if (cut == std::string::npos) return false;
+  const auto it = FImportLinkedFolders.find(cut == 0 ? std::string("/") : real.substr(0, cut));
+  if (it == FImportLinkedFolders.end()) return false;
+  const std::string_view base = std::string_view(real).substr(cut);
+  for (const std::string& folder : it->second)
+    if (FImportNames->Find((folder == "/" ? std::string() : folder) + std::string(base)) >= 0) return true;
+  return false;
+}
+
+bool TFileListViewCore::ImportHasName(const std::string& Name, const TFileListViewSearchData& Data) {
+  // Without duplicates, the command adds no file it has by its real path.
+  if (FImportDepth > 0 && !AllowDublicates && ImportHasRealPath(Name, Data.IsLink)) return true;
   if (!FImportNames) return false;
   // A folder search adds nothing the command has; a list's name adds nothing a folder
   // search of the command found (a name the lists give twice is added twice, as always).
   const int32_t found = FImportNames->Find(Name);
   return found == 1 || (found == 0 && FImportFinding);
+}
+
+namespace {
+
+// What a text held in a string costs beyond the string itself (short texts are kept inside
+// it).
+int64_t TextHeap(size_t Size) { return Size > 15 ? int64_t(Size) + 17 : 0; }
+
+template <class V>
+int64_t ArrayRoom(const V& Array) {
+  return int64_t(Array.capacity()) * int64_t(sizeof(typename V::value_type));
+}
+
+}  // namespace
+
+int64_t TFileListViewCore::EntryArrayBytes() const {
+  return ArrayRoom(FileItems) + ArrayRoom(RecentlyAddedItems) + ArrayRoom(AudioInfos) + ArrayRoom(VideoInfos) +
+         ArrayRoom(ImageInfos) + ArrayRoom(TextInfos) + ArrayRoom(DocumentInfos) + ArrayRoom(AttributeInfos) +
+         ArrayRoom(VolumeInfos) + ArrayRoom(FolderInfos) + ArrayRoom(CheckSumInfos);
+}
+
+bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords& Records) {
+  if (FImportRoom < 0) return true;
+  if (LastImportReport.OutOfMemory) return false;
+  const int64_t name = TextHeap(N.size());
+  // The entry's texts (its full name and its name), its custom cells and its share of the
+  // indexes (the command's table of names, the duplicate filter; the name index of the
+  // duplicate test holds a copy of the name).
+  int64_t bytes = 2 * name + (SaveBaseDir ? TextHeap(BaseDir.size()) : 0) +
+                  int64_t(std::max(CustomStrColumnCount, 0)) * int64_t(sizeof(std::string)) +
+                  int64_t(std::max(CustomIntColumnCount, 0)) * 8 + 32;
+  if (FNameIndexValid) bytes += 64 + name;
+  // An array that moves to a larger block holds the old one meanwhile.
+  int64_t moving = 0;
+  auto grows = [&](const auto& Array) {
+    if (Array.size() == Array.capacity())
+      moving += 2 * std::max<int64_t>(1, ArrayRoom(Array)) + int64_t(sizeof(Array[0]));
+  };
+  grows(RecentlyAddedItems);
+  // Each record and the texts it holds (the file's name, and what a reader copies).
+  auto record = [&](bool Made, const auto& Array, int64_t Texts) {
+    if (!Made) return;
+    bytes += Texts;
+    grows(Array);
+  };
+  record(Records.Audio, AudioInfos, 3 * name + 64);  // artist and title come from the name
+  record(Records.Video, VideoInfos, name);
+  record(Records.Image, ImageInfos, name + 32);
+  record(Records.Document, DocumentInfos, name + 64);
+  record(Records.Text, TextInfos, name + 96);
+  record(Records.Attributes, AttributeInfos, name + 32);
+  record(Records.Volume, VolumeInfos, name + 32);
+  record(Records.Folder, FolderInfos, 0);
+  const int64_t used = EntryArrayBytes() - FImportArraysAtStart + FImportHeld;
+  bool fits = used + bytes + moving <= FImportRoom;
+  if (FileItems.size() == FileItems.capacity()) {
+    // The entries' array doubles where that fits, else it grows by what fits.
+    const int64_t size = int64_t(sizeof(TFileListViewItem));
+    const int64_t have = int64_t(FileItems.capacity());
+    const int64_t want = std::min(std::max<int64_t>(16, 2 * have), (FImportRoom - used - bytes - moving) / size);
+    fits = want > have;
+    if (fits) {
+      try {
+        FileItems.reserve(size_t(want));
+      } catch (const std::bad_alloc&) {
+        fits = false;
+      }
+    }
+  }
+  if (!fits) {
+    LastImportReport.OutOfMemory = true;
+    return false;
+  }
+  FImportHeld += bytes;
+  return true;
 }
 
 bool TFileListViewCore::SaveFileList(const std::string& AFileName) {
@@ -469,7 +627,7 @@ bool TFileListViewCore::ImportFileNames(const TStrArray& AFileNames, bool APlayl
   {
     TFileListImportScope scope(*this);
     for (const std::string& n : AFileNames) {
-      if (LastImportReport.Canceled) break;
+      if (ImportEnded()) break;
       ++FOwnCalls;
       const bool imported = ImportFileList(n, APlaylistEntries, false);
       --FOwnCalls;
@@ -498,7 +656,7 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
     const std::string canonical = CanonicalName(AFileName);
     if (FImportDepth > MaxListFileNesting) {
       ++LastImportReport.ListsSkipped;
-    } else if (!LastImportReport.Canceled && FImportsDone.insert(canonical).second) {
+    } else if (!ImportEnded() && FImportsDone.insert(canonical).second) {
       const std::string ext = UTF8UpperCase(ExtractExtNoDot(AFileName));
       const std::string folder = ListFolderOf(AFileName);
       const int64_t met = FImportNamesMet;
@@ -510,7 +668,7 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
       else result = ImportPlainList(AFileName, folder);
       // A list that is not empty but names nothing (a text in an encoding not recognised, a
       // table of other things) is no success to keep quiet about.
-      if (result && !LastImportReport.Canceled && FImportNamesMet == met && FileSize(AFileName) > 0)
+      if (result && !ImportEnded() && FImportNamesMet == met && FileSize(AFileName) > 0)
         LastImportReport.ListsWithoutNames.push_back(AFileName);
     }
   }
@@ -518,17 +676,17 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
   return result;
 }
 
-bool TFileListViewCore::ImportStep(const std::string& Name) {
-  if (LastImportReport.Canceled) return false;
+bool TFileListViewCore::ImportStep(const std::string& Name, int64_t Names) {
+  if (ImportEnded()) return false;
   TFileListViewSearchProgress* p = FProgressDialog.get();
   if (!p) return true;
-  ++FImportNamesSeen;
+  FImportNamesSeen += Names;
   p->SetCurrentFile(Name);
   // Inside a folder search the window counts the search's files.
   if (!FolderSearchRunning) p->SetSearchedFiles(int32_t(std::min<int64_t>(FImportNamesSeen, INT32_MAX)));
   p->Refresh();
   if (p->Canceled()) LastImportReport.Canceled = true;
-  return !LastImportReport.Canceled;
+  return !ImportEnded();
 }
 
 bool TFileListViewCore::ImportFound(const std::string& FileName,
@@ -569,11 +727,11 @@ bool TFileListViewCore::ImportFound(const std::string& FileName,
         for (TFileListPlaylistEntry& e : batch)
           if (!Add(e)) break;
       }
-      if (LastImportReport.Canceled) break;
+      if (ImportEnded()) break;
     }
   }
   if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
-  if (!feed.Failure.empty() && !LastImportReport.Canceled) return ImportFailed(FileName, feed.Failure);
+  if (!feed.Failure.empty() && !ImportEnded()) return ImportFailed(FileName, feed.Failure);
   return true;
 }
 
@@ -583,42 +741,63 @@ bool TFileListViewCore::ImportFailed(const std::string& FileName, const std::str
 }
 
 bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
-                                   bool CountMissing) {
-  if (TrimStr(Written).empty()) return !LastImportReport.Canceled;  // no name at all
-  ++FImportNamesMet;
+                                   bool CountMissing, int64_t Count) {
+  if (TrimStr(Written).empty()) return !ImportEnded();  // no name at all
+  FImportNamesMet += Count;
   // No file has a name with a NUL byte: the name is refused, and counted.
   if (Written.find('\0') != std::string_view::npos) {
-    if (!ImportStep(std::string(Written.substr(0, Written.find('\0'))))) return false;
-    ++LastImportReport.NamesInvalid;
-    return !LastImportReport.Canceled;
+    if (!ImportStep(std::string(Written.substr(0, Written.find('\0'))), Count)) return false;
+    LastImportReport.NamesInvalid += Count;
+    return !ImportEnded();
   }
   auto tryForm = [&](std::string_view Form) {
     for (const std::string& c : FileListNameCandidates(Form)) {
       std::string n = FileListResolveName(c, Folder);
       if (!Exists(n, AllowFolders)) continue;
-      if (!ImportStep(n)) return true;
-      ++FOwnCalls;
-      AddFile(n, false);
-      --FOwnCalls;
-      // A folder it named was searched in the import's window: its Cancel ends the import.
-      if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+      if (ImportStep(n)) ImportAdd(n, Count);
       return true;
     }
     return false;
   };
   // A list written by a program of another system may hold legacy names (Windows-1252).
   if (!tryForm(Written) && !(!FileListIsUTF8(Written) && tryForm(Win1252ToUTF8(TByteArr(Written.begin(), Written.end()))))) {
-    if (!ImportStep(std::string(Written))) return false;
-    if (CountMissing) ++LastImportReport.NamesMissing;
+    if (!ImportStep(std::string(Written), Count)) return false;
+    if (CountMissing) LastImportReport.NamesMissing += Count;
   }
-  return !LastImportReport.Canceled;
+  return !ImportEnded();
+}
+
+void TFileListViewCore::ImportAdd(const std::string& Name, int64_t Count) {
+  // Many copies keep the window served and its Cancel heard: a step every so many.
+  constexpr int64_t CopiesPerStep = 1024;
+  TFileListViewSearchData data;
+  if (!FileListViewFindFirst(Name, data, ReadOutDates)) return;
+  for (int64_t i = 0; i < Count && !ImportEnded(); ++i) {
+    if (i > 0 && i % CopiesPerStep == 0 && !ImportStep(Name, std::min(CopiesPerStep, Count - i))) break;
+    const size_t entries = FileItems.size();
+    const int64_t removed = FImportRemoved;
+    ++FOwnCalls;
+    const int64_t added = AddFound(Name, data);
+    --FOwnCalls;
+    // A folder it named was searched in the import's window: its Cancel ends the import.
+    if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+    // A copy that was refused and left the list as it was (a duplicate, a filter, a folder
+    // searched already): so are the copies after it.
+    if (added < 0 && FileItems.size() == entries && FImportRemoved == removed) break;
+  }
 }
 
 void TFileListViewCore::ReserveEntries(int64_t Count) {
   // The entries' array grows once to what the list needs instead of doubling on the way:
   // moving a million entries to a larger array would hold the window for a long moment,
-  // and the doubling leaves room that is never used.
-  const int64_t want = int64_t(FileItems.size()) + std::min<int64_t>(Count, 50000000);
+  // and the doubling leaves room that is never used. No more than the room the import
+  // command has left (the old block is there while the entries move, and each entry holds
+  // its texts beside).
+  int64_t want = int64_t(FileItems.size()) + std::min<int64_t>(Count, 50000000);
+  if (FImportRoom >= 0) {
+    const int64_t used = EntryArrayBytes() - FImportArraysAtStart + FImportHeld;
+    want = std::min(want, (FImportRoom - used) / (int64_t(sizeof(TFileListViewItem)) + 128));
+  }
   if (Count > 0 && want > int64_t(FileItems.capacity())) FileItems.reserve(size_t(want));
 }
 
@@ -636,26 +815,29 @@ bool TFileListViewCore::ImportTable(const std::string& FileName, const std::stri
   // Each cell that may name a file, as the reader comes to it.
   auto read = [&](TFileListImportFeed& Feed) {
     std::string path;
-    auto cell = [&](std::string& Cell) {
+    auto cell = [&](std::string& Cell, int64_t Count) {
       if (!FileListCellIsPath(Cell, path)) return !Feed.Stopped();
-      return Feed.PutName(std::move(path));
+      return Feed.PutName(std::move(path), Count);
     };
     if (Ext == "ODS" || Ext == "XLSX") {
       TDocODSMinimal ods;
       TDocXLSXMinimal xlsx;
-      const TSheetCellFunc each = [&](int32_t, int32_t, std::string& Text) { return cell(Text); };
-      const bool read = Ext == "ODS" ? ods.ReadCells(FileName, each, &Feed.Stop)
-                                     : xlsx.ReadCells(FileName, each, &Feed.Stop);
+      // A repeated cell comes once for each row it stands in, with its count.
+      const bool read =
+          Ext == "ODS"
+              ? ods.ReadCellRuns(FileName, [&](int32_t, int32_t, int32_t Count, std::string& Text) { return cell(Text, Count); },
+                                 &Feed.Stop)
+              : xlsx.ReadCells(FileName, [&](int32_t, int32_t, std::string& Text) { return cell(Text, 1); }, &Feed.Stop);
       const std::string& why = Ext == "ODS" ? ods.ErrorText : xlsx.ErrorText;
       if (!read && !Feed.Stopped())
         Feed.Failure = why.empty() ? std::string(Ext == "ODS" ? "no table" : "no worksheet") : why;
     } else {
-      EachCSVCell(FileName, [&](std::string& Cell) { return cell(Cell); });
+      EachCSVCell(FileName, [&](std::string& Cell) { return cell(Cell, 1); });
     }
   };
   if (Ext == "CSV" || Ext == "TSV") ReserveEntries(EstimatedLines(FileName));
   return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName));
+    return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName), Found.Count);
   });
 }
 
@@ -678,7 +860,7 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
     });
   };
   return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    return ImportName(Found.FileName, Folder, false, NamesAbsolutePath(Found.FileName));
+    return ImportName(Found.FileName, Folder, false, NamesAbsolutePath(Found.FileName), Found.Count);
   });
 }
 
@@ -707,14 +889,16 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
       return true;
     }
     if (!ImportStep(name)) return false;
-    EnterPlaylistEntry(name, Found, Emp);
-    return true;
+    return EnterPlaylistEntry(name, Found, Emp);
   });
   if (bracket) EndUpdate();
   return result;
 }
 
-void TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileListPlaylistEntry& E, bool Emp) {
+bool TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileListPlaylistEntry& E, bool Emp) {
+  TEntryRecords records;
+  records.Audio = true;
+  if (!ImportRoomFor(Name, records)) return false;
   const bool autoIDs = AutoItemIDs;
   AutoItemIDs = false;  // a direct entry has the ID 0
   TFileListViewItem& item = AppendEntry(Name, false);
@@ -749,4 +933,5 @@ void TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileL
   // The playlist's values are the entry's: no reader replaces them with the file's tags.
   a.Read = true;
   a.SourceFileName = Name;
+  return true;
 }

@@ -22,6 +22,8 @@ struct TFileListPlaylistEntry {
   std::string Artist, Title;
   int32_t Duration = 0;  // seconds
   std::string Album, Track, Year, Genre;
+  // How many times in a row the list gives the entry (a table's repeated cells).
+  int64_t Count = 1;
 };
 using TFileListPlaylistEntries = std::vector<TFileListPlaylistEntry>;
 

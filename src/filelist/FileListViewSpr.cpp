@@ -106,15 +106,77 @@ std::string CaptionOf(const TCaptionRow& R) {
 }
 
 // The entry each position of the text record takes; -1: the position keeps its text, -2: the
-// empty text, -3: a filter hint.
+// empty text, -3: a filter hint, -4: a text of the list's own (FileListViewSprOwnText).
 constexpr int32_t TextEntries[flvStrCount] = {
     197, 205, 235, 198, 199, 130, 131, 52,  53,  10,  11,  269, 270, 251, 252, 312, 593, 139, 140, 419,
     420, 424, 425, 291, 542, 547, 540, 8,   186, 552, 553, 554, 555, 285, 556, 557, 392, 390, 399, 5,
     373, 374, 233, 292, 279, 280, 55,  65,  66,  60,  61,  57,  58,  576, 577, 580, 96,  249, 316, 313,
     27,  310, 349, 115, -3,  -3,  370, 371, 372, 540, -2,  112, 118, 119, -1,  596, 597, 102, 202, 204,
     203, 12,  35,  74,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  636, 606, 607, 256, 272, 693, 694, 695, 696,
-    697, 435, 114, 699, 698, 380, 408, 409, 609, 615, 375, -1,  594, 595, 770, 753, 616, 358, 605,
+    697, 435, 114, 699, 698, 380, 408, 409, 609, 615, 375, -1,  594, 595, 770, 753, 616, 358, 605, -4,
 };
+
+// The list's own texts that the string table has no entry for, by LanguageID (0 English to
+// 16 Hungarian).
+struct TOwnText {
+  TFileListViewStrIndex Index;
+  const char* Texts[17];
+};
+
+const TOwnText OwnTexts[] = {
+    {flvStrImportOutOfMemory,
+     {"There is not enough free memory for more files, so the import was stopped. Files added: <X>",
+      "Der freie Arbeitsspeicher reicht für weitere Dateien nicht aus, daher wurde der Import angehalten. "
+      "Hinzugefügte Dateien: <X>",
+      "Der er ikke nok ledig hukommelse til flere filer, så importen blev stoppet. Tilføjede filer: <X>",
+      "Não há memória livre suficiente para mais arquivos, por isso a importação foi "
+      "interrompida. Arquivos adicionados: <X>",
+      "No hay suficiente memoria libre para más archivos, por lo que se detuvo la importación. "
+      "Archivos añadidos: <X>",
+      "可用内存不足，无法添加更多文件，"
+      "因此已停止导入。已添加的文件：<X>",
+      "La mémoire libre ne suffit pas pour d'autres fichiers ; l'importation a donc été "
+      "arrêtée. Fichiers ajoutés : <X>",
+      "Недостаточно свободной "
+      "памяти для других файлов, "
+      "поэтому импорт остановлен. "
+      "Добавлено файлов: <X>",
+      "Er is niet genoeg vrij geheugen voor meer bestanden, daarom is het importeren gestopt. Toegevoegde "
+      "bestanden: <X>",
+      "La memoria libera non basta per altri file, quindi l'importazione è stata interrotta. File aggiunti: <X>",
+      "空きメモリが足りないため、これ以上"
+      "ファイルを追加できず、インポートを"
+      "中止しました。追加したファイル: <X>",
+      "Нема довољно слободне "
+      "меморије за још датотека, "
+      "па је увоз заустављен. "
+      "Додато датотека: <X>",
+      "Brak wystarczającej ilości wolnej pamięci na kolejne pliki, dlatego import został "
+      "zatrzymany. Dodane pliki: <X>",
+      "لا توجد ذاكرة حرة كافية "
+      "لمزيد من الملفات، لذلك "
+      "توقف الاستيراد. الملفات "
+      "المضافة: <X>",
+      "여유 메모리가 부족하여 더 이상 파일을 "
+      "추가할 수 없으므로 가져오기를 중지했습니다. "
+      "추가된 파일: <X>",
+      "Няма достатъчно свободна "
+      "памет за още файлове, "
+      "затова импортирането е "
+      "спряно. Добавени файлове: <X>",
+      "Nincs elég szabad memória további fájlokhoz, ezért az importálás leállt. "
+      "Hozzáadott fájlok: <X>"}},
+};
+
+}  // namespace
+
+std::string FileListViewSprOwnText(TFileListViewStrIndex Index, int32_t LanguageID) {
+  for (const TOwnText& t : OwnTexts)
+    if (t.Index == Index) return t.Texts[LanguageID >= 0 && LanguageID < 17 ? LanguageID : 0];
+  return std::string();
+}
+
+namespace {
 
 struct TCategoryNameRow {
   int32_t Singular;
@@ -210,6 +272,7 @@ void FileListViewSprSetTexts(TFileListViewCore& List) {
     const int32_t e = TextEntries[i];
     if (e >= 0) List.Texts.Strings[size_t(i)] = E(e);
     else if (e == -2) List.Texts.Strings[size_t(i)].clear();
+    else if (e == -4) List.Texts.Strings[size_t(i)] = FileListViewSprOwnText(TFileListViewStrIndex(i), SprResLanguage);
   }
   List.Texts[flvStrHintNameFilter] = FileListViewSprFilterHint(false, SprResLanguage);
   List.Texts[flvStrHintExtensionFilter] = FileListViewSprFilterHint(true, SprResLanguage);

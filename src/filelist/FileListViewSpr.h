@@ -24,6 +24,11 @@ void FileListViewSprColumnCategoryName(TFileListViewColumnType ColumnType, std::
 // Name as it was.
 void FileListViewSprCategoryName(int32_t Category, bool Plural, std::string& Name);
 
+// A text of the list that the UI string table has no entry for (the import stopped for want
+// of memory), in the language of the LanguageID (English for an unknown one); empty for a
+// text that the table gives.
+std::string FileListViewSprOwnText(TFileListViewStrIndex Index, int32_t LanguageID);
+
 // The hint of the name filter (Extension false) or of the extension filter, where the current
 // language has wording for extensions.
 std::string FileListViewSprFilterHint(bool Extension, int32_t LanguageID);

@@ -406,15 +406,22 @@ void TFileListView::ImportFileListDialog() {
   CommandHooks.ImportFileNames(files, false, true);
   // A partial import says so: names whose files were not found, names no file can have,
   // lists nested too deep, lists that could not be read (with the reason), lists that name
-  // no file at all.
+  // no file at all, and an import stopped because its entries took the memory it may take
+  // (with the number of entries it added).
   const TFileListViewImportReport& r = LastImportReport;
   if (r.Canceled || (r.NamesMissing == 0 && r.NamesInvalid == 0 && r.ListsSkipped == 0 && r.ListsFailed.empty() &&
-                     r.ListsWithoutNames.empty()))
+                     r.ListsWithoutNames.empty() && !r.OutOfMemory))
     return;
   auto status = [&](size_t Index, const char* English) {
     return StatusTexts.size() > Index ? StatusTexts[Index] : std::string(English);
   };
   std::string text = Texts[flvStrNotAllFilesAdded];
+  if (r.OutOfMemory) {
+    std::string memory = Texts[flvStrImportOutOfMemory];
+    const size_t x = memory.find("<X>");
+    if (x != std::string::npos) memory.replace(x, 3, std::to_string(r.EntriesAdded));
+    text += "\r\n\r\n" + memory;
+  }
   if (r.NamesMissing > 0) text += "\r\n\r\n" + status(6, "Error - File not found") + ": " + std::to_string(r.NamesMissing);
   if (r.NamesInvalid > 0)
     text += "\r\n\r\n" + status(7, "Error - Invalid Filename") + ": " + std::to_string(r.NamesInvalid);
@@ -423,7 +430,8 @@ void TFileListView::ImportFileListDialog() {
     text += "\r\n\r\n" + status(9, "Error - Loading Failed") + ": " + f.FileName + "\r\n" + f.Reason;
   for (const std::string& f : r.ListsWithoutNames)
     text += "\r\n\r\n" + FileListViewUIText(166, "No Files where found.") + "\r\n" + f;
-  ShowMessageForm(r.ListsFailed.empty() ? Texts[flvStrNote] : Texts[flvStrError], text, Texts[flvStrOK]);
+  ShowMessageForm(r.ListsFailed.empty() && !r.OutOfMemory ? Texts[flvStrNote] : Texts[flvStrError], text,
+                  Texts[flvStrOK]);
 }
 
 void TFileListView::ExportFileListDialog() {

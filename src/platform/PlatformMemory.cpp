@@ -7,25 +7,23 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
 
-// A value in kB of /proc/meminfo, or -1.
-int64_t MemInfoKB(const char* Key) {
-    FILE* f = std::fopen("/proc/meminfo", "r");
-    if (!f) return -1;
-    char line[256];
-    int64_t value = -1;
-    const size_t n = std::strlen(Key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, Key, n) == 0 && line[n] == ':') {
-            long long v = 0;
-            if (std::sscanf(line + n + 1, "%lld", &v) == 1) value = v;
-            break;
-        }
-    std::fclose(f);
-    return value;
+// A value in kB of a /proc/meminfo text, or -1.
+int64_t MemInfoKB(std::string_view Text, std::string_view Key) {
+    for (size_t at = 0; at < Text.size();) {
+        const size_t end = std::min(Text.find('\n', at), Text.size());
+        const std::string_view line = Text.substr(at, end - at);
+        at = end + 1;
+        if (line.size() <= Key.size() || line.compare(0, Key.size(), Key) != 0 || line[Key.size()] != ':') continue;
+        const std::string value(line.substr(Key.size() + 1));
+        long long v = 0;
+        return std::sscanf(value.c_str(), "%lld", &v) == 1 && v >= 0 ? int64_t(v) : -1;
+    }
+    return -1;
 }
 
 // The first number of a file (a limit of "max" is none), or -1.
@@ -48,6 +46,13 @@ int64_t StatValue(const std::string& Path, const std::string& Key) {
 
 }  // namespace
 
+int64_t MemInfoAvailableBytes(std::string_view MemInfo) {
+    // Free swap is left out: what is held there is paged in and out again, the machine slows
+    // to a crawl long before it is full.
+    const int64_t memKB = MemInfoKB(MemInfo, "MemAvailable");
+    return memKB < 0 ? -1 : memKB * 1024;
+}
+
 int64_t ControlGroupMemoryLeft(const std::string& Folder) {
     const std::string stat = Folder + "/memory.stat";
     int64_t limit = FileNumber(Folder + "/memory.max"), used = -1, dropped = 0;
@@ -66,8 +71,10 @@ int64_t ControlGroupMemoryLeft(const std::string& Folder) {
 
 int64_t AvailableMemoryBytes() {
     int64_t available = std::numeric_limits<int64_t>::max();
-    const int64_t memKB = MemInfoKB("MemAvailable");
-    if (memKB >= 0) available = (memKB + std::max<int64_t>(0, MemInfoKB("SwapFree"))) * 1024;
+    std::string memInfo;
+    if (std::ifstream in{"/proc/meminfo"}) memInfo.assign(std::istreambuf_iterator<char>(in), {});
+    const int64_t system = MemInfoAvailableBytes(memInfo);
+    if (system >= 0) available = system;
     rlimit lim{};
     if (::getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
         long long pages = 0;

@@ -1,14 +1,19 @@
 // How much memory the process can still take: the smallest of what its address-space limit
-// leaves, what the system has available (free and reclaimable memory and free swap) and
-// what the memory limit of its control group leaves.
+// leaves, what the system has available without swapping (free and reclaimable memory; free
+// swap does not count) and what the memory limit of its control group leaves.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Bytes the process can still allocate, as far as the system tells; a very large number
 // when nothing can be learnt.
 int64_t AvailableMemoryBytes();
+
+// What the system has available without swapping by the text of /proc/meminfo
+// (MemAvailable), in bytes; -1 when the text does not say.
+int64_t MemInfoAvailableBytes(std::string_view MemInfo);
 
 // What the memory limit of a control group leaves, from its folder (cgroup v2:
 // memory.max, memory.current and memory.stat; v1: memory.limit_in_bytes,

@@ -196,9 +196,10 @@ namespace {
 
 // What a load or a streamed read of the file gave, in a child whose address space may grow
 // by Room bytes (0: as the system allows): "read R x C" with the table's rows and columns
-// (the cells handed on, for a streamed read), or "refused: " and the reason; "" when the
-// child did not end by itself.
-std::string ReadInChild(const std::string& File, bool Streamed, int64_t Room) {
+// (the cells handed on, for a streamed read; "read N runs of C cells" for a read of the
+// runs of repeated cells), or "refused: " and the reason; "" when the child did not end by
+// itself.
+std::string ReadInChild(const std::string& File, bool Streamed, int64_t Room, bool Runs = false) {
   const TChildRun Run = ForkWithCpuLimit(120, 125, [&](int Out) {
     if (Room > 0) {
       const rlim_t Limit = rlim_t(ProcStatusKB("VmSize")) * 1024 + rlim_t(Room);
@@ -211,7 +212,14 @@ std::string ReadInChild(const std::string& File, bool Streamed, int64_t Room) {
     std::string What;
     bool Ok;
     int64_t Cells = 0;
-    if (Streamed) {
+    if (Runs) {
+      int64_t Handed = 0;
+      Ok = O.ReadCellRuns(File, [&](int32_t, int32_t, int32_t Count, std::string& Text) {
+        Cells += Count;
+        return ++Handed > 0 && !Text.empty();
+      });
+      What = "read " + std::to_string(Handed) + " runs of " + std::to_string(Cells) + " cells";
+    } else if (Streamed) {
       TSheetCellFunc Count = [&](int32_t, int32_t, std::string&) { return ++Cells > 0; };
       Ok = Ods ? O.ReadCells(File, Count) : X.ReadCells(File, Count);
       What = "read " + std::to_string(Cells);
@@ -234,7 +242,9 @@ std::string ReadInChild(const std::string& File, bool Streamed, int64_t Room) {
 // the largest sheet), or when its cells and texts would take more memory than is free
 // (here a small file whose cells copy one large text many times, read in a child with
 // little room), each with a message that says which. The same file reads where the memory
-// suffices; a repetition up to the cap streams every cell.
+// suffices; a repetition up to the cap streams every cell. A read of the runs of repeated
+// cells hands a repeated cell on once per row, with its count, and counts no copy of its
+// text against the memory (its reader bounds what it keeps), the cells against the cap.
 TEST(DocSheetRead, TablesBeyondTheCellCapOrTheFreeMemoryAreRefusedSayingWhich) {
   TTempDir D;
   auto Repeated = [&](const std::string& Name, int64_t Columns, int64_t Rows, const std::string& Text) {
@@ -263,6 +273,7 @@ TEST(DocSheetRead, TablesBeyondTheCellCapOrTheFreeMemoryAreRefusedSayingWhich) {
     bool Streamed;
     int64_t Room;
     std::string Want;
+    bool Runs = false;
   } const Cases[] = {
       {"cap.ods", true, 0, "read " + std::to_string(TDocODSMinimal::MaxReadCells)},
       {"over.ods", true, 0, "refused: the table has too many cells"},
@@ -278,10 +289,13 @@ TEST(DocSheetRead, TablesBeyondTheCellCapOrTheFreeMemoryAreRefusedSayingWhich) {
       {"text.ods", true, Room, "refused: the text the table repeats needs more memory than is free"},
       {"text.xlsx", false, Room, "refused: the table needs more memory than is free"},
       {"text.xlsx", true, Room, "refused: the text the table repeats needs more memory than is free"},
+      {"cap.ods", true, 0, "read 1048576 runs of " + std::to_string(TDocODSMinimal::MaxReadCells) + " cells", true},
+      {"over.ods", true, 0, "refused: the table has too many cells", true},
+      {"text.ods", true, Room, "read 1 runs of 2048 cells", true},
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(ReadInChild(D.Path(C.File), C.Streamed, C.Room), C.Want)
-        << C.File << (C.Streamed ? " streamed" : " loaded") << (C.Room ? " with little room" : "");
+    EXPECT_EQ(ReadInChild(D.Path(C.File), C.Streamed, C.Room, C.Runs), C.Want)
+        << C.File << (C.Runs ? " in runs" : C.Streamed ? " streamed" : " loaded") << (C.Room ? " with little room" : "");
   TDocODSMinimal O;
   O.SetData({{"old"}});
   EXPECT_FALSE(O.LoadFromFile(D.Path("over.ods")));

@@ -1,6 +1,8 @@
 // The language layer of the file list: every text of a list from the UI string table.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "FileListViewSpr.h"
 #include "ZelSettingsObject.h"
 
@@ -67,7 +69,8 @@ const CaptionCase CaptionCases[] = {
     {flvColCombinedDuration, 761, -1, nullptr}, {flvColStatus, 255, -1, nullptr},
 };
 
-// Entries of the text record by position (-1 unchanged, -2 empty, -3 a hint).
+// Entries of the text record by position (-1 unchanged, -2 empty, -3 a hint, -4 a text of
+// the list's own).
 const int32_t TextCases[flvStrCount] = {
     197, 205, 235, 198, 199, 130, 131, 52, 53, 10,            // 0-9
     11, 269, 270, 251, 252, 312, 593, 139, 140, 419,          // 10-19
@@ -80,7 +83,7 @@ const int32_t TextCases[flvStrCount] = {
     203, 12, 35, 74, -1, -1, -1, -1, -1, -1,                  // 80-89
     -1, 636, 606, 607, 256, 272, 693, 694, 695, 696,          // 90-99
     697, 435, 114, 699, 698, 380, 408, 409, 609, 615,         // 100-109
-    375, -1, 594, 595, 770, 753, 616, 358, 605,               // 110-118
+    375, -1, 594, 595, 770, 753, 616, 358, 605, -4,           // 110-119
 };
 
 const int32_t CategorySingular[14] = {263, 593, 614, 752, 769, 608, 610, 603, 619, 365, 612, -1, -1, 691};
@@ -98,7 +101,7 @@ void CheckAllTexts(const TFileListViewCore& L, const TFileListViewStrRes& Before
     std::string want;
     if (e >= 0) want = E(e);
     else if (e == -1) want = Before.Strings[size_t(i)];
-    else if (e == -3) continue;  // the hints have tests of their own
+    else if (e == -3 || e == -4) continue;  // the hints and the list's own texts have tests of their own
     EXPECT_EQ(L.Texts.Strings[size_t(i)], want) << "position " << i;
   }
   for (int32_t c = 0; c < 14; ++c) {
@@ -204,6 +207,36 @@ TEST_F(FileListViewSprTest, ExtensionHintPerLanguage) {
   LoadLanguageStrings(2);
   EXPECT_EQ(FileListViewSprFilterHint(true, 2), FileListViewSprFilterHint(false, 2));
   EXPECT_EQ(FileListViewSprFilterHint(false, 2).find("<X>"), std::string::npos);
+}
+
+// The list's own text for an import that stopped for want of memory, in every language of
+// the string table: set with the language, a text of its own in each language but English,
+// with its one placeholder for the number of files added, in valid UTF-8, Arabic without
+// direction controls; an unknown language reads English.
+TEST_F(FileListViewSprTest, OwnTextsInEveryLanguage) {
+  const std::string English = FileListViewSprOwnText(flvStrImportOutOfMemory, 0);
+  EXPECT_EQ(English, FileListViewDefaultTexts()[flvStrImportOutOfMemory]);
+  std::set<std::string> Seen;
+  for (int32_t Lang = 0; Lang < 17; ++Lang) {
+    SCOPED_TRACE(Lang);
+    LoadLanguageStrings(Lang);
+    TFileListViewCore L;
+    FileListViewSprSetTexts(L);
+    const std::string& T = L.Texts[flvStrImportOutOfMemory];
+    EXPECT_EQ(T, FileListViewSprOwnText(flvStrImportOutOfMemory, Lang));
+    EXPECT_TRUE(Seen.insert(T).second) << "the same text as another language: " << T;
+    const size_t X = T.find("<X>");
+    EXPECT_NE(X, std::string::npos) << T;
+    EXPECT_EQ(T.find("<X>", X + 1), std::string::npos) << T;
+    EXPECT_EQ(T.find('<'), X) << T;
+    EXPECT_EQ(T, TrimStr(T));
+    const QString Q = QString::fromUtf8(T.data(), qsizetype(T.size()));
+    EXPECT_EQ(Q.toUtf8().toStdString(), T) << "no valid UTF-8";
+    for (const QChar C : Q) EXPECT_FALSE(C.category() == QChar::Other_Format) << "a format control in " << T;
+  }
+  EXPECT_EQ(FileListViewSprOwnText(flvStrImportOutOfMemory, 17), English);
+  EXPECT_EQ(FileListViewSprOwnText(flvStrImportOutOfMemory, -1), English);
+  EXPECT_EQ(FileListViewSprOwnText(flvStrOK, 1), "");
 }
 
 // The title of the list properties window names the list's properties, not a command to

@@ -86,6 +86,23 @@ struct TShownList {
   }
 };
 
+// Answers the next file dialog with File, then the message box that follows, whose caption
+// and text (line breaks as LF) go to Messages.
+void AnswerWithMessage(const std::string& File, std::vector<std::string>& Messages) {
+  WhenModal([&Messages, File](QWidget* W) {
+    auto* d = qobject_cast<QFileDialog*>(W);
+    ASSERT_NE(d, nullptr);
+    d->selectFile(QString::fromStdString(File));
+    WhenModal([&Messages](QWidget* M) {
+      std::string text = Child<QLabel>(M, "lb_text")->text().toStdString();
+      text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+      Messages.push_back(M->windowTitle().toStdString() + " | " + text);
+      Click(M, "bt_ok");
+    });
+    QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+  });
+}
+
 }  // namespace
 
 TEST(FileListViewMenu, EmptyListShowsOnlyTheAddingItems) {
@@ -548,6 +565,29 @@ TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
   EXPECT_EQ(s.L.LastFolder, dir);
 }
 
+// An import that stopped because its entries took the memory an import may take says so as
+// an error, with the number of entries it added.
+TEST(FileListViewMenu, AnImportStoppedForWantOfMemorySaysHowFarItGot) {
+  namespace fs = std::filesystem;
+  const std::string dir = (fs::temp_directory_path() / "flv_importmemory_test").string();
+  fs::create_directories(dir);
+  { std::ofstream(dir + "/in.txt") << "x"; }
+  TShownList s(0);
+  s.L.CommandHooks.ImportFileNames = [&](const TStrArray&, bool, bool) {
+    s.L.LastImportReport = TFileListViewImportReport();
+    s.L.LastImportReport.EntriesAdded = 8388608;
+    s.L.LastImportReport.OutOfMemory = true;
+  };
+  std::vector<std::string> messages;
+  AnswerWithMessage(dir + "/in.txt", messages);
+  s.L.ImportFileListDialog();
+  fs::remove_all(dir);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "Error | It was not possible to add all Files to the List.\n\nThere is not enough free memory for more "
+            "files, so the import was stopped. Files added: 8388608");
+}
+
 // Export and Import say what they could not do: a name a line cannot hold, names whose files
 // are gone, a list that names no file.
 TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {
@@ -562,20 +602,7 @@ TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {
   s.L.AddFile(dir + "/line\nbreak.txt", true);
   ASSERT_EQ(s.L.ItemCount(), 2);
   std::vector<std::string> messages;
-  const auto answer = [&](const std::string& File) {
-    WhenModal([&, File](QWidget* W) {
-      auto* d = qobject_cast<QFileDialog*>(W);
-      ASSERT_NE(d, nullptr);
-      d->selectFile(QString::fromStdString(File));
-      WhenModal([&](QWidget* M) {
-        std::string text = Child<QLabel>(M, "lb_text")->text().toStdString();
-        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-        messages.push_back(M->windowTitle().toStdString() + " | " + text);
-        Click(M, "bt_ok");
-      });
-      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
-    });
-  };
+  const auto answer = [&](const std::string& File) { AnswerWithMessage(File, messages); };
   answer(dir + "/out.filelist");
   s.L.ExportFileListDialog();
   ASSERT_EQ(messages.size(), 1u);

@@ -42,6 +42,35 @@ TEST(PlatformMemory, ControlGroupLimitLessUseWithDroppableFilePages) {
   EXPECT_EQ(ControlGroupMemoryLeft(T.Path() + "missing"), -1);
 }
 
+// What the system has available is the memory it can give without swapping: free swap is
+// no memory a reader may fill (a table held there pushes the machine into swap before it
+// is refused). Texts as the kernel writes /proc/meminfo, with and without swap.
+TEST(PlatformMemory, SystemMemoryAvailableLeavesSwapOut) {
+  const std::string Head = "MemTotal:       24681204 kB\nMemFree:        16983300 kB\n";
+  struct {
+    std::string Text;
+    int64_t Want;
+  } const Cases[] = {
+      {Head + "MemAvailable:   20258048 kB\nBuffers:          262144 kB\nSwapTotal:      8388604 kB\n"
+              "SwapFree:        8388604 kB\n",
+       20258048ll * 1024},
+      {Head + "MemAvailable:      1024 kB\nSwapTotal:     67108864 kB\nSwapFree:       67108000 kB\n", 1024ll * 1024},
+      {Head + "MemAvailable:   20258048 kB\nSwapTotal:            0 kB\nSwapFree:              0 kB\n",
+       20258048ll * 1024},
+      {"SwapFree:        8388604 kB\nMemAvailable:          0 kB\n", 0},
+      // A kernel that does not say (before 3.14), or no text at all.
+      {Head + "SwapFree:        8388604 kB\n", -1},
+      {"", -1},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(MemInfoAvailableBytes(C.Text), C.Want) << C.Text;
+  // The process's own figure is no more than the system's.
+  std::string Text;
+  ASSERT_TRUE(ReadWholeFile("/proc/meminfo", Text));
+  const int64_t System = MemInfoAvailableBytes(Text);
+  ASSERT_GE(System, 0);
+  EXPECT_LE(AvailableMemoryBytes(), System + (int64_t(64) << 20));
+}
+
 // An address-space limit bounds what the process may still take.
 TEST(PlatformMemory, AvailableMemoryHeedsTheAddressSpaceLimit) {
   const pid_t Pid = ::fork();
