@@ -1393,7 +1393,12 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportPlaylist(const std::string& FileName, bool PlaylistEntries, const std::string& Folder, bool Emp);
   // One name a list file gives: added when a file of its written or trimmed form (resolved
   // against Folder) exists; false once the command is cancelled.
-  bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing);
+  // TooLong: the list's line or cell was too long to be read (Written holds its first bytes).
+  bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing,
+                  bool TooLong = false);
+  // A name no file can have, shown in the progress window's step and counted with the names
+  // that are not valid when Count; false once the command is cancelled.
+  bool ImportInvalidName(std::string_view Shown, bool Count);
   // The progress window's step for one name; false once the command is cancelled.
   bool ImportStep(const std::string& Name);
   // Makes room for Count more entries at once.

@@ -1,14 +1,14 @@
 // Import and export of file lists.
 //
 // A list file is read as UTF-8 with the bytes of names that are not UTF-8 kept as they are
-// (Linux names are bytes): names come back byte for byte. Only a file with a UTF-16 or
-// UTF-32 byte-order mark is decoded first. A name is taken as written, blanks included, and
-// only when no such file exists in its trimmed form; relative names lie in the list file's
-// folder. Plain lists are read piece by piece, so a long list costs no more memory than its
-// entries; the other formats are read piece by piece too, on a thread of their own, which
-// hands the names it finds over in small batches while the progress window (the one of
-// folder searches) stays served. The names are added with a step of that window each, whose
-// Cancel ends the command and stops the reading thread at its next look at the feed.
+// (Linux names are bytes): names come back byte for byte. A file in UTF-16 or UTF-32 (by its
+// byte-order mark or its zero bytes) is decoded piece by piece as it is read. A name is taken
+// as written, blanks included, and only when no such file exists in its trimmed form;
+// relative names lie in the list file's folder. Every format is read piece by piece on a
+// thread of its own, which hands the names it finds over in small batches while the progress
+// window (the one of folder searches) stays served; a line or cell longer than any name is
+// passed over without being held. The names are added with a step of that window each,
+// whose Cancel ends the command and stops the reading thread at its next look at the feed.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,34 +77,14 @@ TEncodingID WideEncoding(std::string_view Head) {
   return e == encUTF16LE || e == encUTF16BE || e == encUTF32LE || e == encUTF32BE ? e : 0;
 }
 
-// The whole list file as UTF-8 with its bytes kept ("" when it cannot be read).
-std::string ReadListText(const std::string& FileName) {
-  std::string bytes;
-  if (!ReadWholeFile(FileName, bytes)) return std::string();
-  if (const TEncodingID wide = WideEncoding(bytes)) {
-    // Read in the encoding found (a byte-order mark left out).
-    bytes.clear();
-    bytes.shrink_to_fit();
-    std::string text;
-    try {
-      ReadTextFileAs(FileName, wide, text, 0, 0);
-    } catch (const ETextFileError&) {
-      text.clear();
-    }
-    return text;
-  }
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  return bytes;
-}
-
-// About how many lines a list file has: its size by the line length of its first megabyte,
+// About how many lines a list file has: its size by the line length of its first piece,
 // with a quarter more for longer lines further on (room never used costs address space
 // only: the pages of a large block that nothing writes to are never taken).
 int64_t EstimatedLines(const std::string& FileName) {
   std::ifstream in(FileName, std::ios::binary | std::ios::ate);
   if (!in) return 0;
   const int64_t size = int64_t(in.tellg());
-  std::string head(size_t(std::min<int64_t>(size, int64_t(1) << 20)), '\0');
+  std::string head(size_t(std::min<int64_t>(size, int64_t(256) << 10)), '\0');
   in.seekg(0);
   in.read(head.data(), std::streamsize(head.size()));
   const int64_t breaks = std::max(std::count(head.begin(), head.end(), '\n'), std::count(head.begin(), head.end(), '\r'));
@@ -117,117 +97,64 @@ int64_t EstimatedLines(const std::string& FileName) {
 // plainly is a full name; a relative text with a "/" may be anything.
 bool NamesAbsolutePath(const std::string& S) { return TrimStr(S).rfind('/', 0) == 0; }
 
-// Hands each piece of a quarter megabyte of a file to Each (false stops); the text is UTF-8
-// with its bytes kept, a UTF-16 or UTF-32 file decoded first (whole), a UTF-8 byte-order
-// mark left out.
+// Hands each piece of a quarter megabyte of a file to Each (false stops) until Stop is set;
+// the text is UTF-8 with its bytes kept, a UTF-16 or UTF-32 file decoded piece by piece, a
+// UTF-8 byte-order mark left out.
 template <class F>
-void EachListPiece(const std::string& FileName, F&& Each) {
+void EachListPiece(const std::string& FileName, const std::atomic<bool>& Stop, F&& Each) {
   std::ifstream in(FileName, std::ios::binary);
   if (!in) return;
   constexpr size_t Piece = size_t(256) << 10;
   std::string buf(Piece, '\0');
-  in.read(buf.data(), std::streamsize(Piece));
-  buf.resize(size_t(in.gcount()));
-  if (WideEncoding(buf) != 0) {
-    Each(std::string_view(ReadListText(FileName)));
-    return;
-  }
-  if (buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
-  while (!buf.empty()) {
-    if (!Each(std::string_view(buf))) return;
+  auto read = [&] {
     buf.resize(Piece);
     in.read(buf.data(), std::streamsize(Piece));
     buf.resize(size_t(in.gcount()));
+    return !buf.empty();
+  };
+  if (!read()) return;
+  if (const TEncodingID wide = WideEncoding(buf)) {
+    TWideTextPieceDecoder decoder(wide);
+    std::string text;
+    do {
+      text.clear();
+      decoder.Decode(buf, text);
+      if (!text.empty() && !Each(std::string_view(text))) return;
+    } while (!Stop.load(std::memory_order_relaxed) && read());
+    if (Stop.load(std::memory_order_relaxed)) return;
+    text.clear();
+    decoder.Finish(text);
+    if (!text.empty()) Each(std::string_view(text));
+    return;
   }
+  if (buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
+  do {
+    if (!buf.empty() && !Each(std::string_view(buf))) return;
+  } while (!Stop.load(std::memory_order_relaxed) && read());
 }
 
-// Hands each line of a list file to Each (false stops), reading a piece at a time; the line
-// break is the one the text uses.
-template <class F>
-void EachListLine(const std::string& FileName, F&& Each) {
-  std::string buf, sep;
-  size_t start = 0;
+// Hands each line of a list file to Each (Line, TooLong; false stops), reading a piece at a
+// time; the line break is the one the text uses. A line longer than any name comes as its
+// first bytes (TooLong) and is not held.
+void EachListLine(const std::string& FileName, const std::atomic<bool>& Stop, const TFileListTextFunc& Each) {
+  TFileListLineReader lines;
   bool go = true;
-  EachListPiece(FileName, [&](std::string_view Piece) {
-    // Keep the unfinished line (and a CR that may begin a CR LF) and read on.
-    buf.erase(0, start);
-    start = 0;
-    const size_t from = buf.size();
-    buf.append(Piece);
-    // The line break is told once, from the text read so far: what came before the new piece
-    // held none (but the last bytes of a line break the new piece completes).
-    if (sep.empty()) sep = LineBreakOfText(std::string_view(buf).substr(from > 3 ? from - 3 : 0));
-    if (sep.empty()) return true;
-    for (size_t p = buf.find(sep, start); p != std::string::npos; p = buf.find(sep, start)) {
-      if (!Each(std::string_view(buf).substr(start, p - start))) return go = false;
-      start = p + sep.size();
-    }
-    return true;
-  });
-  // A CR at the end may be the first half of a CR LF that never came.
-  if (go && start < buf.size()) Each(std::string_view(buf).substr(start));
+  EachListPiece(FileName, Stop, [&](std::string_view Piece) { return go = lines.Feed(Piece, Each); });
+  if (go && !Stop.load()) lines.Finish(Each);
 }
 
 // The cells of a CSV or TSV table (line break, field separator and quote guessed from its
-// first piece, as the CSV reader guesses them), handed to Each row by row as the file is
-// read: the text is split at line breaks outside quotes into runs of whole rows, each read
-// on its own. False from Each stops.
-template <class F>
-void EachCSVCell(const std::string& FileName, F&& Each) {
+// start, as the CSV reader guesses them), handed to Each (Cell, TooLong) row by row as the
+// file is read; a cell longer than any name comes as its first bytes (TooLong) and is not
+// held. False from Each stops.
+void EachCSVCell(const std::string& FileName, const std::atomic<bool>& Stop, const TFileListTextFunc& Each) {
   TDocCSV defaults;
-  std::string lineBreak = defaults.SeparatorLines().GetCurrentLineBreak(false);
-  std::string separator = defaults.SeparatorFields().GetCurrentSeparator(false);
-  std::string quote = defaults.QuoteCharacter().GetCurrentSeparator(false);
-  bool guessed = false, go = true;
-  std::string buf;
-  bool quoted = false;  // the quote state where the scan stopped
-  size_t scanned = 0;   // how far buf was scanned for line breaks
-  auto rows = [&](std::string_view Text) {
-    TStrArray2D table;
-    ExplodeCSVTable(table, Text, lineBreak, separator, quote);
-    for (TStrArray& row : table)
-      for (std::string& cell : row)
-        if (go && !Each(cell)) go = false;
-  };
-  EachListPiece(FileName, [&](std::string_view Piece) {
-    buf.append(Piece);
-    if (!guessed) {
-      GuessCSVFormat(buf, true, true, true, lineBreak, separator, quote, {}, {});
-      guessed = true;
-    }
-    // The last line break outside quotes ends the rows that are complete. The last bytes
-    // may begin a line break or a quote that the next piece completes: they wait.
-    const size_t q = quote.size(), l = lineBreak.size();
-    const size_t keep = std::max(l, q) > 0 ? std::max(l, q) - 1 : 0;
-    const size_t limit = buf.size() > keep ? buf.size() - keep : 0;
-    std::string firsts;
-    if (l > 0) firsts += lineBreak[0];
-    if (q > 0) firsts += quote[0];
-    size_t cut = std::string::npos, i = firsts.empty() ? limit : scanned;
-    while (i < limit) {
-      i = buf.find_first_of(firsts, i);
-      if (i >= limit) {
-        i = limit;
-        break;
-      }
-      if (!quoted && l > 0 && buf.compare(i, l, lineBreak) == 0) {
-        cut = i;
-        i += l;
-      } else if (q > 0 && buf.compare(i, q, quote) == 0) {
-        quoted = !quoted;
-        i += q;
-      } else {
-        ++i;
-      }
-    }
-    scanned = std::max(scanned, i);
-    if (cut == std::string::npos) return true;
-    rows(std::string_view(buf).substr(0, cut));
-    buf.erase(0, cut + l);
-    scanned -= cut + l;
-    return go;
-  });
-  if (go && !buf.empty()) rows(buf);
+  TFileListCSVCellReader cells(defaults.SeparatorLines().GetCurrentLineBreak(false),
+                               defaults.SeparatorFields().GetCurrentSeparator(false),
+                               defaults.QuoteCharacter().GetCurrentSeparator(false));
+  bool go = true;
+  EachListPiece(FileName, Stop, [&](std::string_view Piece) { return go = cells.Feed(Piece, Each); });
+  if (go && !Stop.load()) cells.Finish(Each);
 }
 
 }  // namespace
@@ -251,9 +178,10 @@ class TFileListImportFeed {
     if (FBatch.size() >= BatchSize) Flush();
     return !Stop.load(std::memory_order_relaxed);
   }
-  bool PutName(std::string&& Name) {
+  bool PutName(std::string&& Name, bool TooLong = false) {
     TFileListPlaylistEntry e;
     e.FileName = std::move(Name);
+    e.TooLong = TooLong;
     return Put(std::move(e));
   }
   bool Stopped() const { return Stop.load(std::memory_order_relaxed); }
@@ -582,16 +510,21 @@ bool TFileListViewCore::ImportFailed(const std::string& FileName, const std::str
   return false;
 }
 
+bool TFileListViewCore::ImportInvalidName(std::string_view Shown, bool Count) {
+  if (!ImportStep(std::string(Shown))) return false;
+  if (Count) ++LastImportReport.NamesInvalid;
+  return !LastImportReport.Canceled;
+}
+
 bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
-                                   bool CountMissing) {
-  if (TrimStr(Written).empty()) return !LastImportReport.Canceled;  // no name at all
+                                   bool CountMissing, bool TooLong) {
+  const size_t length = FileListTrimmedLength(Written);
+  if (length == 0 && !TooLong) return !LastImportReport.Canceled;  // no name at all
   ++FImportNamesMet;
-  // No file has a name with a NUL byte: the name is refused, and counted.
-  if (Written.find('\0') != std::string_view::npos) {
-    if (!ImportStep(std::string(Written.substr(0, Written.find('\0'))))) return false;
-    ++LastImportReport.NamesInvalid;
-    return !LastImportReport.Canceled;
-  }
+  // No file has a name longer than the longest path, or with a NUL byte: the name is
+  // refused, and counted where a missing file would be (a NUL always).
+  if (TooLong || length > FileListMaxName) return ImportInvalidName(Written.substr(0, FileListMaxName + 1), CountMissing);
+  if (Written.find('\0') != std::string_view::npos) return ImportInvalidName(Written.substr(0, Written.find('\0')), true);
   auto tryForm = [&](std::string_view Form) {
     for (const std::string& c : FileListNameCandidates(Form)) {
       std::string n = FileListResolveName(c, Folder);
@@ -623,39 +556,41 @@ void TFileListViewCore::ReserveEntries(int64_t Count) {
 }
 
 bool TFileListViewCore::ImportPlainList(const std::string& FileName, const std::string& Folder) {
+  auto read = [&](TFileListImportFeed& Feed) {
+    EachListLine(FileName, Feed.Stop, [&](std::string_view Line, bool TooLong) {
+      if (!TooLong && FileListTrimmedLength(Line) == 0) return !Feed.Stopped();  // a blank line
+      return Feed.PutName(std::string(Line), TooLong);
+    });
+  };
   ReserveEntries(EstimatedLines(FileName));
-  EachListLine(FileName, [&](std::string_view Line) {
-    for (char c : Line)
-      if (static_cast<unsigned char>(c) >= 33) return ImportName(Line, Folder, false, true);
-    return true;  // a blank line
+  return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
+    return ImportName(Found.FileName, Folder, false, true, Found.TooLong);
   });
-  return true;
 }
 
 bool TFileListViewCore::ImportTable(const std::string& FileName, const std::string& Ext, const std::string& Folder) {
   // Each cell that may name a file, as the reader comes to it.
   auto read = [&](TFileListImportFeed& Feed) {
-    std::string path;
-    auto cell = [&](std::string& Cell) {
-      if (!FileListCellIsPath(Cell, path)) return !Feed.Stopped();
-      return Feed.PutName(std::move(path));
+    auto cell = [&](std::string_view Cell, bool TooLong) {
+      if (!FileListTextMayBeName(Cell)) return !Feed.Stopped();
+      return Feed.PutName(std::string(Cell), TooLong);
     };
     if (Ext == "ODS" || Ext == "XLSX") {
       TDocODSMinimal ods;
       TDocXLSXMinimal xlsx;
-      const TSheetCellFunc each = [&](int32_t, int32_t, std::string& Text) { return cell(Text); };
+      const TSheetCellFunc each = [&](int32_t, int32_t, std::string& Text) { return cell(Text, false); };
       const bool read = Ext == "ODS" ? ods.ReadCells(FileName, each, &Feed.Stop)
                                      : xlsx.ReadCells(FileName, each, &Feed.Stop);
       const std::string& why = Ext == "ODS" ? ods.ErrorText : xlsx.ErrorText;
       if (!read && !Feed.Stopped())
         Feed.Failure = why.empty() ? std::string(Ext == "ODS" ? "no table" : "no worksheet") : why;
     } else {
-      EachCSVCell(FileName, [&](std::string& Cell) { return cell(Cell); });
+      EachCSVCell(FileName, Feed.Stop, cell);
     }
   };
   if (Ext == "CSV" || Ext == "TSV") ReserveEntries(EstimatedLines(FileName));
   return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName));
+    return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName), Found.TooLong);
   });
 }
 
@@ -663,8 +598,8 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
   auto read = [&](TFileListImportFeed& Feed) {
     if (Html) {
       TFileListHTMLNameReader names;
-      auto put = [&](std::string& Name) { Feed.PutName(std::move(Name)); };
-      EachListPiece(FileName, [&](std::string_view Piece) {
+      auto put = [&](std::string& Name, bool TooLong) { Feed.PutName(std::move(Name), TooLong); };
+      EachListPiece(FileName, Feed.Stop, [&](std::string_view Piece) {
         names.Feed(Piece, put);
         return !Feed.Stopped();
       });
@@ -672,13 +607,13 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
       return;
     }
     std::string name;
-    EachListLine(FileName, [&](std::string_view Line) {
-      if (FileListDIFLineName(Line, name)) return Feed.PutName(std::move(name));
+    EachListLine(FileName, Feed.Stop, [&](std::string_view Line, bool TooLong) {
+      if (FileListDIFLineName(Line, name, TooLong)) return Feed.PutName(std::move(name), TooLong);
       return !Feed.Stopped();
     });
   };
   return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    return ImportName(Found.FileName, Folder, false, NamesAbsolutePath(Found.FileName));
+    return ImportName(Found.FileName, Folder, false, NamesAbsolutePath(Found.FileName), Found.TooLong);
   });
 }
 
@@ -687,8 +622,8 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
   auto read = [&](TFileListImportFeed& Feed) {
     TFileListM3UReader m3u(Folder);
     TFileListPlaylistEntry e;
-    EachListLine(FileName, [&](std::string_view Line) {
-      if (Emp ? FileListEMPEntry(Line, e) : m3u.Line(Line, e)) return Feed.Put(std::move(e));
+    EachListLine(FileName, Feed.Stop, [&](std::string_view Line, bool TooLong) {
+      if (Emp ? FileListEMPEntry(Line, e, TooLong) : m3u.Line(Line, e, TooLong)) return Feed.Put(std::move(e));
       return !Feed.Stopped();
     });
   };
@@ -697,15 +632,14 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
   ReserveEntries(EstimatedLines(FileName) / (Emp ? 1 : 2));
   if (bracket) BeginUpdate();
   const bool result = ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    if (!PlaylistEntries) return ImportName(Found.FileName, Folder, true, true);
+    if (!PlaylistEntries) return ImportName(Found.FileName, Folder, true, true, Found.TooLong);
     ++FImportNamesMet;
+    if (Found.TooLong) return ImportInvalidName(Found.FileName, true);
     const std::string name = Emp ? FileListResolveName(Found.FileName, Folder) : Found.FileName;
-    // No file has a name with a NUL byte: such an entry is refused, and counted.
-    if (name.find('\0') != std::string::npos) {
-      if (!ImportStep(name.substr(0, name.find('\0')))) return false;
-      ++LastImportReport.NamesInvalid;
-      return true;
-    }
+    // No file has a name longer than the longest path, or with a NUL byte: such an entry is
+    // refused, and counted.
+    if (name.size() > FileListMaxName) return ImportInvalidName(std::string_view(name).substr(0, FileListMaxName + 1), true);
+    if (name.find('\0') != std::string::npos) return ImportInvalidName(std::string_view(name).substr(0, name.find('\0')), true);
     if (!ImportStep(name)) return false;
     EnterPlaylistEntry(name, Found, Emp);
     return true;
