@@ -34,6 +34,109 @@
 #include "ZelFileExtensions.h"
 #include "ZelTextFiles.h"
 
+// What a list file's reader, on a thread of its own, hands to the list: entries in batches of
+// a few hundred, of which only two wait at any time (the reader waits for the list), so
+// the import holds what it adds and little more. The list sets Stop to end the reading; the
+// reader looks at it with every entry it hands over and between the pieces it reads, and
+// reads no more than MaxAhead pieces beyond the list's last look at the feed (when the list
+// thread waits for a processor, the reader waits for it): a Cancel in the list's window is
+// heard before the reading goes further, however busy the machine is.
+class TFileListImportFeed {
+ public:
+  static constexpr size_t BatchSize = 512;
+  static constexpr size_t MaxWaiting = 2;
+  static constexpr int MaxAhead = 4;
+
+  std::atomic<bool> Stop{false};
+  // Why the reading failed (empty: it did not).
+  std::string Failure;
+
+  // Reader side: hands an entry over; false once the reading is to stop.
+  bool Put(TFileListPlaylistEntry&& Entry) {
+    FBatch.push_back(std::move(Entry));
+    if (FBatch.size() >= BatchSize) Flush();
+    return !Stop.load(std::memory_order_relaxed);
+  }
+  bool PutName(std::string&& Name, bool TooLong = false) {
+    TFileListPlaylistEntry e;
+    e.FileName = std::move(Name);
+    e.TooLong = TooLong;
+    return Put(std::move(e));
+  }
+  bool Stopped() const { return Stop.load(std::memory_order_relaxed); }
+  // Reader side, between pieces: waits when it is MaxAhead pieces beyond the list's last
+  // look, handing over what it found so far and asking the list to look; false once the
+  // reading is to stop.
+  bool Pace() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      if (FLooks != FLooksSeen) {
+        FLooksSeen = FLooks;
+        FAhead = 0;
+      }
+      if (++FAhead <= MaxAhead) return !Stop.load();
+    }
+    Flush();
+    std::unique_lock<std::mutex> lock(FLock);
+    FWantLook = true;
+    FChanged.notify_all();
+    FChanged.wait(lock, [&] { return FLooks != FLooksSeen || Stop.load(); });
+    FLooksSeen = FLooks;
+    FAhead = 0;
+    return !Stop.load();
+  }
+  // Reader side: hands the last batch over and says that nothing more comes.
+  void Finish() {
+    Flush();
+    std::lock_guard<std::mutex> lock(FLock);
+    FDone = true;
+    FChanged.notify_all();
+  }
+
+  // List side: the next batch. Got: a batch in Batch; Waiting: none came within the time (or
+  // the reader asks the list to look at its window); Done: the reader has finished and
+  // everything was taken. Each call is a look that lets the reader go on.
+  enum TTake { Got, Waiting, Done };
+  TTake Take(TFileListPlaylistEntries& Batch, std::chrono::milliseconds Wait) {
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait_for(lock, Wait, [&] { return !FWaiting.empty() || FDone || FWantLook; });
+    ++FLooks;
+    if (FWantLook) {
+      FWantLook = false;
+      FChanged.notify_all();
+    }
+    if (FWaiting.empty()) return FDone ? Done : Waiting;
+    Batch = std::move(FWaiting.front());
+    FWaiting.pop_front();
+    FChanged.notify_all();
+    return Got;
+  }
+  // List side: ends the reading (the reader is woken when it waits).
+  void End() {
+    Stop = true;
+    std::lock_guard<std::mutex> lock(FLock);
+    FChanged.notify_all();
+  }
+
+ private:
+  void Flush() {
+    if (FBatch.empty()) return;
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [&] { return FWaiting.size() < MaxWaiting || Stop.load(); });
+    if (!Stop.load()) FWaiting.push_back(std::move(FBatch));
+    FBatch.clear();
+    FChanged.notify_all();
+  }
+  TFileListPlaylistEntries FBatch;
+  std::deque<TFileListPlaylistEntries> FWaiting;
+  bool FDone = false;
+  uint64_t FLooks = 0, FLooksSeen = 0;  // the list's looks, and those the reader knows of
+  int FAhead = 0;                       // pieces read since the last look the reader knows of
+  bool FWantLook = false;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+};
+
 namespace {
 
 // The folder a list file lies in: absolute (against the working folder) and normalised.
@@ -97,11 +200,12 @@ int64_t EstimatedLines(const std::string& FileName) {
 // plainly is a full name; a relative text with a "/" may be anything.
 bool NamesAbsolutePath(const std::string& S) { return TrimStr(S).rfind('/', 0) == 0; }
 
-// Hands each piece of a quarter megabyte of a file to Each (false stops) until Stop is set;
-// the text is UTF-8 with its bytes kept, a UTF-16 or UTF-32 file decoded piece by piece, a
-// UTF-8 byte-order mark left out.
+// Hands each piece of a quarter megabyte of a file to Each (false stops) at the pace of the
+// list the reader's Feed goes to, until the reading is to stop; the text is UTF-8 with its
+// bytes kept, a UTF-16 or UTF-32 file decoded piece by piece, a UTF-8 byte-order mark left
+// out.
 template <class F>
-void EachListPiece(const std::string& FileName, const std::atomic<bool>& Stop, F&& Each) {
+void EachListPiece(const std::string& FileName, TFileListImportFeed& Feed, F&& Each) {
   std::ifstream in(FileName, std::ios::binary);
   if (!in) return;
   constexpr size_t Piece = size_t(256) << 10;
@@ -120,8 +224,8 @@ void EachListPiece(const std::string& FileName, const std::atomic<bool>& Stop, F
       text.clear();
       decoder.Decode(buf, text);
       if (!text.empty() && !Each(std::string_view(text))) return;
-    } while (!Stop.load(std::memory_order_relaxed) && read());
-    if (Stop.load(std::memory_order_relaxed)) return;
+    } while (Feed.Pace() && read());
+    if (Feed.Stopped()) return;
     text.clear();
     decoder.Finish(text);
     if (!text.empty()) Each(std::string_view(text));
@@ -130,103 +234,34 @@ void EachListPiece(const std::string& FileName, const std::atomic<bool>& Stop, F
   if (buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
   do {
     if (!buf.empty() && !Each(std::string_view(buf))) return;
-  } while (!Stop.load(std::memory_order_relaxed) && read());
+  } while (Feed.Pace() && read());
 }
 
 // Hands each line of a list file to Each (Line, TooLong; false stops), reading a piece at a
 // time; the line break is the one the text uses. A line longer than any name comes as its
 // first bytes (TooLong) and is not held.
-void EachListLine(const std::string& FileName, const std::atomic<bool>& Stop, const TFileListTextFunc& Each) {
+void EachListLine(const std::string& FileName, TFileListImportFeed& Feed, const TFileListTextFunc& Each) {
   TFileListLineReader lines;
   bool go = true;
-  EachListPiece(FileName, Stop, [&](std::string_view Piece) { return go = lines.Feed(Piece, Each); });
-  if (go && !Stop.load()) lines.Finish(Each);
+  EachListPiece(FileName, Feed, [&](std::string_view Piece) { return go = lines.Feed(Piece, Each); });
+  if (go && !Feed.Stopped()) lines.Finish(Each);
 }
 
 // The cells of a CSV or TSV table (line break, field separator and quote guessed from its
 // start, as the CSV reader guesses them), handed to Each (Cell, TooLong) row by row as the
 // file is read; a cell longer than any name comes as its first bytes (TooLong) and is not
 // held. False from Each stops.
-void EachCSVCell(const std::string& FileName, const std::atomic<bool>& Stop, const TFileListTextFunc& Each) {
+void EachCSVCell(const std::string& FileName, TFileListImportFeed& Feed, const TFileListTextFunc& Each) {
   TDocCSV defaults;
   TFileListCSVCellReader cells(defaults.SeparatorLines().GetCurrentLineBreak(false),
                                defaults.SeparatorFields().GetCurrentSeparator(false),
                                defaults.QuoteCharacter().GetCurrentSeparator(false));
   bool go = true;
-  EachListPiece(FileName, Stop, [&](std::string_view Piece) { return go = cells.Feed(Piece, Each); });
-  if (go && !Stop.load()) cells.Finish(Each);
+  EachListPiece(FileName, Feed, [&](std::string_view Piece) { return go = cells.Feed(Piece, Each); });
+  if (go && !Feed.Stopped()) cells.Finish(Each);
 }
 
 }  // namespace
-
-// What a list file's reader, on a thread of its own, hands to the list: entries in batches of
-// a few hundred, of which only two wait at any time (the reader waits for the list), so
-// the import holds what it adds and little more. The list sets Stop to end the reading; the
-// reader looks at it with every entry it hands over and between the pieces it reads.
-class TFileListImportFeed {
- public:
-  static constexpr size_t BatchSize = 512;
-  static constexpr size_t MaxWaiting = 2;
-
-  std::atomic<bool> Stop{false};
-  // Why the reading failed (empty: it did not).
-  std::string Failure;
-
-  // Reader side: hands an entry over; false once the reading is to stop.
-  bool Put(TFileListPlaylistEntry&& Entry) {
-    FBatch.push_back(std::move(Entry));
-    if (FBatch.size() >= BatchSize) Flush();
-    return !Stop.load(std::memory_order_relaxed);
-  }
-  bool PutName(std::string&& Name, bool TooLong = false) {
-    TFileListPlaylistEntry e;
-    e.FileName = std::move(Name);
-    e.TooLong = TooLong;
-    return Put(std::move(e));
-  }
-  bool Stopped() const { return Stop.load(std::memory_order_relaxed); }
-  // Reader side: hands the last batch over and says that nothing more comes.
-  void Finish() {
-    Flush();
-    std::lock_guard<std::mutex> lock(FLock);
-    FDone = true;
-    FChanged.notify_all();
-  }
-
-  // List side: the next batch. Got: a batch in Batch; Waiting: none came within the time;
-  // Done: the reader has finished and everything was taken.
-  enum TTake { Got, Waiting, Done };
-  TTake Take(TFileListPlaylistEntries& Batch, std::chrono::milliseconds Wait) {
-    std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait_for(lock, Wait, [&] { return !FWaiting.empty() || FDone; });
-    if (FWaiting.empty()) return FDone ? Done : Waiting;
-    Batch = std::move(FWaiting.front());
-    FWaiting.pop_front();
-    FChanged.notify_all();
-    return Got;
-  }
-  // List side: ends the reading (the reader is woken when it waits).
-  void End() {
-    Stop = true;
-    std::lock_guard<std::mutex> lock(FLock);
-    FChanged.notify_all();
-  }
-
- private:
-  void Flush() {
-    if (FBatch.empty()) return;
-    std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [&] { return FWaiting.size() < MaxWaiting || Stop.load(); });
-    if (!Stop.load()) FWaiting.push_back(std::move(FBatch));
-    FBatch.clear();
-    FChanged.notify_all();
-  }
-  TFileListPlaylistEntries FBatch;
-  std::deque<TFileListPlaylistEntries> FWaiting;
-  bool FDone = false;
-  std::mutex FLock;
-  std::condition_variable FChanged;
-};
 
 // One import command: the outermost import opens it (fresh report, the set of imported list
 // files, the progress window when none is shown), nested imports share it.
@@ -557,7 +592,7 @@ void TFileListViewCore::ReserveEntries(int64_t Count) {
 
 bool TFileListViewCore::ImportPlainList(const std::string& FileName, const std::string& Folder) {
   auto read = [&](TFileListImportFeed& Feed) {
-    EachListLine(FileName, Feed.Stop, [&](std::string_view Line, bool TooLong) {
+    EachListLine(FileName, Feed, [&](std::string_view Line, bool TooLong) {
       if (!TooLong && FileListTrimmedLength(Line) == 0) return !Feed.Stopped();  // a blank line
       return Feed.PutName(std::string(Line), TooLong);
     });
@@ -585,7 +620,7 @@ bool TFileListViewCore::ImportTable(const std::string& FileName, const std::stri
       if (!read && !Feed.Stopped())
         Feed.Failure = why.empty() ? std::string(Ext == "ODS" ? "no table" : "no worksheet") : why;
     } else {
-      EachCSVCell(FileName, Feed.Stop, cell);
+      EachCSVCell(FileName, Feed, cell);
     }
   };
   if (Ext == "CSV" || Ext == "TSV") ReserveEntries(EstimatedLines(FileName));
@@ -599,7 +634,7 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
     if (Html) {
       TFileListHTMLNameReader names;
       auto put = [&](std::string& Name, bool TooLong) { Feed.PutName(std::move(Name), TooLong); };
-      EachListPiece(FileName, Feed.Stop, [&](std::string_view Piece) {
+      EachListPiece(FileName, Feed, [&](std::string_view Piece) {
         names.Feed(Piece, put);
         return !Feed.Stopped();
       });
@@ -607,7 +642,7 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
       return;
     }
     std::string name;
-    EachListLine(FileName, Feed.Stop, [&](std::string_view Line, bool TooLong) {
+    EachListLine(FileName, Feed, [&](std::string_view Line, bool TooLong) {
       if (FileListDIFLineName(Line, name, TooLong)) return Feed.PutName(std::move(name), TooLong);
       return !Feed.Stopped();
     });
@@ -622,7 +657,7 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
   auto read = [&](TFileListImportFeed& Feed) {
     TFileListM3UReader m3u(Folder);
     TFileListPlaylistEntry e;
-    EachListLine(FileName, Feed.Stop, [&](std::string_view Line, bool TooLong) {
+    EachListLine(FileName, Feed, [&](std::string_view Line, bool TooLong) {
       if (Emp ? FileListEMPEntry(Line, e, TooLong) : m3u.Line(Line, e, TooLong)) return Feed.Put(std::move(e));
       return !Feed.Stopped();
     });
