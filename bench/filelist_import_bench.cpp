@@ -31,19 +31,18 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
-#include <thread>
 
+#include "../tests/filelist/FileListImportTestTools.h"
 #include "BenchFileTree.h"
 #include "CpuTime.h"
 #include "FileListView.h"
@@ -333,34 +332,6 @@ void BM_FolderColumnCancel(benchmark::State& State) {
 // ---------------------------------------------------------------------------------------
 // Lists in UTF-16, and lists of one line as long as the file
 
-// A list whose window's Cancel is clicked by a watcher thread ClickMs ms after the import
-// began (never when ClickMs < 0); the process's CPU at the click and the entries when the
-// import first looked at the window after it.
-class TClickedList : public TFileListViewCore {
- public:
-  struct Window : TFileListViewSearchProgress {
-    TClickedList* Owner;
-    explicit Window(TClickedList* O) : Owner(O) {}
-    bool Canceled() const override {
-      if (!Owner->Clicked.load()) return false;
-      if (Owner->EntriesAtLook < 0) Owner->EntriesAtLook = Owner->ItemCount();
-      return true;
-    }
-    void Start(const TFileListViewStrRes&, bool) override {}
-    void SetCurrentFile(const std::string&) override {}
-    void SetCurrentFolder(const std::string&) override {}
-    void SetSearchedFiles(int32_t) override {}
-    void SetSearchedFolders(int32_t) override {}
-    void Refresh() override {}
-  };
-  std::atomic<bool> Clicked{false};
-  double CpuAtClick = -1;
-  mutable int32_t EntriesAtLook = -1;
-
- protected:
-  std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override { return std::make_unique<Window>(this); }
-};
-
 // Run as "--import-figures FILE CLICK_MS": imports FILE into a fresh list (its Cancel clicked
 // CLICK_MS ms in, none when negative) and prints the peak memory it added in MB, its CPU
 // seconds, the entries, the CPU seconds after the click and the entries after it (-1 -1
@@ -373,29 +344,16 @@ int ImportFigures(const std::string& File, int ClickMs) {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
   const int64_t before = StatusKB("VmRSS");
-  TClickedList L;
-  std::atomic<bool> done{false};
+  TFileListClickedImport L;
   const double cpu0 = CpuSeconds(TCpuClock::Process);
-  std::thread watcher([&] {
-    if (ClickMs < 0) return;
-    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(ClickMs);
-    const timespec pause{0, 200000};
-    while (!done.load()) {
-      if (std::chrono::steady_clock::now() >= at) {
-        L.CpuAtClick = CpuSeconds(TCpuClock::Process);
-        L.Clicked = true;
-        return;
-      }
-      ::nanosleep(&pause, nullptr);
-    }
-  });
-  L.ImportFileNames({File}, false, true);
+  const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(ClickMs);
+  std::function<bool(double)> clickNow;
+  if (ClickMs >= 0) clickNow = [&](double) { return std::chrono::steady_clock::now() >= at; };
+  const double cpuAfter = L.ImportClicked(File, clickNow);
   const double cpu1 = CpuSeconds(TCpuClock::Process);
-  done = true;
-  watcher.join();
-  const bool landed = L.EntriesAtLook >= 0;
+  const bool landed = cpuAfter >= 0;
   std::printf("%.3f %.3f %d %.4f %d\n", double(StatusKB("VmHWM") - before) / 1024.0, cpu1 - cpu0, L.ItemCount(),
-              landed ? cpu1 - L.CpuAtClick : -1.0, landed ? L.ItemCount() - L.EntriesAtLook : -1);
+              cpuAfter, landed ? L.ItemCount() - L.EntriesAtFirstLook : -1);
   return 0;
 }
 

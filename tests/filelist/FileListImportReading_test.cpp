@@ -8,20 +8,18 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "CpuTime.h"
+#include "FileListImportTestTools.h"
 #include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
@@ -32,23 +30,11 @@
 
 namespace fs = std::filesystem;
 
+using namespace filelisttest;
+
 namespace {
 
 using TempFolder = TFileListTempFolder;
-
-TStrArray Files(const TFileListViewCore& L) {
-  TStrArray out;
-  for (const auto& e : L.FileItems) out.push_back(e.FileName);
-  return out;
-}
-
-std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
-std::string ShellQuote(const std::string& S) {
-  std::string q = "'";
-  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // Runs a Python script with arguments; its output, trimmed. Fails the test when it fails.
 std::string RunPython(const TempFolder& T, const std::string& Script, const TStrArray& Args) {
@@ -65,63 +51,6 @@ TStrArray Lines(const std::string& Text) {
   if (!Text.empty()) Explode(out, "\n", Text);
   return out;
 }
-
-// A list cancelled as a user cancels it: a watcher thread clicks the window's Cancel once the
-// process has spent ClickAfter seconds of CPU in the import. The window learns of the click
-// when the import looks at it; the entries there at its first look are noted.
-class TClickedList : public TFileListViewCore {
- public:
-  struct Window : TFileListViewSearchProgress {
-    TClickedList* Owner;
-    explicit Window(TClickedList* O) : Owner(O) {}
-    bool Canceled() const override {
-      if (!Owner->FClicked.load()) return false;
-      if (Owner->EntriesAtFirstLook < 0) Owner->EntriesAtFirstLook = Owner->ItemCount();
-      return true;
-    }
-    void Start(const TFileListViewStrRes&, bool) override {}
-    void SetCurrentFile(const std::string&) override {}
-    void SetCurrentFolder(const std::string&) override {}
-    void SetSearchedFiles(int32_t) override {}
-    void SetSearchedFolders(int32_t) override {}
-    void Refresh() override {}
-  };
-  mutable int32_t EntriesAtFirstLook = -1;
-
-  // Imports List as the Import command does, clicking Cancel ClickAfter CPU seconds in; the
-  // CPU seconds the process spent after the click until the import returned, -1 when the
-  // import had ended before the click.
-  double ImportClicked(const std::string& List, double ClickAfter) {
-    const double start = CpuSeconds(TCpuClock::Process);
-    std::atomic<bool> done{false};
-    double cpuAtClick = -1;
-    std::thread watcher([&] {
-      const timespec pause{0, 200000};
-      while (!done.load()) {
-        const double now = CpuSeconds(TCpuClock::Process);
-        if (now - start >= ClickAfter) {
-          cpuAtClick = now;
-          FClicked = true;
-          return;
-        }
-        ::nanosleep(&pause, nullptr);
-      }
-    });
-    ImportFileNames({List}, false, true);
-    const double end = CpuSeconds(TCpuClock::Process);
-    done = true;
-    watcher.join();
-    return EntriesAtFirstLook >= 0 ? end - cpuAtClick : -1;
-  }
-
- protected:
-  std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override {
-    return std::make_unique<Window>(this);
-  }
-
- private:
-  std::atomic<bool> FClicked{false};
-};
 
 // One linear pass over a file (read in pieces, its line breaks counted): the reference the
 // import's CPU is weighed against.
@@ -351,8 +280,8 @@ struct TClickFigures {
 
 TClickFigures ClickInChild(const std::string& List, double At) {
   const TChildRun run = ForkWithCpuLimit(10, 10, [&](int Out) {
-    TClickedList L;
-    const double after = L.ImportClicked(List, At);
+    TFileListClickedImport L;
+    const double after = L.ImportClicked(List, [At](double CpuSpent) { return CpuSpent >= At; });
     char buf[128];
     const int n = std::snprintf(buf, sizeof buf, "%d %d %.6f %lld\n", after >= 0 ? 1 : 0,
                                 L.LastImportReport.Canceled ? 1 : 0, after,

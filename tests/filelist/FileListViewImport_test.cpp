@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "CpuTime.h"
+#include "FileListImportTestTools.h"
 #include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
@@ -24,23 +25,11 @@
 
 namespace fs = std::filesystem;
 
+using namespace filelisttest;
+
 namespace {
 
 using TempFolder = TFileListTempFolder;
-
-TStrArray Files(const TFileListViewCore& L) {
-  TStrArray out;
-  for (const auto& e : L.FileItems) out.push_back(e.FileName);
-  return out;
-}
-
-std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
-std::string ShellQuote(const std::string& S) {
-  std::string q = "'";
-  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 }  // namespace
 
