@@ -211,7 +211,9 @@ for f in sys.argv[1:]:
       continue;
     }
     EXPECT_LT(cost.GrewBytes, 8e6) << "the long text was held";
-    EXPECT_LT(cost.CpuSeconds, 20 * reference + 0.1) << "one pass over the file takes " << reference << " s";
+    // Time that grows faster than the file would take minutes here; the child's own start
+    // (a fork of this process, a thread) costs some tens of milliseconds on a busy machine.
+    EXPECT_LT(cost.CpuSeconds, 40 * reference + 0.3) << "one pass over the file takes " << reference << " s";
     for (const std::string& f : {list, t.Path(std::string("twin.") + c.Name)}) {
       if (!fs::exists(f)) continue;
       TFileListViewCore L;
