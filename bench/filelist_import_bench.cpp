@@ -20,10 +20,18 @@
 //    the folder search (each folder is searched once, each file added once), and cancelled
 //    CANCEL_AT ms after the import began, with what it did after the Cancel: the time to its
 //    return, the bytes it read, the entries it added and the window's steps;
+//  - lists in UTF-16: the list of LEXAVO_BENCH_LINES names (plain and CSV) as Python writes
+//    it in UTF-8 and in UTF-16 LE, imported whole and cancelled (the window's Cancel clicked
+//    CANCEL_AT ms, default 300, after the import began), each in a fresh process: its peak
+//    memory, its CPU, the CPU it spent after the click and the entries it added after it;
+//  - lists whose one line (or one CSV cell, its quote never closed) is as long as the file,
+//    16 MiB and 1 GiB (the first 80 KiB text, the rest a hole of the sparse file), whole and
+//    cancelled, in a fresh process with at most LEXAVO_BENCH_CPU_LIMIT (default 300) s of CPU;
 //  - the 830-byte ODS that repeats one name 67 million times (BM_RepeatedNameODS, below).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -33,8 +41,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "../tests/filelist/FileListImportTestTools.h"
 #include "BenchFileTree.h"
 #include "CpuTime.h"
 #include "FileListView.h"
@@ -417,6 +427,119 @@ void BM_RepeatedNameODS(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_RepeatedNameODS)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Lists in UTF-16, and lists of one line as long as the file
+
+// Run as "--import-figures FILE CLICK_MS": imports FILE into a fresh list (its Cancel clicked
+// CLICK_MS ms in, none when negative) and prints the peak memory it added in MB, its CPU
+// seconds, the entries, the CPU seconds after the click and the entries after it (-1 -1
+// when the import was over before the click).
+int ImportFigures(const std::string& File, int ClickMs) {
+  if (const char* v = std::getenv("LEXAVO_BENCH_CPU_LIMIT")) {
+    const rlimit limit{rlim_t(std::atoi(v)), rlim_t(std::atoi(v))};
+    ::setrlimit(RLIMIT_CPU, &limit);
+  }
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const int64_t before = StatusKB("VmRSS");
+  TFileListClickedImport L;
+  const double cpu0 = CpuSeconds(TCpuClock::Process);
+  const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(ClickMs);
+  std::function<bool(double)> clickNow;
+  if (ClickMs >= 0) clickNow = [&](double) { return std::chrono::steady_clock::now() >= at; };
+  const double cpuAfter = L.ImportClicked(File, clickNow);
+  const double cpu1 = CpuSeconds(TCpuClock::Process);
+  const bool landed = cpuAfter >= 0;
+  std::printf("%.3f %.3f %d %.4f %d\n", double(StatusKB("VmHWM") - before) / 1024.0, cpu1 - cpu0, L.ItemCount(),
+              cpuAfter, landed ? L.ItemCount() - L.EntriesAtFirstLook : -1);
+  return 0;
+}
+
+// Runs ImportFigures in a fresh process and reports its figures.
+void ImportFiguresInFreshProcess(benchmark::State& State, const std::string& File, int ClickMs) {
+  for (auto _ : State) {
+    std::string out;
+    if (RunCommand("/proc/" + std::to_string(::getpid()) + "/exe --import-figures '" + File + "' " +
+                       std::to_string(ClickMs), &out) != 0)
+      return State.SkipWithError("the import did not end within its CPU limit (or failed)");
+    double peak = 0, cpu = 0, cpuAfter = 0;
+    int entries = 0, entriesAfter = 0;
+    std::sscanf(out.c_str(), "%lf %lf %d %lf %d", &peak, &cpu, &entries, &cpuAfter, &entriesAfter);
+    State.SetIterationTime(cpu);
+    State.counters["peak_MB"] = peak;
+    State.counters["cpu_s"] = cpu;
+    State.counters["entries"] = entries;
+    if (ClickMs >= 0) {
+      State.counters["cpu_after_click_ms"] = cpuAfter * 1000;
+      State.counters["entries_after_click"] = entriesAfter;
+    }
+  }
+}
+
+int ClickMs() {
+  const char* at = std::getenv("CANCEL_AT");
+  return at && std::atoi(at) > 0 ? std::atoi(at) : 300;
+}
+
+// The list of LEXAVO_BENCH_LINES names in an encoding as Python writes it (from our own
+// UTF-8 list, read by Python and written again).
+std::string PythonList(bool Csv, const char* Codec) {
+  const std::string utf8 = ListFile(Lines(), Csv);
+  const std::string f = utf8 + "." + Codec + (Csv ? ".csv" : ".txt");
+  if (std::ifstream(f).good()) return f;
+  const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  const std::string cmd = python + " -c \"import sys; open(sys.argv[2], 'wb').write(open(sys.argv[1], encoding='utf-8', "
+                          "newline='').read().encode(sys.argv[3]))\" '" + utf8 + "' '" + f + "' " + Codec;
+  return RunCommand(cmd) == 0 ? f : "";
+}
+
+// Args: utf16 (0 UTF-8, 1 UTF-16 LE), csv (0 plain list, 1 CSV), cancelled (0 whole, 1
+// clicked CANCEL_AT ms in).
+void BM_ImportUtf16List(benchmark::State& State) {
+  const char* codec = State.range(0) ? "utf-16-le" : "utf-8";
+  const std::string f = PythonList(State.range(1) != 0, codec);
+  if (f.empty()) return State.SkipWithError("python3 could not write the list");
+  State.SetLabel(std::string(codec) + (State.range(1) ? " csv" : " plain") + (State.range(2) ? " cancelled" : ""));
+  ImportFiguresInFreshProcess(State, f, State.range(2) ? ClickMs() : -1);
+}
+
+// A list of MiB MiB whose first 80 KiB are text and the rest a hole: Kind 0 a plain list
+// without a line break, 1 an M3U playlist ending in such a line, 2 a CSV table whose quote
+// opens in its second row and never closes.
+std::string OneLongLine(int Kind, int64_t MiB) {
+  const char* const exts[] = {"txt", "m3u", "csv"};
+  const std::string f = Tree().Root + "/long" + std::to_string(Kind) + "_" + std::to_string(MiB) + "." + exts[Kind];
+  if (std::ifstream(f).good()) return f;
+  const std::string text = "/" + std::string(80 << 10, 'n');
+  const std::string name = NameOf(0);
+  {
+    std::ofstream out(f, std::ios::binary);
+    out << (Kind == 1 ? "#EXTM3U\n" + name + "\n" : Kind == 2 ? name + ";1\n\"" : "") << text;
+  }
+  return ::truncate(f.c_str(), off_t(MiB) << 20) == 0 ? f : "";
+}
+
+// Args: kind (as OneLongLine), MiB, cancelled (0 whole, 1 clicked CANCEL_AT ms in).
+void BM_ImportOneLongLine(benchmark::State& State) {
+  const std::string f = OneLongLine(int(State.range(0)), State.range(1));
+  if (f.empty()) return State.SkipWithError("could not write the list file");
+  const char* const kinds[] = {"no line break", "m3u, no line break", "csv, unclosed quote"};
+  State.SetLabel(std::string(kinds[State.range(0)]) + ", " + std::to_string(State.range(1)) + " MiB" +
+                 (State.range(2) ? ", cancelled" : ""));
+  if (!std::getenv("LEXAVO_BENCH_CPU_LIMIT")) setenv("LEXAVO_BENCH_CPU_LIMIT", "300", 1);
+  ImportFiguresInFreshProcess(State, f, State.range(2) ? ClickMs() : -1);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportUtf16List)->ArgNames({"utf16", "csv", "cancelled"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ImportOneLongLine)->ArgNames({"kind", "MiB", "cancelled"})->ArgsProduct({{0, 1, 2}, {16, 1024}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 BENCHMARK(BM_ImportCancel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ImportFormatPeak)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_FolderSearchPeak)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -434,6 +557,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && (std::string(argv[1]) == "--peak-import" || std::string(argv[1]) == "--peak-folder"))
     return PeakOfAdding(argv[1], argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--bound-import") return BoundOfImport(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--import-figures") return ImportFigures(argv[2], std::atoi(argv[3]));
   Tree();
   {
     // The first window of the process loads fonts and styles once: not the import's cost.

@@ -23,8 +23,36 @@ bool Normalised(const std::string& S) {
          S.find("/../") == std::string::npos && (S.size() < 2 || S.compare(S.size() - 2, 2, "/.") != 0);
 }
 
+// What a line or cell reader hands on for the text fed in pieces of Piece bytes: the texts,
+// one too long marked "!" and cut to the bound (its first bytes are all the reader promises).
+// Fine becomes false when a text over the bound comes unmarked.
+template <class R>
+TStrArray InPieces(R&& Reader, const std::string& Text, size_t Piece, size_t Bound, bool& Fine) {
+  TStrArray out;
+  const TFileListTextFunc each = [&](std::string_view T, bool TooLong) {
+    if (!TooLong && T.size() > Bound) Fine = false;
+    out.push_back(TooLong ? "!" + std::string(T.substr(0, Bound)) : std::string(T));
+    return true;
+  };
+  for (size_t p = 0; p < Text.size(); p += Piece) Reader.Feed(std::string_view(Text).substr(p, Piece), each);
+  Reader.Finish(each);
+  return out;
+}
+
 bool FuzzOne(const uint8_t* Data, size_t Size) {
   const std::string text(reinterpret_cast<const char*>(Data), Size);
+  // Lines and table cells read in pieces are those of the whole text.
+  constexpr size_t Bound = 64;
+  bool fine = true;
+  const TStrArray lines = InPieces(TFileListLineReader(Bound), text, Size + 1, Bound, fine);
+  if (lines != InPieces(TFileListLineReader(Bound), text, Size / 3 + 1, Bound, fine) ||
+      lines != InPieces(TFileListLineReader(Bound), text, 1, Bound, fine))
+    return false;
+  auto csv = [&] { return TFileListCSVCellReader("\r\n", ",", "\"", true, Bound); };
+  const TStrArray cells = InPieces(csv(), text, Size + 1, Bound, fine);
+  if (cells != InPieces(csv(), text, Size / 3 + 1, Bound, fine) || cells != InPieces(csv(), text, 1, Bound, fine))
+    return false;
+  if (!fine) return false;
   for (const std::string& n : FileListPlainNames(text))
     if (Blank(n)) return false;
   for (const std::string& n : FileListDIFNames(text))

@@ -1603,3 +1603,59 @@ std::string UTF16ToUTF8(std::u16string_view Text) {
   }
   return out;
 }
+
+// ===========================================================================================
+// Decoding a wide text in pieces
+
+TWideTextPieceDecoder::TWideTextPieceDecoder(TEncodingID Encoding)
+    : FEncoding(Encoding),
+      FUnit(Encoding == encUTF16LE || Encoding == encUTF16BE   ? 2
+            : Encoding == encUTF32LE || Encoding == encUTF32BE ? 4
+                                                               : 1),
+      FHeadDone(FUnit == 1) {}
+
+size_t TWideTextPieceDecoder::DecodeUnits(std::string_view Bytes, bool Last, std::string& Text) const {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Bytes.data());
+  size_t n = Bytes.size() / FUnit * FUnit;
+  if (FUnit == 2 && n > 0 && !Last) {
+    // A high surrogate at the end may be paired by the next piece.
+    const bool be = FEncoding == encUTF16BE;
+    const uint32_t u = be ? (uint32_t(p[n - 2]) << 8 | p[n - 1]) : (uint32_t(p[n - 1]) << 8 | p[n - 2]);
+    if (u >= 0xD800 && u <= 0xDBFF) n -= 2;
+  }
+  if (n == 0) return 0;
+  if (FUnit == 2) Text += DecodeUTF16(p, n, FEncoding == encUTF16BE);
+  else Text += DecodeUTF32(p, n, FEncoding == encUTF32BE);
+  return n;
+}
+
+void TWideTextPieceDecoder::Decode(std::string_view Bytes, std::string& Text) {
+  if (FUnit == 1) {
+    Text.append(Bytes);
+    return;
+  }
+  if (!FHeadDone) {
+    // The byte-order mark, as ReadTextFileAs looks for it: the first unit.
+    const size_t take = std::min(Bytes.size(), FUnit - FHeld.size());
+    FHeld.append(Bytes.substr(0, take));
+    Bytes.remove_prefix(take);
+    if (FHeld.size() < FUnit) return;
+    FHeadDone = true;
+    static constexpr char Marks[4][4] = {{'\xFF', '\xFE'}, {'\xFE', '\xFF'}, {'\xFF', '\xFE', 0, 0}, {0, 0, '\xFE', '\xFF'}};
+    const size_t mark = FEncoding == encUTF16LE ? 0 : FEncoding == encUTF16BE ? 1 : FEncoding == encUTF32LE ? 2 : 3;
+    if (FHeld.compare(0, FUnit, Marks[mark], FUnit) == 0) FHeld.clear();
+  }
+  if (!FHeld.empty()) {
+    // The bytes held back come first: they and this piece are decoded together.
+    FHeld.append(Bytes);
+    FHeld.erase(0, DecodeUnits(FHeld, false, Text));
+    return;
+  }
+  const size_t used = DecodeUnits(Bytes, false, Text);
+  FHeld.assign(Bytes.substr(used));
+}
+
+void TWideTextPieceDecoder::Finish(std::string& Text) {
+  if (FUnit > 1 && FHeadDone) DecodeUnits(FHeld, true, Text);
+  FHeld.clear();
+}

@@ -505,3 +505,33 @@ bool LooksLikeQuotedFields(std::string_view Text, char Quote, std::string_view S
 bool GuessCSVFormat(std::string_view Text, bool GuessLineBreak, bool GuessSeparator,
                     bool GuessQuote, std::string& LineBreak, std::string& Separator,
                     std::string& Quote, const TStrArray& LineBreaks, const TStrArray& FieldSeps);
+
+// ===========================================================================================
+// Decoding a wide text in pieces
+// ===========================================================================================
+
+// Decodes a UTF-16 or UTF-32 text (encUTF16LE, encUTF16BE, encUTF32LE, encUTF32BE) that comes
+// in pieces of any size, giving the UTF-8 that ReadTextFileAs gives for the whole file: the
+// byte-order mark at its start left out, a surrogate without its pair U+FFFD (UTF-16), a
+// value beyond Unicode "?" (UTF-32), an incomplete last code unit dropped. A piece may end
+// inside a code unit or between the halves of a surrogate pair: those bytes wait for the next
+// piece. What it holds between pieces is a few bytes. Any other encoding passes the bytes on
+// unchanged.
+class TWideTextPieceDecoder {
+public:
+  explicit TWideTextPieceDecoder(TEncodingID Encoding);
+  // Appends the text of the next bytes to Text.
+  void Decode(std::string_view Bytes, std::string& Text);
+  // The text has ended: appends what the bytes held back give (a high surrogate at the very
+  // end becomes U+FFFD; the bytes of an incomplete unit give nothing).
+  void Finish(std::string& Text);
+
+private:
+  // Decodes the complete units at the start of Bytes (a high surrogate that ends them waits
+  // unless Last); returns how many bytes it took.
+  size_t DecodeUnits(std::string_view Bytes, bool Last, std::string& Text) const;
+  TEncodingID FEncoding;
+  size_t FUnit;          // bytes per code unit: 2, 4 (1: bytes passed on)
+  bool FHeadDone;        // the byte-order mark was looked for
+  std::string FHeld;     // bytes of the text not decoded yet
+};

@@ -1402,11 +1402,15 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportPlaylist(const std::string& FileName, bool PlaylistEntries, const std::string& Folder, bool Emp);
   // One name a list file gives: added when a file of its written or trimmed form (resolved
   // against Folder) exists; false once the command is cancelled.
+  // TooLong: the list's line or cell was too long to be read (Written holds its first bytes).
   // Count: how many times in a row the list gives it (looked up once, added as often).
   bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing,
-                  int64_t Count = 1);
+                  bool TooLong = false, int64_t Count = 1);
   // Adds an existing file or folder Count times (a table's repeated cell), looked up once.
   void ImportAdd(const std::string& Name, int64_t Count);
+  // A name no file can have, given Times in a row, shown in the progress window's step and
+  // counted with the names that are not valid when CountIt; false once the command has ended.
+  bool ImportInvalidName(std::string_view Shown, bool CountIt, int64_t Times = 1);
   // The progress window's step for Names names; false once the command has ended.
   bool ImportStep(const std::string& Name, int64_t Names = 1);
   // The command was cancelled, or stopped because its entries took the memory it may take.

@@ -1,14 +1,14 @@
 // Import and export of file lists.
 //
 // A list file is read as UTF-8 with the bytes of names that are not UTF-8 kept as they are
-// (Linux names are bytes): names come back byte for byte. Only a file with a UTF-16 or
-// UTF-32 byte-order mark is decoded first. A name is taken as written, blanks included, and
-// only when no such file exists in its trimmed form; relative names lie in the list file's
-// folder. Plain lists are read piece by piece, so a long list costs no more memory than its
-// entries; the other formats are read piece by piece too, on a thread of their own, which
-// hands the names it finds over in small batches while the progress window (the one of
-// folder searches) stays served. The names are added with a step of that window each, whose
-// Cancel ends the command and stops the reading thread at its next look at the feed.
+// (Linux names are bytes): names come back byte for byte. A file in UTF-16 or UTF-32 (by its
+// byte-order mark or its zero bytes) is decoded piece by piece as it is read. A name is taken
+// as written, blanks included, and only when no such file exists in its trimmed form;
+// relative names lie in the list file's folder. Every format is read piece by piece on a
+// thread of its own, which hands the names it finds over in small batches while the progress
+// window (the one of folder searches) stays served; a line or cell longer than any name is
+// passed over without being held. The names are added with a step of that window each,
+// whose Cancel ends the command and stops the reading thread at its next look at the feed.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +34,135 @@
 #include "ZelDocXLSXMinimal.h"
 #include "ZelFileExtensions.h"
 #include "ZelTextFiles.h"
+
+// What a list file's reader, on a thread of its own, hands to the list: entries in batches of
+// a few hundred, of which only two wait at any time (the reader waits for the list), so
+// the import holds what it adds and little more. The list sets Stop to end the reading; the
+// reader looks at it with every entry it hands over and between the pieces it reads, and
+// reads no more than MaxAhead pieces beyond the list's last look at the feed (when the list
+// thread waits for a processor, the reader waits for it): a Cancel in the list's window is
+// heard before the reading goes further, however busy the machine is.
+class TFileListImportFeed {
+ public:
+  static constexpr size_t BatchSize = 512;
+  static constexpr int64_t CopiesPerBatch = int64_t(1) << 16;
+  static constexpr size_t MaxWaiting = 2;
+  static constexpr int MaxAhead = 4;
+
+  std::atomic<bool> Stop{false};
+  // Why the reading failed (empty: it did not).
+  std::string Failure;
+
+  // Reader side: hands an entry over; false once the reading is to stop.
+  bool Put(TFileListPlaylistEntry&& Entry) {
+    FCopies += Entry.Count;
+    FBatch.push_back(std::move(Entry));
+    FLastIsCells = false;
+    if (FBatch.size() >= BatchSize) Flush();
+    return !Stop.load(std::memory_order_relaxed);
+  }
+  // A name the list gives (TooLong: the first bytes of a text longer than any name).
+  bool PutName(std::string&& Name, bool TooLong = false) {
+    TFileListPlaylistEntry e;
+    e.FileName = std::move(Name);
+    e.TooLong = TooLong;
+    return Put(std::move(e));
+  }
+  // A table's cell that names a file Count times in a row (a repeated cell); the same name
+  // as the cell handed over just before adds to that one's count (a table's repeated cells
+  // are no entries each), up to a batch's worth of copies, so that the list gets to work on
+  // them soon.
+  bool PutCells(std::string&& Name, int64_t Count) {
+    if (FLastIsCells && !FBatch.empty() && FBatch.back().FileName == Name) {
+      FBatch.back().Count += Count;
+    } else {
+      TFileListPlaylistEntry e;
+      e.FileName = std::move(Name);
+      e.Count = Count;
+      FBatch.push_back(std::move(e));
+    }
+    FLastIsCells = true;
+    FCopies += Count;
+    if (FBatch.size() >= BatchSize || FCopies >= CopiesPerBatch) Flush();
+    return !Stop.load(std::memory_order_relaxed);
+  }
+  bool Stopped() const { return Stop.load(std::memory_order_relaxed); }
+  // Reader side, between pieces: waits when it is MaxAhead pieces beyond the list's last
+  // look, handing over what it found so far and asking the list to look; false once the
+  // reading is to stop.
+  bool Pace() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      if (FLooks != FLooksSeen) {
+        FLooksSeen = FLooks;
+        FAhead = 0;
+      }
+      if (++FAhead <= MaxAhead) return !Stop.load();
+    }
+    Flush();
+    std::unique_lock<std::mutex> lock(FLock);
+    FWantLook = true;
+    FChanged.notify_all();
+    FChanged.wait(lock, [&] { return FLooks != FLooksSeen || Stop.load(); });
+    FLooksSeen = FLooks;
+    FAhead = 0;
+    return !Stop.load();
+  }
+  // Reader side: hands the last batch over and says that nothing more comes.
+  void Finish() {
+    Flush();
+    std::lock_guard<std::mutex> lock(FLock);
+    FDone = true;
+    FChanged.notify_all();
+  }
+
+  // List side: the next batch. Got: a batch in Batch; Waiting: none came within the time (or
+  // the reader asks the list to look at its window); Done: the reader has finished and
+  // everything was taken. Each call is a look that lets the reader go on.
+  enum TTake { Got, Waiting, Done };
+  TTake Take(TFileListPlaylistEntries& Batch, std::chrono::milliseconds Wait) {
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait_for(lock, Wait, [&] { return !FWaiting.empty() || FDone || FWantLook; });
+    ++FLooks;
+    if (FWantLook) {
+      FWantLook = false;
+      FChanged.notify_all();
+    }
+    if (FWaiting.empty()) return FDone ? Done : Waiting;
+    Batch = std::move(FWaiting.front());
+    FWaiting.pop_front();
+    FChanged.notify_all();
+    return Got;
+  }
+  // List side: ends the reading (the reader is woken when it waits).
+  void End() {
+    Stop = true;
+    std::lock_guard<std::mutex> lock(FLock);
+    FChanged.notify_all();
+  }
+
+ private:
+  void Flush() {
+    if (FBatch.empty()) return;
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [&] { return FWaiting.size() < MaxWaiting || Stop.load(); });
+    if (!Stop.load()) FWaiting.push_back(std::move(FBatch));
+    FBatch.clear();
+    FCopies = 0;
+    FLastIsCells = false;
+    FChanged.notify_all();
+  }
+  TFileListPlaylistEntries FBatch;
+  int64_t FCopies = 0;       // the copies the batch stands for
+  bool FLastIsCells = false;  // its last entry is a table's cell that a repeat may add to
+  std::deque<TFileListPlaylistEntries> FWaiting;
+  bool FDone = false;
+  uint64_t FLooks = 0, FLooksSeen = 0;  // the list's looks, and those the reader knows of
+  int FAhead = 0;                       // pieces read since the last look the reader knows of
+  bool FWantLook = false;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+};
 
 namespace {
 
@@ -78,34 +207,14 @@ TEncodingID WideEncoding(std::string_view Head) {
   return e == encUTF16LE || e == encUTF16BE || e == encUTF32LE || e == encUTF32BE ? e : 0;
 }
 
-// The whole list file as UTF-8 with its bytes kept ("" when it cannot be read).
-std::string ReadListText(const std::string& FileName) {
-  std::string bytes;
-  if (!ReadWholeFile(FileName, bytes)) return std::string();
-  if (const TEncodingID wide = WideEncoding(bytes)) {
-    // Read in the encoding found (a byte-order mark left out).
-    bytes.clear();
-    bytes.shrink_to_fit();
-    std::string text;
-    try {
-      ReadTextFileAs(FileName, wide, text, 0, 0);
-    } catch (const ETextFileError&) {
-      text.clear();
-    }
-    return text;
-  }
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  return bytes;
-}
-
-// About how many lines a list file has: its size by the line length of its first megabyte,
+// About how many lines a list file has: its size by the line length of its first piece,
 // with a quarter more for longer lines further on (room never used costs address space
 // only: the pages of a large block that nothing writes to are never taken).
 int64_t EstimatedLines(const std::string& FileName) {
   std::ifstream in(FileName, std::ios::binary | std::ios::ate);
   if (!in) return 0;
   const int64_t size = int64_t(in.tellg());
-  std::string head(size_t(std::min<int64_t>(size, int64_t(1) << 20)), '\0');
+  std::string head(size_t(std::min<int64_t>(size, int64_t(256) << 10)), '\0');
   in.seekg(0);
   in.read(head.data(), std::streamsize(head.size()));
   const int64_t breaks = std::max(std::count(head.begin(), head.end(), '\n'), std::count(head.begin(), head.end(), '\r'));
@@ -118,207 +227,68 @@ int64_t EstimatedLines(const std::string& FileName) {
 // plainly is a full name; a relative text with a "/" may be anything.
 bool NamesAbsolutePath(const std::string& S) { return TrimStr(S).rfind('/', 0) == 0; }
 
-// Hands each piece of a quarter megabyte of a file to Each (false stops); the text is UTF-8
-// with its bytes kept, a UTF-16 or UTF-32 file decoded first (whole), a UTF-8 byte-order
-// mark left out.
+// Hands each piece of a quarter megabyte of a file to Each (false stops) at the pace of the
+// list the reader's Feed goes to, until the reading is to stop; the text is UTF-8 with its
+// bytes kept, a UTF-16 or UTF-32 file decoded piece by piece, a UTF-8 byte-order mark left
+// out.
 template <class F>
-void EachListPiece(const std::string& FileName, F&& Each) {
+void EachListPiece(const std::string& FileName, TFileListImportFeed& Feed, F&& Each) {
   std::ifstream in(FileName, std::ios::binary);
   if (!in) return;
   constexpr size_t Piece = size_t(256) << 10;
   std::string buf(Piece, '\0');
-  in.read(buf.data(), std::streamsize(Piece));
-  buf.resize(size_t(in.gcount()));
-  if (WideEncoding(buf) != 0) {
-    Each(std::string_view(ReadListText(FileName)));
-    return;
-  }
-  if (buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
-  while (!buf.empty()) {
-    if (!Each(std::string_view(buf))) return;
+  auto read = [&] {
     buf.resize(Piece);
     in.read(buf.data(), std::streamsize(Piece));
     buf.resize(size_t(in.gcount()));
+    return !buf.empty();
+  };
+  if (!read()) return;
+  if (const TEncodingID wide = WideEncoding(buf)) {
+    TWideTextPieceDecoder decoder(wide);
+    std::string text;
+    do {
+      text.clear();
+      decoder.Decode(buf, text);
+      if (!text.empty() && !Each(std::string_view(text))) return;
+    } while (Feed.Pace() && read());
+    if (Feed.Stopped()) return;
+    text.clear();
+    decoder.Finish(text);
+    if (!text.empty()) Each(std::string_view(text));
+    return;
   }
+  if (buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
+  do {
+    if (!buf.empty() && !Each(std::string_view(buf))) return;
+  } while (Feed.Pace() && read());
 }
 
-// Hands each line of a list file to Each (false stops), reading a piece at a time; the line
-// break is the one the text uses.
-template <class F>
-void EachListLine(const std::string& FileName, F&& Each) {
-  std::string buf, sep;
-  size_t start = 0;
+// Hands each line of a list file to Each (Line, TooLong; false stops), reading a piece at a
+// time; the line break is the one the text uses. A line longer than any name comes as its
+// first bytes (TooLong) and is not held.
+void EachListLine(const std::string& FileName, TFileListImportFeed& Feed, const TFileListTextFunc& Each) {
+  TFileListLineReader lines;
   bool go = true;
-  EachListPiece(FileName, [&](std::string_view Piece) {
-    // Keep the unfinished line (and a CR that may begin a CR LF) and read on.
-    buf.erase(0, start);
-    start = 0;
-    const size_t from = buf.size();
-    buf.append(Piece);
-    // The line break is told once, from the text read so far: what came before the new piece
-    // held none (but the last bytes of a line break the new piece completes).
-    if (sep.empty()) sep = LineBreakOfText(std::string_view(buf).substr(from > 3 ? from - 3 : 0));
-    if (sep.empty()) return true;
-    for (size_t p = buf.find(sep, start); p != std::string::npos; p = buf.find(sep, start)) {
-      if (!Each(std::string_view(buf).substr(start, p - start))) return go = false;
-      start = p + sep.size();
-    }
-    return true;
-  });
-  // A CR at the end may be the first half of a CR LF that never came.
-  if (go && start < buf.size()) Each(std::string_view(buf).substr(start));
+  EachListPiece(FileName, Feed, [&](std::string_view Piece) { return go = lines.Feed(Piece, Each); });
+  if (go && !Feed.Stopped()) lines.Finish(Each);
 }
 
 // The cells of a CSV or TSV table (line break, field separator and quote guessed from its
-// first piece, as the CSV reader guesses them), handed to Each row by row as the file is
-// read: the text is split at line breaks outside quotes into runs of whole rows, each read
-// on its own. False from Each stops.
-template <class F>
-void EachCSVCell(const std::string& FileName, F&& Each) {
+// start, as the CSV reader guesses them), handed to Each (Cell, TooLong) row by row as the
+// file is read; a cell longer than any name comes as its first bytes (TooLong) and is not
+// held. False from Each stops.
+void EachCSVCell(const std::string& FileName, TFileListImportFeed& Feed, const TFileListTextFunc& Each) {
   TDocCSV defaults;
-  std::string lineBreak = defaults.SeparatorLines().GetCurrentLineBreak(false);
-  std::string separator = defaults.SeparatorFields().GetCurrentSeparator(false);
-  std::string quote = defaults.QuoteCharacter().GetCurrentSeparator(false);
-  bool guessed = false, go = true;
-  std::string buf;
-  bool quoted = false;  // the quote state where the scan stopped
-  size_t scanned = 0;   // how far buf was scanned for line breaks
-  auto rows = [&](std::string_view Text) {
-    TStrArray2D table;
-    ExplodeCSVTable(table, Text, lineBreak, separator, quote);
-    for (TStrArray& row : table)
-      for (std::string& cell : row)
-        if (go && !Each(cell)) go = false;
-  };
-  EachListPiece(FileName, [&](std::string_view Piece) {
-    buf.append(Piece);
-    if (!guessed) {
-      GuessCSVFormat(buf, true, true, true, lineBreak, separator, quote, {}, {});
-      guessed = true;
-    }
-    // The last line break outside quotes ends the rows that are complete. The last bytes
-    // may begin a line break or a quote that the next piece completes: they wait.
-    const size_t q = quote.size(), l = lineBreak.size();
-    const size_t keep = std::max(l, q) > 0 ? std::max(l, q) - 1 : 0;
-    const size_t limit = buf.size() > keep ? buf.size() - keep : 0;
-    std::string firsts;
-    if (l > 0) firsts += lineBreak[0];
-    if (q > 0) firsts += quote[0];
-    size_t cut = std::string::npos, i = firsts.empty() ? limit : scanned;
-    while (i < limit) {
-      i = buf.find_first_of(firsts, i);
-      if (i >= limit) {
-        i = limit;
-        break;
-      }
-      if (!quoted && l > 0 && buf.compare(i, l, lineBreak) == 0) {
-        cut = i;
-        i += l;
-      } else if (q > 0 && buf.compare(i, q, quote) == 0) {
-        quoted = !quoted;
-        i += q;
-      } else {
-        ++i;
-      }
-    }
-    scanned = std::max(scanned, i);
-    if (cut == std::string::npos) return true;
-    rows(std::string_view(buf).substr(0, cut));
-    buf.erase(0, cut + l);
-    scanned -= cut + l;
-    return go;
-  });
-  if (go && !buf.empty()) rows(buf);
+  TFileListCSVCellReader cells(defaults.SeparatorLines().GetCurrentLineBreak(false),
+                               defaults.SeparatorFields().GetCurrentSeparator(false),
+                               defaults.QuoteCharacter().GetCurrentSeparator(false));
+  bool go = true;
+  EachListPiece(FileName, Feed, [&](std::string_view Piece) { return go = cells.Feed(Piece, Each); });
+  if (go && !Feed.Stopped()) cells.Finish(Each);
 }
 
 }  // namespace
-
-// What a list file's reader, on a thread of its own, hands to the list: entries in batches of
-// a few hundred, of which only two wait at any time (the reader waits for the list), so
-// the import holds what it adds and little more. The list sets Stop to end the reading; the
-// reader looks at it with every entry it hands over and between the pieces it reads.
-class TFileListImportFeed {
- public:
-  static constexpr size_t BatchSize = 512;
-  static constexpr int64_t CopiesPerBatch = int64_t(1) << 16;
-  static constexpr size_t MaxWaiting = 2;
-
-  std::atomic<bool> Stop{false};
-  // Why the reading failed (empty: it did not).
-  std::string Failure;
-
-  // Reader side: hands an entry over; false once the reading is to stop.
-  bool Put(TFileListPlaylistEntry&& Entry) {
-    FCopies += Entry.Count;
-    FBatch.push_back(std::move(Entry));
-    FLastIsName = false;
-    if (FBatch.size() >= BatchSize) Flush();
-    return !Stop.load(std::memory_order_relaxed);
-  }
-  // A name the list gives Count times in a row; the same name as the one handed over just
-  // before adds to that one's count (a table's repeated cells are no entries each), up to
-  // a batch's worth of copies, so that the list gets to work on them soon.
-  bool PutName(std::string&& Name, int64_t Count = 1) {
-    if (FLastIsName && !FBatch.empty() && FBatch.back().FileName == Name) {
-      FBatch.back().Count += Count;
-    } else {
-      TFileListPlaylistEntry e;
-      e.FileName = std::move(Name);
-      e.Count = Count;
-      FBatch.push_back(std::move(e));
-    }
-    FLastIsName = true;
-    FCopies += Count;
-    if (FBatch.size() >= BatchSize || FCopies >= CopiesPerBatch) Flush();
-    return !Stop.load(std::memory_order_relaxed);
-  }
-  bool Stopped() const { return Stop.load(std::memory_order_relaxed); }
-  // Reader side: hands the last batch over and says that nothing more comes.
-  void Finish() {
-    Flush();
-    std::lock_guard<std::mutex> lock(FLock);
-    FDone = true;
-    FChanged.notify_all();
-  }
-
-  // List side: the next batch. Got: a batch in Batch; Waiting: none came within the time;
-  // Done: the reader has finished and everything was taken.
-  enum TTake { Got, Waiting, Done };
-  TTake Take(TFileListPlaylistEntries& Batch, std::chrono::milliseconds Wait) {
-    std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait_for(lock, Wait, [&] { return !FWaiting.empty() || FDone; });
-    if (FWaiting.empty()) return FDone ? Done : Waiting;
-    Batch = std::move(FWaiting.front());
-    FWaiting.pop_front();
-    FChanged.notify_all();
-    return Got;
-  }
-  // List side: ends the reading (the reader is woken when it waits).
-  void End() {
-    Stop = true;
-    std::lock_guard<std::mutex> lock(FLock);
-    FChanged.notify_all();
-  }
-
- private:
-  void Flush() {
-    if (FBatch.empty()) return;
-    std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [&] { return FWaiting.size() < MaxWaiting || Stop.load(); });
-    if (!Stop.load()) FWaiting.push_back(std::move(FBatch));
-    FBatch.clear();
-    FCopies = 0;
-    FLastIsName = false;
-    FChanged.notify_all();
-  }
-  TFileListPlaylistEntries FBatch;
-  int64_t FCopies = 0;       // the copies the batch stands for
-  bool FLastIsName = false;  // its last entry is a name that a repeat may add to
-  std::deque<TFileListPlaylistEntries> FWaiting;
-  bool FDone = false;
-  std::mutex FLock;
-  std::condition_variable FChanged;
-};
 
 // One import command: the outermost import opens it (fresh report, the set of imported list
 // files, the progress window when none is shown), nested imports share it.
@@ -740,16 +710,23 @@ bool TFileListViewCore::ImportFailed(const std::string& FileName, const std::str
   return false;
 }
 
+bool TFileListViewCore::ImportInvalidName(std::string_view Shown, bool CountIt, int64_t Times) {
+  if (!ImportStep(std::string(Shown), Times)) return false;
+  if (CountIt) LastImportReport.NamesInvalid += Times;
+  return !ImportEnded();
+}
+
 bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
-                                   bool CountMissing, int64_t Count) {
-  if (TrimStr(Written).empty()) return !ImportEnded();  // no name at all
+                                   bool CountMissing, bool TooLong, int64_t Count) {
+  const size_t length = FileListTrimmedLength(Written);
+  if (length == 0 && !TooLong) return !ImportEnded();  // no name at all
   FImportNamesMet += Count;
-  // No file has a name with a NUL byte: the name is refused, and counted.
-  if (Written.find('\0') != std::string_view::npos) {
-    if (!ImportStep(std::string(Written.substr(0, Written.find('\0'))), Count)) return false;
-    LastImportReport.NamesInvalid += Count;
-    return !ImportEnded();
-  }
+  // No file has a name longer than the longest path, or with a NUL byte: the name is
+  // refused, and counted where a missing file would be (a NUL always).
+  if (TooLong || length > FileListMaxName)
+    return ImportInvalidName(Written.substr(0, FileListMaxName + 1), CountMissing, Count);
+  if (Written.find('\0') != std::string_view::npos)
+    return ImportInvalidName(Written.substr(0, Written.find('\0')), true, Count);
   auto tryForm = [&](std::string_view Form) {
     for (const std::string& c : FileListNameCandidates(Form)) {
       std::string n = FileListResolveName(c, Folder);
@@ -802,22 +779,24 @@ void TFileListViewCore::ReserveEntries(int64_t Count) {
 }
 
 bool TFileListViewCore::ImportPlainList(const std::string& FileName, const std::string& Folder) {
+  auto read = [&](TFileListImportFeed& Feed) {
+    EachListLine(FileName, Feed, [&](std::string_view Line, bool TooLong) {
+      if (!TooLong && FileListTrimmedLength(Line) == 0) return !Feed.Stopped();  // a blank line
+      return Feed.PutName(std::string(Line), TooLong);
+    });
+  };
   ReserveEntries(EstimatedLines(FileName));
-  EachListLine(FileName, [&](std::string_view Line) {
-    for (char c : Line)
-      if (static_cast<unsigned char>(c) >= 33) return ImportName(Line, Folder, false, true);
-    return true;  // a blank line
+  return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
+    return ImportName(Found.FileName, Folder, false, true, Found.TooLong, Found.Count);
   });
-  return true;
 }
 
 bool TFileListViewCore::ImportTable(const std::string& FileName, const std::string& Ext, const std::string& Folder) {
   // Each cell that may name a file, as the reader comes to it.
   auto read = [&](TFileListImportFeed& Feed) {
-    std::string path;
-    auto cell = [&](std::string& Cell, int64_t Count) {
-      if (!FileListCellIsPath(Cell, path)) return !Feed.Stopped();
-      return Feed.PutName(std::move(path), Count);
+    auto cell = [&](std::string_view Cell, bool TooLong, int64_t Count) {
+      if (!FileListTextMayBeName(Cell)) return !Feed.Stopped();
+      return TooLong ? Feed.PutName(std::string(Cell), true) : Feed.PutCells(std::string(Cell), Count);
     };
     if (Ext == "ODS" || Ext == "XLSX") {
       TDocODSMinimal ods;
@@ -825,19 +804,21 @@ bool TFileListViewCore::ImportTable(const std::string& FileName, const std::stri
       // A repeated cell comes once for each row it stands in, with its count.
       const bool read =
           Ext == "ODS"
-              ? ods.ReadCellRuns(FileName, [&](int32_t, int32_t, int32_t Count, std::string& Text) { return cell(Text, Count); },
-                                 &Feed.Stop)
-              : xlsx.ReadCells(FileName, [&](int32_t, int32_t, std::string& Text) { return cell(Text, 1); }, &Feed.Stop);
+              ? ods.ReadCellRuns(
+                    FileName, [&](int32_t, int32_t, int32_t Count, std::string& Text) { return cell(Text, false, Count); },
+                    &Feed.Stop)
+              : xlsx.ReadCells(FileName, [&](int32_t, int32_t, std::string& Text) { return cell(Text, false, 1); },
+                               &Feed.Stop);
       const std::string& why = Ext == "ODS" ? ods.ErrorText : xlsx.ErrorText;
       if (!read && !Feed.Stopped())
         Feed.Failure = why.empty() ? std::string(Ext == "ODS" ? "no table" : "no worksheet") : why;
     } else {
-      EachCSVCell(FileName, [&](std::string& Cell) { return cell(Cell, 1); });
+      EachCSVCell(FileName, Feed, [&](std::string_view Cell, bool TooLong) { return cell(Cell, TooLong, 1); });
     }
   };
   if (Ext == "CSV" || Ext == "TSV") ReserveEntries(EstimatedLines(FileName));
   return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName), Found.Count);
+    return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName), Found.TooLong, Found.Count);
   });
 }
 
@@ -845,8 +826,8 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
   auto read = [&](TFileListImportFeed& Feed) {
     if (Html) {
       TFileListHTMLNameReader names;
-      auto put = [&](std::string& Name) { Feed.PutName(std::move(Name)); };
-      EachListPiece(FileName, [&](std::string_view Piece) {
+      auto put = [&](std::string& Name, bool TooLong) { Feed.PutName(std::move(Name), TooLong); };
+      EachListPiece(FileName, Feed, [&](std::string_view Piece) {
         names.Feed(Piece, put);
         return !Feed.Stopped();
       });
@@ -854,13 +835,13 @@ bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html,
       return;
     }
     std::string name;
-    EachListLine(FileName, [&](std::string_view Line) {
-      if (FileListDIFLineName(Line, name)) return Feed.PutName(std::move(name));
+    EachListLine(FileName, Feed, [&](std::string_view Line, bool TooLong) {
+      if (FileListDIFLineName(Line, name, TooLong)) return Feed.PutName(std::move(name), TooLong);
       return !Feed.Stopped();
     });
   };
   return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    return ImportName(Found.FileName, Folder, false, NamesAbsolutePath(Found.FileName), Found.Count);
+    return ImportName(Found.FileName, Folder, false, NamesAbsolutePath(Found.FileName), Found.TooLong, Found.Count);
   });
 }
 
@@ -869,8 +850,8 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
   auto read = [&](TFileListImportFeed& Feed) {
     TFileListM3UReader m3u(Folder);
     TFileListPlaylistEntry e;
-    EachListLine(FileName, [&](std::string_view Line) {
-      if (Emp ? FileListEMPEntry(Line, e) : m3u.Line(Line, e)) return Feed.Put(std::move(e));
+    EachListLine(FileName, Feed, [&](std::string_view Line, bool TooLong) {
+      if (Emp ? FileListEMPEntry(Line, e, TooLong) : m3u.Line(Line, e, TooLong)) return Feed.Put(std::move(e));
       return !Feed.Stopped();
     });
   };
@@ -879,15 +860,14 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
   ReserveEntries(EstimatedLines(FileName) / (Emp ? 1 : 2));
   if (bracket) BeginUpdate();
   const bool result = ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    if (!PlaylistEntries) return ImportName(Found.FileName, Folder, true, true);
+    if (!PlaylistEntries) return ImportName(Found.FileName, Folder, true, true, Found.TooLong);
     ++FImportNamesMet;
+    if (Found.TooLong) return ImportInvalidName(Found.FileName, true);
     const std::string name = Emp ? FileListResolveName(Found.FileName, Folder) : Found.FileName;
-    // No file has a name with a NUL byte: such an entry is refused, and counted.
-    if (name.find('\0') != std::string::npos) {
-      if (!ImportStep(name.substr(0, name.find('\0')))) return false;
-      ++LastImportReport.NamesInvalid;
-      return true;
-    }
+    // No file has a name longer than the longest path, or with a NUL byte: such an entry is
+    // refused, and counted.
+    if (name.size() > FileListMaxName) return ImportInvalidName(std::string_view(name).substr(0, FileListMaxName + 1), true);
+    if (name.find('\0') != std::string::npos) return ImportInvalidName(std::string_view(name).substr(0, name.find('\0')), true);
     if (!ImportStep(name)) return false;
     return EnterPlaylistEntry(name, Found, Emp);
   });

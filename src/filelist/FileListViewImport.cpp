@@ -1,5 +1,7 @@
 #include "FileListViewImport.h"
 
+#include <algorithm>
+
 #include "ZelDocDOM.h"
 #include "ZelTextFiles.h"
 
@@ -33,11 +35,224 @@ bool SplitFirst(const std::string& S, const std::string& Separator, std::string&
 // A name candidate of a text that holds more than names: the written form or the trimmed one
 // may name a file.
 void AddIfName(TStrArray& Out, std::string Text) {
-  if (IsBlank(Text)) return;
-  if (FileListMayBeName(Text) || FileListMayBeName(TrimStr(Text))) Out.push_back(std::move(Text));
+  if (FileListTextMayBeName(Text)) Out.push_back(std::move(Text));
+}
+
+// The first bytes of a text too long to be read: longer than any name.
+std::string_view HeadOf(std::string_view Text) { return Text.substr(0, FileListMaxName + 1); }
+
+// The line break ExplodeAtLineBreak would choose for Text, of those that begin within its
+// first Starts bytes (one may end in the bytes after them); 0 when none does.
+TLineBreakID BreakStartingIn(std::string_view Text, size_t Starts) {
+  for (const TLineBreakID id : {lbCRLF, lbLF, lbCR, lbNL, lbFF, lbNEL, lbLS, lbPS, lbVT})
+    if (Text.find(LineBreakIDToStr(id)) < Starts) return id;
+  return 0;
 }
 
 }  // namespace
+
+bool FileListTextMayBeName(std::string_view S) {
+  return !IsBlank(S) && (FileListMayBeName(S) || FileListMayBeName(TrimStr(S)));
+}
+
+size_t FileListTrimmedLength(std::string_view S) {
+  size_t b = 0, e = S.size();
+  while (b < e && static_cast<unsigned char>(S[b]) < 33) ++b;
+  while (e > b && static_cast<unsigned char>(S[e - 1]) < 33) --e;
+  return e - b;
+}
+
+// ---------------------------------------------------------------------------
+// Lines and table cells of a text in pieces
+// ---------------------------------------------------------------------------
+
+bool TFileListLineReader::Line(std::string_view Line, const TFileListTextFunc& Each) const {
+  return Line.size() > FMaxLine ? Each(HeadOf(Line), true) : Each(Line, false);
+}
+
+bool TFileListLineReader::Lines(bool Last, const TFileListTextFunc& Each) {
+  // The line break is told from the text as ExplodeAtLineBreak tells it, but from the first
+  // window of MaxLine + 1 bytes that holds one (no line of a text without one in its first
+  // window is read whole): what the text is cut into never depends on its pieces.
+  const size_t window = FMaxLine + 1;
+  while (FBreak.empty()) {
+    const size_t have = FPos + FBuf.size(), end = FWindow + window;
+    if (!Last && have < end + 2) break;  // the window and the bytes that may end a line break in it
+    const size_t from = FWindow - FPos;
+    if (const TLineBreakID found = BreakStartingIn(std::string_view(FBuf).substr(from, end + 2 - FWindow), window)) {
+      FBreak = LineBreakIDToStr(found);
+      FScanned = from;
+    } else if (end >= have) {
+      break;  // the whole text holds none
+    } else {
+      FWindow = end;
+    }
+  }
+  if (FBreak.empty()) {
+    // All is one line so far.
+    if (Last) {
+      if (!FSkipping && !FBuf.empty() && !Line(FBuf, Each)) return false;
+      FBuf.clear();
+      return true;
+    }
+    if (!FSkipping && FWindow > 0) {
+      // Its first window holds no line break: longer than a line read whole.
+      if (!Each(HeadOf(FBuf), true)) return false;
+      FSkipping = true;
+    }
+    if (FSkipping) {
+      // Only the window the line break is looked for in is kept.
+      FBuf.erase(0, FWindow - FPos);
+      FPos = FWindow;
+    }
+    return true;
+  }
+  size_t start = 0;
+  for (size_t p = FBuf.find(FBreak, FScanned); p != std::string::npos; p = FBuf.find(FBreak, start)) {
+    if (FSkipping) FSkipping = false;  // the end of a line passed over
+    else if (!Line(std::string_view(FBuf).substr(start, p - start), Each)) return false;
+    start = p + FBreak.size();
+  }
+  if (Last) {
+    if (!FSkipping && start < FBuf.size() && !Line(std::string_view(FBuf).substr(start), Each)) return false;
+    FBuf.clear();
+    FScanned = 0;
+    return true;
+  }
+  FBuf.erase(0, start);
+  FPos += start;
+  // The last bytes may begin a line break the next piece completes: the line is at least as
+  // long as what comes before them.
+  FScanned = FBuf.size() >= FBreak.size() ? FBuf.size() - (FBreak.size() - 1) : 0;
+  if (!FSkipping && FScanned > FMaxLine) {
+    if (!Each(HeadOf(FBuf), true)) return false;
+    FSkipping = true;
+  }
+  if (FSkipping) {
+    FBuf.erase(0, FScanned);
+    FPos += FScanned;
+    FScanned = 0;
+  }
+  return true;
+}
+
+bool TFileListCSVCellReader::Chunk(const TFileListTextFunc& Each) {
+  if (FChunkEnd == std::string::npos) return true;
+  TStrArray2D table;
+  ExplodeCSVTable(table, std::string_view(FBuf).substr(FChunkStart, FChunkEnd - FChunkStart), FLineBreak,
+                  FSeparator, FQuote);
+  FChunkEnd = std::string::npos;
+  for (const TStrArray& row : table)
+    for (const std::string& cell : row)
+      if (!Each(cell, false)) return false;
+  return true;
+}
+
+bool TFileListCSVCellReader::TooLongCell(const TFileListTextFunc& Each) {
+  std::string_view cell = std::string_view(FBuf).substr(FCellStart);
+  if (!FQuote.empty() && cell.substr(0, FQuote.size()) == FQuote) cell.remove_prefix(FQuote.size());
+  return Each(HeadOf(cell), true);
+}
+
+bool TFileListCSVCellReader::FieldEnd(size_t At, size_t Length, const TFileListTextFunc& Each) {
+  if (FSkipping) {
+    // The end of a cell passed over.
+    FSkipping = false;
+    FChunkStart = At + Length;
+  } else if (At - FCellStart > FMaxCell) {
+    if (!Chunk(Each) || !TooLongCell(Each)) return false;
+    FChunkStart = At + Length;
+  } else {
+    FChunkEnd = At;
+  }
+  FCellStart = At + Length;
+  return true;
+}
+
+bool TFileListCSVCellReader::Cells(bool Last, const TFileListTextFunc& Each) {
+  if (!FGuessed) {
+    if (!Last && FBuf.size() < GuessBytes) return true;
+    FGuessed = true;
+    if (FGuess)
+      GuessCSVFormat(std::string_view(FBuf).substr(0, GuessBytes), true, true, true, FLineBreak, FSeparator, FQuote,
+                     {}, {});
+    for (const std::string* s : {&FLineBreak, &FSeparator, &FQuote})
+      if (!s->empty() && FFirsts.find((*s)[0]) == std::string::npos) FFirsts += (*s)[0];
+    FQuoteFirst = FQuote.empty() ? 0 : FFirsts.find(FQuote[0]);
+  }
+  // The table's reading rules, field by field: outside quotes a field separator, else a line
+  // break, ends a field; a quote switches the quotes on or off wherever it stands. The last
+  // bytes may begin a separator or a quote the next piece completes: they wait.
+  const size_t s = FSeparator.size(), l = FLineBreak.size(), q = FQuote.size();
+  const size_t longest = std::max({s, l, q});
+  const size_t keep = Last || longest == 0 ? 0 : longest - 1;
+  const size_t limit = FBuf.size() > keep ? FBuf.size() - keep : 0;
+  // The next place of each byte that may begin a separator, line break or quote, each
+  // searched on from where it was found last: one pass over the text for each.
+  size_t next[3] = {0, 0, 0};
+  auto nextOf = [&](size_t k, size_t From) {
+    if (next[k] < From) next[k] = FBuf.find(FFirsts[k], From);
+    return next[k];
+  };
+  size_t i = FScan;
+  while (i < limit) {
+    size_t at = std::string::npos;
+    if (FQuoted) {
+      at = nextOf(FQuoteFirst, i);
+    } else {
+      for (size_t k = 0; k < FFirsts.size(); ++k) at = std::min(at, nextOf(k, i));
+    }
+    if (at >= limit) {
+      i = limit;
+      break;
+    }
+    i = at;
+    if (!FQuoted && s > 0 && FBuf.compare(i, s, FSeparator) == 0) {
+      if (!FieldEnd(i, s, Each)) return false;
+      i += s;
+    } else if (!FQuoted && l > 0 && FBuf.compare(i, l, FLineBreak) == 0) {
+      if (!FieldEnd(i, l, Each)) return false;
+      i += l;
+    } else if (q > 0 && FBuf.compare(i, q, FQuote) == 0) {
+      FQuoted = !FQuoted;
+      i += q;
+    } else {
+      ++i;
+    }
+  }
+  // (A separator at the end may reach into the bytes that wait.)
+  FScan = std::max(FScan, i);
+  if (Last) {
+    // The text's end ends the last field, which is handed on when it is not empty.
+    if (!FSkipping) {
+      if (FBuf.size() - FCellStart > FMaxCell) {
+        if (!Chunk(Each) || !TooLongCell(Each)) return false;
+      } else {
+        if (FCellStart < FBuf.size()) FChunkEnd = FBuf.size();
+        if (!Chunk(Each)) return false;
+      }
+    }
+    FBuf.clear();
+    FScan = FCellStart = FChunkStart = 0;
+    FSkipping = false;
+    return true;
+  }
+  // What is complete is handed on; the field being scanned stays (while it is passed over,
+  // only what is not scanned yet).
+  if (!Chunk(Each)) return false;
+  FBuf.erase(0, FCellStart);
+  FScan -= FCellStart;
+  FCellStart = FChunkStart = 0;
+  if (!FSkipping && FScan > FMaxCell) {
+    if (!TooLongCell(Each)) return false;
+    FSkipping = true;
+  }
+  if (FSkipping) {
+    FBuf.erase(0, FScan);
+    FScan = 0;
+  }
+  return true;
+}
 
 bool FileListMayBeName(std::string_view S) {
   // The root or a bare drive alone is no name of a file.
@@ -118,9 +333,14 @@ bool FileListCellIsPath(const std::string& Cell, std::string& Path) {
   return true;
 }
 
-bool FileListDIFLineName(std::string_view Line, std::string& Name) {
+bool FileListDIFLineName(std::string_view Line, std::string& Name, bool TooLong) {
   // Every string value stands on a line of its own, in double quotes, a quote inside it
   // doubled.
+  if (TooLong) {
+    if (Line.empty() || Line.front() != '"' || !FileListTextMayBeName(Line.substr(1))) return false;
+    Name = Line.substr(1);
+    return true;
+  }
   if (Line.size() < 2 || Line.front() != '"' || Line.back() != '"') return false;
   std::string value;
   value.reserve(Line.size() - 2);
@@ -155,7 +375,18 @@ TStrArray FileListHTMLNames(const std::string& Text) {
   return out;
 }
 
-bool TFileListM3UReader::Line(std::string_view Line, TFileListPlaylistEntry& Entry) {
+bool TFileListM3UReader::Line(std::string_view Line, TFileListPlaylistEntry& Entry, bool TooLong) {
+  if (TooLong && (Line.empty() || Line[0] != '#')) {
+    // An entry, but no name: the values before it were its values.
+    Entry = TFileListPlaylistEntry();
+    Entry.FileName = Line;
+    Entry.TooLong = true;
+    FArtist.clear();
+    FTitle.clear();
+    FDuration = 0;
+    return true;
+  }
+  if (TooLong) return false;  // a directive or a comment too long to be read
   if (!Line.empty() && Line[0] == '#') {
     if (Line.substr(0, 8) != "#EXTINF:") return false;  // any other directive, or a comment
     std::string before, after;
@@ -190,7 +421,13 @@ TFileListPlaylistEntries FileListM3UEntries(const std::string& Text, const std::
   return out;
 }
 
-bool FileListEMPEntry(std::string_view Line, TFileListPlaylistEntry& Entry) {
+bool FileListEMPEntry(std::string_view Line, TFileListPlaylistEntry& Entry, bool TooLong) {
+  if (TooLong) {
+    Entry = TFileListPlaylistEntry();
+    Entry.FileName = Line;
+    Entry.TooLong = true;
+    return true;
+  }
   TStrArray f;
   Explode(f, "|", Line);
   if (f.size() < 8) return false;

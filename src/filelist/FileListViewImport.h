@@ -9,12 +9,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ZelBasic.h"
+
+// The longest name a file can be given by: the longest path the system takes (PATH_MAX,
+// its closing NUL not counted).
+constexpr size_t FileListMaxName = 4095;
+// The longest line or cell of a list that is read whole: enough for the longest name with
+// blanks around it, its quotes doubled or its characters written as references, and a
+// playlist's values beside it. A longer one is passed over without being held: only its
+// first FileListMaxName + 1 bytes are handed on, as a name too long to be one.
+constexpr size_t FileListMaxNameText = size_t(64) << 10;
+
+// A text holding more than names may be one: not blank, its written or its trimmed form may
+// name a file (FileListMayBeName).
+bool FileListTextMayBeName(std::string_view S);
+// The length of a name without the bytes below 33 at either end.
+size_t FileListTrimmedLength(std::string_view S);
 
 // One entry of a playlist with the values the playlist gives for it.
 struct TFileListPlaylistEntry {
@@ -24,8 +40,84 @@ struct TFileListPlaylistEntry {
   std::string Album, Track, Year, Genre;
   // How many times in a row the list gives the entry (a table's repeated cells).
   int64_t Count = 1;
+  // The line or cell was longer than FileListMaxNameText: FileName holds its first bytes.
+  bool TooLong = false;
 };
 using TFileListPlaylistEntries = std::vector<TFileListPlaylistEntry>;
+
+// Hands on a line of a list or a cell of a table; TooLong: it was longer than the reader's
+// bound and Text holds its first FileListMaxName + 1 bytes only. False stops the reading.
+using TFileListTextFunc = std::function<bool(std::string_view Text, bool TooLong)>;
+
+// The lines of a text that comes in pieces of any size, split at the line break the text
+// uses (the one ExplodeAtLineBreak chooses, told from the first MaxLine + 1 bytes of the
+// text that hold one): each line as written, without its line break; the text after the
+// last line break is the last line, when it is not empty. A line longer than MaxLine is
+// handed on as its first bytes (TooLong) and passed over without being held: what the reader
+// holds stays below twice MaxLine and the piece. The lines never depend on the pieces.
+class TFileListLineReader {
+ public:
+  explicit TFileListLineReader(size_t MaxLine = FileListMaxNameText) : FMaxLine(MaxLine) {}
+  bool Feed(std::string_view Piece, const TFileListTextFunc& Each) {
+    FBuf.append(Piece);
+    return Lines(false, Each);
+  }
+  bool Finish(const TFileListTextFunc& Each) { return Lines(true, Each); }
+
+ private:
+  bool Lines(bool Last, const TFileListTextFunc& Each);
+  bool Line(std::string_view Line, const TFileListTextFunc& Each) const;
+  size_t FMaxLine;
+  std::string FBuf;     // the unfinished line (while one too long is passed over: its last bytes)
+  size_t FPos = 0;      // where FBuf begins in the text
+  std::string FBreak;   // the line break, once told
+  size_t FWindow = 0;   // until then: where the window it is looked for in begins in the text
+  size_t FScanned = 0;  // bytes at the start of FBuf where no line break begins
+  bool FSkipping = false;
+};
+
+// The cells of a CSV or TSV table that comes in pieces of any size, row by row and cell by
+// cell as ExplodeCSVTable gives them for the whole text (quotes, doubled quotes and line
+// breaks inside quotes included); an empty last field (after a separator or line break at
+// the end) is not handed on. With Guess, the line break, field separator and quote are
+// guessed from the first GuessBytes of the text (GuessCSVFormat; the given ones are the
+// defaults). A cell longer than MaxCell (as written) is handed on as its first bytes, an
+// opening quote left out (TooLong), and passed over without being held; reading goes on
+// after the cell, where the table's rules end it: a quote that never closes runs to the end
+// of the text.
+class TFileListCSVCellReader {
+ public:
+  static constexpr size_t GuessBytes = size_t(256) << 10;
+  TFileListCSVCellReader(std::string LineBreak, std::string Separator, std::string Quote, bool Guess = true,
+                         size_t MaxCell = FileListMaxNameText)
+      : FLineBreak(std::move(LineBreak)), FSeparator(std::move(Separator)), FQuote(std::move(Quote)),
+        FMaxCell(MaxCell), FGuess(Guess) {}
+  bool Feed(std::string_view Piece, const TFileListTextFunc& Each) {
+    FBuf.append(Piece);
+    return Cells(false, Each);
+  }
+  bool Finish(const TFileListTextFunc& Each) { return Cells(true, Each); }
+
+ private:
+  bool Cells(bool Last, const TFileListTextFunc& Each);
+  // A field of the table ends at At with a separator or line break of Length bytes.
+  bool FieldEnd(size_t At, size_t Length, const TFileListTextFunc& Each);
+  // Hands on the cells of the complete fields from FChunkStart to FChunkEnd.
+  bool Chunk(const TFileListTextFunc& Each);
+  bool TooLongCell(const TFileListTextFunc& Each);
+  std::string FLineBreak, FSeparator, FQuote;
+  std::string FFirsts;     // the first bytes of the line break, the separator and the quote
+  size_t FQuoteFirst = 0;  // the quote's among them
+  size_t FMaxCell;
+  bool FGuess, FGuessed = false;
+  std::string FBuf;
+  size_t FScan = 0;                       // how far FBuf was scanned
+  bool FQuoted = false;                   // the quote state there
+  size_t FCellStart = 0;                  // where the field being scanned begins
+  size_t FChunkStart = 0;                 // the first field not handed on yet
+  size_t FChunkEnd = std::string::npos;   // the end of the last complete field to hand on
+  bool FSkipping = false;                 // the field being scanned is too long: passed over
+};
 
 // The lines of a plain list as written; lines that are empty or blank (bytes below 33 only)
 // are left out.
@@ -35,16 +127,19 @@ TStrArray FileListPlainNames(const std::string& Text);
 bool FileListCellIsPath(const std::string& Cell, std::string& Path);
 // The string values of a DIF text (quoted lines, doubled quotes undone) that may name a file.
 TStrArray FileListDIFNames(const std::string& Text);
-// The same for one line: true when it holds such a value.
-bool FileListDIFLineName(std::string_view Line, std::string& Name);
+// The same for one line: true when it holds such a value. A line too long to be read
+// (TooLong: its first bytes) holds a value too long to name a file when it begins with a
+// quote and may be a name.
+bool FileListDIFLineName(std::string_view Line, std::string& Name, bool TooLong = false);
 // The texts between the end of one tag and the start of the next (entities decoded, the
 // named references of HTML 4 too) that may name a file.
 TStrArray FileListHTMLNames(const std::string& Text);
-// The same for a text handed over in pieces: Each gets every name as it is found. Texts
-// between tags too long for any file name are passed over without being held.
+// The same for a text handed over in pieces: Each (Name, TooLong) gets every name as it is
+// found. A text between tags longer than MaxNameText is passed over without being held; when
+// it may be a name, Each gets its first FileListMaxName + 1 bytes with TooLong.
 class TFileListHTMLNameReader {
  public:
-  static constexpr size_t MaxNameText = size_t(4) << 20;
+  static constexpr size_t MaxNameText = FileListMaxNameText;
   template <class F>
   void Feed(std::string_view Piece, F&& Each) {
     const size_t from = FBuf.size();
@@ -80,14 +175,18 @@ class TFileListHTMLNameReader {
     }
     if (lt == std::string::npos || lt == 0) {
       if (FBuf.size() > MaxNameText) {
-        // A text that long names no file: pass over it up to the next tag.
+        // A text that long names no file: pass over it up to the next tag. The text begins
+        // after the end of the tag that FBuf begins in.
+        const size_t gt = FBuf.find('>');
+        std::string head = gt == std::string::npos ? std::string() : FBuf.substr(gt + 1, FileListMaxName + 1);
+        if (head.size() > FileListMaxName && FileListTextMayBeName(head)) Each(head, true);
         FBuf.clear();
         FSkipping = true;
       }
       return;
     }
     const size_t cut = Last ? lt : lt + 1;
-    for (std::string& n : FileListHTMLNames(FBuf.substr(0, cut))) Each(n);
+    for (std::string& n : FileListHTMLNames(FBuf.substr(0, cut))) Each(n, false);
     FBuf.erase(0, cut);
   }
   std::string FBuf;
@@ -102,7 +201,9 @@ class TFileListM3UReader {
  public:
   explicit TFileListM3UReader(std::string AFolder) : FFolder(std::move(AFolder)) {}
   // True when the line is an entry (then in Entry, with the values the lines before it gave).
-  bool Line(std::string_view Line, TFileListPlaylistEntry& Entry);
+  // A line too long to be read (TooLong: its first bytes) is an entry too long to name a
+  // file, unless it is a directive or a comment.
+  bool Line(std::string_view Line, TFileListPlaylistEntry& Entry, bool TooLong = false);
 
  private:
   std::string FFolder, FArtist, FTitle;
@@ -110,8 +211,9 @@ class TFileListM3UReader {
 };
 // The entries of an EMP text: lines of at least eight "|"-separated fields, field 7 the name.
 TFileListPlaylistEntries FileListEMPEntries(const std::string& Text);
-// The same for one line: true when it is an entry.
-bool FileListEMPEntry(std::string_view Line, TFileListPlaylistEntry& Entry);
+// The same for one line: true when it is an entry. A line too long to be read (TooLong: its
+// first bytes) is an entry too long to name a file.
+bool FileListEMPEntry(std::string_view Line, TFileListPlaylistEntry& Entry, bool TooLong = false);
 
 // A name may name a file: absolute ("/...", or a drive path "C:\..."; not the root alone),
 // or relative with a "/".

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "CpuTime.h"
+#include "FileListImportTestTools.h"
 #include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "FileListViewImport.h"
@@ -24,23 +25,11 @@
 
 namespace fs = std::filesystem;
 
+using namespace filelisttest;
+
 namespace {
 
 using TempFolder = TFileListTempFolder;
-
-TStrArray Files(const TFileListViewCore& L) {
-  TStrArray out;
-  for (const auto& e : L.FileItems) out.push_back(e.FileName);
-  return out;
-}
-
-std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
-std::string ShellQuote(const std::string& S) {
-  std::string q = "'";
-  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 }  // namespace
 
@@ -86,7 +75,7 @@ TEST(FileListImportParsers, WebPageInPieces) {
   for (size_t piece : {size_t(1), size_t(3), size_t(7), size_t(4096), page.size()}) {
     TFileListHTMLNameReader reader;
     TStrArray names;
-    auto each = [&](std::string& N) { names.push_back(N); };
+    auto each = [&](std::string& N, bool) { names.push_back(N); };
     for (size_t p = 0; p < page.size(); p += piece) reader.Feed(std::string_view(page).substr(p, piece), each);
     reader.Finish(each);
     EXPECT_EQ(names, whole) << piece;
@@ -821,21 +810,39 @@ TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
 }
 
 // A web page with a megabyte of "&" in one cell is read in time that grows with its length,
-// as a page of a megabyte of references is.
+// as a page of a megabyte of references is; so is a page of a megabyte of "&" in cells as
+// long as the texts the reader looks at whole.
 TEST(FileListImport, WebPageWithAMegabyteOfAmpersandsReadsInLinearTime) {
   TempFolder t;
   const std::string amps = t.Write("amps.html", "<table><tr><td>" + std::string(1 << 20, '&') + "</td></tr></table>");
   std::string refs;
   while (refs.size() < (1u << 20)) refs += "&amp;";
   const std::string ref = t.Write("refs.html", "<table><tr><td>" + refs + "</td></tr></table>");
+  const size_t cell = TFileListHTMLNameReader::MaxNameText - 64;
+  std::string ampCells = "<table>", refCells = "<table>";
+  for (size_t n = 0; n < (size_t(1) << 20) / cell; ++n) {
+    ampCells += "<tr><td>" + std::string(cell, '&') + "</td></tr>";
+    refCells += "<tr><td>" + refs.substr(0, cell / 5 * 5) + "</td></tr>";
+  }
+  const std::string ampsInCells = t.Write("ampcells.html", ampCells + "</table>");
+  const std::string refInCells = t.Write("refcells.html", refCells + "</table>");
   auto import = [&](const std::string& File) {
     for (int i = 0; i < 3; ++i) {
       TFileListViewCore L;
       L.ImportFileList(File, false, true);
     }
   };
-  const auto [cost, referenceCpu] =
-      ChildCostBesideReference([&] { import(amps); }, 20, [&] { import(ref); }, TCpuClock::Process);
+  const auto [cost, referenceCpu] = ChildCostBesideReference(
+      [&] {
+        import(amps);
+        import(ampsInCells);
+      },
+      20,
+      [&] {
+        import(ref);
+        import(refInCells);
+      },
+      TCpuClock::Process);
   ASSERT_TRUE(cost.Finished) << "took more than 20 s of CPU";
   EXPECT_LT(cost.CpuSeconds, 10 * referenceCpu + 0.1) << "reference " << referenceCpu;
 }

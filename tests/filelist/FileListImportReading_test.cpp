@@ -1,0 +1,484 @@
+// How the file list import reads its lists: lists in UTF-16 read in pieces as their UTF-8
+// twins are (the same entries, about the same memory), lines and table cells longer than any
+// name counted as not valid without being held (reading goes on after them, in time that
+// grows with the file), and a Cancel heard soon wherever it lands, measured as the CPU the
+// import spends after the click and the entries it adds after it. Lists are written by
+// Python, which also judges what they hold.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CpuTime.h"
+#include "FileListImportTestTools.h"
+#include "FileListTestFolder.h"
+#include "FileListViewCore.h"
+#include "FileListViewImport.h"
+#include "Judges.h"
+#include "PlatformFiles.h"
+#include "RunCommand.h"
+#include "ZelTextFiles.h"
+
+namespace fs = std::filesystem;
+
+using namespace filelisttest;
+
+namespace {
+
+using TempFolder = TFileListTempFolder;
+
+// Runs a Python script with arguments; its output, trimmed. Fails the test when it fails.
+std::string RunPython(const TempFolder& T, const std::string& Script, const TStrArray& Args) {
+  const std::string py = T.Write("script.py", Script);
+  std::string cmd = Python() + " " + ShellQuote(py);
+  for (const std::string& a : Args) cmd += " " + ShellQuote(a);
+  std::string out;
+  EXPECT_EQ(RunCommand(cmd, &out), 0) << out;
+  return TrimStr(out);
+}
+
+TStrArray Lines(const std::string& Text) {
+  TStrArray out;
+  if (!Text.empty()) Explode(out, "\n", Text);
+  return out;
+}
+
+// One linear pass over a file (read in pieces, its line breaks counted): the reference the
+// import's CPU is weighed against.
+void ReadOnce(const std::string& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::string buf(size_t(256) << 10, '\0');
+  volatile size_t breaks = 0;
+  while (in.read(buf.data(), std::streamsize(buf.size())) || in.gcount() > 0) {
+    const size_t n = size_t(in.gcount());
+    for (size_t p = 0; (p = buf.find('\n', p)) < n; ++p) breaks = breaks + 1;
+  }
+}
+
+}  // namespace
+
+// Lists Python writes in UTF-8 and in UTF-16 (little endian without a byte-order mark, big
+// endian with one), a plain list and a table, whose names are full of surrogate pairs (so that
+// pieces end inside them): every encoding gives the entries Python reads in the list, and the
+// UTF-16 list takes about the memory of its UTF-8 twin: it is not read or decoded whole.
+TEST(FileListImportReading, Utf16ListsReadInPiecesAsTheirUtf8Twins) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  // Files whose names hold emoji and CJK (four bytes in UTF-16 and UTF-8 alike).
+  TStrArray files;
+  for (int i = 0; i < 40; ++i)
+    files.push_back(t.Write("\xF0\x9F\x98\x80/\xE4\xB8\x80" + std::to_string(i) + "\xF0\x9F\x8C\x80.txt", "x"));
+  std::string names;
+  for (const std::string& f : files) names += f + "\n";
+  const std::string namesFile = t.Write("names.txt", names);
+  // Rows: a name on every tenth, a long cell of words and emoji that names nothing, a
+  // number. The plain list holds the names between lines that name no file (no "/").
+  const std::string out = RunPython(t, R"PY(
+import csv, io, sys
+folder, names = sys.argv[1], open(sys.argv[2], encoding='utf-8').read().split('\n')[:-1]
+filler = 'word \U0001F600 ' * 60
+rows = [[names[i // 10 % len(names)] if i % 10 == 0 else '-', filler, str(i)] for i in range(4000)]
+buf = io.StringIO(newline='')
+csv.writer(buf, delimiter=';', lineterminator='\r\n').writerows(rows)
+texts = {'t': (buf.getvalue(), 'csv'), 'p': (''.join(r[0] + '\r\n' + filler + r[2] + '\r\n' for r in rows), 'txt')}
+for kind, (text, ext) in texts.items():
+    open(f'{folder}/{kind}8.{ext}', 'wb').write(text.encode('utf-8'))
+    open(f'{folder}/{kind}16le.{ext}', 'wb').write(text.encode('utf-16-le'))
+    open(f'{folder}/{kind}16bom.{ext}', 'wb').write(b'\xfe\xff' + text.encode('utf-16-be'))
+# What the table names, as Python reads it back.
+back = open(f'{folder}/t16le.csv', encoding='utf-16-le', newline='').read()
+print('\n'.join(r[0] for r in csv.reader(io.StringIO(back, newline=''), delimiter=';') if r[0] != '-'))
+)PY",
+                                    {t.Path(), namesFile});
+  const TStrArray judged = Lines(out);
+  ASSERT_EQ(judged.size(), 400u);
+  for (const char* kind : {"t", "p"}) {
+    double utf8Grew = 0;
+    for (const char* enc : {"8", "16le", "16bom"}) {
+      const std::string list = t.Path(std::string(kind) + enc + (kind[0] == 't' ? ".csv" : ".txt"));
+      SCOPED_TRACE(list + ", " + std::to_string(fs::file_size(list)) + " bytes");
+      const TChildCost cost = ChildCost(
+          [&] {
+            TFileListViewCore L;
+            L.ImportFileNames({list}, false, true);
+            if (Files(L) != judged) std::abort();
+          },
+          20);
+      ASSERT_TRUE(cost.Finished) << "more than 20 s of CPU, or other entries than Python reads";
+      if (std::string(enc) == "8") utf8Grew = cost.GrewBytes;
+      else
+        EXPECT_LT(cost.GrewBytes, utf8Grew * 1.25 + 3e6)
+            << "UTF-16 took " << cost.GrewBytes << " bytes, UTF-8 " << utf8Grew;
+    }
+  }
+}
+
+// A line or a table cell longer than any name (the longest path the system takes is
+// PATH_MAX - 1 bytes) names no file: it is counted with the names that are not valid, it is
+// not held whole (the memory the import takes stays small), reading goes on after it, and
+// the time grows with the file. Each list: names, the long text, names, in every format that
+// has lines or cells; the long text is a full name of 80 KiB followed by a hole of 16 MiB
+// (zero bytes of a sparse file). Python's csv module judges the tables (in a twin whose hole
+// is 256 KiB): the names are its cells that name a file, the long ones its cells longer than
+// a path (a cell whose quote never closes runs to the end of the file).
+TEST(FileListImportReading, OverlongLinesAndCellsAreCountedAndReadingGoesOn) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  const std::string a = t.Write("a.txt", "a"), b = t.Write("b.txt", "b");
+  const std::string emp = "x|t|1:00|al|1|2000|g|";
+  struct TCase {
+    const char* Name;
+    std::string Before, After;  // the text before and after the long one
+    TStrArray Entries;          // tables: as Python reads them
+    int64_t Invalid;
+  };
+  const TCase cases[] = {
+      {"plain.txt", a + "\n", "\n" + b + "\n", {a, b}, 1},
+      {"first.txt", "", "\n" + a + "\n" + b, {a, b}, 1},
+      {"nobreak.txt", "", "", {}, 1},
+      {"crlf.txt", a + "\r\n", "\r\n" + b + "\r\n", {a, b}, 1},
+      {"entry.m3u", "#EXTM3U\n" + a + "\n", "\n" + b + "\n", {a, b}, 1},
+      {"directive.m3u", "#EXTM3U\n" + a + "\n#EXTINF:1,", "\n" + b + "\n", {a, b}, 0},
+      {"list.emp", emp + a + "\n" + emp, "\n" + emp + b + "\n", {a, b}, 1},
+      {"list.dif", "1,0\n\"" + a + "\"\n1,0\n\"", "\"\n1,0\n\"" + b + "\"\n", {a, b}, 1},
+      {"page.html", "<td>" + a + "</td><td>", "</td><td>" + b + "</td>", {a, b}, 1},
+      {"long.csv", a + ";1\n", ";2\n" + b + ";3\n", {}, 0},
+      {"quoted.csv", a + ";1\n\"", "\n" + b + "\";2\n" + b + ";3\n", {}, 0},
+      {"unclosed.csv", a + ";1\n\"", "\n" + b + ";3\n", {}, 0},
+      {"long.tsv", a + "\t1\n", "\t2\n" + b + "\t3\n", {}, 0},
+  };
+  const std::string head = "/" + std::string(80 << 10, 'n');
+  auto write = [&](const TCase& C, const std::string& Name, off_t Hole) {
+    const std::string f = t.Write(Name, C.Before + head);
+    EXPECT_EQ(::truncate(f.c_str(), off_t(C.Before.size() + head.size()) + Hole), 0);
+    std::ofstream(f, std::ios::binary | std::ios::app) << C.After;
+    EXPECT_EQ(fs::file_size(f), C.Before.size() + head.size() + size_t(Hole) + C.After.size()) << Name;
+    return f;
+  };
+  TStrArray tables;
+  for (const TCase& c : cases) {
+    write(c, c.Name, off_t(16) << 20);
+    if (std::string(c.Name).find("sv") != std::string::npos)
+      tables.push_back(write(c, std::string("twin.") + c.Name, off_t(256) << 10));
+  }
+  const TStrArray judged = Lines(RunPython(t, R"PY(
+import csv, os, sys
+csv.field_size_limit(sys.maxsize)
+for f in sys.argv[1:]:
+    rows = csv.reader(open(f, encoding='utf-8', newline=''), delimiter='\t' if f.endswith('.tsv') else ';')
+    cells = [c for r in rows for c in r]
+    names = [c for c in cells if len(c.encode()) < os.pathconf('/', 'PC_PATH_MAX') and os.path.isfile(c)]
+    long = [c for c in cells if len(c.encode()) >= os.pathconf('/', 'PC_PATH_MAX') and c.strip().startswith('/')]
+    print('\t'.join([str(len(long))] + names))
+)PY",
+                                           tables));
+  ASSERT_EQ(judged.size(), tables.size());
+  // The unclosed quote's cell swallows the last row: only the first name is there.
+  EXPECT_EQ(judged[2], "1\t" + a);
+  // One pass over a list of the same size (the files differ by a few bytes only).
+  auto readPlain = [&] { ReadOnce(t.Path("plain.txt")); };
+  auto readTable = [&] { ReadOnce(t.Path("long.csv")); };
+  const double reference = std::max(ReferenceCpuSeconds(readPlain), ReferenceCpuSeconds(readTable));
+  size_t table = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string list = t.Path(c.Name);
+    TStrArray entries = c.Entries;
+    int64_t invalid = c.Invalid;
+    if (std::string(c.Name).find("sv") != std::string::npos) {
+      Explode(entries, "\t", judged[table++]);
+      invalid = std::stoll(entries[0]);
+      entries.erase(entries.begin());
+    }
+    const TChildCost cost = ChildCost(
+        [&] {
+          TFileListViewCore L;
+          L.ImportFileNames({list}, false, true);
+          if (L.ItemCount() != int32_t(entries.size())) std::abort();
+        },
+        5);
+    if (!cost.Finished) {
+      ADD_FAILURE() << "more than 5 s of CPU, or other entries";
+      continue;
+    }
+    EXPECT_LT(cost.GrewBytes, 8e6) << "the long text was held";
+    // Time that grows faster than the file would take minutes here; the child's own start
+    // (a fork of this process, a thread) costs some tens of milliseconds on a busy machine.
+    EXPECT_LT(cost.CpuSeconds, 40 * reference + 0.3) << "one pass over the file takes " << reference << " s";
+    for (const std::string& f : {list, t.Path(std::string("twin.") + c.Name)}) {
+      if (!fs::exists(f)) continue;
+      TFileListViewCore L;
+      ASSERT_TRUE(L.ImportFileList(f, false, true)) << f;
+      EXPECT_EQ(Files(L), entries) << f;
+      EXPECT_EQ(L.LastImportReport.NamesInvalid, invalid) << f;
+      EXPECT_EQ(L.LastImportReport.NamesMissing, 0) << f;
+    }
+  }
+}
+
+// The longest name a file can be given by (PATH_MAX - 1 bytes, as Python's os.stat finds)
+// is imported; a name one byte longer names no file, even where a file of that name lies in
+// its folder, and is counted as not valid, not as missing.
+TEST(FileListImportReading, TheLongestPathIsTakenOneByteMoreIsNotValid) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  // Folders of 200-byte names down to a folder whose path leaves room for a name of 50.
+  std::string folder = t.Path();
+  while (folder.size() + 1 + 200 + 1 + 50 <= size_t(PATH_MAX) - 1) {
+    folder += "/" + std::string(200, 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << errno;
+  }
+  const size_t room = size_t(PATH_MAX) - 1 - folder.size() - 1;  // the longest file name there
+  ASSERT_LE(room, 255u);
+  const std::string longest = folder + "/" + std::string(room, 'f');
+  const std::string over = folder + "/" + std::string(room + 1, 'f');
+  ASSERT_EQ(longest.size(), size_t(PATH_MAX) - 1);
+  // The folder is opened by a shorter road: the file one byte over is made inside it.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0) << errno;
+  for (const std::string* f : {&longest, &over}) {
+    const int fd = ::openat(dir, f->substr(folder.size() + 1).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0) << errno;
+    ::close(fd);
+  }
+  ::close(dir);
+  const std::string list = t.Write("list.txt", longest + "\n" + over + "\n");
+  EXPECT_EQ(RunPython(t, R"PY(
+import errno, os, sys
+for p in open(sys.argv[1], encoding='utf-8').read().split('\n')[:-1]:
+    try:
+        os.stat(p)
+        print(len(p), 'found')
+    except OSError as e:
+        print(len(p), errno.errorcode[e.errno])
+)PY",
+                      {list}),
+            std::to_string(PATH_MAX - 1) + " found\n" + std::to_string(PATH_MAX) + " ENAMETOOLONG");
+  TFileListViewCore L;
+  ASSERT_TRUE(L.ImportFileList(list, false, true));
+  EXPECT_EQ(Files(L), (TStrArray{longest}));
+  EXPECT_EQ(L.LastImportReport.NamesInvalid, 1);
+  EXPECT_EQ(L.LastImportReport.NamesMissing, 0);
+}
+
+namespace {
+
+// What a Cancel clicked At seconds of CPU into the import of List did, in a child of its own
+// (an import that goes on after the click is stopped by the child's CPU budget).
+struct TClickFigures {
+  bool Finished = false, Landed = false, Canceled = false;
+  double CpuAfter = 0;
+  int64_t EntriesAfter = 0;
+};
+
+TClickFigures ClickInChild(const std::string& List, double At) {
+  const TChildRun run = ForkWithCpuLimit(10, 10, [&](int Out) {
+    TFileListClickedImport L;
+    const double after = L.ImportClicked(List, [At](double CpuSpent) { return CpuSpent >= At; });
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, "%d %d %.6f %lld\n", after >= 0 ? 1 : 0,
+                                L.LastImportReport.Canceled ? 1 : 0, after,
+                                (long long)(L.ItemCount() - L.EntriesAtFirstLook));
+    if (n > 0 && ::write(Out, buf, size_t(n)) != n) ::_exit(2);
+    ::_exit(0);
+  });
+  TClickFigures f;
+  f.Finished = run.Exited(0);
+  int landed = 0, canceled = 0;
+  long long entries = 0;
+  if (f.Finished && std::sscanf(run.Output.c_str(), "%d %d %lf %lld", &landed, &canceled, &f.CpuAfter, &entries) == 4) {
+    f.Landed = landed != 0;
+    f.Canceled = canceled != 0;
+    f.EntriesAfter = entries;
+  }
+  return f;
+}
+
+// A file of Size bytes that starts with Head and goes on with a hole (zero bytes, no line
+// break), which costs no disk.
+std::string SparseAfter(const TempFolder& T, const std::string& Name, const std::string& Head, off_t Size) {
+  const std::string f = T.Write(Name, Head);
+  EXPECT_EQ(::truncate(f.c_str(), Size), 0);
+  return f;
+}
+
+}  // namespace
+
+// A Cancel is heard soon wherever it lands: in a UTF-16 table and a UTF-16 list (decoded as
+// they are read), in a list without a line break, in a playlist line and in a table cell
+// whose quote never closes, clicked at several moments: the import spends at most 100 ms of
+// CPU after the click (all its threads together) and adds no entry after it first looks at
+// the window.
+TEST(FileListImportReading, CancelIsHeardWhereverItLands) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  const std::string a = t.Write("a.txt", "a");
+  // The first 80 KiB are text (the encoding is told from the first 64 KiB), then 64 MiB
+  // without a line break.
+  const std::string head = "/" + std::string(80 << 10, 'n');
+  const off_t size = off_t(64) << 20;
+  SparseAfter(t, "nobreak.txt", head, size);
+  SparseAfter(t, "nobreak.m3u", "#EXTM3U\n" + a + "\n" + head, size);
+  SparseAfter(t, "unclosed.csv", a + ";1\n\"" + head, size);
+  RunPython(t, R"PY(
+import sys
+folder, a = sys.argv[1], sys.argv[2]
+rows = ''.join(f'{a};{i};' + '\u4E00x' * 100 + '\r\n' for i in range(30000))
+open(f'{folder}/wide.csv', 'wb').write(rows.encode('utf-16-le'))
+open(f'{folder}/wide.txt', 'wb').write(rows.replace(';', '\r\n').encode('utf-16-le'))
+)PY",
+            {t.Path(), a});
+  for (const char* name : {"wide.csv", "wide.txt", "nobreak.txt", "nobreak.m3u", "unclosed.csv"}) {
+    int landed = 0;
+    for (const double at : {0.004, 0.02, 0.05}) {
+      SCOPED_TRACE(std::string(name) + ", clicked " + std::to_string(at) + " s of CPU in");
+      const TClickFigures f = ClickInChild(t.Path(name), at);
+      if (!f.Finished) {
+        ADD_FAILURE() << "the import went on for 10 s of CPU";
+        continue;
+      }
+      if (!f.Landed) continue;  // the import was over before the click
+      ++landed;
+      EXPECT_TRUE(f.Canceled);
+      EXPECT_LT(f.CpuAfter, 0.1) << "CPU seconds after the click";
+      EXPECT_EQ(f.EntriesAfter, 0) << "entries added after the Cancel";
+    }
+    EXPECT_GE(landed, 1) << name << ": every import was over before its click";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Lines and cells of a text in pieces
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What a reader hands on, fed in pieces of Piece bytes: the texts, one too long marked "!"
+// and cut to Keep bytes (its first bytes are all the reader promises).
+template <class R>
+TStrArray InPieces(R& Reader, const std::string& Text, size_t Piece, size_t Keep) {
+  TStrArray out;
+  const TFileListTextFunc each = [&](std::string_view T, bool TooLong) {
+    out.push_back(TooLong ? "!" + std::string(T.substr(0, Keep)) : std::string(T));
+    return true;
+  };
+  for (size_t p = 0; p < Text.size(); p += Piece) EXPECT_TRUE(Reader.Feed(std::string_view(Text).substr(p, Piece), each));
+  EXPECT_TRUE(Reader.Finish(each));
+  return out;
+}
+
+}  // namespace
+
+// A text's lines, fed in pieces of every size: the lines the whole text gives, split at
+// the line break it uses (CR LF, LF, CR, NEL, LS, a CR LF cut between pieces); a line longer
+// than the bound (here 8 bytes) comes as its first bytes, marked, and reading goes on after
+// it, also when no line break came before it.
+TEST(FileListImportParsers, LinesInPiecesOfAnySize) {
+  const std::pair<std::string, TStrArray> cases[] = {
+      {"a\r\nbb\r\n\r\nccc", {"a", "bb", "", "ccc"}},
+      {"a\nbb\n", {"a", "bb"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\rb\r\nc\r", {"a\rb", "c\r"}},
+      {"x\xC2\x85y\xC2\x85", {"x", "y"}},
+      {"\xC2\xA9x\xE2\x80\xA8y", {"\xC2\xA9x", "y"}},
+      {"no break", {"no break"}},
+      {"", {}},
+      {"0123456789abc\nshort\n0123456789", {"!012345678", "short", "!012345678"}},
+      {"0123456789abcdefghij", {"!012345678"}},
+      {"\xC2\xA9\xC2\xA9\xC2\xA9\xC2\xA9\xC2\xA9 no break", {"!\xC2\xA9\xC2\xA9\xC2\xA9\xC2\xA9\xC2"}},
+      {"12345678\n123456789\n", {"12345678", "!123456789"}},
+      {"12345678\r\n123456789\r\nb", {"12345678", "!123456789", "b"}},
+      {"a\r\n0123456789012\r\nb\r\n", {"a", "!012345678", "b"}},
+      {"0123456789012\r\n\r\nb", {"!012345678", "", "b"}},
+  };
+  for (const auto& [text, lines] : cases) {
+    for (size_t piece = 1; piece <= text.size() + 1; ++piece) {
+      TFileListLineReader reader(8);
+      EXPECT_EQ(InPieces(reader, text, piece, 9), lines) << "\"" << text << "\" in pieces of " << piece;
+    }
+  }
+  // Up to the bound, the lines of every piece size are those ExplodeAtLineBreak gives.
+  const std::string list = "/m/a.txt\r\n /m/b c.txt \r\n\r\n/m/\xC3\xA9.txt\r\n";
+  TStrArray whole;
+  ExplodeAtLineBreak(whole, list);
+  whole.pop_back();  // the empty text after the last line break
+  for (size_t piece : {size_t(1), size_t(2), size_t(5), list.size()}) {
+    TFileListLineReader reader;
+    EXPECT_EQ(InPieces(reader, list, piece, 0), whole) << piece;
+  }
+}
+
+// A table's cells, fed in pieces of every size: the cells ExplodeCSVTable gives for the
+// whole text (quoted separators and line breaks, doubled quotes, a quote inside a field, a
+// quote that never closes), an empty last field left out; a cell longer than the bound (here
+// 16 bytes as written) comes as its first bytes, an opening quote left out, and reading goes
+// on where the table's rules end the cell.
+TEST(FileListImportParsers, CsvCellsInPiecesOfAnySize) {
+  const std::pair<std::string, TStrArray> cases[] = {
+      {"a;b\r\nc;d", {"a", "b", "c", "d"}},
+      {"\"x;y\";\"l1\r\nl2\";\"q\"\"q\"\r\n", {"x;y", "l1\r\nl2", "q\"q"}},
+      {"ab\"c;d\";e", {"ab\"c;d", "e"}},
+      {"\"abc;d", {"abc;d"}},
+      {"a;;b;", {"a", "", "b"}},
+      {"a;0123456789abcdefgh;b", {"a", "!0123456789abcdef", "b"}},
+      {"a;\"0123456789\r\nabcdefghij\";b\r\nc", {"a", "!0123456789\r\nabcd", "b", "c"}},
+      {"a;\"0123456789abcdefghij\r\nb;c", {"a", "!0123456789abcdef"}},
+      {"0123456789abcdef;x\r\n0123456789abcdefg;y", {"0123456789abcdef", "x", "!0123456789abcdef", "y"}},
+      {"\"0123456789abcdef\"\"\";z", {"!0123456789abcdef", "z"}},
+  };
+  for (const auto& [text, cells] : cases) {
+    for (size_t piece = 1; piece <= text.size() + 1; ++piece) {
+      TFileListCSVCellReader reader("\r\n", ";", "\"", false, 16);
+      EXPECT_EQ(InPieces(reader, text, piece, 16), cells) << "\"" << text << "\" in pieces of " << piece;
+    }
+    if (std::any_of(cells.begin(), cells.end(), [](const std::string& C) { return !C.empty() && C[0] == '!'; }))
+      continue;
+    // Below the bound: what ExplodeCSVTable gives for the whole text.
+    TStrArray2D table;
+    ExplodeCSVTable(table, text, "\r\n", ";", "\"");
+    TStrArray whole;
+    for (const TStrArray& row : table) whole.insert(whole.end(), row.begin(), row.end());
+    if (!whole.empty() && whole.back().empty()) whole.pop_back();
+    EXPECT_EQ(whole, cells) << text;
+  }
+}
+
+// A table Python's csv module writes (separators, line breaks, quotes and blanks inside
+// cells, empty cells, a row of one empty cell): the reader, guessing the format from the
+// text, gives the cells Python reads, in pieces of any size.
+TEST(FileListImportParsers, CsvCellsOfPythonsTable) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, random, sys
+rnd = random.Random(95)
+pool = ['/m/a.txt', 'x;y', 'line\r\nbreak', 'say "hi"', '', ' lead', '"', ';', 'caf\u00e9', '\U0001F600/\u4E00']
+rows = [[rnd.choice(pool) for _ in range(4)] for _ in range(300)] + [['']]
+buf = io.StringIO(newline='')
+csv.writer(buf, delimiter=';', lineterminator='\r\n').writerows(rows)
+open(sys.argv[1], 'w', encoding='utf-8', newline='').write(buf.getvalue())
+back = csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), delimiter=';')
+open(sys.argv[2], 'wb').write(b''.join(c.encode('utf-8') + b'\0' for r in back for c in r))
+)PY",
+            {t.Path("py.csv"), t.Path("cells.bin")});
+  std::string text, cells;
+  ASSERT_TRUE(ReadWholeFile(t.Path("py.csv"), text));
+  ASSERT_TRUE(ReadWholeFile(t.Path("cells.bin"), cells));
+  TStrArray judged;
+  Explode(judged, std::string(1, '\0'), cells);
+  judged.pop_back();  // after the last NUL
+  ASSERT_EQ(judged.size(), 1201u);
+  for (size_t piece : {size_t(1), size_t(7), size_t(4096), text.size()}) {
+    TFileListCSVCellReader reader("\r\n", ",", "\"");
+    EXPECT_EQ(InPieces(reader, text, piece, 0), judged) << "pieces of " << piece;
+  }
+}

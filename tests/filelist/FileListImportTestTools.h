@@ -1,0 +1,96 @@
+// What the file list import tests (and the import benchmark) share: the names of a list's
+// entries, Python as a judge run by the shell, and a list whose progress window's Cancel is
+// clicked from another thread while the import runs, as a user clicks it.
+#pragma once
+
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "CpuTime.h"
+#include "FileListViewCore.h"
+
+namespace filelisttest {
+
+// The full names of the list's entries in list order.
+inline TStrArray Files(const TFileListViewCore& L) {
+  TStrArray out;
+  for (const auto& e : L.FileItems) out.push_back(e.FileName);
+  return out;
+}
+
+// The system's Python (the one with the judges' modules), else the one on the path.
+inline std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+
+// S as one word of a shell command.
+inline std::string ShellQuote(const std::string& S) {
+  std::string q = "'";
+  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace filelisttest
+
+// A list whose progress window's Cancel a watcher thread clicks once ClickNow says so; the
+// window learns of the click when the import looks at it, and the entries there at its first
+// look are noted.
+class TFileListClickedImport : public TFileListViewCore {
+ public:
+  struct Window : TFileListViewSearchProgress {
+    TFileListClickedImport* Owner;
+    explicit Window(TFileListClickedImport* O) : Owner(O) {}
+    bool Canceled() const override {
+      if (!Owner->FClicked.load()) return false;
+      if (Owner->EntriesAtFirstLook < 0) Owner->EntriesAtFirstLook = Owner->ItemCount();
+      return true;
+    }
+    void Start(const TFileListViewStrRes&, bool) override {}
+    void SetCurrentFile(const std::string&) override {}
+    void SetCurrentFolder(const std::string&) override {}
+    void SetSearchedFiles(int32_t) override {}
+    void SetSearchedFolders(int32_t) override {}
+    void Refresh() override {}
+  };
+  mutable int32_t EntriesAtFirstLook = -1;
+  // The CPU seconds of the whole process at the click; -1 before it.
+  double CpuAtClick = -1;
+
+  // Imports List as the Import command does, with a watcher thread that clicks the Cancel once
+  // ClickNow, given the CPU seconds the process has spent since the import began, says so (no
+  // click when ClickNow is empty). The CPU seconds the process spent from the click to the
+  // import's return; -1 when the import never looked at the window after a click.
+  double ImportClicked(const std::string& List, const std::function<bool(double CpuSpent)>& ClickNow) {
+    const double start = CpuSeconds(TCpuClock::Process);
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+      const timespec pause{0, 200000};
+      while (ClickNow && !done.load()) {
+        const double now = CpuSeconds(TCpuClock::Process);
+        if (ClickNow(now - start)) {
+          CpuAtClick = now;
+          FClicked = true;
+          return;
+        }
+        ::nanosleep(&pause, nullptr);
+      }
+    });
+    ImportFileNames({List}, false, true);
+    const double end = CpuSeconds(TCpuClock::Process);
+    done = true;
+    watcher.join();
+    return EntriesAtFirstLook >= 0 ? end - CpuAtClick : -1;
+  }
+
+ protected:
+  std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override {
+    return std::make_unique<Window>(this);
+  }
+
+ private:
+  std::atomic<bool> FClicked{false};
+};
