@@ -719,6 +719,18 @@ void TDocumentInfo::Clear() {
   FCharCountWithSpaces = FCharCountWithoutSpaces = FEditingTime = FRevision = 0;
 }
 
+TDocumentInfoFormat DocumentFormatOfName(const std::string& FileName) {
+  const std::string ext = UpperCaseASCII(ExtractExtNoDot(FileName));
+  if (ext == "RTF") return difRTF;
+  if (ext == "PDF") return difPDF;
+  if (ext == "ODT") return difODT;
+  if (ext == "HTML" || ext == "HTM") return difHTML;
+  if (ext == "EPUB") return difEPUB;
+  if (ext == "DOCX") return difDOCX;
+  if (ext == "DOC") return difDOC;
+  return difUnknow;
+}
+
 bool TDocumentInfo::ReadAs(TDocumentInfoFormat Format, const std::string& FileName) {
   bool result = false;
   switch (Format) {
@@ -739,18 +751,10 @@ bool TDocumentInfo::ReadAs(TDocumentInfoFormat Format, const std::string& FileNa
 bool TDocumentInfo::ReadFromFile(const std::string& FileName) {
   bool result = false;
   Clear();
-  const std::string ext = UpperCaseASCII(ExtractExtNoDot(FileName));
   if (!IsRegularFileName(FileName)) return false;
   FFileName = FileName;
   try {
-    TDocumentInfoFormat byExt = difUnknow;
-    if (ext == "RTF") byExt = difRTF;
-    else if (ext == "PDF") byExt = difPDF;
-    else if (ext == "ODT") byExt = difODT;
-    else if (ext == "HTML" || ext == "HTM") byExt = difHTML;
-    else if (ext == "EPUB") byExt = difEPUB;
-    else if (ext == "DOCX") byExt = difDOCX;
-    else if (ext == "DOC") byExt = difDOC;
+    const TDocumentInfoFormat byExt = DocumentFormatOfName(FileName);
     result = ReadAs(byExt, FileName);
     // The first bytes decide where the extension's reader failed; a reader
     // that failed is not asked again (what it read stays).

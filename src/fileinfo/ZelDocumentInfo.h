@@ -14,6 +14,8 @@ enum TDocumentInfoFormat { difUnknow, difPDF, difRTF, difDOCX, difODT, difDOC, d
 // The format by the file's first bytes ("%PDF", "{\rtf"); files under 10 bytes
 // are unknown. A file that cannot be opened raises EFOpenError.
 TDocumentInfoFormat SniffDocumentFormat(const std::string& FileName);
+// The format a file name's extension names (difUnknow for none).
+TDocumentInfoFormat DocumentFormatOfName(const std::string& FileName);
 
 class TDocumentInfo {
  public:

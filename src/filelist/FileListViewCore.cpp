@@ -1105,9 +1105,13 @@ std::string TFileListViewCore::GetCellText(int32_t AItemIndex, const TFileListVi
     case flvColDocumentPageCount: {
       const auto* d = InfoAt(DocumentInfos, it.DocumentInfoIndex);
       if (!d) return blank;
+      // A document that could not be read whole shows what was read of it (a PDF's title
+      // beside pages that could not be counted), its error status where nothing was.
+      const bool failedRead = d->FailedStatus >= 0;
+      if (failedRead && d->Author.empty() && d->Title.empty()) return failed(d->FailedStatus);
       if (Column.ColumnType == flvColDocumentAuthor) return d->Author;
       if (Column.ColumnType == flvColDocumentTitle) return d->Title;
-      return IntText(d->PageCount);
+      return failedRead ? failed(d->FailedStatus) : IntText(d->PageCount);
     }
     case flvColAttributeHidden: return it.Hidden ? yes : no;
     case flvColAttributeReadOnly: return it.ReadOnly ? yes : no;

@@ -330,6 +330,7 @@ struct TFileListViewDocumentInfo {
   int32_t PageCount = 0;
   std::string Author, Title;
   std::string SourceFileName;
+  int32_t FailedStatus = -1;  // the document could not be read (an error status index)
 };
 struct TFileListViewAttributeInfo {
   bool Read = false;

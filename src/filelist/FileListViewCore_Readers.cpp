@@ -236,13 +236,6 @@ void ReadRecord(const std::string& F, bool Read, TFileListViewImageInfo& R) {
   R.ResolutionVert = im.ResolutionY;
   R.ResolutionUnit = int32_t(im.ResolutionUnit);
 }
-void ReadRecord(const std::string& F, bool Read, TFileListViewDocumentInfo& R) {
-  TDocumentInfo d;
-  if (Read) d.ReadFromFile(F);
-  R.PageCount = d.PageCount();
-  R.Author = d.MetaAuthor();
-  R.Title = d.MetaTitle();
-}
 // The error status of a file a reader got nothing from: file not found when it is gone,
 // loading failed when it is there (or cannot even be examined) but could not be read; -1
 // for folders and other entries that are no files to read.
@@ -250,6 +243,29 @@ int32_t UnreadFileStatus(const std::string& F) {
   struct stat st {};
   if (::stat(F.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? flvStatusLoadingFailed : -1;
   return errno == ENOENT && ::lstat(F.c_str(), &st) != 0 ? flvStatusFileNotFound : flvStatusLoadingFailed;
+}
+
+// A document whose reader failed (a PDF whose pages could not be counted, a damaged DOCX,
+// a file that is gone) shows its error status instead of a page count of 0; a file that is
+// no document of a known kind, by its extension or its first bytes, shows what it showed.
+void ReadRecord(const std::string& F, bool Read, TFileListViewDocumentInfo& R) {
+  TDocumentInfo d;
+  const bool ok = Read && d.ReadFromFile(F);
+  R.PageCount = d.PageCount();
+  R.Author = d.MetaAuthor();
+  R.Title = d.MetaTitle();
+  if (!Read || ok) return;
+  const int32_t status = UnreadFileStatus(F);
+  auto sniffed = [&] {
+    try {
+      return SniffDocumentFormat(F);
+    } catch (const std::exception&) {
+      return difUnknow;
+    }
+  };
+  if (status == flvStatusFileNotFound ||
+      (status >= 0 && (DocumentFormatOfName(F) != difUnknow || sniffed() != difUnknow)))
+    R.FailedStatus = status;
 }
 
 // The checksum of one file by one algorithm as the cells show it; "" where the file could not

@@ -153,7 +153,7 @@ bool TFileListViewCore::ComputeSortKeys(TFileListViewColumnType ColumnType, int3
       case flvColVideoBitrate: setInt(vi ? vi->BitRate : 0); break;
       case flvColDocumentAuthor: setText(doc ? doc->Author : std::string()); break;
       case flvColDocumentTitle: setText(doc ? doc->Title : std::string()); break;
-      case flvColDocumentPageCount: setInt(doc ? doc->PageCount : -1); break;
+      case flvColDocumentPageCount: setInt(doc && doc->FailedStatus < 0 ? doc->PageCount : -1); break;
       case flvColAttributeHidden: setInt(BoolToInt(it.Hidden)); break;
       case flvColAttributeReadOnly: setInt(BoolToInt(it.ReadOnly)); break;
       case flvColAttributeRating: setInt(at ? at->Rating : -1); break;

@@ -875,3 +875,60 @@ TEST_F(Readers, AttributeReaderReadsTheHeadOfALargeLinkFile) {
   EXPECT_EQ(list.CellText(0, 1), "https://example.org/x");
   EXPECT_LE(read, int64_t(1) << 20) << "bytes read for a link file of 256 MiB: " << read;
 }
+
+namespace {
+
+// A field of what pdfinfo says of a PDF ("Pages", "Title"); "" where pdfinfo cannot read it.
+std::string PdfinfoField(const std::string& FileName, const std::string& Key) {
+  std::string out;
+  if (RunCommand("pdfinfo '" + FileName + "' 2>/dev/null", &out) != 0) return "";
+  const size_t p = out.find("\n" + Key + ":");
+  if (p == std::string::npos && out.rfind(Key + ":", 0) != 0) return "";
+  const size_t from = out.find_first_not_of(' ', (p == std::string::npos ? 0 : p + 1) + Key.size() + 1);
+  return out.substr(from, out.find('\n', from) - from);
+}
+
+}  // namespace
+
+// A document whose reader fails shows the error status where a page count of 0 would stand:
+// LibreOffice's PDF with object streams, padded with 2 MiB of NULs (its structure lies
+// beyond what the reader looks back for, and pdfinfo cannot count it either), a PDF that is
+// only a header, and a file with a document's extension that is gone. The same PDF unpadded
+// shows pdfinfo's count, its title and author, and a file that is no document shows what it
+// always showed.
+TEST_F(Readers, DocumentsWhosePagesCannotBeCountedShowTheErrorStatus) {
+  REQUIRE_JUDGE("pdfinfo");
+  MakeDir();
+  L.DisableThreads();
+  L.ReadOutDocumentInfo = true;
+  std::string pdf;
+  {
+    std::ifstream in(LEXAVO_FIXTURES "/fileinfo/documents/libreoffice_objstm.pdf", std::ios::binary);
+    pdf.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(pdf.empty());
+  const std::string good = WriteFile("good.pdf", pdf);
+  const std::string padded = WriteFile("padded.pdf", pdf + std::string(size_t(2) << 20, '\0'));
+  const std::string header = WriteFile("header.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\n");
+  const std::string gone = (Dir / "gone.pdf").string();
+  const std::string text = WriteFile("notes.txt", "no document\n");
+  const std::string pages = PdfinfoField(good, "Pages");
+  ASSERT_FALSE(pages.empty()) << "pdfinfo reads the unpadded PDF";
+  EXPECT_EQ(PdfinfoField(padded, "Pages"), "") << "pdfinfo cannot count the padded PDF either";
+  for (const std::string& f : {good, padded, header, gone, text}) Add(f, 5);
+  ShowColumns({flvColName, flvColDocumentPageCount, flvColDocumentTitle, flvColDocumentAuthor});
+  L.StartDocumentReader(true);
+  auto cells = [&](int32_t Row) {
+    return TStrArray{L.CellText(Row, 1), L.CellText(Row, 2), L.CellText(Row, 3)};
+  };
+  const std::string failedText = "Error - Loading Failed";
+  const TStrArray goodCells = cells(0);
+  EXPECT_EQ(goodCells[0], pages);
+  EXPECT_EQ(goodCells[1], PdfinfoField(good, "Title"));
+  EXPECT_EQ(goodCells[2], PdfinfoField(good, "Author"));
+  EXPECT_FALSE(goodCells[1].empty());
+  EXPECT_EQ(cells(1), (TStrArray{failedText, failedText, failedText}));
+  EXPECT_EQ(cells(2), (TStrArray{failedText, failedText, failedText}));
+  EXPECT_EQ(cells(3), (TStrArray{"Error - File not found", "Error - File not found", "Error - File not found"}));
+  EXPECT_EQ(cells(4), (TStrArray{"0", "", ""}));
+}
