@@ -221,18 +221,20 @@ TEST_F(PseudoFileSystemsTableFile, ThreadsAskingWhileTheTableChangesAgreeAfterwa
 
 // The machine's own table in a mount namespace of a child's own: asked again while
 // nothing changed, the table is not read again; a mount, an unmount and a new mount
-// (often on the same device number) are each seen at the next question. The reads are
-// the kernel's count of the bytes the child read (rchar).
+// (often on the same device number) are each seen at the next question. The parent
+// has read and watches its own table before the fork: the child watches its own. The
+// reads are the kernel's count of the bytes the child read (rchar).
 TEST(PseudoFileSystems, TheSystemsTableIsReadAgainOnlyAfterAChange) {
   char tmpl[] = "/tmp/lexavo_pseudo_ns_XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;
+  SetMountTableRoots("", "");
+  IsOnPseudoFileSystem("/dev/shm");
   int status = 0;
   const std::string text = RunInChild(
       [&](int Fd) {
         if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
-        SetMountTableRoots("", "");
         std::string report;
         int failures = 0;
         // Asks for the verdict on path; read: whether the table is to be read for it.
