@@ -295,14 +295,15 @@ std::string DeviceLabel(const std::string& Device) {
 }
 
 std::string VolumeLabelOfPath(const std::string& Path) {
-  const TMountEntries mounts = ReadMountTable();
-  const TMountEntry* m = FindMountOf(mounts, Path);
+  const std::shared_ptr<const TMountEntries> mounts = CurrentMountTable();
+  const TMountEntry* m = FindMountOf(*mounts, Path);
   return m ? DeviceLabel(m->Source) : std::string();
 }
 
 std::vector<std::string> UserVolumeMountPoints() {
   std::vector<std::string> r;
-  for (const auto& m : ReadMountTable()) {
+  const std::shared_ptr<const TMountEntries> mounts = CurrentMountTable();
+  for (const auto& m : *mounts) {
     if (IsNoVolumeFileSystemType(m.FSType)) continue;
     const bool user = Contains("/media", m.MountPoint) || Contains("/run/media", m.MountPoint) ||
                       Contains("/mnt", m.MountPoint);

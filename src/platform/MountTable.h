@@ -48,7 +48,8 @@ const TMountEntry* FindMountOfDevice(const TMountEntries& Mounts, uint64_t Devic
 std::string DeviceLabel(const std::string& Device);
 
 // The label of the file system a path lies on; empty when it has none or the path is not
-// found.
+// found. It and UserVolumeMountPoints take the table from CurrentMountTable: the file
+// list asks for every file it shows.
 std::string VolumeLabelOfPath(const std::string& Path);
 
 // The mount points a user sees as volumes: below /media, /run/media and /mnt, without

@@ -219,6 +219,24 @@ TEST_F(PseudoFileSystemsTableFile, ThreadsAskingWhileTheTableChangesAgreeAfterwa
   EXPECT_EQ(last, std::vector<int>(4, 1));
 }
 
+// The file list asks for the volume label of every file it shows, and the folder tree
+// and the icons for the user's volumes: each question takes the table as it was read
+// last, under a table of 1,022 lines, and a user volume mounted since is seen.
+TEST_F(PseudoFileSystemsTableFile, VolumeQuestionsReadTheTableOnlyAfterAChange) {
+  const std::string hostTable = ContainerHostMountInfo(1022, {{Shm.st_dev, "/dev/shm", "tmpfs"}});
+  std::ofstream(Table, std::ios::trunc) << hostTable;
+  SetMountTableRoots(Table, "");
+  const long long before = ProcessBytesRead();
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(VolumeLabelOfPath("/dev/shm/f" + std::to_string(i)), "");
+    EXPECT_EQ(UserVolumeMountPoints(), std::vector<std::string>{});
+  }
+  const long long read = ProcessBytesRead() - before;
+  EXPECT_LT(read, 2 * (long long)hostTable.size()) << "bytes read; the table has " << hostTable.size();
+  std::ofstream(Table, std::ios::app) << "9999 22 8:17 / /media/alice/STICK rw - vfat /dev/sdb1 rw\n";
+  EXPECT_EQ(UserVolumeMountPoints(), std::vector<std::string>{"/media/alice/STICK"});
+}
+
 // The machine's own table in a mount namespace of a child's own: asked again while
 // nothing changed, the table is not read again; a mount, an unmount and a new mount
 // (often on the same device number) are each seen at the next question. The parent
