@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +25,12 @@ namespace {
 std::mutex RootsLock;
 std::string MountInfoFile = "/proc/self/mountinfo";
 std::string DevFolder = "/dev";
-uint64_t RootsSet = 0;  // counts the calls of SetMountTableRoots
+// Grows with every SetMountTableRoots and in the child of every fork: the table kept
+// (CurrentMountTable) is then read again.
+std::atomic<uint64_t> TableEpoch{0};
 
-std::string CurrentMountInfoFile(uint64_t* Set = nullptr) {
+std::string CurrentMountInfoFile() {
   std::lock_guard<std::mutex> g(RootsLock);
-  if (Set) *Set = RootsSet;
   return MountInfoFile;
 }
 std::string CurrentDevFolder() {
@@ -162,11 +165,10 @@ TFileMark MarkOfFile(const std::string& File) {
 // mount namespace since the last such report.
 struct TTableCache {
   std::mutex Lock;
-  uint64_t RootsSet = UINT64_MAX;  // the SetMountTableRoots the table was read under
+  uint64_t Epoch = 0;  // the TableEpoch the table was read in
   std::string File;
-  pid_t Owner = 0;  // the process that opened Watch: a forked child opens its own
-  int Watch = -1;   // open on a file of proc, polled for changes
-  TFileMark Mark;   // of any other file
+  int Watch = -1;      // open on a file of proc, polled for changes
+  TFileMark Mark;      // of any other file
   std::shared_ptr<const TMountEntries> Table;
   uint64_t Generation = 0;
 };
@@ -187,28 +189,31 @@ TMountEntries ReadMountTable() { return ReadMountTableFrom(CurrentMountInfoFile(
 
 std::shared_ptr<const TMountEntries> CurrentMountTable(uint64_t* Generation) {
   // Never destroyed: threads may still ask while the program ends.
-  static TTableCache* const cache = new TTableCache;
+  static TTableCache* const cache = [] {
+    // A forked child shares the parent's descriptor, and a change reported to one of
+    // them is not reported to the other: the child opens its own.
+    ::pthread_atfork(nullptr, nullptr, [] { ++TableEpoch; });
+    return new TTableCache;
+  }();
   TTableCache& c = *cache;
   std::lock_guard<std::mutex> g(c.Lock);
-  uint64_t set = 0;
-  const std::string file = CurrentMountInfoFile(&set);
-  if (!c.Table || set != c.RootsSet || file != c.File || c.Owner != ::getpid() || TableMayHaveChanged(c)) {
+  const uint64_t epoch = TableEpoch;
+  if (!c.Table || epoch != c.Epoch || TableMayHaveChanged(c)) {
     if (c.Watch >= 0) ::close(c.Watch);
     c.Watch = -1;
-    c.RootsSet = set;
-    c.File = file;
-    c.Owner = ::getpid();
+    c.Epoch = epoch;
+    c.File = CurrentMountInfoFile();
     // The watch is opened before the table is read: a change while it is read shows
     // at the next poll.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(c.File.c_str(), O_RDONLY | O_CLOEXEC);
     struct statfs fs {};
     if (fd >= 0 && ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
       c.Watch = fd;
     } else {
       if (fd >= 0) ::close(fd);
-      c.Mark = MarkOfFile(file);
+      c.Mark = MarkOfFile(c.File);
     }
-    c.Table = std::make_shared<const TMountEntries>(ReadMountTableFrom(file));
+    c.Table = std::make_shared<const TMountEntries>(ReadMountTableFrom(c.File));
     ++c.Generation;
   }
   if (Generation) *Generation = c.Generation;
@@ -320,5 +325,5 @@ void SetMountTableRoots(const std::string& AMountInfoFile, const std::string& AD
   std::lock_guard<std::mutex> g(RootsLock);
   MountInfoFile = AMountInfoFile.empty() ? "/proc/self/mountinfo" : AMountInfoFile;
   DevFolder = ADevFolder.empty() ? "/dev" : ADevFolder;
-  ++RootsSet;
+  ++TableEpoch;
 }
