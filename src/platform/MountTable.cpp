@@ -170,7 +170,6 @@ struct TTableCache {
   int Watch = -1;      // open on a file of proc, polled for changes
   TFileMark Mark;      // of any other file
   std::shared_ptr<const TMountEntries> Table;
-  uint64_t Generation = 0;
 };
 
 bool TableMayHaveChanged(const TTableCache& c) {
@@ -187,7 +186,7 @@ bool TableMayHaveChanged(const TTableCache& c) {
 
 TMountEntries ReadMountTable() { return ReadMountTableFrom(CurrentMountInfoFile()); }
 
-std::shared_ptr<const TMountEntries> CurrentMountTable(uint64_t* Generation) {
+std::shared_ptr<const TMountEntries> CurrentMountTable() {
   // Never destroyed: threads may still ask while the program ends.
   static TTableCache* const cache = [] {
     // A forked child shares the parent's descriptor, and a change reported to one of
@@ -214,9 +213,7 @@ std::shared_ptr<const TMountEntries> CurrentMountTable(uint64_t* Generation) {
       c.Mark = MarkOfFile(c.File);
     }
     c.Table = std::make_shared<const TMountEntries>(ReadMountTableFrom(c.File));
-    ++c.Generation;
   }
-  if (Generation) *Generation = c.Generation;
   return c.Table;
 }
 

@@ -28,10 +28,9 @@ TMountEntries ReadMountTable();
 // The mount table as read last, read again only when it may have changed: the kernel
 // reports every change of /proc/self/mountinfo to poll() on a descriptor held open
 // for that; a table in another file (SetMountTableRoots) is read again when its
-// inode, size or times change. Generation, when given, receives a number that grows
-// with every read, so that what a caller derives from the table can be kept until
-// then. Any thread may call it.
-std::shared_ptr<const TMountEntries> CurrentMountTable(uint64_t* Generation = nullptr);
+// inode, size or times change. Every read gives a new table, so that what a caller
+// derives from the table can be kept while it gets the same one. Any thread may call it.
+std::shared_ptr<const TMountEntries> CurrentMountTable();
 
 // The mount a path lies on: the entry whose device number is the path's (the last such
 // entry that contains the path, else the last of them), else the longest mount point that

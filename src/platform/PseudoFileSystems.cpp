@@ -44,7 +44,7 @@ bool IsSharedMagic(uint32_t Magic) { return Magic == TmpfsMagic || Magic == Ramf
 // host of many containers has a thousand lines and more.
 struct TSharedVerdicts {
   std::mutex Lock;
-  uint64_t Generation = 0;  // of the table they were made from (CurrentMountTable)
+  std::shared_ptr<const TMountEntries> Table;  // they were made from (CurrentMountTable)
   std::unordered_map<uint64_t, bool> ByDevice;
 };
 
@@ -53,14 +53,13 @@ bool Judge(uint32_t Magic, uint64_t Device) {
   if (!IsSharedMagic(Magic)) return IsPseudoMagic(Magic);
   static TSharedVerdicts* const verdicts = new TSharedVerdicts;  // never destroyed, like the table
   std::lock_guard<std::mutex> g(verdicts->Lock);
-  uint64_t generation = 0;
-  const std::shared_ptr<const TMountEntries> table = CurrentMountTable(&generation);
-  if (generation != verdicts->Generation) {
+  std::shared_ptr<const TMountEntries> table = CurrentMountTable();
+  if (table != verdicts->Table) {
     verdicts->ByDevice.clear();
-    verdicts->Generation = generation;
+    verdicts->Table = std::move(table);
   }
   const auto [it, added] = verdicts->ByDevice.try_emplace(Device, false);
-  if (added) it->second = IsPseudoFileSystemOf(Magic, Device, *table);
+  if (added) it->second = IsPseudoFileSystemOf(Magic, Device, *verdicts->Table);
   return it->second;
 }
 
