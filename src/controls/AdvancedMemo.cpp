@@ -224,9 +224,11 @@ bool TAdvancedMemo::Admits(int64_t Needed, bool Brought) {
     return false;
 }
 
-void TAdvancedMemo::TextNotRead(bool Dropped) {
+bool TAdvancedMemo::TakesBrought(const QString& AText, bool Dropped) {
+    if (!AText.isEmpty()) return Admits(MemoryNeeded(AText), true);
     if (OnTextNotRead) OnTextNotRead(this, Dropped);
     else ShowRefusal(TextNotReadText(Dropped));
+    return false;
 }
 
 void TAdvancedMemo::ShowRefusal(const std::string& Text) {
@@ -354,11 +356,7 @@ void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
     // for it is free. An empty text (all the source gave: its owner did not hand the text
     // over in time, for one) replaces no selection, and the memo says so.
     const QString t = Source->text();
-    if (t.isEmpty()) {
-        TextNotRead(false);
-        return;
-    }
-    if (!Admits(MemoryNeeded(t), true)) return;
+    if (!TakesBrought(t, false)) return;
     // A large paste or drop keeps the wait cursor until its text is laid out and shown,
     // with the caret behind it scrolled into view as the editor does afterwards.
     std::optional<TWaitCursor> wait;
@@ -375,8 +373,7 @@ void TAdvancedMemo::dropEvent(QDropEvent* E) {
     const QMimeData* data = E->mimeData();
     if (data && data->hasText() && !isReadOnly()) {
         const QString t = data->text();
-        if (t.isEmpty() || !Admits(MemoryNeeded(t), true)) {
-            if (t.isEmpty()) TextNotRead(true);
+        if (!TakesBrought(t, true)) {
             E->ignore();
             return;
         }

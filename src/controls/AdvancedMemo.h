@@ -118,8 +118,10 @@ private:
     // (OnTextTooLarge, or for a text the user brought, Brought, a message of the memo's own)
     // and is false.
     bool Admits(int64_t Needed, bool Brought);
-    // Reports a paste or drop that handed over no text (OnTextNotRead, or a message).
-    void TextNotRead(bool Dropped);
+    // True when the text a paste or (Dropped) a drop brought may go in: an empty one, all its
+    // source handed over, is reported (OnTextNotRead, or a message), one too large as Admits
+    // reports it.
+    bool TakesBrought(const QString& AText, bool Dropped);
     // Says Text in a message box over the memo's window once the event that brought the
     // text has returned, without holding up the caller.
     void ShowRefusal(const std::string& Text);

@@ -34,6 +34,7 @@
 #include "Judges.h"
 #include "MemoRefusals.h"
 #include "Patience.h"
+#include "ProgramFolders.h"
 #include "QNLProgObj.h"
 #include "RefuseNewThreads.h"
 #include "SelfExe.h"
@@ -49,23 +50,6 @@ uint64_t AddressSpaceBytes() {
     std::ifstream("/proc/self/statm") >> pages;
     return pages * uint64_t(::sysconf(_SC_PAGESIZE));
 }
-
-// Folders of their own for the program's settings and its program folder, removed again
-// at the end.
-struct TProgramFolders {
-    fs::path Root;
-    explicit TProgramFolders(const std::string& Name)
-        : Root(fs::temp_directory_path() / (Name + "_" + std::to_string(::getpid()))) {
-        fs::create_directories(Root / "config");
-        setenv("XDG_CONFIG_HOME", (Root / "config").c_str(), 1);
-        SetProgramFolderOverride((Root / "prog").string());
-    }
-    ~TProgramFolders() {
-        SetProgramFolderOverride("");
-        std::error_code ec;
-        fs::remove_all(Root, ec);
-    }
-};
 
 // The main window, shown on the counter tab, with the messages it shows collected.
 struct TCounterWindow {

@@ -52,6 +52,7 @@
 #include "TableInk.h"
 #include "Judges.h"
 #include "MemoRefusals.h"
+#include "ProgramFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -632,10 +633,7 @@ TEST(RealXServer, InnerPasteThatHandsOverNoText) {
     const char* shots = std::getenv("LEXAVO_XVFB_PASTE");
     if (!shots) GTEST_SKIP() << "runs only inside the xvfb test";
     const std::string shot = shots;
-    const fs::path root = fs::temp_directory_path() / ("lexavo_xvfb_paste_" + std::to_string(::getpid()));
-    fs::create_directories(root / "config");
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    SetProgramFolderOverride((root / "prog").string());
+    const TProgramFolders folders("lexavo_xvfb_paste");
     auto snap = [&](const std::string& Name) {
         if (!shot.empty()) RunCommand("import -window root '" + shot + "_" + Name + ".png'");
     };
@@ -735,8 +733,6 @@ TEST(RealXServer, InnerPasteThatHandsOverNoText) {
         EXPECT_EQ(after, before) << "the rules stay";
         delete sw;
     }
-    SetProgramFolderOverride("");
-    fs::remove_all(root);
 }
 
 TEST(RealXServer, PasteThatHandsOverNoTextIsReported) {
