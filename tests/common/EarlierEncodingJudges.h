@@ -1,7 +1,7 @@
 // The encoding detection of earlier releases, kept as references for the tests and the
-// benchmark of today's detection (ZelTextFiles_Judge.h): their code as it was, but for the
-// parts that the two had word for word alike (the UTF-8 shape and the 8-bit verdict,
-// TEightBitJudge), which stand here once:
+// benchmark of today's detection (ZelTextFiles_Judge.h): their code as it was, less the
+// early verdicts on NULs that nothing here asks for, and with the parts that the two had
+// word for word alike (the UTF-8 shape and the 8-bit verdict, TEightBitJudge) written once:
 //
 //   ZeroPatternDetect     the release that told UTF-16 and UTF-32 by the places (modulo 4)
 //                         at which zero bytes stand, then pure ASCII, then the UTF-8 shape;
@@ -150,17 +150,6 @@ class TByteJudge : public TEightBitJudge {
     if (!z[0] && z[1] && z[2] && z[3]) return encUTF32LE;
     if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
     return EightBit(After, AfterN);
-  }
-  // True once zero bytes were seen at places (position modulo 4) that no UTF-16 or UTF-32
-  // pattern of Result allows: whatever follows, the result is an 8-bit form or UTF-8.
-  bool ZeroOutsideWideForms() const {
-    const bool* z = FZero;
-    const bool any = z[0] || z[1] || z[2] || z[3];
-    auto within = [z](bool a, bool b, bool c, bool d) {
-      return (!z[0] || a) && (!z[1] || b) && (!z[2] || c) && (!z[3] || d);
-    };
-    return any && !within(false, true, false, true) && !within(true, false, true, false) &&
-           !within(false, true, true, true) && !within(true, true, true, false);
   }
 
  private:
@@ -317,14 +306,6 @@ class TByteJudge : public TEightBitJudge {
     if (FPairs[1] > FPairs[0] && even >= odd && paired(1)) return encUTF16BE;
     return EightBit(After, AfterN);
   }
-  // True once the bytes judged so far settle that the text, read in the encoding that
-  // Result gives for the whole content, holds a NUL: a zero byte (a NUL of the 8-bit forms
-  // and UTF-8), and for each UTF-16 and UTF-32 form either a unit U+0000 or bytes that the
-  // form cannot have (surrogates that do not pair up, a non-zero top byte of UTF-32).
-  bool SureOfNul() const {
-    const bool any = FZeros[0] || FZeros[1] || FZeros[2] || FZeros[3];
-    return any && (FNul16 || (FBad16[0] && FBad16[1])) && (FNul32 || (FNot32[0] && FNot32[1]));
-  }
 
  private:
   // A high surrogate left open meets a unit that is no low surrogate.
@@ -367,7 +348,9 @@ class TByteJudge : public TEightBitJudge {
   bool FNot32[2] = {false, false};   // no UTF-32 of that byte order (0 little, 1 big endian)
   bool FBad16[2] = {false, false};   // unpaired surrogates in UTF-16 of that byte order
   bool FOpen16[2] = {false, false};  // the last unit of that byte order is a high surrogate
-  bool FNul16 = false, FNul32 = false;  // a unit U+0000 of UTF-16, of UTF-32
+  // A unit U+0000 of UTF-16, of UTF-32: the release's early verdict on NULs read them (it is
+  // not copied; Add still does its work, which the benchmark weighs).
+  bool FNul16 = false, FNul32 = false;
   uint64_t FOffset = 0;
 };
 
