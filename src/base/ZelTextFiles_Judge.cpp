@@ -81,7 +81,7 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   if (c == 0) {
     FZeroSeen = true;
     FUnitZeros |= 1u << r;
-    if ((r & 1) && (FUnitZeros & (1u << (r - 1)))) FNul16 = true, ++FNulUnits;
+    if ((r & 1) && (FUnitZeros & (1u << (r - 1)))) ++FNulUnits;
     if (FUnitZeros == 15) FNul32 = true;
   } else {
     FNonZero = true;
@@ -187,7 +187,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   // The state in locals while the loop runs (the bytes read may alias the members).
   bool nonZero = FNonZero, not32le = FNot32[0], not32be = FNot32[1], highSeen = FHigh, badShape = FBadShape;
   bool open[2] = {FOpen16[0], FOpen16[1]}, bad16[2] = {FBad16[0], FBad16[1]};
-  bool nul16 = FNul16, nul32 = FNul32, zeroSeen = FZeroSeen;
+  bool nul32 = FNul32, zeroSeen = FZeroSeen;
   unsigned zeroBehind = FZeroBehind, residues = FZeros.Residues;
   uint64_t countedAt = 0;
   int64_t lone[2] = {FZeros.Lone[0], FZeros.Lone[1]}, pairs[2] = {FZeros.Pairs[0], FZeros.Pairs[1]};
@@ -247,9 +247,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
       if (zeros | zeroBehind) zeros64(zeros);
       if (zeros) {
         zeroSeen = true;
-        const uint64_t nuls = zeros & (zeros >> 1) & Even;
-        nul16 |= nuls != 0;
-        nulUnits += std::popcount(nuls);
+        nulUnits += std::popcount(zeros & (zeros >> 1) & Even);
         nul32 |= (zeros & (zeros >> 1) & (zeros >> 2) & (zeros >> 3) & Place0) != 0;
       }
       if (!(not32le && not32be)) {
@@ -297,7 +295,6 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   FOpen16[1] = open[1];
   FBad16[0] = bad16[0];
   FBad16[1] = bad16[1];
-  FNul16 = nul16;
   FNul32 = nul32;
   FZeroSeen = zeroSeen;
   FNulUnits = nulUnits;
@@ -487,7 +484,7 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
 }
 
 bool TByteJudge::SureOfNul() const {
-  return FZeroSeen && (FNul16 || (FBad16[0] && FBad16[1])) && (FNul32 || (FNot32[0] && FNot32[1]));
+  return FZeroSeen && (FNulUnits > 0 || (FBad16[0] && FBad16[1])) && (FNul32 || (FNot32[0] && FNot32[1]));
 }
 
 std::string TByteJudge::State() const {
@@ -502,7 +499,7 @@ std::string TByteJudge::State() const {
   put("lone", z.Lone[0]), put("lone.even", z.Lone[1]), put("pairs", z.Pairs[0]), put("pairs.even", z.Pairs[1]);
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
-  put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul16", FNul16), put("nul32", FNul32);
+  put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
   put("high", FHigh), put("badshape", FBadShape), put("pending", FBadShape ? 0 : FPending);
   put("controls", FControls), put("highbytes", FHighBytes), put("distinct", Distinct(0)), put("distinct.even", Distinct(1));
   for (int o = 0; o < 2; ++o) {
