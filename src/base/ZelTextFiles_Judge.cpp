@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,6 +41,10 @@ constexpr bool IsPopulatedSupplementary(uint32_t cp) {
   return (cp >= 0x1D000 && cp <= 0x1DFFF) || (cp >= 0x1F000 && cp <= 0x1FBFF) ||
          (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0xE0000 && cp <= 0xE0FFF);
 }
+
+// Tabs, line breaks and printable ASCII. Two of them are a UTF-16 unit that Unit16 counts
+// as wide only; four of them no UTF-32 unit (the top byte is not zero).
+constexpr bool IsPlain(unsigned c) { return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x7E); }
 
 // The place of a byte: odd places (0) hold the high bytes of little-endian UTF-16, even
 // ones (1) those of big-endian UTF-16.
@@ -81,7 +86,7 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   if (c == 0) {
     FZeroSeen = true;
     FUnitZeros |= 1u << r;
-    if ((r & 1) && (FUnitZeros & (1u << (r - 1)))) FNul16 = true, ++FNulUnits;
+    if ((r & 1) && (FUnitZeros & (1u << (r - 1)))) ++FNulUnits;
     if (FUnitZeros == 15) FNul32 = true;
   } else {
     FNonZero = true;
@@ -142,13 +147,28 @@ void TByteJudge::Unit32(int Order, uint32_t CodePoint) {
 }
 
 void TByteJudge::Stats(const unsigned char* p, size_t N, uint64_t Pos) {
+  // The byte values seen and the counts of bytes in locals while the loop runs (the bytes
+  // read may alias the members).
+  uint64_t seen[2][4];
+  std::memcpy(seen, FSeen, sizeof seen);
+  int64_t controls = FControls, highBytes = FHighBytes, plainUnits = 0;
   for (size_t k = 0; k < N; ++k, ++Pos) {
+    // A whole four-byte unit of tabs, line breaks and printable ASCII (most of the text) is
+    // two units in either UTF-16 reading with a non-zero high byte and no mark, in UTF-32
+    // none: only the byte values are taken.
+    while ((Pos & 3) == 0 && k + 4 <= N && IsPlain(p[k]) && IsPlain(p[k + 1]) && IsPlain(p[k + 2]) &&
+           IsPlain(p[k + 3])) {
+      for (unsigned j = 0; j < 4; ++j) seen[j & 1 ? 0 : 1][p[k + j] >> 6] |= uint64_t{1} << (p[k + j] & 63);
+      plainUnits += 2;
+      k += 4, Pos += 4;
+    }
+    if (k == N) break;
     const unsigned c = p[k];
     const unsigned r = static_cast<unsigned>(Pos & 3);
     FHold[r] = static_cast<unsigned char>(c);
-    FSeen[ParityIndex(Pos)][c >> 6] |= uint64_t{1} << (c & 63);
-    if (IsControl8(c)) ++FControls;
-    if (c >= 0x80) ++FHighBytes;
+    seen[ParityIndex(Pos)][c >> 6] |= uint64_t{1} << (c & 63);
+    if (IsControl8(c)) ++controls;
+    if (c >= 0x80) ++highBytes;
     if (r & 1) {
       const unsigned e = FHold[r - 1];
       Unit16(0, c, e);
@@ -160,6 +180,11 @@ void TByteJudge::Stats(const unsigned char* p, size_t N, uint64_t Pos) {
       }
     }
   }
+  std::memcpy(FSeen, seen, sizeof seen);
+  FControls = controls;
+  FHighBytes = highBytes;
+  FUnits[0].Wide += plainUnits;
+  FUnits[1].Wide += plainUnits;
 }
 
 void TByteJudge::Add(const unsigned char* p, size_t N) {
@@ -187,7 +212,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   // The state in locals while the loop runs (the bytes read may alias the members).
   bool nonZero = FNonZero, not32le = FNot32[0], not32be = FNot32[1], highSeen = FHigh, badShape = FBadShape;
   bool open[2] = {FOpen16[0], FOpen16[1]}, bad16[2] = {FBad16[0], FBad16[1]};
-  bool nul16 = FNul16, nul32 = FNul32, zeroSeen = FZeroSeen;
+  bool nul32 = FNul32, zeroSeen = FZeroSeen;
   unsigned zeroBehind = FZeroBehind, residues = FZeros.Residues;
   uint64_t countedAt = 0;
   int64_t lone[2] = {FZeros.Lone[0], FZeros.Lone[1]}, pairs[2] = {FZeros.Pairs[0], FZeros.Pairs[1]};
@@ -247,9 +272,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
       if (zeros | zeroBehind) zeros64(zeros);
       if (zeros) {
         zeroSeen = true;
-        const uint64_t nuls = zeros & (zeros >> 1) & Even;
-        nul16 |= nuls != 0;
-        nulUnits += std::popcount(nuls);
+        nulUnits += std::popcount(zeros & (zeros >> 1) & Even);
         nul32 |= (zeros & (zeros >> 1) & (zeros >> 2) & (zeros >> 3) & Place0) != 0;
       }
       if (!(not32le && not32be)) {
@@ -297,7 +320,6 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   FOpen16[1] = open[1];
   FBad16[0] = bad16[0];
   FBad16[1] = bad16[1];
-  FNul16 = nul16;
   FNul32 = nul32;
   FZeroSeen = zeroSeen;
   FNulUnits = nulUnits;
@@ -487,7 +509,7 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
 }
 
 bool TByteJudge::SureOfNul() const {
-  return FZeroSeen && (FNul16 || (FBad16[0] && FBad16[1])) && (FNul32 || (FNot32[0] && FNot32[1]));
+  return FZeroSeen && (FNulUnits > 0 || (FBad16[0] && FBad16[1])) && (FNul32 || (FNot32[0] && FNot32[1]));
 }
 
 std::string TByteJudge::State() const {
@@ -502,7 +524,7 @@ std::string TByteJudge::State() const {
   put("lone", z.Lone[0]), put("lone.even", z.Lone[1]), put("pairs", z.Pairs[0]), put("pairs.even", z.Pairs[1]);
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
-  put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul16", FNul16), put("nul32", FNul32);
+  put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
   put("high", FHigh), put("badshape", FBadShape), put("pending", FBadShape ? 0 : FPending);
   put("controls", FControls), put("highbytes", FHighBytes), put("distinct", Distinct(0)), put("distinct.even", Distinct(1));
   for (int o = 0; o < 2; ++o) {

@@ -95,8 +95,8 @@ class TByteJudge {
   bool FNot32[2] = {false, false};   // no UTF-32 of that byte order (0 little, 1 big endian)
   bool FBad16[2] = {false, false};   // unpaired surrogates in UTF-16 of that byte order
   bool FOpen16[2] = {false, false};  // the last unit of that byte order is a high surrogate
-  bool FNul16 = false, FNul32 = false;  // a unit U+0000 of UTF-16, of UTF-32
-  int64_t FNulUnits = 0;                // units U+0000 of UTF-16
+  bool FNul32 = false;    // a unit U+0000 of UTF-32
+  int64_t FNulUnits = 0;  // units U+0000 of UTF-16
   bool FHigh = false;
   bool FBadShape = false;
   int FPending = 0;  // continuation bytes still expected

@@ -27,7 +27,8 @@ namespace {
 
 struct TCorpusFile {
   std::string Name, Group, Form, Note;
-  bool Named = false;
+  bool Named = false;   // a case named for itself: it must read right
+  bool Beyond = false;  // detection cannot tell its encoding (Note says why)
 };
 
 class TCorpus {
@@ -50,8 +51,8 @@ public:
       std::vector<std::string> f;
       std::stringstream ss(line);
       for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
-      if (f.size() < 4) return false;
-      Files.push_back({f[0], f[1], f[2], f.size() > 4 ? f[4] : std::string(), f[3] == "1"});
+      if (f.size() < 6) return false;
+      Files.push_back({f[0], f[1], f[2], f[4], f[3] == "1", f[5] == "1"});
     }
     return !Files.empty();
   }
@@ -79,8 +80,10 @@ std::string ReadAs(const std::string& Path, TEncodingID Encoding) {
 }  // namespace
 
 // Every file of the corpus: what the zero-pattern rules, the rules that counted zeros two
-// bytes apart and today's rules make of it. Today's rules read right every file that either
-// earlier rule set read right, and every named case (the UTF-16 word lists and prose
+// bytes apart and today's rules make of it. Today's rules read right every file but those
+// whose encoding no detection can tell (8-bit pages other than the system's, a file of one
+// byte, UTF-16 of a few characters), every file that either earlier rule set read right,
+// and every named case (the UTF-16 word lists and prose
 // without two ASCII characters side by side, Chinese prose with one 一 in 60 characters,
 // Japanese paragraphs that open with U+3000, emoji, "Āa", the NUL runs and the "\0x\0" in
 // a long 8-bit text). The table of the three rule sets and the files read wrong are printed.
@@ -124,6 +127,7 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
         << "read right by the " << (zpRight ? "zero-pattern" : "neighbouring-zeros") << " rules as "
         << EncodingName(zpRight ? zp : nz, false) << ", now as " << EncodingName(now, false);
     EXPECT_TRUE(nowRight || !f.Named) << "a named case, read as " << EncodingName(now, false);
+    EXPECT_TRUE(nowRight || f.Beyond) << "read as " << EncodingName(now, false);
   }
   TRow all;
   std::ostringstream table;

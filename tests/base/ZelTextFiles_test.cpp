@@ -162,6 +162,11 @@ std::vector<TDetectCase> DetectCases() {
       {"utf8 with a run of three NULs", S("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln,\0\0\0 wie geht es?", 32), 0, 65001, false},
       {"ascii padded with three NULs", S("a log line cut short\n\0\0\0", 24), 0, 0, false},
       {"ascii with a run of five NULs", S("some\0\0\0\0\0 words", 15), 0, 0, false},
+      // UTF-16 padded with NUL characters stays UTF-16: the run of zeros counts once, by its
+      // first zero, the high byte of the last character.
+      {"utf16le lines padded with NULs",
+       EncodeTextBytes("a log line\nanother line\n", encUTF16LE, false) + std::string(64, '\0'), 0, 1200, false},
+      {"utf16le of two letters padded with NULs", S("a\0b\0\0\0\0\0\0\0", 10), 0, 1200, false},
       // Zeros at one parity are UTF-16 where more speaks for it: "x\0y\0" is the UTF-16 of
       // "xy" (or two one-letter names separated by NULs: read as UTF-16); longer names
       // separated by NULs stay ASCII.

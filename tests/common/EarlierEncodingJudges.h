@@ -1,5 +1,7 @@
-// The encoding detection of earlier releases, kept word for word as references for the
-// tests and the benchmark of today's detection (ZelTextFiles_Judge.h):
+// The encoding detection of earlier releases, kept as references for the tests and the
+// benchmark of today's detection (ZelTextFiles_Judge.h): their code as it was, less the
+// early verdicts on NULs that nothing here asks for, and with the parts that the two had
+// word for word alike (the UTF-8 shape and the 8-bit verdict, TEightBitJudge) written once:
 //
 //   ZeroPatternDetect     the release that told UTF-16 and UTF-32 by the places (modulo 4)
 //                         at which zero bytes stand, then pure ASCII, then the UTF-8 shape;
@@ -29,12 +31,72 @@ namespace earlier_judges {
 using zeltextfiles_utf8::HighBits;
 using zeltextfiles_utf8::Load8;
 
+// What both releases judged alike: whether any byte has its high bit set, whether the bytes
+// are shaped as UTF-8 sequences, and what that makes of a content whose zero bytes decided
+// nothing.
+class TEightBitJudge {
+ protected:
+  // The shape, one byte at a time.
+  void ShapeByte(unsigned c) {
+    if (c >= 0x80) FHigh = true;
+    if (!FBadShape) {
+      if (FPending > 0) {
+        if ((c & 0xC0) != 0x80) FBadShape = true;
+        else --FPending;
+      } else if (c >= 0x80) {
+        if (c >= 0xC0 && c <= 0xDF) FPending = 1;
+        else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
+        else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
+        else FBadShape = true;
+      }
+    }
+  }
+#if defined(__SSE2__)
+  // Whether the sixteen bytes v (high: their high bits as a mask, bit j for byte j) break the
+  // shape: the continuation bytes must be exactly those that the leads before them ask for,
+  // and no byte may be F8-FF. Carry: the first bytes that must be continuation bytes, asked
+  // for by the bytes before; it becomes those that these sixteen ask of the next.
+  static bool BreaksShape(__m128i v, unsigned high, unsigned& carry) {
+    auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
+    const unsigned cont = mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+    const unsigned lead = high & ~cont;
+    const unsigned lead3 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-33)));
+    const unsigned lead4 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)));
+    const unsigned bad = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-9)));
+    // The bytes the leads ask for, here and (bits 16-18) in the next sixteen.
+    const unsigned asked = (lead << 1) | (lead3 << 2) | (lead4 << 3) | carry;
+    carry = asked >> 16;
+    return bad || cont != (asked & 0xFFFF);
+  }
+#endif
+  // Pure ASCII, else the system code page when the bytes are not shaped as UTF-8, else
+  // UTF-8. After: the bytes of the content that follow the judged ones (at most three are
+  // looked at), empty when the judged bytes reach the end.
+  TEncodingID EightBit(const unsigned char* After, size_t AfterN) const {
+    if (!FHigh) return encASCII;
+    if (FBadShape) return encWinANSI;
+    // A sequence that runs past the judged bytes: UTF-8 only when the limit cut it and
+    // the bytes behind the limit complete it.
+    if (FPending > 0) {
+      if (AfterN < static_cast<size_t>(FPending)) return encWinANSI;
+      for (int k = 0; k < FPending; ++k)
+        if ((After[k] & 0xC0) != 0x80) return encWinANSI;
+    }
+    return encUTF8;
+  }
+
+  bool FHigh = false;
+  bool FBadShape = false;
+  int FPending = 0;  // continuation bytes still expected
+};
+
 namespace zero_pattern {
 
 // Judges the bytes of a content that has no byte-order mark, as they come in pieces: the
 // pattern of zero bytes (by position modulo 4), whether any byte has its high bit set, and
 // whether the bytes are shaped as UTF-8 sequences.
-class TByteJudge {
+class TByteJudge : public TEightBitJudge {
  public:
   void Add(const unsigned char* p, size_t N) {
     size_t i = 0;
@@ -58,16 +120,7 @@ class TByteJudge {
       }
       if (high) FHigh = true;
       if (FBadShape) continue;
-      // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
-      const unsigned cont = mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
-      const unsigned lead = high & ~cont;
-      const unsigned lead3 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-33)));
-      const unsigned lead4 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)));
-      const unsigned bad = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-9)));
-      // The bytes the leads ask for, here and (bits 16-18) in the next sixteen.
-      const unsigned asked = (lead << 1) | (lead3 << 2) | (lead4 << 3) | carry;
-      if (bad || cont != (asked & 0xFFFF)) FBadShape = true;
-      carry = asked >> 16;
+      if (BreaksShape(v, high, carry)) FBadShape = true;
     }
     if (!FBadShape) FPending = std::popcount(carry);
 #endif
@@ -83,18 +136,7 @@ class TByteJudge {
       }
       const unsigned c = p[i];
       if (c == 0) FZero[(FOffset + i) & 3] = true;
-      if (c >= 0x80) FHigh = true;
-      if (!FBadShape) {
-        if (FPending > 0) {
-          if ((c & 0xC0) != 0x80) FBadShape = true;
-          else --FPending;
-        } else if (c >= 0x80) {
-          if (c >= 0xC0 && c <= 0xDF) FPending = 1;
-          else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
-          else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
-          else FBadShape = true;
-        }
-      }
+      ShapeByte(c);
       ++i;
     }
     FOffset += N;
@@ -107,34 +149,11 @@ class TByteJudge {
     if (z[0] && !z[1] && z[2] && !z[3]) return encUTF16BE;
     if (!z[0] && z[1] && z[2] && z[3]) return encUTF32LE;
     if (z[0] && z[1] && z[2] && !z[3]) return encUTF32BE;
-    if (!FHigh) return encASCII;
-    if (FBadShape) return encWinANSI;
-    // A sequence that runs past the judged bytes: UTF-8 only when the limit cut it and
-    // the bytes behind the limit complete it.
-    if (FPending > 0) {
-      if (AfterN < static_cast<size_t>(FPending)) return encWinANSI;
-      for (int k = 0; k < FPending; ++k)
-        if ((After[k] & 0xC0) != 0x80) return encWinANSI;
-    }
-    return encUTF8;
-  }
-  // True once zero bytes were seen at places (position modulo 4) that no UTF-16 or UTF-32
-  // pattern of Result allows: whatever follows, the result is an 8-bit form or UTF-8.
-  bool ZeroOutsideWideForms() const {
-    const bool* z = FZero;
-    const bool any = z[0] || z[1] || z[2] || z[3];
-    auto within = [z](bool a, bool b, bool c, bool d) {
-      return (!z[0] || a) && (!z[1] || b) && (!z[2] || c) && (!z[3] || d);
-    };
-    return any && !within(false, true, false, true) && !within(true, false, true, false) &&
-           !within(false, true, true, true) && !within(true, true, true, false);
+    return EightBit(After, AfterN);
   }
 
  private:
   bool FZero[4] = {false, false, false, false};
-  bool FHigh = false;
-  bool FBadShape = false;
-  int FPending = 0;  // continuation bytes still expected
   uint64_t FOffset = 0;
 };
 
@@ -153,7 +172,7 @@ namespace neighbour_zeros {
 // such as U+4E00, U+3000 or an emoji's low surrogate (zeros at even places), and its
 // surrogates pair up. A zero two bytes behind another counts as a neighbour: an 8-bit text
 // with stray NULs has few such pairs, and as many at either parity.
-class TByteJudge {
+class TByteJudge : public TEightBitJudge {
  public:
   void Add(const unsigned char* p, size_t N) {
     size_t i = 0;
@@ -230,16 +249,7 @@ class TByteJudge {
       }
       if (high) highSeen = true;
       if (badShape) continue;
-      // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
-      const unsigned cont = mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
-      const unsigned lead = high & ~cont;
-      const unsigned lead3 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-33)));
-      const unsigned lead4 = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)));
-      const unsigned bad = high & mask(_mm_cmpgt_epi8(v, _mm_set1_epi8(-9)));
-      // The bytes the leads ask for, here and (bits 16-18) in the next sixteen.
-      const unsigned asked = (lead << 1) | (lead3 << 2) | (lead4 << 3) | carry;
-      if (bad || cont != (asked & 0xFFFF)) badShape = true;
-      carry = asked >> 16;
+      if (BreaksShape(v, high, carry)) badShape = true;
     }
     FNonZero = nonZero;
     FNot32[0] = not32le;
@@ -294,24 +304,7 @@ class TByteJudge {
     const int64_t even = z[0] + z[2], odd = z[1] + z[3];
     if (FPairs[0] > FPairs[1] && odd >= even && paired(0)) return encUTF16LE;
     if (FPairs[1] > FPairs[0] && even >= odd && paired(1)) return encUTF16BE;
-    if (!FHigh) return encASCII;
-    if (FBadShape) return encWinANSI;
-    // A sequence that runs past the judged bytes: UTF-8 only when the limit cut it and
-    // the bytes behind the limit complete it.
-    if (FPending > 0) {
-      if (AfterN < static_cast<size_t>(FPending)) return encWinANSI;
-      for (int k = 0; k < FPending; ++k)
-        if ((After[k] & 0xC0) != 0x80) return encWinANSI;
-    }
-    return encUTF8;
-  }
-  // True once the bytes judged so far settle that the text, read in the encoding that
-  // Result gives for the whole content, holds a NUL: a zero byte (a NUL of the 8-bit forms
-  // and UTF-8), and for each UTF-16 and UTF-32 form either a unit U+0000 or bytes that the
-  // form cannot have (surrogates that do not pair up, a non-zero top byte of UTF-32).
-  bool SureOfNul() const {
-    const bool any = FZeros[0] || FZeros[1] || FZeros[2] || FZeros[3];
-    return any && (FNul16 || (FBad16[0] && FBad16[1])) && (FNul32 || (FNot32[0] && FNot32[1]));
+    return EightBit(After, AfterN);
   }
 
  private:
@@ -344,18 +337,7 @@ class TByteJudge {
     const bool lead = c >= 0xD8 && c <= 0xDB, trail = c >= 0xDC && c <= 0xDF;
     if (FOpen16[o] != trail) FBad16[o] = true;
     FOpen16[o] = lead;
-    if (c >= 0x80) FHigh = true;
-    if (!FBadShape) {
-      if (FPending > 0) {
-        if ((c & 0xC0) != 0x80) FBadShape = true;
-        else --FPending;
-      } else if (c >= 0x80) {
-        if (c >= 0xC0 && c <= 0xDF) FPending = 1;
-        else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
-        else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
-        else FBadShape = true;
-      }
-    }
+    ShapeByte(c);
   }
 
   int64_t FZeros[4] = {0, 0, 0, 0};  // zero bytes by position modulo 4
@@ -366,10 +348,9 @@ class TByteJudge {
   bool FNot32[2] = {false, false};   // no UTF-32 of that byte order (0 little, 1 big endian)
   bool FBad16[2] = {false, false};   // unpaired surrogates in UTF-16 of that byte order
   bool FOpen16[2] = {false, false};  // the last unit of that byte order is a high surrogate
-  bool FNul16 = false, FNul32 = false;  // a unit U+0000 of UTF-16, of UTF-32
-  bool FHigh = false;
-  bool FBadShape = false;
-  int FPending = 0;  // continuation bytes still expected
+  // A unit U+0000 of UTF-16, of UTF-32: the release's early verdict on NULs read them (it is
+  // not copied; Add still does its work, which the benchmark weighs).
+  bool FNul16 = false, FNul32 = false;
   uint64_t FOffset = 0;
 };
 
