@@ -1167,9 +1167,15 @@ TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
   const auto seconds = [](const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) * 1e-9; };
   for (int tenths = 1; tenths <= 16; ++tenths) {
     const TChildRun run = ForkWithCpuLimit(20, 25, [&](int Out) {
-      std::atomic<bool> stop{false}, done{false};
+      std::atomic<bool> stop{false}, done{false}, clocked{false};
       double endedAt = 0;
+      // The reader names its own CPU clock: a read that ends at once leaves no
+      // thread behind whose clock could still be asked for.
+      clockid_t clock{};
+      bool clockOk = false;
       std::thread reader([&] {
+        clockOk = ::pthread_getcpuclockid(::pthread_self(), &clock) == 0;
+        clocked = true;
         {
           TReadStopScope scope(&stop);
           TDocumentInfo info;
@@ -1178,9 +1184,9 @@ TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
         endedAt = CpuSeconds(TCpuClock::Thread);
         done = true;
       });
-      clockid_t clock;
       double stoppedAt = -1;
-      if (::pthread_getcpuclockid(reader.native_handle(), &clock) != 0) ::_exit(2);
+      while (!clocked) std::this_thread::yield();
+      if (!clockOk) ::_exit(2);
       while (!done) {
         timespec t{};
         if (::clock_gettime(clock, &t) == 0 && seconds(t) >= tenths / 10.0) {
