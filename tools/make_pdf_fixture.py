@@ -129,15 +129,17 @@ def octal_utf16(text):
     return "".join("\\%03o" % b for b in b"\xfe\xff" + text.encode("utf-16-be")).encode()
 
 
-def object_stream(inner):
-    """The header ("number offset" pairs) and the Flate data of an object
-    stream holding the objects of the dictionary, in the order of their numbers."""
+def object_stream(number, inner):
+    """The Flate object stream Number holding the objects of the dictionary,
+    in the order of their numbers: its header ("number offset" pairs) and data."""
     head, body = [], bytearray()
     for n in sorted(inner):
         head.append(b"%d %d" % (n, len(body)))
         body += inner[n] + b"\n"
     header = b" ".join(head) + b"\n"
-    return header, zlib.compress(header + bytes(body))
+    packed = zlib.compress(header + bytes(body))
+    return (b"%d 0 obj\n<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
+            % (number, len(inner), len(header), len(packed)) + packed + b"\nendstream\nendobj\n")
 
 
 def objstm():
@@ -154,7 +156,6 @@ def objstm():
     for i in range(pages):
         inner[10 + i] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
                          b"/Resources << /Font << /F1 4 0 R >> >> /Contents 3 0 R >>")
-    header, packed = object_stream(inner)
     out = bytearray(b"%PDF-1.5\n%\xd0\xd4\xc5\xd8\n")
     offsets = {}
     content = b"BT /F1 24 Tf 72 720 Td (Lexavo) Tj ET"
@@ -165,8 +166,7 @@ def objstm():
     out += (b"5 0 obj\n<< /Type /Metadata /Subtype /XML /Filter /FlateDecode /Length %d >>\nstream\n"
             % len(xmp) + xmp + b"\nendstream\nendobj\n")
     offsets[7] = len(out)
-    out += (b"7 0 obj\n<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
-            % (len(inner), len(header), len(packed)) + packed + b"\nendstream\nendobj\n")
+    out += object_stream(7, inner)
     size = max(max(inner), 8) + 1
     xref_num = size
     size += 1
@@ -197,15 +197,13 @@ def hybrid_free():
         2: f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>".encode(),
         6: b"<< /Title (Hybrid Title) /Author (Ann Author) /Producer (Fixture Producer 1.0) >>",
     }
-    header, packed = object_stream(inner)
     out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
     offsets = {}
     for i in range(pages):
         offsets[10 + i] = len(out)
         out += b"%d 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>\nendobj\n" % (10 + i)
     offsets[7] = len(out)
-    out += (b"7 0 obj\n<< /Type /ObjStm /N %d /First %d /Filter /FlateDecode /Length %d >>\nstream\n"
-            % (len(inner), len(header), len(packed)) + packed + b"\nendstream\nendobj\n")
+    out += object_stream(7, inner)
     order = sorted(inner)
     rows = b"".join(bytes([2]) + (7).to_bytes(2, "big") + bytes([order.index(n)]) for n in order)
     offsets[8] = len(out)

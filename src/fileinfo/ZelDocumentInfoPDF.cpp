@@ -68,13 +68,16 @@ struct TTrailerWalk {
 // line may follow or be missing. The keyword is looked for backwards from the
 // end in pieces, the first of FirstPiece bytes and each next one larger, no
 // further than Limit bytes from the end; false where there is none, or the
-// last one has no number after it.
+// last one has no number in the 128 bytes after it.
 bool FindStartXRef(TReadStream& Stream, int64_t FirstPiece, int64_t Limit, int64_t& Offset) {
   constexpr std::string_view kKeyword = "startxref";
+  constexpr size_t kAfter = 128;  // the bytes after the keyword that may hold its number
   const int64_t size = Stream.Size();
   const int64_t stop = size - std::min(size, Limit);
   int64_t from = size, piece = FirstPiece;
-  std::string carry;  // the first bytes of the piece searched before, where a keyword may end
+  // The first bytes of the piece searched before: where a keyword that begins
+  // in this piece ends, and the bytes after it.
+  std::string carry;
   while (from > stop) {
     const int64_t n = std::min(piece, from - stop);
     from -= n;
@@ -84,15 +87,14 @@ bool FindStartXRef(TReadStream& Stream, int64_t FirstPiece, int64_t Limit, int64
     bytes += carry;
     const size_t k = bytes.rfind(kKeyword);
     if (k != std::string::npos) {
-      Stream.SetPosition(from + static_cast<int64_t>(k + kKeyword.size()));
-      const std::string after = ReadBytesBounded(Stream, 128);
+      const std::string_view after = std::string_view(bytes).substr(k + kKeyword.size(), kAfter);
       size_t b = 0;
       while (b < after.size() && static_cast<uint8_t>(after[b]) <= 32) ++b;
       size_t e = b;
       while (e < after.size() && after[e] >= '0' && after[e] <= '9') ++e;
       return e > b && TryStrToInt64(after.substr(b, e - b), Offset) && Offset >= 0;
     }
-    carry = bytes.substr(0, kKeyword.size() - 1);
+    carry = bytes.substr(0, kKeyword.size() - 1 + kAfter);
     piece = std::min<int64_t>(piece * 4, 256 << 10);
   }
   return false;

@@ -1093,6 +1093,71 @@ TEST(DocumentInfoPDF, AFreeEntryOfALargeHybridFileCostsNoMemory) {
   EXPECT_LT(cost.GrewBytes, 16 << 20);
 }
 
+// Sections and objects whose bytes run on into a hole of 24 MB: a /Prev that
+// names a place inside the hole, an older table whose lines run into it (no
+// section text goes on past 1,000 bytes that cannot begin one, nor a table
+// past a line longer than any), an older cross-reference stream whose
+// dictionary runs into it, the /Info dictionary and an XMP stream without
+// /Length or "endstream" (read no further than MaxObjectBytes). The page tree
+// before the hole still counts the file's one page. (pdfinfo rebuilds such
+// files by reading them whole, seconds of CPU each.)
+TEST(DocumentInfoPDF, WhatRunsIntoAHoleIsReadNoFurtherThanItsBound) {
+  ASSERT_GE(ProcessBytesRead(), 0) << "the kernel does not count the bytes read";
+  constexpr int64_t kHole = 24000000;
+  // The catalog, the page tree and its page; /Info and /Metadata name objects
+  // 4 and 5, which only the broken bytes may hold (as the object Number, or
+  // raw where it is 0); then the hole and the newest table, whose /Prev names
+  // the hole's middle or the broken bytes where asked.
+  const auto make = [](int Number, const std::string& Broken, bool prevInHole, bool prevBeforeHole) {
+    TPDFBuilder b;
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>");
+    b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Obj(3, pdfbuild::kPageObject);
+    std::vector<int> listed = {0, 1, 2, 3};
+    const int64_t brokenAt = b.Size();
+    if (Number > 0) {
+      b.Obj(Number, Broken);
+      listed.push_back(Number);
+    } else {
+      b.Raw(Broken);
+    }
+    const int64_t holeAt = b.Size();
+    b.Hole(kHole);
+    std::string trailer = "<< /Size 6 /Root 1 0 R /Info 4 0 R";
+    if (prevInHole) trailer += " /Prev " + std::to_string(holeAt + kHole / 2);
+    if (prevBeforeHole) trailer += " /Prev " + std::to_string(brokenAt);
+    b.Tail(b.TableOf(listed, trailer + " >>"));
+    return b;
+  };
+  constexpr int64_t kSection = 64 << 10, kObject = TDocumentInfoPDF::MaxObjectBytes + (1 << 20);
+  const struct {
+    const char* what;
+    TPDFBuilder file;
+    int64_t bytes;  // read at the most
+  } cases[] = {
+      {"a /Prev inside the hole", make(0, "", true, false), kSection},
+      {"an older table whose lines run into the hole", make(0, "xref\n0 1\n0000000000 65535 f \n", false, true),
+       kSection},
+      {"an older cross-reference stream whose dictionary runs into the hole",
+       make(0, "9 0 obj\n<< /Type /XRef /Size 10 /W [1 2 1] ", false, true), kObject},
+      {"an /Info dictionary that runs into the hole", make(4, "<< /Title (Far) /Author (Ann", false, false), kObject},
+      {"an XMP stream without /Length or endstream",
+       make(5, "<< /Type /Metadata /Subtype /XML >>\nstream\n<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>",
+            false, false),
+       kObject},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    const std::string p = c.file.WriteSparse(dir.Path("hole.pdf"));
+    ASSERT_GT(int64_t(std::filesystem::file_size(p)), kHole) << c.what;
+    TDocumentInfo info;
+    const int64_t before = ProcessBytesRead();
+    EXPECT_TRUE(info.ReadFromFile(p)) << c.what;
+    EXPECT_LT(ProcessBytesRead() - before, c.bytes) << c.what;
+    EXPECT_EQ(info.PageCount(), 1) << c.what;
+  }
+}
+
 // An update that marks an object free deletes it: its older entry is not
 // used, as pdfinfo and qpdf read such a file. Free entries of a table (offset
 // 0, or the next free object's number) and rows of type 0 of a
@@ -1167,9 +1232,15 @@ TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
   const auto seconds = [](const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) * 1e-9; };
   for (int tenths = 1; tenths <= 16; ++tenths) {
     const TChildRun run = ForkWithCpuLimit(20, 25, [&](int Out) {
-      std::atomic<bool> stop{false}, done{false};
+      std::atomic<bool> stop{false}, done{false}, clocked{false};
       double endedAt = 0;
+      // The reader names its own CPU clock: a read that ends at once leaves no
+      // thread behind whose clock could still be asked for.
+      clockid_t clock{};
+      bool clockOk = false;
       std::thread reader([&] {
+        clockOk = ::pthread_getcpuclockid(::pthread_self(), &clock) == 0;
+        clocked = true;
         {
           TReadStopScope scope(&stop);
           TDocumentInfo info;
@@ -1178,9 +1249,9 @@ TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
         endedAt = CpuSeconds(TCpuClock::Thread);
         done = true;
       });
-      clockid_t clock;
       double stoppedAt = -1;
-      if (::pthread_getcpuclockid(reader.native_handle(), &clock) != 0) ::_exit(2);
+      while (!clocked) std::this_thread::yield();
+      if (!clockOk) ::_exit(2);
       while (!done) {
         timespec t{};
         if (::clock_gettime(clock, &t) == 0 && seconds(t) >= tenths / 10.0) {

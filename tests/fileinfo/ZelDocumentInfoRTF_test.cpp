@@ -405,14 +405,17 @@ TEST(DocumentInfoRTF, UnclosedGroupsWithinTheFilesBudget) {
 // changed as little more than how it differs from the group around it, so that
 // its memory stays within twice the file and 4 MiB, and its CPU within ten times
 // that of the same groups each closed at once; the field before them is read.
+// Groups that each change it alike (each skipping one more character of a
+// count that never runs out) cost nothing each: a run of equal steps is one.
 TEST(DocumentInfoRTF, GroupsThatEachChangeTheirStateCostLittle) {
   struct TShape {
     const char* Name;
     std::string Head, Unit;
+    bool Alike = false;
   };
   const TShape shapes[] = {
       {"each skipping one character after \\u, \\uc beyond 16 bits", "{\\title\\uc2147483647 \\u8364", "{x"},
-      {"each skipping one character after \\u, \\uc-1", "{\\title\\uc-1 \\u8364", "{x"},
+      {"each skipping one character after \\u, \\uc-1", "{\\title\\uc-1 \\u8364", "{x", true},
       {"skipping one, two, and one a group further in, in turn", "{\\title\\uc-1 \\u8364", "{x{xx{{x"},
       {"each giving a \\u and skipping after it", "{\\title\\uc5 ", "{\\u65 x{\\u65 xx"},
       {"each setting \\uc", "{\\title ", "{\\uc1{\\uc2"},
@@ -442,6 +445,7 @@ TEST(DocumentInfoRTF, GroupsThatEachChangeTheirStateCostLittle) {
               << " s of CPU, peak grew " << cost.Cost.GrewBytes / 1048576 << " MiB; closed at once "
               << cost.Reference << " s\n";
     EXPECT_LE(cost.Cost.GrewBytes, 2.0 * double(kSize) + 4.0 * 1048576) << shape.Name;
+    if (shape.Alike) EXPECT_LE(cost.Cost.GrewBytes, 2.0 * 1048576) << shape.Name << ": memory for each group alike";
     EXPECT_LT(cost.Cost.CpuSeconds, 10 * cost.Reference + 0.05) << shape.Name;
   }
 }
