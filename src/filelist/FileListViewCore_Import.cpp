@@ -244,24 +244,20 @@ void EachListPiece(const std::string& FileName, TFileListImportFeed& Feed, F&& E
     return !buf.empty();
   };
   if (!read()) return;
-  if (const TEncodingID wide = WideEncoding(buf)) {
-    TWideTextPieceDecoder decoder(wide);
-    std::string text;
-    do {
-      text.clear();
-      decoder.Decode(buf, text);
-      if (!text.empty() && !Each(std::string_view(text))) return;
-    } while (Feed.Pace() && read());
-    if (Feed.Stopped()) return;
-    text.clear();
-    decoder.Finish(text);
-    if (!text.empty()) Each(std::string_view(text));
-    return;
-  }
-  if (buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
+  // Any other text passes the decoder unchanged.
+  const TEncodingID wide = WideEncoding(buf);
+  if (!wide && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
+  TWideTextPieceDecoder decoder(wide);
+  std::string text;
   do {
-    if (!buf.empty() && !Each(std::string_view(buf))) return;
+    text.clear();
+    decoder.Decode(buf, text);
+    if (!text.empty() && !Each(std::string_view(text))) return;
   } while (Feed.Pace() && read());
+  if (Feed.Stopped()) return;
+  text.clear();
+  decoder.Finish(text);
+  if (!text.empty()) Each(std::string_view(text));
 }
 
 // Hands each line of a list file to Each (Line, TooLong; false stops), reading a piece at a
