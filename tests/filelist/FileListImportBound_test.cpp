@@ -149,7 +149,8 @@ TEST(FileListImport, ATableRepeatingOneNameAddsWhatTheMemoryHoldsAndSaysHowFarIt
 
 // pandas reads a table of repeated cells as the import adds them: each of its cells, 64
 // columns by 2,048 rows, names the file, and the import (with room enough) adds the file
-// once per cell, within one step of its window per 1,024 copies rather than one per cell.
+// once per cell, within one step of its window per 1,024 copies rather than one per cell;
+// the window counts every cell.
 TEST(FileListImport, PandasReadsTheRepeatedCellsTheImportAdds) {
   REQUIRE_JUDGE("python3:zipfile");
   REQUIRE_JUDGE("python3:pandas");
@@ -174,13 +175,14 @@ TEST(FileListImport, PandasReadsTheRepeatedCellsTheImportAdds) {
 
   struct TStepCounter : TFileListViewCore {
     struct TWindow : filelisttest::TQuietWindow {
-      int64_t* Steps;
-      explicit TWindow(int64_t* S) : Steps(S) {}
+      int64_t *Steps, *Searched;
+      TWindow(int64_t* S, int64_t* F) : Steps(S), Searched(F) {}
       void SetCurrentFile(const std::string&) override { ++*Steps; }
+      void SetSearchedFiles(int32_t Files) override { *Searched = Files; }
     };
-    int64_t Steps = 0;
+    int64_t Steps = 0, Searched = 0;
     std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override {
-      return std::make_unique<TWindow>(&Steps);
+      return std::make_unique<TWindow>(&Steps, &Searched);
     }
   } L;
   ASSERT_TRUE(L.ImportFileNames({Ods}, false, true));
@@ -189,6 +191,7 @@ TEST(FileListImport, PandasReadsTheRepeatedCellsTheImportAdds) {
   EXPECT_FALSE(L.LastImportReport.OutOfMemory);
   EXPECT_EQ(L.LastImportReport.EntriesAdded, Cells);
   EXPECT_LE(L.Steps, Cells / 512) << "steps of the window";
+  EXPECT_EQ(L.Searched, Cells) << "cells the window counts";
 }
 
 // A folder named through a symbolic link and the folder that holds the link's target: the
