@@ -63,8 +63,7 @@ bool FuzzOne(const uint8_t* Data, size_t Size) {
     if (e.FileName.empty() || !Normalised(e.FileName)) return false;
   const auto emp = FileListEMPEntries(text);
   if (emp.size() > Size / 7 + 1) return false;
-  std::string path;
-  if (FileListCellIsPath(text, path) && (path != text || !MayBeName(path))) return false;
+  if (FileListTextMayBeName(text) && !MayBeName(text)) return false;
   const std::string resolved = FileListResolveName(text, "/lists/x");
   if (!Normalised(resolved)) return false;
   return true;

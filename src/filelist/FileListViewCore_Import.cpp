@@ -244,24 +244,20 @@ void EachListPiece(const std::string& FileName, TFileListImportFeed& Feed, F&& E
     return !buf.empty();
   };
   if (!read()) return;
-  if (const TEncodingID wide = WideEncoding(buf)) {
-    TWideTextPieceDecoder decoder(wide);
-    std::string text;
-    do {
-      text.clear();
-      decoder.Decode(buf, text);
-      if (!text.empty() && !Each(std::string_view(text))) return;
-    } while (Feed.Pace() && read());
-    if (Feed.Stopped()) return;
-    text.clear();
-    decoder.Finish(text);
-    if (!text.empty()) Each(std::string_view(text));
-    return;
-  }
-  if (buf.size() >= 3 && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
+  // Any other text passes the decoder unchanged.
+  const TEncodingID wide = WideEncoding(buf);
+  if (!wide && buf.compare(0, 3, "\xEF\xBB\xBF") == 0) buf.erase(0, 3);
+  TWideTextPieceDecoder decoder(wide);
+  std::string text;
   do {
-    if (!buf.empty() && !Each(std::string_view(buf))) return;
+    text.clear();
+    decoder.Decode(buf, text);
+    if (!text.empty() && !Each(std::string_view(text))) return;
   } while (Feed.Pace() && read());
+  if (Feed.Stopped()) return;
+  text.clear();
+  decoder.Finish(text);
+  if (!text.empty()) Each(std::string_view(text));
 }
 
 // Hands each line of a list file to Each (Line, TooLong; false stops), reading a piece at a
@@ -731,7 +727,7 @@ bool TFileListViewCore::ImportName(std::string_view Written, const std::string& 
     for (const std::string& c : FileListNameCandidates(Form)) {
       std::string n = FileListResolveName(c, Folder);
       if (!Exists(n, AllowFolders)) continue;
-      if (ImportStep(n)) ImportAdd(n, Count);
+      if (ImportStep(n, Count)) ImportAdd(n, Count);
       return true;
     }
     return false;
@@ -745,12 +741,13 @@ bool TFileListViewCore::ImportName(std::string_view Written, const std::string& 
 }
 
 void TFileListViewCore::ImportAdd(const std::string& Name, int64_t Count) {
-  // Many copies keep the window served and its Cancel heard: a step every so many.
+  // Many copies keep the window served and its Cancel heard: a step every so many (the
+  // copies were counted with the name's step).
   constexpr int64_t CopiesPerStep = 1024;
   TFileListViewSearchData data;
   if (!FileListViewFindFirst(Name, data, ReadOutDates)) return;
   for (int64_t i = 0; i < Count && !ImportEnded(); ++i) {
-    if (i > 0 && i % CopiesPerStep == 0 && !ImportStep(Name, std::min(CopiesPerStep, Count - i))) break;
+    if (i > 0 && i % CopiesPerStep == 0 && !ImportStep(Name, 0)) break;
     const size_t entries = FileItems.size();
     const int64_t removed = FImportRemoved;
     ++FOwnCalls;

@@ -327,12 +327,6 @@ TStrArray FileListPlainNames(const std::string& Text) {
   return out;
 }
 
-bool FileListCellIsPath(const std::string& Cell, std::string& Path) {
-  if (!FileListMayBeName(Cell) && !FileListMayBeName(TrimStr(Cell))) return false;
-  Path = Cell;
-  return true;
-}
-
 bool FileListDIFLineName(std::string_view Line, std::string& Name, bool TooLong) {
   // Every string value stands on a line of its own, in double quotes, a quote inside it
   // doubled.

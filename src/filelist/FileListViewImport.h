@@ -26,8 +26,8 @@ constexpr size_t FileListMaxName = 4095;
 // first FileListMaxName + 1 bytes are handed on, as a name too long to be one.
 constexpr size_t FileListMaxNameText = size_t(64) << 10;
 
-// A text holding more than names may be one: not blank, its written or its trimmed form may
-// name a file (FileListMayBeName).
+// A text holding more than names (a table's cell, a web page's text) may be one: not blank,
+// its written or its trimmed form may name a file (FileListMayBeName).
 bool FileListTextMayBeName(std::string_view S);
 // The length of a name without the bytes below 33 at either end.
 size_t FileListTrimmedLength(std::string_view S);
@@ -122,9 +122,6 @@ class TFileListCSVCellReader {
 // The lines of a plain list as written; lines that are empty or blank (bytes below 33 only)
 // are left out.
 TStrArray FileListPlainNames(const std::string& Text);
-// A table cell that may name a file: a cell holding a "/" (or a drive path "C:\..."), not
-// blank. Path := the cell as written.
-bool FileListCellIsPath(const std::string& Cell, std::string& Path);
 // The string values of a DIF text (quoted lines, doubled quotes undone) that may name a file.
 TStrArray FileListDIFNames(const std::string& Text);
 // The same for one line: true when it holds such a value. A line too long to be read

@@ -14,6 +14,7 @@
 
 #include "CpuBudget.h"
 #include "CpuTime.h"
+#include "FileListImportTestTools.h"
 #include "FileListTestFolder.h"
 #include "FileListViewCore.h"
 #include "Judges.h"
@@ -22,13 +23,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using filelisttest::ShellQuote;
 
-std::string Quoted(const std::string& S) {
-  std::string Q = "'";
-  for (char C : S) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Q + "'";
-}
+namespace {
 
 // Python's zipfile writes an ODS whose first table is one row of one cell holding Text,
 // the cell repeated over Columns columns and the row over Rows rows, as LibreOffice writes
@@ -59,8 +56,8 @@ with zipfile.ZipFile(path, 'w') as z:
     z.writestr('META-INF/manifest.xml', manifest, zipfile.ZIP_DEFLATED)
 )PY");
   const std::string Path = T.Path(Name);
-  const int Rc = RunCommand(PythonJudge() + " " + Quoted(Script) + " " + Quoted(Path) + " " + Quoted(Text) + " " +
-                            std::to_string(Columns) + " " + std::to_string(Rows));
+  const int Rc = RunCommand(PythonJudge() + " " + ShellQuote(Script) + " " + ShellQuote(Path) + " " +
+                            ShellQuote(Text) + " " + std::to_string(Columns) + " " + std::to_string(Rows));
   return Rc == 0 ? Path : std::string();
 }
 
@@ -152,7 +149,8 @@ TEST(FileListImport, ATableRepeatingOneNameAddsWhatTheMemoryHoldsAndSaysHowFarIt
 
 // pandas reads a table of repeated cells as the import adds them: each of its cells, 64
 // columns by 2,048 rows, names the file, and the import (with room enough) adds the file
-// once per cell, within one step of its window per 1,024 copies rather than one per cell.
+// once per cell, within one step of its window per 1,024 copies rather than one per cell;
+// the window counts every cell.
 TEST(FileListImport, PandasReadsTheRepeatedCellsTheImportAdds) {
   REQUIRE_JUDGE("python3:zipfile");
   REQUIRE_JUDGE("python3:pandas");
@@ -163,10 +161,10 @@ TEST(FileListImport, PandasReadsTheRepeatedCellsTheImportAdds) {
   ASSERT_FALSE(Ods.empty());
   std::string Out;
   ASSERT_EQ(RunCommand(PythonJudge() + " -c " +
-                           Quoted("import sys, pandas\n"
-                                  "d = pandas.read_excel(sys.argv[1], engine='odf', header=None)\n"
-                                  "print(d.shape[0], d.shape[1], int((d == 'd/f').sum().sum()))") +
-                           " " + Quoted(Ods),
+                           ShellQuote("import sys, pandas\n"
+                                      "d = pandas.read_excel(sys.argv[1], engine='odf', header=None)\n"
+                                      "print(d.shape[0], d.shape[1], int((d == 'd/f').sum().sum()))") +
+                           " " + ShellQuote(Ods),
                        &Out),
             0);
   int64_t Rows = 0, Columns = 0, Cells = 0;
@@ -176,20 +174,15 @@ TEST(FileListImport, PandasReadsTheRepeatedCellsTheImportAdds) {
   EXPECT_EQ(Cells, 64 * 2048);
 
   struct TStepCounter : TFileListViewCore {
-    struct TWindow : TFileListViewSearchProgress {
-      int64_t* Steps;
-      explicit TWindow(int64_t* S) : Steps(S) {}
-      bool Canceled() const override { return false; }
-      void Start(const TFileListViewStrRes&, bool) override {}
+    struct TWindow : filelisttest::TQuietWindow {
+      int64_t *Steps, *Searched;
+      TWindow(int64_t* S, int64_t* F) : Steps(S), Searched(F) {}
       void SetCurrentFile(const std::string&) override { ++*Steps; }
-      void SetCurrentFolder(const std::string&) override {}
-      void SetSearchedFiles(int32_t) override {}
-      void SetSearchedFolders(int32_t) override {}
-      void Refresh() override {}
+      void SetSearchedFiles(int32_t Files) override { *Searched = Files; }
     };
-    int64_t Steps = 0;
+    int64_t Steps = 0, Searched = 0;
     std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override {
-      return std::make_unique<TWindow>(&Steps);
+      return std::make_unique<TWindow>(&Steps, &Searched);
     }
   } L;
   ASSERT_TRUE(L.ImportFileNames({Ods}, false, true));
@@ -198,6 +191,7 @@ TEST(FileListImport, PandasReadsTheRepeatedCellsTheImportAdds) {
   EXPECT_FALSE(L.LastImportReport.OutOfMemory);
   EXPECT_EQ(L.LastImportReport.EntriesAdded, Cells);
   EXPECT_LE(L.Steps, Cells / 512) << "steps of the window";
+  EXPECT_EQ(L.Searched, Cells) << "cells the window counts";
 }
 
 // A folder named through a symbolic link and the folder that holds the link's target: the
@@ -227,8 +221,8 @@ print("\n".join(real))
 )PY");
   auto Judge = [&](const std::vector<std::string>& Names, int64_t& Listed) {
     std::string Args, Out;
-    for (const std::string& N : Names) Args += " " + Quoted(N);
-    EXPECT_EQ(RunCommand(PythonJudge() + " " + Quoted(Walk) + Args, &Out), 0);
+    for (const std::string& N : Names) Args += " " + ShellQuote(N);
+    EXPECT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Walk) + Args, &Out), 0);
     std::istringstream In(Out);
     In >> Listed;
     std::vector<std::string> Real;

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -354,6 +355,46 @@ open(f'{folder}/wide.txt', 'wb').write(rows.replace(';', '\r\n').encode('utf-16-
     }
     EXPECT_GE(landed, 1) << name << ": every import was over before its click";
   }
+}
+
+// The list's reading thread goes no more than a few pieces beyond the list's last look at
+// its window: while the interface thread is held (here in the window's first refresh, as
+// when it waits for a processor on a busy machine), the reader reads at most five pieces of
+// a quarter megabyte of a list of 256 MiB without a line break, counted as the bytes the
+// process reads meanwhile; a Cancel clicked then ends the import.
+TEST(FileListImportReading, TheReaderWaitsWhileTheListIsHeld) {
+  TempFolder t;
+  const std::string list = SparseAfter(t, "nobreak.txt", "/" + std::string(80 << 10, 'n'), off_t(256) << 20);
+  struct THeldList : TFileListViewCore {
+    struct TWindow : TQuietWindow {
+      THeldList* Owner;
+      explicit TWindow(THeldList* O) : Owner(O) {}
+      bool Canceled() const override { return Owner->ReadWhileHeld >= 0; }
+      void Refresh() override {
+        if (Owner->ReadWhileHeld >= 0) return;
+        // Held until the reader has stopped reading (fifty looks a millisecond apart that
+        // find no more than the look itself reads) or has read far more than it may.
+        const long long start = ProcessBytesRead();
+        long long last = start;
+        for (int still = 0; still < 50 && last - start < (16 << 20);) {
+          const timespec pause{0, 1000000};
+          ::nanosleep(&pause, nullptr);
+          const long long now = ProcessBytesRead();
+          still = now - last < 4096 ? still + 1 : 0;
+          last = now;
+        }
+        Owner->ReadWhileHeld = last - start;
+      }
+    };
+    long long ReadWhileHeld = -1;
+    std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override {
+      return std::make_unique<TWindow>(this);
+    }
+  } L;
+  L.ImportFileNames({list}, false, true);
+  ASSERT_GE(L.ReadWhileHeld, 0) << "the window was never refreshed";
+  EXPECT_TRUE(L.LastImportReport.Canceled);
+  EXPECT_LE(L.ReadWhileHeld, 5 * (256 << 10) + (64 << 10)) << "bytes read while the list was held";
 }
 
 // ---------------------------------------------------------------------------

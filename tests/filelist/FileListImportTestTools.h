@@ -34,6 +34,18 @@ inline std::string ShellQuote(const std::string& S) {
   return q + "'";
 }
 
+// A progress window that shows nothing and is never cancelled: a test's window overrides
+// what it watches.
+struct TQuietWindow : TFileListViewSearchProgress {
+  bool Canceled() const override { return false; }
+  void Start(const TFileListViewStrRes&, bool) override {}
+  void SetCurrentFile(const std::string&) override {}
+  void SetCurrentFolder(const std::string&) override {}
+  void SetSearchedFiles(int32_t) override {}
+  void SetSearchedFolders(int32_t) override {}
+  void Refresh() override {}
+};
+
 }  // namespace filelisttest
 
 // A list whose progress window's Cancel a watcher thread clicks once ClickNow says so; the
@@ -41,7 +53,7 @@ inline std::string ShellQuote(const std::string& S) {
 // look are noted.
 class TFileListClickedImport : public TFileListViewCore {
  public:
-  struct Window : TFileListViewSearchProgress {
+  struct Window : filelisttest::TQuietWindow {
     TFileListClickedImport* Owner;
     explicit Window(TFileListClickedImport* O) : Owner(O) {}
     bool Canceled() const override {
@@ -49,12 +61,6 @@ class TFileListClickedImport : public TFileListViewCore {
       if (Owner->EntriesAtFirstLook < 0) Owner->EntriesAtFirstLook = Owner->ItemCount();
       return true;
     }
-    void Start(const TFileListViewStrRes&, bool) override {}
-    void SetCurrentFile(const std::string&) override {}
-    void SetCurrentFolder(const std::string&) override {}
-    void SetSearchedFiles(int32_t) override {}
-    void SetSearchedFolders(int32_t) override {}
-    void Refresh() override {}
   };
   mutable int32_t EntriesAtFirstLook = -1;
   // The CPU seconds of the whole process at the click; -1 before it.

@@ -39,18 +39,13 @@ TEST(FileListImportParsers, PlainTableDifAndWebPage) {
     const std::string t = text[0] == '\xEF' ? std::string(text + 3) : std::string(text);
     EXPECT_EQ(FileListPlainNames(t), (TStrArray{"a", "  b ", "c"})) << text;
   }
-  // A cell may name a file when it holds a full name or a relative one with a "/"; the cell
-  // comes as written.
+  // A cell may name a file when it holds a full name or a relative one with a "/".
   const std::pair<const char*, bool> cells[] = {
       {" C:\\Data\\a.txt ", true}, {"see C:\\Data\\a.txt", false}, {"/home/u/a.txt", true}, {" /x ", true},
       {"sub/a.txt", true},          {"plain", false},                {"/", false},             {"C:\\", false},
       {"C:\\a|b", true},            {"/a:b?<c>|d", true},            {"   ", false},
   };
-  for (const auto& [text, isPath] : cells) {
-    std::string p = "unchanged";
-    EXPECT_EQ(FileListCellIsPath(text, p), isPath) << text;
-    EXPECT_EQ(p, isPath ? std::string(text) : std::string("unchanged")) << text;
-  }
+  for (const auto& [text, isPath] : cells) EXPECT_EQ(FileListTextMayBeName(text), isPath) << text;
   EXPECT_EQ(FileListDIFNames("TABLE\n0,1\n\"\"\n-1,0\nBOT\n1,0\n\"C:\\Music\\a.mp3\"\n1,0\n\"/home/u/b c.txt\"\n"
                              "1,0\n\"not a path\"\n"),
             (TStrArray{"C:\\Music\\a.mp3", "/home/u/b c.txt"}));
