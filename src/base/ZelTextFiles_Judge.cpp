@@ -42,10 +42,6 @@ constexpr bool IsPopulatedSupplementary(uint32_t cp) {
          (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0xE0000 && cp <= 0xE0FFF);
 }
 
-// Tabs, line breaks and printable ASCII. Two of them are a UTF-16 unit that Unit16 counts
-// as wide only; four of them no UTF-32 unit (the top byte is not zero).
-constexpr bool IsPlain(unsigned c) { return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x7E); }
-
 // The place of a byte: odd places (0) hold the high bytes of little-endian UTF-16, even
 // ones (1) those of big-endian UTF-16.
 inline int ParityIndex(uint64_t Pos) { return (Pos & 1) ? 0 : 1; }
@@ -116,79 +112,8 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   }
 }
 
-void TByteJudge::Unit16(int Order, unsigned High, unsigned Low) {
-  TUnits& u = FUnits[Order];
-  if (High == 0) {
-    // NUL, ASCII and Latin-1; tabs and line breaks are the only controls of plain text.
-    if ((Low != 0 && Low < 0x20 && (Low < 0x09 || Low > 0x0D)) || (Low >= 0x7F && Low <= 0x9F)) ++u.Bad;
-    return;
-  }
-  ++u.Wide;
-  if ((High >= 0xE0 && High <= 0xF8) || (High == 0xFD && Low >= 0xD0 && Low <= 0xEF) ||
-      (High == 0xFF && Low >= 0xFE)) {
-    ++u.Bad;  // private use, noncharacters
-    return;
-  }
-  if (High >= 0xD8 && High <= 0xDF) ++u.Surrogates;
-  else if (IsControl8(High)) ++u.HighMarked;
-  else if (IsMarkedLow(Low)) ++u.LowMarked;
-}
-
-void TByteJudge::Unit32(int Order, uint32_t CodePoint) {
-  if (CodePoint > 0x10FFFF) return;  // no UTF-32; the structure tells that
-  if (CodePoint > 0xFFFF) {
-    ++FSupplementary32[Order];
-    if (!IsPopulatedSupplementary(CodePoint)) ++FRare32[Order];
-  } else if (CodePoint != 0) {
-    ++FBmp32[Order];
-  } else {
-    ++FNul32Units[Order];
-  }
-}
-
-void TByteJudge::Stats(const unsigned char* p, size_t N, uint64_t Pos) {
-  // The byte values seen and the counts of bytes in locals while the loop runs (the bytes
-  // read may alias the members).
-  uint64_t seen[2][4];
-  std::memcpy(seen, FSeen, sizeof seen);
-  int64_t controls = FControls, highBytes = FHighBytes, plainUnits = 0;
-  for (size_t k = 0; k < N; ++k, ++Pos) {
-    // A whole four-byte unit of tabs, line breaks and printable ASCII (most of the text) is
-    // two units in either UTF-16 reading with a non-zero high byte and no mark, in UTF-32
-    // none: only the byte values are taken.
-    while ((Pos & 3) == 0 && k + 4 <= N && IsPlain(p[k]) && IsPlain(p[k + 1]) && IsPlain(p[k + 2]) &&
-           IsPlain(p[k + 3])) {
-      for (unsigned j = 0; j < 4; ++j) seen[j & 1 ? 0 : 1][p[k + j] >> 6] |= uint64_t{1} << (p[k + j] & 63);
-      plainUnits += 2;
-      k += 4, Pos += 4;
-    }
-    if (k == N) break;
-    const unsigned c = p[k];
-    const unsigned r = static_cast<unsigned>(Pos & 3);
-    FHold[r] = static_cast<unsigned char>(c);
-    seen[ParityIndex(Pos)][c >> 6] |= uint64_t{1} << (c & 63);
-    if (IsControl8(c)) ++controls;
-    if (c >= 0x80) ++highBytes;
-    if (r & 1) {
-      const unsigned e = FHold[r - 1];
-      Unit16(0, c, e);
-      Unit16(1, e, c);
-      if (r == 3) {
-        const uint32_t b0 = FHold[0], b1 = FHold[1], b2 = FHold[2], b3 = FHold[3];
-        Unit32(0, b0 | b1 << 8 | b2 << 16 | b3 << 24);
-        Unit32(1, b3 | b2 << 8 | b1 << 16 | b0 << 24);
-      }
-    }
-  }
-  std::memcpy(FSeen, seen, sizeof seen);
-  FControls = controls;
-  FHighBytes = highBytes;
-  FUnits[0].Wide += plainUnits;
-  FUnits[1].Wide += plainUnits;
-}
-
 void TByteJudge::Add(const unsigned char* p, size_t N) {
-  if (FOffset < StatBytes) Stats(p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)), FOffset);
+  if (FOffset < StatBytes) FKept.append(reinterpret_cast<const char*>(p), static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
   // Byte by byte up to the start of a four-byte unit.
   for (; i < N && ((FOffset + i) & 3) != 0; ++i) Byte(p[i], FOffset + i);
@@ -357,6 +282,99 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
 }
 
 // ------------------------------------------------------------------------------------------
+// The statistics of the kept bytes: they begin the content, so a byte's place is its index.
+
+void TByteJudge::TStats::Unit16(TUnits& U, unsigned High, unsigned Low) {
+  if (High == 0) {
+    // NUL, ASCII and Latin-1; tabs and line breaks are the only controls of plain text.
+    if ((Low != 0 && Low < 0x20 && (Low < 0x09 || Low > 0x0D)) || (Low >= 0x7F && Low <= 0x9F)) ++U.Bad;
+    return;
+  }
+  ++U.Wide;
+  if ((High >= 0xE0 && High <= 0xF8) || (High == 0xFD && Low >= 0xD0 && Low <= 0xEF) ||
+      (High == 0xFF && Low >= 0xFE)) {
+    ++U.Bad;  // private use, noncharacters
+    return;
+  }
+  if (High >= 0xD8 && High <= 0xDF) ++U.Surrogates;
+  else if (IsControl8(High)) ++U.HighMarked;
+  else if (IsMarkedLow(Low)) ++U.LowMarked;
+}
+
+void TByteJudge::TStats::CountBytes() {
+  for (size_t k = 0; k < N; ++k) {
+    if (IsControl8(P[k])) ++FControls;
+    if (P[k] >= 0x80) ++FHighBytes;
+  }
+  FHaveBytes = true;
+}
+
+int64_t TByteJudge::TStats::Controls() {
+  if (!FHaveBytes) CountBytes();
+  return FControls;
+}
+
+int64_t TByteJudge::TStats::HighBytes() {
+  if (!FHaveBytes) CountBytes();
+  return FHighBytes;
+}
+
+// The units of both byte orders: the low byte of a little-endian unit comes first.
+void TByteJudge::TStats::CountUnits() {
+  for (size_t k = 0; k + 1 < N; k += 2) {
+    Unit16(FUnits[0], P[k + 1], P[k]);
+    Unit16(FUnits[1], P[k], P[k + 1]);
+  }
+  FHaveUnits = true;
+}
+
+const TByteJudge::TUnits& TByteJudge::TStats::Units(int Order) {
+  if (!FHaveUnits) CountUnits();
+  return FUnits[Order];
+}
+
+bool TByteJudge::TStats::Clean(int Order) {
+  if (FHaveUnits) return FUnits[Order].Bad == 0;
+  TUnits u;
+  for (size_t k = 0; k + 1 < N && u.Bad == 0; k += 2) {
+    if (Order == 0) Unit16(u, P[k + 1], P[k]);
+    else Unit16(u, P[k], P[k + 1]);
+  }
+  return u.Bad == 0;
+}
+
+const TByteJudge::TUnits32& TByteJudge::TStats::Units32(int Order) {
+  TUnits32& u = FUnits32[Order];
+  if (FHaveUnits32[Order]) return u;
+  FHaveUnits32[Order] = true;
+  for (size_t k = 0; k + 3 < N; k += 4) {
+    const uint32_t b0 = P[k], b1 = P[k + 1], b2 = P[k + 2], b3 = P[k + 3];
+    const uint32_t cp = Order == 0 ? b0 | b1 << 8 | b2 << 16 | b3 << 24 : b3 | b2 << 8 | b1 << 16 | b0 << 24;
+    if (cp > 0x10FFFF) continue;  // no UTF-32; the structure tells that
+    if (cp > 0xFFFF) {
+      ++u.Supplementary;
+      if (!IsPopulatedSupplementary(cp)) ++u.Rare;
+    } else if (cp != 0) {
+      ++u.Bmp;
+    } else {
+      ++u.Nul;
+    }
+  }
+  return u;
+}
+
+int TByteJudge::TStats::Distinct(int Parity) {
+  if (!FHaveSeen) {
+    uint64_t seen[2][4] = {};
+    for (size_t k = 0; k < N; ++k) seen[ParityIndex(k)][P[k] >> 6] |= uint64_t{1} << (P[k] & 63);
+    for (int q = 0; q < 2; ++q)
+      for (uint64_t w : seen[q]) FDistinct[q] += std::popcount(w);
+    FHaveSeen = true;
+  }
+  return FDistinct[Parity];
+}
+
+// ------------------------------------------------------------------------------------------
 // The verdict
 
 // The zeros with the last two bytes settled: the content's edge stands behind them as a
@@ -401,9 +419,15 @@ bool TByteJudge::WholeUnits(unsigned Size, size_t AfterN) const {
   return AfterN > 0 || FOffset % Size == 0 || FOffset >= 1024;
 }
 
-// A UTF-16 reading is plausible when its surrogates pair up, it holds no control other
-// than line breaks and tabs, no private-use character and no noncharacter, and its units
-// with a non-zero high byte (four at least) bear the marks of UTF-16:
+// A UTF-16 reading may be plausible when its surrogates pair up, it holds whole units, no
+// control other than line breaks and tabs, no private-use character and no noncharacter,
+// and four units at least with a non-zero high byte.
+bool TByteJudge::Eligible16(TStats& S, int Order, size_t AfterN) const {
+  return Paired(Order, AfterN) && WholeUnits(2, AfterN) && S.Clean(Order) && S.Units(Order).Wide >= 4;
+}
+
+// An eligible UTF-16 reading is plausible when its units with a non-zero high byte bear the
+// marks of UTF-16:
 //  - Lenient, where control bytes or lone zeros make the 8-bit reading implausible anyway:
 //    three quarters of them have a high byte that is a control byte (an alphabet of one
 //    block: Cyrillic, Greek, Hebrew, Arabic; four at least), or a quarter have marked low
@@ -413,33 +437,26 @@ bool TByteJudge::WholeUnits(unsigned Size, size_t AfterN) const {
 //    fewer than half as many distinct values as the low bytes (Devanagari, whose high
 //    byte is a tab);
 //  - else, a third of them with marked low bytes or half of them surrogates, eight at least.
-bool TByteJudge::Plausible16(int Order, bool Lenient, size_t AfterN) const {
-  const TUnits& u = FUnits[Order];
-  if (!Paired(Order, AfterN) || !WholeUnits(2, AfterN) || u.Bad > 0 || u.Wide < 4) return false;
+bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient) const {
+  const TUnits& u = S.Units(Order);
   if (!Lenient)
     return (u.LowMarked >= 8 && u.LowMarked * 3 >= u.Wide) || (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide);
   return (u.HighMarked >= 4 && u.HighMarked * 4 >= u.Wide * 3) ||
          (u.LowMarked >= 8 && u.LowMarked * 4 >= u.Wide && u.HighMarked * 4 <= u.LowMarked) ||
          (u.Surrogates >= 4 && u.Surrogates * 2 >= u.Wide) ||
-         Distinct(Order) * 2 < Distinct(1 - Order);
-}
-
-// How many distinct byte values stand at odd (0) or even (1) places.
-int TByteJudge::Distinct(int Parity) const {
-  int n = 0;
-  for (uint64_t w : FSeen[Parity]) n += std::popcount(w);
-  return n;
+         S.Distinct(Order) * 2 < S.Distinct(1 - Order);
 }
 
 // The byte order whose UTF-16 reading is plausible, -1 for none. When both are, the one
 // whose high bytes are fewer distinct values: the high bytes of a text gather in the
-// blocks of its scripts, the low bytes spread.
-int TByteJudge::Best16(bool Lenient, size_t AfterN) const {
-  const bool le = Plausible16(0, Lenient, AfterN), be = Plausible16(1, Lenient, AfterN);
-  if (le && be) {
-    const int odd = Distinct(0), even = Distinct(1);
-    return odd <= even ? 0 : 1;
-  }
+// blocks of its scripts, the low bytes spread. Lenient() tells how the marks are judged.
+template <class TLenient>
+int TByteJudge::Best16(TStats& S, TLenient&& Lenient, size_t AfterN) const {
+  const bool eligible[2] = {Eligible16(S, 0, AfterN), Eligible16(S, 1, AfterN)};
+  if (!eligible[0] && !eligible[1]) return -1;
+  const bool lenient = Lenient();
+  const bool le = eligible[0] && Marked16(S, 0, lenient), be = eligible[1] && Marked16(S, 1, lenient);
+  if (le && be) return S.Distinct(0) <= S.Distinct(1) ? 0 : 1;
   return le ? 0 : be ? 1 : -1;
 }
 
@@ -454,8 +471,13 @@ int TByteJudge::ZeroPattern(const TZeros& Z) const {
   return -1;
 }
 
+TByteJudge::TStats TByteJudge::Stats() const {
+  return TStats(reinterpret_cast<const unsigned char*>(FKept.data()), FKept.size());
+}
+
 TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const {
   static constexpr TEncodingID Utf16[2] = {encUTF16LE, encUTF16BE}, Utf32[2] = {encUTF32LE, encUTF32BE};
+  TStats s = Stats();
   const TZeros z = FinalZeros();
   const int pattern = ZeroPattern(z);
   // UTF-32 needs one whole unit that is not U+0000, and more units that are not U+0000
@@ -465,8 +487,10 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
   // UTF-16 of "Āa" is UTF-32 of U+16100 only, the UTF-16 of ".\n" one of plane 10.
   if (FOffset >= 4 && FNonZero && WholeUnits(4, AfterN)) {
     for (int x = 0; x < 2; ++x) {
-      if (FNot32[x] || FNul32Units[x] >= FBmp32[x] + FSupplementary32[x]) continue;
-      if (FBmp32[x] > 0 || FRare32[x] == 0) return Utf32[x];
+      if (FNot32[x]) continue;
+      const TUnits32& u = s.Units32(x);
+      if (u.Nul >= u.Bmp + u.Supplementary) continue;
+      if (u.Bmp > 0 || u.Rare == 0) return Utf32[x];
     }
   }
   const TEncodingID eight = EightBit(After, AfterN);
@@ -475,7 +499,7 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
   // shape), and UTF-8 read two bytes at a time looks like Hangul and CJK.
   if (eight == encUTF8) return encUTF8;
   const uint64_t statBytes = std::min(FOffset, StatBytes);
-  const bool controls = FControls >= 2 && uint64_t(FControls) * 64 >= statBytes;
+  auto controls = [&] { return s.Controls() >= 2 && uint64_t(s.Controls()) * 64 >= statBytes; };
   // A zero pattern may stand in 8-bit text too (names separated by NULs, one "\0x\0" in a
   // long text), so it needs more:
   //  - neighbouring units with zero high bytes in a quarter of the units that are not NUL
@@ -490,21 +514,23 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
   if (pattern >= 0 && Paired(pattern, AfterN) && WholeUnits(2, AfterN)) {
     const int o = pattern;
     const int64_t units = static_cast<int64_t>(FOffset / 2) - FNulUnits;
-    const TUnits& u = FUnits[o];
-    const bool clean = u.Bad == 0;
-    const int64_t marked = u.LowMarked + u.HighMarked + u.Surrogates;
-    const bool eightHigh = eight == encWinANSI && (marked * 4 >= u.Wide || uint64_t(FHighBytes) * 4 >= statBytes);
-    if (z.Pairs[o] * 4 >= units || (clean && (controls || eightHigh)) || Plausible16(o, true, AfterN))
+    auto eightHigh = [&] {
+      if (eight != encWinANSI) return false;
+      const TUnits& u = s.Units(o);
+      const int64_t marked = u.LowMarked + u.HighMarked + u.Surrogates;
+      return marked * 4 >= u.Wide || uint64_t(s.HighBytes()) * 4 >= statBytes;
+    };
+    if (z.Pairs[o] * 4 >= units || (s.Clean(o) && (controls() || eightHigh())) ||
+        (Eligible16(s, o, AfterN) && Marked16(s, o, true)))
       return Utf16[o];
   }
   const int64_t loneZeros = z.Lone[0] + z.Lone[1];
-  if (eight == encASCII && FControls == 0 && loneZeros == 0) return encASCII;
+  if (eight == encASCII && loneZeros == 0 && s.Controls() == 0) return encASCII;
   // Zeros at both parities or none, bytes that are no UTF-8: a plausible UTF-16 reading
   // wins; leniently judged when control bytes or lone zeros make the 8-bit reading
   // implausible. (The zeros of characters such as U+4E00 in CJK text make a pattern of the
   // other byte order.)
-  const bool lenient = controls || uint64_t(loneZeros) * 64 >= FOffset;
-  const int o = Best16(lenient, AfterN);
+  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN);
   return o >= 0 ? Utf16[o] : eight;
 }
 
@@ -526,12 +552,15 @@ std::string TByteJudge::State() const {
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
   put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
   put("high", FHigh), put("badshape", FBadShape), put("pending", FBadShape ? 0 : FPending);
-  put("controls", FControls), put("highbytes", FHighBytes), put("distinct", Distinct(0)), put("distinct.even", Distinct(1));
+  TStats s = Stats();
+  put("controls", s.Controls()), put("highbytes", s.HighBytes()), put("distinct", s.Distinct(0));
+  put("distinct.even", s.Distinct(1));
   for (int o = 0; o < 2; ++o) {
-    const TUnits& u = FUnits[o];
+    const TUnits& u = s.Units(o);
+    const TUnits32& w = s.Units32(o);
     put("bad", u.Bad), put("wide", u.Wide), put("highmarked", u.HighMarked), put("lowmarked", u.LowMarked);
-    put("surrogates", u.Surrogates), put("bmp32", FBmp32[o]), put("supplementary32", FSupplementary32[o]);
-    put("rare32", FRare32[o]), put("nul32units", FNul32Units[o]);
+    put("surrogates", u.Surrogates), put("bmp32", w.Bmp), put("supplementary32", w.Supplementary);
+    put("rare32", w.Rare), put("nul32units", w.Nul);
   }
   return out;
 }
