@@ -46,6 +46,58 @@ constexpr bool IsPopulatedSupplementary(uint32_t cp) {
 // ones (1) those of big-endian UTF-16.
 inline int ParityIndex(uint64_t Pos) { return (Pos & 1) ? 0 : 1; }
 
+#if defined(__SSE2__)
+// Sixty-four bytes as four vectors, and bit masks of them: bit j for byte j.
+struct TBlock64 {
+  __m128i V[4];
+  explicit TBlock64(const unsigned char* p) {
+    for (int k = 0; k < 4; ++k) V[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+  }
+  template <class F>
+  uint64_t Mask(F&& Test) const {
+    uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) m |= uint64_t(uint16_t(_mm_movemask_epi8(Test(V[k])))) << (16 * k);
+    return m;
+  }
+};
+
+inline __m128i Bytes(int c) { return _mm_set1_epi8(static_cast<char>(c)); }
+inline __m128i Is(__m128i x, int c) { return _mm_cmpeq_epi8(x, Bytes(c)); }
+// The bytes from A to B.
+inline __m128i InRange(__m128i x, int A, int B) {
+  const __m128i t = _mm_sub_epi8(x, Bytes(A));
+  return _mm_cmpeq_epi8(_mm_min_epu8(t, Bytes(B - A)), t);
+}
+// Counts of marks per byte lane (a mark is a byte FF, which adds one), taken out into
+// 64-bit counts before a lane can overflow.
+struct TLaneCount {
+  __m128i Lanes = _mm_setzero_si128();
+  void Add(__m128i Marks) { Lanes = _mm_sub_epi8(Lanes, Marks); }
+  // The counts of the lanes that Select keeps (FF).
+  int64_t Sum(__m128i Select) const {
+    alignas(16) uint64_t sums[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(_mm_and_si128(Lanes, Select), _mm_setzero_si128()));
+    return static_cast<int64_t>(sums[0] + sums[1]);
+  }
+  void Clear() { Lanes = _mm_setzero_si128(); }
+};
+
+// IsControl8 of sixteen bytes: 01-1F less 09, 0A, 0C, 0D, 1A, 1B; and 7F.
+inline __m128i Control8(__m128i x) {
+  const __m128i common = _mm_or_si128(_mm_or_si128(InRange(x, 0x09, 0x0A), InRange(x, 0x0C, 0x0D)), InRange(x, 0x1A, 0x1B));
+  return _mm_or_si128(_mm_andnot_si128(common, InRange(x, 0x01, 0x1F)), Is(x, 0x7F));
+}
+// IsMarkedLow of sixteen bytes: 01-1F less 09, 0A, 0D; and from 7F on.
+inline __m128i MarkedLow(__m128i x) {
+  const __m128i common = _mm_or_si128(InRange(x, 0x09, 0x0A), Is(x, 0x0D));
+  return _mm_or_si128(_mm_andnot_si128(common, InRange(x, 0x01, 0x1F)), _mm_cmpeq_epi8(_mm_max_epu8(x, Bytes(0x7F)), x));
+}
+// The low bytes that make a unit with a zero high byte bad: 01-08, 0E-1F, 7F-9F.
+inline __m128i BadBesideZero(__m128i x) {
+  return _mm_or_si128(_mm_or_si128(InRange(x, 0x01, 0x08), InRange(x, 0x0E, 0x1F)), InRange(x, 0x7F, 0x9F));
+}
+#endif
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -302,7 +354,36 @@ void TByteJudge::TStats::Unit16(TUnits& U, unsigned High, unsigned Low) {
 }
 
 void TByteJudge::TStats::CountBytes() {
-  for (size_t k = 0; k < N; ++k) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  TLaneCount controls, high;
+  const __m128i all = _mm_set1_epi8(-1);
+  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+    const TBlock64 b(P + k);
+    // Tabs, line breaks and printable ASCII (most of a text) are counted by neither: the
+    // least byte with tabs and line breaks taken for FF, and the greatest byte, tell.
+    __m128i least = all, greatest = _mm_setzero_si128();
+    for (const __m128i x : b.V) {
+      const __m128i common = _mm_or_si128(_mm_or_si128(Is(x, 0x0A), Is(x, 0x0D)), Is(x, 0x09));
+      least = _mm_min_epu8(least, _mm_or_si128(x, common));
+      greatest = _mm_max_epu8(greatest, x);
+    }
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(least, Bytes(0x1F)), Bytes(0x1F)),
+                                       _mm_cmpeq_epi8(_mm_max_epu8(greatest, Bytes(0x7F)), greatest))) != 0) {
+      for (const __m128i x : b.V) {
+        controls.Add(Control8(x));
+        high.Add(_mm_cmplt_epi8(x, _mm_setzero_si128()));
+      }
+    }
+    // Four a block at most: sixty-three blocks fit a lane.
+    if (blocks % 63 == 0) {
+      FControls += controls.Sum(all), FHighBytes += high.Sum(all);
+      controls.Clear(), high.Clear();
+    }
+  }
+  FControls += controls.Sum(all), FHighBytes += high.Sum(all);
+#endif
+  for (; k < N; ++k) {
     if (IsControl8(P[k])) ++FControls;
     if (P[k] >= 0x80) ++FHighBytes;
   }
@@ -319,9 +400,75 @@ int64_t TByteJudge::TStats::HighBytes() {
   return FHighBytes;
 }
 
+size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U) const {
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
+  // for the low byte: the bytes at odd places are the high bytes of little-endian units,
+  // those at even places the high bytes of big-endian ones.
+  const __m128i all = _mm_set1_epi8(-1), odd = _mm_set1_epi16(static_cast<short>(0xFF00)), even = _mm_set1_epi16(0x00FF);
+  auto beside = [](__m128i m) { return _mm_or_si128(_mm_slli_epi16(m, 8), _mm_srli_epi16(m, 8)); };
+  TLaneCount bad, wide, surrogates, highMarked, lowMarked;
+  TLaneCount* counts[5] = {&bad, &wide, &surrogates, &highMarked, &lowMarked};
+  auto take = [&] {
+    for (int o = 0; o < 2; ++o) {
+      int64_t* to[5] = {&U[o].Bad, &U[o].Wide, &U[o].Surrogates, &U[o].HighMarked, &U[o].LowMarked};
+      for (int c = 0; c < 5; ++c) *to[c] += counts[c]->Sum(o == 0 ? odd : even);
+    }
+    for (TLaneCount* c : counts) c->Clear();
+  };
+  const int stopBits = Stop == 0 ? 0xAAAA : Stop == 1 ? 0x5555 : 0;
+  for (int blocks = 1; k + 64 <= N; ++blocks) {
+    const TBlock64 b(P + k);
+    k += 64;
+    __m128i badHere = _mm_setzero_si128();
+    for (const __m128i x : b.V) {
+      const __m128i zero = Is(x, 0), marked = MarkedLow(x);
+      if (_mm_movemask_epi8(_mm_or_si128(zero, marked)) == 0) {
+        // Tabs, line breaks and printable ASCII: units with a non-zero high byte and no mark.
+        wide.Add(all);
+        continue;
+      }
+      const __m128i control = Control8(x), surrogate = InRange(x, 0xD8, 0xDF), nonZero = _mm_andnot_si128(zero, all);
+      // Private use; the noncharacters FDD0-FDEF, FFFE and FFFF.
+      __m128i badWide = InRange(x, 0xE0, 0xF8);
+      const __m128i top = InRange(x, 0xFD, 0xFF);
+      if (_mm_movemask_epi8(top)) {
+        badWide = _mm_or_si128(badWide, _mm_and_si128(Is(x, 0xFD), beside(InRange(x, 0xD0, 0xEF))));
+        badWide = _mm_or_si128(badWide, _mm_and_si128(Is(x, 0xFF), beside(InRange(x, 0xFE, 0xFF))));
+      }
+      badWide = _mm_and_si128(badWide, nonZero);
+      const __m128i badUnit = _mm_or_si128(_mm_and_si128(zero, beside(BadBesideZero(x))), badWide);
+      const __m128i good = _mm_andnot_si128(badWide, nonZero);
+      bad.Add(badUnit);
+      wide.Add(nonZero);
+      surrogates.Add(_mm_and_si128(good, surrogate));
+      highMarked.Add(_mm_and_si128(_mm_andnot_si128(surrogate, good), control));
+      lowMarked.Add(_mm_and_si128(_mm_andnot_si128(_mm_or_si128(surrogate, control), good), beside(marked)));
+      badHere = _mm_or_si128(badHere, badUnit);
+    }
+    // Four a block at most: sixty-three blocks fit a lane.
+    if (blocks % 63 == 0) take();
+    if (_mm_movemask_epi8(badHere) & stopBits) break;
+  }
+  take();
+#else
+  for (; k + 64 <= N; k += 64) {
+    const int64_t before = U[Stop < 0 ? 0 : Stop].Bad;
+    for (size_t j = k; j < k + 64; j += 2) {
+      Unit16(U[0], P[j + 1], P[j]);
+      Unit16(U[1], P[j], P[j + 1]);
+    }
+    if (Stop >= 0 && U[Stop].Bad > before) return k + 64;
+  }
+#endif
+  return k;
+}
+
 // The units of both byte orders: the low byte of a little-endian unit comes first.
 void TByteJudge::TStats::CountUnits() {
-  for (size_t k = 0; k + 1 < N; k += 2) {
+  size_t k = UnitBlocks(-1, FUnits);
+  for (; k + 1 < N; k += 2) {
     Unit16(FUnits[0], P[k + 1], P[k]);
     Unit16(FUnits[1], P[k], P[k + 1]);
   }
@@ -335,12 +482,17 @@ const TByteJudge::TUnits& TByteJudge::TStats::Units(int Order) {
 
 bool TByteJudge::TStats::Clean(int Order) {
   if (FHaveUnits) return FUnits[Order].Bad == 0;
-  TUnits u;
-  for (size_t k = 0; k + 1 < N && u.Bad == 0; k += 2) {
-    if (Order == 0) Unit16(u, P[k + 1], P[k]);
-    else Unit16(u, P[k], P[k + 1]);
+  TUnits u[2];
+  size_t k = UnitBlocks(Order, u);
+  for (; k + 1 < N && u[Order].Bad == 0; k += 2) {
+    Unit16(u[0], P[k + 1], P[k]);
+    Unit16(u[1], P[k], P[k + 1]);
   }
-  return u.Bad == 0;
+  if (u[Order].Bad > 0) return false;
+  // Every unit was counted.
+  FUnits[0] = u[0], FUnits[1] = u[1];
+  FHaveUnits = true;
+  return true;
 }
 
 const TByteJudge::TUnits32& TByteJudge::TStats::Units32(int Order) {
@@ -365,10 +517,13 @@ const TByteJudge::TUnits32& TByteJudge::TStats::Units32(int Order) {
 
 int TByteJudge::TStats::Distinct(int Parity) {
   if (!FHaveSeen) {
-    uint64_t seen[2][4] = {};
-    for (size_t k = 0; k < N; ++k) seen[ParityIndex(k)][P[k] >> 6] |= uint64_t{1} << (P[k] & 63);
+    // One byte per value: stores that do not wait on each other.
+    unsigned char seen[2][256] = {};
+    size_t k = 0;
+    for (; k + 1 < N; k += 2) seen[1][P[k]] = seen[0][P[k + 1]] = 1;
+    if (k < N) seen[1][P[k]] = 1;
     for (int q = 0; q < 2; ++q)
-      for (uint64_t w : seen[q]) FDistinct[q] += std::popcount(w);
+      for (unsigned char v : seen[q]) FDistinct[q] += v;
     FHaveSeen = true;
   }
   return FDistinct[Parity];

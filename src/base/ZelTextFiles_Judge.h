@@ -95,6 +95,10 @@ class TByteJudge {
 
    private:
     static void Unit16(TUnits& U, unsigned High, unsigned Low);
+    // Counts the units of both byte orders into U, sixty-four bytes at a time up to the
+    // last whole sixty-four, or up to the first sixty-four that hold a bad unit of byte
+    // order Stop (0 or 1; -1 counts all). The bytes counted.
+    size_t UnitBlocks(int Stop, TUnits* U) const;
     void CountBytes();
     void CountUnits();
     const unsigned char* P;
