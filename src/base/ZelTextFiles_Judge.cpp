@@ -400,7 +400,7 @@ int64_t TByteJudge::TStats::HighBytes() {
   return FHighBytes;
 }
 
-size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U) const {
+size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const {
   size_t k = 0;
 #if defined(__SSE2__)
   // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
@@ -408,14 +408,16 @@ size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U) const {
   // those at even places the high bytes of big-endian ones.
   const __m128i all = _mm_set1_epi8(-1), odd = _mm_set1_epi16(static_cast<short>(0xFF00)), even = _mm_set1_epi16(0x00FF);
   auto beside = [](__m128i m) { return _mm_or_si128(_mm_slli_epi16(m, 8), _mm_srli_epi16(m, 8)); };
-  TLaneCount bad, wide, surrogates, highMarked, lowMarked;
+  TLaneCount bad, wide, surrogates, highMarked, lowMarked, controls, high;
   TLaneCount* counts[5] = {&bad, &wide, &surrogates, &highMarked, &lowMarked};
   auto take = [&] {
     for (int o = 0; o < 2; ++o) {
       int64_t* to[5] = {&U[o].Bad, &U[o].Wide, &U[o].Surrogates, &U[o].HighMarked, &U[o].LowMarked};
       for (int c = 0; c < 5; ++c) *to[c] += counts[c]->Sum(o == 0 ? odd : even);
     }
+    Bytes[0] += controls.Sum(all), Bytes[1] += high.Sum(all);
     for (TLaneCount* c : counts) c->Clear();
+    controls.Clear(), high.Clear();
   };
   const int stopBits = Stop == 0 ? 0xAAAA : Stop == 1 ? 0x5555 : 0;
   for (int blocks = 1; k + 64 <= N; ++blocks) {
@@ -446,6 +448,8 @@ size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U) const {
       highMarked.Add(_mm_and_si128(_mm_andnot_si128(surrogate, good), control));
       lowMarked.Add(_mm_and_si128(_mm_andnot_si128(_mm_or_si128(surrogate, control), good), beside(marked)));
       badHere = _mm_or_si128(badHere, badUnit);
+      controls.Add(control);
+      high.Add(_mm_cmplt_epi8(x, _mm_setzero_si128()));
     }
     // Four a block at most: sixty-three blocks fit a lane.
     if (blocks % 63 == 0) take();
@@ -455,24 +459,30 @@ size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U) const {
 #else
   for (; k + 64 <= N; k += 64) {
     const int64_t before = U[Stop < 0 ? 0 : Stop].Bad;
-    for (size_t j = k; j < k + 64; j += 2) {
-      Unit16(U[0], P[j + 1], P[j]);
-      Unit16(U[1], P[j], P[j + 1]);
-    }
+    CountRange(k, k + 64, U, Bytes);
     if (Stop >= 0 && U[Stop].Bad > before) return k + 64;
   }
 #endif
   return k;
 }
 
+void TByteJudge::TStats::CountRange(size_t From, size_t To, TUnits* U, int64_t* Bytes) const {
+  for (size_t k = From; k < To; ++k) {
+    if (IsControl8(P[k])) ++Bytes[0];
+    if (P[k] >= 0x80) ++Bytes[1];
+    if (k & 1) {
+      Unit16(U[0], P[k], P[k - 1]);
+      Unit16(U[1], P[k - 1], P[k]);
+    }
+  }
+}
+
 // The units of both byte orders: the low byte of a little-endian unit comes first.
 void TByteJudge::TStats::CountUnits() {
-  size_t k = UnitBlocks(-1, FUnits);
-  for (; k + 1 < N; k += 2) {
-    Unit16(FUnits[0], P[k + 1], P[k]);
-    Unit16(FUnits[1], P[k], P[k + 1]);
-  }
+  int64_t bytes[2] = {0, 0};
+  CountRange(UnitBlocks(-1, FUnits, bytes), N, FUnits, bytes);
   FHaveUnits = true;
+  if (!FHaveBytes) FControls = bytes[0], FHighBytes = bytes[1], FHaveBytes = true;
 }
 
 const TByteJudge::TUnits& TByteJudge::TStats::Units(int Order) {
@@ -483,15 +493,16 @@ const TByteJudge::TUnits& TByteJudge::TStats::Units(int Order) {
 bool TByteJudge::TStats::Clean(int Order) {
   if (FHaveUnits) return FUnits[Order].Bad == 0;
   TUnits u[2];
-  size_t k = UnitBlocks(Order, u);
-  for (; k + 1 < N && u[Order].Bad == 0; k += 2) {
-    Unit16(u[0], P[k + 1], P[k]);
-    Unit16(u[1], P[k], P[k + 1]);
-  }
+  int64_t bytes[2] = {0, 0};
+  const size_t k = UnitBlocks(Order, u, bytes);
   if (u[Order].Bad > 0) return false;
-  // Every unit was counted.
+  // No bad unit in the whole sixty-fours: the rest one at a time, and then every unit and
+  // byte is counted.
+  CountRange(k, N, u, bytes);
+  if (u[Order].Bad > 0) return false;
   FUnits[0] = u[0], FUnits[1] = u[1];
   FHaveUnits = true;
+  if (!FHaveBytes) FControls = bytes[0], FHighBytes = bytes[1], FHaveBytes = true;
   return true;
 }
 

@@ -95,10 +95,13 @@ class TByteJudge {
 
    private:
     static void Unit16(TUnits& U, unsigned High, unsigned Low);
-    // Counts the units of both byte orders into U, sixty-four bytes at a time up to the
-    // last whole sixty-four, or up to the first sixty-four that hold a bad unit of byte
-    // order Stop (0 or 1; -1 counts all). The bytes counted.
-    size_t UnitBlocks(int Stop, TUnits* U) const;
+    // Counts the units of both byte orders into U, and the control bytes and the bytes
+    // from 80 on into Bytes, sixty-four bytes at a time up to the last whole sixty-four,
+    // or up to the first sixty-four that hold a bad unit of byte order Stop (0 or 1; -1
+    // counts all). The bytes counted.
+    size_t UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const;
+    // The units, control bytes and bytes from 80 on from From (even) to To, one at a time.
+    void CountRange(size_t From, size_t To, TUnits* U, int64_t* Bytes) const;
     void CountBytes();
     void CountUnits();
     const unsigned char* P;
