@@ -165,7 +165,7 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
 }
 
 void TByteJudge::Add(const unsigned char* p, size_t N) {
-  if (FOffset < StatBytes) FKept.append(reinterpret_cast<const char*>(p), static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
+  if (FOffset < StatBytes && N > 0) std::memcpy(FKept + FOffset, p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
   // Byte by byte up to the start of a four-byte unit.
   for (; i < N && ((FOffset + i) & 3) != 0; ++i) Byte(p[i], FOffset + i);
@@ -638,7 +638,7 @@ int TByteJudge::ZeroPattern(const TZeros& Z) const {
 }
 
 TByteJudge::TStats TByteJudge::Stats() const {
-  return TStats(reinterpret_cast<const unsigned char*>(FKept.data()), FKept.size());
+  return TStats(FKept, static_cast<size_t>(std::min(FOffset, StatBytes)));
 }
 
 TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const {

@@ -144,8 +144,9 @@ class TByteJudge {
   int FPending = 0;  // continuation bytes still expected
   uint64_t FOffset = 0;
 
-  // The first StatBytes bytes, for the statistics.
-  std::string FKept;
+  // The first StatBytes bytes (as many as FOffset up to that), for the statistics: in the
+  // judge itself, so that judging many small files allocates nothing.
+  unsigned char FKept[StatBytes];
 };
 
 }  // namespace zeltextfiles_judge
