@@ -328,6 +328,49 @@ BENCHMARK(BM_Detect_Win1252)->Unit(benchmark::kMillisecond)->Iterations(5)->Comp
 BENCHMARK(BM_Detect_Win1252_ZeroPatternRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_Detect_Win1252_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
 
+// ---- detection per file: the first 64 KiB of each text (a file list's import or the text
+// information of many files judges them one by one), today's rules beside the rules that
+// counted zeros two bytes apart, and UTF-8 Chinese prose besides.
+
+// The first 64 KiB of Bytes; UTF-8 is cut before the character that the limit would cut.
+std::string Head64K(const std::string& Bytes, bool Utf8) {
+  size_t n = std::min<size_t>(Bytes.size(), 64 << 10);
+  while (Utf8 && n > 0 && n < Bytes.size() && (static_cast<unsigned char>(Bytes[n]) & 0xC0) == 0x80) --n;
+  return Bytes.substr(0, n);
+}
+
+const std::string& ChineseUtf8Head() {
+  static const std::string b = Head64K(IconvAll("UTF-8", "UTF-16LE", ChineseUtf16Text().substr(0, 128 << 10)), true);
+  return b;
+}
+
+const std::string& Utf8Head() { static const std::string b = Head64K(Text(), true); return b; }
+const std::string& Win1252Head() { static const std::string b = Head64K(Win1252Text(), false); return b; }
+const std::string& Utf16Head() { static const std::string b = Head64K(Utf16Text(), false); return b; }
+const std::string& ChineseUtf16Head() { static const std::string b = Head64K(ChineseUtf16Text(), false); return b; }
+
+void BM_Detect64K_UTF8(benchmark::State& s) { Detect(s, Utf8Head(), encUTF8, Today); }
+void BM_Detect64K_UTF8_ZerosApartRules(benchmark::State& s) { Detect(s, Utf8Head(), encUTF8, ZerosApart); }
+void BM_Detect64K_ChineseUTF8(benchmark::State& s) { Detect(s, ChineseUtf8Head(), encUTF8, Today); }
+void BM_Detect64K_ChineseUTF8_ZerosApartRules(benchmark::State& s) { Detect(s, ChineseUtf8Head(), encUTF8, ZerosApart); }
+void BM_Detect64K_Win1252(benchmark::State& s) { Detect(s, Win1252Head(), encWinANSI, Today); }
+void BM_Detect64K_Win1252_ZerosApartRules(benchmark::State& s) { Detect(s, Win1252Head(), encWinANSI, ZerosApart); }
+void BM_Detect64K_UTF16(benchmark::State& s) { Detect(s, Utf16Head(), encUTF16LE, Today); }
+void BM_Detect64K_UTF16_ZerosApartRules(benchmark::State& s) { Detect(s, Utf16Head(), encUTF16LE, ZerosApart); }
+void BM_Detect64K_ChineseUTF16(benchmark::State& s) { Detect(s, ChineseUtf16Head(), encUTF16LE, Today); }
+// The earlier rules do not find it (they say 1); their cost on the same bytes.
+void BM_Detect64K_ChineseUTF16_ZerosApartRules(benchmark::State& s) { Detect(s, ChineseUtf16Head(), encWinANSI, ZerosApart); }
+BENCHMARK(BM_Detect64K_UTF8)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_UTF8_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_ChineseUTF8)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_ChineseUTF8_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_Win1252)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_Win1252_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_UTF16)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_UTF16_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_ChineseUTF16)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_ChineseUTF16_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+
 // ---- the CSV format guesser on one long line (no line break at all)
 
 std::string OneLine(const std::string& Piece) {

@@ -42,13 +42,61 @@ constexpr bool IsPopulatedSupplementary(uint32_t cp) {
          (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0xE0000 && cp <= 0xE0FFF);
 }
 
-// Tabs, line breaks and printable ASCII. Two of them are a UTF-16 unit that Unit16 counts
-// as wide only; four of them no UTF-32 unit (the top byte is not zero).
-constexpr bool IsPlain(unsigned c) { return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x7E); }
-
 // The place of a byte: odd places (0) hold the high bytes of little-endian UTF-16, even
 // ones (1) those of big-endian UTF-16.
 inline int ParityIndex(uint64_t Pos) { return (Pos & 1) ? 0 : 1; }
+
+#if defined(__SSE2__)
+// Sixty-four bytes as four vectors, and bit masks of them: bit j for byte j.
+struct TBlock64 {
+  __m128i V[4];
+  explicit TBlock64(const unsigned char* p) {
+    for (int k = 0; k < 4; ++k) V[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+  }
+  template <class F>
+  uint64_t Mask(F&& Test) const {
+    uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) m |= uint64_t(uint16_t(_mm_movemask_epi8(Test(V[k])))) << (16 * k);
+    return m;
+  }
+};
+
+inline __m128i Bytes(int c) { return _mm_set1_epi8(static_cast<char>(c)); }
+inline __m128i Is(__m128i x, int c) { return _mm_cmpeq_epi8(x, Bytes(c)); }
+// The bytes from A to B.
+inline __m128i InRange(__m128i x, int A, int B) {
+  const __m128i t = _mm_sub_epi8(x, Bytes(A));
+  return _mm_cmpeq_epi8(_mm_min_epu8(t, Bytes(B - A)), t);
+}
+// Counts of marks per byte lane (a mark is a byte FF, which adds one), taken out into
+// 64-bit counts before a lane can overflow.
+struct TLaneCount {
+  __m128i Lanes = _mm_setzero_si128();
+  void Add(__m128i Marks) { Lanes = _mm_sub_epi8(Lanes, Marks); }
+  // The counts of the lanes that Select keeps (FF).
+  int64_t Sum(__m128i Select) const {
+    alignas(16) uint64_t sums[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(_mm_and_si128(Lanes, Select), _mm_setzero_si128()));
+    return static_cast<int64_t>(sums[0] + sums[1]);
+  }
+  void Clear() { Lanes = _mm_setzero_si128(); }
+};
+
+// IsControl8 of sixteen bytes: 01-1F less 09, 0A, 0C, 0D, 1A, 1B; and 7F.
+inline __m128i Control8(__m128i x) {
+  const __m128i common = _mm_or_si128(_mm_or_si128(InRange(x, 0x09, 0x0A), InRange(x, 0x0C, 0x0D)), InRange(x, 0x1A, 0x1B));
+  return _mm_or_si128(_mm_andnot_si128(common, InRange(x, 0x01, 0x1F)), Is(x, 0x7F));
+}
+// IsMarkedLow of sixteen bytes: 01-1F less 09, 0A, 0D; and from 7F on.
+inline __m128i MarkedLow(__m128i x) {
+  const __m128i common = _mm_or_si128(InRange(x, 0x09, 0x0A), Is(x, 0x0D));
+  return _mm_or_si128(_mm_andnot_si128(common, InRange(x, 0x01, 0x1F)), _mm_cmpeq_epi8(_mm_max_epu8(x, Bytes(0x7F)), x));
+}
+// The low bytes that make a unit with a zero high byte bad: 01-08, 0E-1F, 7F-9F.
+inline __m128i BadBesideZero(__m128i x) {
+  return _mm_or_si128(_mm_or_si128(InRange(x, 0x01, 0x08), InRange(x, 0x0E, 0x1F)), InRange(x, 0x7F, 0x9F));
+}
+#endif
 
 }  // namespace
 
@@ -116,79 +164,8 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   }
 }
 
-void TByteJudge::Unit16(int Order, unsigned High, unsigned Low) {
-  TUnits& u = FUnits[Order];
-  if (High == 0) {
-    // NUL, ASCII and Latin-1; tabs and line breaks are the only controls of plain text.
-    if ((Low != 0 && Low < 0x20 && (Low < 0x09 || Low > 0x0D)) || (Low >= 0x7F && Low <= 0x9F)) ++u.Bad;
-    return;
-  }
-  ++u.Wide;
-  if ((High >= 0xE0 && High <= 0xF8) || (High == 0xFD && Low >= 0xD0 && Low <= 0xEF) ||
-      (High == 0xFF && Low >= 0xFE)) {
-    ++u.Bad;  // private use, noncharacters
-    return;
-  }
-  if (High >= 0xD8 && High <= 0xDF) ++u.Surrogates;
-  else if (IsControl8(High)) ++u.HighMarked;
-  else if (IsMarkedLow(Low)) ++u.LowMarked;
-}
-
-void TByteJudge::Unit32(int Order, uint32_t CodePoint) {
-  if (CodePoint > 0x10FFFF) return;  // no UTF-32; the structure tells that
-  if (CodePoint > 0xFFFF) {
-    ++FSupplementary32[Order];
-    if (!IsPopulatedSupplementary(CodePoint)) ++FRare32[Order];
-  } else if (CodePoint != 0) {
-    ++FBmp32[Order];
-  } else {
-    ++FNul32Units[Order];
-  }
-}
-
-void TByteJudge::Stats(const unsigned char* p, size_t N, uint64_t Pos) {
-  // The byte values seen and the counts of bytes in locals while the loop runs (the bytes
-  // read may alias the members).
-  uint64_t seen[2][4];
-  std::memcpy(seen, FSeen, sizeof seen);
-  int64_t controls = FControls, highBytes = FHighBytes, plainUnits = 0;
-  for (size_t k = 0; k < N; ++k, ++Pos) {
-    // A whole four-byte unit of tabs, line breaks and printable ASCII (most of the text) is
-    // two units in either UTF-16 reading with a non-zero high byte and no mark, in UTF-32
-    // none: only the byte values are taken.
-    while ((Pos & 3) == 0 && k + 4 <= N && IsPlain(p[k]) && IsPlain(p[k + 1]) && IsPlain(p[k + 2]) &&
-           IsPlain(p[k + 3])) {
-      for (unsigned j = 0; j < 4; ++j) seen[j & 1 ? 0 : 1][p[k + j] >> 6] |= uint64_t{1} << (p[k + j] & 63);
-      plainUnits += 2;
-      k += 4, Pos += 4;
-    }
-    if (k == N) break;
-    const unsigned c = p[k];
-    const unsigned r = static_cast<unsigned>(Pos & 3);
-    FHold[r] = static_cast<unsigned char>(c);
-    seen[ParityIndex(Pos)][c >> 6] |= uint64_t{1} << (c & 63);
-    if (IsControl8(c)) ++controls;
-    if (c >= 0x80) ++highBytes;
-    if (r & 1) {
-      const unsigned e = FHold[r - 1];
-      Unit16(0, c, e);
-      Unit16(1, e, c);
-      if (r == 3) {
-        const uint32_t b0 = FHold[0], b1 = FHold[1], b2 = FHold[2], b3 = FHold[3];
-        Unit32(0, b0 | b1 << 8 | b2 << 16 | b3 << 24);
-        Unit32(1, b3 | b2 << 8 | b1 << 16 | b0 << 24);
-      }
-    }
-  }
-  std::memcpy(FSeen, seen, sizeof seen);
-  FControls = controls;
-  FHighBytes = highBytes;
-  FUnits[0].Wide += plainUnits;
-  FUnits[1].Wide += plainUnits;
-}
-
 void TByteJudge::Add(const unsigned char* p, size_t N) {
-  if (FOffset < StatBytes) Stats(p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)), FOffset);
+  if (FOffset < StatBytes && N > 0) std::memcpy(FKept + FOffset, p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
   // Byte by byte up to the start of a four-byte unit.
   for (; i < N && ((FOffset + i) & 3) != 0; ++i) Byte(p[i], FOffset + i);
@@ -357,6 +334,213 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
 }
 
 // ------------------------------------------------------------------------------------------
+// The statistics of the kept bytes: they begin the content, so a byte's place is its index.
+
+void TByteJudge::TStats::Unit16(TUnits& U, unsigned High, unsigned Low) {
+  if (High == 0) {
+    // NUL, ASCII and Latin-1; tabs and line breaks are the only controls of plain text.
+    if ((Low != 0 && Low < 0x20 && (Low < 0x09 || Low > 0x0D)) || (Low >= 0x7F && Low <= 0x9F)) ++U.Bad;
+    return;
+  }
+  ++U.Wide;
+  if ((High >= 0xE0 && High <= 0xF8) || (High == 0xFD && Low >= 0xD0 && Low <= 0xEF) ||
+      (High == 0xFF && Low >= 0xFE)) {
+    ++U.Bad;  // private use, noncharacters
+    return;
+  }
+  if (High >= 0xD8 && High <= 0xDF) ++U.Surrogates;
+  else if (IsControl8(High)) ++U.HighMarked;
+  else if (IsMarkedLow(Low)) ++U.LowMarked;
+}
+
+void TByteJudge::TStats::CountBytes() {
+  size_t k = 0;
+#if defined(__SSE2__)
+  TLaneCount controls, high;
+  const __m128i all = _mm_set1_epi8(-1);
+  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+    const TBlock64 b(P + k);
+    // Tabs, line breaks and printable ASCII (most of a text) are counted by neither: the
+    // least byte with tabs and line breaks taken for FF, and the greatest byte, tell.
+    __m128i least = all, greatest = _mm_setzero_si128();
+    for (const __m128i x : b.V) {
+      const __m128i common = _mm_or_si128(_mm_or_si128(Is(x, 0x0A), Is(x, 0x0D)), Is(x, 0x09));
+      least = _mm_min_epu8(least, _mm_or_si128(x, common));
+      greatest = _mm_max_epu8(greatest, x);
+    }
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(least, Bytes(0x1F)), Bytes(0x1F)),
+                                       _mm_cmpeq_epi8(_mm_max_epu8(greatest, Bytes(0x7F)), greatest))) != 0) {
+      for (const __m128i x : b.V) {
+        controls.Add(Control8(x));
+        high.Add(_mm_cmplt_epi8(x, _mm_setzero_si128()));
+      }
+    }
+    // Four a block at most: sixty-three blocks fit a lane.
+    if (blocks % 63 == 0) {
+      FControls += controls.Sum(all), FHighBytes += high.Sum(all);
+      controls.Clear(), high.Clear();
+    }
+  }
+  FControls += controls.Sum(all), FHighBytes += high.Sum(all);
+#endif
+  for (; k < N; ++k) {
+    if (IsControl8(P[k])) ++FControls;
+    if (P[k] >= 0x80) ++FHighBytes;
+  }
+  FHaveBytes = true;
+}
+
+int64_t TByteJudge::TStats::Controls() {
+  if (!FHaveBytes) CountBytes();
+  return FControls;
+}
+
+int64_t TByteJudge::TStats::HighBytes() {
+  if (!FHaveBytes) CountBytes();
+  return FHighBytes;
+}
+
+size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const {
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
+  // for the low byte: the bytes at odd places are the high bytes of little-endian units,
+  // those at even places the high bytes of big-endian ones.
+  const __m128i all = _mm_set1_epi8(-1), odd = _mm_set1_epi16(static_cast<short>(0xFF00)), even = _mm_set1_epi16(0x00FF);
+  auto beside = [](__m128i m) { return _mm_or_si128(_mm_slli_epi16(m, 8), _mm_srli_epi16(m, 8)); };
+  TLaneCount bad, wide, surrogates, highMarked, lowMarked, controls, high;
+  TLaneCount* counts[5] = {&bad, &wide, &surrogates, &highMarked, &lowMarked};
+  auto take = [&] {
+    for (int o = 0; o < 2; ++o) {
+      int64_t* to[5] = {&U[o].Bad, &U[o].Wide, &U[o].Surrogates, &U[o].HighMarked, &U[o].LowMarked};
+      for (int c = 0; c < 5; ++c) *to[c] += counts[c]->Sum(o == 0 ? odd : even);
+    }
+    Bytes[0] += controls.Sum(all), Bytes[1] += high.Sum(all);
+    for (TLaneCount* c : counts) c->Clear();
+    controls.Clear(), high.Clear();
+  };
+  const int stopBits = Stop == 0 ? 0xAAAA : Stop == 1 ? 0x5555 : 0;
+  for (int blocks = 1; k + 64 <= N; ++blocks) {
+    const TBlock64 b(P + k);
+    k += 64;
+    __m128i badHere = _mm_setzero_si128();
+    for (const __m128i x : b.V) {
+      const __m128i zero = Is(x, 0), marked = MarkedLow(x);
+      if (_mm_movemask_epi8(_mm_or_si128(zero, marked)) == 0) {
+        // Tabs, line breaks and printable ASCII: units with a non-zero high byte and no mark.
+        wide.Add(all);
+        continue;
+      }
+      const __m128i control = Control8(x), surrogate = InRange(x, 0xD8, 0xDF), nonZero = _mm_andnot_si128(zero, all);
+      // Private use; the noncharacters FDD0-FDEF, FFFE and FFFF.
+      __m128i badWide = InRange(x, 0xE0, 0xF8);
+      const __m128i top = InRange(x, 0xFD, 0xFF);
+      if (_mm_movemask_epi8(top)) {
+        badWide = _mm_or_si128(badWide, _mm_and_si128(Is(x, 0xFD), beside(InRange(x, 0xD0, 0xEF))));
+        badWide = _mm_or_si128(badWide, _mm_and_si128(Is(x, 0xFF), beside(InRange(x, 0xFE, 0xFF))));
+      }
+      badWide = _mm_and_si128(badWide, nonZero);
+      const __m128i badUnit = _mm_or_si128(_mm_and_si128(zero, beside(BadBesideZero(x))), badWide);
+      const __m128i good = _mm_andnot_si128(badWide, nonZero);
+      bad.Add(badUnit);
+      wide.Add(nonZero);
+      surrogates.Add(_mm_and_si128(good, surrogate));
+      highMarked.Add(_mm_and_si128(_mm_andnot_si128(surrogate, good), control));
+      lowMarked.Add(_mm_and_si128(_mm_andnot_si128(_mm_or_si128(surrogate, control), good), beside(marked)));
+      badHere = _mm_or_si128(badHere, badUnit);
+      controls.Add(control);
+      high.Add(_mm_cmplt_epi8(x, _mm_setzero_si128()));
+    }
+    // Four a block at most: sixty-three blocks fit a lane.
+    if (blocks % 63 == 0) take();
+    if (_mm_movemask_epi8(badHere) & stopBits) break;
+  }
+  take();
+#else
+  for (; k + 64 <= N; k += 64) {
+    const int64_t before = U[Stop < 0 ? 0 : Stop].Bad;
+    CountRange(k, k + 64, U, Bytes);
+    if (Stop >= 0 && U[Stop].Bad > before) return k + 64;
+  }
+#endif
+  return k;
+}
+
+void TByteJudge::TStats::CountRange(size_t From, size_t To, TUnits* U, int64_t* Bytes) const {
+  for (size_t k = From; k < To; ++k) {
+    if (IsControl8(P[k])) ++Bytes[0];
+    if (P[k] >= 0x80) ++Bytes[1];
+    if (k & 1) {
+      Unit16(U[0], P[k], P[k - 1]);
+      Unit16(U[1], P[k - 1], P[k]);
+    }
+  }
+}
+
+// The units of both byte orders: the low byte of a little-endian unit comes first.
+void TByteJudge::TStats::CountUnits() {
+  int64_t bytes[2] = {0, 0};
+  CountRange(UnitBlocks(-1, FUnits, bytes), N, FUnits, bytes);
+  FHaveUnits = true;
+  if (!FHaveBytes) FControls = bytes[0], FHighBytes = bytes[1], FHaveBytes = true;
+}
+
+const TByteJudge::TUnits& TByteJudge::TStats::Units(int Order) {
+  if (!FHaveUnits) CountUnits();
+  return FUnits[Order];
+}
+
+bool TByteJudge::TStats::Clean(int Order) {
+  if (FHaveUnits) return FUnits[Order].Bad == 0;
+  TUnits u[2];
+  int64_t bytes[2] = {0, 0};
+  const size_t k = UnitBlocks(Order, u, bytes);
+  if (u[Order].Bad > 0) return false;
+  // No bad unit in the whole sixty-fours: the rest one at a time, and then every unit and
+  // byte is counted.
+  CountRange(k, N, u, bytes);
+  if (u[Order].Bad > 0) return false;
+  FUnits[0] = u[0], FUnits[1] = u[1];
+  FHaveUnits = true;
+  if (!FHaveBytes) FControls = bytes[0], FHighBytes = bytes[1], FHaveBytes = true;
+  return true;
+}
+
+const TByteJudge::TUnits32& TByteJudge::TStats::Units32(int Order) {
+  TUnits32& u = FUnits32[Order];
+  if (FHaveUnits32[Order]) return u;
+  FHaveUnits32[Order] = true;
+  for (size_t k = 0; k + 3 < N; k += 4) {
+    const uint32_t b0 = P[k], b1 = P[k + 1], b2 = P[k + 2], b3 = P[k + 3];
+    const uint32_t cp = Order == 0 ? b0 | b1 << 8 | b2 << 16 | b3 << 24 : b3 | b2 << 8 | b1 << 16 | b0 << 24;
+    if (cp > 0x10FFFF) continue;  // no UTF-32; the structure tells that
+    if (cp > 0xFFFF) {
+      ++u.Supplementary;
+      if (!IsPopulatedSupplementary(cp)) ++u.Rare;
+    } else if (cp != 0) {
+      ++u.Bmp;
+    } else {
+      ++u.Nul;
+    }
+  }
+  return u;
+}
+
+int TByteJudge::TStats::Distinct(int Parity) {
+  if (!FHaveSeen) {
+    // One byte per value: stores that do not wait on each other.
+    unsigned char seen[2][256] = {};
+    size_t k = 0;
+    for (; k + 1 < N; k += 2) seen[1][P[k]] = seen[0][P[k + 1]] = 1;
+    if (k < N) seen[1][P[k]] = 1;
+    for (int q = 0; q < 2; ++q)
+      for (unsigned char v : seen[q]) FDistinct[q] += v;
+    FHaveSeen = true;
+  }
+  return FDistinct[Parity];
+}
+
+// ------------------------------------------------------------------------------------------
 // The verdict
 
 // The zeros with the last two bytes settled: the content's edge stands behind them as a
@@ -401,9 +585,15 @@ bool TByteJudge::WholeUnits(unsigned Size, size_t AfterN) const {
   return AfterN > 0 || FOffset % Size == 0 || FOffset >= 1024;
 }
 
-// A UTF-16 reading is plausible when its surrogates pair up, it holds no control other
-// than line breaks and tabs, no private-use character and no noncharacter, and its units
-// with a non-zero high byte (four at least) bear the marks of UTF-16:
+// A UTF-16 reading may be plausible when its surrogates pair up, it holds whole units, no
+// control other than line breaks and tabs, no private-use character and no noncharacter,
+// and four units at least with a non-zero high byte.
+bool TByteJudge::Eligible16(TStats& S, int Order, size_t AfterN) const {
+  return Paired(Order, AfterN) && WholeUnits(2, AfterN) && S.Clean(Order) && S.Units(Order).Wide >= 4;
+}
+
+// An eligible UTF-16 reading is plausible when its units with a non-zero high byte bear the
+// marks of UTF-16:
 //  - Lenient, where control bytes or lone zeros make the 8-bit reading implausible anyway:
 //    three quarters of them have a high byte that is a control byte (an alphabet of one
 //    block: Cyrillic, Greek, Hebrew, Arabic; four at least), or a quarter have marked low
@@ -413,33 +603,26 @@ bool TByteJudge::WholeUnits(unsigned Size, size_t AfterN) const {
 //    fewer than half as many distinct values as the low bytes (Devanagari, whose high
 //    byte is a tab);
 //  - else, a third of them with marked low bytes or half of them surrogates, eight at least.
-bool TByteJudge::Plausible16(int Order, bool Lenient, size_t AfterN) const {
-  const TUnits& u = FUnits[Order];
-  if (!Paired(Order, AfterN) || !WholeUnits(2, AfterN) || u.Bad > 0 || u.Wide < 4) return false;
+bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient) const {
+  const TUnits& u = S.Units(Order);
   if (!Lenient)
     return (u.LowMarked >= 8 && u.LowMarked * 3 >= u.Wide) || (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide);
   return (u.HighMarked >= 4 && u.HighMarked * 4 >= u.Wide * 3) ||
          (u.LowMarked >= 8 && u.LowMarked * 4 >= u.Wide && u.HighMarked * 4 <= u.LowMarked) ||
          (u.Surrogates >= 4 && u.Surrogates * 2 >= u.Wide) ||
-         Distinct(Order) * 2 < Distinct(1 - Order);
-}
-
-// How many distinct byte values stand at odd (0) or even (1) places.
-int TByteJudge::Distinct(int Parity) const {
-  int n = 0;
-  for (uint64_t w : FSeen[Parity]) n += std::popcount(w);
-  return n;
+         S.Distinct(Order) * 2 < S.Distinct(1 - Order);
 }
 
 // The byte order whose UTF-16 reading is plausible, -1 for none. When both are, the one
 // whose high bytes are fewer distinct values: the high bytes of a text gather in the
-// blocks of its scripts, the low bytes spread.
-int TByteJudge::Best16(bool Lenient, size_t AfterN) const {
-  const bool le = Plausible16(0, Lenient, AfterN), be = Plausible16(1, Lenient, AfterN);
-  if (le && be) {
-    const int odd = Distinct(0), even = Distinct(1);
-    return odd <= even ? 0 : 1;
-  }
+// blocks of its scripts, the low bytes spread. Lenient() tells how the marks are judged.
+template <class TLenient>
+int TByteJudge::Best16(TStats& S, TLenient&& Lenient, size_t AfterN) const {
+  const bool eligible[2] = {Eligible16(S, 0, AfterN), Eligible16(S, 1, AfterN)};
+  if (!eligible[0] && !eligible[1]) return -1;
+  const bool lenient = Lenient();
+  const bool le = eligible[0] && Marked16(S, 0, lenient), be = eligible[1] && Marked16(S, 1, lenient);
+  if (le && be) return S.Distinct(0) <= S.Distinct(1) ? 0 : 1;
   return le ? 0 : be ? 1 : -1;
 }
 
@@ -454,8 +637,13 @@ int TByteJudge::ZeroPattern(const TZeros& Z) const {
   return -1;
 }
 
+TByteJudge::TStats TByteJudge::Stats() const {
+  return TStats(FKept, static_cast<size_t>(std::min(FOffset, StatBytes)));
+}
+
 TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const {
   static constexpr TEncodingID Utf16[2] = {encUTF16LE, encUTF16BE}, Utf32[2] = {encUTF32LE, encUTF32BE};
+  TStats s = Stats();
   const TZeros z = FinalZeros();
   const int pattern = ZeroPattern(z);
   // UTF-32 needs one whole unit that is not U+0000, and more units that are not U+0000
@@ -465,8 +653,10 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
   // UTF-16 of "Āa" is UTF-32 of U+16100 only, the UTF-16 of ".\n" one of plane 10.
   if (FOffset >= 4 && FNonZero && WholeUnits(4, AfterN)) {
     for (int x = 0; x < 2; ++x) {
-      if (FNot32[x] || FNul32Units[x] >= FBmp32[x] + FSupplementary32[x]) continue;
-      if (FBmp32[x] > 0 || FRare32[x] == 0) return Utf32[x];
+      if (FNot32[x]) continue;
+      const TUnits32& u = s.Units32(x);
+      if (u.Nul >= u.Bmp + u.Supplementary) continue;
+      if (u.Bmp > 0 || u.Rare == 0) return Utf32[x];
     }
   }
   const TEncodingID eight = EightBit(After, AfterN);
@@ -475,7 +665,7 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
   // shape), and UTF-8 read two bytes at a time looks like Hangul and CJK.
   if (eight == encUTF8) return encUTF8;
   const uint64_t statBytes = std::min(FOffset, StatBytes);
-  const bool controls = FControls >= 2 && uint64_t(FControls) * 64 >= statBytes;
+  auto controls = [&] { return s.Controls() >= 2 && uint64_t(s.Controls()) * 64 >= statBytes; };
   // A zero pattern may stand in 8-bit text too (names separated by NULs, one "\0x\0" in a
   // long text), so it needs more:
   //  - neighbouring units with zero high bytes in a quarter of the units that are not NUL
@@ -490,21 +680,23 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
   if (pattern >= 0 && Paired(pattern, AfterN) && WholeUnits(2, AfterN)) {
     const int o = pattern;
     const int64_t units = static_cast<int64_t>(FOffset / 2) - FNulUnits;
-    const TUnits& u = FUnits[o];
-    const bool clean = u.Bad == 0;
-    const int64_t marked = u.LowMarked + u.HighMarked + u.Surrogates;
-    const bool eightHigh = eight == encWinANSI && (marked * 4 >= u.Wide || uint64_t(FHighBytes) * 4 >= statBytes);
-    if (z.Pairs[o] * 4 >= units || (clean && (controls || eightHigh)) || Plausible16(o, true, AfterN))
+    auto eightHigh = [&] {
+      if (eight != encWinANSI) return false;
+      const TUnits& u = s.Units(o);
+      const int64_t marked = u.LowMarked + u.HighMarked + u.Surrogates;
+      return marked * 4 >= u.Wide || uint64_t(s.HighBytes()) * 4 >= statBytes;
+    };
+    if (z.Pairs[o] * 4 >= units || (s.Clean(o) && (controls() || eightHigh())) ||
+        (Eligible16(s, o, AfterN) && Marked16(s, o, true)))
       return Utf16[o];
   }
   const int64_t loneZeros = z.Lone[0] + z.Lone[1];
-  if (eight == encASCII && FControls == 0 && loneZeros == 0) return encASCII;
+  if (eight == encASCII && loneZeros == 0 && s.Controls() == 0) return encASCII;
   // Zeros at both parities or none, bytes that are no UTF-8: a plausible UTF-16 reading
   // wins; leniently judged when control bytes or lone zeros make the 8-bit reading
   // implausible. (The zeros of characters such as U+4E00 in CJK text make a pattern of the
   // other byte order.)
-  const bool lenient = controls || uint64_t(loneZeros) * 64 >= FOffset;
-  const int o = Best16(lenient, AfterN);
+  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN);
   return o >= 0 ? Utf16[o] : eight;
 }
 
@@ -526,12 +718,15 @@ std::string TByteJudge::State() const {
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
   put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
   put("high", FHigh), put("badshape", FBadShape), put("pending", FBadShape ? 0 : FPending);
-  put("controls", FControls), put("highbytes", FHighBytes), put("distinct", Distinct(0)), put("distinct.even", Distinct(1));
+  TStats s = Stats();
+  put("controls", s.Controls()), put("highbytes", s.HighBytes()), put("distinct", s.Distinct(0));
+  put("distinct.even", s.Distinct(1));
   for (int o = 0; o < 2; ++o) {
-    const TUnits& u = FUnits[o];
+    const TUnits& u = s.Units(o);
+    const TUnits32& w = s.Units32(o);
     put("bad", u.Bad), put("wide", u.Wide), put("highmarked", u.HighMarked), put("lowmarked", u.LowMarked);
-    put("surrogates", u.Surrogates), put("bmp32", FBmp32[o]), put("supplementary32", FSupplementary32[o]);
-    put("rare32", FRare32[o]), put("nul32units", FNul32Units[o]);
+    put("surrogates", u.Surrogates), put("bmp32", w.Bmp), put("supplementary32", w.Supplementary);
+    put("rare32", w.Rare), put("nul32units", w.Nul);
   }
   return out;
 }

@@ -23,7 +23,10 @@
 //
 // The structure (zero bytes, surrogates, UTF-32 and UTF-8 shape) is followed over every
 // byte; the statistics of the code units and the control bytes over the first StatBytes
-// bytes. The same bytes give the same result in one piece or in any pieces.
+// bytes, which the judge keeps: most verdicts need none of them (UTF-8 beyond ASCII, UTF-16
+// whose neighbouring units have zero high bytes, ASCII without control bytes), so each is
+// taken from the kept bytes when the verdict first asks for it. The same bytes give the
+// same result in one piece or in any pieces.
 #pragma once
 
 #include "ZelTextFiles.h"
@@ -64,26 +67,65 @@ class TByteJudge {
     // control byte or a byte from 7F on (CJK, Hangul, kana), a surrogate.
     int64_t HighMarked = 0, LowMarked = 0, Surrogates = 0;
   };
+  // The counts of the code units of one UTF-32 byte order.
+  struct TUnits32 {
+    int64_t Bmp = 0;            // units of the BMP other than U+0000
+    int64_t Supplementary = 0;  // units outside the BMP
+    int64_t Rare = 0;           // of those, the units outside the populated blocks
+    int64_t Nul = 0;            // units U+0000
+  };
   struct TZeros {
     int64_t Lone[2] = {0, 0};   // zeros that count (ZeroByte), at odd (0) and even (1) places
     int64_t Pairs[2] = {0, 0};  // zeros two bytes behind a zero, a non-zero byte between them
     unsigned Residues = 0;      // bit r: such a zero stood at a place r modulo 4
+  };
+  // The statistics of the kept bytes (the first StatBytes of the content), each part taken
+  // when it is first asked for.
+  class TStats {
+   public:
+    TStats(const unsigned char* p, size_t N) : P(p), N(N) {}
+    int64_t Controls();   // control bytes that 8-bit text does not hold
+    int64_t HighBytes();  // bytes from 80 on
+    const TUnits& Units(int Order);
+    // No unit of that UTF-16 byte order counts as bad: stops at the first that does.
+    bool Clean(int Order);
+    const TUnits32& Units32(int Order);
+    // How many distinct byte values stand at odd (0) or even (1) places.
+    int Distinct(int Parity);
+
+   private:
+    static void Unit16(TUnits& U, unsigned High, unsigned Low);
+    // Counts the units of both byte orders into U, and the control bytes and the bytes
+    // from 80 on into Bytes, sixty-four bytes at a time up to the last whole sixty-four,
+    // or up to the first sixty-four that hold a bad unit of byte order Stop (0 or 1; -1
+    // counts all). The bytes counted.
+    size_t UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const;
+    // The units, control bytes and bytes from 80 on from From (even) to To, one at a time.
+    void CountRange(size_t From, size_t To, TUnits* U, int64_t* Bytes) const;
+    void CountBytes();
+    void CountUnits();
+    const unsigned char* P;
+    size_t N;
+    bool FHaveBytes = false, FHaveUnits = false, FHaveUnits32[2] = {false, false}, FHaveSeen = false;
+    int64_t FControls = 0, FHighBytes = 0;
+    TUnits FUnits[2];
+    TUnits32 FUnits32[2];
+    int FDistinct[2] = {0, 0};
   };
 
   void Byte(unsigned c, uint64_t Pos);
   void ZeroByte(bool Zero, uint64_t Pos);
   void CountZero(uint64_t Pos);
   void CloseOpenSurrogates();
-  void Stats(const unsigned char* p, size_t N, uint64_t Pos);
+  TStats Stats() const;
   TZeros FinalZeros() const;
-  void Unit16(int Order, unsigned High, unsigned Low);
-  void Unit32(int Order, uint32_t CodePoint);
   TEncodingID EightBit(const unsigned char* After, size_t AfterN) const;
   bool Paired(int Order, size_t AfterN) const;
   bool WholeUnits(unsigned Size, size_t AfterN) const;
-  bool Plausible16(int Order, bool Lenient, size_t AfterN) const;
-  int Distinct(int Parity) const;
-  int Best16(bool Lenient, size_t AfterN) const;
+  bool Eligible16(TStats& S, int Order, size_t AfterN) const;
+  bool Marked16(TStats& S, int Order, bool Lenient) const;
+  template <class TLenient>
+  int Best16(TStats& S, TLenient&& Lenient, size_t AfterN) const;
   int ZeroPattern(const TZeros& Z) const;
 
   // Structure, over every byte.
@@ -102,16 +144,9 @@ class TByteJudge {
   int FPending = 0;  // continuation bytes still expected
   uint64_t FOffset = 0;
 
-  // Statistics, over the first StatBytes bytes.
-  unsigned char FHold[4] = {0, 0, 0, 0};  // the bytes of the current four-byte unit
-  int64_t FControls = 0;                   // control bytes that 8-bit text does not hold
-  int64_t FHighBytes = 0;                  // bytes from 80 on
-  TUnits FUnits[2];
-  int64_t FBmp32[2] = {0, 0};           // UTF-32 units of the BMP other than U+0000
-  int64_t FSupplementary32[2] = {0, 0};  // UTF-32 units outside the BMP
-  int64_t FRare32[2] = {0, 0};           // of those, the units outside the populated blocks
-  int64_t FNul32Units[2] = {0, 0};       // UTF-32 units U+0000
-  uint64_t FSeen[2][4] = {};    // the byte values seen at odd (0) and even (1) places
+  // The first StatBytes bytes (as many as FOffset up to that), for the statistics: in the
+  // judge itself, so that judging many small files allocates nothing.
+  unsigned char FKept[StatBytes];
 };
 
 }  // namespace zeltextfiles_judge
