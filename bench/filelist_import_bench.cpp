@@ -601,6 +601,21 @@ double ChildrenCpuSeconds() {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+// The address space the process holds without access (the unused part of the allocator's
+// arenas, the guard pages of stacks), in KB.
+int64_t ReservedKB() {
+  std::ifstream in("/proc/self/maps");
+  std::string line;
+  int64_t kb = 0;
+  while (std::getline(in, line)) {
+    unsigned long long from = 0, to = 0;
+    char perms[8] = "";
+    if (std::sscanf(line.c_str(), "%llx-%llx %7s", &from, &to, perms) == 3 && std::string(perms).rfind("---", 0) == 0)
+      kb += int64_t((to - from) / 1024);
+  }
+  return kb;
+}
+
 void Say(const std::string& Line) {
   std::printf("%s\n", Line.c_str());
   std::fflush(stdout);
@@ -639,17 +654,21 @@ int LimitedImport(int argc, char** argv) {
     if (!w || !w->isVisible()) return;
     if (auto* d = qobject_cast<QFileDialog*>(w)) {
       d->selectFile(QString::fromStdString(list));
-      d->accept();
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
       return;
     }
-    if (auto* label = w->findChild<QLabel*>("lb_text")) message = label->text().toStdString();
+    // The message (the import's progress window is left alone).
+    auto* label = w->findChild<QLabel*>("lb_text");
+    if (!label) return;
+    message = label->text().toStdString();
     for (char& c : message)
       if (c == '\r' || c == '\n') c = ' ';
     if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
   });
   answer.start();
   QTimer::singleShot(0, &L, [&] {
-    Say("importing");
+    Say("importing address_space_MB " + std::to_string(StatusKB("VmSize") / 1024) + " reserved_MB " +
+        std::to_string(ReservedKB() / 1024) + " threads " + std::to_string(StatusKB("Threads")));
     L.ImportFileListDialog();
     QApplication::quit();
   });
