@@ -35,19 +35,24 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "../tests/filelist/FileListImportTestTools.h"
 #include "BenchFileTree.h"
 #include "CpuTime.h"
 #include "FileListView.h"
+#include "QNLApplication.h"
 #include "RunCommand.h"
 #include "ZelDocCSV.h"
 #include "ZelDocODSMinimal.h"
@@ -550,8 +555,196 @@ BENCHMARK(BM_ImportList)->ArgNames({"csv", "long"})->Args({0, 0})->Args({0, 1})-
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// An import of 10^6 existing files under an address-space limit (`prlimit --as`), run as a
+// program built on the framework runs the Import command: the framework's application object
+// (which starts the painting threads), the list shown and sorted by name, the command's file
+// dialog answered with the list and its message read and closed, then the list painted at
+// other sizes and at its end. Each run is a fresh process; what it printed tells how far it
+// got and how it ended: normally, by a signal (an abort), or not within LEXAVO_BENCH_HANG_S
+// (default 300) seconds on the clock (a hang: a process that waits uses no CPU, so a CPU
+// limit would never end it).
+
+// LEXAVO_BENCH_LINKS (default 1,000,000) hard links to one file of /dev/shm, 1000 a folder
+// (cheap to make, and each a file of its own name), and the list naming them from the last
+// to the first, so that the sort by name turns the list round.
+std::string LinkedList() {
+  const char* v = std::getenv("LEXAVO_BENCH_LINKS");
+  const int64_t count = v && std::atoll(v) > 0 ? std::atoll(v) : 1000000;
+  const std::string root = "/dev/shm/lexavo_links_" + std::to_string(count);
+  const std::string list = root + "/list.txt";
+  if (std::ifstream(list).good()) return list;
+  namespace fs = std::filesystem;
+  fs::create_directories(root);
+  const std::string target = root + "/target";
+  std::ofstream(target) << "x";
+  for (int64_t i = 0; i < count; ++i) {
+    const std::string folder = root + "/d" + std::to_string(i / 1000);
+    if (i % 1000 == 0) fs::create_directories(folder);
+    const std::string link = folder + "/f" + std::to_string(i);
+    if (::link(target.c_str(), link.c_str()) != 0 && errno != EEXIST) return "";
+  }
+  const std::string part = list + ".part";
+  {
+    std::ofstream out(part, std::ios::binary);
+    for (int64_t i = count - 1; i >= 0; --i) out << root << "/d" << i / 1000 << "/f" << i << "\n";
+  }
+  return ::rename(part.c_str(), list.c_str()) == 0 ? list : "";
+}
+
+double ChildrenCpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// The address space the process holds without access (the unused part of the allocator's
+// arenas, the guard pages of stacks), in KB.
+int64_t ReservedKB() {
+  std::ifstream in("/proc/self/maps");
+  std::string line;
+  int64_t kb = 0;
+  while (std::getline(in, line)) {
+    unsigned long long from = 0, to = 0;
+    char perms[8] = "";
+    if (std::sscanf(line.c_str(), "%llx-%llx %7s", &from, &to, perms) == 3 && std::string(perms).rfind("---", 0) == 0)
+      kb += int64_t((to - from) / 1024);
+  }
+  return kb;
+}
+
+void Say(const std::string& Line) {
+  std::printf("%s\n", Line.c_str());
+  std::fflush(stdout);
+}
+
+// Run as "--limited-import LIST" (under prlimit): the Import command of a shown list, as
+// above; "--limited-import-qt LIST" under Qt's own application object instead of the
+// framework's. Prints "start", "imported", "message", "painted" and "end" lines as it gets
+// there.
+int LimitedImport(int argc, char** argv) {
+  std::unique_ptr<QApplication> application;
+  if (std::string(argv[1]) == "--limited-import-qt") {
+    application = std::make_unique<QApplication>(argc, argv);
+  } else {
+    auto own = std::make_unique<TQNLApplication>(argc, argv);
+    own->OnHandlerFailure = [](bool OutOfMemory, const std::string& Text) {
+      Say("handler-failure " + std::string(OutOfMemory ? "out of memory" : Text));
+    };
+    application = std::move(own);
+  }
+  QApplication& app = *application;
+  const std::string list = argv[2];
+  Say("start address_space_MB " + std::to_string(StatusKB("VmSize") / 1024) + " resident_MB " +
+      std::to_string(StatusKB("VmRSS") / 1024));
+  TFileListView L;
+  L.AutoSortColumn = flvColName;
+  L.resize(1000, 700);
+  L.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  std::string message = "none";
+  // The command's file dialog gets the list, its message is read and closed.
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    if (auto* d = qobject_cast<QFileDialog*>(w)) {
+      d->selectFile(QString::fromStdString(list));
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+      return;
+    }
+    // The message (the import's progress window is left alone).
+    auto* label = w->findChild<QLabel*>("lb_text");
+    if (!label) return;
+    message = label->text().toStdString();
+    for (char& c : message)
+      if (c == '\r' || c == '\n') c = ' ';
+    if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
+  });
+  answer.start();
+  QTimer::singleShot(0, &L, [&] {
+    Say("importing address_space_MB " + std::to_string(StatusKB("VmSize") / 1024) + " reserved_MB " +
+        std::to_string(ReservedKB() / 1024) + " threads " + std::to_string(StatusKB("Threads")));
+    L.ImportFileListDialog();
+    QApplication::quit();
+  });
+  app.exec();
+  answer.stop();
+  const TFileListViewImportReport& r = L.LastImportReport;
+  Say("imported entries " + std::to_string(L.ItemCount()) + " out_of_memory " + std::to_string(r.OutOfMemory) +
+      " reported " + std::to_string(r.EntriesAdded) + " first " + (L.ItemCount() ? L.FileItems[0].Name : "-") +
+      " last " + (L.ItemCount() ? L.FileItems[size_t(L.ItemCount() - 1)].Name : "-") + " address_space_MB " +
+      std::to_string(StatusKB("VmSize") / 1024) + " peak_resident_MB " + std::to_string(StatusKB("VmHWM") / 1024));
+  Say("message " + message);
+  for (const QSize s : {QSize(1400, 1000), QSize(700, 500), QSize(1200, 900)}) {
+    L.resize(s);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    L.grab();
+  }
+  L.scrollToBottom();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  L.grab();
+  Say("painted");
+  L.StopReaders();
+  Say("end");
+  return 0;
+}
+
+// Args: the address-space limit in MiB; 0 the framework's application object, 1 Qt's. Counters: the entries kept, whether the import said it
+// ran out of memory, whether the list came out sorted, whether its message was shown and the
+// list painted afterwards, and how the process ended (0 normally, 1 by a signal, 2 not within
+// the patience, 3 otherwise); the label holds the message and the process's last words.
+void BM_ImportUnderAddressLimit(benchmark::State& State) {
+  const std::string list = LinkedList();
+  if (list.empty()) return State.SkipWithError("could not make the links");
+  const char* h = std::getenv("LEXAVO_BENCH_HANG_S");
+  const int patience = h && std::atoi(h) > 0 ? std::atoi(h) : 300;
+  for (auto _ : State) {
+    std::string out;
+    const std::string cmd = "timeout -s KILL " + std::to_string(patience) + " prlimit --as=" +
+                            std::to_string(State.range(0) << 20) + " /proc/" + std::to_string(::getpid()) +
+                            "/exe --limited-import" + (State.range(1) ? "-qt" : "") + " '" + list + "' 2>&1; echo \"exit $?\"";
+    const double cpu0 = ChildrenCpuSeconds();
+    RunCommand(cmd, &out);
+    State.SetIterationTime(ChildrenCpuSeconds() - cpu0);
+    int64_t entries = -1, memory = -1;
+    char first[64] = "-", last[64] = "-";
+    const size_t at = out.find("imported entries ");
+    if (at != std::string::npos)
+      std::sscanf(out.c_str() + at, "imported entries %lld out_of_memory %lld reported %*d first %63s last %63s",
+                  (long long*)&entries, (long long*)&memory, first, last);
+    const size_t ex = out.rfind("exit ");
+    const int status = ex == std::string::npos ? -1 : std::atoi(out.c_str() + ex + 5);
+    State.counters["entries"] = double(entries);
+    State.counters["out_of_memory"] = double(memory);
+    State.counters["sorted"] = std::string(first) == "f0" || (entries > 0 && std::string(last) != "f0" &&
+                                                              std::atoll(first + 1) < std::atoll(last + 1));
+    State.counters["painted"] = out.find("\npainted") != std::string::npos;
+    State.counters["ended"] = status == 0 && out.find("\nend") != std::string::npos ? 0
+                              : status == 137                                       ? 2
+                              : status > 128                                        ? 1
+                                                                                    : 3;
+    const size_t m = out.find("message ");
+    std::string label = m == std::string::npos ? "no message" : out.substr(m + 8, out.find('\n', m) - m - 8);
+    std::string tail = out.size() > 300 ? out.substr(out.size() - 300) : out;
+    for (char& c : tail)
+      if (c == '\n') c = '|';
+    State.SetLabel(label + " || " + tail);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportUnderAddressLimit)->ArgNames({"MiB", "qt_app"})->ArgsProduct({{800, 1024, 2048}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc == 3 && std::string(argv[1]).rfind("--limited-import", 0) == 0) return LimitedImport(argc, argv);
   QApplication app(argc, argv);
   if (argc == 3 && (std::string(argv[1]) == "--peak-import" || std::string(argv[1]) == "--peak-folder"))
     return PeakOfAdding(argv[1], argv[2]);

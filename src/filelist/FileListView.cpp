@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "QNLApplication.h"
 #include "ZelLocaleFormats.h"
 #include "ZelDialogObjects.h"
 #include "ZelProgressDialogs.h"
@@ -172,6 +173,9 @@ Qt::ItemFlags TFileListViewModel::flags(const QModelIndex& AIndex) const {
 
 TFileListView::TFileListView(QWidget* AOwner)
     : QTableView(AOwner), FModel(new TFileListViewModel(this)), FIconList(std::make_unique<TSysIconsImageList>()) {
+  // A list may hold more entries than memory holds much else beside: its painting must never
+  // wait for a thread the system refuses then, whatever application object shows it.
+  KeepPaintThreads();
   setHorizontalHeader(new TFileListViewHeader(this));
   setModel(FModel);
   PrepareReportTableView(this);

@@ -255,6 +255,7 @@ class TFrontTrimVector {
   }
   void reserve(size_t N) { FItems.reserve(FFront + N); }
   size_t capacity() const { return FItems.capacity() - FFront; }
+  void pop_back() { FItems.pop_back(); }
   void resize(size_t N) {
     Compact();
     FItems.resize(N);
@@ -778,7 +779,9 @@ struct TFileListViewImportFailure {
 // can have (a NUL byte inside), list files left out (nested too deep), list files that could
 // not be read, list files that are not empty but name no file at all, and whether it was
 // cancelled; how many entries it added, and whether it stopped because they took all the
-// memory an import may take (three quarters of what was free when it began).
+// memory an import may take (three quarters of what the system had available when it began,
+// and within a limit of the address space what leaves room to sort them), or because memory
+// ran out while the entries were added or sorted.
 struct TFileListViewImportReport {
   int64_t NamesMissing = 0;
   int64_t NamesInvalid = 0;
@@ -1368,7 +1371,10 @@ class TFileListViewCore : public TBatchFileList {
   void ReadMissingFolderInfo();
 
   // ---- sorting
+  // Sorts the entries by the column. A sort needs memory of its own (its order and keys):
+  // when that runs out, the entries keep their order and LastSortOutOfMemory is set.
   void SortList(TFileListViewColumnType ColumnType, int32_t Index, bool Descending);
+  bool LastSortOutOfMemory = false;
   void SortAscending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, false); }
   void SortDescending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, true); }
   void DoAutoSort() { AutoSort(); }
@@ -1390,6 +1396,15 @@ class TFileListViewCore : public TBatchFileList {
   std::string EncodingText(int32_t Encoding) const;
 
   int32_t AddEntry(const std::string& N, const TFileListViewSearchData& Data);
+  // The sizes of the entries' array and of the arrays an entry appends to, and the entries
+  // the import counts: an entry that could not be made whole is taken back to them.
+  struct TEntryMark {
+    size_t Items = 0, Recent = 0;
+    std::array<size_t, 9> Records{};
+    int64_t EntriesAdded = 0;
+  };
+  TEntryMark MarkEntries() const;
+  void TakeBackEntries(const TEntryMark& Mark);
   // AddFile for a name whose search data are known.
   int64_t AddFound(const std::string& N, const TFileListViewSearchData& Data);
   TFileListViewItem& AppendEntry(const std::string& N, bool IsFolder);
@@ -1416,6 +1431,9 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportStep(const std::string& Name, int64_t Names = 1);
   // The command was cancelled, or stopped because its entries took the memory it may take.
   bool ImportEnded() const { return LastImportReport.Canceled || LastImportReport.OutOfMemory; }
+  // The finishing step of an import command (refresh, sort, readers); memory that runs out
+  // there leaves the entries as they are and is reported as the command's.
+  void FinishImport();
   // Makes room for Count more entries at once.
   void ReserveEntries(int64_t Count);
   // Runs Read on a thread of its own and hands what it finds to Add, batch by batch, while
@@ -1461,12 +1479,25 @@ class TFileListViewCore : public TBatchFileList {
   int64_t FImportFirst = 0;
   int64_t FImportRemoved = 0;
   bool FImportFinding = false;  // the command's folder search hands over a found entry
-  // The memory the command's entries may take: three quarters of what was free when it
-  // began (-1: no command), and what they took beside the arrays that hold them (their
-  // texts and records); the arrays count by the growth of their room since it began.
+  // The memory the command's entries may take: three quarters of what the system had
+  // available when it began (-1: no command), and what they took beside the arrays that
+  // hold them (their texts and records, and their share of a sort); the arrays count by the
+  // growth of their room since it began.
   int64_t FImportRoom = -1;
   int64_t FImportHeld = 0;
   int64_t FImportArraysAtStart = 0;
+  // Under a limit of the address space: what the limit leaves for the command's entries,
+  // asked every ImportSpaceEvery entries and before a block is taken, less what a sort of
+  // the entries will take (FImportSortShare) and a margin for the rest of the program
+  // (painting, windows: a sixteenth of what was left when the command began, 4 to 32 MiB);
+  // what each entry takes is counted off in between.
+  static constexpr int32_t ImportSpaceEvery = 256;
+  bool FImportSpaceLimited = false;
+  int64_t FImportSpaceMargin = 0;
+  int32_t FImportSpaceCountdown = 0;
+  int64_t FImportSpaceKnown = 0;
+  int64_t FImportSortShare = 0;
+  int64_t ImportSpaceLeft(bool Now);
   // The room of the arrays that hold entries and their records, in bytes.
   int64_t EntryArrayBytes() const;
   // Whether an entry of the name N with the given records fits in the room the import
@@ -1526,6 +1557,9 @@ class TFileListViewCore : public TBatchFileList {
   // ---- sorting (FileListViewCore_Sort.cpp)
   bool FRandomSeeded = false;
   bool ComputeSortKeys(TFileListViewColumnType ColumnType, int32_t Index, int& KeyKind);
+  // The new order of the entries (Order[i]: the entry that goes to position i); false for a
+  // column without a key. Raises std::bad_alloc when memory runs out.
+  bool SortOrder(TFileListViewColumnType ColumnType, int32_t Index, bool Descending, std::vector<int32_t>& Order);
 };
 
 // Line-break key of a line-break number ("crlf", "lf" ... "unknown").

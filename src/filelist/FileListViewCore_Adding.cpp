@@ -200,6 +200,40 @@ TFileListViewItem& TFileListViewCore::AppendEntry(const std::string& N, bool IsF
   return e;
 }
 
+TFileListViewCore::TEntryMark TFileListViewCore::MarkEntries() const {
+  TEntryMark m;
+  m.Items = FileItems.size();
+  m.Recent = RecentlyAddedItems.size();
+  m.Records = {AudioInfos.size(),     VideoInfos.size(),     ImageInfos.size(),
+               TextInfos.size(),      DocumentInfos.size(),  AttributeInfos.size(),
+               VolumeInfos.size(),    FolderInfos.size(),    CheckSumInfos.size()};
+  m.EntriesAdded = LastImportReport.EntriesAdded;
+  return m;
+}
+
+void TFileListViewCore::TakeBackEntries(const TEntryMark& Mark) {
+  // Only what was appended since the mark goes: nothing here needs memory.
+  while (FileItems.size() > Mark.Items) FileItems.pop_back();
+  RecentlyAddedItems.resize(std::min(RecentlyAddedItems.size(), Mark.Recent));
+  auto back = [](auto& Array, size_t Size) {
+    while (Array.size() > Size) Array.pop_back();
+  };
+  back(AudioInfos, Mark.Records[0]);
+  back(VideoInfos, Mark.Records[1]);
+  back(ImageInfos, Mark.Records[2]);
+  back(TextInfos, Mark.Records[3]);
+  back(DocumentInfos, Mark.Records[4]);
+  back(AttributeInfos, Mark.Records[5]);
+  back(VolumeInfos, Mark.Records[6]);
+  back(FolderInfos, Mark.Records[7]);
+  back(CheckSumInfos, Mark.Records[8]);
+  LastImportReport.EntriesAdded = Mark.EntriesAdded;
+  // The name index may hold the name: it is made anew when it is next needed. (The
+  // duplicate filter may hold it too, which only costs an exact look the next time.)
+  decltype(FNameIndex)().swap(FNameIndex);
+  FNameIndexValid = false;
+}
+
 int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSearchData& Data) {
   // Within an import that searched a folder: what the import has already is not offered.
   if (ImportHasName(N, Data)) return -1;
@@ -253,67 +287,79 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
   if (!ImportRoomFor(N, records)) return -1;
 
   const int32_t i = ItemCount();
-  RecentlyAddedItems.push_back(i);
-  {
-    TFileListViewItem& e = AppendEntry(N, Data.IsFolder);
-    e.Size = Data.Size;
-    e.Category = category;
-    if (Data.IsFolder) {
-      e.Ext = "DIR";
-      e.FolderInfoIndex = flvInfoPending;
-    } else {
-      e.Ext = ext;
+  // Memory can still run out while the entry is made (an import's bound is an estimate, and
+  // there is none outside an import): the entry and what it got so far are taken back, so
+  // the list stays whole. An import stops there and says so; elsewhere the failure goes on
+  // to the caller.
+  const TEntryMark mark = MarkEntries();
+  try {
+    RecentlyAddedItems.push_back(i);
+    {
+      TFileListViewItem& e = AppendEntry(N, Data.IsFolder);
+      e.Size = Data.Size;
+      e.Category = category;
+      if (Data.IsFolder) {
+        e.Ext = "DIR";
+        e.FolderInfoIndex = flvInfoPending;
+      } else {
+        e.Ext = ext;
+      }
+      e.Date = Data.Time;
+      e.Hidden = Data.Hidden;
+      e.ReadOnly = Data.ReadOnly;
+      e.FileStatUnknown = Data.StatusUnknown;
+      if (ReadOutDates) {
+        e.DateAccessed = Data.Accessed;
+        e.DateModified = Data.Modified;
+        e.DateCreated = Data.Created;
+      }
+      if (SaveBaseDir) e.BaseDir = BaseDir;
     }
-    e.Date = Data.Time;
-    e.Hidden = Data.Hidden;
-    e.ReadOnly = Data.ReadOnly;
-    e.FileStatUnknown = Data.StatusUnknown;
-    if (ReadOutDates) {
-      e.DateAccessed = Data.Accessed;
-      e.DateModified = Data.Modified;
-      e.DateCreated = Data.Created;
+    if (records.Folder) {
+      int32_t files = 0, filesDirect = 0, folders = 0, foldersDirect = 0, depth = 0;
+      int64_t total = 0, sizeDirect = 0;
+      if (GetFolderStatisticsEx(N, files, filesDirect, folders, foldersDirect, total, sizeDirect, depth, false)) {
+        FileItems[size_t(i)].FolderInfoIndex =
+            AddFolderInfo(files, filesDirect, folders, foldersDirect, depth, sizeDirect);
+        FileItems[size_t(i)].Size = total;
+      }
     }
-    if (SaveBaseDir) e.BaseDir = BaseDir;
-  }
-  if (records.Folder) {
-    int32_t files = 0, filesDirect = 0, folders = 0, foldersDirect = 0, depth = 0;
-    int64_t total = 0, sizeDirect = 0;
-    if (GetFolderStatisticsEx(N, files, filesDirect, folders, foldersDirect, total, sizeDirect, depth, false)) {
-      FileItems[size_t(i)].FolderInfoIndex =
-          AddFolderInfo(files, filesDirect, folders, foldersDirect, depth, sizeDirect);
-      FileItems[size_t(i)].Size = total;
+    if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
+      TFileListViewItem& e = FileItems[size_t(i)];
+      OnFetchCustomColumnContent(this, i, N, e.ID, e.CustomStrColumns, e.CustomIntColumns);
     }
-  }
-  if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
+
+    // The information kinds, each a record made now, a record to be read later (-2) or none.
+    auto kind = [&](bool Applies, bool Record, auto Maker) -> int32_t {
+      if (!Applies) return flvInfoNone;
+      return Record ? (this->*Maker)(N, -1) : flvInfoPending;
+    };
+    int32_t audio = flvInfoNone, video = flvInfoNone;
+    if (category == fcAudio) audio = records.Audio ? ReadAudioInfo(N, -1) : ReadOutAudioInfo ? flvInfoNone : flvInfoPending;
+    if (category == fcVideo) video = records.Video ? ReadVideoInfo(N, -1) : ReadOutVideoInfo ? flvInfoNone : flvInfoPending;
+    const int32_t image = kind(category == fcImage, records.Image, &TFileListViewCore::ReadImageInfo);
+    const int32_t document =
+        kind(category == fcDocument || category == fcWebsite, records.Document, &TFileListViewCore::ReadDocumentInfo);
+    const int32_t text = records.Text ? ReadTextInfo(N, -1) : flvInfoNone;
+    const int32_t attributes = records.Attributes ? ReadAttributeInfo(N, -1) : flvInfoNone;
+    const int32_t volume = records.Volume ? ReadVolumeInfo(N, -1) : flvInfoNone;
     TFileListViewItem& e = FileItems[size_t(i)];
-    OnFetchCustomColumnContent(this, i, N, e.ID, e.CustomStrColumns, e.CustomIntColumns);
+    e.AudioInfoIndex = audio;
+    e.VideoInfoIndex = video;
+    e.ImageInfoIndex = image;
+    e.DocumentInfoIndex = document;
+    e.TextInfoIndex = text;
+    e.AttributeInfoIndex = attributes;
+    e.VolumeInfoIndex = volume;
+    e.CheckSumInfoIndex = flvInfoNone;
+
+    NoteAddedName(N);
+  } catch (const std::bad_alloc&) {
+    TakeBackEntries(mark);
+    if (FImportDepth == 0) throw;
+    LastImportReport.OutOfMemory = true;
+    return -1;
   }
-
-  // The information kinds, each a record made now, a record to be read later (-2) or none.
-  auto kind = [&](bool Applies, bool Record, auto Maker) -> int32_t {
-    if (!Applies) return flvInfoNone;
-    return Record ? (this->*Maker)(N, -1) : flvInfoPending;
-  };
-  int32_t audio = flvInfoNone, video = flvInfoNone;
-  if (category == fcAudio) audio = records.Audio ? ReadAudioInfo(N, -1) : ReadOutAudioInfo ? flvInfoNone : flvInfoPending;
-  if (category == fcVideo) video = records.Video ? ReadVideoInfo(N, -1) : ReadOutVideoInfo ? flvInfoNone : flvInfoPending;
-  const int32_t image = kind(category == fcImage, records.Image, &TFileListViewCore::ReadImageInfo);
-  const int32_t document =
-      kind(category == fcDocument || category == fcWebsite, records.Document, &TFileListViewCore::ReadDocumentInfo);
-  const int32_t text = records.Text ? ReadTextInfo(N, -1) : flvInfoNone;
-  const int32_t attributes = records.Attributes ? ReadAttributeInfo(N, -1) : flvInfoNone;
-  const int32_t volume = records.Volume ? ReadVolumeInfo(N, -1) : flvInfoNone;
-  TFileListViewItem& e = FileItems[size_t(i)];
-  e.AudioInfoIndex = audio;
-  e.VideoInfoIndex = video;
-  e.ImageInfoIndex = image;
-  e.DocumentInfoIndex = document;
-  e.TextInfoIndex = text;
-  e.AttributeInfoIndex = attributes;
-  e.VolumeInfoIndex = volume;
-  e.CheckSumInfoIndex = flvInfoNone;
-
-  NoteAddedName(N);
   return i;
 }
 
@@ -476,9 +522,13 @@ void TFileListViewCore::BeginUpdate() {
 
 void TFileListViewCore::EndUpdate() {
   UpdateOpen = false;
+  // The view's update ends also when the finishing step fails (memory that runs out).
+  struct TEnd {
+    TFileListViewCore& Core;
+    ~TEnd() { Core.ViewEndUpdate(); }
+  } end{*this};
   RefreshList();
   FinishAdding();
-  ViewEndUpdate();
 }
 
 void TFileListViewCore::BeginFolderBatch() {

@@ -21,7 +21,9 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "FileListViewCore.h"
@@ -50,8 +52,9 @@ class TFileListImportFeed {
   static constexpr int MaxAhead = 4;
 
   std::atomic<bool> Stop{false};
-  // Why the reading failed (empty: it did not).
+  // Why the reading failed (empty: it did not); whether it ran out of memory.
   std::string Failure;
+  bool OutOfMemory = false;
 
   // Reader side: hands an entry over; false once the reading is to stop.
   bool Put(TFileListPlaylistEntry&& Entry) {
@@ -108,9 +111,15 @@ class TFileListImportFeed {
     FAhead = 0;
     return !Stop.load();
   }
-  // Reader side: hands the last batch over and says that nothing more comes.
+  // Reader side: hands the last batch over and says that nothing more comes (also when
+  // memory runs out handing it over: the batch is dropped and the shortage noted).
   void Finish() {
-    Flush();
+    try {
+      Flush();
+    } catch (const std::bad_alloc&) {
+      OutOfMemory = true;
+      FBatch.clear();
+    }
     std::lock_guard<std::mutex> lock(FLock);
     FDone = true;
     FChanged.notify_all();
@@ -207,9 +216,7 @@ TEncodingID WideEncoding(std::string_view Head) {
   return e == encUTF16LE || e == encUTF16BE || e == encUTF32LE || e == encUTF32BE ? e : 0;
 }
 
-// About how many lines a list file has: its size by the line length of its first piece,
-// with a quarter more for longer lines further on (room never used costs address space
-// only: the pages of a large block that nothing writes to are never taken).
+// About how many lines a list file has: its size by the line length of its first piece.
 int64_t EstimatedLines(const std::string& FileName) {
   std::ifstream in(FileName, std::ios::binary | std::ios::ate);
   if (!in) return 0;
@@ -219,8 +226,7 @@ int64_t EstimatedLines(const std::string& FileName) {
   in.read(head.data(), std::streamsize(head.size()));
   const int64_t breaks = std::max(std::count(head.begin(), head.end(), '\n'), std::count(head.begin(), head.end(), '\r'));
   if (head.empty()) return 0;
-  const int64_t lines = size / std::max<int64_t>(1, int64_t(head.size()) / (breaks + 1)) + 1;
-  return lines + lines / 4;
+  return size / std::max<int64_t>(1, int64_t(head.size()) / (breaks + 1)) + 1;
 }
 
 // Texts that hold more than names (tables, web pages) count a missing file only for what
@@ -304,7 +310,17 @@ class TFileListImportScope {
       FL.LastImportReport = TFileListViewImportReport();
       FL.FImportNamesSeen = 0;
     }
-    FL.FImportRoom = std::max<int64_t>(0, AvailableMemoryBytes()) / 4 * 3;
+    // Three quarters of what the system has available: beyond it the system would swap or
+    // end a process, which nothing can handle. The address space a limit leaves is asked as
+    // the entries come (ImportSpaceLeft): beyond it an allocation only fails.
+    FL.FImportRoom = std::max<int64_t>(0, SystemMemoryAvailableBytes()) / 4 * 3;
+    // The import's reading thread allocates in the main thread's arena.
+    ShareAllocatorArenasUnderAddressLimit();
+    const int64_t space = AddressSpaceLeftBytes();
+    FL.FImportSpaceLimited = space != std::numeric_limits<int64_t>::max();
+    FL.FImportSpaceMargin = std::clamp<int64_t>(space / 16, int64_t(4) << 20, int64_t(32) << 20);
+    FL.FImportSpaceCountdown = 0;
+    FL.FImportSortShare = 0;
     FL.FImportHeld = 0;
     FL.FImportArraysAtStart = FL.EntryArrayBytes();
     FL.FImportsDoneSearch = search;
@@ -501,6 +517,17 @@ int64_t TFileListViewCore::EntryArrayBytes() const {
          ArrayRoom(VolumeInfos) + ArrayRoom(FolderInfos) + ArrayRoom(CheckSumInfos);
 }
 
+int64_t TFileListViewCore::ImportSpaceLeft(bool Now) {
+  if (!FImportSpaceLimited) return std::numeric_limits<int64_t>::max();
+  if (Now || FImportSpaceCountdown <= 0) {
+    // The kernel counts what the process holds, reserved or used: asked, not estimated, so
+    // that the allocator's own costs and what others take meanwhile count too.
+    FImportSpaceKnown = AddressSpaceLeftBytes() - FImportSpaceMargin - FImportSortShare;
+    FImportSpaceCountdown = ImportSpaceEvery;
+  }
+  return FImportSpaceKnown;
+}
+
 bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords& Records) {
   if (FImportRoom < 0) return true;
   if (LastImportReport.OutOfMemory) return false;
@@ -512,6 +539,12 @@ bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords&
                   int64_t(std::max(CustomStrColumnCount, 0)) * int64_t(sizeof(std::string)) +
                   int64_t(std::max(CustomIntColumnCount, 0)) * 8 + 32;
   if (FNameIndexValid) bytes += 64 + name;
+  // A sort of the list, which may follow at once, takes beside each entry its place in the
+  // order, the hint of its key and the key: the entry's name for a list sorted by name, else
+  // a text of up to its full name.
+  const size_t slash = N.rfind('/');
+  const int64_t sorting =
+      32 + (AutoSortColumn == flvColName && slash != std::string::npos ? TextHeap(N.size() - slash - 1) : name);
   // An array that moves to a larger block holds the old one meanwhile.
   int64_t moving = 0;
   auto grows = [&](const auto& Array) {
@@ -533,13 +566,16 @@ bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords&
   record(Records.Attributes, AttributeInfos, name + 32);
   record(Records.Volume, VolumeInfos, name + 32);
   record(Records.Folder, FolderInfos, 0);
+  const bool full = FileItems.size() == FileItems.capacity();
   const int64_t used = EntryArrayBytes() - FImportArraysAtStart + FImportHeld;
-  bool fits = used + bytes + moving <= FImportRoom;
-  if (FileItems.size() == FileItems.capacity()) {
+  const int64_t space = ImportSpaceLeft(moving > 0 || full);
+  bool fits = used + bytes + sorting + moving <= FImportRoom && bytes + sorting + moving <= space;
+  if (full) {
     // The entries' array doubles where that fits, else it grows by what fits.
     const int64_t size = int64_t(sizeof(TFileListViewItem));
     const int64_t have = int64_t(FileItems.capacity());
-    const int64_t want = std::min(std::max<int64_t>(16, 2 * have), (FImportRoom - used - bytes - moving) / size);
+    const int64_t room = std::min(FImportRoom - used, space) - bytes - sorting - moving;
+    const int64_t want = std::min(std::max<int64_t>(16, 2 * have), room / size);
     fits = want > have;
     if (fits) {
       try {
@@ -553,7 +589,11 @@ bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords&
     LastImportReport.OutOfMemory = true;
     return false;
   }
-  FImportHeld += bytes;
+  FImportHeld += bytes + sorting;
+  FImportSortShare += sorting;
+  // Until the address space is asked again, what the entry takes is counted off.
+  FImportSpaceKnown -= bytes + sorting;
+  --FImportSpaceCountdown;
   return true;
 }
 
@@ -603,15 +643,28 @@ bool TFileListViewCore::ImportFileNames(const TStrArray& AFileNames, bool APlayl
       }
     }
   }
-  if (AFinish) FinishAddingAndRefresh();
+  if (AFinish) FinishImport();
   return ok;
+}
+
+void TFileListViewCore::FinishImport() {
+  // What follows the entries (the sort, the readers' work lists) needs memory of its own:
+  // when that runs out, the list keeps its entries as they are, and the command says it ran
+  // out of memory as when its entries took it all.
+  LastSortOutOfMemory = false;
+  try {
+    FinishAddingAndRefresh();
+  } catch (const std::bad_alloc&) {
+    LastImportReport.OutOfMemory = true;
+  }
+  if (LastSortOutOfMemory) LastImportReport.OutOfMemory = true;
 }
 
 bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlaylistEntries, bool AFinish) {
   CommitCellEdit();
   if (CommandRefused()) return false;
   if (!FileExistsRegular(AFileName)) {
-    if (AFinish) FinishAddingAndRefresh();
+    if (AFinish) FinishImport();
     return false;
   }
   bool result = true;
@@ -626,19 +679,25 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
       const std::string ext = UTF8UpperCase(ExtractExtNoDot(AFileName));
       const std::string folder = ListFolderOf(AFileName);
       const int64_t met = FImportNamesMet;
-      if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext, folder);
-      else if (ext == "DIF") result = ImportFoundNames(AFileName, false, folder);
-      else if (ext == "HTML" || ext == "HTM") result = ImportFoundNames(AFileName, true, folder);
-      else if (ext == "M3U" || ext == "M3U8") result = ImportPlaylist(AFileName, APlaylistEntries, folder, false);
-      else if (ext == "EMP") result = ImportPlaylist(AFileName, APlaylistEntries, folder, true);
-      else result = ImportPlainList(AFileName, folder);
+      try {
+        if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext, folder);
+        else if (ext == "DIF") result = ImportFoundNames(AFileName, false, folder);
+        else if (ext == "HTML" || ext == "HTM") result = ImportFoundNames(AFileName, true, folder);
+        else if (ext == "M3U" || ext == "M3U8") result = ImportPlaylist(AFileName, APlaylistEntries, folder, false);
+        else if (ext == "EMP") result = ImportPlaylist(AFileName, APlaylistEntries, folder, true);
+        else result = ImportPlainList(AFileName, folder);
+      } catch (const std::bad_alloc&) {
+        // Memory ran out outside the entries (a playlist's finishing step, the window): the
+        // entries added so far stay, and the import says it stopped.
+        LastImportReport.OutOfMemory = true;
+      }
       // A list that is not empty but names nothing (a text in an encoding not recognised, a
       // table of other things) is no success to keep quiet about.
       if (result && !ImportEnded() && FImportNamesMet == met && FileSize(AFileName) > 0)
         LastImportReport.ListsWithoutNames.push_back(AFileName);
     }
   }
-  if (AFinish) FinishAddingAndRefresh();
+  if (AFinish) FinishImport();
   return result;
 }
 
@@ -659,16 +718,32 @@ bool TFileListViewCore::ImportFound(const std::string& FileName,
                                     const std::function<void(TFileListImportFeed& Feed)>& Read,
                                     const std::function<bool(TFileListPlaylistEntry& Found)>& Add) {
   TFileListImportFeed feed;
-  std::thread reader([&] {
-    try {
-      Read(feed);
-    } catch (const std::exception& e) {
-      feed.Failure = e.what();
-    } catch (...) {
-      feed.Failure = "?";
-    }
-    feed.Finish();
-  });
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      // Nothing may leave the thread: a failure is noted, and so is memory that runs out
+      // (also while the failure's text is noted).
+      try {
+        try {
+          Read(feed);
+        } catch (const std::bad_alloc&) {
+          throw;
+        } catch (const std::exception& e) {
+          feed.Failure = e.what();
+        } catch (...) {
+          feed.Failure = "?";
+        }
+      } catch (const std::bad_alloc&) {
+        feed.OutOfMemory = true;
+      }
+      feed.Finish();
+    });
+  } catch (const std::system_error&) {
+    // No thread to read with (no address space left for its stack, or no more threads
+    // allowed): the import stops here for want of memory, as when its entries take it all.
+    LastImportReport.OutOfMemory = true;
+    return true;
+  }
   {
     // The reader is stopped and waited for however this block is left.
     struct TEndReader {
@@ -680,23 +755,31 @@ bool TFileListViewCore::ImportFound(const std::string& FileName,
       }
     } end{feed, reader};
     TFileListPlaylistEntries batch;
-    for (;;) {
-      const TFileListImportFeed::TTake got = feed.Take(batch, std::chrono::milliseconds(20));
-      if (got == TFileListImportFeed::Done) break;
-      if (got == TFileListImportFeed::Waiting) {
-        // The reader is busy: keep the window served and its Cancel heard.
-        if (FProgressDialog) {
-          FProgressDialog->Refresh();
-          if (FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+    try {
+      for (;;) {
+        const TFileListImportFeed::TTake got = feed.Take(batch, std::chrono::milliseconds(20));
+        if (got == TFileListImportFeed::Done) break;
+        if (got == TFileListImportFeed::Waiting) {
+          // The reader is busy: keep the window served and its Cancel heard.
+          if (FProgressDialog) {
+            FProgressDialog->Refresh();
+            if (FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+          }
+        } else {
+          for (TFileListPlaylistEntry& e : batch)
+            if (!Add(e)) break;
         }
-      } else {
-        for (TFileListPlaylistEntry& e : batch)
-          if (!Add(e)) break;
+        if (ImportEnded()) break;
       }
-      if (ImportEnded()) break;
+    } catch (const std::bad_alloc&) {
+      // Memory ran out between the entries (an entry that could not be made was taken back
+      // whole): the entries added so far stay, and the import says it stopped.
+      LastImportReport.OutOfMemory = true;
     }
   }
   if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+  // The reading ran out of memory: what was read so far is kept, and the import says so.
+  if (feed.OutOfMemory && !ImportEnded()) LastImportReport.OutOfMemory = true;
   if (!feed.Failure.empty() && !ImportEnded()) return ImportFailed(FileName, feed.Failure);
   return true;
 }
@@ -766,11 +849,19 @@ void TFileListViewCore::ReserveEntries(int64_t Count) {
   // moving a million entries to a larger array would hold the window for a long moment,
   // and the doubling leaves room that is never used. No more than the room the import
   // command has left (the old block is there while the entries move, and each entry holds
-  // its texts beside).
+  // its texts beside). Lines further on may be shorter than those of the list's first
+  // piece: a quarter more (room never used costs address space only, the pages of a large
+  // block that nothing writes to are never taken), and under a limit of the address space,
+  // where that is what counts, a sixty-fourth more.
+  Count += Count / (FImportSpaceLimited ? 64 : 4);
   int64_t want = int64_t(FileItems.size()) + std::min<int64_t>(Count, 50000000);
   if (FImportRoom >= 0) {
     const int64_t used = EntryArrayBytes() - FImportArraysAtStart + FImportHeld;
-    want = std::min(want, (FImportRoom - used) / (int64_t(sizeof(TFileListViewItem)) + 128));
+    const int64_t perEntry = int64_t(sizeof(TFileListViewItem)) + 128;
+    want = std::min(want, (FImportRoom - used) / perEntry);
+    // The block is taken at once, and the entries' texts and their share of a sort come
+    // beside it: no more than the address space left holds with them.
+    want = std::min(want, int64_t(FileItems.size()) + ImportSpaceLeft(true) / (perEntry + 64));
   }
   if (Count > 0 && want > int64_t(FileItems.capacity())) FileItems.reserve(size_t(want));
 }
@@ -876,39 +967,48 @@ bool TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileL
   TEntryRecords records;
   records.Audio = true;
   if (!ImportRoomFor(Name, records)) return false;
+  // An entry that memory does not suffice for is taken back whole (see AddEntry).
+  const TEntryMark mark = MarkEntries();
   const bool autoIDs = AutoItemIDs;
-  AutoItemIDs = false;  // a direct entry has the ID 0
-  TFileListViewItem& item = AppendEntry(Name, false);
-  AutoItemIDs = autoIDs;
-  item.Ext = UTF8UpperCase(ExtractExtNoDot(Name));
-  item.Category = GetFileCategoryByExtension(item.Ext);
-  const size_t index = FileItems.size() - 1;
-  const int32_t audio = ReadAudioInfo(Name, -1);
-  FileItems[index].AudioInfoIndex = audio;
-  NoteAddedName(Name);
-  TFileListViewAudioInfo& a = AudioInfos[size_t(audio)];
-  if (Emp) {
-    if (!E.Artist.empty()) a.Artist = E.Artist;
-    if (!E.Title.empty()) a.Title = E.Title;
-    a.Album = E.Album;
-    a.Track = E.Track;
-    a.Year = E.Year;
-    a.Genre = E.Genre;
-  } else {
-    a.Artist = E.Artist;
-    a.Title = E.Title;
-    a.Album.clear();
-    a.Genre.clear();
-    a.Track.clear();
-    a.Year.clear();
+  try {
+    AutoItemIDs = false;  // a direct entry has the ID 0
+    TFileListViewItem& item = AppendEntry(Name, false);
+    AutoItemIDs = autoIDs;
+    item.Ext = UTF8UpperCase(ExtractExtNoDot(Name));
+    item.Category = GetFileCategoryByExtension(item.Ext);
+    const size_t index = FileItems.size() - 1;
+    const int32_t audio = ReadAudioInfo(Name, -1);
+    FileItems[index].AudioInfoIndex = audio;
+    NoteAddedName(Name);
+    TFileListViewAudioInfo& a = AudioInfos[size_t(audio)];
+    if (Emp) {
+      if (!E.Artist.empty()) a.Artist = E.Artist;
+      if (!E.Title.empty()) a.Title = E.Title;
+      a.Album = E.Album;
+      a.Track = E.Track;
+      a.Year = E.Year;
+      a.Genre = E.Genre;
+    } else {
+      a.Artist = E.Artist;
+      a.Title = E.Title;
+      a.Album.clear();
+      a.Genre.clear();
+      a.Track.clear();
+      a.Year.clear();
+    }
+    a.Duration = E.Duration;
+    a.Comment.clear();
+    a.SampleRate = 0;
+    a.BitRate = 0;
+    a.Channels = aicUnknown;
+    // The playlist's values are the entry's: no reader replaces them with the file's tags.
+    a.Read = true;
+    a.SourceFileName = Name;
+  } catch (const std::bad_alloc&) {
+    AutoItemIDs = autoIDs;
+    TakeBackEntries(mark);
+    LastImportReport.OutOfMemory = true;
+    return false;
   }
-  a.Duration = E.Duration;
-  a.Comment.clear();
-  a.SampleRate = 0;
-  a.BitRate = 0;
-  a.Channels = aicUnknown;
-  // The playlist's values are the entry's: no reader replaces them with the file's tags.
-  a.Read = true;
-  a.SourceFileName = Name;
   return true;
 }

@@ -205,12 +205,11 @@ bool TFileListViewCore::ComputeSortKeys(TFileListViewColumnType ColumnType, int3
   return KeyKind != skNone;
 }
 
-void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Index, bool Descending) {
-  // A value being typed goes into its entry before the entries move.
-  CommitCellEdit();
+bool TFileListViewCore::SortOrder(TFileListViewColumnType ColumnType, int32_t Index, bool Descending,
+                                  std::vector<int32_t>& Order) {
   const int32_t n = ItemCount();
-  if (n < 2 || ColumnType == flvColNone) return;
-  std::vector<int32_t> order(static_cast<size_t>(n));
+  std::vector<int32_t>& order = Order;
+  order.resize(size_t(n));
   for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i;
   const auto& items = FileItems;
   auto byOrder = [&](int32_t a, int32_t b) { return items[size_t(a)].SortKeyOrder < items[size_t(b)].SortKeyOrder; };
@@ -225,7 +224,7 @@ void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Ind
     QuickSortOrder(order, 0, n - 1, byOrder);
   } else {
     int kind = skNone;
-    if (!ComputeSortKeys(ColumnType, Index, kind)) return;
+    if (!ComputeSortKeys(ColumnType, Index, kind)) return false;
     if (kind == skText && SortIgnoreCase &&
         (SortType == flvSortTypeAlphabetical || SortType == flvSortTypeNatural))
       for (auto& it : FileItems) it.SortKeyText = UTF8UpperCase(it.SortKeyText);
@@ -269,16 +268,41 @@ void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Ind
       }
     }
   }
+  return true;
+}
 
-  // Move the entries into their new places; shown rows follow their entries.
-  std::vector<bool> shown;
-  if (FilterOn) {
-    shown.assign(size_t(n), false);
-    for (int32_t v : VisibleIndexes)
-      if (v >= 0 && v < n) shown[size_t(v)] = true;
+void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Index, bool Descending) {
+  // A value being typed goes into its entry before the entries move.
+  CommitCellEdit();
+  LastSortOutOfMemory = false;
+  const int32_t n = ItemCount();
+  if (n < 2 || ColumnType == flvColNone) return;
+  // Everything the sort needs is had before an entry moves: when memory runs out on the way,
+  // the entries keep their order (the keys it made are given back) and the sort says so.
+  std::vector<int32_t> order;
+  std::vector<bool> placed;
+  TIntArray visible;
+  try {
+    if (!SortOrder(ColumnType, Index, Descending, order)) return;
+    placed.assign(size_t(n), false);
+    if (FilterOn) {
+      std::vector<bool> shown(size_t(n), false);
+      for (int32_t v : VisibleIndexes)
+        if (v >= 0 && v < n) shown[size_t(v)] = true;
+      visible.reserve(VisibleIndexes.size());
+      for (int32_t i = 0; i < n; ++i)
+        if (shown[size_t(order[size_t(i)])]) visible.push_back(i);
+    }
+  } catch (const std::bad_alloc&) {
+    for (auto& it : FileItems) std::string().swap(it.SortKeyText);
+    LastSortOutOfMemory = true;
+    return;
   }
-  // In place, cycle by cycle: entry order[i] goes to position i.
-  std::vector<bool> placed(size_t(n), false);
+  // The keys are of no use once the order is known: their memory goes back at once.
+  for (auto& it : FileItems) std::string().swap(it.SortKeyText);
+
+  // Move the entries into their new places (moves need no memory); shown rows follow their
+  // entries. In place, cycle by cycle: entry order[i] goes to position i.
   for (int32_t i = 0; i < n; ++i) {
     if (placed[size_t(i)] || order[size_t(i)] == i) continue;
     TFileListViewItem held = std::move(FileItems[size_t(i)]);
@@ -295,9 +319,7 @@ void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Ind
     }
   }
   if (FilterOn) {
-    VisibleIndexes.clear();
-    for (int32_t i = 0; i < n; ++i)
-      if (shown[size_t(order[size_t(i)])]) VisibleIndexes.push_back(i);
+    VisibleIndexes.swap(visible);
     RefreshList();
   } else {
     ViewRepaint();

@@ -1,8 +1,12 @@
 #include "QNLApplication.h"
 
+#include "PlatformMemory.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,8 +16,6 @@
 #include <system_error>
 #include <thread>
 
-namespace {
-
 // Qt paints larger areas in parts on its global thread pool and waits for the parts. A part
 // handed to a new thread that the system refuses (no address space left for the thread's
 // stack, no more threads allowed) never runs, and the painting waits for ever. So the pool
@@ -22,12 +24,30 @@ namespace {
 // alone would not do: the first larger painting may come when memory is already short.
 // Each thread takes its stack and the allocator's arena of address space (about 72 MB) from
 // the start, where the memory checks of large texts count it; the first painting of the main
-// window would have made the same threads.
+// window would have made the same threads. Under a limit of the address space they share
+// the allocator's arena and take no more than an eighth of the limit (counted with arenas of
+// their own, should the allocator have fixed its arenas before): what they hold is address
+// space no command can use.
 void KeepPaintThreads() {
+    static bool kept = false;
+    if (kept || !QCoreApplication::instance()) return;
+    kept = true;
+    // Under a limit of the address space the threads share the allocator's arena.
+    ShareAllocatorArenasUnderAddressLimit();
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     // The parts of a painting gain little from more threads than this.
-    const int wanted = std::clamp(pool->maxThreadCount(), 1, 8);
+    int wanted = std::clamp(pool->maxThreadCount(), 1, 8);
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+        rlimit stack{};
+        const int64_t stackBytes = pool->stackSize() > 0 ? int64_t(pool->stackSize())
+                                   : ::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+                                       ? int64_t(stack.rlim_cur)
+                                       : int64_t(8) << 20;
+        const int64_t perThread = (int64_t(64) << 20) + stackBytes;
+        wanted = int(std::clamp<int64_t>(int64_t(space.rlim_cur / 8) / perThread, 1, wanted));
+    }
     // Every task holds its thread until all are handed out, so that each takes a thread of
     // its own; none is waited for.
     const auto gate = std::make_shared<QSemaphore>();
@@ -48,8 +68,6 @@ void KeepPaintThreads() {
     gate->release();
     pool->setMaxThreadCount(std::max(started, 1));
 }
-
-}  // namespace
 
 TQNLApplication::TQNLApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) { KeepPaintThreads(); }
 

@@ -30,3 +30,11 @@ private:
     std::string FPendingText;
     void Failed(bool OutOfMemory, const std::string& Text);
 };
+
+// Gives Qt's global thread pool, on which Qt paints larger areas in parts, its threads now
+// and keeps them, so that painting never needs a thread the system may refuse once memory
+// is short (a part given to a thread that never starts is waited for for ever). The first
+// call with an application object does it; later calls do nothing. The application object
+// calls it, and so do widgets that may be shown under another application object.
+void KeepPaintThreads();
+

@@ -1,5 +1,6 @@
 #include "PlatformMemory.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -69,26 +70,47 @@ int64_t ControlGroupMemoryLeft(const std::string& Folder) {
     return std::max<int64_t>(0, limit - used + std::min(dropped, used));
 }
 
-int64_t AvailableMemoryBytes() {
+int64_t AddressSpaceLeftBytes() {
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return std::numeric_limits<int64_t>::max();
+    // The kernel counts every mapping of the process against the limit, also address space
+    // that is only reserved (the stacks of threads, the allocator's arenas): what it holds
+    // now, whatever of it is in use, is what no new allocation can have.
+    long long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const int64_t used = int64_t(pages) * int64_t(::sysconf(_SC_PAGESIZE));
+    return std::max<int64_t>(0, int64_t(lim.rlim_cur) - used);
+}
+
+int64_t SystemMemoryAvailableBytes() {
     int64_t available = std::numeric_limits<int64_t>::max();
     std::string memInfo;
     if (std::ifstream in{"/proc/meminfo"}) memInfo.assign(std::istreambuf_iterator<char>(in), {});
     const int64_t system = MemInfoAvailableBytes(memInfo);
     if (system >= 0) available = system;
-    rlimit lim{};
-    if (::getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
-        long long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%lld", &pages) != 1) pages = 0;
-            std::fclose(f);
-        }
-        const int64_t used = int64_t(pages) * int64_t(::sysconf(_SC_PAGESIZE));
-        available = std::min(available, std::max<int64_t>(0, int64_t(lim.rlim_cur) - used));
-    }
     // The process's own control group, as a container sees it.
     for (const char* folder : {"/sys/fs/cgroup", "/sys/fs/cgroup/memory"}) {
         const int64_t left = ControlGroupMemoryLeft(folder);
         if (left >= 0) available = std::min(available, left);
     }
     return available;
+}
+
+int64_t AvailableMemoryBytes() { return std::min(SystemMemoryAvailableBytes(), AddressSpaceLeftBytes()); }
+
+void ShareAllocatorArenasUnderAddressLimit() {
+#ifdef M_ARENA_MAX
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return;
+    // One arena, the main thread's, for every thread: a thread of its own arena reserves
+    // 64 MiB of address space at its first allocation (and the 128 MiB it asks for on the
+    // way may not fit at all, which makes every allocation of the thread ask again).
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ::mallopt(M_ARENA_MAX, 1);
+#endif
 }

@@ -8,8 +8,26 @@
 #include <string_view>
 
 // Bytes the process can still allocate, as far as the system tells; a very large number
-// when nothing can be learnt.
+// when nothing can be learnt: the smaller of the two below.
 int64_t AvailableMemoryBytes();
+
+// What the address-space limit of the process (RLIMIT_AS) leaves of it: the limit less the
+// address space the process holds; a very large number without a limit. Beyond it an
+// allocation fails at once (and can be handled).
+int64_t AddressSpaceLeftBytes();
+
+// Under a limit of the address space (RLIMIT_AS), the threads that allocate for the first
+// time from now on share the allocator's main arena instead of reserving an arena of their
+// own: 64 MiB of address space each, and where that no longer fits every allocation of the
+// thread tries again in vain. Without such a limit it does nothing. (Threads that already
+// have an arena keep it; once the allocator has fixed how many arenas it makes, nothing
+// changes.)
+void ShareAllocatorArenasUnderAddressLimit();
+
+// What the system has available without swapping, within the memory limit of the process's
+// control group; a very large number when nothing can be learnt. Beyond it the system
+// swaps or ends a process: an allocation does not fail.
+int64_t SystemMemoryAvailableBytes();
 
 // What the system has available without swapping by the text of /proc/meminfo
 // (MemAvailable), in bytes; -1 when the text does not say.

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "PlatformFiles.h"
 #include "PlatformMemory.h"
@@ -86,7 +89,45 @@ TEST(PlatformMemory, AvailableMemoryHeedsTheAddressSpaceLimit) {
     const rlimit As{Limit, Limit};
     if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
     const int64_t Left = AvailableMemoryBytes();
-    ::_exit(Left > 0 && Left <= Room ? 0 : 1);
+    // The address space left is the limit's share alone; what the system has available
+    // does not heed it.
+    const int64_t Space = AddressSpaceLeftBytes();
+    ::_exit(Left > 0 && Left <= Room && Space <= Room && Space >= Left && SystemMemoryAvailableBytes() > Room ? 0
+                                                                                                        : 1);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+}
+
+// Under an address-space limit the threads that allocate for the first time share the
+// allocator's main arena: a new thread that allocates takes its stack and no arena of
+// 64 MiB of address space. (In a child: the setting is the process's.)
+TEST(PlatformMemory, ThreadsShareTheArenaUnderAnAddressSpaceLimit) {
+  const pid_t Pid = ::fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    auto spaceKB = [] {
+      long long Pages = 0;
+      if (FILE* F = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(F, "%lld", &Pages) != 1) Pages = 0;
+        std::fclose(F);
+      }
+      return Pages * ::sysconf(_SC_PAGESIZE) / 1024;
+    };
+    const rlim_t Limit = rlim_t(spaceKB()) * 1024 + (rlim_t(1) << 30);
+    const rlimit As{Limit, Limit};
+    if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
+    ShareAllocatorArenasUnderAddressLimit();
+    const long long Before = spaceKB();
+    long long During = 0;
+    std::thread([&] {
+      void* volatile P = std::malloc(1000);
+      During = spaceKB();
+      std::free(P);
+    }).join();
+    // The thread's stack (8 MiB, or what the stack limit says) and little else.
+    ::_exit(During - Before < (32 << 10) ? 0 : 1);
   }
   int Status = 0;
   ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);

@@ -1,0 +1,267 @@
+// An import under a limit of the address space: it keeps what the address space holds with
+// the sort that follows; where memory runs out in the import or after it (the sort, the
+// reading thread that cannot be made), the list keeps its entries whole and the import says
+// it ran out of memory, never raising; and the list paints without asking the system for a
+// thread it may refuse then.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include <QApplication>
+#include <QMessageLogContext>
+#include <QScrollBar>
+
+#include "CpuBudget.h"
+#include "CpuTime.h"
+#include "FileListTestFolder.h"
+#include "FileListView.h"
+#include "FileListViewCore.h"
+#include "Patience.h"
+#include "RefuseNewThreads.h"
+#include "SelfExe.h"
+
+namespace {
+
+// Lets the address space grow by Room bytes from what the process holds now.
+void LimitAddressSpace(int64_t Room) {
+  const rlim_t Limit = rlim_t(ProcStatusKB("VmSize")) * 1024 + rlim_t(Room);
+  const rlimit As{Limit, Limit};
+  if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
+}
+
+// While it lives, the process may take no more address space.
+class TNoMoreMemory {
+ public:
+  TNoMoreMemory() {
+    ::getrlimit(RLIMIT_AS, &FAs);
+    const rlimit As{rlim_t(ProcStatusKB("VmSize")) * 1024, FAs.rlim_max};
+    if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
+  }
+  ~TNoMoreMemory() { ::setrlimit(RLIMIT_AS, &FAs); }
+  TNoMoreMemory(const TNoMoreMemory&) = delete;
+  TNoMoreMemory& operator=(const TNoMoreMemory&) = delete;
+
+ private:
+  rlimit FAs{};
+};
+
+// Files of names as long as a list's names usually are (a folder, "file name " and a
+// number), Files of them as hard links to one file, and lists naming them in a mixed order.
+struct TNamedFiles {
+  TFileListTempFolder T;
+  std::vector<std::string> Names;
+  explicit TNamedFiles(int Files) {
+    const std::string Target = T.Write("target", "x");
+    std::filesystem::create_directories(T.Path("some folder of the lists"));
+    for (int i = 0; i < Files; ++i) {
+      Names.push_back(T.Path("some folder of the lists/file name " + std::to_string(i) + ".txt"));
+      if (::link(Target.c_str(), Names.back().c_str()) != 0) Names.pop_back();
+    }
+  }
+  // A plain list of Count names, the files taken in a mixed order, each as often as the
+  // others.
+  std::string List(const std::string& Name, int64_t Count) const {
+    const std::string Path = T.Path(Name);
+    std::ofstream Out(Path, std::ios::binary);
+    for (int64_t k = 0; k < Count; ++k) Out << Names[size_t(k * 7919 % int64_t(Names.size()))] << "\n";
+    return Path;
+  }
+};
+
+// The number of a file's name ("file name 12.txt" gives 12).
+int64_t NumberOf(const std::string& Name) {
+  const size_t At = Name.rfind(' ');
+  return At == std::string::npos ? -1 : std::atoll(Name.c_str() + At + 1);
+}
+
+// What a child reports: "key value" lines.
+std::map<std::string, int64_t> ValuesOf(const std::string& Output) {
+  std::map<std::string, int64_t> V;
+  std::istringstream In(Output);
+  std::string Key;
+  for (int64_t X; In >> Key >> X;) V[Key] = X;
+  return V;
+}
+
+// Runs Work in a child with a budget of CPU seconds; Work writes "key value" lines, and an
+// exception that leaves it is reported as "raised <what>" with exit 4.
+TChildRun InChild(rlim_t CpuSeconds, const std::function<std::string()>& Work) {
+  return ForkWithCpuLimit(CpuSeconds, CpuSeconds + 5, [&](int Out) {
+    std::string Text;
+    int Code = 0;
+    try {
+      Text = Work();
+    } catch (const std::exception& E) {
+      Text = std::string("raised ") + E.what();
+      Code = 4;
+    }
+    if (::write(Out, Text.data(), Text.size()) != ssize_t(Text.size())) ::_exit(2);
+    ::_exit(Code);
+  });
+}
+
+// The entries' numbers in list order are those of the names in the list's order, or sorted.
+bool InListOrder(const TFileListViewCore& L, const std::vector<std::string>& Names) {
+  for (size_t i = 0; i < L.FileItems.size(); ++i)
+    if (L.FileItems[i].FileName != Names[i * 7919 % Names.size()]) return false;
+  return true;
+}
+bool Sorted(const TFileListViewCore& L) {
+  for (size_t i = 1; i < L.FileItems.size(); ++i)
+    if (NumberOf(L.FileItems[i - 1].Name) > NumberOf(L.FileItems[i].Name)) return false;
+  return true;
+}
+
+}  // namespace
+
+// A list of 150,000 names of existing files, imported into a list sorted by name in a child
+// whose address space may grow by 96 MiB: the entries and their sort take about 85 MB of it,
+// so every name is kept and sorted, and nothing is said. A bound of three quarters of the
+// room, charged by estimates, kept 100,014; and the reading thread, each of whose
+// allocations asked in vain for an arena of its own, made it take 20 s of CPU.
+TEST(FileListImportMemory, WhatTheAddressSpaceHoldsIsKeptAndSorted) {
+  const TNamedFiles F(1000);
+  ASSERT_EQ(F.Names.size(), 1000u);
+  const int64_t Count = 150000;
+  const std::string List = F.List("list.txt", Count);
+  const TChildRun R = InChild(30, [&] {
+    LimitAddressSpace(int64_t(96) << 20);
+    TFileListViewCore L;
+    L.AutoSortColumn = flvColName;
+    L.ImportFileNames({List}, false, true);
+    std::ostringstream S;
+    S << "entries " << L.FileItems.size() << "\nmemory " << L.LastImportReport.OutOfMemory << "\nsorted "
+      << Sorted(L) << "\n";
+    return S.str();
+  });
+  ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
+  const auto V = ValuesOf(R.Output);
+  EXPECT_EQ(V.at("entries"), Count);
+  EXPECT_EQ(V.at("memory"), 0);
+  EXPECT_EQ(V.at("sorted"), 1);
+  EXPECT_LT(R.CpuSeconds, 12.0);
+}
+
+// Memory that runs out after the entries were added: the sort itself (SortList when the
+// process may take no more memory), the import's sort by its automatic sort column, and an
+// import whose reading thread the system refuses. No exception leaves; the entries stay as
+// they were added (in the list's order), the sort says it ran out of memory, and so does the
+// import, with the number of entries it added. With the memory back, the list sorts. Each
+// case runs in a fresh process of its own (the memory that ended threads of a long-running
+// process left free would serve the sort).
+TEST(FileListImportMemory, InnerMemoryThatRunsOutAfterTheEntries) {
+  const char* Case = std::getenv("LEXAVO_FLV_MEMORY_CASE");
+  if (!Case) GTEST_SKIP() << "runs only in the child process";
+  const std::string C = Case;
+  // One arena of the allocator for every thread: the arena of a thread that has ended (the
+  // import's reading thread) holds address space that the sort could take without asking
+  // for more, beyond what the limit bounds.
+  ASSERT_EQ(::mallopt(M_ARENA_MAX, 1), 1);
+  const TNamedFiles F(1000);
+  ASSERT_EQ(F.Names.size(), 1000u);
+  const int64_t Count = 60000;
+  const std::string List = F.List("list.txt", Count);
+  // A list whose automatic sort finds the memory full.
+  struct TSortWithoutRoom : TFileListViewCore {
+    void AutoSort() override {
+      const TNoMoreMemory Full;
+      TFileListViewCore::AutoSort();
+    }
+  } L;
+  if (C == "sort") {
+    L.ImportFileNames({List}, false, true);
+    const TNoMoreMemory Full;
+    L.SortList(flvColPath, 0, false);
+  } else if (C == "import-sort") {
+    L.AutoSortColumn = flvColPath;
+    L.ImportFileNames({List}, false, true);
+  } else {
+    ASSERT_TRUE(RefuseNewThreads()) << "the system cannot be made to refuse new threads here";
+    L.ImportFileNames({List}, false, true);
+  }
+  const bool Threadless = C == "reading-thread";
+  EXPECT_EQ(int64_t(L.FileItems.size()), Threadless ? 0 : Count);
+  EXPECT_EQ(L.LastImportReport.EntriesAdded, int64_t(L.FileItems.size()));
+  EXPECT_TRUE(InListOrder(L, F.Names));
+  EXPECT_EQ(L.LastSortOutOfMemory, !Threadless);
+  EXPECT_EQ(L.LastImportReport.OutOfMemory, C != "sort");
+  L.SortList(flvColName, 0, false);
+  EXPECT_FALSE(L.LastSortOutOfMemory);
+  EXPECT_TRUE(Sorted(L));
+  std::printf("LEXAVO-FLV-MEMORY-CHILD-DONE\n");
+}
+
+TEST(FileListImportMemory, MemoryThatRunsOutAfterTheEntriesLeavesThemWholeAndIsReported) {
+  if (std::getenv("LEXAVO_FLV_MEMORY_CASE")) GTEST_SKIP() << "inner run";
+  // The sort, the import's sort, the import's reading thread.
+  for (const char* Case : {"sort", "import-sort", "reading-thread"}) {
+    SCOPED_TRACE(Case);
+    const TChildRun R = RunWithCpuBudget(std::string("env LEXAVO_FLV_MEMORY_CASE=") + Case +
+                                             " QT_QPA_PLATFORM=offscreen '" + SelfExe() +
+                                             "' --gtest_filter=FileListImportMemory.InnerMemoryThatRunsOutAfterTheEntries 2>&1",
+                                         60);
+    EXPECT_TRUE(R.Exited(0)) << R.Describe() << "\n" << R.Output;
+    EXPECT_NE(R.Output.find("LEXAVO-FLV-MEMORY-CHILD-DONE"), std::string::npos) << R.Output;
+    EXPECT_NE(R.Output.find("[  PASSED  ] 1 test"), std::string::npos) << R.Output;
+  }
+}
+
+// The list painted when the system gives no new thread, as after an import of many entries
+// that took the memory: Qt paints larger areas in parts on its thread pool and waits for the
+// parts, and a part whose thread the system refuses never runs. The pool's threads wait for
+// work only so long (30 s, less than such an import takes), so the first painting after the
+// import needs new ones. Here the list is made and filled, every new thread is refused, and
+// the list is shown and painted at several sizes: it must not ask for a thread.
+TEST(FileListViewMemory, InnerPaintWhenNoThreadCanBeMade) {
+  if (!std::getenv("LEXAVO_FLV_NO_THREADS_CHILD")) GTEST_SKIP() << "runs only in the child process";
+  const TNamedFiles F(1000);
+  ASSERT_EQ(F.Names.size(), 1000u);
+  TFileListView L;
+  L.ShowFileIcons = true;
+  for (int Round = 0; Round < 3; ++Round)
+    for (const std::string& N : F.Names) L.AddFile(N, false);
+  L.FinishAddingAndRefresh();
+  ASSERT_EQ(L.ItemCount(), 3000);
+  ASSERT_TRUE(RefuseNewThreads()) << "the system cannot be made to refuse new threads here";
+  // Should the painting ask for a new thread, Qt says so, and the part of the painting given
+  // to that thread never runs: the child ends there instead of waiting for ever.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(Text));
+    if (!Text.contains(QLatin1String("Thread creation error"))) return;
+    std::fprintf(stderr, "LEXAVO-PAINTING-WANTED-A-NEW-THREAD\n");
+    std::_Exit(3);
+  });
+  L.show();
+  for (const QSize S : {QSize(1600, 1200), QSize(700, 500), QSize(1400, 1000)}) {
+    L.resize(S);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(L.grab().size(), S);
+  }
+  L.verticalScrollBar()->setValue(L.verticalScrollBar()->maximum());
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(L.grab().size(), QSize(1400, 1000));
+  qInstallMessageHandler(nullptr);
+  std::printf("LEXAVO-FLV-NO-THREADS-CHILD-DONE\n");
+}
+
+TEST(FileListViewMemory, PaintingNeedsNoNewThread) {
+  if (std::getenv("LEXAVO_FLV_NO_THREADS_CHILD")) GTEST_SKIP() << "inner run";
+  // A child that waits for ever uses no CPU, so its budget of CPU time would never stop it:
+  // a time limit on the clock does, long enough for the busiest machine. A child that passes
+  // ends in a moment, and one whose painting asks for a thread ends at Qt's message.
+  const TChildRun R = RunWithCpuBudget("env LEXAVO_FLV_NO_THREADS_CHILD=1 QT_QPA_PLATFORM=offscreen timeout " +
+                                           std::to_string(kPatienceSeconds) + " '" + SelfExe() +
+                                           "' --gtest_filter=FileListViewMemory.InnerPaintWhenNoThreadCanBeMade 2>&1",
+                                       120);
+  EXPECT_TRUE(R.Exited(0)) << R.Describe() << "\n" << R.Output;
+  EXPECT_NE(R.Output.find("LEXAVO-FLV-NO-THREADS-CHILD-DONE"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("[  PASSED  ] 1 test"), std::string::npos) << R.Output;
+}
