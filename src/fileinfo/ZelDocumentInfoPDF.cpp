@@ -13,7 +13,12 @@
 
 namespace {
 
-constexpr std::string_view kWhite = " \r\n";
+// PDF's six white-space characters (NUL, tab, line feed, form feed, carriage
+// return, blank): any of them separates two tokens.
+constexpr std::string_view kPDFWhite(" \t\r\n\f\0", 6);
+bool IsPDFWhite(char c) { return kPDFWhite.find(c) != std::string_view::npos; }
+// A character that continues a name or a number: no white space, no delimiter.
+bool IsPDFRegular(char c) { return !IsPDFWhite(c) && std::string_view("()<>[]{}/%").find(c) == std::string_view::npos; }
 
 // Without the bytes up to code 32 at both ends (the run-time library's Trim).
 std::string Trim(std::string_view s) { return TrimControls(s); }
@@ -36,8 +41,40 @@ std::string TrimSet(std::string_view s, std::string_view set) {
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// Whether a piece of a dictionary split at "/" names Key: the key's name ends
+// with the piece or at white space or a delimiter, whichever of them follows
+// it ("Root 1 0 R", "Root\n1 0 R", "W[1 2 1]"). Rest is what follows the name.
+bool NamesKey(std::string_view Piece, std::string_view Key, std::string_view& Rest) {
+  if (!StartsWith(Piece, Key) || (Piece.size() > Key.size() && IsPDFRegular(Piece[Key.size()]))) return false;
+  Rest = Piece.substr(Key.size());
+  return true;
+}
+
+// The tokens of Text that white space separates.
+template <typename F>
+void ForEachToken(std::string_view Text, F&& Each) {
+  size_t i = 0;
+  while (i < Text.size()) {
+    while (i < Text.size() && IsPDFWhite(Text[i])) ++i;
+    const size_t b = i;
+    while (i < Text.size() && !IsPDFWhite(Text[i])) ++i;
+    if (i > b) Each(Text.substr(b, i - b));
+  }
+}
+
+// An array of integers after a key: "[", the numbers separated by any white
+// space, "]"; items that are no integer are passed over. Nothing where the
+// value is no array.
 void ParseList(std::string_view rest, TIntArray& list) {
-  ExplodeToIntArray(list, " ", TrimSet(rest, " \r\n[]"));
+  size_t b = 0;
+  while (b < rest.size() && IsPDFWhite(rest[b])) ++b;
+  if (b >= rest.size() || rest[b] != '[') return;
+  rest = rest.substr(b + 1);
+  rest = rest.substr(0, rest.find(']'));
+  ForEachToken(rest, [&](std::string_view item) {
+    int32_t v;
+    if (TryStrToInt(std::string(item), v)) list.push_back(v);
+  });
 }
 
 // The walk over a trailer dictionary from "trailer" on: "<<" at depth 0 opens
@@ -281,10 +318,11 @@ void TDocumentInfoPDF::ParseCatalog(std::string_view Text, int32_t& Metadata, in
   Explode(pieces, "/", Text);
   for (const std::string& raw : pieces) {
     const std::string piece = Trim(raw);
-    if (StartsWith(piece, "Pages "))
-      Pages = static_cast<int32_t>(DigitRunValue(std::string_view(piece).substr(6)));
-    else if (StartsWith(piece, "Metadata "))
-      Metadata = static_cast<int32_t>(DigitRunValue(std::string_view(piece).substr(9)));
+    std::string_view rest;
+    if (NamesKey(piece, "Pages", rest))
+      Pages = static_cast<int32_t>(DigitRunValue(rest));
+    else if (NamesKey(piece, "Metadata", rest))
+      Metadata = static_cast<int32_t>(DigitRunValue(rest));
   }
 }
 
@@ -308,7 +346,7 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
   const bool direct = !FLastObjectCompressed;
   const int32_t generation = direct ? FXRefTable[size_t(Number)].Generation : 0;
   size_t b = 0;
-  while (b < text.size() && (text[b] == '<' || text[b] == ' ' || text[b] == '\r' || text[b] == '\n')) ++b;
+  while (b < text.size() && (text[b] == '<' || IsPDFWhite(text[b]))) ++b;
   std::string key, value;
   bool keyMode = true, escaped = false;
   char opener = 0;
@@ -335,7 +373,7 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
     (keyMode ? key : value) += c;
     if (ended) {
       keyMode = true;
-      const std::string k = TrimSet(key, "/ \r\n");
+      const std::string k = TrimSet(TrimSet(key, kPDFWhite), "/");
       const std::string decoded = StringValue(value, Number, generation, direct);
       if (!k.empty()) result->Add(k, decoded);
       key.clear();
@@ -620,8 +658,6 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   } else {
     entries = body;
   }
-  TStrArray lines;
-  ExplodeLines(lines, entries);
   const int64_t fileSize = Stream.Size();
   int64_t number = 0;
   bool added = false;
@@ -631,30 +667,38 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   // they keep the older sections' entries of their numbers out (an update that
   // frees an object deletes it).
   std::vector<std::pair<int64_t, int32_t>> freeEntries;
-  for (const std::string& raw : lines) {
+  // Each line ends with a carriage return, a line feed or both, whatever the
+  // lines around it end with (an entry has an end of two bytes of its own);
+  // its tokens are separated by any white space. Two tokens are a subsection
+  // header (its first object number; the count is not read), three an entry
+  // (offset, generation, type). An entry whose offset or generation is no
+  // number is passed over and uses up no object number.
+  const std::string_view all(entries);
+  for (size_t i = 0; i < all.size();) {
+    size_t e = all.find_first_of("\r\n", i);
+    if (e == std::string_view::npos) e = all.size();
+    const std::string_view line = all.substr(i, e - i);
+    i = e + 1;
+    std::string_view tokens[3];
+    size_t count = 0;
+    ForEachToken(line, [&](std::string_view t) {
+      if (count < 3) tokens[count] = t;
+      ++count;
+    });
+    if (count == 0) continue;
     if (--FXRefEntriesLeft < 0) break;
-    const std::string line = Trim(raw);
-    if (line.size() < 15) {
-      const size_t blank = line.find(' ');
+    if (count < 3) {
       int32_t n;
-      if (blank != std::string::npos && TryStrToInt(Trim(std::string_view(line).substr(0, blank)), n))
-        number = n;
+      if (count == 2 && TryStrToInt(std::string(tokens[0]), n)) number = n;
       continue;
     }
-    const size_t b1 = line.find(' ');
-    if (b1 == std::string::npos) continue;
-    const size_t b2 = line.find(' ', b1 + 1);
-    if (b2 == std::string::npos) continue;
     int64_t offset;
     int32_t generation;
-    if (!TryStrToInt64(Trim(std::string_view(line).substr(0, b1)), offset) ||
-        !TryStrToInt(Trim(std::string_view(line).substr(b1 + 1, b2 - b1 - 1)), generation))
-      continue;
-    const std::string type = Trim(std::string_view(line).substr(b2 + 1));
-    if (type == "f")
+    if (!TryStrToInt64(std::string(tokens[0]), offset) || !TryStrToInt(std::string(tokens[1]), generation)) continue;
+    if (tokens[2] == "f")
       freeEntries.emplace_back(number, generation);
     else
-      added = AddXRefEntry(number, generation, type.empty() ? '\0' : type[0], offset, fileSize) || added;
+      added = AddXRefEntry(number, generation, tokens[2][0], offset, fileSize) || added;
     ++number;
   }
   TXRefTrailer trailer;
@@ -678,23 +722,20 @@ void TDocumentInfoPDF::ParseTrailerDictionary(std::string_view Text, TXRefTraile
   Explode(pieces, "/", Text);
   for (const std::string& raw : pieces) {
     const std::string piece = Trim(raw);
-    const std::string_view v(piece);
-    const auto num32 = [&](size_t keyLen) {
-      return static_cast<int32_t>(static_cast<uint32_t>(DigitRunValue(v.substr(keyLen))));
-    };
-    if (StartsWith(v, "Info ")) Trailer.Info = num32(5);
-    else if (StartsWith(v, "Prev ")) Trailer.Prev = DigitRunValue(v.substr(5));
-    else if (StartsWith(v, "Size ")) Trailer.Size = num32(5);
-    else if (StartsWith(v, "Length ")) Trailer.Length = DigitRunValue(v.substr(7));
-    else if (StartsWith(v, "Root ")) Trailer.Root = num32(5);
-    else if (StartsWith(v, "Columns ")) Trailer.Columns = num32(8);
-    else if (StartsWith(v, "Predictor ")) Trailer.Predictor = num32(10);
-    else if (StartsWith(v, "W[")) ParseList(v.substr(2), Trailer.W);
-    else if (StartsWith(v, "W [")) ParseList(v.substr(3), Trailer.W);
-    else if (StartsWith(v, "Index[")) ParseList(v.substr(6), Trailer.Index);
-    else if (StartsWith(v, "Index [")) ParseList(v.substr(7), Trailer.Index);
-    else if (StartsWith(v, "Encrypt ")) Trailer.Encrypt = num32(8);
-    else if (StartsWith(v, "XRefStm ")) Trailer.XRefStm = DigitRunValue(v.substr(8));
+    std::string_view rest;
+    const auto key = [&](std::string_view k) { return NamesKey(piece, k, rest); };
+    const auto num32 = [&] { return static_cast<int32_t>(static_cast<uint32_t>(DigitRunValue(rest))); };
+    if (key("Info")) Trailer.Info = num32();
+    else if (key("Prev")) Trailer.Prev = DigitRunValue(rest);
+    else if (key("Size")) Trailer.Size = num32();
+    else if (key("Length")) Trailer.Length = DigitRunValue(rest);
+    else if (key("Root")) Trailer.Root = num32();
+    else if (key("Columns")) Trailer.Columns = num32();
+    else if (key("Predictor")) Trailer.Predictor = num32();
+    else if (key("W")) ParseList(rest, Trailer.W);
+    else if (key("Index")) ParseList(rest, Trailer.Index);
+    else if (key("Encrypt")) Trailer.Encrypt = num32();
+    else if (key("XRefStm")) Trailer.XRefStm = DigitRunValue(rest);
   }
   // The encryption dictionary where it is written in place, and the file
   // identifier's first string, read as a whole dictionary value.
@@ -734,10 +775,18 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
   ApplyTrailer(trailer);
   FPendingPrev = trailer.Prev;
 
-  // The rows are decoded where they were inflated; nothing is copied.
+  // The rows are decoded where they were inflated; nothing is copied. A
+  // stream without /Filter whose data are no zlib stream holds its rows as
+  // they stand (qpdf's --qdf writes them so); one of another filter is not read.
+  std::string filter;
+  PDFDictValue(dictText, "Filter", filter);
+  filter = TrimSet(TrimSet(filter, kPDFWhite), "[]");
+  if (!filter.empty() && filter != "/FlateDecode" && filter != "/Fl") return false;
   std::string rowsData;
   bool truncated = false;
-  if (!InflateStream(Stream, trailer.Length, rowsData, truncated, int64_t(kw) + 1, Offset)) return false;
+  if (!InflateStream(Stream, trailer.Length, rowsData, truncated, int64_t(kw) + 1, Offset) &&
+      (!filter.empty() || !InflateStream(Stream, trailer.Length, rowsData, truncated, int64_t(kw) + 1, Offset, true)))
+    return false;
   // Exactly three widths, none negative, each row inside the data. With a PNG
   // predictor (10 to 15) every row begins with its filter byte; without one
   // (no /Predictor, or 1) the rows are the fields alone. Of a stream that the
@@ -824,7 +873,7 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
 }
 
 bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int64_t Length, std::string& Data, bool& Truncated,
-                                     int64_t StreamPos, int64_t ObjOffset) {
+                                     int64_t StreamPos, int64_t ObjOffset, bool Stored) {
   Data.clear();
   Truncated = false;
   if (Length < 1) return false;
@@ -840,6 +889,15 @@ bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int64_t Length, std::s
   if (start > Stream.Size() || Length > Stream.Size() - start)
     throw EReadError("Stream read error");
   Stream.SetPosition(start);
+  if (Stored) {
+    // As far as the bound and the budget allow, as an inflated stream.
+    const int64_t n = std::min({Length, MaxInflatedXRefSize, std::max<int64_t>(0, FInflateLeft)});
+    Data = ReadBytesBounded(Stream, n);
+    if (static_cast<int64_t>(Data.size()) != n) throw EReadError("Stream read error");
+    Truncated = n < Length;
+    FInflateLeft -= n;
+    return true;
+  }
   std::string piece(size_t(std::min<int64_t>(Length, 4096)), '\0');
   int64_t left = Length;
   return InflatePieces(
@@ -944,7 +1002,7 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
     // The value ended, and the keyword after it ("stream", "endobj") is there.
     if (next + 6 <= t.size() || !readTo(static_cast<int64_t>(t.size()) * 2)) break;
   }
-  const size_t first = white(v);
+  const size_t first = PDFSkipWhite(t, v);
   if (t.compare(first, 6, "endobj") == 0) return;
   if (end >= t.size()) {
     // The value runs to the end of the file (an object without its end), or
@@ -1052,7 +1110,11 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     to = FObjStmFirst + FObjStmIndex[k + 1].second;
   if (from < 0 || from > size) return;
   to = std::min(to, size);
-  Text = Trim(std::string_view(FObjStmData).substr(size_t(from), size_t(to - from)));
+  // The object's value, after any white space and comments before it (qpdf's
+  // --qdf writes a comment line before each object).
+  const std::string_view place = std::string_view(FObjStmData).substr(size_t(from), size_t(to - from));
+  const size_t b = PDFSkipWhite(place, 0);
+  Text = place.substr(b, PDFSkipObject(place, b) - b);
 }
 
 bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,

@@ -178,10 +178,11 @@ class TDocumentInfoPDF {
   void ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text);
   bool ReadXRefTable(TReadStream& Stream, const std::string& Text);
   bool ReadXRefStream(TReadStream& Stream, const std::string& Text, int64_t Offset);
-  // The stream's data inflated into Data; Truncated tells whether the budget
-  // ended it early (Data then holds what came before).
+  // The stream's data inflated into Data (copied as they stand where Stored);
+  // Truncated tells whether the budget ended it early (Data then holds what
+  // came before).
   bool InflateStream(TReadStream& Stream, int64_t Length, std::string& Data, bool& Truncated,
-                     int64_t StreamPos, int64_t ObjOffset);
+                     int64_t StreamPos, int64_t ObjOffset, bool Stored = false);
   bool AddXRefEntry(int64_t Number, int32_t Generation, char EntryType, int64_t Offset, int64_t FileSize);
   // StreamLength, where given, receives the length of a stream's data where
   // the object is a stream whose /Length was read (-1 otherwise).
@@ -290,6 +291,8 @@ bool PDFDictValue(std::string_view Dict, std::string_view Key, std::string& Valu
 // The end of the object (a string, dictionary, array, name, reference or other
 // token) that starts at Pos after white space and comments.
 size_t PDFSkipObject(std::string_view Text, size_t Pos);
+// The first position from Pos on that is neither white space nor in a comment.
+size_t PDFSkipWhite(std::string_view Text, size_t Pos);
 // The same value as an integer; IsRef tells whether it was a reference (the
 // integer is then the object number). False when absent or no integer.
 bool PDFDictInteger(std::string_view Dict, std::string_view Key, int64_t& Value, bool* IsRef = nullptr);
