@@ -139,7 +139,8 @@ bool FindStartXRef(TReadStream& Stream, int64_t FirstPiece, int64_t Limit, int64
 
 // The end of the header "N G obj" that begins Text (after white space): the
 // position after "obj"; npos where the bytes there are no object's header.
-size_t ObjectHeaderEnd(std::string_view Text) {
+// Number, where given, receives N (-1 beyond 32 bits).
+size_t ObjectHeaderEnd(std::string_view Text, int64_t* Number = nullptr) {
   size_t i = 0;
   const auto white = [&] {
     const size_t b = i;
@@ -152,11 +153,23 @@ size_t ObjectHeaderEnd(std::string_view Text) {
     return i > b;
   };
   white();
-  if (!digits() || !white() || !digits()) return std::string_view::npos;
+  const size_t n = i;
+  if (!digits()) return std::string_view::npos;
+  const size_t nEnd = i;
+  if (!white() || !digits()) return std::string_view::npos;
   white();
   if (Text.substr(i, 3) != "obj") return std::string_view::npos;
+  if (Number) {
+    int32_t v;
+    *Number = TryStrToInt(std::string(Text.substr(n, nEnd - n)), v) ? v : -1;
+  }
   return i + 3;
 }
+
+// How far from where "startxref" or a /Prev names it a section is looked
+// for, when the bytes there begin none: files whose offset is off by a few
+// bytes (a line end counted twice, an edit by hand).
+constexpr int64_t kSectionSlack = 1024;
 
 // The longest line of a classic table's entries (20 bytes each, a subsection
 // header a few more): a run of bytes that long without a line end before the
@@ -216,6 +229,7 @@ void TDocumentInfoPDF::Clear() {
   FMetadataObjectNumber = 0;
   FPagesObjectNumber = 0;
   FPendingPrev = 0;
+  FHeaderOffset = 0;
   FInflated = 0;
 }
 
@@ -256,6 +270,14 @@ bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   FInflateLeft = InflateBase + InflatePerFileByte * size;
   FTableNumbers = TableNumbersBase + size / FileBytesPerTableNumber;
   FCompressedLeft = CompressedBase + size / FileBytesPerCompressed;
+  // The offsets count from where "%PDF-" stands: after a few bytes (a
+  // byte-order mark, a line of a script that served the file) they are not
+  // those of the file. It is looked for in the first kilobyte.
+  FHeaderOffset = 0;
+  stream.SetPosition(0);
+  const std::string head = ReadBytesBounded(stream, 1024 + 9);
+  const size_t header = head.find("%PDF-");
+  if (header != std::string::npos && header < 1024) FHeaderOffset = static_cast<int64_t>(header);
   if (ReadOutMetaInfo) ReadVersion(stream);
   int64_t offset;
   if (!FindStartXRef(stream, StartXRefSearchBytes, StartXRefSearchLimit, offset)) return false;
@@ -304,7 +326,7 @@ bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
 }
 
 bool TDocumentInfoPDF::ReadVersion(TReadStream& Stream) {
-  Stream.SetPosition(0);
+  Stream.SetPosition(FHeaderOffset);
   const std::string head = ReadBytesBounded(Stream, 9);
   if (!StartsWith(head, "%PDF-")) return false;
   FPDFVersion = Trim(std::string_view(head).substr(5));
@@ -547,16 +569,97 @@ bool TDocumentInfoPDF::ReadXRef(TReadStream& Stream, int64_t Offset) {
   for (;;) {
     if (!seen.insert(Offset).second) break;
     std::string text;
-    ReadXRefSection(Stream, Offset, text);
+    const int64_t at = SectionStart(Stream, Offset);
+    if (at >= 0) ReadXRefSection(Stream, at, text);
     FPendingPrev = 0;
     if (StartsWith(text, "xref"))
       result = ReadXRefTable(Stream, text) || result;
-    else
-      result = ReadXRefStream(Stream, text, Offset) || result;
+    else if (at >= 0)
+      result = ReadXRefStream(Stream, text, at) || result;
     if (FPendingPrev <= 0 || FXRefBytesLeft <= 0 || FXRefEntriesLeft <= 0) break;
     Offset = FPendingPrev;
   }
   return result;
+}
+
+int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
+  const int64_t size = Stream.Size();
+  // The bytes at a place, charged to the walk's budget.
+  const auto bytesAt = [&](int64_t from, int64_t count) {
+    from = std::max<int64_t>(0, from);
+    count = std::max<int64_t>(0, std::min({count, size - from, FXRefBytesLeft}));
+    FXRefBytesLeft -= count;
+    Stream.SetPosition(from);
+    return ReadBytesBounded(Stream, count);
+  };
+  // A table's keyword ("xref", not the end of "startxref") or an object's
+  // header at Pos of Text, after white space; npos where neither begins there.
+  const auto sectionAt = [](std::string_view Text, size_t Pos) {
+    size_t i = Pos;
+    while (i < Text.size() && static_cast<uint8_t>(Text[i]) <= 32) ++i;
+    if (Text.substr(i, 4) == "xref" && !(i >= 5 && Text.substr(i - 5, 5) == "start")) return i;
+    if (ObjectHeaderEnd(Text.substr(i)) != std::string_view::npos) return i;
+    return std::string_view::npos;
+  };
+  // Where the offset names it, counted from the header, or from the file's
+  // first byte where that is where the section stands (a file whose producer
+  // wrote the bytes before the header itself).
+  std::vector<int64_t> places = {Offset + FHeaderOffset};
+  if (FHeaderOffset > 0) places.push_back(Offset);
+  for (const int64_t c : places) {
+    if (c < 0 || c >= size) continue;
+    const std::string bytes = bytesAt(c - 5, 64 + std::min<int64_t>(c, 5));
+    const size_t pos = size_t(std::min<int64_t>(c, 5));
+    const size_t k = sectionAt(bytes, pos);
+    if (k != std::string::npos) return c - int64_t(pos) + int64_t(k);
+  }
+  // A few bytes off: the nearest table, or object whose dictionary names the
+  // type /XRef, within kSectionSlack bytes of either place.
+  int64_t best = -1, bestDistance = INT64_MAX;
+  for (const int64_t c : places) {
+    if (c < 0 || c - kSectionSlack >= size || FXRefBytesLeft <= 0) continue;
+    const int64_t from = std::max<int64_t>(0, c - kSectionSlack);
+    const std::string window = bytesAt(from, c + kSectionSlack + 256 - from);
+    for (size_t p = 0; p + 4 <= window.size() && from + int64_t(p) <= c + kSectionSlack; ++p) {
+      // A section begins a line or follows white space.
+      if (p > 0 && static_cast<uint8_t>(window[p - 1]) > 32) continue;
+      bool found = false;
+      if (window.compare(p, 4, "xref") == 0) {
+        found = true;
+      } else if (window[p] >= '0' && window[p] <= '9') {
+        const size_t h = ObjectHeaderEnd(std::string_view(window).substr(p));
+        if (h != std::string_view::npos) {
+          const size_t type = window.find("/XRef", p + h), kw = window.find("stream", p + h);
+          found = type != std::string::npos && kw != std::string::npos && type < kw;
+        }
+      }
+      const int64_t distance = std::abs(from + int64_t(p) - c);
+      if (found && distance < bestDistance) {
+        best = from + int64_t(p);
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
+}
+
+int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32_t Number) {
+  const int64_t size = Stream.Size();
+  if (FHeaderOffset == 0) return Offset < size ? Offset : -1;
+  // Counted from the header, or (a file whose offsets count the bytes before
+  // it) from the first byte: where the object's header names its number, else
+  // where an object's header stands at all.
+  int64_t fallback = -1;
+  for (const int64_t c : {Offset + FHeaderOffset, Offset}) {
+    if (c >= size) continue;
+    Stream.SetPosition(c);
+    const std::string head = ReadBytesBounded(Stream, 48);
+    int64_t n = -1;
+    if (ObjectHeaderEnd(head, &n) == std::string::npos) continue;
+    if (n == Number) return c;
+    if (fallback < 0) fallback = c;
+  }
+  return fallback;
 }
 
 void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text) {
@@ -708,8 +811,9 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   // table's trailer names; the table's objects at offsets came first and win.
   if (trailer.XRefStm > 0 && trailer.XRefStm <= fileSize && FXRefBytesLeft > 0 && FXRefEntriesLeft > 0) {
     std::string text;
-    ReadXRefSection(Stream, trailer.XRefStm, text);
-    if (!StartsWith(text, "xref")) added = ReadXRefStream(Stream, text, trailer.XRefStm) || added;
+    const int64_t at = SectionStart(Stream, trailer.XRefStm);
+    if (at >= 0) ReadXRefSection(Stream, at, text);
+    if (at >= 0 && !StartsWith(text, "xref")) added = ReadXRefStream(Stream, text, at) || added;
   }
   for (const auto& [n, generation] : freeEntries) AddXRefEntry(n, generation, 'f', 0, fileSize);
   FPendingPrev = trailer.Prev;
@@ -764,7 +868,9 @@ bool TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& Trailer) {
 bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Text, int64_t Offset) {
   const int64_t fileSize = Stream.Size();
   int32_t own;
-  if (TryStrToInt(FirstDigitRun(Text), own)) AddXRefEntry(own, 0, 'n', Offset, fileSize);
+  // Its own entry as the file's offsets count: from the header where they do.
+  if (TryStrToInt(FirstDigitRun(Text), own))
+    AddXRefEntry(own, 0, 'n', Offset >= FHeaderOffset ? Offset - FHeaderOffset : Offset, fileSize);
   const size_t open = Text.find("<<");
   const size_t kw = Text.find("stream");
   if (open == std::string::npos || kw == std::string::npos) return false;
@@ -971,12 +1077,14 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
   const TXRefEntry e = FXRefTable[size_t(Number)];
   // A free entry is no object, and an entry no section filled has no offset:
   // either reads as empty text.
-  if (!e.Used || e.EntryType == 'f' || e.Offset >= Stream.Size()) return;
+  if (!e.Used || e.EntryType == 'f') return;
+  const int64_t at = ObjectStart(Stream, e.Offset, Number);
+  if (at < 0) return;
   // The object's bytes from its offset, read in pieces that double while they
   // do not yet hold its value whole, never beyond MaxObjectBytes: the header
   // "N G obj", the value, and for a stream the data that its /Length gives
   // (or, without one, up to "endstream"). No search for "endobj" runs on.
-  const int64_t left = Stream.Size() - e.Offset;
+  const int64_t left = Stream.Size() - at;
   const int64_t most = std::min(left, MaxObjectBytes);
   std::string t;
   // False where no more bytes came.
@@ -984,7 +1092,7 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
     want = std::min(want, most);
     const size_t had = t.size();
     if (static_cast<int64_t>(had) >= want) return false;
-    Stream.SetPosition(e.Offset + static_cast<int64_t>(had));
+    Stream.SetPosition(at + static_cast<int64_t>(had));
     t += ReadBytesBounded(Stream, want - static_cast<int64_t>(had));
     return t.size() > had;
   };

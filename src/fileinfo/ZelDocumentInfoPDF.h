@@ -175,6 +175,13 @@ class TDocumentInfoPDF {
 
   // Cross-references.
   bool ReadXRef(TReadStream& Stream, int64_t Offset);
+  // Where the section that an offset of the file names begins: at the offset
+  // counted from the header (or from the file's first byte), else the
+  // nearest one a few bytes off; -1 where none is found.
+  int64_t SectionStart(TReadStream& Stream, int64_t Offset);
+  // Where the object an entry's offset names begins (the same two ways of
+  // counting); -1 where it lies beyond the file.
+  int64_t ObjectStart(TReadStream& Stream, int64_t Offset, int32_t Number);
   void ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text);
   bool ReadXRefTable(TReadStream& Stream, const std::string& Text);
   bool ReadXRefStream(TReadStream& Stream, const std::string& Text, int64_t Offset);
@@ -235,6 +242,8 @@ class TDocumentInfoPDF {
   int32_t FPagesObjectNumber = 0;
   // The /Prev of the section just read; ReadXRef follows it in a loop.
   int64_t FPendingPrev = 0;
+  // Where "%PDF-" stands, from which the file's offsets count.
+  int64_t FHeaderOffset = 0;
   std::unordered_map<int32_t, TXRefCompressed> FCompressed;
   int32_t FEncryptObjectNumber = 0;
   std::string FEncryptDict;

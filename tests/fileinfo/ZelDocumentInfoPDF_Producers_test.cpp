@@ -82,6 +82,51 @@ std::string Reshaped(const TTempDir& Dir, const std::string& Source, const std::
   return (rc == 0 || rc == 3) ? FileBytes(out) : std::string();
 }
 
+// The offset the last "startxref" names, and where its number stands.
+int64_t LastStartxref(const std::string& Data, size_t* NumberAt = nullptr, size_t* NumberEnd = nullptr) {
+  const size_t k = Data.rfind("startxref");
+  size_t b = k + 9;
+  while (b < Data.size() && static_cast<uint8_t>(Data[b]) <= 32) ++b;
+  size_t e = b;
+  while (e < Data.size() && Data[e] >= '0' && Data[e] <= '9') ++e;
+  if (NumberAt) *NumberAt = b;
+  if (NumberEnd) *NumberEnd = e;
+  return std::stoll(Data.substr(b, e - b));
+}
+
+// The last classic table rewritten: its keyword, subsection headers, trailer
+// and tail lines end with Lines, its entries (20 bytes where Entries is two
+// long) with Entries. Empty where the last section is no table.
+std::string TableLineEnds(const std::string& Data, const std::string& Lines, const std::string& Entries) {
+  const int64_t x = LastStartxref(Data);
+  if (Data.compare(size_t(x), 4, "xref") != 0) return std::string();
+  const size_t t = Data.find("trailer", size_t(x));
+  std::istringstream table(Data.substr(size_t(x) + 4, t - size_t(x) - 4));
+  std::string out = Data.substr(0, size_t(x)) + "xref" + Lines;
+  int64_t first, count;
+  while (table >> first >> count) {
+    out += std::to_string(first) + " " + std::to_string(count) + Lines;
+    for (int64_t i = 0; i < count; ++i) {
+      std::string offset, generation, type;
+      table >> offset >> generation >> type;
+      out += offset + " " + generation + " " + type + Entries;
+    }
+  }
+  const std::string rest = Data.substr(t, Data.rfind("startxref") - t);
+  out += std::regex_replace(rest, std::regex("\r\n|\r|\n"), Lines);
+  out += "startxref" + Lines + std::to_string(x) + Lines + "%%EOF" + Lines;
+  return out;
+}
+
+// The last "startxref" naming an offset Delta bytes away from its section.
+std::string StartxrefOff(const std::string& Data, int Delta) {
+  size_t b, e;
+  const int64_t x = LastStartxref(Data, &b, &e);
+  return Data.substr(0, b) + std::to_string(x + Delta) + Data.substr(e);
+}
+
+const std::string kBOM = "\xEF\xBB\xBF";
+
 }  // namespace
 
 // dvipdfmx and xdvipdfmx (pLaTeX, XeLaTeX) write "/Root", a line end, then
@@ -116,6 +161,81 @@ TEST(DocumentInfoPDF, KeysFollowedByAnyWhiteSpace) {
       ASSERT_EQ(data.find("/Root "), std::string::npos) << what;
       ExpectAsPdfinfo(dir.Write("white.pdf", data), what);
     }
+}
+
+// Bytes before "%PDF" (a UTF-8 byte-order mark, a "JUNK:" line, as scripts
+// that serve PDFs emit): the offsets count from where the header stands, as
+// pdfinfo and qpdf read them; where a file's offsets are in fact absolute
+// (its producer wrote the bytes before the header itself), they are used as
+// they stand.
+TEST(DocumentInfoPDF, BytesBeforeTheHeader) {
+  REQUIRE_JUDGE("pdfinfo");
+  TTempDir dir;
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"LibreOffice's file in object streams", FileBytes(kDocuments + "libreoffice_objstm.pdf")},
+      {"pdfTeX's object streams", FileBytes(kProducers + "pdftex.pdf")},
+      {"xdvipdfmx", FileBytes(kProducers + "xdvipdfmx.pdf")},
+      {"LibreOffice's classic table", FileBytes(kDocuments + "libreoffice.pdf")},
+      {"hybrid", LayoutPDF({TLayout::Hybrid, {1, 4, 2}, false, true}, 0).Data()},
+  };
+  for (const auto& [what, data] : files)
+    for (const auto& [prefix, name] : {std::pair{kBOM, "a byte-order mark"}, std::pair{"JUNK:\n"s, "a JUNK: line"},
+                                       std::pair{std::string(1000, ' '), "1,000 blanks"}}) {
+      const std::string w = what + " after " + name;
+      ExpectAsPdfinfo(dir.Write("prefixed.pdf", prefix + data), w);
+      TDocumentInfoPDF pdf;
+      pdf.ReadFromFile(dir.Path("prefixed.pdf"));
+      EXPECT_EQ(pdf.PDFVersion(), data.substr(5, 3)) << w;
+    }
+  // Offsets counted from the file's first byte, the header after a line: a
+  // classic table, which pdfinfo reads by rebuilding it, and a
+  // cross-reference stream with object streams, which pdfinfo and qpdf fail
+  // to rebuild; ours reads what was built.
+  for (const bool packed : {false, true}) {
+    TLayout layout{packed ? TLayout::Stream : TLayout::Table, {1, 4, 2}, false, packed};
+    layout.Header = "JUNK:\n%PDF-1.5\n";
+    const std::string data = LayoutPDF(layout, 0).Data();
+    ASSERT_EQ(data.find("JUNK:\n%PDF-1.5\n"), 0u);
+    const std::string p = dir.Write("absolute.pdf", data);
+    if (!packed) {
+      ExpectAsPdfinfo(p, "absolute offsets");
+      continue;
+    }
+    TDocumentInfo info;
+    EXPECT_TRUE(info.ReadFromFile(p));
+    EXPECT_EQ(info.PageCount(), 2);
+    EXPECT_EQ(info.MetaTitle(), kShapeTitle);
+    EXPECT_EQ(info.MetaAuthor(), kShapeAuthor);
+  }
+}
+
+// Classic tables whose entries end otherwise than the lines around them (all
+// valid: an entry ends with two bytes of its own), and a "startxref" a few
+// bytes off its table: pdfinfo reads their titles and authors.
+TEST(DocumentInfoPDF, TableEntriesEndingOtherwiseAndStartxrefOffByAFewBytes) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  TTempDir dir;
+  std::vector<std::pair<std::string, std::string>> tables = {
+      {"LibreOffice", FileBytes(kDocuments + "libreoffice.pdf")},
+      {"built", LayoutPDF({TLayout::Table, {}, false, false}, 0).Data()},
+  };
+  for (const std::string& f : ProducerFiles())
+    tables.emplace_back(BaseName(f) + " without object streams",
+                        Reshaped(dir, f, "--object-streams=disable"));
+  for (const auto& [what, data] : tables) {
+    ASSERT_FALSE(data.empty()) << what;
+    for (const auto& [lines, entries, name] :
+         {std::tuple{"\n"s, "\r\n"s, "lines LF, entries CR LF"}, std::tuple{"\r\n"s, " \n"s, "lines CR LF, entries blank LF"},
+          std::tuple{"\r"s, "\r\n"s, "lines CR, entries CR LF"}, std::tuple{"\r"s, " \r"s, "lines CR, entries blank CR"}}) {
+      const std::string edited = TableLineEnds(data, lines, entries);
+      ASSERT_FALSE(edited.empty()) << what;
+      ExpectAsPdfinfo(dir.Write("ends.pdf", edited), what + ", " + name);
+    }
+    for (const int delta : {-5, -2, -1, 1, 2, 5})
+      ExpectAsPdfinfo(dir.Write("off.pdf", StartxrefOff(data, delta)),
+                      what + ", startxref off by " + std::to_string(delta));
+  }
 }
 
 // qpdf's --qdf files: cross-reference and object streams written without a
