@@ -188,6 +188,57 @@ int64_t XRefFieldValue(const uint8_t* Bytes, int64_t Width) {
   return static_cast<int64_t>(v);
 }
 
+// The dictionary of a stream object's text ("<<...>> stream" and the data)
+// and its stored data: StreamLength bytes where it is not -1, else /Length
+// bytes, else up to "endstream". False where the text holds no stream.
+bool StoredData(std::string_view ObjectText, int64_t StreamLength, std::string_view& Dict,
+                       std::string_view& Stored) {
+  // The dictionary runs to its closing brackets; the data follow "stream" and
+  // its end of line.
+  const size_t dictEnd = PDFSkipObject(ObjectText, 0);
+  Dict = ObjectText.substr(0, dictEnd);
+  size_t kw = ObjectText.find("stream", dictEnd);
+  if (kw == std::string_view::npos) return false;
+  size_t start = kw + 6;
+  if (ObjectText.substr(start, 2) == "\r\n") start += 2;
+  else if (start < ObjectText.size() && (ObjectText[start] == '\n' || ObjectText[start] == '\r')) ++start;
+  if (start > ObjectText.size()) return false;
+  size_t end = ObjectText.size();
+  int64_t length = 0;
+  bool isRef = false;
+  if (StreamLength >= 0 && StreamLength <= static_cast<int64_t>(ObjectText.size() - start)) {
+    end = start + size_t(StreamLength);
+  } else if (PDFDictInteger(Dict, "Length", length, &isRef) && !isRef && length >= 0 &&
+             length <= static_cast<int64_t>(ObjectText.size() - start)) {
+    end = start + size_t(length);
+  } else {
+    const size_t es = ObjectText.rfind("endstream");
+    if (es == std::string_view::npos || es < start) return false;
+    end = es;
+    if (end > start && ObjectText[end - 1] == '\n') --end;
+    if (end > start && ObjectText[end - 1] == '\r') --end;
+  }
+  Stored = ObjectText.substr(start, end - start);
+  return true;
+}
+
+// Whether the stream of this dictionary can be read: stored (no /Filter) or
+// Flate-compressed without a predictor (Flate then true).
+bool StreamFilter(std::string_view Dict, bool& Flate) {
+  Flate = false;
+  std::string filter;
+  if (!PDFDictValue(Dict, "Filter", filter)) return true;
+  filter = TrimSet(TrimSet(filter, kPDFWhite), "[]");
+  filter = TrimSet(filter, kPDFWhite);
+  if (filter != "/FlateDecode" && filter != "/Fl") return false;
+  int64_t predictor = 0;
+  std::string parms;
+  if (PDFDictValue(Dict, "DecodeParms", parms) && PDFDictInteger(parms, "Predictor", predictor) && predictor > 1)
+    return false;
+  Flate = true;
+  return true;
+}
+
 }  // namespace
 
 TDocumentInfoPDF::TDocumentInfoPDF(const std::string& FileName, bool AReadOutMetaInfo)
@@ -210,10 +261,7 @@ void TDocumentInfoPDF::Clear() {
   FFileID.clear();
   FSecurity.reset();
   FLastObjectCompressed = false;
-  FObjStmNumber = 0;
-  FObjStmData.clear();
-  FObjStmFirst = 0;
-  FObjStmIndex.clear();
+  FObjStmTexts.clear();
   FPageCount = 0;
   FMetaApplication.clear();
   FMetaAuthor.clear();
@@ -270,6 +318,7 @@ bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   FInflateLeft = InflateBase + InflatePerFileByte * size;
   FTableNumbers = TableNumbersBase + size / FileBytesPerTableNumber;
   FCompressedLeft = CompressedBase + size / FileBytesPerCompressed;
+  FObjStmInflateLeft = ObjStmInflateBase + ObjStmInflatePerFileByte * size;
   // The offsets count from where "%PDF-" stands: after a few bytes (a
   // byte-order mark, a line of a script that served the file) they are not
   // those of the file. It is looked for in the first kilobyte.
@@ -672,7 +721,12 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   // section costs about its own size, not the rest of the file. Bytes that
   // cannot be a section end it: no "xref" or object number at its offset, a
   // table line longer than any, a stream dictionary beyond MaxObjectBytes.
+  // The walk's budget is charged with the bytes of the section itself, not
+  // with the rest of the last piece read: a chain of thousands of small
+  // updates costs what its sections hold.
   char buf[1000];
+  int64_t budget = FXRefBytesLeft;
+  size_t extent = std::string::npos;  // where the section's own bytes end in what was read
   size_t lead = 0;           // blanks and control bytes before the section
   size_t startxref = std::string::npos;
   size_t trailer = std::string::npos;
@@ -681,20 +735,24 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   size_t lineStart = std::string::npos;  // where the table's current line began
   bool streamFound = false;
   bool starved = false;  // the budget, not the file, ended the reading
+  bool refused = false;  // the bytes are no section
   for (;;) {
     const int64_t left = std::max<int64_t>(0, Stream.Size() - Stream.Position());
-    if (FXRefBytesLeft < std::min<int64_t>(1000, left)) starved = true;
-    const int64_t n = std::min<int64_t>(std::min<int64_t>(1000, left), std::max<int64_t>(0, FXRefBytesLeft));
+    if (budget < std::min<int64_t>(1000, left)) starved = true;
+    const int64_t n = std::min<int64_t>(std::min<int64_t>(1000, left), std::max<int64_t>(0, budget));
     const int64_t got = n > 0 ? Stream.Read(buf, n) : 0;
-    FXRefBytesLeft -= std::max<int64_t>(0, got);
+    budget -= std::max<int64_t>(0, got);
     const size_t from = Text.size() >= 9 ? Text.size() - 8 : 0;
     Text.append(buf, size_t(std::max<int64_t>(0, got)));
     startxref = Text.find("startxref", from);
-    if (startxref != std::string::npos) break;
+    if (startxref != std::string::npos) {
+      extent = startxref;
+      break;
+    }
     while (lead < Text.size() && static_cast<uint8_t>(Text[lead]) <= 32) ++lead;
     if (lead == Text.size() ? Text.size() >= sizeof buf : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
-      Text.clear();
-      return;
+      refused = true;
+      break;
     }
     if (Text.size() - lead >= 4) {
       if (Text.compare(lead, 4, "xref") == 0) {
@@ -704,7 +762,10 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
         }
         if (trailer != std::string::npos) {
           cut = walk.Run(Text);
-          if (cut != std::string::npos) break;
+          if (cut != std::string::npos) {
+            extent = cut;
+            break;
+          }
         } else {
           if (lineStart == std::string::npos) lineStart = lead;
           size_t i = std::max(lineStart, from);
@@ -714,8 +775,7 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
           }
           if (i < Text.size()) {
             // The table ends before a trailer: its entries up to this line.
-            Text.resize(lineStart);
-            Text.erase(0, lead);
+            extent = lineStart;
             break;
           }
         }
@@ -723,18 +783,20 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
         const size_t kw = Text.find("stream", from >= lead ? from : lead);
         if (kw != std::string::npos && Text.find("<<", lead) < kw) {
           streamFound = true;
+          extent = kw + 6;
           break;
         }
         if (static_cast<int64_t>(Text.size() - lead) > MaxObjectBytes) {
-          Text.clear();
-          return;
+          refused = true;
+          break;
         }
       }
     }
     if (n < 10 || got < n) break;
   }
-  if (starved && startxref == std::string::npos && cut == std::string::npos && !streamFound) {
-    // The budget ran out inside the section: it is not read at all.
+  FXRefBytesLeft -= static_cast<int64_t>(std::min(extent, Text.size()));
+  // The budget ran out inside the section: it is not read at all.
+  if (refused || (starved && extent == std::string::npos)) {
     Text.clear();
     return;
   }
@@ -742,8 +804,15 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
     Text = Text.substr(lead, cut - lead);
     return;
   }
-  if (startxref != std::string::npos) Text = Trim(std::string_view(Text).substr(0, startxref));
-  else if (streamFound) Text.erase(0, lead);
+  if (startxref != std::string::npos) {
+    Text = Trim(std::string_view(Text).substr(0, startxref));
+  } else if (lineStart != std::string::npos && extent == lineStart) {
+    Text.resize(lineStart);
+    Text.erase(0, lead);
+    return;
+  } else if (streamFound) {
+    Text.erase(0, lead);
+  }
   const size_t t = Text.find("trailer");
   if (t == std::string::npos || Text.find(">>", t) == std::string::npos) return;
   TTrailerWalk whole{t};
@@ -1070,9 +1139,10 @@ void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::stri
 }
 
 void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength,
-                                        bool AllowStream) {
+                                        bool AllowStream, TStreamPlace* Place) {
   Text.clear();
   if (StreamLength) *StreamLength = -1;
+  if (Place) *Place = TStreamPlace();
   if (Number <= 0 || Number >= static_cast<int64_t>(FXRefTable.size())) return;
   const TXRefEntry e = FXRefTable[size_t(Number)];
   // A free entry is no object, and an entry no section filled has no offset:
@@ -1139,6 +1209,13 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
       if (!TryStrToInt64(lengthText, length)) length = -1;
     }
   }
+  if (Place && length >= 0 && length <= left - static_cast<int64_t>(data)) {
+    // The data stay in the file; their caller reads them piece by piece.
+    Place->Start = at + static_cast<int64_t>(data);
+    Place->Length = length;
+    Text = t.substr(first, data - first);
+    return;
+  }
   if (length >= 0 && length <= most - static_cast<int64_t>(data)) {
     readTo(static_cast<int64_t>(data) + length);
     if (static_cast<int64_t>(t.size()) < static_cast<int64_t>(data) + length) return;
@@ -1161,113 +1238,214 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
   Text += "\nendstream";
 }
 
+namespace {
+
+// Walks an object stream's data as they come, piece by piece, to take one
+// object out: its header of pairs (object number, offset) up to /First, in
+// which the pair at the object's place (or, where that names another object,
+// the first pair of its number) gives where it begins, and the pair after it
+// where it ends at the latest; then the bytes up to its place are passed
+// over, and the object's value is kept as far as it goes. Nothing else of
+// the stream is held.
+class TObjStmScan {
+ public:
+  TObjStmScan(int64_t N, int64_t First, int64_t Index, int64_t Number, int64_t MaxObject)
+      : FN(N), FFirst(First), FIndex(Index), FNumber(Number), FMaxObject(MaxObject) {}
+  // False once nothing more is wanted.
+  bool Feed(std::string_view Piece) {
+    while (!Piece.empty() && !FDone) {
+      if (FPos < FFirst) {
+        const size_t n = size_t(std::min<int64_t>(FFirst - FPos, int64_t(Piece.size())));
+        Header(Piece.substr(0, n));
+        Piece.remove_prefix(n);
+        FPos += int64_t(n);
+        if (FPos == FFirst) EndOfHeader();
+        continue;
+      }
+      if (FPos == FFirst && !FHeaderEnded) EndOfHeader();
+      if (FDone) break;
+      if (FPos < FStart) {
+        const size_t n = size_t(std::min<int64_t>(FStart - FPos, int64_t(Piece.size())));
+        Piece.remove_prefix(n);
+        FPos += int64_t(n);
+        continue;
+      }
+      const size_t n = size_t(std::min<int64_t>(FEnd - FPos, int64_t(Piece.size())));
+      FValue.append(Piece.substr(0, n));
+      Piece.remove_prefix(n);
+      FPos += int64_t(n);
+      if (FPos >= FEnd) {
+        Finish();
+      } else if (int64_t(FValue.size()) > FMaxObject) {
+        FValue.clear();
+        FDone = true;
+      } else if (FValue.size() >= FNextCheck) {
+        // Whether the value ended, looked at as its text doubles.
+        FNextCheck = FValue.size() * 2;
+        const size_t b = PDFSkipWhite(FValue, 0);
+        if (b < FValue.size() && PDFSkipObject(FValue, b) < FValue.size()) Finish();
+      }
+    }
+    return !FDone;
+  }
+  // The object's value (empty where it was not found); the stream's end ends
+  // a value still open.
+  std::string Value() {
+    if (!FHeaderEnded && FPos >= FFirst) EndOfHeader();
+    if (!FDone && FStart >= 0 && FPos > FStart) Finish();
+    return FFound ? FValue : std::string();
+  }
+
+ private:
+  void Header(std::string_view Bytes) {
+    for (const char c : Bytes) {
+      if (c >= '0' && c <= '9' && FToken.size() < 20) {
+        FToken += c;
+      } else if (!FToken.empty()) {
+        Token();
+      }
+    }
+  }
+  void Token() {
+    int64_t v = 0;
+    for (const char c : FToken) v = v * 10 + (c - '0');
+    FToken.clear();
+    if (FPairs >= FN) return;
+    if (!FHaveNumber) {
+      FPairNumber = v;
+      FHaveNumber = true;
+      return;
+    }
+    FHaveNumber = false;
+    const int64_t pair = FPairs++;
+    // The pair after the one taken ends the object.
+    if (FAtPlace >= 0 && FAtPlaceEnd < 0 && pair == FAtPlacePair + 1) FAtPlaceEnd = v;
+    if (FByNumber >= 0 && FByNumberEnd < 0 && pair == FByNumberPair + 1) FByNumberEnd = v;
+    if (pair == FIndex && FPairNumber == FNumber) {
+      FAtPlace = v;
+      FAtPlacePair = pair;
+    } else if (FPairNumber == FNumber && FByNumber < 0) {
+      FByNumber = v;
+      FByNumberPair = pair;
+    }
+  }
+  void EndOfHeader() {
+    FHeaderEnded = true;
+    if (!FToken.empty()) Token();
+    const int64_t at = FAtPlace >= 0 ? FAtPlace : FByNumber;
+    const int64_t end = FAtPlace >= 0 ? FAtPlaceEnd : FByNumberEnd;
+    if (at < 0 || at > INT64_MAX / 2 - FFirst) {
+      FDone = true;
+      return;
+    }
+    FStart = FFirst + at;
+    FEnd = end > at && end < INT64_MAX / 2 - FFirst ? FFirst + end : INT64_MAX;
+  }
+  void Finish() {
+    const size_t b = PDFSkipWhite(FValue, 0);
+    FValue = FValue.substr(b, PDFSkipObject(FValue, b) - b);
+    FFound = true;
+    FDone = true;
+  }
+
+  const int64_t FN, FFirst, FIndex, FNumber, FMaxObject;
+  int64_t FPos = 0;
+  std::string FToken;
+  int64_t FPairs = 0, FPairNumber = 0;
+  bool FHaveNumber = false, FHeaderEnded = false;
+  int64_t FAtPlace = -1, FAtPlacePair = -1, FAtPlaceEnd = -1;
+  int64_t FByNumber = -1, FByNumberPair = -1, FByNumberEnd = -1;
+  int64_t FStart = -1, FEnd = INT64_MAX;
+  std::string FValue;
+  size_t FNextCheck = 256;
+  bool FDone = false, FFound = false;
+};
+
+}  // namespace
+
 void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
                                             std::string& Text) {
   Text.clear();
-  if (FObjStmNumber != Where.StreamNumber) {
-    FObjStmNumber = Where.StreamNumber;
-    FObjStmData.clear();
-    FObjStmIndex.clear();
-    FObjStmFirst = 0;
-    // The object stream itself is an object at an offset, never inside another.
-    std::string object;
-    int64_t length = -1;
-    ReadDirectObject(Stream, Where.StreamNumber, object, &length);
-    if (object.empty()) return;
-    const int32_t generation = FXRefTable[size_t(Where.StreamNumber)].Generation;
-    int64_t n = 0, first = 0;
-    std::string data;
-    if (!PDFDictInteger(object, "N", n) || !PDFDictInteger(object, "First", first) ||
-        !StreamData(object, Where.StreamNumber, generation, FEncrypted, data, length))
-      return;
-    if (n < 0 || first < 0 || first > static_cast<int64_t>(data.size()) || n > first / 2 + 1) return;
-    // The header: pairs of object number and offset after /First.
-    const std::string_view head = std::string_view(data).substr(0, size_t(first));
-    size_t i = 0;
-    const auto number = [&](int64_t& v) {
-      while (i < head.size() && static_cast<uint8_t>(head[i]) <= 32) ++i;
-      if (i >= head.size() || head[i] < '0' || head[i] > '9') return false;
-      v = 0;
-      while (i < head.size() && head[i] >= '0' && head[i] <= '9' && v <= MaxObjectNumber * 16)
-        v = v * 10 + (head[i++] - '0');
-      return true;
-    };
-    for (int64_t k = 0; k < n; ++k) {
-      int64_t obj, off;
-      if (!number(obj) || !number(off)) break;
-      FObjStmIndex.emplace_back(obj, off);
+  // An object taken out before is not looked for again.
+  if (const auto known = FObjStmTexts.find(Number); known != FObjStmTexts.end()) {
+    Text = known->second;
+    return;
+  }
+  std::string& kept = FObjStmTexts[Number];
+  // The object stream itself is an object at an offset, never inside another:
+  // its dictionary, and where its data lie in the file.
+  std::string object;
+  TStreamPlace place;
+  ReadDirectObject(Stream, Where.StreamNumber, object, nullptr, true, &place);
+  if (object.empty()) return;
+  const int32_t generation = FXRefTable[size_t(Where.StreamNumber)].Generation;
+  const std::string_view dict = std::string_view(object).substr(0, PDFSkipObject(object, 0));
+  int64_t n = 0, first = 0;
+  bool flate = false;
+  if (!PDFDictInteger(dict, "N", n) || !PDFDictInteger(dict, "First", first) || n < 0 || first < 0 ||
+      n > first / 2 + 1 || !StreamFilter(dict, flate))
+    return;
+  // The stored data: piece by piece out of the file, or (where the file is
+  // encrypted, or the stream's length had to be looked for) held whole, as
+  // large as they are in the file.
+  std::string held;
+  std::string_view stored;
+  const bool fromFile = place.Start >= 0 && !FEncrypted;
+  if (!fromFile) {
+    if (place.Start >= 0) {
+      Stream.SetPosition(place.Start);
+      held = ReadBytesBounded(Stream, place.Length);
+      if (static_cast<int64_t>(held.size()) != place.Length) return;
+      stored = held;
+    } else {
+      std::string_view unused;
+      if (!StoredData(object, -1, unused, stored)) return;
     }
-    FObjStmFirst = first;
-    FObjStmData.swap(data);
+    if (FEncrypted) {
+      std::string plain;
+      if (!FSecurity || !FSecurity->DecryptStream(Where.StreamNumber, generation, stored, plain)) return;
+      held.swap(plain);
+      stored = held;
+    }
   }
-  // The object at its place, or (where the place is wrong) by its number.
-  size_t k = size_t(Where.Index);
-  if (k >= FObjStmIndex.size() || FObjStmIndex[k].first != Number) {
-    k = FObjStmIndex.size();
-    for (size_t j = 0; j < FObjStmIndex.size(); ++j)
-      if (FObjStmIndex[j].first == Number) {
-        k = j;
-        break;
-      }
-    if (k == FObjStmIndex.size()) return;
+  if (fromFile) Stream.SetPosition(place.Start);
+  int64_t fileLeft = fromFile ? place.Length : 0;
+  std::string piece(size_t(64 << 10), '\0');
+  const auto next = [&]() -> std::string_view {
+    if (!fromFile) {
+      const std::string_view p = stored.substr(0, std::min<size_t>(stored.size(), 1 << 20));
+      stored.remove_prefix(p.size());
+      return p;
+    }
+    const int64_t k = std::min<int64_t>(fileLeft, int64_t(piece.size()));
+    if (k > 0 && !ReadFull(Stream, piece.data(), k)) throw EReadError("Stream read error");
+    fileLeft -= k;
+    return std::string_view(piece.data(), size_t(k));
+  };
+  TObjStmScan scan(n, first, Where.Index, Number, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
+  if (flate) {
+    InflateInto(next, [&](std::string_view out) { return scan.Feed(out); });
+  } else {
+    for (std::string_view p = next(); !p.empty() && scan.Feed(p); p = next()) CheckReadStop(FFileName);
   }
-  const int64_t size = static_cast<int64_t>(FObjStmData.size());
-  const int64_t from = FObjStmFirst + FObjStmIndex[k].second;
-  int64_t to = size;
-  if (k + 1 < FObjStmIndex.size() && FObjStmFirst + FObjStmIndex[k + 1].second > from)
-    to = FObjStmFirst + FObjStmIndex[k + 1].second;
-  if (from < 0 || from > size) return;
-  to = std::min(to, size);
-  // The object's value, after any white space and comments before it (qpdf's
-  // --qdf writes a comment line before each object).
-  const std::string_view place = std::string_view(FObjStmData).substr(size_t(from), size_t(to - from));
-  const size_t b = PDFSkipWhite(place, 0);
-  Text = place.substr(b, PDFSkipObject(place, b) - b);
+  kept = scan.Value();
+  Text = kept;
 }
 
 bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,
                                   std::string& Data, int64_t StreamLength) {
   Data.clear();
-  // The dictionary runs to its closing brackets; the data follow "stream" and
-  // its end of line.
-  const size_t dictEnd = PDFSkipObject(ObjectText, 0);
-  const std::string_view dict = ObjectText.substr(0, dictEnd);
-  size_t kw = ObjectText.find("stream", dictEnd);
-  if (kw == std::string_view::npos) return false;
-  size_t start = kw + 6;
-  if (ObjectText.substr(start, 2) == "\r\n") start += 2;
-  else if (start < ObjectText.size() && (ObjectText[start] == '\n' || ObjectText[start] == '\r')) ++start;
-  if (start > ObjectText.size()) return false;
-  size_t end = ObjectText.size();
-  int64_t length = 0;
-  bool isRef = false;
-  if (StreamLength >= 0 && StreamLength <= static_cast<int64_t>(ObjectText.size() - start)) {
-    end = start + size_t(StreamLength);
-  } else if (PDFDictInteger(dict, "Length", length, &isRef) && !isRef && length >= 0 &&
-             length <= static_cast<int64_t>(ObjectText.size() - start)) {
-    end = start + size_t(length);
-  } else {
-    const size_t es = ObjectText.rfind("endstream");
-    if (es == std::string_view::npos || es < start) return false;
-    end = es;
-    if (end > start && ObjectText[end - 1] == '\n') --end;
-    if (end > start && ObjectText[end - 1] == '\r') --end;
-  }
-  const std::string_view stored = ObjectText.substr(start, end - start);
+  std::string_view dict, stored;
+  if (!StoredData(ObjectText, StreamLength, dict, stored)) return false;
   std::string plain;
   if (Decrypt && (!FSecurity || !FSecurity->DecryptStream(Number, Generation, stored, plain))) return false;
   const std::string_view raw = Decrypt ? std::string_view(plain) : stored;
-  std::string filter;
-  if (!PDFDictValue(dict, "Filter", filter)) {
+  bool flate = false;
+  if (!StreamFilter(dict, flate)) return false;
+  if (!flate) {
     Data.assign(raw);
     return true;
   }
-  filter = TrimSet(filter, " \r\n\t[]");
-  if (filter != "/FlateDecode" && filter != "/Fl") return false;
-  int64_t predictor = 0;
-  std::string parms;
-  if (PDFDictValue(dict, "DecodeParms", parms) && PDFDictInteger(parms, "Predictor", predictor) && predictor > 1)
-    return false;
   // What the budget allows of a longer stream is used: its first objects, the
   // beginning of a packet.
   bool truncated = false;
@@ -1342,6 +1520,47 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
   }
   Out.resize(used);
   return true;
+}
+
+bool TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next,
+                                   const std::function<bool(std::string_view)>& Sink) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  struct TEnd {
+    z_stream& Z;
+    ~TEnd() { inflateEnd(&Z); }
+  } end{z};
+  std::string out(size_t(64 << 10), '\0');
+  bool more = true;
+  int64_t sinceStop = 0;
+  for (;;) {
+    if (z.avail_in == 0 && more) {
+      const std::string_view piece = Next();
+      more = !piece.empty();
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+      z.avail_in = static_cast<uInt>(piece.size());
+    }
+    const int64_t room = std::min<int64_t>(int64_t(out.size()), FObjStmInflateLeft);
+    if (room <= 0) return true;  // the budget ends the walk
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    const int64_t produced = room - int64_t(z.avail_out);
+    FObjStmInflateLeft -= produced;
+    FInflated += produced;
+    if ((sinceStop += produced) >= (1 << 20)) {
+      // Data inflated out of memory read no file: the thread's read stop is
+      // looked at here as well.
+      CheckReadStop(FFileName);
+      sinceStop = 0;
+    }
+    if (produced > 0 && !Sink(std::string_view(out.data(), size_t(produced)))) return true;
+    if (rc == Z_STREAM_END) return true;
+    if (rc == Z_BUF_ERROR && z.avail_in == 0 && more) continue;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
+    // The data ended before the stream did.
+    if (produced == 0 && z.avail_in == 0 && !more) return false;
+  }
 }
 
 void TDocumentInfoPDF::ReadEncryption(TReadStream& Stream) {

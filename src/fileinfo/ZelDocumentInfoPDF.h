@@ -96,6 +96,13 @@ class TDocumentInfoPDF {
   static constexpr int64_t InflateBase = 1ll << 20, InflatePerFileByte = 4;
   static constexpr int64_t TableNumbersBase = 1ll << 16, FileBytesPerTableNumber = 4;
   static constexpr int64_t CompressedBase = 1ll << 14, FileBytesPerCompressed = 16;
+  // Object streams are inflated piece by piece, each as far as the object
+  // taken out of it, and nothing of them is held but that object: the bytes
+  // inflated for them all are bounded by a larger part of the file (a real
+  // file's object stream may inflate to twenty times the whole file), and an
+  // object out of one by a smaller.
+  static constexpr int64_t ObjStmInflateBase = 64ll << 20, ObjStmInflatePerFileByte = 64;
+  static constexpr int64_t ObjStmObjectBase = 1ll << 20, ObjStmObjectPerFileByte = 4;
 
   explicit TDocumentInfoPDF(const std::string& FileName = std::string(),
                             bool ReadOutMetaInfo = true);
@@ -191,17 +198,25 @@ class TDocumentInfoPDF {
   bool InflateStream(TReadStream& Stream, int64_t Length, std::string& Data, bool& Truncated,
                      int64_t StreamPos, int64_t ObjOffset, bool Stored = false);
   bool AddXRefEntry(int64_t Number, int32_t Generation, char EntryType, int64_t Offset, int64_t FileSize);
+  // Where a stream object's data lie in the file.
+  struct TStreamPlace {
+    int64_t Start = -1;
+    int64_t Length = -1;
+  };
   // StreamLength, where given, receives the length of a stream's data where
   // the object is a stream whose /Length was read (-1 otherwise).
   void ReadObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength = nullptr);
   // An object at its offset in the file (never out of an object stream),
-  // within MaxObjectBytes; a stream only where AllowStream.
+  // within MaxObjectBytes; a stream only where AllowStream. Where Place is
+  // given and the object is a stream whose /Length lies within the file, the
+  // text ends with the "stream" keyword and Place tells where the data lie.
   void ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength = nullptr,
-                        bool AllowStream = true);
+                        bool AllowStream = true, TStreamPlace* Place = nullptr);
   bool ApplyTrailer(const TXRefTrailer& Trailer);
   bool AddCompressedEntry(int64_t Number, int64_t StreamNumber, int64_t Index);
   const TXRefCompressed* FindCompressed(int32_t Number) const;
-  // An object out of the object stream that holds it; empty when it cannot be had.
+  // An object out of the object stream that holds it, the stream inflated no
+  // further than the object; empty when it cannot be had.
   void ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
                             std::string& Text);
   // The data of a stream object's text ("<<...>> stream ... endstream"),
@@ -219,6 +234,11 @@ class TDocumentInfoPDF {
   // piece when there are no more); Next is not called once the stream ended.
   bool InflatePieces(const std::function<std::string_view()>& Next, int64_t Limit, std::string& Out,
                      bool& Truncated);
+  // Inflates a zlib stream whose bytes Next gives piece by piece, handing
+  // what comes out to Sink in pieces; ends where Sink returns false, at the
+  // stream's end, or where the object streams' budget runs out. False for
+  // damaged data.
+  bool InflateInto(const std::function<std::string_view()>& Next, const std::function<bool(std::string_view)>& Sink);
   void ReadEncryption(TReadStream& Stream);
   // A string value of an object at the given number: decrypted where needed.
   std::string StringValue(std::string_view Token, int32_t Number, int32_t Generation, bool Direct) const;
@@ -252,11 +272,9 @@ class TDocumentInfoPDF {
   std::unique_ptr<TPDFSecurityHandler> FSecurity;
   // Whether the object ReadObject gave last came out of an object stream.
   bool FLastObjectCompressed = false;
-  // The last object stream inflated, kept for the next object out of it.
-  int32_t FObjStmNumber = 0;
-  std::string FObjStmData;
-  int64_t FObjStmFirst = 0;
-  std::vector<std::pair<int64_t, int64_t>> FObjStmIndex;  // (object number, offset)
+  // The objects taken out of object streams (empty where one could not be).
+  std::unordered_map<int32_t, std::string> FObjStmTexts;
+  int64_t FObjStmInflateLeft = 0;
   // What is left of the walk's budgets.
   int64_t FXRefBytesLeft = 0;
   int64_t FXRefEntriesLeft = 0;

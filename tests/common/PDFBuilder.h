@@ -30,6 +30,36 @@ inline std::string Deflate(const std::string& in, int Level = Z_DEFAULT_COMPRESS
   return out;
 }
 
+// Head followed by Unit repeated up to Total bytes, then Tail, deflated
+// without holding them all: a small stream that inflates far.
+inline std::string DeflateRepeated(const std::string& Head, const std::string& Unit, size_t Total,
+                                   const std::string& Tail = "") {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string out, chunk = Head;
+  size_t done = 0;
+  char buf[1 << 16];
+  std::string block;
+  while (block.size() < (1u << 20)) block += Unit;
+  for (bool last = false; !last;) {
+    if (chunk.empty()) chunk = block.substr(0, std::min(block.size(), Total - std::min(Total, done)));
+    done += chunk.size();
+    last = done >= Total;
+    if (last) chunk += Tail;
+    z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+    z.avail_in = static_cast<uInt>(chunk.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+    chunk.clear();
+  }
+  deflateEnd(&z);
+  return out;
+}
+
 // A field of a cross-reference stream row: big-endian in Width bytes (those
 // beyond eight are zeros).
 inline std::string BE(uint64_t v, int width) {

@@ -29,6 +29,7 @@ using fitest::TTempDir;
 using namespace std::string_literals;
 using pdfbuild::BE;
 using pdfbuild::Deflate;
+using pdfbuild::DeflateRepeated;
 using pdfbuild::kShapeAuthor;
 using pdfbuild::kShapeTitle;
 using pdfbuild::LayoutPDF;
@@ -123,6 +124,58 @@ std::string StartxrefOff(const std::string& Data, int Delta) {
   size_t b, e;
   const int64_t x = LastStartxref(Data, &b, &e);
   return Data.substr(0, b) + std::to_string(x + Delta) + Data.substr(e);
+}
+
+// Count incremental updates appended to a file whose last section is a
+// classic table, each a table whose trailer keeps /Root and /Info: with a
+// Title, the first one adds a new /Info of that title; otherwise each marks
+// object 0 free again, as small as an update can be.
+std::string Updated(const std::string& Data, int Count, const std::string& Title = "") {
+  const size_t t = Data.rfind("trailer");
+  const std::string trailer = Data.substr(t, Data.find(">>", t) - t);
+  std::smatch m;
+  std::string root, info, id;
+  int size = 0;
+  if (std::regex_search(trailer, m, std::regex("/Root\\s+(\\d+\\s+\\d+\\s+R)"))) root = m[1];
+  if (std::regex_search(trailer, m, std::regex("/Info\\s+(\\d+\\s+\\d+\\s+R)"))) info = m[1];
+  if (std::regex_search(trailer, m, std::regex("/Size\\s+(\\d+)"))) size = std::stoi(m[1]);
+  if (std::regex_search(trailer, m, std::regex("/ID\\s*(\\[[^\\]]*\\])"))) id = " /ID " + m[1].str();
+  std::string out = Data;
+  if (out.back() != '\n') out += '\n';
+  int64_t prev = LastStartxref(Data);
+  for (int k = 0; k < Count; ++k) {
+    std::string entries = "0 1\n0000000000 65535 f \n";
+    if (!Title.empty() && k == 0) {
+      const int64_t at = int64_t(out.size());
+      out += std::to_string(size) + " 0 obj\n<< /Title (" + Title + ") /Author (Updater) >>\nendobj\n";
+      entries += std::to_string(size) + " 1\n" + TPDFBuilder::Off10(at) + " 00000 n \n";
+      info = std::to_string(size++) + " 0 R";
+    }
+    const int64_t x = int64_t(out.size());
+    out += "xref\n" + entries + "trailer\n<< /Size " + std::to_string(size) + " /Root " + root +
+           (info.empty() ? "" : " /Info " + info) + id + " /Prev " + std::to_string(prev) + " >>\nstartxref\n" +
+           std::to_string(x) + "\n%%EOF\n";
+    prev = x;
+  }
+  return out;
+}
+
+// Count incremental updates appended to a file whose last section is a
+// cross-reference stream: each a stream that lists itself alone.
+std::string UpdatedByStreams(const std::string& Data, int Count, int FirstNumber) {
+  std::string out = Data;
+  int64_t prev = LastStartxref(Data);
+  for (int k = 0; k < Count; ++k) {
+    const int n = FirstNumber + k;
+    const int64_t x = int64_t(out.size());
+    const std::string rows = Deflate("\x01"s + BE(uint64_t(x), 4) + "\x00\x00"s);
+    out += std::to_string(n) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(n + 1) + " /W [1 4 2] /Index [" +
+           std::to_string(n) + " 1] /Root 1 0 R /Info 5 0 R /Prev " + std::to_string(prev) +
+           " /Filter /FlateDecode /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +
+           "\nendstream\nendobj\nstartxref\n" + std::to_string(x) + "\n%%EOF\n";
+    prev = x;
+  }
+  return out;
 }
 
 const std::string kBOM = "\xEF\xBB\xBF";
@@ -235,6 +288,97 @@ TEST(DocumentInfoPDF, TableEntriesEndingOtherwiseAndStartxrefOffByAFewBytes) {
     for (const int delta : {-5, -2, -1, 1, 2, 5})
       ExpectAsPdfinfo(dir.Write("off.pdf", StartxrefOff(data, delta)),
                       what + ", startxref off by " + std::to_string(delta));
+  }
+}
+
+// What real files hold beyond the earlier bounds, read as pdfinfo reads it:
+// an object stream of more than 16 MiB compressed (the /Info after its large
+// object), one that inflates to 2.2 MB in a file of a few kilobytes (its
+// /Info at the end), and thousands of small incremental updates, the title's
+// object in the original section.
+TEST(DocumentInfoPDF, LargeObjectStreamsAndLongChainsOfUpdates) {
+  REQUIRE_JUDGE("pdfinfo");
+  TTempDir dir;
+  const auto packed = [](const std::string& Big, int Level) {
+    TPDFBuilder b("%PDF-1.5\n");
+    b.Obj(3, pdfbuild::kPageObject);
+    b.Obj(4, pdfbuild::kPageObject);
+    b.ObjStm(7, {{1, "<< /Type /Catalog /Pages 2 0 R /PieceInfo 6 0 R >>"},
+                 {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
+                 {6, "<< /Big " + Big + " >>"},
+                 {5, "<< /Title (" + kShapeTitle + ") /Author (" + kShapeAuthor + ") >>"}},
+             Level);
+    b.Tail(b.XRefStream(8, {1, 4, 2}, true, {0, 1, 2, 3, 4, 5, 6, 7}, "/Root 1 0 R /Info 5 0 R"));
+    return b.Data();
+  };
+  std::string big = "(";
+  for (uint32_t k = 0; big.size() < (17u << 20); ++k) big += char('A' + (k * 2654435761u >> 28));
+  big += ")";
+  const std::string stored = packed(big, 0);  // deflated without compression: 17 MiB
+  big.clear();
+  ASSERT_GT(stored.size(), 17u << 20);
+  ExpectAsPdfinfo(dir.Write("large.pdf", stored), "an object stream of 17 MiB compressed");
+  std::string array = "[";
+  while (array.size() < 2200000) array += "1 0 R /Fit ";
+  const std::string small = packed(array + "]", 9);
+  ASSERT_LT(small.size(), 100000u);
+  ExpectAsPdfinfo(dir.Write("small.pdf", small), "an object stream of 2.2 MB in " + std::to_string(small.size()) + " bytes");
+  // Updates that repeat /Root and /Info, whose objects the original section
+  // alone places: in classic tables, and in cross-reference streams.
+  const std::string classic = LayoutPDF({TLayout::Table, {}, false, false}, 0).Data();
+  ExpectAsPdfinfo(dir.Write("updates.pdf", Updated(classic, 5000)), "5,000 updates in tables");
+  const std::string streams = LayoutPDF({TLayout::Stream, {1, 4, 2}, true, true}, 0).Data();
+  ExpectAsPdfinfo(dir.Write("updates.pdf", UpdatedByStreams(streams, 8000, 9)),
+                  "8,000 updates in cross-reference streams");
+}
+
+// The other side of those bounds: an object stream is inflated no further
+// than the object taken out of it, and all of them within a budget of the
+// file. A catalog at the start of a stream that inflates to 256 MiB costs what
+// lies before its end; an /Info placed 256 MiB into such a stream is not
+// reached, and the read holds no more than the file's memory budget.
+TEST(DocumentInfoPDF, AnObjectStreamIsInflatedNoFurtherThanTheObjectTakenOut) {
+  constexpr size_t kFar = size_t(256) << 20;
+  const auto make = [&](bool withInfo) {
+    const std::string catalog = "<< /Type /Catalog /Pages 3 0 R >> ";
+    const std::string head = withInfo ? "1 0 2 " + std::to_string(catalog.size() + kFar) + " " : "1 0 ";
+    const std::string packed = DeflateRepeated(head + catalog, " ", kFar, "<< /Title (Far) >>");
+    TPDFBuilder b("%PDF-1.5\n");
+    b.Obj(3, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+    b.Obj(4, pdfbuild::kPageObject);
+    b.Obj(5, "<< /Type /ObjStm /N " + std::string(withInfo ? "2" : "1") + " /First " + std::to_string(head.size()) +
+                 " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+                 "\nendstream");
+    const int64_t x = b.Size();
+    std::string rows = "\x00"s + BE(0, 4) + BE(65535, 2);
+    rows += "\x02"s + BE(5, 4) + BE(0, 2) + "\x02"s + BE(5, 4) + BE(1, 2);
+    for (const int n : {3, 4, 5}) rows += "\x01"s + BE(uint64_t(b.OffsetOf(n)), 4) + BE(0, 2);
+    rows += "\x01"s + BE(uint64_t(x), 4) + BE(0, 2);
+    const std::string z = Deflate(rows);
+    b.Raw("6 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R" + std::string(withInfo ? " /Info 2 0 R" : "") +
+          " /Filter /FlateDecode /Length " + std::to_string(z.size()) + " >>\nstream\n" + z + "\nendstream\nendobj\n");
+    b.Tail(x);
+    return b.Data();
+  };
+  TTempDir dir;
+  for (const bool withInfo : {false, true}) {
+    const std::string bytes = make(withInfo);
+    const std::string p = dir.Write("far.pdf", bytes);
+    TDocumentInfoPDF pdf;
+    EXPECT_TRUE(pdf.ReadFromFile(p)) << withInfo;
+    EXPECT_EQ(pdf.RootObjectNumber(), 1) << withInfo;
+    EXPECT_EQ(pdf.PageCount(), 1) << withInfo;
+    EXPECT_EQ(pdf.MetaTitle(), "") << withInfo;
+    const int64_t budget = TDocumentInfoPDF::ObjStmInflateBase + TDocumentInfoPDF::ObjStmInflatePerFileByte * int64_t(bytes.size());
+    ASSERT_LT(budget, int64_t(kFar)) << "the /Info lies beyond the budget";
+    if (!withInfo) EXPECT_LT(pdf.InflatedBytes(), 128 << 10) << "the catalog alone";
+    else EXPECT_LE(pdf.InflatedBytes(), budget + (64 << 10)) << "as far as the budget";
+    const int64_t growth = fitest::PeakGrowthInChild([&] {
+      TDocumentInfoPDF child;
+      child.ReadFromFile(p);
+    });
+    EXPECT_GE(growth, 0) << withInfo;
+    EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20)) << withInfo;
   }
 }
 

@@ -34,6 +34,7 @@ using namespace std::string_literals;
 
 using pdfbuild::BE;
 using pdfbuild::Deflate;
+using pdfbuild::DeflateRepeated;
 using pdfbuild::TPDFBuilder;
 using pdfjudge::ExpectReadAsPdfinfoReads;
 using pdfjudge::FileBytes;
@@ -752,34 +753,6 @@ TEST(DocumentInfoPDF, PageCountFromTheTreeOrBySearch) {
 }
 
 namespace {
-
-// Head followed by Unit repeated up to Total bytes, deflated without holding
-// them all: a small stream that inflates far.
-std::string DeflateRepeated(const std::string& Head, const std::string& Unit, size_t Total) {
-  z_stream z{};
-  deflateInit(&z, 9);
-  std::string out, chunk = Head;
-  size_t done = 0;
-  char buf[1 << 16];
-  std::string block;
-  while (block.size() < (1u << 20)) block += Unit;
-  for (bool last = false; !last;) {
-    if (chunk.empty()) chunk = block.substr(0, std::min(block.size(), Total - std::min(Total, done)));
-    done += chunk.size();
-    last = done >= Total;
-    z.next_in = reinterpret_cast<Bytef*>(chunk.data());
-    z.avail_in = static_cast<uInt>(chunk.size());
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(buf);
-      z.avail_out = sizeof buf;
-      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      out.append(buf, sizeof buf - z.avail_out);
-    } while (z.avail_out == 0);
-    chunk.clear();
-  }
-  deflateEnd(&z);
-  return out;
-}
 
 // The catalog inside an object stream that goes on with Total bytes of blanks.
 std::string ObjectStreamBomb(size_t Total) {
