@@ -1288,21 +1288,27 @@ class TObjStmScan {
     }
     return !FDone;
   }
-  // The object's value (empty where it was not found); the stream's end ends
-  // a value still open.
-  std::string Value() {
-    if (!FHeaderEnded && FPos >= FFirst) EndOfHeader();
-    if (!FDone && FStart >= 0 && FPos > FStart) Finish();
+  // The object's value (empty where it was not found); where the stream
+  // Ended, its end ends a value still open (a value the budget cut short is
+  // no value).
+  std::string Value(bool Ended) {
+    if (Ended && !FHeaderEnded && FPos >= FFirst) EndOfHeader();
+    if (Ended && !FDone && FStart >= 0 && FPos > FStart) Finish();
     return FFound ? FValue : std::string();
   }
 
  private:
+  // Numbers separated by white space (and comments); digits beyond 18 are
+  // dropped, so that no number overflows.
   void Header(std::string_view Bytes) {
     for (const char c : Bytes) {
-      if (c >= '0' && c <= '9' && FToken.size() < 20) {
-        FToken += c;
-      } else if (!FToken.empty()) {
-        Token();
+      if (FInComment) {
+        FInComment = c != '\r' && c != '\n';
+      } else if (c >= '0' && c <= '9') {
+        if (FToken.size() < 18) FToken += c;
+      } else {
+        if (!FToken.empty()) Token();
+        FInComment = c == '%';
       }
     }
   }
@@ -1352,7 +1358,7 @@ class TObjStmScan {
   int64_t FPos = 0;
   std::string FToken;
   int64_t FPairs = 0, FPairNumber = 0;
-  bool FHaveNumber = false, FHeaderEnded = false;
+  bool FHaveNumber = false, FHeaderEnded = false, FInComment = false;
   int64_t FAtPlace = -1, FAtPlacePair = -1, FAtPlaceEnd = -1;
   int64_t FByNumber = -1, FByNumberPair = -1, FByNumberEnd = -1;
   int64_t FStart = -1, FEnd = INT64_MAX;
@@ -1423,12 +1429,15 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     return std::string_view(piece.data(), size_t(k));
   };
   TObjStmScan scan(n, first, Where.Index, Number, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
+  bool ended = false;
   if (flate) {
-    InflateInto(next, [&](std::string_view out) { return scan.Feed(out); });
+    ended = InflateInto(next, [&](std::string_view out) { return scan.Feed(out); });
   } else {
-    for (std::string_view p = next(); !p.empty() && scan.Feed(p); p = next()) CheckReadStop(FFileName);
+    std::string_view p = next();
+    for (; !p.empty() && scan.Feed(p); p = next()) CheckReadStop(FFileName);
+    ended = p.empty();
   }
-  kept = scan.Value();
+  kept = scan.Value(ended);
   Text = kept;
 }
 
@@ -1541,7 +1550,7 @@ bool TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next
       z.avail_in = static_cast<uInt>(piece.size());
     }
     const int64_t room = std::min<int64_t>(int64_t(out.size()), FObjStmInflateLeft);
-    if (room <= 0) return true;  // the budget ends the walk
+    if (room <= 0) return false;  // the budget ends the walk
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&z, Z_NO_FLUSH);
@@ -1554,7 +1563,7 @@ bool TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next
       CheckReadStop(FFileName);
       sinceStop = 0;
     }
-    if (produced > 0 && !Sink(std::string_view(out.data(), size_t(produced)))) return true;
+    if (produced > 0 && !Sink(std::string_view(out.data(), size_t(produced)))) return false;
     if (rc == Z_STREAM_END) return true;
     if (rc == Z_BUF_ERROR && z.avail_in == 0 && more) continue;
     if (rc != Z_OK && rc != Z_BUF_ERROR) return false;

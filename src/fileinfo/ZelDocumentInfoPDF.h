@@ -236,8 +236,8 @@ class TDocumentInfoPDF {
                      bool& Truncated);
   // Inflates a zlib stream whose bytes Next gives piece by piece, handing
   // what comes out to Sink in pieces; ends where Sink returns false, at the
-  // stream's end, or where the object streams' budget runs out. False for
-  // damaged data.
+  // stream's end, or where the object streams' budget runs out. True where
+  // the stream's end was reached.
   bool InflateInto(const std::function<std::string_view()>& Next, const std::function<bool(std::string_view)>& Sink);
   void ReadEncryption(TReadStream& Stream);
   // A string value of an object at the given number: decrypted where needed.
