@@ -641,12 +641,14 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
     Stream.SetPosition(from);
     return ReadBytesBounded(Stream, count);
   };
-  // A table's keyword ("xref", not the end of "startxref") or an object's
-  // header at Pos of Text, after white space; npos where neither begins there.
+  // A table's keyword or an object's header at Pos of Text, after white
+  // space, where a token begins (not "xref" at the end of "startxref", nor
+  // "2 0 obj" inside "12 0 obj"); npos where neither begins there.
   const auto sectionAt = [](std::string_view Text, size_t Pos) {
     size_t i = Pos;
     while (i < Text.size() && static_cast<uint8_t>(Text[i]) <= 32) ++i;
-    if (Text.substr(i, 4) == "xref" && !(i >= 5 && Text.substr(i - 5, 5) == "start")) return i;
+    if (i > 0 && IsPDFRegular(Text[i - 1])) return std::string_view::npos;
+    if (Text.substr(i, 4) == "xref") return i;
     if (ObjectHeaderEnd(Text.substr(i)) != std::string_view::npos) return i;
     return std::string_view::npos;
   };
@@ -701,10 +703,15 @@ int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32
   int64_t fallback = -1;
   for (const int64_t c : {Offset + FHeaderOffset, Offset}) {
     if (c >= size) continue;
-    Stream.SetPosition(c);
-    const std::string head = ReadBytesBounded(Stream, 48);
+    // With the byte before: a header begins where a token does.
+    const int64_t from = c > 0 ? c - 1 : 0;
+    Stream.SetPosition(from);
+    const std::string head = ReadBytesBounded(Stream, 48 + (c - from));
+    const size_t b = size_t(c - from);
     int64_t n = -1;
-    if (ObjectHeaderEnd(head, &n) == std::string::npos) continue;
+    if (head.size() <= b || (b > 0 && IsPDFRegular(head[0])) ||
+        ObjectHeaderEnd(std::string_view(head).substr(b), &n) == std::string::npos)
+      continue;
     if (n == Number) return c;
     if (fallback < 0) fallback = c;
   }

@@ -233,7 +233,7 @@ TEST(DocumentInfoPDF, BytesBeforeTheHeader) {
   };
   for (const auto& [what, data] : files)
     for (const auto& [prefix, name] : {std::pair{kBOM, "a byte-order mark"}, std::pair{"JUNK:\n"s, "a JUNK: line"},
-                                       std::pair{std::string(1000, ' '), "1,000 blanks"}}) {
+                                       std::pair{"\n"s, "a line feed"}, std::pair{std::string(1000, ' '), "1,000 blanks"}}) {
       const std::string w = what + " after " + name;
       ExpectAsPdfinfo(dir.Write("prefixed.pdf", prefix + data), w);
       TDocumentInfoPDF pdf;
@@ -260,6 +260,19 @@ TEST(DocumentInfoPDF, BytesBeforeTheHeader) {
     EXPECT_EQ(info.MetaTitle(), kShapeTitle);
     EXPECT_EQ(info.MetaAuthor(), kShapeAuthor);
   }
+  // A line feed before the header counted in the offsets, a cross-reference
+  // stream numbered 12 and the /Info numbered 2: one byte on from "12 0 obj"
+  // stands "2 0 obj", which is no object's start.
+  TPDFBuilder b("\n%PDF-1.5\n");
+  b.Obj(10, "<< /Type /Catalog /Pages 11 0 R >>");
+  b.Obj(11, "<< /Type /Pages /Kids [13 0 R] /Count 1 >>");
+  b.Obj(13, "<< /Type /Page /Parent 11 0 R /MediaBox [0 0 612 792] >>");
+  b.Obj(2, "<< /Title (" + kShapeTitle + ") >>");
+  b.Tail(b.XRefStream(12, {1, 4, 2}, false, {0, 2, 10, 11, 13}, "/Root 10 0 R /Info 2 0 R"));
+  TDocumentInfo info;
+  EXPECT_TRUE(info.ReadFromFile(dir.Write("absolute.pdf", b.Data())));
+  EXPECT_EQ(info.PageCount(), 1);
+  EXPECT_EQ(info.MetaTitle(), kShapeTitle);
 }
 
 // Classic tables whose entries end otherwise than the lines around them (all
