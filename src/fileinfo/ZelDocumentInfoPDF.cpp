@@ -170,6 +170,9 @@ size_t ObjectHeaderEnd(std::string_view Text, int64_t* Number = nullptr) {
 // for, when the bytes there begin none: files whose offset is off by a few
 // bytes (a line end counted twice, an edit by hand).
 constexpr int64_t kSectionSlack = 1024;
+// The same for an object whose entry's offset is a few bytes off: its header
+// with its number is looked for this far.
+constexpr int64_t kObjectSlack = 256;
 
 // The longest line of a classic table's entries (20 bytes each, a subsection
 // header a few more): a run of bytes that long without a line end before the
@@ -696,26 +699,46 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
 
 int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32_t Number) {
   const int64_t size = Stream.Size();
-  if (FHeaderOffset == 0) return Offset < size ? Offset : -1;
   // Counted from the header, or (a file whose offsets count the bytes before
   // it) from the first byte: where the object's header names its number, else
-  // where an object's header stands at all.
+  // where an object's header stands at all; a header begins where a token
+  // does.
+  const auto headerAt = [&](std::string_view Bytes, size_t Pos, int64_t& N) {
+    return !(Pos > 0 && IsPDFRegular(Bytes[Pos - 1])) &&
+           ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
+  };
+  std::vector<int64_t> places = {Offset + FHeaderOffset};
+  if (FHeaderOffset > 0) places.push_back(Offset);
   int64_t fallback = -1;
-  for (const int64_t c : {Offset + FHeaderOffset, Offset}) {
+  for (const int64_t c : places) {
     if (c >= size) continue;
-    // With the byte before: a header begins where a token does.
     const int64_t from = c > 0 ? c - 1 : 0;
     Stream.SetPosition(from);
     const std::string head = ReadBytesBounded(Stream, 48 + (c - from));
-    const size_t b = size_t(c - from);
     int64_t n = -1;
-    if (head.size() <= b || (b > 0 && IsPDFRegular(head[0])) ||
-        ObjectHeaderEnd(std::string_view(head).substr(b), &n) == std::string::npos)
-      continue;
+    if (!headerAt(head, size_t(c - from), n)) continue;
     if (n == Number) return c;
     if (fallback < 0) fallback = c;
   }
-  return fallback;
+  if (fallback >= 0) return fallback;
+  // A few bytes off (an entry that counts a line end more or less): the
+  // nearest header of this object's number within kObjectSlack bytes.
+  int64_t best = -1, bestDistance = INT64_MAX;
+  for (const int64_t c : places) {
+    if (c - kObjectSlack >= size) continue;
+    const int64_t from = std::max<int64_t>(0, c - kObjectSlack);
+    Stream.SetPosition(from);
+    const std::string window = ReadBytesBounded(Stream, c + kObjectSlack + 48 - from);
+    for (size_t p = 0; p < window.size() && from + int64_t(p) <= c + kObjectSlack; ++p) {
+      int64_t n = -1;
+      const int64_t distance = std::abs(from + int64_t(p) - c);
+      if (window[p] >= '0' && window[p] <= '9' && distance < bestDistance && headerAt(window, p, n) && n == Number) {
+        best = from + int64_t(p);
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
 }
 
 void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text) {

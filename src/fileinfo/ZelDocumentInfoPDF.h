@@ -187,7 +187,7 @@ class TDocumentInfoPDF {
   // nearest one a few bytes off; -1 where none is found.
   int64_t SectionStart(TReadStream& Stream, int64_t Offset);
   // Where the object an entry's offset names begins (the same two ways of
-  // counting); -1 where it lies beyond the file.
+  // counting, else its header a few bytes off); -1 where none is found.
   int64_t ObjectStart(TReadStream& Stream, int64_t Offset, int32_t Number);
   void ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text);
   bool ReadXRefTable(TReadStream& Stream, const std::string& Text);

@@ -119,6 +119,19 @@ std::string TableLineEnds(const std::string& Data, const std::string& Lines, con
   return out;
 }
 
+// The last classic table with the offset of each object in use Delta bytes
+// away from the object (the same length: no other offset moves).
+std::string EntriesOff(const std::string& Data, int Delta) {
+  const int64_t x = LastStartxref(Data);
+  const size_t t = Data.find("trailer", size_t(x));
+  std::string out = Data;
+  const std::regex entry("(\\d{10}) (\\d{5}) n");
+  const std::string table = Data.substr(size_t(x), t - size_t(x));
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator(); ++it)
+    out.replace(size_t(x) + size_t(it->position(1)), 10, TPDFBuilder::Off10(std::stoll((*it)[1]) + Delta));
+  return out;
+}
+
 // The last "startxref" naming an offset Delta bytes away from its section.
 std::string StartxrefOff(const std::string& Data, int Delta) {
   size_t b, e;
@@ -276,11 +289,13 @@ TEST(DocumentInfoPDF, BytesBeforeTheHeader) {
 }
 
 // Classic tables whose entries end otherwise than the lines around them (all
-// valid: an entry ends with two bytes of its own), and a "startxref" a few
-// bytes off its table: pdfinfo reads their titles and authors.
+// valid: an entry ends with two bytes of its own) and a "startxref" a few
+// bytes off its table: pdfinfo reads their titles and authors; entries a few
+// bytes off their objects, whose titles qpdf reads.
 TEST(DocumentInfoPDF, TableEntriesEndingOtherwiseAndStartxrefOffByAFewBytes) {
   REQUIRE_JUDGE("pdfinfo");
   REQUIRE_JUDGE("qpdf");
+  REQUIRE_JUDGE("python3");
   TTempDir dir;
   std::vector<std::pair<std::string, std::string>> tables = {
       {"LibreOffice", FileBytes(kDocuments + "libreoffice.pdf")},
@@ -301,6 +316,19 @@ TEST(DocumentInfoPDF, TableEntriesEndingOtherwiseAndStartxrefOffByAFewBytes) {
     for (const int delta : {-5, -2, -1, 1, 2, 5})
       ExpectAsPdfinfo(dir.Write("off.pdf", StartxrefOff(data, delta)),
                       what + ", startxref off by " + std::to_string(delta));
+    // Every entry a byte or two away from its object, as a converter wrote
+    // one of TeX Live's logos: qpdf judges (pdfinfo finds some of these
+    // objects and not others).
+    for (const int delta : {-2, 1, 2}) {
+      const std::string p = dir.Write("entries.pdf", EntriesOff(data, delta));
+      const std::string w = what + ", entries off by " + std::to_string(delta);
+      const TPdfinfoView judged = pdfjudge::Qpdf(p);
+      ASSERT_TRUE(judged.Read) << w;
+      TDocumentInfo info;
+      EXPECT_TRUE(info.ReadFromFile(p)) << w;
+      EXPECT_EQ(std::to_string(info.PageCount()), judged.Pages) << w;
+      EXPECT_EQ(info.MetaTitle(), judged.Title) << w;
+    }
   }
 }
 
