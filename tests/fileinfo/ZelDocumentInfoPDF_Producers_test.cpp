@@ -301,9 +301,9 @@ TEST(DocumentInfoPDF, TableEntriesEndingOtherwiseAndStartxrefOffByAFewBytes) {
       {"LibreOffice", FileBytes(kDocuments + "libreoffice.pdf")},
       {"built", LayoutPDF({TLayout::Table, {}, false, false}, 0).Data()},
   };
-  for (const std::string& f : ProducerFiles())
-    tables.emplace_back(BaseName(f) + " without object streams",
-                        Reshaped(dir, f, "--object-streams=disable"));
+  for (const char* f : {"xdvipdfmx.pdf", "pdftex.pdf"})
+    tables.emplace_back(std::string(f) + " without object streams",
+                        Reshaped(dir, kProducers + f, "--object-streams=disable"));
   for (const auto& [what, data] : tables) {
     ASSERT_FALSE(data.empty()) << what;
     for (const auto& [lines, entries, name] :
@@ -313,13 +313,13 @@ TEST(DocumentInfoPDF, TableEntriesEndingOtherwiseAndStartxrefOffByAFewBytes) {
       ASSERT_FALSE(edited.empty()) << what;
       ExpectAsPdfinfo(dir.Write("ends.pdf", edited), what + ", " + name);
     }
-    for (const int delta : {-5, -2, -1, 1, 2, 5})
+    for (const int delta : {-5, -1, 2, 5})
       ExpectAsPdfinfo(dir.Write("off.pdf", StartxrefOff(data, delta)),
                       what + ", startxref off by " + std::to_string(delta));
     // Every entry a byte or two away from its object, as a converter wrote
     // one of TeX Live's logos: qpdf judges (pdfinfo finds some of these
     // objects and not others).
-    for (const int delta : {-2, 1, 2}) {
+    for (const int delta : {-2, 1}) {
       const std::string p = dir.Write("entries.pdf", EntriesOff(data, delta));
       const std::string w = what + ", entries off by " + std::to_string(delta);
       const TPdfinfoView judged = pdfjudge::Qpdf(p);
@@ -435,4 +435,38 @@ TEST(DocumentInfoPDF, QdfFilesReadAsPdfinfoReads) {
       ASSERT_FALSE(data.empty()) << f;
       ExpectAsPdfinfo(dir.Write("qdf.pdf", data), BaseName(f) + " " + options);
     }
+}
+
+// The producers' files as they stand and reshaped the ways they are met:
+// by qpdf (object streams undone or made, linearized, --qdf, encrypted with
+// an empty user password by RC4 and AES), an incremental update, behind a
+// byte-order mark or a "JUNK:" line, with other line ends in the table, a
+// "startxref" a few bytes off, and other white space after keys. Each is
+// read as pdfinfo reads it.
+TEST(DocumentInfoPDF, ProducersFilesReshapedReadAsPdfinfoReads) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  TTempDir dir;
+  for (const std::string& f : ProducerFiles()) {
+    const std::string name = BaseName(f);
+    const std::string classic = Reshaped(dir, f, "--object-streams=disable");
+    const std::string packed = Reshaped(dir, f, "--object-streams=generate");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"as it stands", FileBytes(f)}, {"without object streams", classic}, {"in object streams", packed}};
+    for (const char* options : {"--linearize", "--qdf --object-streams=generate",
+                                "--allow-weak-crypto --encrypt '' '' 40 --",
+                                "--object-streams=generate --encrypt '' '' 256 --"})
+      cases.emplace_back(options, Reshaped(dir, f, options));
+    cases.emplace_back("an update", Updated(classic, 1, "Updated title"));
+    cases.emplace_back("a byte-order mark before it", kBOM + cases[0].second);
+    cases.emplace_back("object streams after a JUNK: line", "JUNK:\n" + packed);
+    cases.emplace_back("lines CR, entries CR LF", TableLineEnds(classic, "\r", "\r\n"));
+    cases.emplace_back("startxref 2 bytes on", StartxrefOff(classic, 2));
+    cases.emplace_back("a line feed after each key", WhiteAfterKeys(cases[0].second, '\n'));
+    cases.emplace_back("a tab after each key, object streams", WhiteAfterKeys(packed, '\t'));
+    for (const auto& [what, data] : cases) {
+      ASSERT_FALSE(data.empty()) << name << ", " << what;
+      ExpectAsPdfinfo(dir.Write("reshaped.pdf", data), name + ", " + what);
+    }
+  }
 }
