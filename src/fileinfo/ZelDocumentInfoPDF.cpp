@@ -242,6 +242,19 @@ bool StreamFilter(std::string_view Dict, bool& Flate) {
   return true;
 }
 
+// A zlib inflater whose state is freed however its use ends (a piece that
+// cannot be read raises).
+struct TInflater {
+  z_stream Z{};
+  bool Ok = inflateInit(&Z) == Z_OK;
+  TInflater() = default;
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+  ~TInflater() {
+    if (Ok) inflateEnd(&Z);
+  }
+};
+
 }  // namespace
 
 TDocumentInfoPDF::TDocumentInfoPDF(const std::string& FileName, bool AReadOutMetaInfo)
@@ -1508,13 +1521,9 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
   Out.clear();
   Truncated = false;
   const int64_t limit = std::max<int64_t>(0, std::min(Limit, FInflateLeft));
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  // The state is freed also where a piece cannot be read.
-  struct TEnd {
-    z_stream& Z;
-    ~TEnd() { inflateEnd(&Z); }
-  } end{z};
+  TInflater inflater;
+  if (!inflater.Ok) return false;
+  z_stream& z = inflater.Z;
   bool more = true;  // Next may have more input
   // The output grows in steps that double, up to the limit, and is inflated
   // into directly; one byte past the limit tells whether the stream goes on.
@@ -1563,12 +1572,9 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
 
 bool TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next,
                                    const std::function<bool(std::string_view)>& Sink) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  struct TEnd {
-    z_stream& Z;
-    ~TEnd() { inflateEnd(&Z); }
-  } end{z};
+  TInflater inflater;
+  if (!inflater.Ok) return false;
+  z_stream& z = inflater.Z;
   std::string out(size_t(64 << 10), '\0');
   bool more = true;
   int64_t sinceStop = 0;
