@@ -1331,12 +1331,18 @@ class TObjStmScan {
     }
     return !FDone;
   }
-  // The object's value (empty where it was not found); where the stream
-  // Ended, its end ends a value still open (a value the budget cut short is
-  // no value).
-  std::string Value(bool Ended) {
+  // The object's value (empty where it was not found). Where the stream
+  // Ended, its end ends a value still open; where its data are Damaged
+  // after the value (a wrong checksum at their end), a dictionary, array or
+  // string that closed is taken; a value the budget cut short is none.
+  std::string Value(bool Ended, bool Damaged) {
     if (Ended && !FHeaderEnded && FPos >= FFirst) EndOfHeader();
-    if (Ended && !FDone && FStart >= 0 && FPos > FStart) Finish();
+    if (!FDone && FStart >= 0 && FPos > FStart) {
+      const size_t b = PDFSkipWhite(FValue, 0), e = PDFSkipObject(FValue, b);
+      const char open = b < FValue.size() ? FValue[b] : 0, last = e > b && e <= FValue.size() ? FValue[e - 1] : 0;
+      const bool closed = (open == '<' && last == '>') || (open == '[' && last == ']') || (open == '(' && last == ')');
+      if (Ended || (Damaged && closed && PDFSkipWhite(FValue, e) == FValue.size())) Finish();
+    }
     return FFound ? FValue : std::string();
   }
 
@@ -1472,15 +1478,15 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     return std::string_view(piece.data(), size_t(k));
   };
   TObjStmScan scan(n, first, Where.Index, Number, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
-  bool ended = false;
+  TInflateEnd end = ieStopped;
   if (flate) {
-    ended = InflateInto(next, [&](std::string_view out) { return scan.Feed(out); });
+    end = InflateInto(next, [&](std::string_view out) { return scan.Feed(out); });
   } else {
     std::string_view p = next();
     for (; !p.empty() && scan.Feed(p); p = next()) CheckReadStop(FFileName);
-    ended = p.empty();
+    if (p.empty()) end = ieEnded;
   }
-  kept = scan.Value(ended);
+  kept = scan.Value(end == ieEnded, end == ieDamaged);
   Text = kept;
 }
 
@@ -1570,10 +1576,10 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
   return true;
 }
 
-bool TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next,
+TDocumentInfoPDF::TInflateEnd TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next,
                                    const std::function<bool(std::string_view)>& Sink) {
   TInflater inflater;
-  if (!inflater.Ok) return false;
+  if (!inflater.Ok) return ieDamaged;
   z_stream& z = inflater.Z;
   std::string out(size_t(64 << 10), '\0');
   bool more = true;
@@ -1586,7 +1592,7 @@ bool TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next
       z.avail_in = static_cast<uInt>(piece.size());
     }
     const int64_t room = std::min<int64_t>(int64_t(out.size()), FObjStmInflateLeft);
-    if (room <= 0) return false;  // the budget ends the walk
+    if (room <= 0) return ieStopped;  // the budget ends the walk
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&z, Z_NO_FLUSH);
@@ -1599,12 +1605,12 @@ bool TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next
       CheckReadStop(FFileName);
       sinceStop = 0;
     }
-    if (produced > 0 && !Sink(std::string_view(out.data(), size_t(produced)))) return false;
-    if (rc == Z_STREAM_END) return true;
+    if (produced > 0 && !Sink(std::string_view(out.data(), size_t(produced)))) return ieStopped;
+    if (rc == Z_STREAM_END) return ieEnded;
     if (rc == Z_BUF_ERROR && z.avail_in == 0 && more) continue;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return ieDamaged;
     // The data ended before the stream did.
-    if (produced == 0 && z.avail_in == 0 && !more) return false;
+    if (produced == 0 && z.avail_in == 0 && !more) return ieDamaged;
   }
 }
 

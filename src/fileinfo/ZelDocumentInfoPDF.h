@@ -235,10 +235,11 @@ class TDocumentInfoPDF {
   bool InflatePieces(const std::function<std::string_view()>& Next, int64_t Limit, std::string& Out,
                      bool& Truncated);
   // Inflates a zlib stream whose bytes Next gives piece by piece, handing
-  // what comes out to Sink in pieces; ends where Sink returns false, at the
-  // stream's end, or where the object streams' budget runs out. True where
-  // the stream's end was reached.
-  bool InflateInto(const std::function<std::string_view()>& Next, const std::function<bool(std::string_view)>& Sink);
+  // what comes out to Sink in pieces; ends where Sink returns false or the
+  // object streams' budget runs out (stopped), at the stream's end (ended),
+  // or at damaged data (damaged).
+  enum TInflateEnd { ieStopped, ieEnded, ieDamaged };
+  TInflateEnd InflateInto(const std::function<std::string_view()>& Next, const std::function<bool(std::string_view)>& Sink);
   void ReadEncryption(TReadStream& Stream);
   // A string value of an object at the given number: decrypted where needed.
   std::string StringValue(std::string_view Token, int32_t Number, int32_t Generation, bool Direct) const;

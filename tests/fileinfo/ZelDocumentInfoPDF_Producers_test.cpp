@@ -364,6 +364,12 @@ TEST(DocumentInfoPDF, LargeObjectStreamsAndLongChainsOfUpdates) {
   const std::string small = packed(array + "]", 9);
   ASSERT_LT(small.size(), 100000u);
   ExpectAsPdfinfo(dir.Write("small.pdf", small), "an object stream of 2.2 MB in " + std::to_string(small.size()) + " bytes");
+  // The same stream with a wrong checksum at the end of its data: what was
+  // inflated before it, /Info at the end included, is read.
+  std::string damaged = small;
+  const size_t streamEnd = damaged.find("\nendstream", damaged.find("/Type /ObjStm"));
+  for (size_t k = streamEnd - 4; k < streamEnd; ++k) damaged[k] = char(~damaged[k]);
+  ExpectAsPdfinfo(dir.Write("damaged.pdf", damaged), "an object stream whose checksum is wrong");
   // Updates that repeat /Root and /Info, whose objects the original section
   // alone places: in classic tables, and in cross-reference streams.
   const std::string classic = LayoutPDF({TLayout::Table, {}, false, false}, 0).Data();
