@@ -17,6 +17,7 @@ Writes CORPUSDIR/verdicts.tsv and prints a table by reshaping and producer.
 """
 import collections
 import concurrent.futures
+import json
 import os
 import re
 import subprocess
@@ -88,8 +89,18 @@ def main():
     sysl = os.path.join(corpus, "system.txt")
     if os.path.exists(sysl):
         paths += [p for p in open(sysl).read().split("\n") if p]
+    # pdfinfo's and qpdf's views are kept beside the corpus, by path, size and time.
+    cache_path = os.path.join(corpus, "judged.json")
+    cache = json.load(open(cache_path)) if os.path.exists(cache_path) else {}
+    def key(p):
+        st = os.stat(p)
+        return "%s|%d|%d" % (p, st.st_size, st.st_mtime_ns)
+    todo = [p for p in paths if key(p) not in cache]
     with concurrent.futures.ThreadPoolExecutor(4) as ex:
-        judged = dict(ex.map(pdfinfo, paths))
+        for p, v in ex.map(pdfinfo, todo):
+            cache[key(p)] = v
+    json.dump(cache, open(cache_path, "w"))
+    judged = {p: cache[key(p)] for p in paths}
     results = {name: probe(exe, paths) for name, exe in readers}
     table = collections.defaultdict(lambda: collections.Counter())
     with open(os.path.join(corpus, "verdicts.tsv"), "w") as out:
