@@ -27,6 +27,17 @@ make_pdf_fixture.py KIND OUT
               in a Flate object stream, listed in the classic table as free
               entries of offset 0 and placed by the cross-reference stream that
               the trailer's /XRefStm names (a seed of the PDF fuzz target)
+  objstm_bom  objstm behind a UTF-8 byte-order mark, its offsets counted from
+              the header (a seed of the PDF fuzz target)
+  objstm_white
+              objstm whose cross-reference stream dictionary separates each key
+              from its value by a line feed, a carriage return or a tab, as
+              dvipdfmx writes "/Root", a line end, "1 0 R" (a seed of the PDF
+              fuzz target)
+  classic_line_ends
+              classic whose lines end with a line feed and whose table entries
+              end with a carriage return and a line feed, its "startxref" three
+              bytes before the table (a seed of the PDF fuzz target)
 """
 import sys
 import zlib
@@ -220,10 +231,41 @@ def hybrid_free():
     return bytes(out)
 
 
+def white_keys(data):
+    """Each blank after a key of the cross-reference stream dictionary becomes
+    a line feed, a carriage return or a tab in turn (the same length)."""
+    i = data.rindex(b"/Type /XRef")
+    j = data.index(b"stream", i)
+    dictionary = bytearray(data[i:j])
+    whites = b"\n\r\t"
+    k = 0
+    for key in (b"/Type ", b"/Size ", b"/W ", b"/Root ", b"/Info ", b"/ID ", b"/Filter ", b"/Length "):
+        at = dictionary.find(key)
+        if at >= 0:
+            dictionary[at + len(key) - 1] = whites[k % 3]
+            k += 1
+    return data[:i] + bytes(dictionary) + data[j:]
+
+
+def line_ends(data):
+    """The table's entries end with CR LF, its other lines with LF, and
+    "startxref" names an offset three bytes before the table."""
+    start = int(data.rsplit(b"startxref", 1)[1].split()[0])
+    end = data.index(b"trailer", start)
+    table = data[start:end].replace(b" \n", b"\r\n")
+    return data[:start] + table + data[end:].replace(b"startxref\n%d" % start, b"startxref\n%d" % (start - 3))
+
+
 def main():
     kind, path = sys.argv[1], sys.argv[2]
     if kind == "objstm":
         data = objstm()
+    elif kind == "objstm_bom":
+        data = b"\xef\xbb\xbf" + objstm()
+    elif kind == "objstm_white":
+        data = white_keys(objstm())
+    elif kind == "classic_line_ends":
+        data = line_ends(build("classic"))
     elif kind == "objstm_far":
         data = objstm() + bytes(1100)
     elif kind == "objstm_noeof":

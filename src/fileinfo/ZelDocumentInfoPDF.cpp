@@ -13,7 +13,12 @@
 
 namespace {
 
-constexpr std::string_view kWhite = " \r\n";
+// PDF's six white-space characters (NUL, tab, line feed, form feed, carriage
+// return, blank): any of them separates two tokens.
+constexpr std::string_view kPDFWhite(" \t\r\n\f\0", 6);
+bool IsPDFWhite(char c) { return kPDFWhite.find(c) != std::string_view::npos; }
+// A character that continues a name or a number: no white space, no delimiter.
+bool IsPDFRegular(char c) { return !IsPDFWhite(c) && std::string_view("()<>[]{}/%").find(c) == std::string_view::npos; }
 
 // Without the bytes up to code 32 at both ends (the run-time library's Trim).
 std::string Trim(std::string_view s) { return TrimControls(s); }
@@ -36,8 +41,40 @@ std::string TrimSet(std::string_view s, std::string_view set) {
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// Whether a piece of a dictionary split at "/" names Key: the key's name ends
+// with the piece or at white space or a delimiter, whichever of them follows
+// it ("Root 1 0 R", "Root\n1 0 R", "W[1 2 1]"). Rest is what follows the name.
+bool NamesKey(std::string_view Piece, std::string_view Key, std::string_view& Rest) {
+  if (!StartsWith(Piece, Key) || (Piece.size() > Key.size() && IsPDFRegular(Piece[Key.size()]))) return false;
+  Rest = Piece.substr(Key.size());
+  return true;
+}
+
+// The tokens of Text that white space separates.
+template <typename F>
+void ForEachToken(std::string_view Text, F&& Each) {
+  size_t i = 0;
+  while (i < Text.size()) {
+    while (i < Text.size() && IsPDFWhite(Text[i])) ++i;
+    const size_t b = i;
+    while (i < Text.size() && !IsPDFWhite(Text[i])) ++i;
+    if (i > b) Each(Text.substr(b, i - b));
+  }
+}
+
+// An array of integers after a key: "[", the numbers separated by any white
+// space, "]"; items that are no integer are passed over. Nothing where the
+// value is no array.
 void ParseList(std::string_view rest, TIntArray& list) {
-  ExplodeToIntArray(list, " ", TrimSet(rest, " \r\n[]"));
+  size_t b = 0;
+  while (b < rest.size() && IsPDFWhite(rest[b])) ++b;
+  if (b >= rest.size() || rest[b] != '[') return;
+  rest = rest.substr(b + 1);
+  rest = rest.substr(0, rest.find(']'));
+  ForEachToken(rest, [&](std::string_view item) {
+    int32_t v;
+    if (TryStrToInt(std::string(item), v)) list.push_back(v);
+  });
 }
 
 // The walk over a trailer dictionary from "trailer" on: "<<" at depth 0 opens
@@ -102,7 +139,8 @@ bool FindStartXRef(TReadStream& Stream, int64_t FirstPiece, int64_t Limit, int64
 
 // The end of the header "N G obj" that begins Text (after white space): the
 // position after "obj"; npos where the bytes there are no object's header.
-size_t ObjectHeaderEnd(std::string_view Text) {
+// Number, where given, receives N (-1 beyond 32 bits).
+size_t ObjectHeaderEnd(std::string_view Text, int64_t* Number = nullptr) {
   size_t i = 0;
   const auto white = [&] {
     const size_t b = i;
@@ -115,11 +153,26 @@ size_t ObjectHeaderEnd(std::string_view Text) {
     return i > b;
   };
   white();
-  if (!digits() || !white() || !digits()) return std::string_view::npos;
+  const size_t n = i;
+  if (!digits()) return std::string_view::npos;
+  const size_t nEnd = i;
+  if (!white() || !digits()) return std::string_view::npos;
   white();
   if (Text.substr(i, 3) != "obj") return std::string_view::npos;
+  if (Number) {
+    int32_t v;
+    *Number = TryStrToInt(std::string(Text.substr(n, nEnd - n)), v) ? v : -1;
+  }
   return i + 3;
 }
+
+// How far from where "startxref" or a /Prev names it a section is looked
+// for, when the bytes there begin none: files whose offset is off by a few
+// bytes (a line end counted twice, an edit by hand).
+constexpr int64_t kSectionSlack = 1024;
+// The same for an object whose entry's offset is a few bytes off: its header
+// with its number is looked for this far.
+constexpr int64_t kObjectSlack = 256;
 
 // The longest line of a classic table's entries (20 bytes each, a subsection
 // header a few more): a run of bytes that long without a line end before the
@@ -137,6 +190,70 @@ int64_t XRefFieldValue(const uint8_t* Bytes, int64_t Width) {
   }
   return static_cast<int64_t>(v);
 }
+
+// The dictionary of a stream object's text ("<<...>> stream" and the data)
+// and its stored data: StreamLength bytes where it is not -1, else /Length
+// bytes, else up to "endstream". False where the text holds no stream.
+bool StoredData(std::string_view ObjectText, int64_t StreamLength, std::string_view& Dict,
+                       std::string_view& Stored) {
+  // The dictionary runs to its closing brackets; the data follow "stream" and
+  // its end of line.
+  const size_t dictEnd = PDFSkipObject(ObjectText, 0);
+  Dict = ObjectText.substr(0, dictEnd);
+  size_t kw = ObjectText.find("stream", dictEnd);
+  if (kw == std::string_view::npos) return false;
+  size_t start = kw + 6;
+  if (ObjectText.substr(start, 2) == "\r\n") start += 2;
+  else if (start < ObjectText.size() && (ObjectText[start] == '\n' || ObjectText[start] == '\r')) ++start;
+  if (start > ObjectText.size()) return false;
+  size_t end = ObjectText.size();
+  int64_t length = 0;
+  bool isRef = false;
+  if (StreamLength >= 0 && StreamLength <= static_cast<int64_t>(ObjectText.size() - start)) {
+    end = start + size_t(StreamLength);
+  } else if (PDFDictInteger(Dict, "Length", length, &isRef) && !isRef && length >= 0 &&
+             length <= static_cast<int64_t>(ObjectText.size() - start)) {
+    end = start + size_t(length);
+  } else {
+    const size_t es = ObjectText.rfind("endstream");
+    if (es == std::string_view::npos || es < start) return false;
+    end = es;
+    if (end > start && ObjectText[end - 1] == '\n') --end;
+    if (end > start && ObjectText[end - 1] == '\r') --end;
+  }
+  Stored = ObjectText.substr(start, end - start);
+  return true;
+}
+
+// Whether the stream of this dictionary can be read: stored (no /Filter) or
+// Flate-compressed without a predictor (Flate then true).
+bool StreamFilter(std::string_view Dict, bool& Flate) {
+  Flate = false;
+  std::string filter;
+  if (!PDFDictValue(Dict, "Filter", filter)) return true;
+  filter = TrimSet(TrimSet(filter, kPDFWhite), "[]");
+  filter = TrimSet(filter, kPDFWhite);
+  if (filter != "/FlateDecode" && filter != "/Fl") return false;
+  int64_t predictor = 0;
+  std::string parms;
+  if (PDFDictValue(Dict, "DecodeParms", parms) && PDFDictInteger(parms, "Predictor", predictor) && predictor > 1)
+    return false;
+  Flate = true;
+  return true;
+}
+
+// A zlib inflater whose state is freed however its use ends (a piece that
+// cannot be read raises).
+struct TInflater {
+  z_stream Z{};
+  bool Ok = inflateInit(&Z) == Z_OK;
+  TInflater() = default;
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+  ~TInflater() {
+    if (Ok) inflateEnd(&Z);
+  }
+};
 
 }  // namespace
 
@@ -160,10 +277,7 @@ void TDocumentInfoPDF::Clear() {
   FFileID.clear();
   FSecurity.reset();
   FLastObjectCompressed = false;
-  FObjStmNumber = 0;
-  FObjStmData.clear();
-  FObjStmFirst = 0;
-  FObjStmIndex.clear();
+  FObjStmTexts.clear();
   FPageCount = 0;
   FMetaApplication.clear();
   FMetaAuthor.clear();
@@ -179,6 +293,7 @@ void TDocumentInfoPDF::Clear() {
   FMetadataObjectNumber = 0;
   FPagesObjectNumber = 0;
   FPendingPrev = 0;
+  FHeaderOffset = 0;
   FInflated = 0;
 }
 
@@ -219,6 +334,15 @@ bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   FInflateLeft = InflateBase + InflatePerFileByte * size;
   FTableNumbers = TableNumbersBase + size / FileBytesPerTableNumber;
   FCompressedLeft = CompressedBase + size / FileBytesPerCompressed;
+  FObjStmInflateLeft = ObjStmInflateBase + ObjStmInflatePerFileByte * size;
+  // The offsets count from where "%PDF-" stands: after a few bytes (a
+  // byte-order mark, a line of a script that served the file) they are not
+  // those of the file. It is looked for in the first kilobyte.
+  FHeaderOffset = 0;
+  stream.SetPosition(0);
+  const std::string head = ReadBytesBounded(stream, 1024 + 9);
+  const size_t header = head.find("%PDF-");
+  if (header != std::string::npos && header < 1024) FHeaderOffset = static_cast<int64_t>(header);
   if (ReadOutMetaInfo) ReadVersion(stream);
   int64_t offset;
   if (!FindStartXRef(stream, StartXRefSearchBytes, StartXRefSearchLimit, offset)) return false;
@@ -267,7 +391,7 @@ bool TDocumentInfoPDF::CountPages(const std::string& FileName) {
 }
 
 bool TDocumentInfoPDF::ReadVersion(TReadStream& Stream) {
-  Stream.SetPosition(0);
+  Stream.SetPosition(FHeaderOffset);
   const std::string head = ReadBytesBounded(Stream, 9);
   if (!StartsWith(head, "%PDF-")) return false;
   FPDFVersion = Trim(std::string_view(head).substr(5));
@@ -281,10 +405,11 @@ void TDocumentInfoPDF::ParseCatalog(std::string_view Text, int32_t& Metadata, in
   Explode(pieces, "/", Text);
   for (const std::string& raw : pieces) {
     const std::string piece = Trim(raw);
-    if (StartsWith(piece, "Pages "))
-      Pages = static_cast<int32_t>(DigitRunValue(std::string_view(piece).substr(6)));
-    else if (StartsWith(piece, "Metadata "))
-      Metadata = static_cast<int32_t>(DigitRunValue(std::string_view(piece).substr(9)));
+    std::string_view rest;
+    if (NamesKey(piece, "Pages", rest))
+      Pages = static_cast<int32_t>(DigitRunValue(rest));
+    else if (NamesKey(piece, "Metadata", rest))
+      Metadata = static_cast<int32_t>(DigitRunValue(rest));
   }
 }
 
@@ -308,7 +433,7 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
   const bool direct = !FLastObjectCompressed;
   const int32_t generation = direct ? FXRefTable[size_t(Number)].Generation : 0;
   size_t b = 0;
-  while (b < text.size() && (text[b] == '<' || text[b] == ' ' || text[b] == '\r' || text[b] == '\n')) ++b;
+  while (b < text.size() && (text[b] == '<' || IsPDFWhite(text[b]))) ++b;
   std::string key, value;
   bool keyMode = true, escaped = false;
   char opener = 0;
@@ -335,7 +460,7 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
     (keyMode ? key : value) += c;
     if (ended) {
       keyMode = true;
-      const std::string k = TrimSet(key, "/ \r\n");
+      const std::string k = TrimSet(TrimSet(key, kPDFWhite), "/");
       const std::string decoded = StringValue(value, Number, generation, direct);
       if (!k.empty()) result->Add(k, decoded);
       key.clear();
@@ -509,16 +634,124 @@ bool TDocumentInfoPDF::ReadXRef(TReadStream& Stream, int64_t Offset) {
   for (;;) {
     if (!seen.insert(Offset).second) break;
     std::string text;
-    ReadXRefSection(Stream, Offset, text);
+    const int64_t at = SectionStart(Stream, Offset);
+    if (at >= 0) ReadXRefSection(Stream, at, text);
     FPendingPrev = 0;
     if (StartsWith(text, "xref"))
       result = ReadXRefTable(Stream, text) || result;
-    else
-      result = ReadXRefStream(Stream, text, Offset) || result;
+    else if (at >= 0)
+      result = ReadXRefStream(Stream, text, at) || result;
     if (FPendingPrev <= 0 || FXRefBytesLeft <= 0 || FXRefEntriesLeft <= 0) break;
     Offset = FPendingPrev;
   }
   return result;
+}
+
+int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
+  const int64_t size = Stream.Size();
+  // The bytes at a place, charged to the walk's budget.
+  const auto bytesAt = [&](int64_t from, int64_t count) {
+    from = std::max<int64_t>(0, from);
+    count = std::max<int64_t>(0, std::min({count, size - from, FXRefBytesLeft}));
+    FXRefBytesLeft -= count;
+    Stream.SetPosition(from);
+    return ReadBytesBounded(Stream, count);
+  };
+  // A table's keyword or an object's header at Pos of Text, after white
+  // space, where a token begins (not "xref" at the end of "startxref", nor
+  // "2 0 obj" inside "12 0 obj"); npos where neither begins there.
+  const auto sectionAt = [](std::string_view Text, size_t Pos) {
+    size_t i = Pos;
+    while (i < Text.size() && static_cast<uint8_t>(Text[i]) <= 32) ++i;
+    if (i > 0 && IsPDFRegular(Text[i - 1])) return std::string_view::npos;
+    if (Text.substr(i, 4) == "xref") return i;
+    if (ObjectHeaderEnd(Text.substr(i)) != std::string_view::npos) return i;
+    return std::string_view::npos;
+  };
+  // Where the offset names it, counted from the header, or from the file's
+  // first byte where that is where the section stands (a file whose producer
+  // wrote the bytes before the header itself).
+  std::vector<int64_t> places = {Offset + FHeaderOffset};
+  if (FHeaderOffset > 0) places.push_back(Offset);
+  for (const int64_t c : places) {
+    if (c < 0 || c >= size) continue;
+    const std::string bytes = bytesAt(c - 5, 64 + std::min<int64_t>(c, 5));
+    const size_t pos = size_t(std::min<int64_t>(c, 5));
+    const size_t k = sectionAt(bytes, pos);
+    if (k != std::string::npos) return c - int64_t(pos) + int64_t(k);
+  }
+  // A few bytes off: the nearest table, or object whose dictionary names the
+  // type /XRef, within kSectionSlack bytes of either place.
+  int64_t best = -1, bestDistance = INT64_MAX;
+  for (const int64_t c : places) {
+    if (c < 0 || c - kSectionSlack >= size || FXRefBytesLeft <= 0) continue;
+    const int64_t from = std::max<int64_t>(0, c - kSectionSlack);
+    const std::string window = bytesAt(from, c + kSectionSlack + 256 - from);
+    for (size_t p = 0; p + 4 <= window.size() && from + int64_t(p) <= c + kSectionSlack; ++p) {
+      // A section begins a line or follows white space.
+      if (p > 0 && static_cast<uint8_t>(window[p - 1]) > 32) continue;
+      bool found = false;
+      if (window.compare(p, 4, "xref") == 0) {
+        found = true;
+      } else if (window[p] >= '0' && window[p] <= '9') {
+        const size_t h = ObjectHeaderEnd(std::string_view(window).substr(p));
+        if (h != std::string_view::npos) {
+          const size_t type = window.find("/XRef", p + h), kw = window.find("stream", p + h);
+          found = type != std::string::npos && kw != std::string::npos && type < kw;
+        }
+      }
+      const int64_t distance = std::abs(from + int64_t(p) - c);
+      if (found && distance < bestDistance) {
+        best = from + int64_t(p);
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
+}
+
+int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32_t Number) {
+  const int64_t size = Stream.Size();
+  // Counted from the header, or (a file whose offsets count the bytes before
+  // it) from the first byte: where the object's header names its number, else
+  // where an object's header stands at all; a header begins where a token
+  // does.
+  const auto headerAt = [&](std::string_view Bytes, size_t Pos, int64_t& N) {
+    return !(Pos > 0 && IsPDFRegular(Bytes[Pos - 1])) &&
+           ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
+  };
+  std::vector<int64_t> places = {Offset + FHeaderOffset};
+  if (FHeaderOffset > 0) places.push_back(Offset);
+  int64_t fallback = -1;
+  for (const int64_t c : places) {
+    if (c >= size) continue;
+    const int64_t from = c > 0 ? c - 1 : 0;
+    Stream.SetPosition(from);
+    const std::string head = ReadBytesBounded(Stream, 48 + (c - from));
+    int64_t n = -1;
+    if (!headerAt(head, size_t(c - from), n)) continue;
+    if (n == Number) return c;
+    if (fallback < 0) fallback = c;
+  }
+  if (fallback >= 0) return fallback;
+  // A few bytes off (an entry that counts a line end more or less): the
+  // nearest header of this object's number within kObjectSlack bytes.
+  int64_t best = -1, bestDistance = INT64_MAX;
+  for (const int64_t c : places) {
+    if (c - kObjectSlack >= size) continue;
+    const int64_t from = std::max<int64_t>(0, c - kObjectSlack);
+    Stream.SetPosition(from);
+    const std::string window = ReadBytesBounded(Stream, c + kObjectSlack + 48 - from);
+    for (size_t p = 0; p < window.size() && from + int64_t(p) <= c + kObjectSlack; ++p) {
+      int64_t n = -1;
+      const int64_t distance = std::abs(from + int64_t(p) - c);
+      if (window[p] >= '0' && window[p] <= '9' && distance < bestDistance && headerAt(window, p, n) && n == Number) {
+        best = from + int64_t(p);
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
 }
 
 void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text) {
@@ -531,7 +764,12 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   // section costs about its own size, not the rest of the file. Bytes that
   // cannot be a section end it: no "xref" or object number at its offset, a
   // table line longer than any, a stream dictionary beyond MaxObjectBytes.
+  // The walk's budget is charged with the bytes of the section itself, not
+  // with the rest of the last piece read: a chain of thousands of small
+  // updates costs what its sections hold.
   char buf[1000];
+  int64_t budget = FXRefBytesLeft;
+  size_t extent = std::string::npos;  // where the section's own bytes end in what was read
   size_t lead = 0;           // blanks and control bytes before the section
   size_t startxref = std::string::npos;
   size_t trailer = std::string::npos;
@@ -540,20 +778,24 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   size_t lineStart = std::string::npos;  // where the table's current line began
   bool streamFound = false;
   bool starved = false;  // the budget, not the file, ended the reading
+  bool refused = false;  // the bytes are no section
   for (;;) {
     const int64_t left = std::max<int64_t>(0, Stream.Size() - Stream.Position());
-    if (FXRefBytesLeft < std::min<int64_t>(1000, left)) starved = true;
-    const int64_t n = std::min<int64_t>(std::min<int64_t>(1000, left), std::max<int64_t>(0, FXRefBytesLeft));
+    if (budget < std::min<int64_t>(1000, left)) starved = true;
+    const int64_t n = std::min<int64_t>(std::min<int64_t>(1000, left), std::max<int64_t>(0, budget));
     const int64_t got = n > 0 ? Stream.Read(buf, n) : 0;
-    FXRefBytesLeft -= std::max<int64_t>(0, got);
+    budget -= std::max<int64_t>(0, got);
     const size_t from = Text.size() >= 9 ? Text.size() - 8 : 0;
     Text.append(buf, size_t(std::max<int64_t>(0, got)));
     startxref = Text.find("startxref", from);
-    if (startxref != std::string::npos) break;
+    if (startxref != std::string::npos) {
+      extent = startxref;
+      break;
+    }
     while (lead < Text.size() && static_cast<uint8_t>(Text[lead]) <= 32) ++lead;
     if (lead == Text.size() ? Text.size() >= sizeof buf : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
-      Text.clear();
-      return;
+      refused = true;
+      break;
     }
     if (Text.size() - lead >= 4) {
       if (Text.compare(lead, 4, "xref") == 0) {
@@ -563,7 +805,10 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
         }
         if (trailer != std::string::npos) {
           cut = walk.Run(Text);
-          if (cut != std::string::npos) break;
+          if (cut != std::string::npos) {
+            extent = cut;
+            break;
+          }
         } else {
           if (lineStart == std::string::npos) lineStart = lead;
           size_t i = std::max(lineStart, from);
@@ -573,8 +818,7 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
           }
           if (i < Text.size()) {
             // The table ends before a trailer: its entries up to this line.
-            Text.resize(lineStart);
-            Text.erase(0, lead);
+            extent = lineStart;
             break;
           }
         }
@@ -582,18 +826,20 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
         const size_t kw = Text.find("stream", from >= lead ? from : lead);
         if (kw != std::string::npos && Text.find("<<", lead) < kw) {
           streamFound = true;
+          extent = kw + 6;
           break;
         }
         if (static_cast<int64_t>(Text.size() - lead) > MaxObjectBytes) {
-          Text.clear();
-          return;
+          refused = true;
+          break;
         }
       }
     }
     if (n < 10 || got < n) break;
   }
-  if (starved && startxref == std::string::npos && cut == std::string::npos && !streamFound) {
-    // The budget ran out inside the section: it is not read at all.
+  FXRefBytesLeft -= static_cast<int64_t>(std::min(extent, Text.size()));
+  // The budget ran out inside the section: it is not read at all.
+  if (refused || (starved && extent == std::string::npos)) {
     Text.clear();
     return;
   }
@@ -601,8 +847,15 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
     Text = Text.substr(lead, cut - lead);
     return;
   }
-  if (startxref != std::string::npos) Text = Trim(std::string_view(Text).substr(0, startxref));
-  else if (streamFound) Text.erase(0, lead);
+  if (startxref != std::string::npos) {
+    Text = Trim(std::string_view(Text).substr(0, startxref));
+  } else if (lineStart != std::string::npos && extent == lineStart) {
+    Text.resize(lineStart);
+    Text.erase(0, lead);
+    return;
+  } else if (streamFound) {
+    Text.erase(0, lead);
+  }
   const size_t t = Text.find("trailer");
   if (t == std::string::npos || Text.find(">>", t) == std::string::npos) return;
   TTrailerWalk whole{t};
@@ -620,8 +873,6 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   } else {
     entries = body;
   }
-  TStrArray lines;
-  ExplodeLines(lines, entries);
   const int64_t fileSize = Stream.Size();
   int64_t number = 0;
   bool added = false;
@@ -631,30 +882,38 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   // they keep the older sections' entries of their numbers out (an update that
   // frees an object deletes it).
   std::vector<std::pair<int64_t, int32_t>> freeEntries;
-  for (const std::string& raw : lines) {
+  // Each line ends with a carriage return, a line feed or both, whatever the
+  // lines around it end with (an entry has an end of two bytes of its own);
+  // its tokens are separated by any white space. Two tokens are a subsection
+  // header (its first object number; the count is not read), three an entry
+  // (offset, generation, type). An entry whose offset or generation is no
+  // number is passed over and uses up no object number.
+  const std::string_view all(entries);
+  for (size_t i = 0; i < all.size();) {
+    size_t e = all.find_first_of("\r\n", i);
+    if (e == std::string_view::npos) e = all.size();
+    const std::string_view line = all.substr(i, e - i);
+    i = e + 1;
+    std::string_view tokens[3];
+    size_t count = 0;
+    ForEachToken(line, [&](std::string_view t) {
+      if (count < 3) tokens[count] = t;
+      ++count;
+    });
+    if (count == 0) continue;
     if (--FXRefEntriesLeft < 0) break;
-    const std::string line = Trim(raw);
-    if (line.size() < 15) {
-      const size_t blank = line.find(' ');
+    if (count < 3) {
       int32_t n;
-      if (blank != std::string::npos && TryStrToInt(Trim(std::string_view(line).substr(0, blank)), n))
-        number = n;
+      if (count == 2 && TryStrToInt(std::string(tokens[0]), n)) number = n;
       continue;
     }
-    const size_t b1 = line.find(' ');
-    if (b1 == std::string::npos) continue;
-    const size_t b2 = line.find(' ', b1 + 1);
-    if (b2 == std::string::npos) continue;
     int64_t offset;
     int32_t generation;
-    if (!TryStrToInt64(Trim(std::string_view(line).substr(0, b1)), offset) ||
-        !TryStrToInt(Trim(std::string_view(line).substr(b1 + 1, b2 - b1 - 1)), generation))
-      continue;
-    const std::string type = Trim(std::string_view(line).substr(b2 + 1));
-    if (type == "f")
+    if (!TryStrToInt64(std::string(tokens[0]), offset) || !TryStrToInt(std::string(tokens[1]), generation)) continue;
+    if (tokens[2] == "f")
       freeEntries.emplace_back(number, generation);
     else
-      added = AddXRefEntry(number, generation, type.empty() ? '\0' : type[0], offset, fileSize) || added;
+      added = AddXRefEntry(number, generation, tokens[2][0], offset, fileSize) || added;
     ++number;
   }
   TXRefTrailer trailer;
@@ -664,8 +923,9 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
   // table's trailer names; the table's objects at offsets came first and win.
   if (trailer.XRefStm > 0 && trailer.XRefStm <= fileSize && FXRefBytesLeft > 0 && FXRefEntriesLeft > 0) {
     std::string text;
-    ReadXRefSection(Stream, trailer.XRefStm, text);
-    if (!StartsWith(text, "xref")) added = ReadXRefStream(Stream, text, trailer.XRefStm) || added;
+    const int64_t at = SectionStart(Stream, trailer.XRefStm);
+    if (at >= 0) ReadXRefSection(Stream, at, text);
+    if (at >= 0 && !StartsWith(text, "xref")) added = ReadXRefStream(Stream, text, at) || added;
   }
   for (const auto& [n, generation] : freeEntries) AddXRefEntry(n, generation, 'f', 0, fileSize);
   FPendingPrev = trailer.Prev;
@@ -678,23 +938,20 @@ void TDocumentInfoPDF::ParseTrailerDictionary(std::string_view Text, TXRefTraile
   Explode(pieces, "/", Text);
   for (const std::string& raw : pieces) {
     const std::string piece = Trim(raw);
-    const std::string_view v(piece);
-    const auto num32 = [&](size_t keyLen) {
-      return static_cast<int32_t>(static_cast<uint32_t>(DigitRunValue(v.substr(keyLen))));
-    };
-    if (StartsWith(v, "Info ")) Trailer.Info = num32(5);
-    else if (StartsWith(v, "Prev ")) Trailer.Prev = DigitRunValue(v.substr(5));
-    else if (StartsWith(v, "Size ")) Trailer.Size = num32(5);
-    else if (StartsWith(v, "Length ")) Trailer.Length = DigitRunValue(v.substr(7));
-    else if (StartsWith(v, "Root ")) Trailer.Root = num32(5);
-    else if (StartsWith(v, "Columns ")) Trailer.Columns = num32(8);
-    else if (StartsWith(v, "Predictor ")) Trailer.Predictor = num32(10);
-    else if (StartsWith(v, "W[")) ParseList(v.substr(2), Trailer.W);
-    else if (StartsWith(v, "W [")) ParseList(v.substr(3), Trailer.W);
-    else if (StartsWith(v, "Index[")) ParseList(v.substr(6), Trailer.Index);
-    else if (StartsWith(v, "Index [")) ParseList(v.substr(7), Trailer.Index);
-    else if (StartsWith(v, "Encrypt ")) Trailer.Encrypt = num32(8);
-    else if (StartsWith(v, "XRefStm ")) Trailer.XRefStm = DigitRunValue(v.substr(8));
+    std::string_view rest;
+    const auto key = [&](std::string_view k) { return NamesKey(piece, k, rest); };
+    const auto num32 = [&] { return static_cast<int32_t>(static_cast<uint32_t>(DigitRunValue(rest))); };
+    if (key("Info")) Trailer.Info = num32();
+    else if (key("Prev")) Trailer.Prev = DigitRunValue(rest);
+    else if (key("Size")) Trailer.Size = num32();
+    else if (key("Length")) Trailer.Length = DigitRunValue(rest);
+    else if (key("Root")) Trailer.Root = num32();
+    else if (key("Columns")) Trailer.Columns = num32();
+    else if (key("Predictor")) Trailer.Predictor = num32();
+    else if (key("W")) ParseList(rest, Trailer.W);
+    else if (key("Index")) ParseList(rest, Trailer.Index);
+    else if (key("Encrypt")) Trailer.Encrypt = num32();
+    else if (key("XRefStm")) Trailer.XRefStm = DigitRunValue(rest);
   }
   // The encryption dictionary where it is written in place, and the file
   // identifier's first string, read as a whole dictionary value.
@@ -723,7 +980,9 @@ bool TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& Trailer) {
 bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Text, int64_t Offset) {
   const int64_t fileSize = Stream.Size();
   int32_t own;
-  if (TryStrToInt(FirstDigitRun(Text), own)) AddXRefEntry(own, 0, 'n', Offset, fileSize);
+  // Its own entry as the file's offsets count: from the header where they do.
+  if (TryStrToInt(FirstDigitRun(Text), own))
+    AddXRefEntry(own, 0, 'n', Offset >= FHeaderOffset ? Offset - FHeaderOffset : Offset, fileSize);
   const size_t open = Text.find("<<");
   const size_t kw = Text.find("stream");
   if (open == std::string::npos || kw == std::string::npos) return false;
@@ -734,10 +993,18 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
   ApplyTrailer(trailer);
   FPendingPrev = trailer.Prev;
 
-  // The rows are decoded where they were inflated; nothing is copied.
+  // The rows are decoded where they were inflated; nothing is copied. A
+  // stream without /Filter whose data are no zlib stream holds its rows as
+  // they stand (qpdf's --qdf writes them so); one of another filter is not read.
+  std::string filter;
+  PDFDictValue(dictText, "Filter", filter);
+  filter = TrimSet(TrimSet(filter, kPDFWhite), "[]");
+  if (!filter.empty() && filter != "/FlateDecode" && filter != "/Fl") return false;
   std::string rowsData;
   bool truncated = false;
-  if (!InflateStream(Stream, trailer.Length, rowsData, truncated, int64_t(kw) + 1, Offset)) return false;
+  if (!InflateStream(Stream, trailer.Length, rowsData, truncated, int64_t(kw) + 1, Offset) &&
+      (!filter.empty() || !InflateStream(Stream, trailer.Length, rowsData, truncated, int64_t(kw) + 1, Offset, true)))
+    return false;
   // Exactly three widths, none negative, each row inside the data. With a PNG
   // predictor (10 to 15) every row begins with its filter byte; without one
   // (no /Predictor, or 1) the rows are the fields alone. Of a stream that the
@@ -824,7 +1091,7 @@ bool TDocumentInfoPDF::ReadXRefStream(TReadStream& Stream, const std::string& Te
 }
 
 bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int64_t Length, std::string& Data, bool& Truncated,
-                                     int64_t StreamPos, int64_t ObjOffset) {
+                                     int64_t StreamPos, int64_t ObjOffset, bool Stored) {
   Data.clear();
   Truncated = false;
   if (Length < 1) return false;
@@ -840,6 +1107,15 @@ bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int64_t Length, std::s
   if (start > Stream.Size() || Length > Stream.Size() - start)
     throw EReadError("Stream read error");
   Stream.SetPosition(start);
+  if (Stored) {
+    // As far as the bound and the budget allow, as an inflated stream.
+    const int64_t n = std::min({Length, MaxInflatedXRefSize, std::max<int64_t>(0, FInflateLeft)});
+    Data = ReadBytesBounded(Stream, n);
+    if (static_cast<int64_t>(Data.size()) != n) throw EReadError("Stream read error");
+    Truncated = n < Length;
+    FInflateLeft -= n;
+    return true;
+  }
   std::string piece(size_t(std::min<int64_t>(Length, 4096)), '\0');
   int64_t left = Length;
   return InflatePieces(
@@ -906,19 +1182,22 @@ void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::stri
 }
 
 void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength,
-                                        bool AllowStream) {
+                                        bool AllowStream, TStreamPlace* Place) {
   Text.clear();
   if (StreamLength) *StreamLength = -1;
+  if (Place) *Place = TStreamPlace();
   if (Number <= 0 || Number >= static_cast<int64_t>(FXRefTable.size())) return;
   const TXRefEntry e = FXRefTable[size_t(Number)];
   // A free entry is no object, and an entry no section filled has no offset:
   // either reads as empty text.
-  if (!e.Used || e.EntryType == 'f' || e.Offset >= Stream.Size()) return;
+  if (!e.Used || e.EntryType == 'f') return;
+  const int64_t at = ObjectStart(Stream, e.Offset, Number);
+  if (at < 0) return;
   // The object's bytes from its offset, read in pieces that double while they
   // do not yet hold its value whole, never beyond MaxObjectBytes: the header
   // "N G obj", the value, and for a stream the data that its /Length gives
   // (or, without one, up to "endstream"). No search for "endobj" runs on.
-  const int64_t left = Stream.Size() - e.Offset;
+  const int64_t left = Stream.Size() - at;
   const int64_t most = std::min(left, MaxObjectBytes);
   std::string t;
   // False where no more bytes came.
@@ -926,7 +1205,7 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
     want = std::min(want, most);
     const size_t had = t.size();
     if (static_cast<int64_t>(had) >= want) return false;
-    Stream.SetPosition(e.Offset + static_cast<int64_t>(had));
+    Stream.SetPosition(at + static_cast<int64_t>(had));
     t += ReadBytesBounded(Stream, want - static_cast<int64_t>(had));
     return t.size() > had;
   };
@@ -944,7 +1223,7 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
     // The value ended, and the keyword after it ("stream", "endobj") is there.
     if (next + 6 <= t.size() || !readTo(static_cast<int64_t>(t.size()) * 2)) break;
   }
-  const size_t first = white(v);
+  const size_t first = PDFSkipWhite(t, v);
   if (t.compare(first, 6, "endobj") == 0) return;
   if (end >= t.size()) {
     // The value runs to the end of the file (an object without its end), or
@@ -973,6 +1252,13 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
       if (!TryStrToInt64(lengthText, length)) length = -1;
     }
   }
+  if (Place && length >= 0 && length <= left - static_cast<int64_t>(data)) {
+    // The data stay in the file; their caller reads them piece by piece.
+    Place->Start = at + static_cast<int64_t>(data);
+    Place->Length = length;
+    Text = t.substr(first, data - first);
+    return;
+  }
   if (length >= 0 && length <= most - static_cast<int64_t>(data)) {
     readTo(static_cast<int64_t>(data) + length);
     if (static_cast<int64_t>(t.size()) < static_cast<int64_t>(data) + length) return;
@@ -995,109 +1281,229 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
   Text += "\nendstream";
 }
 
+namespace {
+
+// Walks an object stream's data as they come, piece by piece, to take one
+// object out: its header of pairs (object number, offset) up to /First, in
+// which the pair at the object's place (or, where that names another object,
+// the first pair of its number) gives where it begins, and the pair after it
+// where it ends at the latest; then the bytes up to its place are passed
+// over, and the object's value is kept as far as it goes. Nothing else of
+// the stream is held.
+class TObjStmScan {
+ public:
+  TObjStmScan(int64_t N, int64_t First, int64_t Index, int64_t Number, int64_t MaxObject)
+      : FN(N), FFirst(First), FIndex(Index), FNumber(Number), FMaxObject(MaxObject) {}
+  // False once nothing more is wanted.
+  bool Feed(std::string_view Piece) {
+    while (!Piece.empty() && !FDone) {
+      if (FPos < FFirst) {
+        const size_t n = size_t(std::min<int64_t>(FFirst - FPos, int64_t(Piece.size())));
+        Header(Piece.substr(0, n));
+        Piece.remove_prefix(n);
+        FPos += int64_t(n);
+        if (FPos == FFirst) EndOfHeader();
+        continue;
+      }
+      if (FPos == FFirst && !FHeaderEnded) EndOfHeader();
+      if (FDone) break;
+      if (FPos < FStart) {
+        const size_t n = size_t(std::min<int64_t>(FStart - FPos, int64_t(Piece.size())));
+        Piece.remove_prefix(n);
+        FPos += int64_t(n);
+        continue;
+      }
+      const size_t n = size_t(std::min<int64_t>(FEnd - FPos, int64_t(Piece.size())));
+      FValue.append(Piece.substr(0, n));
+      Piece.remove_prefix(n);
+      FPos += int64_t(n);
+      if (FPos >= FEnd) {
+        Finish();
+      } else if (int64_t(FValue.size()) > FMaxObject) {
+        FValue.clear();
+        FDone = true;
+      } else if (FValue.size() >= FNextCheck) {
+        // Whether the value ended, looked at as its text doubles.
+        FNextCheck = FValue.size() * 2;
+        const size_t b = PDFSkipWhite(FValue, 0);
+        if (b < FValue.size() && PDFSkipObject(FValue, b) < FValue.size()) Finish();
+      }
+    }
+    return !FDone;
+  }
+  // The object's value (empty where it was not found). Where the stream
+  // Ended, its end ends a value still open; where its data are Damaged
+  // after the value (a wrong checksum at their end), a dictionary, array or
+  // string that closed is taken; a value the budget cut short is none.
+  std::string Value(bool Ended, bool Damaged) {
+    if (Ended && !FHeaderEnded && FPos >= FFirst) EndOfHeader();
+    if (!FDone && FStart >= 0 && FPos > FStart) {
+      const size_t b = PDFSkipWhite(FValue, 0), e = PDFSkipObject(FValue, b);
+      const char open = b < FValue.size() ? FValue[b] : 0, last = e > b && e <= FValue.size() ? FValue[e - 1] : 0;
+      const bool closed = (open == '<' && last == '>') || (open == '[' && last == ']') || (open == '(' && last == ')');
+      if (Ended || (Damaged && closed && PDFSkipWhite(FValue, e) == FValue.size())) Finish();
+    }
+    return FFound ? FValue : std::string();
+  }
+
+ private:
+  // Numbers separated by white space (and comments); digits beyond 18 are
+  // dropped, so that no number overflows.
+  void Header(std::string_view Bytes) {
+    for (const char c : Bytes) {
+      if (FInComment) {
+        FInComment = c != '\r' && c != '\n';
+      } else if (c >= '0' && c <= '9') {
+        if (FToken.size() < 18) FToken += c;
+      } else {
+        if (!FToken.empty()) Token();
+        FInComment = c == '%';
+      }
+    }
+  }
+  void Token() {
+    int64_t v = 0;
+    for (const char c : FToken) v = v * 10 + (c - '0');
+    FToken.clear();
+    if (FPairs >= FN) return;
+    if (!FHaveNumber) {
+      FPairNumber = v;
+      FHaveNumber = true;
+      return;
+    }
+    FHaveNumber = false;
+    const int64_t pair = FPairs++;
+    // The pair after the one taken ends the object.
+    if (FAtPlace >= 0 && FAtPlaceEnd < 0 && pair == FAtPlacePair + 1) FAtPlaceEnd = v;
+    if (FByNumber >= 0 && FByNumberEnd < 0 && pair == FByNumberPair + 1) FByNumberEnd = v;
+    if (pair == FIndex && FPairNumber == FNumber) {
+      FAtPlace = v;
+      FAtPlacePair = pair;
+    } else if (FPairNumber == FNumber && FByNumber < 0) {
+      FByNumber = v;
+      FByNumberPair = pair;
+    }
+  }
+  void EndOfHeader() {
+    FHeaderEnded = true;
+    if (!FToken.empty()) Token();
+    const int64_t at = FAtPlace >= 0 ? FAtPlace : FByNumber;
+    const int64_t end = FAtPlace >= 0 ? FAtPlaceEnd : FByNumberEnd;
+    if (at < 0 || at > INT64_MAX / 2 - FFirst) {
+      FDone = true;
+      return;
+    }
+    FStart = FFirst + at;
+    FEnd = end > at && end < INT64_MAX / 2 - FFirst ? FFirst + end : INT64_MAX;
+  }
+  void Finish() {
+    const size_t b = PDFSkipWhite(FValue, 0);
+    FValue = FValue.substr(b, PDFSkipObject(FValue, b) - b);
+    FFound = true;
+    FDone = true;
+  }
+
+  const int64_t FN, FFirst, FIndex, FNumber, FMaxObject;
+  int64_t FPos = 0;
+  std::string FToken;
+  int64_t FPairs = 0, FPairNumber = 0;
+  bool FHaveNumber = false, FHeaderEnded = false, FInComment = false;
+  int64_t FAtPlace = -1, FAtPlacePair = -1, FAtPlaceEnd = -1;
+  int64_t FByNumber = -1, FByNumberPair = -1, FByNumberEnd = -1;
+  int64_t FStart = -1, FEnd = INT64_MAX;
+  std::string FValue;
+  size_t FNextCheck = 256;
+  bool FDone = false, FFound = false;
+};
+
+}  // namespace
+
 void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
                                             std::string& Text) {
   Text.clear();
-  if (FObjStmNumber != Where.StreamNumber) {
-    FObjStmNumber = Where.StreamNumber;
-    FObjStmData.clear();
-    FObjStmIndex.clear();
-    FObjStmFirst = 0;
-    // The object stream itself is an object at an offset, never inside another.
-    std::string object;
-    int64_t length = -1;
-    ReadDirectObject(Stream, Where.StreamNumber, object, &length);
-    if (object.empty()) return;
-    const int32_t generation = FXRefTable[size_t(Where.StreamNumber)].Generation;
-    int64_t n = 0, first = 0;
-    std::string data;
-    if (!PDFDictInteger(object, "N", n) || !PDFDictInteger(object, "First", first) ||
-        !StreamData(object, Where.StreamNumber, generation, FEncrypted, data, length))
-      return;
-    if (n < 0 || first < 0 || first > static_cast<int64_t>(data.size()) || n > first / 2 + 1) return;
-    // The header: pairs of object number and offset after /First.
-    const std::string_view head = std::string_view(data).substr(0, size_t(first));
-    size_t i = 0;
-    const auto number = [&](int64_t& v) {
-      while (i < head.size() && static_cast<uint8_t>(head[i]) <= 32) ++i;
-      if (i >= head.size() || head[i] < '0' || head[i] > '9') return false;
-      v = 0;
-      while (i < head.size() && head[i] >= '0' && head[i] <= '9' && v <= MaxObjectNumber * 16)
-        v = v * 10 + (head[i++] - '0');
-      return true;
-    };
-    for (int64_t k = 0; k < n; ++k) {
-      int64_t obj, off;
-      if (!number(obj) || !number(off)) break;
-      FObjStmIndex.emplace_back(obj, off);
+  // An object taken out before is not looked for again.
+  if (const auto known = FObjStmTexts.find(Number); known != FObjStmTexts.end()) {
+    Text = known->second;
+    return;
+  }
+  std::string& kept = FObjStmTexts[Number];
+  // The object stream itself is an object at an offset, never inside another:
+  // its dictionary, and where its data lie in the file.
+  std::string object;
+  TStreamPlace place;
+  ReadDirectObject(Stream, Where.StreamNumber, object, nullptr, true, &place);
+  if (object.empty()) return;
+  const int32_t generation = FXRefTable[size_t(Where.StreamNumber)].Generation;
+  const std::string_view dict = std::string_view(object).substr(0, PDFSkipObject(object, 0));
+  int64_t n = 0, first = 0;
+  bool flate = false;
+  if (!PDFDictInteger(dict, "N", n) || !PDFDictInteger(dict, "First", first) || n < 0 || first < 0 ||
+      n > first / 2 + 1 || !StreamFilter(dict, flate))
+    return;
+  // The stored data: piece by piece out of the file, or (where the file is
+  // encrypted, or the stream's length had to be looked for) held whole, as
+  // large as they are in the file.
+  std::string held;
+  std::string_view stored;
+  const bool fromFile = place.Start >= 0 && !FEncrypted;
+  if (!fromFile) {
+    if (place.Start >= 0) {
+      Stream.SetPosition(place.Start);
+      held = ReadBytesBounded(Stream, place.Length);
+      if (static_cast<int64_t>(held.size()) != place.Length) return;
+      stored = held;
+    } else {
+      std::string_view unused;
+      if (!StoredData(object, -1, unused, stored)) return;
     }
-    FObjStmFirst = first;
-    FObjStmData.swap(data);
+    if (FEncrypted) {
+      std::string plain;
+      if (!FSecurity || !FSecurity->DecryptStream(Where.StreamNumber, generation, stored, plain)) return;
+      held.swap(plain);
+      stored = held;
+    }
   }
-  // The object at its place, or (where the place is wrong) by its number.
-  size_t k = size_t(Where.Index);
-  if (k >= FObjStmIndex.size() || FObjStmIndex[k].first != Number) {
-    k = FObjStmIndex.size();
-    for (size_t j = 0; j < FObjStmIndex.size(); ++j)
-      if (FObjStmIndex[j].first == Number) {
-        k = j;
-        break;
-      }
-    if (k == FObjStmIndex.size()) return;
+  if (fromFile) Stream.SetPosition(place.Start);
+  int64_t fileLeft = fromFile ? place.Length : 0;
+  std::string piece(size_t(64 << 10), '\0');
+  const auto next = [&]() -> std::string_view {
+    if (!fromFile) {
+      const std::string_view p = stored.substr(0, std::min<size_t>(stored.size(), 1 << 20));
+      stored.remove_prefix(p.size());
+      return p;
+    }
+    const int64_t k = std::min<int64_t>(fileLeft, int64_t(piece.size()));
+    if (k > 0 && !ReadFull(Stream, piece.data(), k)) throw EReadError("Stream read error");
+    fileLeft -= k;
+    return std::string_view(piece.data(), size_t(k));
+  };
+  TObjStmScan scan(n, first, Where.Index, Number, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
+  TInflateEnd end = ieStopped;
+  if (flate) {
+    end = InflateInto(next, [&](std::string_view out) { return scan.Feed(out); });
+  } else {
+    std::string_view p = next();
+    for (; !p.empty() && scan.Feed(p); p = next()) CheckReadStop(FFileName);
+    if (p.empty()) end = ieEnded;
   }
-  const int64_t size = static_cast<int64_t>(FObjStmData.size());
-  const int64_t from = FObjStmFirst + FObjStmIndex[k].second;
-  int64_t to = size;
-  if (k + 1 < FObjStmIndex.size() && FObjStmFirst + FObjStmIndex[k + 1].second > from)
-    to = FObjStmFirst + FObjStmIndex[k + 1].second;
-  if (from < 0 || from > size) return;
-  to = std::min(to, size);
-  Text = Trim(std::string_view(FObjStmData).substr(size_t(from), size_t(to - from)));
+  kept = scan.Value(end == ieEnded, end == ieDamaged);
+  Text = kept;
 }
 
 bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,
                                   std::string& Data, int64_t StreamLength) {
   Data.clear();
-  // The dictionary runs to its closing brackets; the data follow "stream" and
-  // its end of line.
-  const size_t dictEnd = PDFSkipObject(ObjectText, 0);
-  const std::string_view dict = ObjectText.substr(0, dictEnd);
-  size_t kw = ObjectText.find("stream", dictEnd);
-  if (kw == std::string_view::npos) return false;
-  size_t start = kw + 6;
-  if (ObjectText.substr(start, 2) == "\r\n") start += 2;
-  else if (start < ObjectText.size() && (ObjectText[start] == '\n' || ObjectText[start] == '\r')) ++start;
-  if (start > ObjectText.size()) return false;
-  size_t end = ObjectText.size();
-  int64_t length = 0;
-  bool isRef = false;
-  if (StreamLength >= 0 && StreamLength <= static_cast<int64_t>(ObjectText.size() - start)) {
-    end = start + size_t(StreamLength);
-  } else if (PDFDictInteger(dict, "Length", length, &isRef) && !isRef && length >= 0 &&
-             length <= static_cast<int64_t>(ObjectText.size() - start)) {
-    end = start + size_t(length);
-  } else {
-    const size_t es = ObjectText.rfind("endstream");
-    if (es == std::string_view::npos || es < start) return false;
-    end = es;
-    if (end > start && ObjectText[end - 1] == '\n') --end;
-    if (end > start && ObjectText[end - 1] == '\r') --end;
-  }
-  const std::string_view stored = ObjectText.substr(start, end - start);
+  std::string_view dict, stored;
+  if (!StoredData(ObjectText, StreamLength, dict, stored)) return false;
   std::string plain;
   if (Decrypt && (!FSecurity || !FSecurity->DecryptStream(Number, Generation, stored, plain))) return false;
   const std::string_view raw = Decrypt ? std::string_view(plain) : stored;
-  std::string filter;
-  if (!PDFDictValue(dict, "Filter", filter)) {
+  bool flate = false;
+  if (!StreamFilter(dict, flate)) return false;
+  if (!flate) {
     Data.assign(raw);
     return true;
   }
-  filter = TrimSet(filter, " \r\n\t[]");
-  if (filter != "/FlateDecode" && filter != "/Fl") return false;
-  int64_t predictor = 0;
-  std::string parms;
-  if (PDFDictValue(dict, "DecodeParms", parms) && PDFDictInteger(parms, "Predictor", predictor) && predictor > 1)
-    return false;
   // What the budget allows of a longer stream is used: its first objects, the
   // beginning of a packet.
   bool truncated = false;
@@ -1121,13 +1527,9 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
   Out.clear();
   Truncated = false;
   const int64_t limit = std::max<int64_t>(0, std::min(Limit, FInflateLeft));
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  // The state is freed also where a piece cannot be read.
-  struct TEnd {
-    z_stream& Z;
-    ~TEnd() { inflateEnd(&Z); }
-  } end{z};
+  TInflater inflater;
+  if (!inflater.Ok) return false;
+  z_stream& z = inflater.Z;
   bool more = true;  // Next may have more input
   // The output grows in steps that double, up to the limit, and is inflated
   // into directly; one byte past the limit tells whether the stream goes on.
@@ -1172,6 +1574,44 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
   }
   Out.resize(used);
   return true;
+}
+
+TDocumentInfoPDF::TInflateEnd TDocumentInfoPDF::InflateInto(const std::function<std::string_view()>& Next,
+                                   const std::function<bool(std::string_view)>& Sink) {
+  TInflater inflater;
+  if (!inflater.Ok) return ieDamaged;
+  z_stream& z = inflater.Z;
+  std::string out(size_t(64 << 10), '\0');
+  bool more = true;
+  int64_t sinceStop = 0;
+  for (;;) {
+    if (z.avail_in == 0 && more) {
+      const std::string_view piece = Next();
+      more = !piece.empty();
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+      z.avail_in = static_cast<uInt>(piece.size());
+    }
+    const int64_t room = std::min<int64_t>(int64_t(out.size()), FObjStmInflateLeft);
+    if (room <= 0) return ieStopped;  // the budget ends the walk
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    const int64_t produced = room - int64_t(z.avail_out);
+    FObjStmInflateLeft -= produced;
+    FInflated += produced;
+    if ((sinceStop += produced) >= (1 << 20)) {
+      // Data inflated out of memory read no file: the thread's read stop is
+      // looked at here as well.
+      CheckReadStop(FFileName);
+      sinceStop = 0;
+    }
+    if (produced > 0 && !Sink(std::string_view(out.data(), size_t(produced)))) return ieStopped;
+    if (rc == Z_STREAM_END) return ieEnded;
+    if (rc == Z_BUF_ERROR && z.avail_in == 0 && more) continue;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return ieDamaged;
+    // The data ended before the stream did.
+    if (produced == 0 && z.avail_in == 0 && !more) return ieDamaged;
+  }
 }
 
 void TDocumentInfoPDF::ReadEncryption(TReadStream& Stream) {

@@ -96,6 +96,13 @@ class TDocumentInfoPDF {
   static constexpr int64_t InflateBase = 1ll << 20, InflatePerFileByte = 4;
   static constexpr int64_t TableNumbersBase = 1ll << 16, FileBytesPerTableNumber = 4;
   static constexpr int64_t CompressedBase = 1ll << 14, FileBytesPerCompressed = 16;
+  // Object streams are inflated piece by piece, each as far as the object
+  // taken out of it, and nothing of them is held but that object: the bytes
+  // inflated for them all are bounded by a larger part of the file (a real
+  // file's object stream may inflate to twenty times the whole file), and an
+  // object out of one by a smaller.
+  static constexpr int64_t ObjStmInflateBase = 64ll << 20, ObjStmInflatePerFileByte = 64;
+  static constexpr int64_t ObjStmObjectBase = 1ll << 20, ObjStmObjectPerFileByte = 4;
 
   explicit TDocumentInfoPDF(const std::string& FileName = std::string(),
                             bool ReadOutMetaInfo = true);
@@ -175,25 +182,41 @@ class TDocumentInfoPDF {
 
   // Cross-references.
   bool ReadXRef(TReadStream& Stream, int64_t Offset);
+  // Where the section that an offset of the file names begins: at the offset
+  // counted from the header (or from the file's first byte), else the
+  // nearest one a few bytes off; -1 where none is found.
+  int64_t SectionStart(TReadStream& Stream, int64_t Offset);
+  // Where the object an entry's offset names begins (the same two ways of
+  // counting, else its header a few bytes off); -1 where none is found.
+  int64_t ObjectStart(TReadStream& Stream, int64_t Offset, int32_t Number);
   void ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text);
   bool ReadXRefTable(TReadStream& Stream, const std::string& Text);
   bool ReadXRefStream(TReadStream& Stream, const std::string& Text, int64_t Offset);
-  // The stream's data inflated into Data; Truncated tells whether the budget
-  // ended it early (Data then holds what came before).
+  // The stream's data inflated into Data (copied as they stand where Stored);
+  // Truncated tells whether the budget ended it early (Data then holds what
+  // came before).
   bool InflateStream(TReadStream& Stream, int64_t Length, std::string& Data, bool& Truncated,
-                     int64_t StreamPos, int64_t ObjOffset);
+                     int64_t StreamPos, int64_t ObjOffset, bool Stored = false);
   bool AddXRefEntry(int64_t Number, int32_t Generation, char EntryType, int64_t Offset, int64_t FileSize);
+  // Where a stream object's data lie in the file.
+  struct TStreamPlace {
+    int64_t Start = -1;
+    int64_t Length = -1;
+  };
   // StreamLength, where given, receives the length of a stream's data where
   // the object is a stream whose /Length was read (-1 otherwise).
   void ReadObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength = nullptr);
   // An object at its offset in the file (never out of an object stream),
-  // within MaxObjectBytes; a stream only where AllowStream.
+  // within MaxObjectBytes; a stream only where AllowStream. Where Place is
+  // given and the object is a stream whose /Length lies within the file, the
+  // text ends with the "stream" keyword and Place tells where the data lie.
   void ReadDirectObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength = nullptr,
-                        bool AllowStream = true);
+                        bool AllowStream = true, TStreamPlace* Place = nullptr);
   bool ApplyTrailer(const TXRefTrailer& Trailer);
   bool AddCompressedEntry(int64_t Number, int64_t StreamNumber, int64_t Index);
   const TXRefCompressed* FindCompressed(int32_t Number) const;
-  // An object out of the object stream that holds it; empty when it cannot be had.
+  // An object out of the object stream that holds it, the stream inflated no
+  // further than the object; empty when it cannot be had.
   void ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
                             std::string& Text);
   // The data of a stream object's text ("<<...>> stream ... endstream"),
@@ -211,6 +234,12 @@ class TDocumentInfoPDF {
   // piece when there are no more); Next is not called once the stream ended.
   bool InflatePieces(const std::function<std::string_view()>& Next, int64_t Limit, std::string& Out,
                      bool& Truncated);
+  // Inflates a zlib stream whose bytes Next gives piece by piece, handing
+  // what comes out to Sink in pieces; ends where Sink returns false or the
+  // object streams' budget runs out (stopped), at the stream's end (ended),
+  // or at damaged data (damaged).
+  enum TInflateEnd { ieStopped, ieEnded, ieDamaged };
+  TInflateEnd InflateInto(const std::function<std::string_view()>& Next, const std::function<bool(std::string_view)>& Sink);
   void ReadEncryption(TReadStream& Stream);
   // A string value of an object at the given number: decrypted where needed.
   std::string StringValue(std::string_view Token, int32_t Number, int32_t Generation, bool Direct) const;
@@ -234,6 +263,8 @@ class TDocumentInfoPDF {
   int32_t FPagesObjectNumber = 0;
   // The /Prev of the section just read; ReadXRef follows it in a loop.
   int64_t FPendingPrev = 0;
+  // Where "%PDF-" stands, from which the file's offsets count.
+  int64_t FHeaderOffset = 0;
   std::unordered_map<int32_t, TXRefCompressed> FCompressed;
   int32_t FEncryptObjectNumber = 0;
   std::string FEncryptDict;
@@ -242,11 +273,9 @@ class TDocumentInfoPDF {
   std::unique_ptr<TPDFSecurityHandler> FSecurity;
   // Whether the object ReadObject gave last came out of an object stream.
   bool FLastObjectCompressed = false;
-  // The last object stream inflated, kept for the next object out of it.
-  int32_t FObjStmNumber = 0;
-  std::string FObjStmData;
-  int64_t FObjStmFirst = 0;
-  std::vector<std::pair<int64_t, int64_t>> FObjStmIndex;  // (object number, offset)
+  // The objects taken out of object streams (empty where one could not be).
+  std::unordered_map<int32_t, std::string> FObjStmTexts;
+  int64_t FObjStmInflateLeft = 0;
   // What is left of the walk's budgets.
   int64_t FXRefBytesLeft = 0;
   int64_t FXRefEntriesLeft = 0;
@@ -290,6 +319,8 @@ bool PDFDictValue(std::string_view Dict, std::string_view Key, std::string& Valu
 // The end of the object (a string, dictionary, array, name, reference or other
 // token) that starts at Pos after white space and comments.
 size_t PDFSkipObject(std::string_view Text, size_t Pos);
+// The first position from Pos on that is neither white space nor in a comment.
+size_t PDFSkipWhite(std::string_view Text, size_t Pos);
 // The same value as an integer; IsRef tells whether it was a reference (the
 // integer is then the object number). False when absent or no integer.
 bool PDFDictInteger(std::string_view Dict, std::string_view Key, int64_t& Value, bool* IsRef = nullptr);

@@ -103,6 +103,7 @@ size_t SkipObject(std::string_view s, size_t i, int depth = 0) {
 }  // namespace
 
 size_t PDFSkipObject(std::string_view Text, size_t Pos) { return SkipObject(Text, SkipWhite(Text, Pos)); }
+size_t PDFSkipWhite(std::string_view Text, size_t Pos) { return SkipWhite(Text, Pos); }
 
 bool PDFDictValue(std::string_view Dict, std::string_view Key, std::string& Value) {
   Value.clear();

@@ -20,12 +20,43 @@
 
 namespace pdfbuild {
 
-// The bytes as a zlib stream, as a FlateDecode stream holds them.
-inline std::string Deflate(const std::string& in) {
+// The bytes as a zlib stream, as a FlateDecode stream holds them (Level 0:
+// stored, as large as the bytes themselves).
+inline std::string Deflate(const std::string& in, int Level = Z_DEFAULT_COMPRESSION) {
   uLongf n = compressBound(in.size());
   std::string out(n, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size());
+  compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(in.data()), in.size(), Level);
   out.resize(n);
+  return out;
+}
+
+// Head followed by Unit repeated up to Total bytes, then Tail, deflated
+// without holding them all: a small stream that inflates far.
+inline std::string DeflateRepeated(const std::string& Head, const std::string& Unit, size_t Total,
+                                   const std::string& Tail = "") {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string out, chunk = Head;
+  size_t done = 0;
+  char buf[1 << 16];
+  std::string block;
+  while (block.size() < (1u << 20)) block += Unit;
+  for (bool last = false; !last;) {
+    if (chunk.empty()) chunk = block.substr(0, std::min(block.size(), Total - std::min(Total, done)));
+    done += chunk.size();
+    last = done >= Total;
+    if (last) chunk += Tail;
+    z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+    z.avail_in = static_cast<uInt>(chunk.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+    chunk.clear();
+  }
+  deflateEnd(&z);
   return out;
 }
 
@@ -109,15 +140,16 @@ class TPDFBuilder {
     Hole(length);
     FData += "\nendstream\nendobj\n";
   }
-  // The objects packed into the Flate object stream Number.
-  void ObjStm(int number, const std::vector<std::pair<int, std::string>>& objects) {
+  // The objects packed into the Flate object stream Number, deflated at Level.
+  void ObjStm(int number, const std::vector<std::pair<int, std::string>>& objects,
+              int Level = Z_DEFAULT_COMPRESSION) {
     std::string head, body;
     for (size_t i = 0; i < objects.size(); ++i) {
       head += std::to_string(objects[i].first) + " " + std::to_string(body.size()) + " ";
       body += objects[i].second + "\n";
       FPacked[objects[i].first] = {number, int(i)};
     }
-    const std::string packed = Deflate(head + body);
+    const std::string packed = Deflate(head + body, Level);
     Obj(number, "<< /Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(head.size()) +
                     " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
                     "\nendstream");
@@ -215,26 +247,59 @@ struct TLayout {
   bool FreeInTable = false;
   // The file ends without its "%%EOF" line.
   bool WithoutEOF = false;
+  // What separates the keys of the objects from their values (a blank, or
+  // another of PDF's white-space characters).
+  char White = ' ';
+  // The first bytes, where not the usual header: bytes before "%PDF" that
+  // the offsets count (they are offsets from the file's first byte).
+  std::string Header = {};
 };
+
+// Each blank after one of the keys these files use becomes White, outside
+// stream data: the same length, so no offset moves.
+inline std::string WhiteAfterKeys(std::string Data, char White) {
+  static const char* const keys[] = {"Root",     "Info",   "Size",   "Prev",    "W",       "Index",  "Length",
+                                     "Filter",   "ID",     "Pages",  "Title",   "Author",  "Type",   "Count",
+                                     "Kids",     "N",      "First",  "Producer", "Creator", "Metadata", "XRefStm",
+                                     "Parent",   "Encrypt", "DecodeParms", "Columns", "Predictor", "MediaBox"};
+  size_t from = 0;
+  while (from < Data.size()) {
+    // Data open after a "stream" keyword and close at "endstream".
+    size_t open = Data.find("stream", from);
+    while (open != std::string::npos && open >= 3 && Data.compare(open - 3, 3, "end") == 0)
+      open = Data.find("stream", open + 6);
+    const size_t stop = open == std::string::npos ? Data.size() : open;
+    for (const char* key : keys) {
+      const std::string pat = std::string("/") + key + " ";
+      for (size_t k = Data.find(pat, from); k != std::string::npos && k + pat.size() <= stop; k = Data.find(pat, k + 1))
+        Data[k + pat.size() - 1] = White;
+    }
+    if (open == std::string::npos) break;
+    const size_t close = Data.find("endstream", open + 6);
+    from = close == std::string::npos ? Data.size() : close + 9;
+  }
+  return Data;
+}
 
 // Two pages with the title and author above, every object after a stream of
 // Hole zeros (none for 0), so that the objects and the section lie beyond the
 // hole; After follows "%%EOF", or, where StartxrefFromEnd is given, as many
 // bytes of it as put "startxref" that far from the end.
 inline TPDFBuilder LayoutPDF(const TLayout& l, int64_t Hole, const std::string& After = "", int StartxrefFromEnd = 0) {
-  TPDFBuilder b("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+  TPDFBuilder b(l.Header.empty() ? "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n" : l.Header);
   std::vector<int> listed = {3, 4};
   if (l.W[0] > 0 || l.Locator != TLayout::Stream) listed.push_back(0);
   if (Hole > 0 && !l.HoleInXRefStream) {
     b.HoleStream(6, Hole);
     listed.push_back(6);
   }
-  b.Obj(3, kPageObject);
-  b.Obj(4, kPageObject);
-  const std::vector<std::pair<int, std::string>> objects = {
+  b.Obj(3, WhiteAfterKeys(kPageObject, l.White));
+  b.Obj(4, WhiteAfterKeys(kPageObject, l.White));
+  std::vector<std::pair<int, std::string>> objects = {
       {1, "<< /Type /Catalog /Pages 2 0 R >>"},
       {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
       {5, "<< /Title (" + kShapeTitle + ") /Author (" + kShapeAuthor + ") /Producer (generator) >>"}};
+  for (auto& object : objects) object.second = WhiteAfterKeys(object.second, l.White);
   if (l.Packed) {
     b.ObjStm(7, objects);
     listed.push_back(7);

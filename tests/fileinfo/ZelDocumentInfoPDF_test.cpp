@@ -22,6 +22,7 @@
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
 #include "PDFBuilder.h"
+#include "PDFJudges.h"
 #include "PlatformFiles.h"
 #include "RunCommand.h"
 #include "ZelDocumentInfo.h"
@@ -33,7 +34,14 @@ using namespace std::string_literals;
 
 using pdfbuild::BE;
 using pdfbuild::Deflate;
+using pdfbuild::DeflateRepeated;
 using pdfbuild::TPDFBuilder;
+using pdfjudge::ExpectReadAsPdfinfoReads;
+using pdfjudge::FileBytes;
+using pdfjudge::Pdfinfo;
+using pdfjudge::PdfinfoValue;
+using pdfjudge::Qpdf;
+using pdfjudge::TPdfinfoView;
 
 // Writes and reads the file; the result says whether its pages were counted
 // (many of these files have none, their structure is what is read).
@@ -587,14 +595,6 @@ using pdfbuild::LayoutPDF;
 using pdfbuild::TLayout;
 using pdfbuild::UpdatedPDF;
 
-// The value of one of pdfinfo's lines for the file.
-std::string PdfinfoValue(const std::string& Path, const std::string& Key) {
-  std::string out;
-  RunCommand("pdfinfo '" + Path + "' 2>/dev/null | sed -n 's/^" + Key + ": *//p'", &out);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 struct TShapeCase {
   std::string What;
   TPDFBuilder (*Make)(int64_t Hole);
@@ -754,34 +754,6 @@ TEST(DocumentInfoPDF, PageCountFromTheTreeOrBySearch) {
 
 namespace {
 
-// Head followed by Unit repeated up to Total bytes, deflated without holding
-// them all: a small stream that inflates far.
-std::string DeflateRepeated(const std::string& Head, const std::string& Unit, size_t Total) {
-  z_stream z{};
-  deflateInit(&z, 9);
-  std::string out, chunk = Head;
-  size_t done = 0;
-  char buf[1 << 16];
-  std::string block;
-  while (block.size() < (1u << 20)) block += Unit;
-  for (bool last = false; !last;) {
-    if (chunk.empty()) chunk = block.substr(0, std::min(block.size(), Total - std::min(Total, done)));
-    done += chunk.size();
-    last = done >= Total;
-    z.next_in = reinterpret_cast<Bytef*>(chunk.data());
-    z.avail_in = static_cast<uInt>(chunk.size());
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(buf);
-      z.avail_out = sizeof buf;
-      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      out.append(buf, sizeof buf - z.avail_out);
-    } while (z.avail_out == 0);
-    chunk.clear();
-  }
-  deflateEnd(&z);
-  return out;
-}
-
 // The catalog inside an object stream that goes on with Total bytes of blanks.
 std::string ObjectStreamBomb(size_t Total) {
   const std::string head = "1 0 ";
@@ -869,55 +841,6 @@ TEST(DocumentInfoPDF, StreamsAreInflatedWithinABoundOfTheFile) {
 namespace {
 
 const std::string kDocuments = std::string(LEXAVO_FIXTURES) + "/fileinfo/documents/";
-
-std::string FileBytes(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// What pdfinfo makes of a file: whether it could read it, and its page count
-// and title where it could.
-struct TPdfinfoView {
-  bool Read = false;
-  std::string Pages, Title;
-};
-TPdfinfoView Pdfinfo(const std::string& Path) {
-  TPdfinfoView v;
-  std::string out;
-  v.Read = RunCommand("pdfinfo '" + Path + "' 2>/dev/null", &out) == 0;
-  std::stringstream lines(out);
-  std::string line;
-  const auto value = [&](const std::string& key, std::string& into) {
-    if (line.rfind(key + ":", 0) == 0) into = line.substr(line.find_first_not_of(' ', key.size() + 1));
-  };
-  while (std::getline(lines, line)) {
-    value("Pages", v.Pages);
-    value("Title", v.Title);
-  }
-  return v;
-}
-
-// Our three reads of a file (the page count alone, with the information, and
-// through the document facade) against pdfinfo: where pdfinfo reads it, each
-// read succeeds with pdfinfo's pages (and title); where pdfinfo cannot, each
-// says that it could not count the pages (false and no page count) instead of
-// giving 0 pages as a success.
-void ExpectReadAsPdfinfoReads(const std::string& Path, const std::string& What) {
-  const TPdfinfoView judged = Pdfinfo(Path);
-  TDocumentInfoPDF count(std::string(), false), full;
-  TDocumentInfo info;
-  EXPECT_EQ(count.ReadFromFile(Path), judged.Read) << What;
-  EXPECT_EQ(full.ReadFromFile(Path), judged.Read) << What;
-  EXPECT_EQ(info.ReadFromFile(Path), judged.Read) << What;
-  const std::string pages = judged.Read ? judged.Pages : "0";
-  EXPECT_EQ(std::to_string(count.PageCount()), pages) << What;
-  EXPECT_EQ(std::to_string(full.PageCount()), pages) << What;
-  EXPECT_EQ(std::to_string(info.PageCount()), pages) << What;
-  if (judged.Read) {
-    EXPECT_EQ(full.MetaTitle(), judged.Title) << What;
-    EXPECT_EQ(info.MetaTitle(), judged.Title) << What;
-  }
-}
 
 }  // namespace
 
@@ -1011,29 +934,6 @@ TEST(DocumentInfoPDF, PaddingOfGigabytesIsNotReadWhole) {
     EXPECT_EQ(full.MetaTitle(), c.read ? small.Title : "") << c.what;
   }
 }
-
-namespace {
-
-// What qpdf makes of a file: its page count and the title of its /Info.
-TPdfinfoView Qpdf(const std::string& Path) {
-  TPdfinfoView v;
-  std::string pages, title;
-  const int rc = RunCommand("qpdf --show-npages '" + Path + "' 2>/dev/null", &pages);
-  v.Read = (rc == 0 || rc == 3) && !pages.empty();
-  while (!pages.empty() && pages.back() == '\n') pages.pop_back();
-  v.Pages = pages;
-  RunCommand("qpdf --json=2 --json-key=qpdf '" + Path +
-                 "' 2>/dev/null | '" + PythonJudge() + "' -c \"import json, sys\n"
-                 "j = json.load(sys.stdin)['qpdf'][1]\n"
-                 "info = j['trailer']['value'].get('/Info', '')\n"
-                 "title = j.get('obj:' + info, {}).get('value', {}).get('/Title', '')\n"
-                 "print(title[2:] if title.startswith('u:') else '', end='')\"",
-             &title);
-  v.Title = title;
-  return v;
-}
-
-}  // namespace
 
 // Word's hybrid files list the objects of their object streams in the classic
 // table as free entries of offset 0 and place them through the stream that
