@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh program
-exec ./"${BUILD_DIR:-build}"/lexavo "$@"
+exec "${BUILD_DIR:-build}/lexavo" "$@"
