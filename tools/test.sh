@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Lexavo (installing what is missing) and runs every test.
+# Builds Lexavo with its tests and benchmarks (installing what is missing: the program's
+# packages, the tests' libraries and outside judges) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -154,11 +155,15 @@ TEST(TestJudges, EveryJudgeIsInstalledByTheTestCommand) {
   std::stringstream Setup;
   Setup << SetupFile.rdbuf();
   const std::string Text = Setup.str();
-  const size_t From = Text.find("PACKAGES=("), To = Text.find(')', From);
-  ASSERT_NE(From, std::string::npos);
+  // The test command installs both lists: the program's and the tests'.
   std::set<std::string> Packages;
-  std::stringstream Words(Text.substr(From + 10, To - From - 10));
-  for (std::string W; Words >> W;) Packages.insert(W);
+  for (const char* List : {"\nPROGRAM_PACKAGES=(", "\nTEST_PACKAGES=("}) {
+    const size_t From = Text.find(List), To = Text.find(')', From);
+    ASSERT_NE(From, std::string::npos) << List;
+    const size_t Start = From + std::strlen(List);
+    std::stringstream Words(Text.substr(Start, To - Start));
+    for (std::string W; Words >> W;) Packages.insert(W);
+  }
   for (const TJudge& J : JudgeTable())
     EXPECT_TRUE(Packages.count(J.Package) || J.Package == "coreutils")  // coreutils: always there
         << J.Name << " comes with " << J.Package << ", which tools/setup.sh does not install";
