@@ -156,23 +156,7 @@ void AddCaptions(QWidget* Root, int32_t Language, const std::string& Where, std:
 // Fresh program and configuration folders, so that no settings of the user are read.
 class InterfaceGlyphs : public ::testing::Test {
 protected:
-    fs::path root;
-    std::string oldConfig;
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("lexavo_glyphs_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(root / "prog");
-        fs::create_directories(root / "config");
-        if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c;
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        SetProgramFolderOverride((root / "prog").string());
-    }
-    void TearDown() override {
-        SetProgramFolderOverride("");
-        if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
-        else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        fs::remove_all(root);
-    }
+    const TProgramFolders folders{"lexavo_glyphs"};
 };
 
 }  // namespace
