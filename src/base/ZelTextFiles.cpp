@@ -1092,6 +1092,9 @@ std::string ReadTextFile(const std::string& FileName) {
   }
   switch (enc) {
     case encUTF8:
+      if (skip) bytes.erase(0, skip);
+      RepairUTF8(bytes);
+      return bytes;
     case encUTF1: case encSCSU: case encBOCU1: case encUTFEBCDIC:
       if (skip) bytes.erase(0, skip);
       return bytes;
@@ -1110,6 +1113,7 @@ void ReadTextFileRange(const std::string& FileName, std::string& Text, int64_t S
   if (!FileExistsRegular(FileName)) return;
   TEncodingID enc = DetectEncoding(FileName, false, DetectLimit);
   ReadTextFileAs(FileName, enc, Text, Start, ReadLimit);
+  if (enc == encUTF8) RepairUTF8(Text);
 }
 
 bool IsBinaryFile(const std::string& FileName, int64_t ReadLimit, int64_t DetectLimit) {
@@ -1602,6 +1606,83 @@ std::string UTF16ToUTF8(std::u16string_view Text) {
     UTF8AppendChar(out, u);
   }
   return out;
+}
+
+// ===========================================================================================
+// Well-formed UTF-8
+
+namespace {
+
+// The length of the well-formed start of the n bytes at p.
+size_t WellFormedPrefix(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    i += AsciiRun(p, n, i);
+    while (i < n && p[i] >= 0x80) {
+      const int k = WellFormedAt(p + i, n - i);
+      if (k <= 0) return i;
+      i += static_cast<size_t>(k);
+    }
+  }
+  return i;
+}
+
+// Appends the n bytes at p to Out, each maximal part of an ill-formed sequence as U+FFFD.
+// Unless Final, a sequence that the bytes end inside (well-formed so far) is left: the
+// bytes taken.
+size_t AppendWellFormed(const unsigned char* p, size_t n, bool Final, std::string& Out) {
+  size_t i = 0;
+  while (i < n) {
+    const size_t good = WellFormedPrefix(p + i, n - i);
+    Out.append(reinterpret_cast<const char*>(p + i), good);
+    i += good;
+    if (i >= n) break;
+    const int k = WellFormedAt(p + i, n - i);
+    if (k == 0 && !Final) break;
+    Out.append("\xEF\xBF\xBD");
+    i += k == 0 ? n - i : static_cast<size_t>(-k);
+  }
+  return i;
+}
+
+}  // namespace
+
+bool IsValidUTF8(std::string_view Text) {
+  return WellFormedPrefix(reinterpret_cast<const unsigned char*>(Text.data()), Text.size()) == Text.size();
+}
+
+void RepairUTF8(std::string& Text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  const size_t n = Text.size(), good = WellFormedPrefix(p, n);
+  if (good == n) return;
+  std::string out;
+  out.reserve(n + n / 8 + 3);
+  out.append(Text, 0, good);
+  AppendWellFormed(p + good, n - good, true, out);
+  Text.swap(out);
+}
+
+void TUTF8PieceRepairer::Repair(std::string_view Bytes, std::string& Text) {
+  if (!FHeld.empty()) {
+    // The sequence held back, with the first bytes of this piece: whole, ill-formed, or
+    // still cut (then every byte of the piece is in it).
+    const size_t held = FHeld.size();
+    FHeld.append(Bytes.substr(0, 4));
+    const int k = WellFormedAt(reinterpret_cast<const unsigned char*>(FHeld.data()), FHeld.size());
+    if (k == 0) return;
+    if (k > 0) Text.append(FHeld, 0, static_cast<size_t>(k));
+    else Text.append("\xEF\xBF\xBD");
+    // Its bytes reach into the piece (the held ones were well-formed so far).
+    Bytes.remove_prefix(static_cast<size_t>(k > 0 ? k : -k) - held);
+    FHeld.clear();
+  }
+  const size_t taken = AppendWellFormed(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size(), false, Text);
+  FHeld.assign(Bytes.substr(taken));
+}
+
+void TUTF8PieceRepairer::Finish(std::string& Text) {
+  if (!FHeld.empty()) Text.append("\xEF\xBF\xBD");
+  FHeld.clear();
 }
 
 // ===========================================================================================
