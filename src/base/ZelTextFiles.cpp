@@ -194,6 +194,7 @@ TEncodingID BOMEncoding(const unsigned char h[5], uint64_t Size) {
 // that the limit N cuts is judged by the bytes that follow it there.
 TEncodingID JudgeBytes(const unsigned char* p, size_t N, size_t Avail) {
   TByteJudge judge;
+  judge.Expect(N);
   judge.Add(p, N);
   return judge.Result(p + N, Avail - N);
 }
@@ -825,6 +826,7 @@ TEncodingID DetectFileEncoding(const std::string& FileName, bool AddBOMFlag, int
   // In blocks, so that a file of any size is judged in a fixed amount of memory.
   constexpr uint64_t Block = uint64_t{1} << 22;
   TByteJudge judge;
+  judge.Expect(n);
   std::string buf;
   for (uint64_t pos = 0; pos < n; pos += Block) {
     buf.clear();
@@ -1046,6 +1048,7 @@ std::string ReadTextFile(const std::string& FileName) {
   std::string bytes;
   TByteJudge judge;
   const uint64_t size = f.Size();
+  judge.Expect(size);
   constexpr uint64_t Block = uint64_t{256} << 10;
   f.Reserve(bytes, size);
   const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(std::min(Block, std::max<uint64_t>(size, 1)))]);

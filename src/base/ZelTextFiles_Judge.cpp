@@ -155,7 +155,21 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   if (FOpen16[o] != trail) FBad16[o] = true;
   FOpen16[o] = lead;
   if (c >= 0x80) FHigh = true;
+  if (FOutOfReach) return;
+  const int64_t broken = FBroken;
   ShapeByte(c);
+  if (FBroken != broken && NearOutOfReach(FSequences, FBroken, Pos + 1)) FOutOfReach = true;
+}
+
+// Once the content's length is known (Expect), the bytes judged so far may rule out UTF-8
+// but for a few bytes: a broken sequence, and fewer whole sequences than NearUtf8 asks for
+// even if every byte still to come (and one sequence that the bytes behind a limit
+// complete) made them. The shape then need not be followed any further: the verdict is the
+// same.
+bool TByteJudge::NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos) const {
+  if (FTotal == 0 || Broken == 0) return false;
+  const int64_t most = Sequences + 1 + static_cast<int64_t>(FTotal > Pos ? (FTotal - Pos) / 2 : 0);
+  return !NearUtf8(most, Broken);
 }
 
 // The UTF-8 shape: a lead byte asks for its continuation bytes (the spec of the shape lets
@@ -207,6 +221,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   uint64_t countedAt = 0;
   int64_t lone[2] = {FZeros.Lone[0], FZeros.Lone[1]}, pairs[2] = {FZeros.Pairs[0], FZeros.Pairs[1]};
   int64_t nulUnits = FNulUnits, sequences = FSequences, broken = FBroken;
+  bool outOfReach = FOutOfReach;
   // The zeros that count, settled from the byte two before the sixty-four up to the third
   // last of them, and the pairs.
   auto zeros64 = [&](uint64_t z) {
@@ -289,36 +304,66 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
       }
     }
     if (high) highSeen = true;
-    // The shape. The sequence that the bytes before began (carry: the continuation bytes it
-    // still asks for) is whole when they come first; the continuation bytes it gets are
-    // claimed either way.
-    const uint64_t cont = high ? mask([&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-64)); }) : 0;
+    if (outOfReach) continue;
+    // Checked after each sixty-four that breaks a sequence.
+    const int64_t brokenBefore = broken;
+    auto reach = [&] {
+      if (broken != brokenBefore && NearOutOfReach(sequences, broken, FOffset + i + 64)) outOfReach = true;
+    };
+    // The shape (ShapeByte). Carry: the continuation bytes that the sequence the bytes
+    // before began still asks for, at the start of these sixty-four.
+    if (!high) {
+      if (carry) ++broken, carry = 0;
+      reach();
+      continue;
+    }
+    if (carry == 0 && (high & (high << 1)) == 0 && (high >> 63) == 0) {
+      // Bytes from 80 on that stand alone between bytes below 80 (Western 8-bit text), none
+      // at the end: each is broken, a lead byte without its continuation bytes or a
+      // continuation byte that nothing asked for.
+      broken += std::popcount(high);
+      reach();
+      continue;
+    }
+    // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
+    const uint64_t cont = mask([&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-64)); });
+    const uint64_t lead = high & ~cont;
+    const uint64_t from0xE0 = atLeast(0xE0) ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-33)); }) : 0;
+    const uint64_t from0xF0 =
+        from0xE0 && atLeast(0xF0) ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-17)); }) : 0;
+    const bool from0xF8 = from0xF0 && atLeast(0xF8);
+    // Well-formed (UTF-8 text): the continuation bytes are exactly those that the leads
+    // before them ask for; each lead's sequence is whole, but the one that runs on into the
+    // next bytes, which counts there.
+    const uint64_t asked = (lead << 1) | (from0xE0 << 2) | (from0xF0 << 3) | carry;
+    const uint64_t runsOn = (lead >> 63) | (from0xE0 >> 62) | (from0xF0 >> 61);
+    if (cont == asked && !from0xF8) {
+      sequences += std::popcount(lead) + (carry != 0) - (runsOn != 0);
+      carry = runsOn;
+      continue;
+    }
+    // The sequence the bytes before began is whole when its continuation bytes come first;
+    // those it gets are claimed either way.
     uint64_t claimed = 0;
     if (carry) {
       ++((carry & ~cont) == 0 ? sequences : broken);
       claimed = carry & cont & ~(cont + 1);
-      carry = 0;
     }
-    if (!high) continue;
-    // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
-    const uint64_t from0xE0 = atLeast(0xE0) ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-33)); }) : 0;
-    const uint64_t from0xF0 =
-        from0xE0 && atLeast(0xF0) ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-17)); }) : 0;
-    const uint64_t invalid =
-        from0xF0 && atLeast(0xF8) ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-9)); }) : 0;
-    const uint64_t lead2 = high & ~cont & ~from0xE0, lead3 = from0xE0 & ~from0xF0, lead4 = from0xF0 & ~invalid;
+    const uint64_t invalid = from0xF8 ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-9)); }) : 0;
+    const uint64_t lead2 = lead & ~from0xE0, lead3 = from0xE0 & ~from0xF0, lead4 = from0xF0 & ~invalid;
     const uint64_t ask1 = lead2 | lead3 | lead4, ask2 = lead3 | lead4;
     // The next one, two, three bytes are continuation bytes or lie beyond the sixty-four.
     const uint64_t next1 = (cont >> 1) | (uint64_t{1} << 63), next2 = next1 & ((cont >> 2) | (uint64_t{3} << 62)),
                    next3 = next2 & ((cont >> 3) | (uint64_t{7} << 61));
     const uint64_t whole = (lead2 & next1) | (lead3 & next2) | (lead4 & next3);
     // The one sequence that runs on into the next bytes, if any: it counts there.
-    const uint64_t open =
+    const uint64_t openEnd =
         whole & ((lead2 & (uint64_t{1} << 63)) | (lead3 & (uint64_t{3} << 62)) | (lead4 & (uint64_t{7} << 61)));
     claimed |= ((ask1 << 1) & cont) | ((ask2 << 2) & cont & (cont << 1)) | ((lead4 << 3) & cont & (cont << 1) & (cont << 2));
-    sequences += std::popcount(whole & ~open);
+    sequences += std::popcount(whole & ~openEnd);
     broken += std::popcount(ask1 & ~whole) + std::popcount(invalid) + std::popcount(cont & ~claimed);
-    carry = (open >> 63) | ((open & ask2) >> 62) | ((open & lead4) >> 61);
+    carry = (openEnd >> 63) | ((openEnd & ask2) >> 62) | ((openEnd & lead4) >> 61);
+    reach();
   }
   FNonZero = nonZero;
   FNot32[0] = not32le;
@@ -326,6 +371,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   FHigh = highSeen;
   FSequences = sequences;
   FBroken = broken;
+  FOutOfReach = outOfReach;
   FOpen16[0] = open[0];
   FOpen16[1] = open[1];
   FBad16[0] = bad16[0];
@@ -614,6 +660,7 @@ TByteJudge::TZeros TByteJudge::FinalZeros() const {
 // when they are UTF-8 but for a few (NearUtf8), else the system code page.
 TEncodingID TByteJudge::EightBit(const unsigned char* After, size_t AfterN, bool Near) const {
   if (!FHigh) return encASCII;
+  if (FOutOfReach) return encWinANSI;
   int64_t sequences = FSequences, broken = FBroken;
   // A sequence that runs past the judged bytes is whole when the limit cut it and the bytes
   // behind the limit complete it.
@@ -773,7 +820,10 @@ std::string TByteJudge::State() const {
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
   put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
-  put("high", FHigh), put("sequences", FSequences), put("broken", FBroken), put("pending", FPending);
+  put("high", FHigh);
+  // Counts that rule UTF-8 but for a few bytes out are left where they were when they did.
+  if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset)) put("outofreach", 1);
+  else put("sequences", FSequences), put("broken", FBroken), put("pending", FPending);
   TStats s = Stats();
   put("controls", s.Controls()), put("highbytes", s.HighBytes()), put("distinct", s.Distinct(0));
   put("distinct.even", s.Distinct(1));

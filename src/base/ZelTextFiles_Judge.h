@@ -69,6 +69,9 @@ class TByteJudge {
   // wholly; UTF-16 of CJK read so has one misfit in three to sixteen pairs.
   static constexpr int64_t DoubleByteLeast = 4, DoubleByteFactor = 32;
 
+  // The content is Total bytes long (as many as will be added): the walk may then stop
+  // following the UTF-8 shape once the bytes so far rule UTF-8 but for a few bytes out.
+  void Expect(uint64_t Total) { FTotal = Total; }
   // The next N bytes of the content.
   void Add(const unsigned char* p, size_t N);
   // After: the bytes of the content that follow the judged ones (at most three are looked
@@ -145,6 +148,7 @@ class TByteJudge {
 
   void Byte(unsigned c, uint64_t Pos);
   void ShapeByte(unsigned c);
+  bool NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos) const;
   void ZeroByte(bool Zero, uint64_t Pos);
   void CountZero(uint64_t Pos);
   void CloseOpenSurrogates();
@@ -174,6 +178,8 @@ class TByteJudge {
   int64_t FSequences = 0;  // whole UTF-8 sequences of two to four bytes
   int64_t FBroken = 0;     // broken ones, stray continuation bytes and bytes F8-FF
   int FPending = 0;        // continuation bytes still expected
+  bool FOutOfReach = false;  // the counts rule UTF-8 but for a few bytes out (NearOutOfReach)
+  uint64_t FTotal = 0;       // the content's length when told (Expect), else 0
   uint64_t FOffset = 0;
 
   // The first StatBytes bytes (as many as FOffset up to that), for the statistics: in the

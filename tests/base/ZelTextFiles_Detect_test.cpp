@@ -144,8 +144,12 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
         << EncodingName(now, false);
     EXPECT_TRUE(nowRight || !f.Named) << "a named case, read as " << EncodingName(now, false);
     EXPECT_TRUE(nowRight || f.Beyond) << "read as " << EncodingName(now, false);
-    if (f.Group == "near UTF-8") EXPECT_EQ(now, encUTF8) << "UTF-8 but for a few bytes";
-    if (f.Group == "double-byte") EXPECT_FALSE(IsWide(now)) << "double-byte text read as " << EncodingName(now, false);
+    if (f.Group == "near UTF-8") {
+      EXPECT_EQ(now, encUTF8) << "UTF-8 but for a few bytes";
+    }
+    if (f.Group == "double-byte") {
+      EXPECT_FALSE(IsWide(now)) << "double-byte text read as " << EncodingName(now, false);
+    }
   }
   TRow all;
   std::ostringstream table;

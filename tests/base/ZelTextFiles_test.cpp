@@ -303,9 +303,11 @@ TEST_F(TextFilesTest, RepairMakesWhatPythonsDecoderMakes) {
 }
 
 // The judge of the detection, fed in pieces: its state after the whole content, and the
-// result.
-std::pair<std::string, TEncodingID> JudgeInPieces(const std::string& Data, const std::vector<size_t>& Pieces) {
+// result. Told: the judge knows the content's length beforehand, as the readers tell it.
+std::pair<std::string, TEncodingID> JudgeInPieces(const std::string& Data, const std::vector<size_t>& Pieces,
+                                                  bool Told = false) {
   zeltextfiles_judge::TByteJudge judge;
+  if (Told) judge.Expect(Data.size());
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Data.data());
   size_t at = 0;
   for (size_t k = 0; at < Data.size(); ++k) {
@@ -360,11 +362,17 @@ TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
   for (int round = 0; round < 2000; ++round) {
     std::string data;
     for (size_t k = 0, n = 1 + next(round % 2 ? 40 : 200); k < n; ++k)
-      data += next(12) ? good[next(round % 3 ? 4 : std::size(good))] : broken[next(std::size(broken))];
+      data += next(round % 5 ? 12 : 2) ? good[next(round % 3 ? 4 : std::size(good))] : broken[next(std::size(broken))];
     const auto want = JudgeInPieces(data, whole);
     ASSERT_EQ(DetectBytesEncoding(data, false, 0), want.second) << ::testing::PrintToString(data);
     ASSERT_EQ(JudgeInPieces(data, bytewise), want) << ::testing::PrintToString(data);
     ASSERT_EQ(JudgeInPieces(data, odd), want) << ::testing::PrintToString(data);
+    // Told the length, the judge may stop following the shape once UTF-8 but for a few
+    // bytes is out of reach: the same verdict, and the same state in any pieces.
+    const auto told = JudgeInPieces(data, whole, true);
+    ASSERT_EQ(told.second, want.second) << ::testing::PrintToString(data);
+    ASSERT_EQ(JudgeInPieces(data, bytewise, true), told) << ::testing::PrintToString(data);
+    ASSERT_EQ(JudgeInPieces(data, odd, true), told) << ::testing::PrintToString(data);
   }
   // Runs of zeros and surrogates about the end of the first sixty-four bytes.
   for (size_t at = 56; at < 72; ++at) {
