@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -254,6 +255,42 @@ TEST(TextInfo, Utf16AndUtf32OfPythonsCodecsAreText) {
   }
   EXPECT_GE(utf16, 100);
   EXPECT_GE(files, 150);
+}
+
+// UTF-8 that is UTF-8 but for a few bytes (prose of six scripts with a stray Latin-1 byte or
+// byte FF, or cut short inside a character) is text in UTF-8, counted on the text the
+// readers hand on: each ill-formed part one U+FFFD, the first characters well-formed.
+// Double-byte CJK prose (GBK, Big5, Shift_JIS, EUC-JP, EUC-KR) is text in the system page
+// with its line breaks, never UTF-16.
+TEST(TextInfo, NearUtf8AndDoubleByteTextsAreTextAsTheReadersHandThemOn) {
+  REQUIRE_JUDGE("python3");
+  TTempDir dir;
+  const std::string out = dir.Path("corpus");
+  ASSERT_EQ(RunCommand("'" + PythonJudge() + "' '" LEXAVO_FIXTURES "/base/encoding_corpus.py' '" + out +
+                       "' --no-large >/dev/null"),
+            0);
+  std::ifstream manifest(out + "/manifest.tsv");
+  int near = 0, doubleByte = 0;
+  for (std::string line; std::getline(manifest, line);) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
+    if (f.at(1) != "near UTF-8" && f[1] != "double-byte") continue;
+    const bool isNear = f[1] == "near UTF-8";
+    std::string truth;
+    ASSERT_TRUE(ReadWholeFile(out + "/" + f[0] + ".truth", truth));
+    SCOPED_TRACE(f[0]);
+    TTextInfo info;
+    EXPECT_TRUE(info.ReadFromFile(out + "/" + f[0]));
+    EXPECT_EQ(info.EncodingAsStr(), EncodingName(isNear ? encUTF8 : encWinANSI, false));
+    EXPECT_EQ(info.Chars, UTF8CharCount(truth));
+    EXPECT_EQ(info.Words, CountTextWords(truth));
+    EXPECT_EQ(info.Lines, truth.empty() ? 0 : std::count(truth.begin(), truth.end(), '\n') + 1);
+    EXPECT_TRUE(IsValidUTF8(info.FirstChars));
+    ++(isNear ? near : doubleByte);
+  }
+  EXPECT_GE(near, 200);
+  EXPECT_GE(doubleByte, 50);
 }
 
 }  // namespace
