@@ -1616,9 +1616,71 @@ std::string UTF16ToUTF8(std::u16string_view Text) {
 
 namespace {
 
+#if defined(__SSE2__)
+// How far the start of the n bytes at p is well-formed, sixty-four bytes at a time: up to
+// the start of the sequence in which the first sixty-four that are not well-formed (or the
+// last bytes) begin. The byte after each sixty-four is read for the checks of a lead's
+// next byte.
+size_t WellFormedBlocks(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  uint64_t carry = 0;  // the first bytes that must be continuation bytes
+  __m128i v[4], w[4];
+  auto mask = [](const __m128i* x, auto&& Test) {
+    uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) m |= uint64_t(uint16_t(_mm_movemask_epi8(Test(x[k])))) << (16 * k);
+    return m;
+  };
+  auto bytes = [](int c) { return _mm_set1_epi8(static_cast<char>(c)); };
+  for (; i + 65 <= n; i += 64) {
+    for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+    const __m128i highest = _mm_max_epu8(_mm_max_epu8(v[0], v[1]), _mm_max_epu8(v[2], v[3]));
+    if (_mm_movemask_epi8(highest) == 0) {
+      if (carry) break;
+      continue;
+    }
+    auto atLeast = [&highest](int c) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(highest, _mm_set1_epi8(static_cast<char>(c))), highest)) != 0;
+    };
+    // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F5-FF above
+    // -12, F8-FF above -9.
+    const uint64_t high = mask(v, [](__m128i x) { return x; });
+    const uint64_t cont = mask(v, [&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-64)); });
+    const uint64_t lead = high & ~cont;
+    const uint64_t from0xE0 = atLeast(0xE0) ? high & mask(v, [&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-33)); }) : 0;
+    const uint64_t from0xF0 =
+        from0xE0 && atLeast(0xF0) ? high & mask(v, [&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-17)); }) : 0;
+    if (cont != ((lead << 1) | (from0xE0 << 2) | (from0xF0 << 3) | carry) || (from0xF0 && atLeast(0xF8))) break;
+    // The shape holds; no over-long form (C0, C1; E0 before 80-9F, F0 before 80-8F), no
+    // surrogate (ED before A0-BF), nothing above U+10FFFF (F4 before 90-BF; F5-F7).
+    uint64_t bad = mask(v, [&](__m128i x) { return _mm_cmpeq_epi8(_mm_and_si128(x, bytes(0xFE)), bytes(0xC0)); });
+    if (from0xF0) bad |= high & mask(v, [&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-12)); });
+    if (from0xE0) {
+      for (int k = 0; k < 4; ++k) w[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1 + 16 * k));
+      // The next byte below A0 (-96) or below 90 (-112).
+      const uint64_t belowA0 = mask(w, [&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-96)); });
+      const uint64_t below90 = mask(w, [&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-112)); });
+      auto is = [&](int c) { return mask(v, [&](__m128i x) { return _mm_cmpeq_epi8(x, bytes(c)); }); };
+      bad |= (is(0xE0) & belowA0) | (is(0xED) & ~belowA0);
+      if (from0xF0) bad |= (is(0xF0) & below90) | (is(0xF4) & ~below90);
+    }
+    if (bad) break;
+    carry = (lead >> 63) | (from0xE0 >> 62) | (from0xF0 >> 61);
+  }
+  // Back to the lead byte of a sequence that the bytes before i began.
+  if (carry) {
+    while (i > 0 && (p[i - 1] & 0xC0) == 0x80) --i;
+    if (i > 0) --i;
+  }
+  return i;
+}
+#endif
+
 // The length of the well-formed start of the n bytes at p.
 size_t WellFormedPrefix(const unsigned char* p, size_t n) {
   size_t i = 0;
+#if defined(__SSE2__)
+  i = WellFormedBlocks(p, n);
+#endif
   while (i < n) {
     i += AsciiRun(p, n, i);
     while (i < n && p[i] >= 0x80) {

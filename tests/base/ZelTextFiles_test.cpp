@@ -249,6 +249,13 @@ TEST_F(TextFilesTest, RepairMakesWhatPythonsDecoderMakes) {
     for (size_t j = 0, n = next(k % 10 == 0 ? 200 : 12); j < n; ++j) t += pieces[next(std::size(pieces))];
     texts.push_back(t);
   }
+  // Long texts of well-formed sequences (the first thirteen pieces) with an ill-formed one
+  // here and there: checked sixty-four bytes at a time.
+  for (int k = 0; k < 600; ++k) {
+    std::string t;
+    for (size_t j = 0, n = 40 + next(400); j < n; ++j) t += pieces[next(next(60) ? 13 : std::size(pieces))];
+    texts.push_back(t);
+  }
   // Records of a four-byte length and the bytes; Python answers with the text it decodes
   // and whether the strict decoder takes the bytes.
   auto record = [](std::string& Out, std::string_view Bytes) {
