@@ -321,6 +321,36 @@ TEST_F(MainWindowTest, LargeFilesAreJudgedByTheirStart) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A dropped or loaded file that is UTF-8 but for a byte (Russian with a Latin-1 byte, Greek
+// cut short inside its last letter) fills the memo with its letters, the bad part U+FFFD;
+// GBK prose with CR LF fills it with the 8-bit reading, every line break kept.
+TEST_F(MainWindowTest, NearUtf8AndDoubleByteFilesFillTheMemoWithTheirLetters) {
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    const std::string russian =  // Дед жил у реки.
+        "\xD0\x94\xD0\xB5\xD0\xB4 \xD0\xB6\xD0\xB8\xD0\xBB \xD1\x83 \xD1\x80\xD0\xB5\xD0\xBA\xD0\xB8.\r\n";
+    const fs::path ru = root / "ru.txt", el = root / "el.txt", zh = root / "zh.txt";
+    WriteAll(ru, russian + russian + "caf\xE9 " + russian);
+    w->FormDropFiles({ru.string()});
+    EXPECT_EQ(w->m_counter_in->Text(), russian + russian + "caf\xEF\xBF\xBD " + russian);
+    const std::string greek = "\xCE\x98\xCE\xAC\xCE\xBB\xCE\xB1\xCF\x83\xCF\x83\xCE\xB1 \xCE\xBA\xCE\xB1\xCE\xB9 ";  // Θάλασσα και
+    WriteAll(el, greek + greek + "\xCE");
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return el.string(); };
+    w->Action("m_load_general")->trigger();
+    EXPECT_EQ(w->m_counter_in->Text(), greek + greek + "\xEF\xBF\xBD");
+    // 春天，积雪融化的时候，我们村子广场上的集市又开张了。 in GBK, three lines.
+    const std::string gbk = "\xB4\xBA\xCC\xEC\xA3\xAC\xBB\xFD\xD1\xA9\xC8\xDA\xBB\xAF\xB5\xC4\xCA\xB1\xBA\xF2\xA3\xAC"
+                            "\xCE\xD2\xC3\xC7\xB4\xE5\xD7\xD3\xB9\xE3\xB3\xA1\xC9\xCF\xB5\xC4\xBC\xAF\xCA\xD0\xD3\xD6"
+                            "\xBF\xAA\xD5\xC5\xC1\xCB\xA1\xA3\r\n";
+    WriteAll(zh, gbk + gbk + gbk);
+    w->FormDropFiles({zh.string()});
+    std::string ansi;
+    ReadTextFileAs(zh.string(), encWinANSI, ansi, 0, 0);
+    EXPECT_TRUE(w->m_counter_in->Text() == ansi);
+    EXPECT_EQ(std::count(ansi.begin(), ansi.end(), '\n'), 3);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MainWindowTest, SaveTargetsWriteTheirFormats) {
     auto w = MakeWindow();
     w->pc->setCurrentWidget(w->tab_counter);

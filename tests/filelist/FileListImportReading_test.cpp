@@ -123,6 +123,26 @@ print('\n'.join(r[0] for r in csv.reader(io.StringIO(back, newline=''), delimite
   }
 }
 
+// A UTF-8 list of 60 files with Cyrillic names, one of which holds a Latin-1 byte (a Linux
+// name need not be UTF-8), imports every name, that one byte for byte: such a list is
+// UTF-8, not UTF-16, though it is not UTF-8 throughout.
+TEST(FileListImportReading, Utf8ListWithOneLatin1ByteImportsEveryName) {
+  TempFolder t;
+  const std::string words[] = {"\xD0\xB4\xD0\xBE\xD0\xBC", "\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0",
+                               "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82", "\xD0\xBB\xD0\xB5\xD1\x81"};
+  TStrArray files;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2/" + words[i % 4] + "_" + std::to_string(i) +
+                             (i == 30 ? "_caf\xE9" : "") + ".txt";
+    files.push_back(t.Write(name, "x"));
+  }
+  std::string list;
+  for (const std::string& f : files) list += f + "\n";
+  TFileListViewCore L;
+  L.ImportFileNames({t.Write("list.txt", list)}, false, true);
+  EXPECT_EQ(Files(L), files);
+}
+
 // A line or a table cell longer than any name (the longest path the system takes is
 // PATH_MAX - 1 bytes) names no file: it is counted with the names that are not valid, it is
 // not held whole (the memory the import takes stays small), reading goes on after it, and
