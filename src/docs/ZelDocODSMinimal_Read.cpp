@@ -1,7 +1,8 @@
 // Reading the cell texts of an ODS spreadsheet's first table. The content part is read as
 // it is unpacked, element by element, without a tree of the whole part: what stays in
 // memory is one row (each repeated cell once) and the table itself, bounded by the free
-// memory; the cells repetition makes are bounded by their number.
+// memory; the cells repetition makes are bounded by their number, and the blanks that
+// space elements stand for by the bytes unpacked.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -196,7 +197,14 @@ struct TContentHandler {
       XMLEachAttribute(Tag, [&](std::string_view A, std::string_view V) {
         if (A == "text:c") N = IntAttribute(V, 1);
       });
-      CellText.append(static_cast<size_t>(std::clamp(N, 1, MaxSpaceRun)), ' ');
+      const size_t Blanks = static_cast<size_t>(std::clamp(N, 1, MaxSpaceRun));
+      // A few bytes stand for thousands of blanks: what they make is bounded by what was
+      // unpacked, so that the work stays in proportion to the file's text.
+      if (!Bounds.File.Blanks(Blanks)) {
+        Error = "the blanks of the cells take more than the file's size allows";
+        return;
+      }
+      CellText.append(Blanks, ' ');
       AnyCharacter = true;
       CheckCellSize();
     } else if (Name == "tab") {

@@ -1131,3 +1131,33 @@ TEST(DocSheetRead, OwnXLSXExportOfEightHundredThousandPathsReadsAsOpenpyxlDoes) 
   ASSERT_TRUE(X.LoadFromFile(D.Path("own.xlsx"))) << X.ErrorText;
   EXPECT_EQ(DifferingRows(X.GetData(), Lines), "");
 }
+
+// A space element stands for up to 32,767 blanks: a table of 200 cells of 512 of them each
+// would make 3.3 GB of text out of 2.5 MB of content. What such elements make is bounded by
+// what was unpacked (64 MiB and 32 times the content), so that the table is refused, saying
+// why, once a few of its cells were read (counted as the cells handed on); a cell of 16 MiB
+// of blanks, and the blanks as LibreOffice writes them, still read.
+TEST(DocSheetRead, BlanksThatSpaceElementsStandForAreBoundedByTheContent) {
+  TTempDir D;
+  std::string Spaces;
+  for (int I = 0; I < 512; ++I) Spaces += "<text:s text:c=\"32767\"/>";
+  std::string Many;
+  for (int I = 0; I < 200; ++I)
+    Many += "<table:table-row><table:table-cell><text:p>" + Spaces + "</text:p></table:table-cell></table:table-row>";
+  const std::string BigRow = "<table:table-row><table:table-cell><text:p>/d" + Spaces + "f</text:p></table:table-cell>"
+                             "<table:table-cell><text:p>a<text:s text:c=\"3\"/>b</text:p></table:table-cell></table:table-row>";
+  ASSERT_TRUE(WriteZip(D.Path("many.ods"), {{"content.xml", Content(Many)}}) &&
+              WriteZip(D.Path("big.ods"), {{"content.xml", Content(BigRow)}}));
+  const std::string Refusal = "the blanks of the cells take more than the file's size allows";
+  TDocODSMinimal O;
+  EXPECT_FALSE(O.LoadFromFile(D.Path("many.ods")));
+  EXPECT_EQ(O.ErrorText, Refusal);
+  int64_t Cells = 0;
+  EXPECT_FALSE(O.ReadCells(D.Path("many.ods"), [&](int32_t, int32_t, std::string&) { return ++Cells > 0; }));
+  EXPECT_EQ(O.ErrorText, Refusal);
+  EXPECT_LE(Cells, 10) << "cells of 16 MiB handed on";
+  ASSERT_TRUE(O.LoadFromFile(D.Path("big.ods"))) << O.ErrorText;
+  ASSERT_EQ(O.GetData().size(), 1u);
+  EXPECT_EQ(O.GetData()[0][0], "/d" + std::string(512 * 32767, ' ') + "f");
+  EXPECT_EQ(O.GetData()[0][1], "a   b");
+}
