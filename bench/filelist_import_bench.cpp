@@ -44,6 +44,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../tests/filelist/FileListImportTestTools.h"
 #include "BenchFileTree.h"
@@ -347,12 +348,21 @@ void BM_FolderColumnCancel(benchmark::State& State) {
 //    seconds, the peak memory and the names counted as not valid.
 // ---------------------------------------------------------------------------
 
+// Writes Script into the tree's folder as Name and runs it with the system's Python and
+// Args; true when it ended well.
+bool RunPythonScript(const std::string& Name, const std::string& Script, const std::vector<std::string>& Args) {
+  const std::string py = Tree().Root + "/" + Name;
+  std::ofstream(py) << Script;
+  std::string command = "/usr/bin/python3 " + filelisttest::ShellQuote(py);
+  for (const std::string& a : Args) command += " " + filelisttest::ShellQuote(a);
+  return RunCommand(command) == 0;
+}
+
 // Python's zipfile writes an ODS whose one row holds Text (paragraph markup) repeated over
 // Columns columns, the row repeated Rows times, into File (kept for later runs).
 std::string RepeatedODS(const std::string& File, const std::string& Text, int64_t Columns, int64_t Rows) {
   if (std::ifstream(File).good()) return File;
-  const std::string py = Tree().Root + "/repeated.py";
-  std::ofstream(py) << "import sys, zipfile\n"
+  const char* script = "import sys, zipfile\n"
                        "c = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
                        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
@@ -366,10 +376,7 @@ std::string RepeatedODS(const std::string& File, const std::string& Text, int64_
                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                        "    z.writestr('mimetype', 'application/vnd.oasis.opendocument.spreadsheet', zipfile.ZIP_STORED)\n"
                        "    z.writestr('content.xml', c, zipfile.ZIP_DEFLATED)\n";
-  return RunCommand("/usr/bin/python3 " + filelisttest::ShellQuote(py) + " " + filelisttest::ShellQuote(File) + " " +
-                    filelisttest::ShellQuote(Text) + " " + std::to_string(Columns) + " " + std::to_string(Rows)) == 0
-             ? File
-             : "";
+  return RunPythonScript("repeated.py", script, {File, Text, std::to_string(Columns), std::to_string(Rows)}) ? File : "";
 }
 
 // The file it names has a short name of its own (/tmp/lexavo_rep_<pid>/f), so that the
@@ -450,8 +457,7 @@ void BM_RepeatedNameODS(benchmark::State& State) {
 std::string SharedTextXLSX(int64_t Size, int64_t Rows) {
   const std::string f = Tree().Root + "/shared_" + std::to_string(Size) + "_" + std::to_string(Rows) + ".xlsx";
   if (std::ifstream(f).good()) return f;
-  const std::string py = Tree().Root + "/shared.py";
-  std::ofstream(py) << "import sys, zipfile\n"
+  const char* script = "import sys, zipfile\n"
                        "path, size, rows = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])\n"
                        "cols = [chr(65 + c) if c < 26 else chr(64 + c // 26) + chr(65 + c % 26) for c in range(64)]\n"
                        "with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:\n"
@@ -462,10 +468,7 @@ std::string SharedTextXLSX(int64_t Size, int64_t Rows) {
                        "            w.write(('<row r=\"%d\">' % r + ''.join('<c r=\"%s%d\" t=\"s\"><v>0</v></c>' % (c, r)\n"
                        "                     for c in cols) + '</row>').encode())\n"
                        "        w.write(b'</sheetData></worksheet>')\n";
-  return RunCommand("/usr/bin/python3 " + filelisttest::ShellQuote(py) + " " + filelisttest::ShellQuote(f) + " " +
-                    std::to_string(Size) + " " + std::to_string(Rows)) == 0
-             ? f
-             : "";
+  return RunPythonScript("shared.py", script, {f, std::to_string(Size), std::to_string(Rows)}) ? f : "";
 }
 
 // Args: kind (0: the ODS, 1: the XLSX workbook), log2 of its rows (ODS: 16 or 20; XLSX: 12
