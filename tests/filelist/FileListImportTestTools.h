@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,3 +101,41 @@ class TFileListClickedImport : public TFileListViewCore {
  private:
   std::atomic<bool> FClicked{false};
 };
+
+namespace filelisttest {
+
+// What a Cancel clicked At seconds of CPU into the import of List did, in a child of its own
+// (an import that goes on after the click is stopped by the child's CPU budget): whether
+// the child finished, whether the click landed before the import was over, whether the
+// import says it was cancelled, the CPU seconds it spent after the click and the entries
+// it added after its first look at the window.
+struct TClickFigures {
+  bool Finished = false, Landed = false, Canceled = false;
+  double CpuAfter = 0;
+  int64_t EntriesAfter = 0;
+};
+
+inline TClickFigures ClickInChild(const std::string& List, double At) {
+  const TChildRun run = ForkWithCpuLimit(10, 10, [&](int Out) {
+    TFileListClickedImport L;
+    const double after = L.ImportClicked(List, [At](double CpuSpent) { return CpuSpent >= At; });
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, "%d %d %.6f %lld\n", after >= 0 ? 1 : 0,
+                                L.LastImportReport.Canceled ? 1 : 0, after,
+                                (long long)(L.ItemCount() - L.EntriesAtFirstLook));
+    if (n > 0 && ::write(Out, buf, size_t(n)) != n) ::_exit(2);
+    ::_exit(0);
+  });
+  TClickFigures f;
+  f.Finished = run.Exited(0);
+  int landed = 0, canceled = 0;
+  long long entries = 0;
+  if (f.Finished && std::sscanf(run.Output.c_str(), "%d %d %lf %lld", &landed, &canceled, &f.CpuAfter, &entries) == 4) {
+    f.Landed = landed != 0;
+    f.Canceled = canceled != 0;
+    f.EntriesAfter = entries;
+  }
+  return f;
+}
+
+}  // namespace filelisttest
