@@ -23,7 +23,6 @@
 
 namespace fs = std::filesystem;
 
-using filelisttest::ShellQuote;
 
 namespace {
 

@@ -233,7 +233,7 @@ for r in rows:
     tb.addElement(tr)
 doc.spreadsheet.addElement(tb); doc.save(sys.argv[1] + "/py.ods")
 )PY");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()) + " " + ShellQuote(a) + " " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()) + " " + ShellQuote(a) + " " +
                        ShellQuote(b)),
             0);
   for (const char* f : {"py.xlsx", "py.ods"}) {
@@ -437,7 +437,7 @@ p = Cells(); p.feed(open(folder + b"/page.html", "rb").read().decode("utf-8", "s
 print(len(p.cells))
 )PY");
   std::string out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
   EXPECT_EQ(std::stoi(out), int(TroublesomeNames().size()));
   TFileListViewCore H;
   ASSERT_TRUE(H.ImportFileList(t.Path("page.html"), false, true));
@@ -680,7 +680,7 @@ open(folder + '/page.html', 'w', encoding='ascii').write('<html><body><table>' +
 print(len(names))
 )PY");
   std::string out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
   TFileListViewCore L;
   ASSERT_TRUE(L.ImportFileList(t.Path("page.html"), false, true));
   EXPECT_EQ(L.LastImportReport.NamesMissing, 0);
@@ -956,7 +956,7 @@ print("\n".join(sorted(pandas.read_csv(sys.argv[1])["Path"])))
 )PY");
   const std::string csv = t.Path("pandas.csv");
   std::string out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(csv) + " " + ShellQuote(root), &out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(csv) + " " + ShellQuote(root), &out), 0);
   TStrArray judged;
   Explode(judged, "\n", TrimStr(out));
   ProgressList L;
@@ -1085,7 +1085,7 @@ TEST(FileListImport, BomLessUtf16ListsAndListsThatNameNothing) {
       SCOPED_TRACE(std::string(codec) + " " + name);
       const std::string f = t.Path(name);
       const std::string& in = std::string(name) == "list.csv" ? rows : names;
-      ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(in) + " " + ShellQuote(f) + " " + codec),
+      ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(in) + " " + ShellQuote(f) + " " + codec),
                 0);
       TFileListViewCore L;
       ASSERT_TRUE(L.ImportFileList(f, false, true));

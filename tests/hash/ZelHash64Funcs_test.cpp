@@ -1183,7 +1183,6 @@ TEST(HashStream, ChunkSizesBelowOneByteAreRefused) {
 // ---------------------------------------------------------------------------
 // Outside tools as judges, one call per tool over a batch of messages
 // ---------------------------------------------------------------------------
-std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
 class HashDifferential : public ::testing::Test {
  protected:
@@ -1228,7 +1227,7 @@ class HashDifferential : public ::testing::Test {
         << body;
     }
     std::string output;
-    if (RunCommand(Python() + " '" + script + "' '" + Dir->string() + "' 2>/dev/null", &output) != 0) return false;
+    if (RunCommand(PythonJudge() + " '" + script + "' '" + Dir->string() + "' 2>/dev/null", &output) != 0) return false;
     out.assign(Messages->size(), "");
     std::istringstream in(output);
     size_t index;
