@@ -332,10 +332,17 @@ TEST(TestCpuTime, WaitingCostsNoCpu) {
   EXPECT_GT(ProcessCpu, 4 * ThreadCpu) << ProcessCpu << " s of the process, " << ThreadCpu << " s of the thread";
 }
 
+// The kernel stops a child at its budget by the CPU time it charges at its clock's ticks,
+// while the child's CPU time as reported is what it ran: on a busy machine, where other
+// programs wake up between the ticks, the child is charged ticks it shared and stopped
+// somewhat before it ran its whole budget (0.87 s of 1 s seen). Half the budget tells a
+// stop by the budget from one that came early (no budget given, or one of 0 s).
 TEST(TestCpuBudget, AChildIsStoppedByItsCpuBudgetNotByWaiting) {
   const TChildRun Spinning = RunWithCpuBudget("while :; do :; done", 1);
+  EXPECT_TRUE(Spinning.Status != -1 && WIFSIGNALED(Spinning.Status) && WTERMSIG(Spinning.Status) == SIGXCPU)
+      << "stopped otherwise than by the signal of its CPU limit: " << Spinning.Describe();
   EXPECT_TRUE(Spinning.OutOfCpu()) << Spinning.Describe();
-  EXPECT_GE(Spinning.CpuSeconds, 0.9) << Spinning.Describe();
+  EXPECT_GE(Spinning.CpuSeconds, 0.5) << Spinning.Describe();
   // Waiting longer than the budget costs no CPU: the child ends of itself.
   const TChildRun Waiting = RunWithCpuBudget("sleep 2; echo waited; exit 3", 1);
   EXPECT_TRUE(Waiting.Exited(3)) << Waiting.Describe();

@@ -971,9 +971,12 @@ print("\n".join(sorted(pandas.read_csv(sys.argv[1])["Path"])))
 // the import's window ("Import File List") stays the one window.
 TEST(FileListImportFolders, CancelDuringAFolderSearchEndsTheImport) {
   TempFolder t;
-  const TStrArray files = MakeFolders(t, 60, 30);
-  // Long rows, so that the table is far larger than what its reader reads ahead.
-  const std::string filler(2000, 'n');
+  // Rows enough that what the reader may have read ahead when the Cancel comes (the
+  // batches of names that wait for the list, a piece of the file or of the table's
+  // packed part) is a small part of the table whenever the Cancel comes: with 1,800 rows
+  // a reader that had fallen behind on a busy machine read on for 26% of the table.
+  const TStrArray files = MakeFolders(t, 100, 60);
+  const std::string filler(500, 'n');
   for (const char* ext : {"csv", "ods", "xlsx"}) {
     SCOPED_TRACE(ext);
     const std::string list = t.Path(std::string("big.") + ext);
