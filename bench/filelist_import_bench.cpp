@@ -562,7 +562,7 @@ std::string PythonList(bool Csv, const char* Codec) {
   const std::string utf8 = ListFile(Lines(), Csv);
   const std::string f = utf8 + "." + Codec + (Csv ? ".csv" : ".txt");
   if (std::ifstream(f).good()) return f;
-  const std::string cmd = filelisttest::Python() + " -c \"import sys; open(sys.argv[2], 'wb').write(open(sys.argv[1], encoding='utf-8', "
+  const std::string cmd = PythonJudge() + " -c \"import sys; open(sys.argv[2], 'wb').write(open(sys.argv[1], encoding='utf-8', "
                           "newline='').read().encode(sys.argv[3]))\" '" + utf8 + "' '" + f + "' " + Codec;
   return RunCommand(cmd) == 0 ? f : "";
 }

@@ -63,13 +63,9 @@ void WriteAll(const fs::path& p, const std::string& s) {
     std::ofstream(p, std::ios::binary) << s;
 }
 
-// Runs a python snippet with the file as argument; returns its standard output.
-std::string Python(const std::string& Code, const fs::path& File) {
-    const fs::path script = File.parent_path() / "check.py";
-    WriteAll(script, Code);
-    std::string cmd = "python3 '" + script.string() + "' '" + File.string() + "' 2>&1";
-    return CommandOutput(cmd);
-}
+// Runs a python snippet with the file as argument; returns its standard output (its
+// warnings on standard error are no part of it).
+std::string Python(const std::string& Code, const fs::path& File) { return PythonOutput(Code, {File.string()}); }
 
 // Fresh program and configuration folders, so no settings of the user are read.
 class MainWindowTest : public ::testing::Test {
@@ -758,23 +754,27 @@ TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
     EXPECT_EQ(csvOut, rows);
 
     SaveAs(*w, "pm_counter_out_save_xlsx", root / "t.xlsx");
-    const std::string xlsxOut = Python(
-        "import sys\n"
-        "try:\n import openpyxl\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
-        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-        "print('|'.join(str(r[0].value) for r in ws.iter_rows()),end='')\n",
-        root / "t.xlsx");
-    if (xlsxOut != "SKIP") { EXPECT_EQ(xlsxOut, "A|B|N|O") << xlsxOut; }
+    if (JudgeAtHand("python3:openpyxl")) {
+        const std::string xlsxOut = Python(
+            "import sys, openpyxl\n"
+            "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+            "print('|'.join(str(r[0].value) for r in ws.iter_rows()),end='')\n",
+            root / "t.xlsx");
+        EXPECT_EQ(xlsxOut, "A|B|N|O");
+    }
 
     SaveAs(*w, "pm_counter_out_save_ods", root / "t.ods");
-    const std::string odsOut = Python(
-        "import sys\n"
-        "try:\n from odf.opendocument import load\n from odf import table, text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
-        "doc=load(sys.argv[1])\n"
-        "rows=doc.spreadsheet.getElementsByType(table.TableRow)\n"
-        "print('|'.join(teletype.extractText(r.getElementsByType(table.TableCell)[0]) for r in rows),end='')\n",
-        root / "t.ods");
-    if (odsOut != "SKIP") { EXPECT_EQ(odsOut, "A|B|N|O") << odsOut; }
+    if (JudgeAtHand("python3:odf")) {
+        const std::string odsOut = Python(
+            "import sys\n"
+            "from odf.opendocument import load\n"
+            "from odf import table, text, teletype\n"
+            "doc=load(sys.argv[1])\n"
+            "rows=doc.spreadsheet.getElementsByType(table.TableRow)\n"
+            "print('|'.join(teletype.extractText(r.getElementsByType(table.TableCell)[0]) for r in rows),end='')\n",
+            root / "t.ods");
+        EXPECT_EQ(odsOut, "A|B|N|O");
+    }
 
     SaveAs(*w, "pm_counter_out_save_html", root / "t.html");
     const std::string html = ReadAll(root / "t.html");
@@ -785,19 +785,23 @@ TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
     w->pc->setCurrentWidget(w->tab_creator);
     w->m_creator_out->SetText("first  line\r\n\tsecond <&>\r\nдрузья 世界 \xF0\x9F\x98\x80");
     SaveAs(*w, "pm_creator_out_save_docx", root / "w.docx");
-    const std::string docxOut = Python(
-        "import sys\n"
-        "try:\n import docx\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
-        "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs),end='')\n",
-        root / "w.docx");
-    if (docxOut != "SKIP") { EXPECT_EQ(docxOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80"); }
+    if (JudgeAtHand("python3:docx")) {
+        const std::string docxOut = Python(
+            "import sys, docx\n"
+            "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs),end='')\n",
+            root / "w.docx");
+        EXPECT_EQ(docxOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    }
     SaveAs(*w, "pm_creator_out_save_odt", root / "w.odt");
-    const std::string odtOut = Python(
-        "import sys\n"
-        "try:\n from odf.opendocument import load\n from odf import text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
-        "print('\\n'.join(teletype.extractText(p) for p in load(sys.argv[1]).text.getElementsByType(text.P)),end='')\n",
-        root / "w.odt");
-    if (odtOut != "SKIP") { EXPECT_EQ(odtOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80"); }
+    if (JudgeAtHand("python3:odf")) {
+        const std::string odtOut = Python(
+            "import sys\n"
+            "from odf.opendocument import load\n"
+            "from odf import text, teletype\n"
+            "print('\\n'.join(teletype.extractText(p) for p in load(sys.argv[1]).text.getElementsByType(text.P)),end='')\n",
+            root / "w.odt");
+        EXPECT_EQ(odtOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    }
     SaveAs(*w, "pm_creator_out_save_rtf", root / "w.rtf");
     EXPECT_EQ(ReadAll(root / "w.rtf").substr(0, 5), "{\\rtf");
     EXPECT_TRUE(messages.empty()) << std::get<1>(messages.front());

@@ -5,7 +5,6 @@
 #include "Judges.h"
 #include "PlatformFiles.h"
 #include "PythonCodecJudge.h"
-#include "PythonPeer.h"
 #include "RunCommand.h"
 
 #include <gtest/gtest.h>
@@ -651,7 +650,6 @@ TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
 // written byte by byte. The Unicode forms GB-18030 and UTF-7 hold every character.
 TEST_F(TextFilesTest, PagesWriteWhatPythonsCodecsRead) {
   REQUIRE_JUDGE("python3");
-  const std::string py = PythonJudge();
   std::string all;
   for (const std::string& t : codecjudge::ProblemTexts()) all += t + "\r\n";
   // A mark that comes in the piece after its letter.
@@ -684,7 +682,7 @@ TEST_F(TextFilesTest, PagesWriteWhatPythonsCodecsRead) {
     ASSERT_TRUE(WriteTextFile(Multilingual, f, enc, true, false, NoReplacement, &replaced));
     cases.Add(codecjudge::PythonCodec(enc), "whole", "\xEF\xBB\xBF" + Multilingual, Bytes(f), replaced);
   }
-  EXPECT_EQ(codecjudge::Judge(py, Dir, cases), "");
+  EXPECT_EQ(codecjudge::Judge(Dir, cases), "");
 }
 
 TEST_F(TextFilesTest, WriterCases) {
@@ -838,11 +836,11 @@ TEST(TextConversions, ComposesAsPythonsUnicodedata) {
     text += Utf8(pool[(seed >> 8) % std::size(pool)]);
     if (seed % 97 == 0) text += '\n';
   }
-  const std::string theirs = python_peer::Run(
+  const std::string theirs = PythonOutput(
       "import sys, unicodedata\n"
       "t = sys.stdin.buffer.read().decode('utf-8')\n"
       "sys.stdout.buffer.write(unicodedata.normalize('NFC', t).encode('utf-8'))\n",
-      text);
+      {}, text);
   ASSERT_FALSE(theirs.empty());
   const std::string ours = UTF8ComposeNFC(text);
   if (ours != theirs) {

@@ -415,7 +415,7 @@ TEST(DocSheetRead, PythonWrittenTablesReadBack) {
     WriteFile(D.Path("w.py"), Rows +
                                   "import openpyxl,sys\nwb=openpyxl.Workbook()\nws=wb.active\n"
                                   "for r in rows: ws.append(r)\nwb.save(sys.argv[1])\n");
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path("p.xlsx"))), 0);
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path("p.xlsx"))), 0);
     TDocXLSXMinimal X;
     ASSERT_TRUE(X.LoadFromFile(D.Path("p.xlsx"))) << X.ErrorText;
     EXPECT_EQ(X.GetData(), SampleTable);
@@ -429,7 +429,7 @@ TEST(DocSheetRead, PythonWrittenTablesReadBack) {
                   "for r in rows:\n  tr=TableRow()\n  for c in r:\n"
                   "    tc=TableCell(valuetype='string', stringvalue=c)\n    tr.addElement(tc)\n"
                   "  t.addElement(tr)\ndoc.spreadsheet.addElement(t)\ndoc.save(sys.argv[1])\n");
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("o.py")) + " " + ShellQuote(D.Path("p.ods"))), 0);
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("o.py")) + " " + ShellQuote(D.Path("p.ods"))), 0);
     TDocODSMinimal O;
     ASSERT_TRUE(O.LoadFromFile(D.Path("p.ods"))) << O.ErrorText;
     EXPECT_EQ(O.GetData(), SampleTable);
@@ -441,7 +441,7 @@ TEST(DocSheetRead, PythonWrittenTablesReadBack) {
               "for c in ['a & b', '<x>', 'caf\\u00e9']:\n"
               "  tc=TableCell(valuetype='string')\n  tc.addElement(P(text=c))\n  tr.addElement(tc)\n"
               "t.addElement(tr)\ndoc.spreadsheet.addElement(t)\ndoc.save(sys.argv[1])\n");
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("p.py")) + " " + ShellQuote(D.Path("q.ods"))), 0);
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("p.py")) + " " + ShellQuote(D.Path("q.ods"))), 0);
     ASSERT_TRUE(O.LoadFromFile(D.Path("q.ods"))) << O.ErrorText;
     EXPECT_EQ(O.GetData(), (TStrArray2D{{"a & b", "<x>", "caf\xc3\xa9"}}));
   }
@@ -525,7 +525,7 @@ const char* const PandasOdsJudge =
 std::string JudgeReading(const TTempDir& D, const char* Judge, const std::string& File) {
   WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) + Judge);
   std::string Out;
-  if (RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path(File)), &Out) != 0) return "";
+  if (RunCommand(PythonJudge() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path(File)), &Out) != 0) return "";
   return Out;
 }
 
@@ -640,7 +640,7 @@ TEST(DocSheetRead, ODSSavedByLibreOfficeReadsAsPandasDoes) {
             "    ws.row_dimensions[i + 1].font = Font(bold=True)\n"
             "    if i > 0: ws.cell(row=i + 1, column=3).number_format = '0.00%'\n"
             "wb.save(sys.argv[2])\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("styled.py")) + " " + ShellQuote(D.Path("counts.csv")) + " " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("styled.py")) + " " + ShellQuote(D.Path("counts.csv")) + " " +
                        ShellQuote(D.Path("styled.xlsx"))),
             0);
   ASSERT_TRUE(ConvertWithLibreOffice(D, "counts.csv styled.xlsx", "ods"));
@@ -682,7 +682,7 @@ TEST(DocSheetRead, XLSXWithFormulasByOpenpyxl) {
             "    ws.append([v, '=A%d*2' % (i + 2), '=A%d/SUM(A$2:A$9)' % (i + 2)])\n"
             "ws.append(['total', '=SUM(B2:B9)', None, '=\"a\"&\"b\"'])\n"
             "wb.save(sys.argv[1])\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path("f.xlsx"))), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path("f.xlsx"))), 0);
   TDocXLSXMinimal X;
   ASSERT_TRUE(X.LoadFromFile(D.Path("f.xlsx"))) << X.ErrorText;
   ExpectSameAsJudge(X.GetData(), JudgeReading(D, OpenpyxlJudge, "f.xlsx"));
@@ -732,7 +732,7 @@ TEST(DocSheetRead, ODSTypedCellsWithEmptyParagraphsReadAsPandasDoes) {
             "pandas.DataFrame({'n': [0, 1]}).to_excel(sys.argv[1] + '/p.ods', engine='odf')\n"
             "pandas.DataFrame({'f': [0.0, -2.5, 0.25], 'b': [True, False, True], 'i': [0, 0, 7]})"
             ".to_excel(sys.argv[1] + '/q.ods', engine='odf', index=False)\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path())), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path())), 0);
   ASSERT_NE(ReadFile(D.Path("p.ods")).size(), 0u);
   for (const char* File : {"p.ods", "q.ods"}) {
     TDocODSMinimal O;
@@ -1111,7 +1111,7 @@ TEST(DocSheetRead, SheetsWithTheFirstAndLastRowFilledByOpenpyxlOdfpyAndLibreOffi
             "doc = OpenDocumentSpreadsheet(); t = Table(name='S')\n"
             "t.addElement(row(first)); t.addElement(TableRow(numberrowsrepeated=1048574)); t.addElement(row(last))\n"
             "doc.spreadsheet.addElement(t); doc.save(sys.argv[1] + '/odfpy.ods')\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path()) + " " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path()) + " " +
                        ShellQuote(First) + " " + ShellQuote(Last)),
             0);
   ASSERT_LT(ReadFile(D.Path("mid.xlsx")).size(), 6000u);
@@ -1176,7 +1176,7 @@ TEST(DocSheetRead, OwnXLSXExportOfEightHundredThousandPathsReadsAsOpenpyxlDoes) 
             "with open(sys.argv[2], 'w', encoding='utf-8', newline='\\n') as out:\n"
             "    for r in ws.iter_rows(values_only=True):\n"
             "        out.write('\\t'.join('' if v is None else str(v) for v in r) + '\\n')\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("lines.py")) + " " + ShellQuote(D.Path("own.xlsx")) + " " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("lines.py")) + " " + ShellQuote(D.Path("own.xlsx")) + " " +
                        ShellQuote(D.Path("judge.txt"))),
             0);
   const TStrArray Lines = TextLines(ReadFile(D.Path("judge.txt")));

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "ChildOutput.h"
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
 #include "RunCommand.h"
@@ -111,14 +112,23 @@ TEST(TextInfo, MissingFolderAndUnreadableFiles) {
   EXPECT_FALSE(info.ReadFromFile(dir.Path("missing.txt")));
   EXPECT_FALSE(info.ReadFromFile(dir.Path("")));
   EXPECT_EQ(info.Lines, 2) << "a missing file changes nothing";
-  if (::geteuid() != 0) {
-    const std::string locked = dir.Write("locked.txt", "x\ny\n");
-    ::chmod(locked.c_str(), 0);
-    EXPECT_FALSE(info.ReadFromFile(locked));
-    EXPECT_EQ(info.FileName, locked);
-    EXPECT_EQ(info.Lines, 0);
-    EXPECT_EQ(info.Encoding, 0u);
-  }
+  // A file its reader may not read: read in a child by a user for whom its mode counts
+  // (root, for whom it does not, as the user nobody).
+  const std::string locked = dir.Write("locked.txt", "x\ny\n");
+  ::chmod(locked.c_str(), 0);
+  ::chmod(dir.Path("").c_str(), 0755);
+  int status = -1;
+  const std::string seen = RunInChild(
+      [&](int Fd) {
+        if (!BecomeAnOrdinaryUser()) return 77;
+        const bool read = info.ReadFromFile(locked);
+        const std::string r = std::string(read ? "read" : "not read") + " " + info.FileName + " " +
+                              std::to_string(info.Lines) + " " + std::to_string(info.Encoding);
+        return ::write(Fd, r.data(), r.size()) == ssize_t(r.size()) ? 0 : 2;
+      },
+      status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 77) << "root could not become the user nobody";
+  EXPECT_EQ(seen, "not read " + locked + " 0 0");
 }
 
 TEST(TextInfo, UnreadableFileIsCaughtAndClears) {

@@ -25,7 +25,6 @@
 
 namespace fs = std::filesystem;
 
-using filelisttest::ShellQuote;
 
 namespace {
 

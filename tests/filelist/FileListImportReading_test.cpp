@@ -40,7 +40,7 @@ using TempFolder = TFileListTempFolder;
 // Runs a Python script with arguments; its output, trimmed. Fails the test when it fails.
 std::string RunPython(const TempFolder& T, const std::string& Script, const TStrArray& Args) {
   const std::string py = T.Write("script.py", Script);
-  std::string cmd = Python() + " " + ShellQuote(py);
+  std::string cmd = PythonJudge() + " " + ShellQuote(py);
   for (const std::string& a : Args) cmd += " " + ShellQuote(a);
   std::string out;
   EXPECT_EQ(RunCommand(cmd, &out), 0) << out;

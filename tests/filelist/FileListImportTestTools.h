@@ -1,5 +1,5 @@
 // What the file list import tests (and the import benchmark) share: the names of a list's
-// entries, Python as a judge run by the shell, and a list whose progress window's Cancel is
+// entries, and a list whose progress window's Cancel is
 // clicked from another thread while the import runs, as a user clicks it.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "CpuTime.h"
+#include "RunCommand.h"
 #include "FileListViewCore.h"
 
 namespace filelisttest {
@@ -25,15 +26,6 @@ inline TStrArray Files(const TFileListViewCore& L) {
   return out;
 }
 
-// The system's Python (the one with the judges' modules), else the one on the path.
-inline std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
-// S as one word of a shell command.
-inline std::string ShellQuote(const std::string& S) {
-  std::string q = "'";
-  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // A progress window that shows nothing and is never cancelled: a test's window overrides
 // what it watches.
