@@ -353,14 +353,9 @@ void BM_FolderColumnCancel(benchmark::State& State) {
 //    seconds, the peak memory and the names counted as not valid.
 // ---------------------------------------------------------------------------
 
-// Writes Script into the tree's folder as Name and runs it with the system's Python and
-// Args; true when it ended well.
-bool RunPythonScript(const std::string& Name, const std::string& Script, const std::vector<std::string>& Args) {
-  const std::string py = Tree().Root + "/" + Name;
-  std::ofstream(py) << Script;
-  std::string command = "/usr/bin/python3 " + filelisttest::ShellQuote(py);
-  for (const std::string& a : Args) command += " " + filelisttest::ShellQuote(a);
-  return RunCommand(command) == 0;
+// Runs Script with the system's Python and Args; true when it ended well.
+bool RunPythonScript(const std::string& Script, const std::vector<std::string>& Args) {
+  return RunPython(Script, Args).Ok();
 }
 
 // Python's zipfile writes an ODS whose one row holds Text (paragraph markup) repeated over
@@ -381,7 +376,7 @@ std::string RepeatedODS(const std::string& File, const std::string& Text, int64_
                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                        "    z.writestr('mimetype', 'application/vnd.oasis.opendocument.spreadsheet', zipfile.ZIP_STORED)\n"
                        "    z.writestr('content.xml', c, zipfile.ZIP_DEFLATED)\n";
-  return RunPythonScript("repeated.py", script, {File, Text, std::to_string(Columns), std::to_string(Rows)}) ? File : "";
+  return RunPythonScript(script, {File, Text, std::to_string(Columns), std::to_string(Rows)}) ? File : "";
 }
 
 // The file it names has a short name of its own (/tmp/lexavo_rep_<pid>/f), so that the
@@ -473,7 +468,7 @@ std::string SharedTextXLSX(int64_t Size, int64_t Rows) {
                        "            w.write(('<row r=\"%d\">' % r + ''.join('<c r=\"%s%d\" t=\"s\"><v>0</v></c>' % (c, r)\n"
                        "                     for c in cols) + '</row>').encode())\n"
                        "        w.write(b'</sheetData></worksheet>')\n";
-  return RunPythonScript("shared.py", script, {f, std::to_string(Size), std::to_string(Rows)}) ? f : "";
+  return RunPythonScript(script, {f, std::to_string(Size), std::to_string(Rows)}) ? f : "";
 }
 
 // Args: kind (0: the ODS, 1: the XLSX workbook), log2 of its rows (ODS: 16 or 20; XLSX: 12
