@@ -120,7 +120,7 @@ void BM_Words_TrSortUniq(benchmark::State& s) {
 }
 void PythonPeer(benchmark::State& s, const char* Mode) {
   const int mb = static_cast<int>(s.range(0));
-  RunPeer(s, "python3 " + Q(Peer("counter_python.py")) + " " + Mode + " " + Q(TextFile(mb)) + " " +
+  RunPeer(s, PythonJudge() + " " + Q(Peer("counter_python.py")) + " " + Mode + " " + Q(TextFile(mb)) + " " +
                  Q(BenchDir() + "/exclude.txt") + " " + Q(BenchDir() + "/out_py.txt"));
 }
 void BM_Letters_Lexavo(benchmark::State& s) { RunOurs(s, 1); }

@@ -5,6 +5,8 @@
 // --benchmark_enable_random_interleaving=true for alternating runs.
 #include <benchmark/benchmark.h>
 
+#include "RunCommand.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -77,7 +79,7 @@ void BM_Python_RandomChoices(benchmark::State& state) {
   }
   close(fd);
   std::ofstream(path, std::ios::binary) << SyllableList();
-  const std::string cmd = std::string("python3 ") + LEXAVO_SOURCE_DIR +
+  const std::string cmd = PythonJudge() + " " + LEXAVO_SOURCE_DIR +
                           "/bench/peers/creator_choices.py " + path + " " +
                           std::to_string(kWords) + " 3 6" + (rules ? " rules" : "");
   for (auto _ : state) {

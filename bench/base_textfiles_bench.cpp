@@ -105,6 +105,48 @@ void BM_Peer_Iconv_ReadUTF8(benchmark::State& state) {
 }
 BENCHMARK(BM_Peer_Iconv_ReadUTF8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Russian prose in UTF-8 (two bytes a letter): ReadTextFile checks that detected UTF-8 is
+// well-formed (and would mend it) beside iconv's check of the same bytes.
+const std::string& RussianText() {
+  static const std::string t = [] {
+    const std::string line =
+        "\xD0\x9C\xD0\xBE\xD0\xB9 \xD0\xB4\xD0\xB5\xD0\xB4 \xD0\xB2\xD1\x81\xD1\x8E \xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C "
+        "\xD0\xBF\xD1\x80\xD0\xBE\xD1\x80\xD0\xB0\xD0\xB1\xD0\xBE\xD1\x82\xD0\xB0\xD0\xBB \xD0\xBD\xD0\xB0 "
+        "\xD1\x80\xD0\xB5\xD0\xBA\xD0\xB5, \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0 \xE2\x80\x94 12.\r\n";
+    std::string s;
+    const size_t want = EnvMB("LEXAVO_BENCH_MB", 100) << 20;
+    s.reserve(want + line.size());
+    while (s.size() < want) s += line;
+    return s;
+  }();
+  return t;
+}
+
+void BM_ReadTextFile_RussianUTF8(benchmark::State& state) {
+  static const std::string f = [] {
+    std::string name = Folder() + "in_ru_utf8.txt";
+    if (!WriteFileAtomic(name, RussianText())) std::abort();
+    return name;
+  }();
+  for (auto _ : state) {
+    std::string t = ReadTextFile(f);
+    benchmark::DoNotOptimize(t.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(RussianText().size()));
+}
+BENCHMARK(BM_ReadTextFile_RussianUTF8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Peer_Iconv_ReadRussianUTF8(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string bytes;
+    ReadWholeFile(Folder() + "in_ru_utf8.txt", bytes);
+    std::string t = IconvAll("UTF-8", "UTF-8", bytes);
+    benchmark::DoNotOptimize(t.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(RussianText().size()));
+}
+BENCHMARK(BM_Peer_Iconv_ReadRussianUTF8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // ---- writing UTF-16 and Windows-1252 (conversion plus a synced file)
 
 void BM_WriteTextFile_UTF16(benchmark::State& state) {
@@ -327,6 +369,44 @@ BENCHMARK(BM_Detect_UTF8_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_Detect_Win1252)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_Detect_Win1252_ZeroPatternRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_Detect_Win1252_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+
+// Russian prose in UTF-8, the same with a stray Latin-1 byte in its middle (UTF-8 but for a
+// byte), and Chinese prose in GBK with CR LF (double-byte text: the 8-bit reading).
+const std::string& NearRussianText() {
+  static const std::string b = [] {
+    std::string t = RussianText();
+    size_t at = t.size() / 2;
+    while ((static_cast<unsigned char>(t[at]) & 0xC0) == 0x80) ++at;
+    return t.insert(at, "\xE9");
+  }();
+  return b;
+}
+
+const std::string& GbkText() {
+  static const std::string b = [] {
+    std::string t;
+    for (char c : IconvAll("UTF-8", "UTF-16LE", ChineseUtf16Text())) {
+      if (c == '\n') t += '\r';
+      t += c;
+    }
+    return IconvAll("GBK", "UTF-8", t);
+  }();
+  return b;
+}
+
+void BM_Detect_RussianUTF8(benchmark::State& s) { Detect(s, RussianText(), encUTF8, Today); }
+void BM_Detect_RussianUTF8_ZerosApartRules(benchmark::State& s) { Detect(s, RussianText(), encUTF8, ZerosApart); }
+void BM_Detect_NearRussianUTF8(benchmark::State& s) { Detect(s, NearRussianText(), encUTF8, Today); }
+// The earlier rules say 1 (the 8-bit page); their cost on the same bytes.
+void BM_Detect_NearRussianUTF8_ZerosApartRules(benchmark::State& s) { Detect(s, NearRussianText(), encWinANSI, ZerosApart); }
+void BM_Detect_GBK(benchmark::State& s) { Detect(s, GbkText(), encWinANSI, Today); }
+void BM_Detect_GBK_ZerosApartRules(benchmark::State& s) { Detect(s, GbkText(), encWinANSI, ZerosApart); }
+BENCHMARK(BM_Detect_RussianUTF8)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_RussianUTF8_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_NearRussianUTF8)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_NearRussianUTF8_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_GBK)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_GBK_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
 
 // ---- detection per file: the first 64 KiB of each text (a file list's import or the text
 // information of many files judges them one by one), today's rules beside the rules that

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <string>
 
+#include "RunCommand.h"
+
 namespace benchcorpus {
 
 // The file of the corpus of MB megabytes (2^20 bytes), made first when needed. Empty,
@@ -29,10 +31,10 @@ inline std::string CorpusFile(int MB) {
   std::error_code ec;
   if (fs::exists(file, ec) && fs::last_write_time(file, ec) >= fs::last_write_time(script, ec)) return file.string();
   fs::create_directories(dir, ec);
-  const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  const std::string python = PythonJudge();
   std::fprintf(stderr, "making the %d MB corpus: %s\n", MB, file.c_str());
   const std::string cmd = python + " '" + script.string() + "' --mb " + std::to_string(MB) + " '" + file.string() + "'";
-  if (std::system(cmd.c_str()) != 0 || !fs::exists(file, ec)) {
+  if (RunCommand(cmd) != 0 || !fs::exists(file, ec)) {
     std::fprintf(stderr, "the %d MB corpus could not be made (are the word lists installed? see tools/setup.sh)\n", MB);
     return std::string();
   }

@@ -64,10 +64,6 @@ long StatusKB(const char* Key) {
   return -1;
 }
 
-std::string Python() {
-  if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
-  return "python3";
-}
 
 std::string Run(const std::string& Cmd, bool& Ok) {
   std::string Out;
@@ -106,7 +102,7 @@ BENCHMARK(BM_HTMLTable)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillise
 void BM_Peer_PythonHTMLTable(benchmark::State& State) {
   for (auto _ : State) {
     bool Ok;
-    std::string Out = Run(Python() + " " + LEXAVO_SOURCE_DIR "/bench/peers/docs_richtext_peer.py html " +
+    std::string Out = Run(PythonJudge() + " " + LEXAVO_SOURCE_DIR "/bench/peers/docs_richtext_peer.py html " +
                               std::to_string(kTableRows) + " " + WorkFolder() + "peer.html",
                           Ok);
     if (!Ok) {
@@ -141,13 +137,13 @@ BENCHMARK(BM_ODTLines)->Unit(benchmark::kMillisecond);
 
 void PeerLines(benchmark::State& State, const char* Mode, const char* Module) {
   bool Ok;
-  Run(Python() + " -c 'import " + Module + "' 2>/dev/null", Ok);
+  Run(PythonJudge() + " -c 'import " + Module + "' 2>/dev/null", Ok);
   if (!Ok) {
     State.SkipWithError("peer module not installed");
     return;
   }
   for (auto _ : State) {
-    std::string Out = Run(Python() + " " + LEXAVO_SOURCE_DIR "/bench/peers/docs_richtext_peer.py " + Mode + " " +
+    std::string Out = Run(PythonJudge() + " " + LEXAVO_SOURCE_DIR "/bench/peers/docs_richtext_peer.py " + Mode + " " +
                               std::to_string(kPeerLines) + " " + WorkFolder() + "peer." + Mode,
                           Ok);
     if (!Ok) {

@@ -47,10 +47,6 @@ std::string WorkFolder() {
   return F.Path();
 }
 
-std::string Python() {
-  if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
-  return "python3";
-}
 
 std::string PeerScript() { return std::string(LEXAVO_SOURCE_DIR) + "/bench/peers/docs_writers_peer.py"; }
 
@@ -63,7 +59,7 @@ std::string Run(const std::string& Cmd, bool& Ok) {
 
 bool HavePythonModule(const std::string& M) {
   bool Ok;
-  Run(Python() + " -c 'import " + M + "' 2>/dev/null", Ok);
+  Run(PythonJudge() + " -c 'import " + M + "' 2>/dev/null", Ok);
   return Ok;
 }
 
@@ -159,7 +155,7 @@ void PythonCsvPeer(benchmark::State& State, const char* Mode) {
   for (auto _ : State) {
     ::sync();  // nothing left unwritten by an earlier run
     bool Ok;
-    std::string Out = Run(Python() + " " + PeerScript() + " " + Mode + " " + std::to_string(kTextRows) +
+    std::string Out = Run(PythonJudge() + " " + PeerScript() + " " + Mode + " " + std::to_string(kTextRows) +
                               " " + WorkFolder() + "peer.csv " + Enc,
                           Ok);
     if (!Ok) {
@@ -232,7 +228,7 @@ void BM_Peer_OpenpyxlWriteOnly(benchmark::State& State) {
   }
   for (auto _ : State) {
     bool Ok;
-    std::string Out = Run(Python() + " " + PeerScript() + " openpyxl " + std::to_string(kSheetRows) + " " +
+    std::string Out = Run(PythonJudge() + " " + PeerScript() + " openpyxl " + std::to_string(kSheetRows) + " " +
                               WorkFolder() + "peer.xlsx",
                           Ok);
     if (!Ok) {

@@ -49,10 +49,6 @@ std::string WorkFolder() {
   return F.Path();
 }
 
-std::string Python() {
-  if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
-  return "python3";
-}
 
 // The file of the given shape, written once by our own writer.
 const std::string& SheetFile(bool Tall) {
@@ -192,7 +188,7 @@ BENCHMARK(BM_DocXLSX_LoadPeakMemory)->Arg(0)->Arg(1)->UseManualTime()->Iteration
 // peak resident size and that peak before reading.
 bool RunPeer(benchmark::State& State, const std::string& Script, const std::string& File) {
   std::string Out;
-  if (RunCommand(Python() + " " + LEXAVO_SOURCE_DIR + "/bench/peers/" + Script + " '" + File + "'", &Out) != 0)
+  if (RunCommand(PythonJudge() + " " + LEXAVO_SOURCE_DIR + "/bench/peers/" + Script + " '" + File + "'", &Out) != 0)
     return false;
   double Seconds = 0;
   long long N = 0;
@@ -207,7 +203,7 @@ bool RunPeer(benchmark::State& State, const std::string& Script, const std::stri
 
 void BM_Peer_OpenpyxlReadOnly(benchmark::State& State) {
   const bool Tall = State.range(0) == 1;
-  if (RunCommand(Python() + " -c 'import openpyxl' 2>/dev/null") != 0) {
+  if (RunCommand(PythonJudge() + " -c 'import openpyxl' 2>/dev/null") != 0) {
     State.SkipWithError("python3-openpyxl not installed");
     return;
   }
@@ -294,7 +290,7 @@ BENCHMARK(BM_LibreOfficeSheet_Load)->ArgNames({"ods", "shape"})->ArgsProduct({{0
 
 void BM_Peer_PandasOdf(benchmark::State& State) {
   const auto Shape = TLibreOfficeShape(State.range(0));
-  if (RunCommand(Python() + " -c 'import pandas, odf' 2>/dev/null") != 0)
+  if (RunCommand(PythonJudge() + " -c 'import pandas, odf' 2>/dev/null") != 0)
     return State.SkipWithError("python3-pandas or python3-odf not installed");
   const std::string F = LibreOfficeFile(Shape, "ods");
   if (F.empty()) return State.SkipWithError("LibreOffice could not make the file");
@@ -307,7 +303,7 @@ BENCHMARK(BM_Peer_PandasOdf)->DenseRange(loWide, loFar)->UseManualTime()->Iterat
 // openpyxl (read-only) on LibreOffice's XLSX of the shapes that only LibreOffice makes.
 void BM_Peer_OpenpyxlLibreOfficeXLSX(benchmark::State& State) {
   const auto Shape = TLibreOfficeShape(State.range(0));
-  if (RunCommand(Python() + " -c 'import openpyxl' 2>/dev/null") != 0)
+  if (RunCommand(PythonJudge() + " -c 'import openpyxl' 2>/dev/null") != 0)
     return State.SkipWithError("python3-openpyxl not installed");
   const std::string F = LibreOfficeFile(Shape, "xlsx");
   if (F.empty()) return State.SkipWithError("LibreOffice could not make the file");

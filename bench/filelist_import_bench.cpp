@@ -27,7 +27,8 @@
 //  - lists whose one line (or one CSV cell, its quote never closed) is as long as the file,
 //    16 MiB and 1 GiB (the first 80 KiB text, the rest a hole of the sparse file), whole and
 //    cancelled, in a fresh process with at most LEXAVO_BENCH_CPU_LIMIT (default 300) s of CPU;
-//  - the 830-byte ODS that repeats one name 67 million times (BM_RepeatedNameODS, below).
+//  - the 830-byte ODS that repeats one name 67 million times (BM_RepeatedNameODS, below), and
+//    tables whose one huge text many cells show (BM_HugeTextInManyCells, below).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -47,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../tests/filelist/FileListImportTestTools.h"
 #include "BenchFileTree.h"
@@ -337,13 +339,45 @@ void BM_FolderColumnCancel(benchmark::State& State) {
 }
 
 // ---------------------------------------------------------------------------
-// A table that repeats one name: the 830-byte ODS whose one cell names an existing file,
-// repeated over 64 columns and 1,048,576 rows (MaxReadCells cells), written by Python's
-// zipfile, imported with duplicates allowed in a fresh process, under `prlimit --as=4G`
-// (arg 1) and without a limit (arg 0): the entries it added, whether it stopped for want of
-// memory, its CPU seconds and the peak memory it added. Without a limit the import takes
-// three quarters of the memory the machine has available.
+// Tables whose repetitions stand for many cells, each imported in a fresh process:
+//  - a table that repeats one name: the 830-byte ODS whose one cell names an existing
+//    file, repeated over 64 columns and 1,048,576 rows (MaxReadCells cells), written by
+//    Python's zipfile, imported with duplicates allowed under `prlimit --as=4G` (arg 1) and
+//    without a limit (arg 0): the entries it added, whether it stopped for want of memory,
+//    its CPU seconds and the peak memory it added. Without a limit the import takes three
+//    quarters of the memory the machine has available;
+//  - tables of a huge text that many cells show (BM_HugeTextInManyCells): the ODS of under
+//    600 bytes whose one row, repeated 2^16 or 2^20 times, holds a cell of 16 MiB of
+//    blanks (512 space elements) around a full name, over 64 columns; and XLSX workbooks
+//    of 4,096 or 16,384 rows of 64 cells showing one shared string of 16 MiB: the CPU
+//    seconds, the peak memory and the names counted as not valid.
 // ---------------------------------------------------------------------------
+
+// Runs Script with the system's Python and Args; true when it ended well.
+bool RunPythonScript(const std::string& Script, const std::vector<std::string>& Args) {
+  return RunPython(Script, Args).Ok();
+}
+
+// Python's zipfile writes an ODS whose one row holds Text (paragraph markup) repeated over
+// Columns columns, the row repeated Rows times, into File (kept for later runs).
+std::string RepeatedODS(const std::string& File, const std::string& Text, int64_t Columns, int64_t Rows) {
+  if (std::ifstream(File).good()) return File;
+  const char* script = "import sys, zipfile\n"
+                       "c = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+                       "<office:body><office:spreadsheet><table:table table:name=\"Sheet1\">"
+                       "<table:table-column table:number-columns-repeated=\"' + sys.argv[3] + '\"/>"
+                       "<table:table-row table:number-rows-repeated=\"' + sys.argv[4] + '\">"
+                       "<table:table-cell table:number-columns-repeated=\"' + sys.argv[3] + '\" "
+                       "office:value-type=\"string\"><text:p>' + sys.argv[2] + '</text:p></table:table-cell>"
+                       "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>')\n"
+                       "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                       "    z.writestr('mimetype', 'application/vnd.oasis.opendocument.spreadsheet', zipfile.ZIP_STORED)\n"
+                       "    z.writestr('content.xml', c, zipfile.ZIP_DEFLATED)\n";
+  return RunPythonScript(script, {File, Text, std::to_string(Columns), std::to_string(Rows)}) ? File : "";
+}
 
 // The file it names has a short name of its own (/tmp/lexavo_rep_<pid>/f), so that the
 // table is of the size of the fault's, 830 bytes.
@@ -359,30 +393,13 @@ std::string RepeatedNameODS() {
       std::filesystem::remove_all(Folder, ec);
     }
   } folder;
-  const std::string name = folder.Folder + "/f";
-  const std::string f = Tree().Root + "/repeated.ods";
-  if (std::ifstream(f).good()) return f;
-  const std::string py = Tree().Root + "/repeated.py";
-  std::ofstream(py) << "import sys, zipfile\n"
-                       "c = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
-                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
-                       "<office:body><office:spreadsheet><table:table table:name=\"Sheet1\">"
-                       "<table:table-column table:number-columns-repeated=\"64\"/>"
-                       "<table:table-row table:number-rows-repeated=\"1048576\">"
-                       "<table:table-cell table:number-columns-repeated=\"64\" office:value-type=\"string\">"
-                       "<text:p>' + sys.argv[2] + '</text:p></table:table-cell></table:table-row></table:table>"
-                       "</office:spreadsheet></office:body></office:document-content>')\n"
-                       "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                       "    z.writestr('mimetype', 'application/vnd.oasis.opendocument.spreadsheet', zipfile.ZIP_STORED)\n"
-                       "    z.writestr('content.xml', c, zipfile.ZIP_DEFLATED)\n";
-  return RunCommand("/usr/bin/python3 '" + py + "' '" + f + "' '" + name + "'") == 0 ? f : "";
+  return RepeatedODS(Tree().Root + "/repeated.ods", folder.Folder + "/f", 64, 1048576);
 }
 
 // Run as "--bound-import FILE": imports the list file into a fresh list core and prints the
 // peak memory that added in MB, the entries, whether the import stopped for want of
-// memory, the entries its report counts and the CPU seconds of the process.
+// memory, the entries its report counts, the CPU seconds of the process, whether it raised
+// bad_alloc and the names it counted as not valid; then why a list failed, if one did.
 int BoundOfImport(const std::string& Path) {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
@@ -394,31 +411,29 @@ int BoundOfImport(const std::string& Path) {
   } catch (const std::bad_alloc&) {
     raised = true;
   }
-  std::printf("%.3f %d %d %lld %.3f %d\n", double(StatusKB("VmHWM") - before) / 1024.0, list.ItemCount(),
+  std::printf("%.3f %d %d %lld %.3f %d %lld\n", double(StatusKB("VmHWM") - before) / 1024.0, list.ItemCount(),
               int(list.LastImportReport.OutOfMemory), (long long)list.LastImportReport.EntriesAdded,
-              CpuSeconds(TCpuClock::Process), int(raised));
+              CpuSeconds(TCpuClock::Process), int(raised), (long long)list.LastImportReport.NamesInvalid);
   for (const TFileListViewImportFailure& e : list.LastImportReport.ListsFailed) std::printf("%s\n", e.Reason.c_str());
   return 0;
 }
 
-// Arg: 1 under prlimit --as=4G, 0 without a limit.
-void BM_RepeatedNameODS(benchmark::State& State) {
-  const std::string f = RepeatedNameODS();
-  if (f.empty()) return State.SkipWithError("python3 could not write the table");
-  const bool limited = State.range(0) != 0;
-  State.SetLabel(limited ? "prlimit --as=4G" : "no limit");
+// Imports File in a fresh process (under `prlimit --as=4G` when Limited) and reports what
+// BoundOfImport prints, labelled Label.
+void BoundImportInFreshProcess(benchmark::State& State, const std::string& File, bool Limited, std::string Label) {
+  if (Limited) Label += Label.empty() ? "prlimit --as=4G" : ", prlimit --as=4G";
+  State.SetLabel(Label);
   for (auto _ : State) {
     std::string out;
-    const std::string run = (limited ? "prlimit --as=4294967296 " : "") + std::string("/proc/") +
-                            std::to_string(::getpid()) + "/exe --bound-import '" + f + "'";
+    const std::string run = (Limited ? "prlimit --as=4294967296 " : "") + std::string("/proc/") +
+                            std::to_string(::getpid()) + "/exe --bound-import '" + File + "'";
     if (RunCommand(run, &out) != 0) return State.SkipWithError(("the fresh process failed: " + out).c_str());
     double peak = 0, cpu = 0;
     int entries = 0, memory = 0, raised = 0;
-    long long reported = 0;
-    std::sscanf(out.c_str(), "%lf %d %d %lld %lf %d", &peak, &entries, &memory, &reported, &cpu, &raised);
+    long long reported = 0, invalid = 0;
+    std::sscanf(out.c_str(), "%lf %d %d %lld %lf %d %lld", &peak, &entries, &memory, &reported, &cpu, &raised, &invalid);
     const size_t failure = out.find('\n');
-    State.SetLabel(std::string(limited ? "prlimit --as=4G" : "no limit") +
-                   (failure + 1 < out.size() ? ", failed: " + out.substr(failure + 1) : std::string()));
+    State.SetLabel(Label + (failure + 1 < out.size() ? ", failed: " + out.substr(failure + 1) : std::string()));
     State.SetIterationTime(cpu);
     State.counters["peak_MB"] = peak;
     State.counters["entries"] = entries;
@@ -426,12 +441,59 @@ void BM_RepeatedNameODS(benchmark::State& State) {
     State.counters["reported"] = double(reported);
     State.counters["cpu_s"] = cpu;
     State.counters["bad_alloc"] = raised;
+    State.counters["invalid"] = double(invalid);
   }
+}
+
+// Arg: 1 under prlimit --as=4G, 0 without a limit.
+void BM_RepeatedNameODS(benchmark::State& State) {
+  const std::string f = RepeatedNameODS();
+  if (f.empty()) return State.SkipWithError("python3 could not write the table");
+  BoundImportInFreshProcess(State, f, State.range(0) != 0, State.range(0) ? "" : "no limit");
+}
+
+// Python's zipfile writes an XLSX workbook of Rows rows of 64 cells that all show one shared
+// string, "/d" followed by letters up to Size bytes.
+std::string SharedTextXLSX(int64_t Size, int64_t Rows) {
+  const std::string f = Tree().Root + "/shared_" + std::to_string(Size) + "_" + std::to_string(Rows) + ".xlsx";
+  if (std::ifstream(f).good()) return f;
+  const char* script = "import sys, zipfile\n"
+                       "path, size, rows = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])\n"
+                       "cols = [chr(65 + c) if c < 26 else chr(64 + c // 26) + chr(65 + c % 26) for c in range(64)]\n"
+                       "with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                       "    z.writestr('xl/sharedStrings.xml', '<sst><si><t>/d' + 'a' * (size - 2) + '</t></si></sst>')\n"
+                       "    with z.open('xl/worksheets/sheet1.xml', 'w') as w:\n"
+                       "        w.write(b'<worksheet><sheetData>')\n"
+                       "        for r in range(1, rows + 1):\n"
+                       "            w.write(('<row r=\"%d\">' % r + ''.join('<c r=\"%s%d\" t=\"s\"><v>0</v></c>' % (c, r)\n"
+                       "                     for c in cols) + '</row>').encode())\n"
+                       "        w.write(b'</sheetData></worksheet>')\n";
+  return RunPythonScript(script, {f, std::to_string(Size), std::to_string(Rows)}) ? f : "";
+}
+
+// Args: kind (0: the ODS, 1: the XLSX workbook), log2 of its rows (ODS: 16 or 20; XLSX: 12
+// or 14).
+void BM_HugeTextInManyCells(benchmark::State& State) {
+  const int64_t rows = int64_t(1) << State.range(1);
+  std::string f;
+  if (State.range(0) == 0) {
+    std::string text = "/d";
+    for (int i = 0; i < 512; ++i) text += "<text:s text:c=\"32767\"/>";
+    f = RepeatedODS(Tree().Root + "/huge_" + std::to_string(rows) + ".ods", text + "f", 64, rows);
+  } else {
+    f = SharedTextXLSX((int64_t(16) << 20) - 16, rows);
+  }
+  if (f.empty()) return State.SkipWithError("python3 could not write the table");
+  BoundImportInFreshProcess(State, f, false,
+                            std::string(State.range(0) ? "XLSX, " : "ODS, ") + std::to_string(rows) + " rows, " +
+                                std::to_string(std::filesystem::file_size(f)) + " bytes");
 }
 
 }  // namespace
 
 BENCHMARK(BM_RepeatedNameODS)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_HugeTextInManyCells)->ArgNames({"xlsx", "log2rows"})->Args({0, 16})->Args({0, 20})->Args({1, 12})
+    ->Args({1, 14})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 namespace {
 
@@ -495,7 +557,7 @@ std::string PythonList(bool Csv, const char* Codec) {
   const std::string utf8 = ListFile(Lines(), Csv);
   const std::string f = utf8 + "." + Codec + (Csv ? ".csv" : ".txt");
   if (std::ifstream(f).good()) return f;
-  const std::string cmd = filelisttest::Python() + " -c \"import sys; open(sys.argv[2], 'wb').write(open(sys.argv[1], encoding='utf-8', "
+  const std::string cmd = PythonJudge() + " -c \"import sys; open(sys.argv[2], 'wb').write(open(sys.argv[1], encoding='utf-8', "
                           "newline='').read().encode(sys.argv[3]))\" '" + utf8 + "' '" + f + "' " + Codec;
   return RunCommand(cmd) == 0 ? f : "";
 }

@@ -502,8 +502,7 @@ int main(int argc, char** argv) {
                   Stats(own).Median, Stats(own).Min, Stats(own).Max, Stats(start).Median / 1024.0);
     }
   // The system's Python (its openpyxl from the distribution), else the first on PATH.
-  const std::string py = std::string(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") +
-                         Q(Peer("docs_writers_peer.py"));
+  const std::string py = PythonJudge() + " " + Q(Peer("docs_writers_peer.py"));
   auto writer = [&](const char* Kind, const std::string& File, const std::string& PeerCmd, double Goal) {
     Row(std::string(Kind) + " vs Python, files in " + writerBase + " (" + FileSystemOf(writerBase) + ")", pairs,
         [&] { return Ours(Kind, WriterDir + "/" + File); },

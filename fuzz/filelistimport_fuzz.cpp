@@ -64,6 +64,14 @@ bool FuzzOne(const uint8_t* Data, size_t Size) {
   const auto emp = FileListEMPEntries(text);
   if (emp.size() > Size / 7 + 1) return false;
   if (FileListTextMayBeName(text) && !MayBeName(text)) return false;
+  // A table's cell is taken as it stands, or by its first bytes when it is too long to be
+  // read whole, and only when that may be a name.
+  std::string_view cellName;
+  bool tooLong = false;
+  if (FileListCellName(text, cellName, tooLong) != FileListTextMayBeName(cellName) ||
+      tooLong != (text.size() > FileListMaxNameText) || text.compare(0, cellName.size(), cellName) != 0 ||
+      cellName.size() != (tooLong ? FileListMaxName + 1 : text.size()))
+    return false;
   const std::string resolved = FileListResolveName(text, "/lists/x");
   if (!Normalised(resolved)) return false;
   return true;

@@ -1,6 +1,6 @@
 // Fuzz target for the text information: the file's streaming counts must equal the
-// whole-text routines on the text read in one piece, and the counter fed in small pieces
-// must agree with itself.
+// whole-text routines on the text read in one piece (as the readers hand it on), and the
+// counter fed in small pieces must agree with itself.
 // fuzz-link: fileinfo
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TEncodingID enc = 0;
   bool bom = false;
   DetectEncodingAndBOM(path, enc, bom);
+  // The text as the detect-then-read routines hand it on: UTF-8 made well-formed.
   std::string text;
   ReadTextFileAs(path, enc, text, 0, 0);
+  if (enc == encUTF8) RepairUTF8(text);
   if (ContainsBinaryBytes(text)) {
     if (ok || info.Encoding != encBinary || info.LineBreak != lbBinary || info.Lines != 0) Fault("binary");
     return 0;

@@ -3,24 +3,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
 #include <cmath>
 
 #include "AdvancedMemo.h"
+#include "FileDrops.h"
 #include "LanguageSyllables.h"
 #include "LexavoLinks.h"
 #include "QNLApplication.h"
@@ -114,9 +111,10 @@ Tprog::Tprog(QWidget* Parent) : QMainWindow(Parent) {
 
     resize(515, 590);
     setMinimumSize(450, 480);
-    setAcceptDrops(true);
     BuildComponents();
     BuildMenus();
+    // Files dropped anywhere on the window, its memos and edit fields included.
+    new TFileDropTarget(this, [this](const std::vector<std::string>& FileNames) { FormDropFiles(FileNames); });
     Counter.OnShowMatches = [this](const std::string& Matches) {
         if (OnShowText) OnShowText(SprResString(92), Matches);
         else ShowTextDialog(SprResString(92), Matches);
@@ -379,20 +377,6 @@ void Tprog::splitter_counterMoved() {
     const int32_t W = PcClientWidth();
     if (W > 0)
         splitter_counter->setProperty("Tag", int32_t(std::trunc(double(SplitterLeft(splitter_counter)) / W * 10000.0)));
-}
-
-void Tprog::dragEnterEvent(QDragEnterEvent* E) {
-    if (E->mimeData()->hasUrls()) E->acceptProposedAction();
-}
-
-void Tprog::dropEvent(QDropEvent* E) {
-    std::vector<std::string> files;
-    for (const QUrl& u : E->mimeData()->urls())
-        if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
-    if (!files.empty()) {
-        FormDropFiles(files);
-        E->acceptProposedAction();
-    }
 }
 
 QAction* Tprog::Action(const std::string& Name) const { return findChild<QAction*>(Q(Name)); }

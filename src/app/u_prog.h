@@ -129,8 +129,6 @@ public:
 protected:
     void showEvent(QShowEvent* E) override;
     void resizeEvent(QResizeEvent* E) override;
-    void dragEnterEvent(QDragEnterEvent* E) override;
-    void dropEvent(QDropEvent* E) override;
     bool eventFilter(QObject* Watched, QEvent* E) override;
 
 private:

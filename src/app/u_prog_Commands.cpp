@@ -92,7 +92,8 @@ void CheckMemoMemory(const std::string& FileName, const std::string& Text) {
 // A file's text for a memo. A file up to the memo's detection size reads as ReadTextFile
 // reads it; of a larger one only that many bytes at the start decide the encoding. A start
 // without any byte from 80 on says nothing against UTF-8, so the file then reads as UTF-8:
-// read as ASCII, every letter after the start would become a blank.
+// read as ASCII, every letter after the start would become a blank. UTF-8 is made
+// well-formed, as ReadTextFile makes it.
 std::string ReadMemoTextFile(const std::string& FileName) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(FileName, ec);
@@ -101,6 +102,7 @@ std::string ReadMemoTextFile(const std::string& FileName) {
     if (encoding == encASCII) encoding = encUTF8;
     std::string text;
     ReadTextFileAs(FileName, encoding, text, 0, 0);
+    if (encoding == encUTF8) RepairUTF8(text);
     return text;
 }
 

@@ -194,6 +194,7 @@ TEncodingID BOMEncoding(const unsigned char h[5], uint64_t Size) {
 // that the limit N cuts is judged by the bytes that follow it there.
 TEncodingID JudgeBytes(const unsigned char* p, size_t N, size_t Avail) {
   TByteJudge judge;
+  judge.Expect(N);
   judge.Add(p, N);
   return judge.Result(p + N, Avail - N);
 }
@@ -825,6 +826,7 @@ TEncodingID DetectFileEncoding(const std::string& FileName, bool AddBOMFlag, int
   // In blocks, so that a file of any size is judged in a fixed amount of memory.
   constexpr uint64_t Block = uint64_t{1} << 22;
   TByteJudge judge;
+  judge.Expect(n);
   std::string buf;
   for (uint64_t pos = 0; pos < n; pos += Block) {
     buf.clear();
@@ -1046,6 +1048,7 @@ std::string ReadTextFile(const std::string& FileName) {
   std::string bytes;
   TByteJudge judge;
   const uint64_t size = f.Size();
+  judge.Expect(size);
   constexpr uint64_t Block = uint64_t{256} << 10;
   f.Reserve(bytes, size);
   const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(std::min(Block, std::max<uint64_t>(size, 1)))]);
@@ -1092,6 +1095,9 @@ std::string ReadTextFile(const std::string& FileName) {
   }
   switch (enc) {
     case encUTF8:
+      if (skip) bytes.erase(0, skip);
+      RepairUTF8(bytes);
+      return bytes;
     case encUTF1: case encSCSU: case encBOCU1: case encUTFEBCDIC:
       if (skip) bytes.erase(0, skip);
       return bytes;
@@ -1110,6 +1116,7 @@ void ReadTextFileRange(const std::string& FileName, std::string& Text, int64_t S
   if (!FileExistsRegular(FileName)) return;
   TEncodingID enc = DetectEncoding(FileName, false, DetectLimit);
   ReadTextFileAs(FileName, enc, Text, Start, ReadLimit);
+  if (enc == encUTF8) RepairUTF8(Text);
 }
 
 bool IsBinaryFile(const std::string& FileName, int64_t ReadLimit, int64_t DetectLimit) {
@@ -1602,6 +1609,145 @@ std::string UTF16ToUTF8(std::u16string_view Text) {
     UTF8AppendChar(out, u);
   }
   return out;
+}
+
+// ===========================================================================================
+// Well-formed UTF-8
+
+namespace {
+
+#if defined(__SSE2__)
+// How far the start of the n bytes at p is well-formed, sixty-four bytes at a time: up to
+// the start of the sequence in which the first sixty-four that are not well-formed (or the
+// last bytes) begin. The byte after each sixty-four is read for the checks of a lead's
+// next byte.
+size_t WellFormedBlocks(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  uint64_t carry = 0;  // the first bytes that must be continuation bytes
+  __m128i v[4], w[4];
+  auto mask = [](const __m128i* x, auto&& Test) {
+    uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) m |= uint64_t(uint16_t(_mm_movemask_epi8(Test(x[k])))) << (16 * k);
+    return m;
+  };
+  auto bytes = [](int c) { return _mm_set1_epi8(static_cast<char>(c)); };
+  for (; i + 65 <= n; i += 64) {
+    for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+    const __m128i highest = _mm_max_epu8(_mm_max_epu8(v[0], v[1]), _mm_max_epu8(v[2], v[3]));
+    if (_mm_movemask_epi8(highest) == 0) {
+      if (carry) break;
+      continue;
+    }
+    auto atLeast = [&highest](int c) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(highest, _mm_set1_epi8(static_cast<char>(c))), highest)) != 0;
+    };
+    // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F5-FF above
+    // -12, F8-FF above -9.
+    const uint64_t high = mask(v, [](__m128i x) { return x; });
+    const uint64_t cont = mask(v, [&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-64)); });
+    const uint64_t lead = high & ~cont;
+    const uint64_t from0xE0 = atLeast(0xE0) ? high & mask(v, [&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-33)); }) : 0;
+    const uint64_t from0xF0 =
+        from0xE0 && atLeast(0xF0) ? high & mask(v, [&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-17)); }) : 0;
+    if (cont != ((lead << 1) | (from0xE0 << 2) | (from0xF0 << 3) | carry) || (from0xF0 && atLeast(0xF8))) break;
+    // The shape holds; no over-long form (C0, C1; E0 before 80-9F, F0 before 80-8F), no
+    // surrogate (ED before A0-BF), nothing above U+10FFFF (F4 before 90-BF; F5-F7).
+    uint64_t bad = mask(v, [&](__m128i x) { return _mm_cmpeq_epi8(_mm_and_si128(x, bytes(0xFE)), bytes(0xC0)); });
+    if (from0xF0) bad |= high & mask(v, [&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-12)); });
+    if (from0xE0) {
+      for (int k = 0; k < 4; ++k) w[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1 + 16 * k));
+      // The next byte below A0 (-96) or below 90 (-112).
+      const uint64_t belowA0 = mask(w, [&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-96)); });
+      const uint64_t below90 = mask(w, [&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-112)); });
+      auto is = [&](int c) { return mask(v, [&](__m128i x) { return _mm_cmpeq_epi8(x, bytes(c)); }); };
+      bad |= (is(0xE0) & belowA0) | (is(0xED) & ~belowA0);
+      if (from0xF0) bad |= (is(0xF0) & below90) | (is(0xF4) & ~below90);
+    }
+    if (bad) break;
+    carry = (lead >> 63) | (from0xE0 >> 62) | (from0xF0 >> 61);
+  }
+  // Back to the lead byte of a sequence that the bytes before i began.
+  if (carry) {
+    while (i > 0 && (p[i - 1] & 0xC0) == 0x80) --i;
+    if (i > 0) --i;
+  }
+  return i;
+}
+#endif
+
+// The length of the well-formed start of the n bytes at p.
+size_t WellFormedPrefix(const unsigned char* p, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  i = WellFormedBlocks(p, n);
+#endif
+  while (i < n) {
+    i += AsciiRun(p, n, i);
+    while (i < n && p[i] >= 0x80) {
+      const int k = WellFormedAt(p + i, n - i);
+      if (k <= 0) return i;
+      i += static_cast<size_t>(k);
+    }
+  }
+  return i;
+}
+
+// Appends the n bytes at p to Out, each maximal part of an ill-formed sequence as U+FFFD.
+// Unless Final, a sequence that the bytes end inside (well-formed so far) is left: the
+// bytes taken.
+size_t AppendWellFormed(const unsigned char* p, size_t n, bool Final, std::string& Out) {
+  size_t i = 0;
+  while (i < n) {
+    const size_t good = WellFormedPrefix(p + i, n - i);
+    Out.append(reinterpret_cast<const char*>(p + i), good);
+    i += good;
+    if (i >= n) break;
+    const int k = WellFormedAt(p + i, n - i);
+    if (k == 0 && !Final) break;
+    Out.append("\xEF\xBF\xBD");
+    i += k == 0 ? n - i : static_cast<size_t>(-k);
+  }
+  return i;
+}
+
+}  // namespace
+
+bool IsValidUTF8(std::string_view Text) {
+  return WellFormedPrefix(reinterpret_cast<const unsigned char*>(Text.data()), Text.size()) == Text.size();
+}
+
+void RepairUTF8(std::string& Text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
+  const size_t n = Text.size(), good = WellFormedPrefix(p, n);
+  if (good == n) return;
+  std::string out;
+  out.reserve(n + n / 8 + 3);
+  out.append(Text, 0, good);
+  AppendWellFormed(p + good, n - good, true, out);
+  Text.swap(out);
+}
+
+void TUTF8PieceRepairer::Repair(std::string_view Bytes, std::string& Text) {
+  if (!FHeld.empty()) {
+    // The sequence held back, with the first bytes of this piece: whole, ill-formed, or
+    // still cut (then every byte of the piece is in it).
+    const size_t held = FHeld.size();
+    FHeld.append(Bytes.substr(0, 4));
+    const int k = WellFormedAt(reinterpret_cast<const unsigned char*>(FHeld.data()), FHeld.size());
+    if (k == 0) return;
+    if (k > 0) Text.append(FHeld, 0, static_cast<size_t>(k));
+    else Text.append("\xEF\xBF\xBD");
+    // Its bytes reach into the piece (the held ones were well-formed so far).
+    Bytes.remove_prefix(static_cast<size_t>(k > 0 ? k : -k) - held);
+    FHeld.clear();
+  }
+  const size_t taken = AppendWellFormed(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size(), false, Text);
+  FHeld.assign(Bytes.substr(taken));
+}
+
+void TUTF8PieceRepairer::Finish(std::string& Text) {
+  if (!FHeld.empty()) Text.append("\xEF\xBF\xBD");
+  FHeld.clear();
 }
 
 // ===========================================================================================

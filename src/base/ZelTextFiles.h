@@ -98,8 +98,11 @@ public:
 inline constexpr std::string_view NoReplacement{"\0", 1};
 
 // The whole file in UTF-8, its encoding detected over the whole file; "" for a missing file.
+// A file detected as UTF-8 gives well-formed UTF-8 (RepairUTF8): detection takes bytes that
+// are UTF-8 but for a few for UTF-8.
 std::string ReadTextFile(const std::string& FileName);
-// Detects over the first DetectLimit bytes (0: all), then ReadTextFileAs.
+// Detects over the first DetectLimit bytes (0: all), then ReadTextFileAs; UTF-8 made
+// well-formed (RepairUTF8), as ReadTextFile does.
 void ReadTextFileRange(const std::string& FileName, std::string& Text, int64_t Start,
                        int64_t ReadLimit, int64_t DetectLimit);
 // Reads from Start up to ReadLimit (an offset from the beginning of the file; 0: its end)
@@ -192,6 +195,34 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
 // The same, adding to Replaced the characters the encoding could not hold.
 std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool WriteBOM,
                             int64_t& Replaced);
+
+// ===========================================================================================
+// Well-formed UTF-8
+// ===========================================================================================
+
+// True when Text is well-formed UTF-8: every byte from 80 on belongs to a whole sequence
+// that is no over-long form, no encoded surrogate and nothing above U+10FFFF.
+bool IsValidUTF8(std::string_view Text);
+// Makes Text well-formed UTF-8: each maximal part of an ill-formed sequence (a byte that
+// begins no sequence, or a lead byte with the continuation bytes up to where its sequence
+// can no longer be completed, a sequence cut short by the end included) becomes U+FFFD, as
+// Unicode recommends and Python's and the browsers' decoders do. Text that is well-formed
+// already is left as it is, without a copy. What detect-then-read routines hand on when
+// they detect UTF-8.
+void RepairUTF8(std::string& Text);
+
+// RepairUTF8 for a text that comes in pieces of any size: the same text as RepairUTF8 of
+// the whole. A sequence that a piece's end cuts waits (at most three bytes) for the next.
+class TUTF8PieceRepairer {
+public:
+  // Appends the well-formed text of the next bytes to Text.
+  void Repair(std::string_view Bytes, std::string& Text);
+  // The text has ended: a sequence still waiting becomes U+FFFD.
+  void Finish(std::string& Text);
+
+private:
+  std::string FHeld;
+};
 
 // ===========================================================================================
 // UTF-7 and UTF-16 helpers

@@ -42,6 +42,10 @@ constexpr bool IsPopulatedSupplementary(uint32_t cp) {
          (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0xE0000 && cp <= 0xE0FFF);
 }
 
+// The second byte of a double-byte character of the 8-bit pages of CJK (GBK, Big5,
+// Shift_JIS, EUC).
+constexpr bool IsTrailByte(unsigned c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
+
 // The place of a byte: odd places (0) hold the high bytes of little-endian UTF-16, even
 // ones (1) those of big-endian UTF-16.
 inline int ParityIndex(uint64_t Pos) { return (Pos & 1) ? 0 : 1; }
@@ -151,17 +155,41 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   if (FOpen16[o] != trail) FBad16[o] = true;
   FOpen16[o] = lead;
   if (c >= 0x80) FHigh = true;
-  if (!FBadShape) {
-    if (FPending > 0) {
-      if ((c & 0xC0) != 0x80) FBadShape = true;
-      else --FPending;
-    } else if (c >= 0x80) {
-      if (c >= 0xC0 && c <= 0xDF) FPending = 1;
-      else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
-      else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
-      else FBadShape = true;
+  if (FOutOfReach) return;
+  const int64_t broken = FBroken;
+  ShapeByte(c);
+  if (FBroken != broken && NearOutOfReach(FSequences, FBroken, Pos + 1)) FOutOfReach = true;
+}
+
+// Once the content's length is known (Expect), the bytes judged so far may rule out UTF-8
+// but for a few bytes: a broken sequence, and fewer whole sequences than NearUtf8 asks for
+// even if every byte still to come (and one sequence that the bytes behind a limit
+// complete) made them. The shape then need not be followed any further: the verdict is the
+// same.
+bool TByteJudge::NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos) const {
+  if (FTotal == 0 || Broken == 0) return false;
+  const int64_t most = Sequences + 1 + static_cast<int64_t>(FTotal > Pos ? (FTotal - Pos) / 2 : 0);
+  return !NearUtf8(most, Broken);
+}
+
+// The UTF-8 shape: a lead byte asks for its continuation bytes (the spec of the shape lets
+// over-long forms and encoded surrogates pass). A sequence that gets them all counts as
+// whole; one that meets another byte first is broken, and that byte begins afresh; a
+// continuation byte that nothing asked for and a byte F8-FF are broken too.
+void TByteJudge::ShapeByte(unsigned c) {
+  if (FPending > 0) {
+    if ((c & 0xC0) == 0x80) {
+      if (--FPending == 0) ++FSequences;
+      return;
     }
+    ++FBroken;
+    FPending = 0;
   }
+  if (c < 0x80) return;
+  if (c >= 0xC0 && c <= 0xDF) FPending = 1;
+  else if (c >= 0xE0 && c <= 0xEF) FPending = 2;
+  else if (c >= 0xF0 && c <= 0xF7) FPending = 3;
+  else ++FBroken;
 }
 
 void TByteJudge::Add(const unsigned char* p, size_t N) {
@@ -172,9 +200,8 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
 #if defined(__SSE2__)
   // Sixty-four bytes (sixteen units) at a time, as bit masks (bit j for byte j): where the
   // zero bytes are and which of them count, whether any high bit is set, the surrogate
-  // bytes, and the shape: the continuation bytes must be exactly those that the leads
-  // before them ask for, and no byte may be F8-FF. Bit j stands for a place j modulo 4
-  // (the bytes begin a unit), odd places are the bits of Odd.
+  // bytes, and the shape (ShapeByte): the whole and the broken sequences. Bit j stands for
+  // a place j modulo 4 (the bytes begin a unit), odd places are the bits of Odd.
   constexpr uint64_t Place0 = 0x1111111111111111ull, Place1 = Place0 << 1, Place2 = Place0 << 2,
                      Place3 = Place0 << 3, Even = Place0 | Place2, Odd = Place1 | Place3;
   __m128i v[4];
@@ -187,13 +214,14 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   auto bytes = [](int c) { return _mm_set1_epi8(static_cast<char>(c)); };
   uint64_t carry = (uint64_t{1} << FPending) - 1;  // the first bytes that must be continuation bytes
   // The state in locals while the loop runs (the bytes read may alias the members).
-  bool nonZero = FNonZero, not32le = FNot32[0], not32be = FNot32[1], highSeen = FHigh, badShape = FBadShape;
+  bool nonZero = FNonZero, not32le = FNot32[0], not32be = FNot32[1], highSeen = FHigh;
   bool open[2] = {FOpen16[0], FOpen16[1]}, bad16[2] = {FBad16[0], FBad16[1]};
   bool nul32 = FNul32, zeroSeen = FZeroSeen;
   unsigned zeroBehind = FZeroBehind, residues = FZeros.Residues;
   uint64_t countedAt = 0;
   int64_t lone[2] = {FZeros.Lone[0], FZeros.Lone[1]}, pairs[2] = {FZeros.Pairs[0], FZeros.Pairs[1]};
-  int64_t nulUnits = FNulUnits;
+  int64_t nulUnits = FNulUnits, sequences = FSequences, broken = FBroken;
+  bool outOfReach = FOutOfReach;
   // The zeros that count, settled from the byte two before the sixty-four up to the third
   // last of them, and the pairs.
   auto zeros64 = [&](uint64_t z) {
@@ -237,7 +265,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
       bad16[1] |= open[1];
       open[0] = open[1] = false;
       if (zeroBehind) zeros64(0);
-      if (carry == 0 || badShape) continue;
+      if (carry == 0) continue;
     } else {
       const uint64_t zeros = anyZero ? mask([](__m128i x) { return _mm_cmpeq_epi8(x, _mm_setzero_si128()); }) : 0;
       if (~zeros) {
@@ -276,23 +304,74 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
       }
     }
     if (high) highSeen = true;
-    if (badShape) continue;
-    // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17.
-    const uint64_t cont = high ? mask([&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-64)); }) : 0;
+    if (outOfReach) continue;
+    // Checked after each sixty-four that breaks a sequence.
+    const int64_t brokenBefore = broken;
+    auto reach = [&] {
+      if (broken != brokenBefore && NearOutOfReach(sequences, broken, FOffset + i + 64)) outOfReach = true;
+    };
+    // The shape (ShapeByte). Carry: the continuation bytes that the sequence the bytes
+    // before began still asks for, at the start of these sixty-four.
+    if (!high) {
+      if (carry) ++broken, carry = 0;
+      reach();
+      continue;
+    }
+    if (carry == 0 && (high & (high << 1)) == 0 && (high >> 63) == 0) {
+      // Bytes from 80 on that stand alone between bytes below 80 (Western 8-bit text), none
+      // at the end: each is broken, a lead byte without its continuation bytes or a
+      // continuation byte that nothing asked for.
+      broken += std::popcount(high);
+      reach();
+      continue;
+    }
+    // As signed bytes: 80-BF are below -64; E0-FF above -33, F0-FF above -17, F8-FF above -9.
+    const uint64_t cont = mask([&](__m128i x) { return _mm_cmplt_epi8(x, bytes(-64)); });
     const uint64_t lead = high & ~cont;
-    const bool from0xE0 = high && atLeast(0xE0), from0xF0 = from0xE0 && atLeast(0xF0);
-    const uint64_t lead3 = from0xE0 ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-33)); }) : 0;
-    const uint64_t lead4 = from0xF0 ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-17)); }) : 0;
-    // The bytes the leads ask for, here and in the next sixty-four; no byte may be F8-FF.
-    const uint64_t asked = (lead << 1) | (lead3 << 2) | (lead4 << 3) | carry;
-    if ((from0xF0 && atLeast(0xF8)) || cont != asked) badShape = true;
-    carry = (lead >> 63) | (lead3 >> 62) | (lead4 >> 61);
+    const uint64_t from0xE0 = atLeast(0xE0) ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-33)); }) : 0;
+    const uint64_t from0xF0 =
+        from0xE0 && atLeast(0xF0) ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-17)); }) : 0;
+    const bool from0xF8 = from0xF0 && atLeast(0xF8);
+    // Well-formed (UTF-8 text): the continuation bytes are exactly those that the leads
+    // before them ask for; each lead's sequence is whole, but the one that runs on into the
+    // next bytes, which counts there.
+    const uint64_t asked = (lead << 1) | (from0xE0 << 2) | (from0xF0 << 3) | carry;
+    const uint64_t runsOn = (lead >> 63) | (from0xE0 >> 62) | (from0xF0 >> 61);
+    if (cont == asked && !from0xF8) {
+      sequences += std::popcount(lead) + (carry != 0) - (runsOn != 0);
+      carry = runsOn;
+      continue;
+    }
+    // The sequence the bytes before began is whole when its continuation bytes come first;
+    // those it gets are claimed either way.
+    uint64_t claimed = 0;
+    if (carry) {
+      ++((carry & ~cont) == 0 ? sequences : broken);
+      claimed = carry & cont & ~(cont + 1);
+    }
+    const uint64_t invalid = from0xF8 ? high & mask([&](__m128i x) { return _mm_cmpgt_epi8(x, bytes(-9)); }) : 0;
+    const uint64_t lead2 = lead & ~from0xE0, lead3 = from0xE0 & ~from0xF0, lead4 = from0xF0 & ~invalid;
+    const uint64_t ask1 = lead2 | lead3 | lead4, ask2 = lead3 | lead4;
+    // The next one, two, three bytes are continuation bytes or lie beyond the sixty-four.
+    const uint64_t next1 = (cont >> 1) | (uint64_t{1} << 63), next2 = next1 & ((cont >> 2) | (uint64_t{3} << 62)),
+                   next3 = next2 & ((cont >> 3) | (uint64_t{7} << 61));
+    const uint64_t whole = (lead2 & next1) | (lead3 & next2) | (lead4 & next3);
+    // The one sequence that runs on into the next bytes, if any: it counts there.
+    const uint64_t openEnd =
+        whole & ((lead2 & (uint64_t{1} << 63)) | (lead3 & (uint64_t{3} << 62)) | (lead4 & (uint64_t{7} << 61)));
+    claimed |= ((ask1 << 1) & cont) | ((ask2 << 2) & cont & (cont << 1)) | ((lead4 << 3) & cont & (cont << 1) & (cont << 2));
+    sequences += std::popcount(whole & ~openEnd);
+    broken += std::popcount(ask1 & ~whole) + std::popcount(invalid) + std::popcount(cont & ~claimed);
+    carry = (openEnd >> 63) | ((openEnd & ask2) >> 62) | ((openEnd & lead4) >> 61);
+    reach();
   }
   FNonZero = nonZero;
   FNot32[0] = not32le;
   FNot32[1] = not32be;
   FHigh = highSeen;
-  FBadShape = badShape;
+  FSequences = sequences;
+  FBroken = broken;
+  FOutOfReach = outOfReach;
   FOpen16[0] = open[0];
   FOpen16[1] = open[1];
   FBad16[0] = bad16[0];
@@ -305,7 +384,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   for (unsigned r = 0; r < 4; ++r)
     if (countedAt & (Place0 << r)) residues |= 1u << r;
   FZeros.Residues = residues;
-  if (!FBadShape) FPending = std::popcount(carry);
+  FPending = std::popcount(carry);
 #endif
   while (i < N) {
     // Words without zero bytes and without high bits are skipped quickly: they hold no
@@ -540,6 +619,26 @@ int TByteJudge::TStats::Distinct(int Parity) {
   return FDistinct[Parity];
 }
 
+bool TByteJudge::TStats::DoubleByte() {
+  if (FDoubleByte < 0) {
+    int64_t pairs = 0, misfits = 0;
+    for (size_t k = 0; k < N;) {
+      const unsigned c = P[k];
+      if (c < 0x80) {
+        ++k;
+      } else if (c != 0x80 && c != 0xFF && k + 1 < N && IsTrailByte(P[k + 1])) {
+        ++pairs;
+        k += 2;
+      } else {
+        ++misfits;
+        ++k;
+      }
+    }
+    FDoubleByte = pairs >= DoubleByteLeast && misfits * DoubleByteFactor <= pairs;
+  }
+  return FDoubleByte > 0;
+}
+
 // ------------------------------------------------------------------------------------------
 // The verdict
 
@@ -557,19 +656,20 @@ TByteJudge::TZeros TByteJudge::FinalZeros() const {
   return z;
 }
 
-// The 8-bit reading: pure ASCII, else UTF-8 when the bytes are shaped as UTF-8 sequences,
-// else the system code page.
-TEncodingID TByteJudge::EightBit(const unsigned char* After, size_t AfterN) const {
+// The 8-bit reading: pure ASCII, else UTF-8 when the bytes are shaped as UTF-8 sequences or
+// when they are UTF-8 but for a few (NearUtf8), else the system code page.
+TEncodingID TByteJudge::EightBit(const unsigned char* After, size_t AfterN, bool Near) const {
   if (!FHigh) return encASCII;
-  if (FBadShape) return encWinANSI;
-  // A sequence that runs past the judged bytes: UTF-8 only when the limit cut it and the
-  // bytes behind the limit complete it.
+  if (FOutOfReach) return encWinANSI;
+  int64_t sequences = FSequences, broken = FBroken;
+  // A sequence that runs past the judged bytes is whole when the limit cut it and the bytes
+  // behind the limit complete it.
   if (FPending > 0) {
-    if (AfterN < static_cast<size_t>(FPending)) return encWinANSI;
-    for (int k = 0; k < FPending; ++k)
-      if ((After[k] & 0xC0) != 0x80) return encWinANSI;
+    bool whole = AfterN >= static_cast<size_t>(FPending);
+    for (int k = 0; whole && k < FPending; ++k) whole = (After[k] & 0xC0) == 0x80;
+    ++(whole ? sequences : broken);
   }
-  return encUTF8;
+  return broken == 0 || (Near && NearUtf8(sequences, broken)) ? encUTF8 : encWinANSI;
 }
 
 // The surrogates of that byte order pair up; a high surrogate that the judged bytes end
@@ -641,7 +741,7 @@ TByteJudge::TStats TByteJudge::Stats() const {
   return TStats(FKept, static_cast<size_t>(std::min(FOffset, StatBytes)));
 }
 
-TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const {
+TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudgeRules Rules) const {
   static constexpr TEncodingID Utf16[2] = {encUTF16LE, encUTF16BE}, Utf32[2] = {encUTF32LE, encUTF32BE};
   TStats s = Stats();
   const TZeros z = FinalZeros();
@@ -659,10 +759,11 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
       if (u.Bmp > 0 || u.Rare == 0) return Utf32[x];
     }
   }
-  const TEncodingID eight = EightBit(After, AfterN);
-  // UTF-8 with characters beyond ASCII stands: UTF-16 that is shaped as UTF-8 throughout
-  // is not to be expected (a byte from 80 on beside a zero or a control byte breaks the
-  // shape), and UTF-8 read two bytes at a time looks like Hangul and CJK.
+  const TEncodingID eight = EightBit(After, AfterN, Rules.NearUtf8);
+  // UTF-8 with characters beyond ASCII stands, and so does UTF-8 but for a few bytes:
+  // UTF-16 that is shaped as UTF-8 (nearly) throughout is not to be expected (a byte from 80
+  // on beside a zero or a control byte breaks the shape), and UTF-8 read two bytes at a
+  // time looks like Hangul and CJK.
   if (eight == encUTF8) return encUTF8;
   const uint64_t statBytes = std::min(FOffset, StatBytes);
   auto controls = [&] { return s.Controls() >= 2 && uint64_t(s.Controls()) * 64 >= statBytes; };
@@ -697,7 +798,9 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN) const 
   // implausible. (The zeros of characters such as U+4E00 in CJK text make a pattern of the
   // other byte order.)
   const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN);
-  return o >= 0 ? Utf16[o] : eight;
+  // Double-byte 8-bit text without zero bytes keeps the 8-bit reading: its lead and trail
+  // bytes read two at a time look like CJK units.
+  return o >= 0 && (FZeroSeen || !Rules.DoubleByte || !s.DoubleByte()) ? Utf16[o] : eight;
 }
 
 bool TByteJudge::SureOfNul() const {
@@ -717,7 +820,10 @@ std::string TByteJudge::State() const {
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
   put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
-  put("high", FHigh), put("badshape", FBadShape), put("pending", FBadShape ? 0 : FPending);
+  put("high", FHigh);
+  // Counts that rule UTF-8 but for a few bytes out are left where they were when they did.
+  if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset)) put("outofreach", 1);
+  else put("sequences", FSequences), put("broken", FBroken), put("pending", FPending);
   TStats s = Stats();
   put("controls", s.Controls()), put("highbytes", s.HighBytes()), put("distinct", s.Distinct(0));
   put("distinct.even", s.Distinct(1));

@@ -3,9 +3,15 @@
 //
 // The judge weighs four readings of the bytes against each other:
 //
-//  - the 8-bit reading (pure ASCII, else UTF-8 when the bytes are shaped as UTF-8, else the
-//    system code page); zero bytes and control bytes such as 01-08 or 0E-1F speak against
-//    it: 8-bit text holds neither;
+//  - the 8-bit reading (pure ASCII, else UTF-8 when the bytes are shaped as UTF-8 or are
+//    UTF-8 but for a few, else the system code page); zero bytes and control bytes such as
+//    01-08 or 0E-1F speak against it: 8-bit text holds neither. Bytes that are UTF-8 but for
+//    a few (a stray byte of another page, a last character cut short) are UTF-8 whatever
+//    else they look like: their whole sequences outnumber the broken ones by far (NearUtf8),
+//    which no 8-bit page, double-byte page or UTF-16 text does. A text without zero bytes
+//    that is shaped as double-byte 8-bit text (GBK, Big5, Shift_JIS, EUC: lead bytes from
+//    81 on, each with its trail byte) keeps the 8-bit reading: read two bytes at a time, it
+//    looks like UTF-16 of CJK;
 //  - UTF-16 of either byte order, which needs surrogates that pair up; a pattern of zero
 //    bytes at one parity speaks for it (the high bytes of Latin letters, blanks and line
 //    breaks), and its code units tell how plausible it is: whether its controls are line
@@ -37,17 +43,40 @@
 
 namespace zeltextfiles_judge {
 
+// Two rules of the verdict that may be left out, to measure what they change: the release
+// before them judged as the judge without both.
+struct TJudgeRules {
+  bool NearUtf8 = true;    // bytes that are UTF-8 but for a few are UTF-8
+  bool DoubleByte = true;  // double-byte 8-bit text without zero bytes keeps the 8-bit reading
+};
+
 class TByteJudge {
  public:
   // The statistics of the code units and of the control bytes are taken over this many
   // bytes at the start of the content.
   static constexpr uint64_t StatBytes = uint64_t{64} << 10;
+  // UTF-8 but for a few bytes: the whole multibyte sequences are NearUtf8Least at least and
+  // NearUtf8Factor times as many as the broken ones (ShapeByte). Measured on prose: 8-bit
+  // pages make no whole sequence or one in sixty broken ones; double-byte pages (GBK, Big5,
+  // Shift_JIS, EUC) one in two to four broken ones, in any piece of a text of 2 to 40
+  // characters none that passes; UTF-16 of CJK and Hangul one in five at most.
+  static constexpr int64_t NearUtf8Factor = 4, NearUtf8Least = 4;
+  static constexpr bool NearUtf8(int64_t Sequences, int64_t Broken) {
+    return Sequences >= NearUtf8Least && Sequences >= NearUtf8Factor * Broken;
+  }
+  // Double-byte 8-bit text: DoubleByteLeast pairs at least, and the bytes from 80 on
+  // that fit no pair fewer than one in DoubleByteFactor pairs. Prose of those pages fits
+  // wholly; UTF-16 of CJK read so has one misfit in three to sixteen pairs.
+  static constexpr int64_t DoubleByteLeast = 4, DoubleByteFactor = 32;
 
+  // The content is Total bytes long (as many as will be added): the walk may then stop
+  // following the UTF-8 shape once the bytes so far rule UTF-8 but for a few bytes out.
+  void Expect(uint64_t Total) { FTotal = Total; }
   // The next N bytes of the content.
   void Add(const unsigned char* p, size_t N);
   // After: the bytes of the content that follow the judged ones (at most three are looked
   // at), empty when the judged bytes reach the end.
-  TEncodingID Result(const unsigned char* After, size_t AfterN) const;
+  TEncodingID Result(const unsigned char* After, size_t AfterN, TJudgeRules Rules = {}) const;
   // True once the bytes judged so far settle that the text, read in the encoding that
   // Result gives for the whole content, holds a NUL: a zero byte (a NUL of the 8-bit forms
   // and UTF-8), and for each UTF-16 and UTF-32 form either a unit U+0000 or bytes that the
@@ -92,6 +121,9 @@ class TByteJudge {
     const TUnits32& Units32(int Order);
     // How many distinct byte values stand at odd (0) or even (1) places.
     int Distinct(int Parity);
+    // The bytes are shaped as double-byte 8-bit text: each byte 81-FE a lead byte whose
+    // next byte is a trail byte (40-7E or 80-FE), with few misfits (DoubleByteFactor).
+    bool DoubleByte();
 
    private:
     static void Unit16(TUnits& U, unsigned High, unsigned Low);
@@ -107,6 +139,7 @@ class TByteJudge {
     const unsigned char* P;
     size_t N;
     bool FHaveBytes = false, FHaveUnits = false, FHaveUnits32[2] = {false, false}, FHaveSeen = false;
+    int FDoubleByte = -1;  // -1 not yet known
     int64_t FControls = 0, FHighBytes = 0;
     TUnits FUnits[2];
     TUnits32 FUnits32[2];
@@ -114,12 +147,14 @@ class TByteJudge {
   };
 
   void Byte(unsigned c, uint64_t Pos);
+  void ShapeByte(unsigned c);
+  bool NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos) const;
   void ZeroByte(bool Zero, uint64_t Pos);
   void CountZero(uint64_t Pos);
   void CloseOpenSurrogates();
   TStats Stats() const;
   TZeros FinalZeros() const;
-  TEncodingID EightBit(const unsigned char* After, size_t AfterN) const;
+  TEncodingID EightBit(const unsigned char* After, size_t AfterN, bool Near) const;
   bool Paired(int Order, size_t AfterN) const;
   bool WholeUnits(unsigned Size, size_t AfterN) const;
   bool Eligible16(TStats& S, int Order, size_t AfterN) const;
@@ -140,8 +175,11 @@ class TByteJudge {
   bool FNul32 = false;    // a unit U+0000 of UTF-32
   int64_t FNulUnits = 0;  // units U+0000 of UTF-16
   bool FHigh = false;
-  bool FBadShape = false;
-  int FPending = 0;  // continuation bytes still expected
+  int64_t FSequences = 0;  // whole UTF-8 sequences of two to four bytes
+  int64_t FBroken = 0;     // broken ones, stray continuation bytes and bytes F8-FF
+  int FPending = 0;        // continuation bytes still expected
+  bool FOutOfReach = false;  // the counts rule UTF-8 but for a few bytes out (NearOutOfReach)
+  uint64_t FTotal = 0;       // the content's length when told (Expect), else 0
   uint64_t FOffset = 0;
 
   // The first StatBytes bytes (as many as FOffset up to that), for the statistics: in the

@@ -47,6 +47,36 @@ inline uint32_t DecodeUtf8(const unsigned char* p, size_t n, size_t i, size_t& l
   return c;
 }
 
+// The well-formed sequence that begins at p[0] (a byte from 80 on; n bytes are there), as
+// the Unicode standard defines it (no over-long form, no encoded surrogate, nothing above
+// U+10FFFF): its length; or, for an ill-formed one, minus the length of its maximal part
+// (the lead byte and the continuation bytes up to where the sequence can no longer be
+// completed, at least one byte); or 0 when the bytes end inside a sequence that is
+// well-formed so far.
+inline int WellFormedAt(const unsigned char* p, size_t n) {
+  const unsigned c = p[0];
+  unsigned len, lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    if (c == 0xE0) lo = 0xA0;
+    else if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    if (c == 0xF0) lo = 0x90;
+    else if (c == 0xF4) hi = 0x8F;
+  } else {
+    return -1;
+  }
+  for (unsigned k = 1; k < len; ++k) {
+    if (k >= n) return 0;
+    if (p[k] < lo || p[k] > hi) return -static_cast<int>(k);
+    lo = 0x80, hi = 0xBF;
+  }
+  return static_cast<int>(len);
+}
+
 inline uint64_t Load8(const unsigned char* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);

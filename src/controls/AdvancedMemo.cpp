@@ -1,5 +1,6 @@
 #include "AdvancedMemo.h"
 
+#include "FileDrops.h"
 #include "MemoDocumentLayout.h"
 #include "PlatformMemory.h"
 #include "SprResGlobal.h"
@@ -367,10 +368,32 @@ void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
     if (wait) ensureCursorVisible();
 }
 
+void TAdvancedMemo::dragEnterEvent(QDragEnterEvent* E) {
+    FFileDrag = !DraggedLocalFiles(E->mimeData()).empty();
+    if (FFileDrag) {
+        E->ignore();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(E);
+}
+
+void TAdvancedMemo::dragMoveEvent(QDragMoveEvent* E) {
+    if (FFileDrag) {
+        E->ignore();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(E);
+}
+
 void TAdvancedMemo::dropEvent(QDropEvent* E) {
+    const QMimeData* data = E->mimeData();
+    FFileDrag = false;
+    if (!DraggedLocalFiles(data).empty()) {
+        E->ignore();
+        return;
+    }
     // Checked before the editor takes the drop: a text moved within the memo is removed from
     // its old place first, and would be lost if its new place then refused it.
-    const QMimeData* data = E->mimeData();
     if (data && data->hasText() && !isReadOnly()) {
         const QString t = data->text();
         if (!TakesBrought(t, true)) {

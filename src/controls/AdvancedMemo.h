@@ -110,6 +110,11 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* Source) const override;
     void insertFromMimeData(const QMimeData* Source) override;
+    // Files dragged from a file manager are no text: the memo refuses them as a whole,
+    // whether or not their addresses come as text beside them, and says nothing (a window
+    // that takes dropped files takes them before its memos see them).
+    void dragEnterEvent(QDragEnterEvent* E) override;
+    void dragMoveEvent(QDragMoveEvent* E) override;
     void dropEvent(QDropEvent* E) override;
 
 private:
@@ -137,6 +142,8 @@ private:
     void PlaceCaretOnTableRow(const QPointF& Pos, bool Extend);
     // The last press fell inside the selection (the editor may drag it away).
     bool FMayDragSelection = false;
+    // The drag that entered last carries files (asked once as it enters, not at each move).
+    bool FFileDrag = false;
     // Up, Down, Home and End over lines laid out cell by cell; false for any other key.
     bool MoveOverTableRows(QKeyEvent* E);
 };

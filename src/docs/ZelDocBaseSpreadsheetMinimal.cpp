@@ -56,11 +56,16 @@ bool ReadNumber(std::string_view Text, double& V) {
 
 }  // namespace
 
-TSheetCellRunFunc SheetCellsOfRuns(const TSheetCellFunc& OnCell) {
-  return [&OnCell](int32_t Row, int32_t Column, int32_t Count, std::string& Text) {
-    for (int32_t I = 0; I < Count; ++I) {
-      std::string Given = I + 1 == Count ? std::move(Text) : Text;
-      if (!OnCell(Row, Column + I, Given)) return false;
+TSheetRowFunc SheetCellsOfRows(const TSheetCellFunc& OnCell, const std::atomic<bool>* Stop) {
+  return [&OnCell, Stop](int32_t Row, int32_t Rows, std::span<const TSheetCellRun> Cells) {
+    for (int32_t R = 0; R < Rows; ++R) {
+      if (R > 0 && Stop && Stop->load(std::memory_order_relaxed)) return false;
+      for (const TSheetCellRun& C : Cells) {
+        for (int32_t I = 0; I < C.Count; ++I) {
+          std::string Given(C.Text);
+          if (!OnCell(Row + R, C.Column + I, Given)) return false;
+        }
+      }
     }
     return true;
   };

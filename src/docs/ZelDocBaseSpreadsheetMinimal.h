@@ -2,9 +2,11 @@
 // the steps both formats share.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,13 +18,24 @@ class TDocBlockOut;
 // A cell the sheet readers hand on as they read it: its 0-based row and column and its
 // text (never empty; the callee may take it). False stops the reading.
 using TSheetCellFunc = std::function<bool(int32_t Row, int32_t Column, std::string& Text)>;
-// A text the sheet readers hand on for Count cells side by side in a row, from Column on
-// (a repeated cell, whose text is read once; never empty; the callee may take it). False
-// stops the reading.
-using TSheetCellRunFunc = std::function<bool(int32_t Row, int32_t Column, int32_t Count, std::string& Text)>;
-// The run callback that hands each cell of a run to OnCell (which it refers to: OnCell must
-// outlive it).
-TSheetCellRunFunc SheetCellsOfRuns(const TSheetCellFunc& OnCell);
+// Cells side by side in a row that show one text, read once: Count cells from Column on (a
+// repeated cell, or neighbours that show one shared text). Text is never empty and stays
+// valid during the call only. Shared: where the table keeps one text for cells anywhere (an
+// XLSX shared string), its number, the same for every cell that shows it, so that a reader
+// of many cells may judge it once; -1 for a cell's own text.
+struct TSheetCellRun {
+  int32_t Column = 0;
+  int32_t Count = 1;
+  std::string_view Text;
+  int64_t Shared = -1;
+};
+// Cells the sheet readers hand on for Rows rows that are alike (a repeated row), read once:
+// each run stands in each of the rows Row to Row + Rows - 1, the runs in their order in the
+// row (a row may come in several calls). False stops the reading.
+using TSheetRowFunc = std::function<bool(int32_t Row, int32_t Rows, std::span<const TSheetCellRun> Cells)>;
+// The row callback that hands each cell of the rows to OnCell, a copy of its text each, and
+// ends when Stop (when given) is set between two rows (OnCell must outlive it).
+TSheetRowFunc SheetCellsOfRows(const TSheetCellFunc& OnCell, const std::atomic<bool>* Stop = nullptr);
 
 class TDocBaseSpreadsheetMinimal {
 public:

@@ -44,18 +44,19 @@ public:
   // OnCell or Stop ended the reading (ErrorText empty).
   bool ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                  const std::atomic<bool>* Stop = nullptr);
-  // The same, a repeated cell handed on once for each row it stands in, with the number of
-  // columns it is repeated over (a reader of many repetitions need not take each cell).
-  // The text of a repeated cell is read and handed on once: what the caller keeps of its
-  // copies is the caller's to bound, and does not count against the free memory here (the
-  // cells repetition makes still count against MaxReadCells).
-  bool ReadCellRuns(const std::string& FileName, const TSheetCellRunFunc& OnRun,
+  // The same, each row handed on once with the number of rows it is repeated over, and each
+  // repeated cell once with the number of columns (a reader of many repetitions need not
+  // take each cell, nor each row). The text of a repeated cell or row is read and handed on
+  // once: what the caller keeps of its copies is the caller's to bound, and does not count
+  // against the free memory here (the cells repetition makes still count against
+  // MaxReadCells).
+  bool ReadCellRuns(const std::string& FileName, const TSheetRowFunc& OnRow,
                     const std::atomic<bool>* Stop = nullptr);
   // Why the last SaveToFile or LoadFromFile failed.
   std::string ErrorText;
 
 private:
-  bool ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds, const TSheetCellRunFunc& OnRun,
+  bool ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds, const TSheetRowFunc& OnRow,
                        const std::atomic<bool>* Stop = nullptr);
   // What writing the rows needs, shared with the threads that make pieces of them.
   struct TContentRows;

@@ -1,7 +1,8 @@
 // Reading the cell texts of an ODS spreadsheet's first table. The content part is read as
 // it is unpacked, element by element, without a tree of the whole part: what stays in
 // memory is one row (each repeated cell once) and the table itself, bounded by the free
-// memory; the cells repetition makes are bounded by their number.
+// memory; the cells repetition makes are bounded by their number, and the blanks that
+// space elements stand for by the bytes unpacked.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -39,10 +40,10 @@ constexpr int32_t TableDepth = 4;
 // and neither belongs to the table read. Repeated cells and rows that hold values stand as
 // often as they are repeated; the row being read keeps a repeated cell's text once.
 struct TContentHandler {
-  TContentHandler(TSheetReadBounds& ABounds, const TSheetCellRunFunc& AOnRun, const std::atomic<bool>* AStop)
-      : Bounds(ABounds), OnRun(AOnRun), Stop(AStop) {}
+  TContentHandler(TSheetReadBounds& ABounds, const TSheetRowFunc& AOnRow, const std::atomic<bool>* AStop)
+      : Bounds(ABounds), OnRow(AOnRow), Stop(AStop) {}
   TSheetReadBounds& Bounds;
-  const TSheetCellRunFunc& OnRun;
+  const TSheetRowFunc& OnRow;
   const std::atomic<bool>* Stop;
   const char* Error = nullptr;
   bool Ended = false;  // OnCell asked to stop
@@ -62,6 +63,7 @@ struct TContentHandler {
   int64_t RowRepeat = 1, Column = 0;
   std::vector<TRowCell> Cells;
   int64_t RowHeld = 0;
+  std::vector<TSheetCellRun> Runs;  // the row as it is handed on
 
   // The cell being read.
   int32_t CellDepth = 0;  // 0: not in a cell
@@ -196,7 +198,14 @@ struct TContentHandler {
       XMLEachAttribute(Tag, [&](std::string_view A, std::string_view V) {
         if (A == "text:c") N = IntAttribute(V, 1);
       });
-      CellText.append(static_cast<size_t>(std::clamp(N, 1, MaxSpaceRun)), ' ');
+      const size_t Blanks = static_cast<size_t>(std::clamp(N, 1, MaxSpaceRun));
+      // A few bytes stand for thousands of blanks: what they make is bounded by what was
+      // unpacked, so that the work stays in proportion to the file's text.
+      if (!Bounds.File.Blanks(Blanks)) {
+        Error = "the blanks of the cells take more than the file's size allows";
+        return;
+      }
+      CellText.append(Blanks, ' ');
       AnyCharacter = true;
       CheckCellSize();
     } else if (Name == "tab") {
@@ -295,20 +304,13 @@ struct TContentHandler {
     if (Copies > 1 &&
         !Bounds.Repeat((Copies - 1) * RowCells, (Copies - 1) * RowBytes, "the table has too many cells", Error))
       return;
-    // The texts go on to where they are held (or not held) from here.
+    // The row is handed on once for all its copies; the texts go on to where they are held
+    // (or not held) from here.
     Bounds.Memory.Hold(-RowHeld);
     RowHeld = 0;
-    for (int64_t K = 0; K < Copies && !Ended; ++K) {
-      const bool LastRow = K + 1 == Copies;
-      for (auto& C : Cells) {
-        std::string Given = LastRow ? std::move(C.Text) : C.Text;
-        if (!OnRun(static_cast<int32_t>(First + K), C.Column, C.Repeat, Given)) {
-          Ended = true;
-          break;
-        }
-      }
-      if (!Ended && Stop && Stop->load(std::memory_order_relaxed)) Ended = true;
-    }
+    Runs.clear();
+    for (const auto& C : Cells) Runs.push_back({C.Column, C.Repeat, C.Text, -1});
+    if (!OnRow(static_cast<int32_t>(First), static_cast<int32_t>(Copies), Runs)) Ended = true;
     Cells.clear();
   }
 };
@@ -318,21 +320,21 @@ struct TContentHandler {
 bool TDocODSMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                                const std::atomic<bool>* Stop) {
   TSheetReadBounds Bounds(FileName, false);
-  return ReadCellsWithin(FileName, Bounds, SheetCellsOfRuns(OnCell), Stop);
+  return ReadCellsWithin(FileName, Bounds, SheetCellsOfRows(OnCell, Stop), Stop);
 }
 
-bool TDocODSMinimal::ReadCellRuns(const std::string& FileName, const TSheetCellRunFunc& OnRun,
+bool TDocODSMinimal::ReadCellRuns(const std::string& FileName, const TSheetRowFunc& OnRow,
                                   const std::atomic<bool>* Stop) {
   TSheetReadBounds Bounds(FileName, false, true);
-  return ReadCellsWithin(FileName, Bounds, OnRun, Stop);
+  return ReadCellsWithin(FileName, Bounds, OnRow, Stop);
 }
 
 bool TDocODSMinimal::ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds,
-                                     const TSheetCellRunFunc& OnRun, const std::atomic<bool>* Stop) {
+                                     const TSheetRowFunc& OnRow, const std::atomic<bool>* Stop) {
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
-  TContentHandler Content(Bounds, OnRun, Stop);
+  TContentHandler Content(Bounds, OnRow, Stop);
   try {
     TZipFileExtractor Z(FileName);
     TXMLPieceReader<TContentHandler> Reader(Content);
@@ -364,6 +366,6 @@ bool TDocODSMinimal::LoadFromFile(const std::string& FileName) {
   SetData(TStrArray2D());
   return LoadSheetTable(FileName, Data, "the table has too many cells", ErrorText,
                         [&](TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell) {
-                          return ReadCellsWithin(FileName, Bounds, SheetCellsOfRuns(OnCell));
+                          return ReadCellsWithin(FileName, Bounds, SheetCellsOfRows(OnCell));
                         });
 }

@@ -42,6 +42,14 @@ public:
   // empty).
   bool ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                  const std::atomic<bool>* Stop = nullptr);
+  // The same, in runs: a cell that shows a shared string is handed on with the string's
+  // number and a view of its text (no copy), neighbours in a row that show the same shared
+  // string as one run, so that a reader of many cells that share a text may judge it once;
+  // every other cell is a run of its own. Each call hands on one run of one row. No copy
+  // of a shared text counts against the free memory here: what the caller keeps of it is
+  // the caller's to bound.
+  bool ReadCellRuns(const std::string& FileName, const TSheetRowFunc& OnRow,
+                    const std::atomic<bool>* Stop = nullptr);
   // The 0-based column and row of an "A1"-style reference.
   static bool ParseCellReference(const std::string& Reference, int32_t& Column, int32_t& Row);
   // Why the last SaveToFile or LoadFromFile failed.
@@ -50,8 +58,9 @@ public:
   TStrStrArray Links;
 
 private:
-  bool ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell,
-                       const std::atomic<bool>* Stop = nullptr);
+  // Hands the cells on to OnCell, or in runs to OnRow when OnCell is null.
+  bool ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds, const TSheetCellFunc* OnCell,
+                       const TSheetRowFunc* OnRow, const std::atomic<bool>* Stop = nullptr);
   // What writing the rows needs, shared with the threads that make pieces of them.
   struct TSheetRows;
   void WriteSheetXML(TDocBlockOut& Out);

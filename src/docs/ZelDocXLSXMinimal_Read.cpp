@@ -30,10 +30,11 @@ struct TSharedStrings {
   std::string Text;
   std::vector<uint64_t> Ends;
   size_t Count() const { return Ends.size(); }
-  std::string At(size_t I) const {
+  std::string_view View(size_t I) const {
     const uint64_t From = I == 0 ? 0 : Ends[I - 1];
-    return Text.substr(static_cast<size_t>(From), static_cast<size_t>(Ends[I] - From));
+    return std::string_view(Text).substr(static_cast<size_t>(From), static_cast<size_t>(Ends[I] - From));
   }
+  std::string At(size_t I) const { return std::string(View(I)); }
 };
 
 // The shared strings: the text runs of every "si" in order (phonetic guides left out).
@@ -161,15 +162,20 @@ namespace {
 // shows them, booleans as TRUE or FALSE, formulas as their cached value (their formula
 // text when no value was stored, or an empty one), errors as their code. The parts are
 // given as written, entities not yet decoded.
+// The number of the shared string a cell of the type "s" shows; -1 for none.
+int64_t SharedIndex(const std::string& VRaw, const TSharedStrings& Shared) {
+  int32_t I;
+  const std::string V = DOMDecodeEntities(VRaw);
+  if (!V.empty() && TryStrToInt(V, I) && I >= 0 && static_cast<size_t>(I) < Shared.Count()) return I;
+  return -1;
+}
+
 std::string CellValue(const std::string& T, bool HaveV, const std::string& VRaw,
                       const std::string& FRaw, bool HaveIs, const std::string& IsRaw,
                       const std::string& TRaw, const TSharedStrings& Shared) {
   if (T == "s") {
-    int32_t I;
-    const std::string V = DOMDecodeEntities(VRaw);
-    if (!V.empty() && TryStrToInt(V, I) && I >= 0 && static_cast<size_t>(I) < Shared.Count())
-      return Shared.At(static_cast<size_t>(I));
-    return std::string();
+    const int64_t I = SharedIndex(VRaw, Shared);
+    return I < 0 ? std::string() : Shared.At(static_cast<size_t>(I));
   }
   // The text runs of the inline string (one plain "t", or "t" inside rich runs).
   if (T == "inlineStr") return DOMDecodeEntities(HaveIs ? IsRaw : TRaw);
@@ -215,15 +221,25 @@ bool TDocXLSXMinimal::ParseCellReference(const std::string& Reference, int32_t& 
 
 namespace {
 
-// The cells of the worksheet's first "sheetData" with a value, handed on as they come.
+// The cells of the worksheet's first "sheetData" with a value, handed on as they come: each
+// to OnCell, or in runs to OnRow (neighbours in a row that show one shared string joined).
 struct TSheetHandler {
-  TSheetHandler(const TSharedStrings& AShared, TSheetReadBounds& ABounds, const TSheetCellFunc& AOnCell,
-                const std::atomic<bool>* AStop)
-      : Shared(AShared), Bounds(ABounds), OnCell(AOnCell), Stop(AStop) {}
+  TSheetHandler(const TSharedStrings& AShared, TSheetReadBounds& ABounds, const TSheetCellFunc* AOnCell,
+                const TSheetRowFunc* AOnRow, const std::atomic<bool>* AStop)
+      : Shared(AShared), Bounds(ABounds), OnCell(AOnCell), OnRow(AOnRow), Stop(AStop) {}
   const TSharedStrings& Shared;
   TSheetReadBounds& Bounds;
-  const TSheetCellFunc& OnCell;
+  const TSheetCellFunc* OnCell;
+  const TSheetRowFunc* OnRow;
   const std::atomic<bool>* Stop;
+  // The run not handed on yet: its row, first column and cells, and its shared string (-1:
+  // Text is the cell's own).
+  struct TRun {
+    bool Any = false;
+    int32_t Row = 0, Column = 0, Count = 0;
+    int64_t Shared = -1;
+    std::string Text;
+  } Run;
   const char* Error = nullptr;
   bool Ended = false;  // OnCell asked to stop
   bool SawSheetData = false, InSheetData = false, SheetDataEnded = false, InCell = false,
@@ -284,6 +300,7 @@ struct TSheetHandler {
     if (Name == "sheetData") {
       InSheetData = false;
       SheetDataEnded = true;
+      HandRun();
     } else if (Name == "row") {
       if (RowDepth > 0) --RowDepth;
     } else if (Name == "c") {
@@ -310,15 +327,42 @@ struct TSheetHandler {
   void EndCell() {
     InCell = false;
     Capture = nullptr;
-    std::string Value = CellValue(T, HaveV, V, F, HaveIs, Is, TText, Shared);
+    // In runs a shared string is not copied.
+    const int64_t Index = OnRow && T == "s" ? SharedIndex(V, Shared) : -1;
+    std::string Value = Index >= 0 ? std::string() : CellValue(T, HaveV, V, F, HaveIs, Is, TText, Shared);
+    const size_t Size = Index >= 0 ? Shared.View(static_cast<size_t>(Index)).size() : Value.size();
     int32_t Col, Row;
-    if (Value.empty() || !TDocXLSXMinimal::ParseCellReference(R, Col, Row)) return;
+    if (Size == 0 || !TDocXLSXMinimal::ParseCellReference(R, Col, Row)) return;
     if (Col >= MaxSheetColumns || Row >= MaxSheetRows) return;
+    if (OnRow) {
+      if (Index >= 0 && Run.Any && Run.Shared == Index && Run.Row == Row && int64_t{Run.Column} + Run.Count == Col) {
+        ++Run.Count;
+        return;
+      }
+      HandRun();
+      if (Ended) return;
+      Run.Any = true;
+      Run.Row = Row;
+      Run.Column = Col;
+      Run.Count = 1;
+      Run.Shared = Index;
+      Run.Text = std::move(Value);
+      return;
+    }
     // One shared text used by many cells is copied into each: what that adds up to counts
     // as a repetition (the table counts what it holds itself).
     if (T == "s" && !Bounds.Repeat(0, static_cast<int64_t>(Value.size()), "the worksheet has too many cells", Error))
       return;
-    if (!OnCell(Row, Col, Value)) Ended = true;
+    if (!(*OnCell)(Row, Col, Value)) Ended = true;
+  }
+
+  // Hands the run on that was not handed on yet.
+  void HandRun() {
+    if (!Run.Any) return;
+    Run.Any = false;
+    const TSheetCellRun Cells[] = {
+        {Run.Column, Run.Count, Run.Shared >= 0 ? Shared.View(static_cast<size_t>(Run.Shared)) : Run.Text, Run.Shared}};
+    if (!(*OnRow)(Run.Row, 1, Cells)) Ended = true;
   }
 };
 
@@ -327,16 +371,23 @@ struct TSheetHandler {
 bool TDocXLSXMinimal::ReadCells(const std::string& FileName, const TSheetCellFunc& OnCell,
                                 const std::atomic<bool>* Stop) {
   TSheetReadBounds Bounds(FileName, false);
-  return ReadCellsWithin(FileName, Bounds, OnCell, Stop);
+  return ReadCellsWithin(FileName, Bounds, &OnCell, nullptr, Stop);
+}
+
+bool TDocXLSXMinimal::ReadCellRuns(const std::string& FileName, const TSheetRowFunc& OnRow,
+                                   const std::atomic<bool>* Stop) {
+  TSheetReadBounds Bounds(FileName, false, true);
+  return ReadCellsWithin(FileName, Bounds, nullptr, &OnRow, Stop);
 }
 
 bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TSheetReadBounds& Bounds,
-                                      const TSheetCellFunc& OnCell, const std::atomic<bool>* Stop) {
+                                      const TSheetCellFunc* OnCell, const TSheetRowFunc* OnRow,
+                                      const std::atomic<bool>* Stop) {
   ErrorText.clear();
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(FileName, Ec)) return false;
   TSharedStrings Shared;
-  TSheetHandler Sheet(Shared, Bounds, OnCell, Stop);
+  TSheetHandler Sheet(Shared, Bounds, OnCell, OnRow, Stop);
   try {
     TZipFileExtractor Z(FileName);
     TSharedStringsHandler SharedHandler(Shared, Bounds, Stop);
@@ -349,9 +400,12 @@ bool TDocXLSXMinimal::ReadCellsWithin(const std::string& FileName, TSheetReadBou
     }
     if (SharedHandler.Stopped()) return false;
     TXMLPieceReader<TSheetHandler> SheetReader(Sheet);
-    if (!FeedPackedPart(Z, "xl/worksheets/sheet1.xml", MaxStreamedEntrySize, Bounds.File, SheetReader, Sheet.Error,
-                        "the worksheet unpacks to more than the file's size allows"))
-      return false;
+    const bool Any = FeedPackedPart(Z, "xl/worksheets/sheet1.xml", MaxStreamedEntrySize, Bounds.File, SheetReader,
+                                    Sheet.Error, "the worksheet unpacks to more than the file's size allows");
+    // A worksheet whose reading broke off has had the cells before that handed on: so has
+    // the last run.
+    if (!Sheet.Ended && !(Stop && Stop->load(std::memory_order_relaxed))) Sheet.HandRun();
+    if (!Any) return false;
     if (SheetReader.TagTooLong()) {
       ErrorText = "the worksheet is damaged";
       return false;
@@ -377,6 +431,6 @@ bool TDocXLSXMinimal::LoadFromFile(const std::string& FileName) {
   SetData(TStrArray2D());
   return LoadSheetTable(FileName, Data, "the worksheet has too many cells", ErrorText,
                         [&](TSheetReadBounds& Bounds, const TSheetCellFunc& OnCell) {
-                          return ReadCellsWithin(FileName, Bounds, OnCell);
+                          return ReadCellsWithin(FileName, Bounds, &OnCell, nullptr);
                         });
 }

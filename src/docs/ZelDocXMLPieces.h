@@ -213,6 +213,10 @@ bool GrowWithin(TGrowing& V, size_t Count, size_t Size, THold&& Hold) {
 // its size, and no more memory held than HeldPerByte times its size (each beyond a small
 // fixed allowance) by unfinished tags and by what each shared string costs beyond its text.
 // A small file whose shared strings are millions of empty ones is read as far as that goes.
+// Text that a short element stands for (an ODS space element stands for up to 32,767
+// blanks) may be no more than BlanksPerByte times the bytes unpacked so far, beyond an
+// allowance of a few cells of the most text: the work of writing it out stays in
+// proportion to what the file holds.
 struct TPackedReadBudget {
   // Deflate packs at most 1032 bytes into one: no file of deflated parts unpacks to more.
   static constexpr uint64_t InflatedPerByte = 1032;
@@ -220,6 +224,8 @@ struct TPackedReadBudget {
   static constexpr int64_t HeldPerByte = 20;
   // Within 16 MiB together with the reader's own buffers (the pieces unpacked and read).
   static constexpr int64_t HeldAllowance = 14ll * 1024 * 1024;
+  static constexpr uint64_t BlanksPerByte = 32;
+  static constexpr uint64_t BlanksAllowance = 64ull * 1024 * 1024;
 
   explicit TPackedReadBudget(uint64_t FileSize)
       : MaxInflated(InflatedAllowance + InflatedPerByte * std::min<uint64_t>(FileSize, 1ull << 40)),
@@ -235,6 +241,12 @@ struct TPackedReadBudget {
   bool Inflate(uint64_t Bytes) {
     Inflated += Bytes;
     return Inflated <= MaxInflated;
+  }
+  // Counts blanks written out for the elements that stand for them; false when they go
+  // beyond the bound.
+  bool Blanks(uint64_t Count) {
+    Blanked += Count;
+    return Blanked <= BlanksAllowance + BlanksPerByte * Inflated;
   }
   // Counts memory about to be held (negative: given back); false, counting nothing, when
   // it would go beyond the bound.
@@ -256,6 +268,7 @@ struct TPackedReadBudget {
   uint64_t MaxInflated;
   int64_t MaxHeld;
   uint64_t Inflated = 0;
+  uint64_t Blanked = 0;
   int64_t Held = 0;
 };
 

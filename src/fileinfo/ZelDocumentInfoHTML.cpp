@@ -337,6 +337,7 @@ bool ReadHTMLHead(const std::string& FileName, int64_t MaxBytes, THTMLHeadInfo& 
                                &Info.Modified, &Info.Application}) {
       const TEncodingID Own = Encoding == encASCII ? DetectBytesEncoding(*Value, false, 0) : Encoding;
       *Value = DecodeTextBytes(*Value, Own);
+      if (Own == encUTF8) RepairUTF8(*Value);
     }
   }
   return true;

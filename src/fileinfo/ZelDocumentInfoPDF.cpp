@@ -1531,8 +1531,8 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
   if (!inflater.Ok) return false;
   z_stream& z = inflater.Z;
   bool more = true;  // Next may have more input
-  // The output grows in steps that double, up to the limit, and is inflated
-  // into directly; one byte past the limit tells whether the stream goes on.
+  // The output grows up to the limit (below) and is inflated into directly;
+  // one byte past the limit tells whether the stream goes on.
   size_t used = 0;
   int rc = Z_OK;
   while (rc == Z_OK) {
@@ -1548,7 +1548,12 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
     if (used == Out.size()) {
       const size_t room = size_t(limit) + 1;
       if (Out.size() >= room) break;
-      Out.resize(std::min(room, std::max<size_t>(Out.size() * 2, 64 * 1024)));
+      // Up to a mebibyte the output doubles; beyond, it takes its room up to the limit at
+      // once (the system gives the pages as they are written) and grows a mebibyte at a
+      // time, so that no copy or clearing of tens of mebibytes holds a stop off.
+      constexpr size_t kStep = size_t(1) << 20;
+      if (Out.size() >= kStep && Out.capacity() < room) Out.reserve(room);
+      Out.resize(std::min(room, Out.size() < kStep ? std::max<size_t>(Out.size() * 2, 64 * 1024) : Out.size() + kStep));
     }
     z.next_out = reinterpret_cast<Bytef*>(Out.data() + used);
     // A mebibyte at a time, so that a stop is looked at between them.

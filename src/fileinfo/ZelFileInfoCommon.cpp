@@ -163,24 +163,6 @@ int64_t ClampToInt64(uint64_t value) {
 // Texts
 // ---------------------------------------------------------------------------
 
-bool IsValidUTF8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<uint8_t>(bytes[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = 0;
-    const uint32_t cp = UTF8DecodeChar(bytes, i, len);
-    // A byte that begins no well-formed sequence comes back alone; an overlong
-    // form comes back as code point 0.
-    if (len <= 1 || cp == 0) return false;
-    i += len;
-  }
-  return true;
-}
-
 std::string Latin1ToUTF8(std::string_view bytes) {
   std::string r;
   r.reserve(bytes.size());

@@ -214,9 +214,7 @@ int64_t ClampToInt64(uint64_t value);
 // Texts
 // ---------------------------------------------------------------------------
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, no encoded
-// surrogates, nothing above U+10FFFF). The empty text is valid.
-bool IsValidUTF8(std::string_view bytes);
+// Whether bytes are well-formed UTF-8: IsValidUTF8 of the text-file unit.
 // ISO-8859-1 bytes to UTF-8 (every byte is the code point of its value).
 std::string Latin1ToUTF8(std::string_view bytes);
 // 8-bit texts of formats that name no encoding (ID3v1, RIFF INFO): the bytes

@@ -196,8 +196,9 @@ constexpr size_t BlockSize = size_t{1} << 20;
 
 }  // namespace
 
-// Reads the file as Encoding (skipping its byte-order mark) and feeds the text to Counter.
-// Raises EFOpenError / EReadError.
+// Reads the file as Encoding (skipping its byte-order mark) and feeds the text to Counter;
+// UTF-8 made well-formed, as the text readers hand it on (detection takes bytes that are
+// UTF-8 but for a few for UTF-8). Raises EFOpenError / EReadError.
 static void CountFile(const std::string& FileName, TEncodingID Encoding, TTextCounter& Counter) {
   TFileReadStream f(FileName);
   std::string buf, pending;
@@ -205,6 +206,9 @@ static void CountFile(const std::string& FileName, TEncodingID Encoding, TTextCo
   bool first = true;
   std::string wholeBytes;
   bool whole = false;
+  const bool utf8 = Encoding == encUTF8 || Encoding == encUTF8BOM;
+  TUTF8PieceRepairer repairer;
+  std::string repaired;
   for (;;) {
     const int64_t got = f.Read(block.data(), static_cast<int64_t>(block.size()));
     const bool last = got <= 0;
@@ -221,6 +225,12 @@ static void CountFile(const std::string& FileName, TEncodingID Encoding, TTextCo
       const size_t n = TextDecodableLength(Encoding, pending, last, whole);
       if (whole) {
         wholeBytes.swap(pending);
+      } else if (utf8) {
+        repaired.clear();
+        repairer.Repair(std::string_view(pending).substr(0, n), repaired);
+        if (last) repairer.Finish(repaired);
+        pending.erase(0, n);
+        if (!repaired.empty() && !Counter.Add(repaired)) return;
       } else if (n > 0) {
         const std::string text = DecodeTextBytes(std::string_view(pending).substr(0, n), Encoding);
         pending.erase(0, n);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -1422,8 +1423,35 @@ class TFileListViewCore : public TBatchFileList {
   // Count: how many times in a row the list gives it (looked up once, added as often).
   bool ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing,
                   bool TooLong = false, int64_t Count = 1);
-  // Adds an existing file or folder Count times (a table's repeated cell), looked up once.
-  void ImportAdd(const std::string& Name, int64_t Count);
+  // What a name a list gives came to, judged once for all its copies: no name at all, a
+  // name no file can have, a missing file, or a file found (Data: its search data, when
+  // they could be had); Shown: what the window shows (the full name of a file found);
+  // Counted: an invalid or missing name is counted in the report. Refused: a copy of the
+  // file was refused and left the list as it was (a duplicate, a filter, a folder searched
+  // already), so are the copies after it while no entry is taken from the list's front
+  // (FImportRemoved still RefusedAt).
+  struct TImportJudged {
+    enum TKind : uint8_t { NoName, Invalid, Missing, Found } Kind = NoName;
+    bool Counted = false;
+    bool HaveData = false;
+    bool Refused = false;
+    int64_t RefusedAt = 0;
+    std::string Shown;
+    TFileListViewSearchData Data;
+  };
+  // ImportName in two steps: judging the name (no step of the window yet), then taking
+  // Count copies of it, counted or added; false once the command has ended.
+  TImportJudged ImportJudge(std::string_view Written, const std::string& Folder, bool AllowFolders, bool CountMissing,
+                            bool TooLong);
+  bool ImportJudgedName(TImportJudged& Judged, int64_t Count);
+  // A found file's copies are refused from here on (or it could not be looked up).
+  bool ImportRefuses(const TImportJudged& Judged) const;
+  // Adds Count copies of a found file, with a step of the window every so many copies
+  // (Since: the copies since the last step, carried on from call to call).
+  void ImportAddCopies(TImportJudged& Judged, int64_t Count, int64_t& Since);
+  // A table's repeated row (TFileListPlaylistEntry::RowCells): each cell judged once, the
+  // copies counted or added row by row; false once the command has ended.
+  bool ImportTableRow(std::span<TFileListPlaylistEntry> Cells, const std::string& Folder);
   // A name no file can have, given Times in a row, shown in the progress window's step and
   // counted with the names that are not valid when CountIt; false once the command has ended.
   bool ImportInvalidName(std::string_view Shown, bool CountIt, int64_t Times = 1);
@@ -1439,8 +1467,10 @@ class TFileListViewCore : public TBatchFileList {
   // Runs Read on a thread of its own and hands what it finds to Add, batch by batch, while
   // the progress window stays served; a Cancel (or an Add that returns false) stops Read at
   // its next look at the feed. False, with the list file's failure noted, when Read failed.
+  // AddRow, when given, takes the cells of a repeated row together.
   bool ImportFound(const std::string& FileName, const std::function<void(TFileListImportFeed& Feed)>& Read,
-                   const std::function<bool(TFileListPlaylistEntry& Found)>& Add);
+                   const std::function<bool(TFileListPlaylistEntry& Found)>& Add,
+                   const std::function<bool(std::span<TFileListPlaylistEntry> Row)>& AddRow = nullptr);
   // Notes a list file that could not be read; false.
   bool ImportFailed(const std::string& FileName, const std::string& Reason);
   friend class TFileListImportScope;

@@ -71,21 +71,44 @@ class TFileListImportFeed {
     e.TooLong = TooLong;
     return Put(std::move(e));
   }
-  // A table's cell that names a file Count times in a row (a repeated cell); the same name
-  // as the cell handed over just before adds to that one's count (a table's repeated cells
-  // are no entries each), up to a batch's worth of copies, so that the list gets to work on
-  // them soon.
-  bool PutCells(std::string&& Name, int64_t Count) {
-    if (FLastIsCells && !FBatch.empty() && FBatch.back().FileName == Name) {
-      FBatch.back().Count += Count;
-    } else {
-      TFileListPlaylistEntry e;
-      e.FileName = std::move(Name);
-      e.Count = Count;
-      FBatch.push_back(std::move(e));
-    }
+  // A table's cell that may name a file Count times in a row (a repeated cell): its name,
+  // TooLong, Count and Shared. The same name as the cell handed over just before adds to
+  // that one's count (a table's repeated cells are no entries each), up to a batch's worth
+  // of copies, so that the list gets to work on them soon.
+  bool PutCells(TFileListPlaylistEntry&& Cell) {
+    FCopies += Cell.Count;
+    if (!FLastIsCells || FBatch.empty() || !Join(FBatch.back(), Cell)) FBatch.push_back(std::move(Cell));
     FLastIsCells = true;
-    FCopies += Count;
+    if (FBatch.size() >= BatchSize || FCopies >= CopiesPerBatch) Flush();
+    return !Stop.load(std::memory_order_relaxed);
+  }
+  // A table's row that stands Rows times in a row: its cells that may name a file in their
+  // order, each Count times in the row (Cells is used up). Neighbours of one name are one
+  // cell; a row of one name hands that name on for all its copies at once, any other goes
+  // over whole in one batch, as a row the list takes row by row.
+  bool PutRow(std::vector<TFileListPlaylistEntry>& Cells, int64_t Rows) {
+    size_t n = 0;
+    for (size_t i = 0; i < Cells.size(); ++i) {
+      if (n > 0 && Join(Cells[n - 1], Cells[i])) continue;
+      if (n != i) Cells[n] = std::move(Cells[i]);
+      ++n;
+    }
+    Cells.resize(n);
+    if (Rows == 1 || n == 1) {
+      for (TFileListPlaylistEntry& c : Cells) {
+        c.Count *= Rows;
+        if (!PutCells(std::move(c))) return false;
+      }
+      return !Stop.load(std::memory_order_relaxed);
+    }
+    if (n == 0) return !Stop.load(std::memory_order_relaxed);
+    Cells[0].RowCells = int32_t(n);
+    Cells[0].Rows = Rows;
+    for (TFileListPlaylistEntry& c : Cells) {
+      FCopies += c.Count * Rows;
+      FBatch.push_back(std::move(c));
+    }
+    FLastIsCells = false;
     if (FBatch.size() >= BatchSize || FCopies >= CopiesPerBatch) Flush();
     return !Stop.load(std::memory_order_relaxed);
   }
@@ -160,6 +183,18 @@ class TFileListImportFeed {
     FCopies = 0;
     FLastIsCells = false;
     FChanged.notify_all();
+  }
+  // Adds Cell's count to Last when it is the same cell: the same name (and Last is known by
+  // Cell's shared number, or by none), or the same shared number the list knows already.
+  static bool Join(TFileListPlaylistEntry& Last, const TFileListPlaylistEntry& Cell) {
+    if (Last.TooLong != Cell.TooLong) return false;
+    if (Cell.FileName.empty() ? Last.Shared != Cell.Shared || Cell.Shared < 0
+                              : Last.FileName != Cell.FileName ||
+                                    (Last.Shared >= 0 && Cell.Shared >= 0 && Last.Shared != Cell.Shared))
+      return false;
+    if (Last.Shared < 0) Last.Shared = Cell.Shared;
+    Last.Count += Cell.Count;
+    return true;
   }
   TFileListPlaylistEntries FBatch;
   int64_t FCopies = 0;       // the copies the batch stands for
@@ -716,7 +751,8 @@ bool TFileListViewCore::ImportStep(const std::string& Name, int64_t Names) {
 
 bool TFileListViewCore::ImportFound(const std::string& FileName,
                                     const std::function<void(TFileListImportFeed& Feed)>& Read,
-                                    const std::function<bool(TFileListPlaylistEntry& Found)>& Add) {
+                                    const std::function<bool(TFileListPlaylistEntry& Found)>& Add,
+                                    const std::function<bool(std::span<TFileListPlaylistEntry> Row)>& AddRow) {
   TFileListImportFeed feed;
   std::thread reader;
   try {
@@ -766,8 +802,12 @@ bool TFileListViewCore::ImportFound(const std::string& FileName,
             if (FProgressDialog->Canceled()) LastImportReport.Canceled = true;
           }
         } else {
-          for (TFileListPlaylistEntry& e : batch)
-            if (!Add(e)) break;
+          for (size_t i = 0; i < batch.size();) {
+            // A repeated row's cells come together in one batch.
+            const size_t n = AddRow && batch[i].RowCells > 1 ? std::min<size_t>(batch[i].RowCells, batch.size() - i) : 1;
+            if (!(n > 1 ? AddRow(std::span<TFileListPlaylistEntry>(batch).subspan(i, n)) : Add(batch[i]))) break;
+            i += n;
+          }
         }
         if (ImportEnded()) break;
       }
@@ -795,53 +835,126 @@ bool TFileListViewCore::ImportInvalidName(std::string_view Shown, bool CountIt, 
   return !ImportEnded();
 }
 
-bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
-                                   bool CountMissing, bool TooLong, int64_t Count) {
+TFileListViewCore::TImportJudged TFileListViewCore::ImportJudge(std::string_view Written, const std::string& Folder,
+                                                                bool AllowFolders, bool CountMissing, bool TooLong) {
+  TImportJudged j;
   const size_t length = FileListTrimmedLength(Written);
-  if (length == 0 && !TooLong) return !ImportEnded();  // no name at all
-  FImportNamesMet += Count;
+  if (length == 0 && !TooLong) return j;  // no name at all
   // No file has a name longer than the longest path, or with a NUL byte: the name is
   // refused, and counted where a missing file would be (a NUL always).
-  if (TooLong || length > FileListMaxName)
-    return ImportInvalidName(Written.substr(0, FileListMaxName + 1), CountMissing, Count);
-  if (Written.find('\0') != std::string_view::npos)
-    return ImportInvalidName(Written.substr(0, Written.find('\0')), true, Count);
+  if (TooLong || length > FileListMaxName || Written.find('\0') != std::string_view::npos) {
+    const bool tooLong = TooLong || length > FileListMaxName;
+    j.Kind = TImportJudged::Invalid;
+    j.Shown = tooLong ? Written.substr(0, FileListMaxName + 1) : Written.substr(0, Written.find('\0'));
+    j.Counted = tooLong ? CountMissing : true;
+    return j;
+  }
   auto tryForm = [&](std::string_view Form) {
     for (const std::string& c : FileListNameCandidates(Form)) {
       std::string n = FileListResolveName(c, Folder);
       if (!Exists(n, AllowFolders)) continue;
-      if (ImportStep(n, Count)) ImportAdd(n, Count);
+      j.Kind = TImportJudged::Found;
+      j.HaveData = FileListViewFindFirst(n, j.Data, ReadOutDates);
+      j.Shown = std::move(n);
       return true;
     }
     return false;
   };
   // A list written by a program of another system may hold legacy names (Windows-1252).
-  if (!tryForm(Written) && !(!FileListIsUTF8(Written) && tryForm(Win1252ToUTF8(TByteArr(Written.begin(), Written.end()))))) {
-    if (!ImportStep(std::string(Written), Count)) return false;
-    if (CountMissing) LastImportReport.NamesMissing += Count;
+  if (tryForm(Written) || (!FileListIsUTF8(Written) && tryForm(Win1252ToUTF8(TByteArr(Written.begin(), Written.end())))))
+    return j;
+  j.Kind = TImportJudged::Missing;
+  j.Shown = Written;
+  j.Counted = CountMissing;
+  return j;
+}
+
+bool TFileListViewCore::ImportJudgedName(TImportJudged& Judged, int64_t Count) {
+  if (Judged.Kind == TImportJudged::NoName) return !ImportEnded();
+  FImportNamesMet += Count;
+  switch (Judged.Kind) {
+    case TImportJudged::Invalid:
+      return ImportInvalidName(Judged.Shown, Judged.Counted, Count);
+    case TImportJudged::Missing:
+      if (!ImportStep(Judged.Shown, Count)) return false;
+      if (Judged.Counted) LastImportReport.NamesMissing += Count;
+      break;
+    default: {
+      int64_t since = 0;
+      if (ImportStep(Judged.Shown, Count)) ImportAddCopies(Judged, Count, since);
+    }
   }
   return !ImportEnded();
 }
 
-void TFileListViewCore::ImportAdd(const std::string& Name, int64_t Count) {
+bool TFileListViewCore::ImportName(std::string_view Written, const std::string& Folder, bool AllowFolders,
+                                   bool CountMissing, bool TooLong, int64_t Count) {
+  TImportJudged judged = ImportJudge(Written, Folder, AllowFolders, CountMissing, TooLong);
+  return ImportJudgedName(judged, Count);
+}
+
+bool TFileListViewCore::ImportRefuses(const TImportJudged& Judged) const {
+  return !Judged.HaveData || (Judged.Refused && Judged.RefusedAt == FImportRemoved);
+}
+
+void TFileListViewCore::ImportAddCopies(TImportJudged& Judged, int64_t Count, int64_t& Since) {
   // Many copies keep the window served and its Cancel heard: a step every so many (the
   // copies were counted with the name's step).
   constexpr int64_t CopiesPerStep = 1024;
-  TFileListViewSearchData data;
-  if (!FileListViewFindFirst(Name, data, ReadOutDates)) return;
+  if (ImportRefuses(Judged)) return;
   for (int64_t i = 0; i < Count && !ImportEnded(); ++i) {
-    if (i > 0 && i % CopiesPerStep == 0 && !ImportStep(Name, 0)) break;
+    if (Since >= CopiesPerStep) {
+      Since = 0;
+      if (!ImportStep(Judged.Shown, 0)) break;
+    }
+    ++Since;
     const size_t entries = FileItems.size();
     const int64_t removed = FImportRemoved;
     ++FOwnCalls;
-    const int64_t added = AddFound(Name, data);
+    const int64_t added = AddFound(Judged.Shown, Judged.Data);
     --FOwnCalls;
     // A folder it named was searched in the import's window: its Cancel ends the import.
     if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
     // A copy that was refused and left the list as it was (a duplicate, a filter, a folder
     // searched already): so are the copies after it.
-    if (added < 0 && FileItems.size() == entries && FImportRemoved == removed) break;
+    if (added < 0 && FileItems.size() == entries && FImportRemoved == removed) {
+      Judged.Refused = true;
+      Judged.RefusedAt = FImportRemoved;
+      break;
+    }
   }
+}
+
+bool TFileListViewCore::ImportTableRow(std::span<TFileListPlaylistEntry> Cells, const std::string& Folder) {
+  // Each cell's name is judged once for all the rows, and what is no file to add is counted
+  // for all of them at once; the files are added row by row in the row's order, as long as
+  // any of them is taken.
+  const int64_t rows = Cells[0].Rows;
+  std::vector<TImportJudged> judged;
+  judged.reserve(Cells.size());
+  bool adding = false;
+  for (const TFileListPlaylistEntry& c : Cells) {
+    judged.push_back(ImportJudge(c.FileName, Folder, true, NamesAbsolutePath(c.FileName), c.TooLong));
+    TImportJudged& j = judged.back();
+    if (j.Kind != TImportJudged::Found) {
+      if (!ImportJudgedName(j, c.Count * rows)) return false;
+      continue;
+    }
+    FImportNamesMet += c.Count * rows;
+    if (!ImportStep(j.Shown, c.Count * rows)) return false;
+    adding = adding || !ImportRefuses(j);
+  }
+  int64_t since = 0;
+  for (int64_t r = 0; r < rows && adding && !ImportEnded(); ++r) {
+    adding = false;
+    for (size_t i = 0; i < Cells.size() && !ImportEnded(); ++i) {
+      TImportJudged& j = judged[i];
+      if (j.Kind != TImportJudged::Found || ImportRefuses(j)) continue;
+      ImportAddCopies(j, Cells[i].Count, since);
+      adding = adding || !ImportRefuses(j);
+    }
+  }
+  return !ImportEnded();
 }
 
 void TFileListViewCore::ReserveEntries(int64_t Count) {
@@ -880,34 +993,93 @@ bool TFileListViewCore::ImportPlainList(const std::string& FileName, const std::
 }
 
 bool TFileListViewCore::ImportTable(const std::string& FileName, const std::string& Ext, const std::string& Folder) {
-  // Each cell that may name a file, as the reader comes to it.
+  // Each cell that may name a file, as the reader comes to it; each text is judged once for
+  // all the cells that show it: a repeated cell or row of an ODS table, a shared string of
+  // an XLSX workbook.
   auto read = [&](TFileListImportFeed& Feed) {
-    auto cell = [&](std::string_view Cell, bool TooLong, int64_t Count) {
-      if (!FileListTextMayBeName(Cell)) return !Feed.Stopped();
-      return TooLong ? Feed.PutName(std::string(Cell), true) : Feed.PutCells(std::string(Cell), Count);
+    auto cell = [&](std::string_view Cell, bool TooLong, int64_t Count, TFileListPlaylistEntry& E) {
+      std::string_view name;
+      if (!FileListCellName(Cell, name, TooLong)) return false;
+      E.FileName = name;
+      E.TooLong = TooLong;
+      E.Count = Count;
+      return true;
     };
-    if (Ext == "ODS" || Ext == "XLSX") {
+    if (Ext == "ODS") {
       TDocODSMinimal ods;
+      std::vector<TFileListPlaylistEntry> row;
+      const bool read = ods.ReadCellRuns(
+          FileName,
+          [&](int32_t, int32_t Rows, std::span<const TSheetCellRun> Cells) {
+            row.clear();
+            for (const TSheetCellRun& c : Cells)
+              if (!cell(c.Text, false, c.Count, row.emplace_back())) row.pop_back();
+            return Feed.PutRow(row, Rows);
+          },
+          &Feed.Stop);
+      if (!read && !Feed.Stopped()) Feed.Failure = ods.ErrorText.empty() ? std::string("no table") : ods.ErrorText;
+    } else if (Ext == "XLSX") {
       TDocXLSXMinimal xlsx;
-      // A repeated cell comes once for each row it stands in, with its count.
-      const bool read =
-          Ext == "ODS"
-              ? ods.ReadCellRuns(
-                    FileName, [&](int32_t, int32_t, int32_t Count, std::string& Text) { return cell(Text, false, Count); },
-                    &Feed.Stop)
-              : xlsx.ReadCells(FileName, [&](int32_t, int32_t, std::string& Text) { return cell(Text, false, 1); },
-                               &Feed.Stop);
-      const std::string& why = Ext == "ODS" ? ods.ErrorText : xlsx.ErrorText;
+      // What each shared string came to: not met yet, no name, met once (handed on with its
+      // name), or met again (handed on with its name and number, the list keeps what it came
+      // to and gets its number alone from then on).
+      enum : uint8_t { NotMet, NoName, MetOnce, Known };
+      std::vector<uint8_t> shared;
+      const bool read = xlsx.ReadCellRuns(
+          FileName,
+          [&](int32_t, int32_t, std::span<const TSheetCellRun> Cells) {
+            for (const TSheetCellRun& c : Cells) {
+              TFileListPlaylistEntry e;
+              if (c.Shared < 0) {
+                if (cell(c.Text, false, c.Count, e) && !Feed.PutCells(std::move(e))) return false;
+                continue;
+              }
+              if (size_t(c.Shared) >= shared.size()) shared.resize(size_t(c.Shared) + 1, NotMet);
+              uint8_t& met = shared[size_t(c.Shared)];
+              if (met == NoName) continue;
+              if (met == Known) {
+                e.Shared = c.Shared;
+                e.Count = c.Count;
+              } else if (!cell(c.Text, false, c.Count, e)) {
+                met = NoName;
+                continue;
+              } else if (met == MetOnce) {
+                e.Shared = c.Shared;
+                met = Known;
+              } else {
+                met = MetOnce;
+              }
+              if (!Feed.PutCells(std::move(e))) return false;
+            }
+            return !Feed.Stopped();
+          },
+          &Feed.Stop);
       if (!read && !Feed.Stopped())
-        Feed.Failure = why.empty() ? std::string(Ext == "ODS" ? "no table" : "no worksheet") : why;
+        Feed.Failure = xlsx.ErrorText.empty() ? std::string("no worksheet") : xlsx.ErrorText;
     } else {
-      EachCSVCell(FileName, Feed, [&](std::string_view Cell, bool TooLong) { return cell(Cell, TooLong, 1); });
+      EachCSVCell(FileName, Feed, [&](std::string_view Cell, bool TooLong) {
+        TFileListPlaylistEntry e;
+        return cell(Cell, TooLong, 1, e) ? Feed.PutCells(std::move(e)) : !Feed.Stopped();
+      });
     }
   };
   if (Ext == "CSV" || Ext == "TSV") ReserveEntries(EstimatedLines(FileName));
-  return ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
-    return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName), Found.TooLong, Found.Count);
-  });
+  // What a shared string that the workbook shows in many cells came to, by its number.
+  std::unordered_map<int64_t, TImportJudged> shared;
+  return ImportFound(
+      FileName, read,
+      [&](TFileListPlaylistEntry& Found) {
+        if (Found.Shared < 0)
+          return ImportName(Found.FileName, Folder, true, NamesAbsolutePath(Found.FileName), Found.TooLong, Found.Count);
+        auto known = shared.find(Found.Shared);
+        if (known == shared.end())
+          known = shared
+                      .emplace(Found.Shared, ImportJudge(Found.FileName, Folder, true,
+                                                         NamesAbsolutePath(Found.FileName), Found.TooLong))
+                      .first;
+        return ImportJudgedName(known->second, Found.Count);
+      },
+      [&](std::span<TFileListPlaylistEntry> Row) { return ImportTableRow(Row, Folder); });
 }
 
 bool TFileListViewCore::ImportFoundNames(const std::string& FileName, bool Html, const std::string& Folder) {

@@ -55,6 +55,15 @@ bool FileListTextMayBeName(std::string_view S) {
   return !IsBlank(S) && (FileListMayBeName(S) || FileListMayBeName(TrimStr(S)));
 }
 
+bool FileListCellName(std::string_view Cell, std::string_view& Name, bool& TooLong) {
+  if (!TooLong && Cell.size() > FileListMaxNameText) {
+    Cell = HeadOf(Cell);
+    TooLong = true;
+  }
+  Name = Cell;
+  return FileListTextMayBeName(Cell);
+}
+
 size_t FileListTrimmedLength(std::string_view S) {
   size_t b = 0, e = S.size();
   while (b < e && static_cast<unsigned char>(S[b]) < 33) ++b;

@@ -29,6 +29,11 @@ constexpr size_t FileListMaxNameText = size_t(64) << 10;
 // A text holding more than names (a table's cell, a web page's text) may be one: not blank,
 // its written or its trimmed form may name a file (FileListMayBeName).
 bool FileListTextMayBeName(std::string_view S);
+// A table's cell as a list takes it: false when it may name no file, else its name, where
+// a cell longer than FileListMaxNameText (TooLong on return) is taken as its first
+// FileListMaxName + 1 bytes, as a line or cell of a list file that is too long to be read.
+// TooLong on entry: the cell was cut so already.
+bool FileListCellName(std::string_view Cell, std::string_view& Name, bool& TooLong);
 // The length of a name without the bytes below 33 at either end.
 size_t FileListTrimmedLength(std::string_view S);
 
@@ -42,6 +47,15 @@ struct TFileListPlaylistEntry {
   int64_t Count = 1;
   // The line or cell was longer than FileListMaxNameText: FileName holds its first bytes.
   bool TooLong = false;
+  // A table's cell that shows a text the table shares with cells anywhere: the text's
+  // number, under which the list keeps what the name came to; an entry of a number the list
+  // knows carries no name. -1: none.
+  int64_t Shared = -1;
+  // The first cell of a table's row that stands Rows times in a row (a repeated row): the
+  // row's cells that may name a file are this entry and the RowCells - 1 entries after it,
+  // each of them Count times in each of the rows. 0: no such row.
+  int32_t RowCells = 0;
+  int64_t Rows = 1;
 };
 using TFileListPlaylistEntries = std::vector<TFileListPlaylistEntry>;
 

@@ -670,11 +670,8 @@ for name, cnt in (('words', words), ('letters', letters), ('trigrams', tri)):
     with open(d + '/' + name + '.tsv', 'w', encoding='utf-8', newline='') as f:
         for k, v in cnt.items(): f.write('%d\t%s\n' % (v, k))
 )PY";
-  {
-    std::ofstream(dir / "count.py") << script;
-  }
-  std::string cmd = "python3 '" + (dir / "count.py").string() + "' '" + dir.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const TCommandRun counted = RunPython(script, {dir.string()});
+  ASSERT_TRUE(counted.Ok()) << counted;
 
   auto readTsv = [&](const char* name) {
     std::map<std::string, int32_t> m;
@@ -875,22 +872,11 @@ namespace {
 // The display width of every line of Text as Python's Unicode database sees it (wide and
 // full-width characters two columns, combining marks none), one line each.
 std::string PythonLineWidths(const std::string& Text) {
-  auto dir = std::filesystem::temp_directory_path() / ("lexavo_widths_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "table.txt", std::ios::binary) << Text;
-  const std::string cmd = "python3 -c \"import sys, unicodedata as u\n"
-                          "w = lambda c: 0 if u.combining(c) else 2 if u.east_asian_width(c) in 'WF' else 1\n"
-                          "for l in open(sys.argv[1], encoding='utf-8', newline='').read().split('\\r\\n')[:-1]:\n"
-                          "    print(sum(map(w, l)))\" " +
-                          (dir / "table.txt").string();
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    ::pclose(p);
-  }
-  std::filesystem::remove_all(dir);
-  return out;
+  return PythonOutput("import sys, unicodedata as u\n"
+                      "w = lambda c: 0 if u.combining(c) else 2 if u.east_asian_width(c) in 'WF' else 1\n"
+                      "for l in sys.stdin.buffer.read().decode('utf-8').split('\\r\\n')[:-1]:\n"
+                      "    print(sum(map(w, l)))\n",
+                      {}, Text);
 }
 
 }  // namespace

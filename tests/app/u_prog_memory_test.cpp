@@ -148,9 +148,9 @@ TEST(OutOfMemory, LoadingAndLayoutThatRunOutOfMemoryLeaveTheProgramRunning) {
 
 // Every way a text comes into a memo, with a text larger than the memory that is free:
 // pasted with the keyboard and with the editor's own paste (its context menu's), dropped as
-// text, dropped as a file on the window, and set by a command. Each is refused with the
-// message before the text document takes it; the memo keeps its text, and the program goes
-// on. The outer test runs this in a child with a limited address space.
+// text, dropped as a file on the window and on the memo, and set by a command. Each is
+// refused with the message before the text document takes it; the memo keeps its text, and
+// the program goes on. The outer test runs this in a child with a limited address space.
 TEST(OutOfMemory, InnerPasteAndDrop) {
     const char* budgetText = std::getenv("LEXAVO_PASTE_CHILD");
     if (!budgetText) GTEST_SKIP() << "runs only in the child process";
@@ -209,6 +209,13 @@ TEST(OutOfMemory, InnerPasteAndDrop) {
                  QMimeData data;
                  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
                  dropOn(w.get(), &data);
+             }},
+            {"a drop of the file on the memo",
+             [&] {
+                 QMimeData data;
+                 data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+                 data.setText(QString::fromStdString("file://" + file.string()));
+                 dropOn(memo->viewport(), &data);
              }},
             {"a command's text", [&] { EXPECT_FALSE(memo->SetText(text)); }},
         };

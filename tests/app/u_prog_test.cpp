@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QCursor>
 #include <QPointer>
@@ -45,6 +47,8 @@
 #include "WhenModal.h"
 #include "Judges.h"
 #include "MemoRefusals.h"
+#include "Drops.h"
+#include "CreatorSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -60,13 +64,9 @@ void WriteAll(const fs::path& p, const std::string& s) {
     std::ofstream(p, std::ios::binary) << s;
 }
 
-// Runs a python snippet with the file as argument; returns its standard output.
-std::string Python(const std::string& Code, const fs::path& File) {
-    const fs::path script = File.parent_path() / "check.py";
-    WriteAll(script, Code);
-    std::string cmd = "python3 '" + script.string() + "' '" + File.string() + "' 2>&1";
-    return CommandOutput(cmd);
-}
+// Runs a python snippet with the file as argument; returns its standard output (its
+// warnings on standard error are no part of it).
+std::string Python(const std::string& Code, const fs::path& File) { return PythonOutput(Code, {File.string()}); }
 
 // Fresh program and configuration folders, so no settings of the user are read.
 class MainWindowTest : public ::testing::Test {
@@ -213,6 +213,169 @@ TEST_F(MainWindowTest, DroppedFilesGoToTheActiveTab) {
     }
 }
 
+// Files dragged from a file manager load as the window's file drop loads them, wherever on
+// the window they land: on each memo of both tabs, on the edit fields, buttons, labels and
+// the tab bar; the list of addresses alone or with the addresses as text beside it. The
+// syllable list takes them on the creator tab, the counter's input on the counter tab; the
+// memo under the pointer keeps its text, selection and undo when it is not the one loaded.
+TEST_F(MainWindowTest, FilesDroppedAnywhereOnTheWindowLoad) {
+    auto w = MakeWindow();
+    w->resize(800, 600);
+    w->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    WriteAll(root / "one.txt", " a\r\n\xC3\xA4 ");
+    WriteAll(root / "two.txt", "\tb\r\n");
+    struct TFiles {
+        const char* Name;
+        std::vector<fs::path> Files;
+        std::string Loaded;  // one file unchanged; several trimmed and joined by CR LF
+    };
+    const TFiles files[] = {
+        {"one file", {root / "one.txt"}, " a\r\n\xC3\xA4 "},
+        {"two files", {root / "one.txt", root / "two.txt"}, "a\r\n\xC3\xA4\r\nb"},
+    };
+    struct TSpot {
+        QWidget* Tab;
+        QWidget* Control;
+    };
+    const TSpot spots[] = {
+        {w->tab_creator, w->m_silben},         {w->tab_creator, w->m_creator_out},
+        {w->tab_counter, w->m_counter_in},     {w->tab_counter, w->m_counter_out},
+        {w->tab_creator, w->cb_laenge},        {w->tab_creator, w->cb_anzahl},
+        {w->tab_creator, w->bt_create},        {w->tab_creator, w->bt_settings_creator},
+        {w->tab_creator, w->la_silben},        {w->tab_creator, w->la_output_creator},
+        {w->tab_creator, w->pc->tabBar()},     {w->tab_counter, w->bt_count},
+        {w->tab_counter, w->la_input_counter}, {w->tab_counter, w->pc->tabBar()},
+    };
+    TAdvancedMemo* const memos[] = {w->m_silben, w->m_creator_out, w->m_counter_in, w->m_counter_out};
+    for (const TFiles& f : files)
+        for (const bool withText : {false, true})
+            for (const TSpot& spot : spots) {
+                const std::string where = std::string(f.Name) + (withText ? " with text" : " alone") + " on " +
+                                          spot.Control->objectName().toStdString();
+                w->pc->setCurrentWidget(spot.Tab);
+                for (int i = 0; i < 3; ++i) QApplication::processEvents();
+                TAdvancedMemo* loaded = spot.Tab == w->tab_creator ? w->m_silben : w->m_counter_in;
+                // Each memo holds a text of its own with an edit to undo and a selection.
+                for (TAdvancedMemo* m : memos) {
+                    m->SetText("kept " + m->objectName().toStdString());
+                    m->moveCursor(QTextCursor::End);
+                    m->insertPlainText(QStringLiteral("!"));
+                    QTextCursor c = m->textCursor();
+                    c.setPosition(1);
+                    c.setPosition(3, QTextCursor::KeepAnchor);
+                    m->setTextCursor(c);
+                }
+                messages.clear();
+                std::unique_ptr<QMimeData> data = FileDragData(f.Files, withText);
+                const TDropAnswer answer = DragAndDropAt(w.get(), MiddleInWindow(spot.Control), data.get());
+                for (int i = 0; i < 5; ++i) QApplication::processEvents();
+                EXPECT_TRUE(answer.Accepted) << where;
+                EXPECT_EQ(answer.Action, Qt::CopyAction) << where << ": a file drop never moves the file";
+                EXPECT_TRUE(messages.empty()) << where << ": " << (messages.empty() ? "" : std::get<1>(messages[0]));
+                EXPECT_EQ(loaded->Text(), f.Loaded) << where;
+                // The loaded memo shows the file from its start, as a load does.
+                EXPECT_FALSE(loaded->textCursor().hasSelection()) << where;
+                EXPECT_EQ(loaded->textCursor().position(), 0) << where;
+                for (TAdvancedMemo* m : memos) {
+                    if (m == loaded) continue;
+                    const std::string name = m->objectName().toStdString();
+                    EXPECT_EQ(m->Text(), "kept " + name + "!") << where << ": " << name;
+                    EXPECT_EQ(m->textCursor().selectionStart(), 1) << where << ": " << name;
+                    EXPECT_EQ(m->textCursor().selectionEnd(), 3) << where << ": " << name;
+                    EXPECT_TRUE(m->document()->isUndoAvailable()) << where << ": " << name;
+                    m->undo();
+                    EXPECT_EQ(m->Text(), "kept " + name) << where << ": " << name << " undoes its own edit";
+                }
+                EXPECT_EQ(w->cb_laenge->currentText().toStdString().find("file:"), std::string::npos) << where;
+                EXPECT_EQ(w->cb_anzahl->currentText().toStdString().find("file:"), std::string::npos) << where;
+            }
+}
+
+// A drop is as a load of the same file: the memo's undo starts afresh and the caret stands
+// at the start, whichever memo the file was dropped on.
+TEST_F(MainWindowTest, FileDropLeavesTheMemoAsALoadDoes) {
+    auto w = MakeWindow();
+    w->resize(800, 600);
+    w->show();
+    WriteAll(root / "one.txt", "x\r\ny");
+    w->pc->setCurrentWidget(w->tab_counter);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    auto state = [&] {
+        TAdvancedMemo* m = w->m_counter_in;
+        return std::make_tuple(m->Text(), m->textCursor().position(), m->textCursor().anchor(),
+                               m->document()->isUndoAvailable(), m->document()->isRedoAvailable());
+    };
+    auto typeSomething = [&] {
+        w->m_counter_in->SetText("typed");
+        w->m_counter_in->moveCursor(QTextCursor::End);
+        w->m_counter_in->insertPlainText(QStringLiteral(" more"));
+    };
+    typeSomething();
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return (root / "one.txt").string(); };
+    w->m_load(w->Action("m_load_general"));
+    const auto loaded = state();
+    for (TAdvancedMemo* on : {w->m_counter_in, w->m_counter_out})
+        for (const bool withText : {false, true}) {
+            typeSomething();
+            std::unique_ptr<QMimeData> data = FileDragData({root / "one.txt"}, withText);
+            DragAndDropAt(w.get(), MiddleInWindow(on), data.get());
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(state(), loaded) << on->objectName().toStdString() << (withText ? " with text" : " alone");
+        }
+    EXPECT_TRUE(messages.empty());
+}
+
+// Text stays a text drop into the memo under the pointer, at the place it is dropped, and
+// one undo takes it out again; so does a web address dragged with its text. Nothing is
+// loaded.
+TEST_F(MainWindowTest, TextDroppedOnAMemoIsInsertedThere) {
+    auto w = MakeWindow();
+    w->resize(800, 600);
+    w->show();
+    struct TText {
+        const char* Name;
+        std::vector<QUrl> Urls;
+        const char* Text;
+        const char* Inserted;  // the text as the memo gives it back, with CR LF line ends
+    };
+    const TText texts[] = {
+        {"a text", {}, "dropped words", "dropped words"},
+        {"a web address with its text", {QUrl("http://example.com/a.txt")}, "http://example.com/a.txt",
+         "http://example.com/a.txt"},
+        {"a web address and a mail address with their text",
+         {QUrl("https://example.com/"), QUrl("mailto:a@example.com")}, "https://example.com/\nmailto:a@example.com",
+         "https://example.com/\r\nmailto:a@example.com"},
+    };
+    for (TAdvancedMemo* m : {w->m_silben, w->m_creator_out, w->m_counter_in, w->m_counter_out})
+        for (const TText& t : texts) {
+            const std::string where = std::string(t.Name) + " on " + m->objectName().toStdString();
+            w->pc->setCurrentWidget(m == w->m_silben || m == w->m_creator_out ? w->tab_creator : w->tab_counter);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            for (TAdvancedMemo* o : {w->m_silben, w->m_counter_in}) o->SetText("list");
+            m->SetText("kept");
+            messages.clear();
+            QMimeData data;
+            if (!t.Urls.empty()) data.setUrls(QList<QUrl>(t.Urls.begin(), t.Urls.end()));
+            data.setText(QString::fromUtf8(t.Text));
+            // At the start of the memo's text.
+            const QRect first = m->cursorRect(QTextCursor(m->document()));
+            const QPoint at = m->viewport()->mapTo(w.get(), first.center() - QPoint(first.width() / 2, 0));
+            const TDropAnswer answer = DragAndDropAt(w.get(), at, &data);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_TRUE(answer.Accepted) << where;
+            EXPECT_EQ(m->Text(), std::string(t.Inserted) + "kept") << where;
+            EXPECT_TRUE(messages.empty()) << where;
+            for (TAdvancedMemo* o : {w->m_silben, w->m_counter_in}) {
+                if (o != m) {
+                    EXPECT_EQ(o->Text(), "list") << where << ": nothing is loaded";
+                }
+            }
+            m->undo();
+            EXPECT_EQ(m->Text(), "kept") << where << ": one undo takes the drop out";
+        }
+}
+
 // An open that fails as it does for a file without read permission (tests run as root).
 int DenyOpen(const char*, int) {
     errno = EACCES;
@@ -304,6 +467,36 @@ TEST_F(MainWindowTest, LargeFilesAreJudgedByTheirStart) {
     const std::string whole = ReadTextFile(normal.string());
     EXPECT_EQ(whole.substr(whole.size() - 3), "x\u00E9");
     EXPECT_TRUE(w->m_counter_in->Text() == whole);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A dropped or loaded file that is UTF-8 but for a byte (Russian with a Latin-1 byte, Greek
+// cut short inside its last letter) fills the memo with its letters, the bad part U+FFFD;
+// GBK prose with CR LF fills it with the 8-bit reading, every line break kept.
+TEST_F(MainWindowTest, NearUtf8AndDoubleByteFilesFillTheMemoWithTheirLetters) {
+    auto w = MakeWindow();
+    w->pc->setCurrentWidget(w->tab_counter);
+    const std::string russian =  // Дед жил у реки.
+        "\xD0\x94\xD0\xB5\xD0\xB4 \xD0\xB6\xD0\xB8\xD0\xBB \xD1\x83 \xD1\x80\xD0\xB5\xD0\xBA\xD0\xB8.\r\n";
+    const fs::path ru = root / "ru.txt", el = root / "el.txt", zh = root / "zh.txt";
+    WriteAll(ru, russian + russian + "caf\xE9 " + russian);
+    w->FormDropFiles({ru.string()});
+    EXPECT_EQ(w->m_counter_in->Text(), russian + russian + "caf\xEF\xBF\xBD " + russian);
+    const std::string greek = "\xCE\x98\xCE\xAC\xCE\xBB\xCE\xB1\xCF\x83\xCF\x83\xCE\xB1 \xCE\xBA\xCE\xB1\xCE\xB9 ";  // Θάλασσα και
+    WriteAll(el, greek + greek + "\xCE");
+    w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return el.string(); };
+    w->Action("m_load_general")->trigger();
+    EXPECT_EQ(w->m_counter_in->Text(), greek + greek + "\xEF\xBF\xBD");
+    // 春天，积雪融化的时候，我们村子广场上的集市又开张了。 in GBK, three lines.
+    const std::string gbk = "\xB4\xBA\xCC\xEC\xA3\xAC\xBB\xFD\xD1\xA9\xC8\xDA\xBB\xAF\xB5\xC4\xCA\xB1\xBA\xF2\xA3\xAC"
+                            "\xCE\xD2\xC3\xC7\xB4\xE5\xD7\xD3\xB9\xE3\xB3\xA1\xC9\xCF\xB5\xC4\xBC\xAF\xCA\xD0\xD3\xD6"
+                            "\xBF\xAA\xD5\xC5\xC1\xCB\xA1\xA3\r\n";
+    WriteAll(zh, gbk + gbk + gbk);
+    w->FormDropFiles({zh.string()});
+    std::string ansi;
+    ReadTextFileAs(zh.string(), encWinANSI, ansi, 0, 0);
+    EXPECT_TRUE(w->m_counter_in->Text() == ansi);
+    EXPECT_EQ(std::count(ansi.begin(), ansi.end(), '\n'), 3);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -547,23 +740,27 @@ TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
     EXPECT_EQ(csvOut, rows);
 
     SaveAs(*w, "pm_counter_out_save_xlsx", root / "t.xlsx");
-    const std::string xlsxOut = Python(
-        "import sys\n"
-        "try:\n import openpyxl\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
-        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-        "print('|'.join(str(r[0].value) for r in ws.iter_rows()),end='')\n",
-        root / "t.xlsx");
-    if (xlsxOut != "SKIP") { EXPECT_EQ(xlsxOut, "A|B|N|O") << xlsxOut; }
+    if (JudgeAtHand("python3:openpyxl")) {
+        const std::string xlsxOut = Python(
+            "import sys, openpyxl\n"
+            "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+            "print('|'.join(str(r[0].value) for r in ws.iter_rows()),end='')\n",
+            root / "t.xlsx");
+        EXPECT_EQ(xlsxOut, "A|B|N|O");
+    }
 
     SaveAs(*w, "pm_counter_out_save_ods", root / "t.ods");
-    const std::string odsOut = Python(
-        "import sys\n"
-        "try:\n from odf.opendocument import load\n from odf import table, text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
-        "doc=load(sys.argv[1])\n"
-        "rows=doc.spreadsheet.getElementsByType(table.TableRow)\n"
-        "print('|'.join(teletype.extractText(r.getElementsByType(table.TableCell)[0]) for r in rows),end='')\n",
-        root / "t.ods");
-    if (odsOut != "SKIP") { EXPECT_EQ(odsOut, "A|B|N|O") << odsOut; }
+    if (JudgeAtHand("python3:odf")) {
+        const std::string odsOut = Python(
+            "import sys\n"
+            "from odf.opendocument import load\n"
+            "from odf import table, text, teletype\n"
+            "doc=load(sys.argv[1])\n"
+            "rows=doc.spreadsheet.getElementsByType(table.TableRow)\n"
+            "print('|'.join(teletype.extractText(r.getElementsByType(table.TableCell)[0]) for r in rows),end='')\n",
+            root / "t.ods");
+        EXPECT_EQ(odsOut, "A|B|N|O");
+    }
 
     SaveAs(*w, "pm_counter_out_save_html", root / "t.html");
     const std::string html = ReadAll(root / "t.html");
@@ -574,19 +771,23 @@ TEST_F(MainWindowTest, ExportsReadBackInOutsideReaders) {
     w->pc->setCurrentWidget(w->tab_creator);
     w->m_creator_out->SetText("first  line\r\n\tsecond <&>\r\nдрузья 世界 \xF0\x9F\x98\x80");
     SaveAs(*w, "pm_creator_out_save_docx", root / "w.docx");
-    const std::string docxOut = Python(
-        "import sys\n"
-        "try:\n import docx\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
-        "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs),end='')\n",
-        root / "w.docx");
-    if (docxOut != "SKIP") { EXPECT_EQ(docxOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80"); }
+    if (JudgeAtHand("python3:docx")) {
+        const std::string docxOut = Python(
+            "import sys, docx\n"
+            "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs),end='')\n",
+            root / "w.docx");
+        EXPECT_EQ(docxOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    }
     SaveAs(*w, "pm_creator_out_save_odt", root / "w.odt");
-    const std::string odtOut = Python(
-        "import sys\n"
-        "try:\n from odf.opendocument import load\n from odf import text, teletype\nexcept ImportError:\n print('SKIP',end=''); sys.exit()\n"
-        "print('\\n'.join(teletype.extractText(p) for p in load(sys.argv[1]).text.getElementsByType(text.P)),end='')\n",
-        root / "w.odt");
-    if (odtOut != "SKIP") { EXPECT_EQ(odtOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80"); }
+    if (JudgeAtHand("python3:odf")) {
+        const std::string odtOut = Python(
+            "import sys\n"
+            "from odf.opendocument import load\n"
+            "from odf import text, teletype\n"
+            "print('\\n'.join(teletype.extractText(p) for p in load(sys.argv[1]).text.getElementsByType(text.P)),end='')\n",
+            root / "w.odt");
+        EXPECT_EQ(odtOut, "first  line\n\tsecond <&>\nдрузья 世界 \xF0\x9F\x98\x80");
+    }
     SaveAs(*w, "pm_creator_out_save_rtf", root / "w.rtf");
     EXPECT_EQ(ReadAll(root / "w.rtf").substr(0, 5), "{\\rtf");
     EXPECT_TRUE(messages.empty()) << std::get<1>(messages.front());
@@ -796,16 +997,52 @@ TEST_F(MainWindowTest, PasteOrDropOfATextThatNeverCameIsReported) {
         }
 }
 
+// The creator's rule editor (Settings, "Edit Rules...") is a window of its own: files dragged
+// onto its memo are refused there, say nothing and load nowhere; the rules stay.
+TEST_F(MainWindowTest, RuleEditorRefusesDraggedFiles) {
+    auto w = MakeWindow();
+    w->show();
+    WriteAll(root / "one.txt", "file text");
+    w->m_silben->SetText("list");
+    const auto [sw, editRules] = ShowCreatorSettings(*w);
+    ASSERT_NE(sw, nullptr);
+    ASSERT_NE(editRules, nullptr);
+    for (const bool withText : {false, true}) {
+        const std::string where = withText ? "with text" : "alone";
+        std::string before, after;
+        std::vector<std::string> said;
+        TDropAnswer answer{true, Qt::CopyAction};
+        WhenModal([&](QWidget* d) {
+            if (auto* memo = d->findChild<TAdvancedMemo*>("memo_input")) {
+                before = memo->Text();
+                std::unique_ptr<QMimeData> data = FileDragData({root / "one.txt"}, withText);
+                answer = DragAndDropAt(d, MiddleInWindow(memo->viewport()), data.get());
+                DropOnMemo(memo, data.get());
+                said = TakeMessageBoxes();
+                after = memo->Text();
+            }
+            d->findChild<QPushButton*>("bt_cancel")->click();
+        });
+        editRules->click();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(before.empty()) << where << ": the editor shows the rules";
+        EXPECT_FALSE(answer.Accepted) << where;
+        EXPECT_EQ(after.find("file:"), std::string::npos) << where << ": no address is inserted";
+        EXPECT_TRUE(after == before) << where << ": the rules stay";
+        EXPECT_TRUE(said.empty()) << where;
+        EXPECT_TRUE(messages.empty()) << where;
+        EXPECT_EQ(w->m_silben->Text(), "list") << where << ": nothing is loaded";
+    }
+    delete sw;
+}
+
 // The creator's rule editor (Settings, "Edit Rules...") refuses a paste that brings no text
 // or more than the free memory takes, says why, and keeps the rules it shows.
 TEST_F(MainWindowTest, RuleEditorSaysWhyAPasteIsRefused) {
     auto w = MakeWindow();
     w->show();
-    w->SP->ShowSettings(w->SettingsPageCreator);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    TSOWindow* sw = SettingsWindowOf(*w->SP->SettingsObj);
+    const auto [sw, editRules] = ShowCreatorSettings(*w);
     ASSERT_NE(sw, nullptr);
-    auto* editRules = sw->findChild<QPushButton*>("bt21");
     ASSERT_NE(editRules, nullptr);
     ASSERT_EQ(editRules->text().toStdString(), "Edit Rules...");
     for (const TRefusalCase& c : kRefusalCases) {

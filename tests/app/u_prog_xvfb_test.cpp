@@ -53,6 +53,8 @@
 #include "Judges.h"
 #include "MemoRefusals.h"
 #include "ProgramFolders.h"
+#include "RealXServer.h"
+#include "CreatorSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -76,19 +78,6 @@ std::vector<std::string> ChildrenOutsideParents(QWidget* Root) {
                           std::to_string(p->height()));
     }
     return bad;
-}
-
-// Runs the inner test Filter of this binary in a fresh X server of the given screen size
-// ("1280x900x24"), the environment assignments Env set, and expects it to pass. Each of
-// its processes may use CpuSeconds of CPU, however long a busy machine makes it wait.
-// Label names the case in a failure.
-void ExpectInnerRunPasses(const std::string& Env, const char* Screen, int CpuSeconds, const char* Filter,
-                          const std::string& Label) {
-    const std::string cmd = "env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb " + Env + " xvfb-run -a -s '-screen 0 " +
-                            Screen + "' '" + SelfExe() + "' --gtest_filter=RealXServer." + Filter + " 2>&1";
-    const TChildRun run = RunWithCpuBudget(cmd, CpuSeconds);
-    EXPECT_TRUE(run.Exited(0)) << Label << ": " << run.Describe() << "\n" << run.Output;
-    EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Label << "\n" << run.Output;
 }
 
 }  // namespace
@@ -154,15 +143,6 @@ TEST(RealXServer, EnglishAndArabicAtScaleOneAndTwo) {
 }
 
 namespace {
-
-// Lets the X server and the event loop catch up for about Ms milliseconds.
-void Settle(int Ms) {
-    for (int t = 0; t < Ms; t += 10) {
-        QApplication::processEvents();
-        ::usleep(10 * 1000);
-    }
-    QApplication::processEvents();
-}
 
 // Notes for every paint of a widget whether the wait cursor was on.
 class TPaintWatch : public QObject {
@@ -311,11 +291,7 @@ TEST(RealXServer, InnerResetFontChooserAndWaitCursor) {
 TEST(RealXServer, ResetFontChooserAndWaitCursor) {
     if (std::getenv("LEXAVO_XVFB_LANG") || std::getenv("LEXAVO_XVFB_MEMO")) GTEST_SKIP() << "inner run";
     REQUIRE_JUDGE("xvfb-run");
-    const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
-    const fs::path shots = fs::current_path() / "xvfb_screenshots";
-    fs::create_directories(shots);
-    ExpectInnerRunPasses("LEXAVO_XVFB_MEMO='" + (haveImport ? (shots / "memo").string() : std::string()) + "'",
-                         "1280x900x24", 180, "InnerResetFontChooserAndWaitCursor", "memo");
+    ExpectInnerRunWithShotsPasses("LEXAVO_XVFB_MEMO", 180, "InnerResetFontChooserAndWaitCursor", "memo");
 }
 
 namespace {
@@ -699,11 +675,9 @@ TEST(RealXServer, InnerPasteThatHandsOverNoText) {
         snap("main");
 
         // The rule editor of the creator, a memo in a dialog of the settings window.
-        w->SP->ShowSettings(w->SettingsPageCreator);
+        const auto [sw, editRules] = ShowCreatorSettings(*w);
         Settle(200);
-        TSOWindow* sw = SettingsWindowOf(*w->SP->SettingsObj);
         ASSERT_NE(sw, nullptr);
-        auto* editRules = sw->findChild<QPushButton*>("bt21");
         ASSERT_NE(editRules, nullptr);
         std::vector<std::string> said;
         std::string before, after;
@@ -738,9 +712,5 @@ TEST(RealXServer, InnerPasteThatHandsOverNoText) {
 TEST(RealXServer, PasteThatHandsOverNoTextIsReported) {
     if (std::getenv("LEXAVO_XVFB_PASTE")) GTEST_SKIP() << "inner run";
     REQUIRE_JUDGE("xvfb-run");
-    const bool haveImport = RunCommand("command -v import >/dev/null 2>&1") == 0;
-    const fs::path shots = fs::current_path() / "xvfb_screenshots";
-    fs::create_directories(shots);
-    ExpectInnerRunPasses("LEXAVO_XVFB_PASTE='" + (haveImport ? (shots / "paste").string() : std::string()) + "'",
-                         "1280x900x24", 60, "InnerPasteThatHandsOverNoText", "paste");
+    ExpectInnerRunWithShotsPasses("LEXAVO_XVFB_PASTE", 60, "InnerPasteThatHandsOverNoText", "paste");
 }

@@ -191,7 +191,7 @@ TEST(TestJudges, EveryJudgeIsInstalledByTheTestCommand) {
 // A test that needs a judge asks for it through REQUIRE_JUDGE or JudgeAtHand, never by a
 // check of its own that skips.
 TEST(TestJudges, NoTestSkipsForAMissingJudgeOnItsOwn) {
-  const std::regex Check(R"(HaveProgram|CommandOnPath|PythonHasModule|Python\(\)\.empty|python_peer::Available|)"
+  const std::regex Check(R"(HaveProgram|CommandOnPath|PythonHasModule|Python\(\)\.empty|)"
                          R"(HaveTool|command -v|-c 'import|QFile::exists)");
   for (const auto& [Path, Text] : TestSources()) {
     if (Path.find("/tests/common/") != std::string::npos || Path.find("TestSupport_test") != std::string::npos)
@@ -202,6 +202,60 @@ TEST(TestJudges, NoTestSkipsForAMissingJudgeOnItsOwn) {
       if (Line.find("GTEST_SKIP") != std::string::npos && std::regex_search(Previous + Line, Check))
         ADD_FAILURE() << Path << ":" << No << " skips for a missing judge by itself: use REQUIRE_JUDGE\n" << Line;
   }
+}
+
+// A judge runs as the test command installed it, whatever the calling shell left behind:
+// in C.UTF-8 under a German locale, with the system's python3 while a python3 without its
+// modules comes first on the path and a module of the same name lies on PYTHONPATH, and
+// with its warnings on standard error apart from its output.
+TEST(TestJudges, AJudgeRunsAsTheTestCommandInstalledIt) {
+  REQUIRE_JUDGE("python3:openpyxl");
+  TEnvScope All("LC_ALL", "de_DE.UTF-8"), Lang("LANG", "de_DE.UTF-8"), Numeric("LC_NUMERIC", "de_DE.UTF-8");
+  TPathFolder Folder(false);
+  std::ofstream(Folder.Path() + "/python3") << "#!/bin/sh\necho 'a python3 of its own'\nexit 1\n";
+  ::chmod((Folder.Path() + "/python3").c_str(), 0755);
+  std::ofstream(Folder.Path() + "/openpyxl.py") << "raise SystemExit('the module on PYTHONPATH')\n";
+  const std::string OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  TEnvScope Path("PATH", (Folder.Path() + ":" + OldPath).c_str()), PyPath("PYTHONPATH", Folder.Path().c_str());
+  const TCommandRun Run = RunPython(
+      "import locale, sys, warnings, openpyxl\n"
+      "warnings.warn('a warning of the judge')\n"
+      "print(locale.setlocale(locale.LC_ALL, ''), sys.stdout.encoding, locale.format_string('%.1f', 2.5), '\\u00e9', sys.argv[1])\n",
+      {"\xC3\xA4"});
+  EXPECT_TRUE(Run.Ok()) << Run;
+  EXPECT_EQ(Run.Out, "C.UTF-8 utf-8 2.5 \xC3\xA9 \xC3\xA4\n") << Run;
+  EXPECT_NE(Run.Err.find("a warning of the judge"), std::string::npos) << Run;
+  // A shell command's output and errors, its exit status and its input.
+  const TCommandRun Shell = RunJudge("cat; printf ' %s' \"$LC_ALL\"; echo trouble >&2; exit 3", "given");
+  EXPECT_EQ(Shell.Exit, 3);
+  EXPECT_EQ(Shell.Out, "given C.UTF-8");
+  EXPECT_EQ(Shell.Err, "trouble\n");
+  // A megabyte each way through the pipes at once.
+  const std::string Big(1 << 20, 'x');
+  const TCommandRun Both = RunJudge("tee /dev/stderr", Big);
+  EXPECT_TRUE(Both.Ok()) << Both.Exit;
+  EXPECT_TRUE(Both.Out == Big && Both.Err == Big) << Both.Out.size() << " and " << Both.Err.size() << " bytes";
+}
+
+// Every test runs its judges through the runner of RunCommand.h (RunJudge and its short
+// forms): no shell of its own (system, popen) and no "python3" that the path picks.
+TEST(TestJudges, EveryJudgeRunsThroughTheSharedRunner) {
+  const std::regex Own(R"((std::|[^\w:]::|[^\w:])(system|popen)\s*\(|"python3 ['"-])");
+  int Checked = 0;
+  for (const auto& [Path, Text] : TestSources()) {
+    if (Path.find("/tests/common/RunCommand.h") != std::string::npos || Path.find("TestSupport_test") != std::string::npos)
+      continue;
+    ++Checked;
+    std::stringstream Lines(Text);
+    std::string Line;
+    for (int No = 1; std::getline(Lines, Line); ++No) {
+      const size_t Comment = Line.find("//");
+      if (std::regex_search(Comment == std::string::npos ? Line : Line.substr(0, Comment), Own))
+        ADD_FAILURE() << Path << ":" << No << " runs a judge on its own: use RunJudge, RunCommand or RunPython\n"
+                      << Line;
+    }
+  }
+  EXPECT_GT(Checked, 100);
 }
 
 // The tests that run LibreOffice hold ctest's lock "soffice", which CMakeLists.txt gives
@@ -283,10 +337,17 @@ TEST(TestCpuTime, WaitingCostsNoCpu) {
   EXPECT_GT(ProcessCpu, 4 * ThreadCpu) << ProcessCpu << " s of the process, " << ThreadCpu << " s of the thread";
 }
 
+// The kernel stops a child at its budget by the CPU time it charges at its clock's ticks,
+// while the child's CPU time as reported is what it ran: on a busy machine, where other
+// programs wake up between the ticks, the child is charged ticks it shared and stopped
+// somewhat before it ran its whole budget (0.87 s of 1 s seen). Half the budget tells a
+// stop by the budget from one that came early (no budget given, or one of 0 s).
 TEST(TestCpuBudget, AChildIsStoppedByItsCpuBudgetNotByWaiting) {
   const TChildRun Spinning = RunWithCpuBudget("while :; do :; done", 1);
+  EXPECT_TRUE(Spinning.Status != -1 && WIFSIGNALED(Spinning.Status) && WTERMSIG(Spinning.Status) == SIGXCPU)
+      << "stopped otherwise than by the signal of its CPU limit: " << Spinning.Describe();
   EXPECT_TRUE(Spinning.OutOfCpu()) << Spinning.Describe();
-  EXPECT_GE(Spinning.CpuSeconds, 0.9) << Spinning.Describe();
+  EXPECT_GE(Spinning.CpuSeconds, 0.5) << Spinning.Describe();
   // Waiting longer than the budget costs no CPU: the child ends of itself.
   const TChildRun Waiting = RunWithCpuBudget("sleep 2; echo waited; exit 3", 1);
   EXPECT_TRUE(Waiting.Exited(3)) << Waiting.Describe();

@@ -3,9 +3,8 @@
 #include <random>
 #include <sstream>
 
-#include "PythonPeer.h"
-#include "ZelBasic.h"
 #include "Judges.h"
+#include "ZelBasic.h"
 
 namespace {
 
@@ -209,7 +208,7 @@ TEST(Dates, AgreeWithPythonDatetime) {
       "    t = datetime.datetime(y, m, d, h, n, s)\n"
       "    delta = t - epoch\n"
       "    print(delta.days, delta.seconds, t.strftime('%Y%m%d%H%M%S').rjust(14, '0'), 'same')\n";
-  const std::string theirs = python_peer::Run(script, input.str());
+  const std::string theirs = PythonOutput(script, {}, input.str());
   ASSERT_FALSE(theirs.empty());
   EXPECT_EQ(ours.str(), theirs);
 }
@@ -263,7 +262,7 @@ TEST(Durations, AgreeWithPythonTimedelta) {
       "      'HMSShort': (f'{p(H,2)}:' if H else '') + f'{p(m,2)}:{p(s,2)}',\n"
       "    }[pat]\n"
       "    print(out)\n";
-  const std::string theirs = python_peer::Run(script, input.str());
+  const std::string theirs = PythonOutput(script, {}, input.str());
   ASSERT_FALSE(theirs.empty());
   EXPECT_EQ(ours.str(), theirs);
 }

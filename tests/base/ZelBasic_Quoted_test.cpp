@@ -230,9 +230,9 @@ with open(d + '/back.hex', 'w') as f:
     for r in back:
         f.write(' '.join(c.encode('utf-8').hex() or '-' for c in r) + '\n')
 )PY";
-  WriteFile(dir / "rt.py", script);
   WriteFile(dir / "ours.csv", ImplodeCSVTable("\r\n", ",", '"', table, false));
-  ASSERT_EQ(std::system(("python3 " + (dir / "rt.py").string() + " " + dir.string()).c_str()), 0);
+  const TCommandRun judged = RunPython(script, {dir.string()});
+  ASSERT_TRUE(judged.Ok()) << judged;
 
   // Our reader on python's output (it ends every row with CR LF).
   std::string pyCsv = ReadFile(dir / "py.csv");

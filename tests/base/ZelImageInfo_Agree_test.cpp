@@ -186,13 +186,13 @@ TEST(ZelImageInfoAgree, WithImageMagick) {
     std::string all = m.convert + " " + k.args + " -strip";
     for (size_t f = 0; f + 1 < files.size(); ++f) all += " \\( +clone -write " + files[f] + " +delete \\)";
     all += " " + files.back() + " >/dev/null 2>&1";
-    if (std::system(all.c_str()) == 0) {
+    if (RunCommand(all) == 0) {
       made.insert(made.end(), files.begin(), files.end());
       continue;
     }
     for (const auto& p : files) {
       const std::string one = m.convert + " " + k.args + " -strip " + p + " >/dev/null 2>&1";
-      if (std::system(one.c_str()) == 0) made.push_back(p);
+      if (RunCommand(one) == 0) made.push_back(p);
     }
   }
   const auto judged = Identify(m, made);
@@ -248,8 +248,8 @@ TEST(ZelImageInfoAgree, JpegXlWithJxlinfo) {
       target = args.substr(sp + 1) + png;
       args.erase(sp);
     }
-    if (std::system((m.convert + " " + args + " " + target + " >/dev/null 2>&1").c_str()) != 0) continue;
-    if (std::system(("cjxl -e 1 " + std::string(c.cjxl) + " " + png + " " + jxl + " >/dev/null 2>&1").c_str()) != 0)
+    if (RunCommand(m.convert + " " + args + " " + target + " >/dev/null 2>&1") != 0) continue;
+    if (RunCommand("cjxl -e 1 " + std::string(c.cjxl) + " " + png + " " + jxl + " >/dev/null 2>&1") != 0)
       continue;
     const std::string info = CommandOutput("jxlinfo -v '" + jxl + "' 2>/dev/null");
     // "JPEG XL image, WxH, <kind>, N-bit RGB|RGBA|Grayscale|Grayscale+Alpha"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <random>
 
-#include "PythonPeer.h"
 #include "Judges.h"
 
 namespace {
@@ -205,7 +204,7 @@ TEST(ConvertNumberBase, AgreesWithPythonOnLongNumbers) {
       "        v, r = divmod(v, t)\n"
       "        out = A[r] + out\n"
       "    print(out or '0')\n";
-  const std::string theirs = python_peer::Run(script, input);
+  const std::string theirs = PythonOutput(script, {}, input);
   ASSERT_FALSE(theirs.empty());
   TStrArray a, b, in;
   Explode(a, "\n", ours);

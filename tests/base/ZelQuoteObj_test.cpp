@@ -83,9 +83,6 @@ TEST(QuoteObj, MixedSeparators) {
 
 // Python's csv module reads back what we write, cell for cell. It prints every cell in
 // hexadecimal, so the comparison is exact for any bytes.
-std::string PythonPath() {
-  return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
 
 // Reads each (separator, text) case with Python's csv module in one run; gives one output
 // per case.
@@ -104,7 +101,7 @@ TStrArray RunPythonCsv(const std::vector<std::pair<std::string, std::string>>& C
   if (!::mkdtemp(dir.data())) return results;
   std::string sc = dir + "/s.py";
   WriteFileAtomic(sc, Script);
-  std::string cmd = PythonPath() + " " + sc;
+  std::string cmd = PythonJudge() + " " + sc;
   for (size_t i = 0; i < Cases.size(); ++i) {
     std::string in = dir + "/in" + std::to_string(i) + ".csv";
     WriteFileAtomic(in, Cases[i].second);
@@ -112,8 +109,7 @@ TStrArray RunPythonCsv(const std::vector<std::pair<std::string, std::string>>& C
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(Cases[i].first[0]));
     cmd += std::string(" ") + hex + ":" + in;
   }
-  cmd += " 2>&1";
-  const std::string out = CommandOutput(cmd);
+  const std::string out = JudgeOutput(cmd);
   RemoveFolderTree(dir);
   std::string cur;
   size_t pos = 0;

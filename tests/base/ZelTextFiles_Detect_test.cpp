@@ -1,9 +1,10 @@
 // The encoding detection of files without a byte-order mark, judged by Python's codecs: a
 // corpus that Python writes (texts in many scripts in every UTF form with and without a
-// byte-order mark, 8-bit pages, NUL bytes, files of 1 to 16 bytes), each file read as the
-// detection finds it and compared with the text Python encoded. The rules of the earlier
-// releases run beside today's (EarlierEncodingJudges.h): no file that either read right may
-// read wrong now. Detection that gives up on a sure NUL agrees with the whole file.
+// byte-order mark, 8-bit pages, NUL bytes, files of 1 to 16 bytes, UTF-8 with stray bytes,
+// double-byte pages of CJK), each file read as the detection finds it and compared with the
+// text Python encoded. The rules of the earlier releases run beside today's
+// (EarlierEncodingJudges.h): no file that any of them read right may read wrong now.
+// Detection that gives up on a sure NUL agrees with the whole file.
 #include "ZelTextFiles.h"
 
 #include "EarlierEncodingJudges.h"
@@ -71,29 +72,40 @@ private:
   }
 };
 
+// The text a detect-then-read routine hands on for that encoding: UTF-8 made well-formed.
 std::string ReadAs(const std::string& Path, TEncodingID Encoding) {
   std::string text;
   ReadTextFileAs(Path, Encoding % encBOMFlag, text, 0, 0);
+  if (Encoding % encBOMFlag == encUTF8) RepairUTF8(text);
   return text;
+}
+
+bool IsWide(TEncodingID Encoding) {
+  return Encoding == encUTF16LE || Encoding == encUTF16BE || Encoding == encUTF32LE || Encoding == encUTF32BE;
 }
 
 }  // namespace
 
 // Every file of the corpus: what the zero-pattern rules, the rules that counted zeros two
-// bytes apart and today's rules make of it. Today's rules read right every file but those
+// bytes apart, the rules that weighed the readings (today's without the rules for UTF-8 but
+// for a few bytes and for double-byte text) and today's rules make of it. Today's rules read right every file but those
 // whose encoding no detection can tell (8-bit pages other than the system's, a file of one
-// byte, UTF-16 of a few characters), every file that either earlier rule set read right,
+// byte, UTF-16 of a few characters), every file that any earlier rule set read right,
 // and every named case (the UTF-16 word lists and prose
 // without two ASCII characters side by side, Chinese prose with one 一 in 60 characters,
 // Japanese paragraphs that open with U+3000, emoji, "Āa", the NUL runs and the "\0x\0" in
-// a long 8-bit text). The table of the three rule sets and the files read wrong are printed.
+// a long 8-bit text; UTF-8 of prose in six scripts with a stray byte or cut short, read as
+// UTF-8 with U+FFFD for each ill-formed part; GBK, Big5, Shift_JIS, EUC-JP and EUC-KR
+// prose, read with the system page, never as UTF-16 or UTF-32). A file reads right when the
+// text a detect-then-read routine hands on (ReadTextFile; UTF-8 made well-formed) is the
+// truth. The table of the three rule sets and the files read wrong are printed.
 TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
   REQUIRE_JUDGE("python3");
   TCorpus corpus;
   ASSERT_TRUE(corpus.Make()) << "python3 could not write the corpus";
   ASSERT_GE(corpus.Files.size(), 300u);
   struct TRow {
-    int Files = 0, ZeroPattern = 0, Neighbours = 0, Now = 0;
+    int Files = 0, ZeroPattern = 0, Neighbours = 0, Weighed = 0, Now = 0;
   };
   std::map<std::string, TRow> rows;
   std::ostringstream wrong;
@@ -102,7 +114,9 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
     const std::string path = corpus.Path(f), bytes = corpus.Bytes(f), truth = corpus.Truth(f);
     const TEncodingID zp = earlier_judges::ZeroPatternDetect(bytes);
     const TEncodingID nz = earlier_judges::NeighbourZerosDetect(bytes);
-    const bool zpRight = ReadAs(path, zp) == truth, nzRight = ReadAs(path, nz) == truth;
+    const TEncodingID wd = earlier_judges::WeighedDetect(bytes);
+    const bool zpRight = ReadAs(path, zp) == truth, nzRight = ReadAs(path, nz) == truth,
+               wdRight = ReadAs(path, wd) == truth;
     const TEncodingID now = DetectEncoding(path, false, 0);
     ASSERT_EQ(DetectBytesEncoding(bytes, false, 0), now);
     const std::string text = ReadTextFile(path);
@@ -117,27 +131,39 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
     ++row.Files;
     row.ZeroPattern += zpRight;
     row.Neighbours += nzRight;
+    row.Weighed += wdRight;
     row.Now += nowRight;
     if (!nowRight) {
       wrong << "  " << f.Group << "  " << f.Name << " (" << f.Form << "): read as " << EncodingName(now, false)
-            << (f.Note.empty() ? "" : "; " + f.Note) << (zpRight || nzRight ? "  [READ RIGHT BEFORE]" : "")
-            << "\n";
+            << (f.Note.empty() ? "" : "; " + f.Note)
+            << (zpRight || nzRight || wdRight ? "  [READ RIGHT BEFORE]" : "") << "\n";
     }
-    EXPECT_TRUE(nowRight || !(zpRight || nzRight))
-        << "read right by the " << (zpRight ? "zero-pattern" : "neighbouring-zeros") << " rules as "
-        << EncodingName(zpRight ? zp : nz, false) << ", now as " << EncodingName(now, false);
+    EXPECT_TRUE(nowRight || !(zpRight || nzRight || wdRight))
+        << "read right by the " << (zpRight ? "zero-pattern" : nzRight ? "neighbouring-zeros" : "weighing")
+        << " rules as " << EncodingName(zpRight ? zp : nzRight ? nz : wd, false) << ", now as "
+        << EncodingName(now, false);
     EXPECT_TRUE(nowRight || !f.Named) << "a named case, read as " << EncodingName(now, false);
     EXPECT_TRUE(nowRight || f.Beyond) << "read as " << EncodingName(now, false);
+    if (f.Group == "near UTF-8") {
+      EXPECT_EQ(now, encUTF8) << "UTF-8 but for a few bytes";
+    }
+    if (f.Group == "double-byte") {
+      EXPECT_FALSE(IsWide(now)) << "double-byte text read as " << EncodingName(now, false);
+    }
   }
   TRow all;
   std::ostringstream table;
-  table << "group         files  zero-pattern  zeros-apart  now\n";
+  table << "group         files  zero-pattern  zeros-apart  weighing  now\n";
+  auto line = [&table](const std::string& Group, const TRow& Row) {
+    table << std::left << std::setw(12) << Group << std::right << std::setw(7) << Row.Files << std::setw(14)
+          << Row.ZeroPattern << std::setw(13) << Row.Neighbours << std::setw(10) << Row.Weighed << std::setw(5)
+          << Row.Now << "\n";
+  };
   for (const auto& [group, row] : rows) {
-    table << std::left << std::setw(12) << group << std::right << std::setw(7) << row.Files << std::setw(14)
-          << row.ZeroPattern << std::setw(13) << row.Neighbours << std::setw(5) << row.Now << "\n";
-    all.Files += row.Files, all.ZeroPattern += row.ZeroPattern, all.Neighbours += row.Neighbours, all.Now += row.Now;
+    line(group, row);
+    all.Files += row.Files, all.ZeroPattern += row.ZeroPattern, all.Neighbours += row.Neighbours;
+    all.Weighed += row.Weighed, all.Now += row.Now;
   }
-  table << std::left << std::setw(12) << "all" << std::right << std::setw(7) << all.Files << std::setw(14)
-        << all.ZeroPattern << std::setw(13) << all.Neighbours << std::setw(5) << all.Now << "\n";
+  line("all", all);
   std::cout << table.str() << "read wrong now:\n" << wrong.str();
 }

@@ -11,7 +11,6 @@
 
 #include "Judges.h"
 #include "PlatformFiles.h"
-#include "PythonPeer.h"
 #include "RunCommand.h"
 
 namespace {
@@ -112,7 +111,7 @@ for codec, lone in (('utf-16-le', True), ('utf-16-be', True), ('utf-32-le', Fals
         open(f'{folder}/{codec}.{n}.out', 'wb').write(data.decode(codec, 'replace').encode('utf-8'))
 )PY"));
   std::string out;
-  ASSERT_EQ(RunCommand(python_peer::Interpreter() + " '" + py + "' '" + dir + "'", &out), 0) << out;
+  ASSERT_EQ(RunCommand(PythonJudge() + " '" + py + "' '" + dir + "'", &out), 0) << out;
   const std::pair<const char*, TEncodingID> codecs[] = {
       {"utf-16-le", encUTF16LE}, {"utf-16-be", encUTF16BE}, {"utf-32-le", encUTF32LE}, {"utf-32-be", encUTF32BE}};
   for (const auto& [codec, e] : codecs) {

@@ -5,7 +5,6 @@
 #include "Judges.h"
 #include "PlatformFiles.h"
 #include "PythonCodecJudge.h"
-#include "PythonPeer.h"
 #include "RunCommand.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +183,24 @@ std::vector<TDetectCase> DetectCases() {
        0, 1201, false},
       {"utf32le of emoji only", EncodeTextBytes("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x8C\x80", encUTF32LE, false),
        0, 12000, false},
+      // UTF-8 but for a few bytes is UTF-8: a Latin-1 byte or a byte FF among Cyrillic or
+      // Greek letters, a last character cut short; not so where the whole sequences are
+      // fewer than four, or fewer than four times the broken ones.
+      {"russian utf8 with a latin1 e-acute", S("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 caf\xE9"), 0, 65001, false},
+      {"russian utf8 with a byte ff", S("\xD0\xB4\xD0\xBE\xD0\xBC\xFF\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0\xD0\xBD"), 0, 65001, false},
+      {"greek utf8 cut in its last letter", S("\xCE\xB8\xCE\xAC\xCE\xBB\xCE\xB1\xCF\x83\xCF\x83\xCE"), 0, 65001, false},
+      {"three letters and a latin1 byte", S("\xD0\xB4\xD0\xBE\xD0\xBC \xE9"), 0, 1, false},
+      {"four letters and two latin1 bytes", S("\xD0\xB4\xD0\xBE\xD0\xBC\xD0\xB0 \xE9\xE9"), 0, 1, false},
+      {"the limit keeps the stray byte out", S("\xD0\xB4\xD0\xBE\xD0\xBC\xD0\xB0 \xE9"), 9, 65001, false},
+      // Double-byte 8-bit text without zero bytes keeps the 8-bit reading, whatever its
+      // line breaks: GBK and EUC-KR of common characters read two at a time look like CJK.
+      {"gbk with crlf", S("\xB4\xBA\xCC\xEC\xA3\xAC\xBB\xFD\xD1\xA9\xC8\xDA\xBB\xAF\xB5\xC4\xCA\xB1\xBA\xF2"
+                          "\xA3\xAC\xCE\xD2\xC3\xC7\xB4\xE5\xD7\xD3\xB9\xE3\xB3\xA1\xC9\xCF\xB5\xC4\xBC\xAF"
+                          "\xCA\xD0\xD3\xD6\xBF\xAA\xD5\xC5\xC1\xCB\xA1\xA3\r\n"),
+       0, 1, false},
+      {"euc-kr without a line break", S("\xBA\xBD\xC0\xCC\xB5\xC7\xBE\xEE\xB4\xAB\xC0\xCC\xB3\xEC\xC0\xB8\xB8\xE9"
+                                        "\xBF\xEC\xB8\xAE\xB8\xB6\xC0\xBB\xB1\xA4\xC0\xE5\xBF\xA1\xB4\xD9\xBD\xC3"),
+       0, 1, false},
   };
 }
 
@@ -206,10 +223,97 @@ TEST_F(TextFilesTest, DetectsByteFixtures) {
   }
 }
 
+// Well-formed UTF-8 as Python's decoder makes it with errors="replace" (each maximal part of
+// an ill-formed sequence U+FFFD, as Unicode recommends), and valid where Python's strict
+// decoder takes the bytes: texts of whole sequences at the edges of the ranges, over-long
+// forms, encoded surrogates, code points above U+10FFFF, stray continuation bytes, bytes
+// C0, C1 and F5-FF, sequences cut by another byte or by the end; whole, and in pieces of
+// one, two, three and odd sizes.
+TEST_F(TextFilesTest, RepairMakesWhatPythonsDecoderMakes) {
+  REQUIRE_JUDGE("python3");
+  const std::string pieces[] = {"a", " ", "\n", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBF",
+                                "\xED\x9F\xBF", "\xEE\x80\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+                                "\xD0\xB4", "\xE4\xB8\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80",
+                                "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x80\x80\x80",
+                                "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8", "\xFF",
+                                "\x80", "\xBF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xE9", std::string(1, '\0')};
+  uint32_t seed = 7;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  std::vector<std::string> texts;
+  for (int k = 0; k < 3000; ++k) {
+    std::string t;
+    for (size_t j = 0, n = next(k % 10 == 0 ? 200 : 12); j < n; ++j) t += pieces[next(std::size(pieces))];
+    texts.push_back(t);
+  }
+  // Long texts of well-formed sequences (the first thirteen pieces) with an ill-formed one
+  // here and there: checked sixty-four bytes at a time.
+  for (int k = 0; k < 600; ++k) {
+    std::string t;
+    for (size_t j = 0, n = 40 + next(400); j < n; ++j) t += pieces[next(next(60) ? 13 : std::size(pieces))];
+    texts.push_back(t);
+  }
+  // Records of a four-byte length and the bytes; Python answers with the text it decodes
+  // and whether the strict decoder takes the bytes.
+  auto record = [](std::string& Out, std::string_view Bytes) {
+    const uint32_t n = static_cast<uint32_t>(Bytes.size());
+    for (int b = 0; b < 4; ++b) Out += static_cast<char>((n >> (8 * b)) & 0xFF);
+    Out += Bytes;
+  };
+  std::string in;
+  for (const std::string& t : texts) record(in, t);
+  Put("in.bin", in);
+  const std::string script = Put("repair.py",
+                                 "import struct, sys\n"
+                                 "data, out, at = open(sys.argv[1], 'rb').read(), bytearray(), 0\n"
+                                 "while at < len(data):\n"
+                                 "    n = struct.unpack_from('<I', data, at)[0]; b = data[at + 4:at + 4 + n]; at += 4 + n\n"
+                                 "    try:\n"
+                                 "        b.decode('utf-8'); valid = b'1'\n"
+                                 "    except UnicodeDecodeError:\n"
+                                 "        valid = b'0'\n"
+                                 "    t = valid + b.decode('utf-8', 'replace').encode('utf-8')\n"
+                                 "    out += struct.pack('<I', len(t)) + t\n"
+                                 "open(sys.argv[2], 'wb').write(out)\n");
+  ASSERT_EQ(RunCommand("'" + PythonJudge() + "' '" + script + "' '" + Dir + "in.bin' '" + Dir + "out.bin'"), 0);
+  const std::string out = Bytes(Dir + "out.bin");
+  size_t at = 0;
+  const std::vector<size_t> sizes[] = {{1}, {2}, {3}, {5, 1, 7, 2}};
+  for (const std::string& t : texts) {
+    ASSERT_LE(at + 4, out.size());
+    uint32_t n = 0;
+    for (int b = 0; b < 4; ++b) n |= uint32_t(static_cast<unsigned char>(out[at + b])) << (8 * b);
+    const bool valid = out[at + 4] == '1';
+    const std::string want = out.substr(at + 5, n - 1);
+    at += 4 + n;
+    SCOPED_TRACE(::testing::PrintToString(t));
+    EXPECT_EQ(IsValidUTF8(t), valid);
+    std::string whole = t;
+    RepairUTF8(whole);
+    ASSERT_EQ(whole, want);
+    for (const std::vector<size_t>& size : sizes) {
+      TUTF8PieceRepairer repairer;
+      std::string got;
+      for (size_t k = 0, from = 0; from < t.size(); ++k) {
+        const size_t take = std::min(size[k % size.size()], t.size() - from);
+        repairer.Repair(std::string_view(t).substr(from, take), got);
+        from += take;
+      }
+      repairer.Finish(got);
+      ASSERT_EQ(got, want) << "in pieces of " << size[0];
+    }
+  }
+  EXPECT_EQ(at, out.size());
+}
+
 // The judge of the detection, fed in pieces: its state after the whole content, and the
-// result.
-std::pair<std::string, TEncodingID> JudgeInPieces(const std::string& Data, const std::vector<size_t>& Pieces) {
+// result. Told: the judge knows the content's length beforehand, as the readers tell it.
+std::pair<std::string, TEncodingID> JudgeInPieces(const std::string& Data, const std::vector<size_t>& Pieces,
+                                                  bool Told = false) {
   zeltextfiles_judge::TByteJudge judge;
+  if (Told) judge.Expect(Data.size());
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Data.data());
   size_t at = 0;
   for (size_t k = 0; at < Data.size(); ++k) {
@@ -226,7 +330,7 @@ std::pair<std::string, TEncodingID> JudgeInPieces(const std::string& Data, const
 // order at every alignment, the judge fed one byte at a time (the walk without the many
 // bytes at a time), in pieces of odd sizes and in one piece counts and finds the same; so
 // do the file readers on files larger than the blocks with the one deciding byte near the
-// end, and ReadTextFile reads as that encoding.
+// end, and ReadTextFile reads as that encoding (UTF-8 made well-formed).
 TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
   uint32_t seed = 2024;
   auto next = [&](uint32_t n) {
@@ -256,6 +360,26 @@ TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
     ASSERT_EQ(JudgeInPieces(data, bytewise), want) << ::testing::PrintToString(data);
     ASSERT_EQ(JudgeInPieces(data, odd), want) << ::testing::PrintToString(data);
   }
+  // UTF-8 with a stray byte or a cut sequence here and there (whole sequences and broken
+  // ones counted across the edges of the sixty-fours), and double-byte text.
+  const std::string good[] = {"\xD0\xB4\xD0\xBE\xD0\xBC ", "\xE4\xB8\x80", "\xF0\x9F\x98\x80", "ab", "\r\n",
+                              "\xB4\xBA\xCC\xEC"},
+                    broken[] = {"\xE9", "\xFF", "\xD0", "\xE2\x82", "\xF0\x9F\x98", "\x80", "\xC3\xA9\xBF"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string data;
+    for (size_t k = 0, n = 1 + next(round % 2 ? 40 : 200); k < n; ++k)
+      data += next(round % 5 ? 12 : 2) ? good[next(round % 3 ? 4 : std::size(good))] : broken[next(std::size(broken))];
+    const auto want = JudgeInPieces(data, whole);
+    ASSERT_EQ(DetectBytesEncoding(data, false, 0), want.second) << ::testing::PrintToString(data);
+    ASSERT_EQ(JudgeInPieces(data, bytewise), want) << ::testing::PrintToString(data);
+    ASSERT_EQ(JudgeInPieces(data, odd), want) << ::testing::PrintToString(data);
+    // Told the length, the judge may stop following the shape once UTF-8 but for a few
+    // bytes is out of reach: the same verdict, and the same state in any pieces.
+    const auto told = JudgeInPieces(data, whole, true);
+    ASSERT_EQ(told.second, want.second) << ::testing::PrintToString(data);
+    ASSERT_EQ(JudgeInPieces(data, bytewise, true), told) << ::testing::PrintToString(data);
+    ASSERT_EQ(JudgeInPieces(data, odd, true), told) << ::testing::PrintToString(data);
+  }
   // Runs of zeros and surrogates about the end of the first sixty-four bytes.
   for (size_t at = 56; at < 72; ++at) {
     for (size_t run = 1; run <= 4; ++run) {
@@ -280,6 +404,7 @@ TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
     ASSERT_EQ(DetectEncoding(f, false, 0), want) << ::testing::PrintToString(tail);
     std::string as;
     ReadTextFileAs(f, want, as, 0, 0);
+    if (want == encUTF8) RepairUTF8(as);
     ASSERT_TRUE(ReadTextFile(f) == as) << ::testing::PrintToString(tail);
   }
   // UTF-16 larger than the blocks, with a surrogate or a zero low byte at its end.
@@ -525,7 +650,6 @@ TEST(TextConversions, UnencodableAgreesWithWriterOnEveryBmpCharacter) {
 // written byte by byte. The Unicode forms GB-18030 and UTF-7 hold every character.
 TEST_F(TextFilesTest, PagesWriteWhatPythonsCodecsRead) {
   REQUIRE_JUDGE("python3");
-  const std::string py = PythonJudge();
   std::string all;
   for (const std::string& t : codecjudge::ProblemTexts()) all += t + "\r\n";
   // A mark that comes in the piece after its letter.
@@ -558,7 +682,7 @@ TEST_F(TextFilesTest, PagesWriteWhatPythonsCodecsRead) {
     ASSERT_TRUE(WriteTextFile(Multilingual, f, enc, true, false, NoReplacement, &replaced));
     cases.Add(codecjudge::PythonCodec(enc), "whole", "\xEF\xBB\xBF" + Multilingual, Bytes(f), replaced);
   }
-  EXPECT_EQ(codecjudge::Judge(py, Dir, cases), "");
+  EXPECT_EQ(codecjudge::Judge(Dir, cases), "");
 }
 
 TEST_F(TextFilesTest, WriterCases) {
@@ -712,11 +836,11 @@ TEST(TextConversions, ComposesAsPythonsUnicodedata) {
     text += Utf8(pool[(seed >> 8) % std::size(pool)]);
     if (seed % 97 == 0) text += '\n';
   }
-  const std::string theirs = python_peer::Run(
+  const std::string theirs = PythonOutput(
       "import sys, unicodedata\n"
       "t = sys.stdin.buffer.read().decode('utf-8')\n"
       "sys.stdout.buffer.write(unicodedata.normalize('NFC', t).encode('utf-8'))\n",
-      text);
+      {}, text);
   ASSERT_FALSE(theirs.empty());
   const std::string ours = UTF8ComposeNFC(text);
   if (ours != theirs) {

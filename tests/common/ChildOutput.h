@@ -2,6 +2,7 @@
 // hands back what it wrote into a pipe.
 #pragma once
 
+#include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,4 +33,12 @@ inline std::string RunInChild(const std::function<int(int Fd)>& Body, int& Statu
   ::close(out[0]);
   ::waitpid(pid, &Status, 0);
   return text;
+}
+
+// In a child: makes the process a user for whom the modes of files apply. Root (for whom
+// they do not) becomes the user nobody (65534) without other groups; any other user stays
+// itself. False when root cannot give up its rights here.
+inline bool BecomeAnOrdinaryUser() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::geteuid() != 0;
 }

@@ -7,19 +7,24 @@
 //                         at which zero bytes stand, then pure ASCII, then the UTF-8 shape;
 //   NeighbourZerosDetect  the release that took UTF-32 by every unit's top byte zero and
 //                         UTF-16 by zeros two bytes behind a zero at one parity, its
-//                         surrogates paired.
+//                         surrogates paired;
+//   WeighedDetect         the release that weighed the readings against each other: today's
+//                         judge without the rules that came after it (TJudgeRules), UTF-8
+//                         but for a few bytes and double-byte text.
 //
 // Each takes the whole content (a byte-order mark included) as that release's
 // DetectBytesEncoding(Data, false, 0) took it.
 #pragma once
 
 #include "ZelTextFiles.h"
+#include "ZelTextFiles_Judge.h"
 #include "ZelTextFiles_Utf8.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -359,20 +364,27 @@ class TByteJudge : public TEightBitJudge {
 // The content's encoding as the release's DetectInMemory gave it without a limit. The
 // byte-order marks were told alike by every release: today's detection tells them (a
 // judge of five bytes when there is none).
-template <class TJudge>
-TEncodingID DetectWith(std::string_view Data) {
+template <class TJudge, class... TRules>
+TEncodingID DetectWith(std::string_view Data, TRules... Rules) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Data.data());
   if (Data.size() <= 1) return encASCII;
   const TEncodingID marked = DetectBytesEncoding(Data, true, 5);
   if (marked > encBOMFlag) return marked - encBOMFlag;
-  TJudge judge;
-  judge.Add(p, Data.size());
-  return judge.Result(nullptr, 0);
+  auto judge = [&](TJudge& J) {
+    J.Add(p, Data.size());
+    return J.Result(nullptr, 0, Rules...);
+  };
+  if constexpr (sizeof(TJudge) > 4096) return judge(*std::make_unique<TJudge>());  // keeps bytes in itself
+  TJudge onStack;
+  return judge(onStack);
 }
 
 inline TEncodingID ZeroPatternDetect(std::string_view Data) { return DetectWith<zero_pattern::TByteJudge>(Data); }
 inline TEncodingID NeighbourZerosDetect(std::string_view Data) {
   return DetectWith<neighbour_zeros::TByteJudge>(Data);
+}
+inline TEncodingID WeighedDetect(std::string_view Data) {
+  return DetectWith<zeltextfiles_judge::TByteJudge>(Data, zeltextfiles_judge::TJudgeRules{false, false});
 }
 
 }  // namespace earlier_judges

@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,26 +88,6 @@ inline bool JudgesRequired() {
   return V && *V && std::string(V) != "0";
 }
 
-// The system's python3 (Debian's modules such as python3-openpyxl live there), or the
-// first python3 on the path; "" when there is none.
-inline std::string PythonJudge() {
-  if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
-  const char* Path = std::getenv("PATH");
-  std::stringstream Dirs(Path ? Path : "");
-  for (std::string Dir; std::getline(Dirs, Dir, ':');)
-    if (!Dir.empty() && ::access((Dir + "/python3").c_str(), X_OK) == 0) return Dir + "/python3";
-  return "";
-}
-
-// Whether Program is on the path.
-inline bool ProgramOnPath(const std::string& Program) {
-  const char* Path = std::getenv("PATH");
-  std::stringstream Dirs(Path ? Path : "");
-  for (std::string Dir; std::getline(Dirs, Dir, ':');)
-    if (!Dir.empty() && ::access((Dir + "/" + Program).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
 // Whether the python3 at hand imports Module; asked once per process.
 inline bool PythonImports(const std::string& Module) {
   static std::mutex Lock;
@@ -118,7 +97,7 @@ inline bool PythonImports(const std::string& Module) {
   std::lock_guard<std::mutex> Guard(Lock);
   const auto It = Known.find(Py + " " + Module);
   if (It != Known.end()) return It->second;
-  const bool Ok = RunCommand("'" + Py + "' -c 'import " + Module + "' >/dev/null 2>&1") == 0;
+  const bool Ok = RunPython("import " + Module).Ok();
   Known[Py + " " + Module] = Ok;
   return Ok;
 }
@@ -134,9 +113,9 @@ inline std::string MissingJudge(const std::string& Name) {
   } else if (Name == "qt6-translations-l10n") {
     Present = ::access("/usr/share/qt6/translations/qtbase_de.qm", R_OK) == 0;
   } else if (J) {
-    for (const std::string& P : J->Programs) Present = Present || ProgramOnPath(P);
+    for (const std::string& P : J->Programs) Present = Present || CommandOnPath(P);
   } else {
-    Present = ProgramOnPath(Name);
+    Present = CommandOnPath(Name);
   }
   if (Present) return "";
   const std::string Package = J ? J->Package : Name.rfind("python3:", 0) == 0 ? "python3" : "";
@@ -173,3 +152,21 @@ inline bool JudgeAtHand(const std::string& Name) {
       }                                                                                       \
     }                                                                                         \
   } while (0)
+
+// The standard output of a judge's run that is to succeed; a run that fails fails the test
+// with its exit status and its standard error.
+inline std::string SucceededOutput(const TCommandRun& Run, const std::string& What) {
+  if (!Run.Ok()) ADD_FAILURE() << What << " failed: " << Run.Describe();
+  return Run.Out;
+}
+
+// The standard output of a Python script (RunPython) that is to succeed.
+inline std::string PythonOutput(const std::string& Script, const std::vector<std::string>& Args = {},
+                                const std::string& Input = "") {
+  return SucceededOutput(RunPython(Script, Args, Input), "the python3 script");
+}
+
+// The standard output of a shell command (RunJudge) that is to succeed.
+inline std::string JudgeOutput(const std::string& Cmd, const std::string& Input = "") {
+  return SucceededOutput(RunJudge(Cmd, Input), Cmd.substr(0, 200));
+}

@@ -117,19 +117,18 @@ inline const char* const Script =
 
 // The judge's report on the cases: "" when every case holds, else one line for each that
 // does not (or why the judge could not run).
-inline std::string Judge(const std::string& Python, const std::string& Folder, const TCases& Cases) {
-  const std::string ScriptFile = Folder + "/codec_judge.py", CaseFile = Folder + "/codec_cases.txt";
+inline std::string Judge(const std::string& Folder, const TCases& Cases) {
+  const std::string CaseFile = Folder + "/codec_cases.txt";
   {
-    std::ofstream S(ScriptFile, std::ios::binary | std::ios::trunc), C(CaseFile, std::ios::binary | std::ios::trunc);
-    S << Script;
+    std::ofstream C(CaseFile, std::ios::binary | std::ios::trunc);
     C << Cases.Lines();
-    if (!S || !C) return "cannot write the judge's files in " + Folder;
+    if (!C) return "cannot write the judge's cases in " + Folder;
   }
-  std::string Out;
-  const int Rc = RunCommand(Python + " '" + ScriptFile + "' '" + CaseFile + "' 2>&1", &Out);
+  const TCommandRun Run = RunPython(Script, {CaseFile});
+  const std::string& Out = Run.Out;
   const std::string Last = "checked " + std::to_string(Cases.Count()) + "\n";
-  if (Rc != 0 || Out.size() < Last.size() || Out.compare(Out.size() - Last.size(), Last.size(), Last) != 0)
-    return "the judge did not run through: " + Out;
+  if (!Run.Ok() || Out.size() < Last.size() || Out.compare(Out.size() - Last.size(), Last.size(), Last) != 0)
+    return "the judge did not run through: " + Out + Run.Describe();
   return Out.substr(0, Out.size() - Last.size());
 }
 

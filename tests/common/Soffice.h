@@ -7,16 +7,13 @@
 
 #include <string>
 
+#include "RunCommand.h"
+
 // The start of a command line that runs soffice headless with its profile in Folder (an
 // absolute path): append the options, such as "--convert-to csv t.xlsx".
 inline std::string Soffice(const std::string& Folder) {
-  const auto Quote = [](const std::string& S) {
-    std::string Q = "'";
-    for (char C : S) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-    return Q + "'";
-  };
   std::string Profile = Folder;
   if (!Profile.empty() && Profile.back() == '/') Profile.pop_back();
-  return "HOME=" + Quote(Folder) + " soffice " + Quote("-env:UserInstallation=file://" + Profile + "/lo-profile") +
+  return "HOME=" + ShellQuote(Folder) + " soffice " + ShellQuote("-env:UserInstallation=file://" + Profile + "/lo-profile") +
          " --headless";
 }

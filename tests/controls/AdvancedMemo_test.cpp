@@ -17,6 +17,7 @@
 #include "AdvancedMemo.h"
 #include "CpuTime.h"
 #include "MemoRefusals.h"
+#include "Drops.h"
 #include "QStringPrinter.h"
 #include "TableInk.h"
 #include "MemoDocumentLayout.h"
@@ -236,6 +237,50 @@ TEST(AdvancedMemo, CopyAndPasteKeepEveryCharacter) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m.viewport(), &drop);
     EXPECT_EQ(m.Text(), "\uFDD0\uFDD1");
+}
+
+// A memo takes no files: dragged from a file manager, as their list of addresses alone or
+// with the addresses as text beside it, files are refused as a whole (the pointer shows that
+// nothing can be dropped there) and the memo keeps its text, selection and undo, says
+// nothing and inserts no "file:///" address. A web address dragged with its text is a text
+// and goes in. (A window that takes dropped files takes them over its memos itself.)
+TEST(AdvancedMemo, DraggedFilesAreRefusedAndWebAddressesAreText) {
+    const std::string file = "/tmp/some folder/a\xC3\xA4.txt";
+    TAdvancedMemo m;
+    m.resize(200, 100);
+    m.show();
+    int notRead = 0;
+    for (const bool withText : {false, true})
+        for (const bool handler : {false, true}) {
+            const std::string where = std::string(withText ? "with text" : "alone") + (handler ? ", handler" : "");
+            m.OnTextNotRead = nullptr;
+            if (handler) m.OnTextNotRead = [&](QObject*, bool) { ++notRead; };
+            m.SetText("kept");
+            m.moveCursor(QTextCursor::End);
+            m.insertPlainText(QStringLiteral("!"));
+            m.selectAll();
+            std::unique_ptr<QMimeData> data = FileDragData({file}, withText);
+            const TDropAnswer answer = DragAndDropAt(&m, MiddleInWindow(m.viewport()), data.get());
+            // Also dropped when the source does not wait for the answer to its moves.
+            DropOnMemo(&m, data.get());
+            EXPECT_FALSE(answer.Accepted) << where;
+            EXPECT_TRUE(TakeMessageBoxes().empty()) << where;
+            EXPECT_EQ(notRead, 0) << where;
+            EXPECT_EQ(m.Text(), "kept!") << where;
+            EXPECT_EQ(m.textCursor().selectedText().toStdString(), "kept!") << where;
+            m.undo();
+            EXPECT_EQ(m.Text(), "kept") << where << ": the memo's last edit is still the one undone";
+        }
+    QMimeData web;
+    web.setUrls({QUrl("http://example.com/a.txt")});
+    web.setText(QStringLiteral("http://example.com/a.txt"));
+    m.SetText("kept");
+    m.selectAll();
+    // Below the only line: at the end of the text.
+    const TDropAnswer answer = DragAndDropAt(&m, MiddleInWindow(m.viewport()), &web);
+    EXPECT_TRUE(answer.Accepted);
+    EXPECT_EQ(m.Text(), "kepthttp://example.com/a.txt");
+    EXPECT_TRUE(TakeMessageBoxes().empty());
 }
 
 // A paste or drop that brings no text, or more than the free memory takes, leaves the memo's

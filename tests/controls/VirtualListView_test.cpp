@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../base/PythonPeer.h"
+#include "Judges.h"
 #include "NumberFormatScope.h"
 #include "VirtualListViewCore.h"
 #include "ZelNumbers.h"
-#include "Judges.h"
 
 namespace {
 
@@ -887,8 +886,8 @@ TEST_F(VirtualListCore, TabAndCommaTextsReadBackInPythonsCsvModule) {
         "data = sys.stdin.buffer.read().decode('utf-8')\n"
         "rows = list(csv.reader(io.StringIO(data[1:], newline=''), delimiter=data[0]))\n"
         "print(json.dumps(rows, ensure_ascii=False))\n";
-    EXPECT_EQ(python_peer::Run(script2, "\t" + tsv), expectedJson);
-    EXPECT_EQ(python_peer::Run(script2, "," + csv), expectedJson);
+    EXPECT_EQ(PythonOutput(script2, {}, "\t" + tsv), expectedJson);
+    EXPECT_EQ(PythonOutput(script2, {}, "," + csv), expectedJson);
 }
 
 }  // namespace

@@ -68,25 +68,6 @@ inline bool Exists(const std::string& Path) {
   return ::lstat(Path.c_str(), &St) == 0;
 }
 
-inline bool HaveProgram(const std::string& Name) {
-  return RunCommand("command -v " + Name + " >/dev/null 2>&1") == 0;
-}
-
-// The system's python3 (Debian's packages such as python3-openpyxl live there), or the
-// first python3 on the path.
-inline std::string Python() {
-  if (::access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
-  if (HaveProgram("python3")) return "python3";
-  return "";
-}
-
-inline bool PythonHasModule(const std::string& Module) {
-  std::string Py = Python();
-  return !Py.empty() && RunCommand(Py + " -c 'import " + Module + "' >/dev/null 2>&1") == 0;
-}
-
-inline std::string ShellQuote(const std::string& S);
-
 // Converts File with LibreOffice (headless) to the format Ext in its folder; returns the
 // converted file's contents, or "" when the conversion failed. Only for tests that first
 // asked for the judge soffice.
@@ -104,15 +85,6 @@ inline std::string ConvertWithSoffice(const std::string& Folder, const std::stri
   std::ostringstream O;
   O << In.rdbuf();
   return O.str();
-}
-
-inline std::string ShellQuote(const std::string& S) {
-  std::string R = "'";
-  for (char C : S) {
-    if (C == '\'') R += "'\\''";
-    else R += C;
-  }
-  return R + "'";
 }
 
 }  // namespace docstest

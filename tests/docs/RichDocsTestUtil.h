@@ -16,7 +16,7 @@ using namespace docstest;
 // Entry names in archive order, with "stored" marks ("name:0" stored, "name:8" deflated).
 inline TStrArray ZipListing(const std::string& Archive, bool WithMethod = false) {
   TStrArray R;
-  std::string Py = Python();
+  std::string Py = PythonJudge();
   if (Py.empty()) return R;
   std::string Out;
   std::string Code = WithMethod
@@ -89,7 +89,7 @@ inline bool RunPythonLines(const std::string& Script, const std::string& Folder,
   std::string Path = Folder + "read.py";
   if (!WriteFile(Path, Script)) return false;
   std::string Out;
-  int Rc = RunCommand(Python() + " " + ShellQuote(Path) + " " + ShellQuote(Archive), &Out);
+  int Rc = RunCommand(PythonJudge() + " " + ShellQuote(Path) + " " + ShellQuote(Archive), &Out);
   if (Rc != 0) return false;
   // The script writes the paragraphs as UTF-8, separated by the byte 1E.
   Explode(Lines, "\x1E", Out);

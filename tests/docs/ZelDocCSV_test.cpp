@@ -182,7 +182,7 @@ TEST(DocCSV, ReadBackWithPythonCsv) {
         EXPECT_EQ(Bytes.substr(0, 2), "\xff\xfe");
       }
       std::string Out;
-      ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("r.py")) + " " + ShellQuote(File) + " " +
+      ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("r.py")) + " " + ShellQuote(File) + " " +
                                E.PyEncoding,
                            &Out),
                 0)
@@ -226,7 +226,7 @@ TEST(DocCSV, CodePagesHoldWhatPythonsCodecsRead) {
     ASSERT_TRUE(D.SaveAsDIF(File));
     Cases.Add(codecjudge::PythonCodec(Encoding), Mode, DifText, ReadFile(File), D.ReplacedChars - Nuls);
   }
-  EXPECT_EQ(codecjudge::Judge(PythonJudge(), Dir.Path(), Cases), "");
+  EXPECT_EQ(codecjudge::Judge(Dir.Path(), Cases), "");
 }
 
 TEST(DocCSV, SpreadsheetRoutes) {

@@ -145,7 +145,7 @@ TEST(DocDOM, EntityDecodingTimeGrowsWithTheTextOnly) {
 // that name, except the two HTML 5 gives other characters.
 TEST(DocDOM, HTMLNamedReferencesAreHTML4s) {
   std::string Out;
-  ASSERT_EQ(RunCommand(Python() + " -c 'import html.entities as h\nfor c, n in sorted(h.codepoint2name.items()): "
+  ASSERT_EQ(RunCommand(PythonJudge() + " -c 'import html.entities as h\nfor c, n in sorted(h.codepoint2name.items()): "
                                   "print(n, c)'",
                        &Out),
             0);

@@ -66,13 +66,10 @@ for size in re.findall(r'font-size:([^;}]*)', css):
 print('sizes ok')
 )PY";
   WriteFile(Dir.Path("judge.py"), Script);
-  std::string Out;
-  EXPECT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("judge.py")) + " " + ShellQuote(Dir.Path("styles.xml")) +
-                           " " + ShellQuote(Dir.Path("page.html")) + " 2>&1",
-                       &Out),
-            0)
-      << Out;
-  EXPECT_EQ(Out, "odt 14.8 21.0 1.5 1.5 1.5 1.5\nhtml 1.5 1.5 1.5 1.5\nsizes ok\n");
+  const TCommandRun Judged = RunJudge(PythonJudge() + " " + ShellQuote(Dir.Path("judge.py")) + " " +
+                                      ShellQuote(Dir.Path("styles.xml")) + " " + ShellQuote(Dir.Path("page.html")));
+  EXPECT_TRUE(Judged.Ok()) << Judged.Out << Judged;
+  EXPECT_EQ(Judged.Out, "odt 14.8 21.0 1.5 1.5 1.5 1.5\nhtml 1.5 1.5 1.5 1.5\nsizes ok\n");
 
   // LibreOffice's page: A5 is 419.5 x 595.3 points; a length it cannot read leaves its
   // default page (A4 or Letter).
@@ -82,7 +79,7 @@ print('sizes ok')
                        " --convert-to pdf odt.odt >/dev/null 2>&1"),
             0);
   std::string Info;
-  RunCommand("pdfinfo " + ShellQuote(Dir.Path("odt.pdf")) + " 2>&1", &Info);
+  RunCommand("pdfinfo " + ShellQuote(Dir.Path("odt.pdf")), &Info);
   double W = 0, H = 0;
   const size_t At = Info.find("Page size:");
   ASSERT_NE(At, std::string::npos) << Info;

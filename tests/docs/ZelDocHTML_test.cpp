@@ -163,7 +163,7 @@ TEST(DocHTML, DeclaredCharsetDecodesThePage) {
     ASSERT_TRUE(H.SaveToFile(Dir.Path("p.html"))) << C.Encoding;
     EXPECT_EQ(H.ReplacedChars, 0) << C.Encoding;
     std::string Out;
-    EXPECT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("d.py")) + " " +
+    EXPECT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("d.py")) + " " +
                              ShellQuote(Dir.Path("p.html")) + " " + C.Charset, &Out), 0) << C.Encoding;
     EXPECT_EQ(Out, std::string(C.Charset) + "|" + Text) << C.Encoding;
   }
@@ -215,17 +215,15 @@ TEST(DocHTML, EveryPageReadsWholeInXmllintAndPython) {
     H.Page()->AddParagraph("END", -1);
     const std::string File = Dir.Path("p" + std::to_string(Encoding) + ".html");
     ASSERT_TRUE(H.SaveToFile(File));
-    std::string Err, Count, Judged;
+    std::string Err, Count;
     RunCommand("xmllint --html --noout " + ShellQuote(File) + " 2>&1", &Err);
     EXPECT_EQ(Err, "") << Encoding;
     RunCommand("xmllint --html --xpath 'count(//p)' " + ShellQuote(File) + " 2>/dev/null", &Count);
     EXPECT_EQ(Count, std::to_string(Texts.size() + 1) + "\n") << Encoding;
-    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("judge.py")) + " " + ShellQuote(File) + " " +
-                             ShellQuote(Dir.Path("texts.txt")) + " 2>&1",
-                         &Judged),
-              0)
-        << Encoding << ": " << Judged;
-    EXPECT_EQ(Judged, "lost " + std::to_string(H.ReplacedChars) + "\n") << Encoding;
+    const TCommandRun Judged = RunJudge(PythonJudge() + " " + ShellQuote(Dir.Path("judge.py")) + " " + ShellQuote(File) +
+                                        " " + ShellQuote(Dir.Path("texts.txt")));
+    ASSERT_TRUE(Judged.Ok()) << Encoding << ": " << Judged.Out << Judged;
+    EXPECT_EQ(Judged.Out, "lost " + std::to_string(H.ReplacedChars) + "\n") << Encoding;
   }
 }
 
@@ -268,7 +266,7 @@ TEST(DocHTML, CounterTableParsesWithPythonHTMLParser) {
       "for r in p.rows: print('|'.join(r))\n";
   ASSERT_TRUE(WriteFile(Dir.Path("p.py"), Script));
   std::string Out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(Dir.Path("p.py")) + " " + ShellQuote(Dir.Path("t.html")), &Out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("p.py")) + " " + ShellQuote(Dir.Path("t.html")), &Out), 0);
   EXPECT_EQ(Out, "Lexavo\na<b|12|3.5%\nx&y|7|\n\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80|1|0.1%\n");
 }
 
@@ -298,7 +296,7 @@ const char* const PageTextScript =
 std::string PageText(const TTempDir& Dir, const std::string& File, const std::string& Charset) {
   WriteFile(Dir.Path("text.py"), PageTextScript);
   std::string Out;
-  if (RunCommand(Python() + " " + ShellQuote(Dir.Path("text.py")) + " " + ShellQuote(File) + " " + Charset, &Out) != 0)
+  if (RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("text.py")) + " " + ShellQuote(File) + " " + Charset, &Out) != 0)
     return "(failed)";
   return Out;
 }

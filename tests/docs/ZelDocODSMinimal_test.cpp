@@ -137,7 +137,7 @@ TEST(DocODS, ReadBackWithOdfpy) {
       "  print('|'.join(out))\n";
   WriteFile(D.Path("r.py"), Script);
   std::string Out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("r.py")) + " " + ShellQuote(D.Path("r.ods")), &Out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("r.py")) + " " + ShellQuote(D.Path("r.ods")), &Out), 0);
   EXPECT_EQ(Out,
             "Sheet\n"
             "string:'the':None|float:'12':None|percentage:'0.1234':cepct\n"
@@ -273,7 +273,7 @@ TEST(DocODS, RowsMadeApartReadBackByOutsideReaders) {
   }
   REQUIRE_JUDGE("python3:odf");
   std::string Out;
-  ASSERT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; print(zipfile.ZipFile(sys.argv[1]).testzip())\n"
+  ASSERT_EQ(RunCommand(PythonJudge() + " -c 'import zipfile,sys; print(zipfile.ZipFile(sys.argv[1]).testzip())\n"
                                   "from odf.opendocument import load\nfrom odf.table import Table, TableRow, TableCell\n"
                                   "rows=load(sys.argv[1]).spreadsheet.getElementsByType(Table)[0].getElementsByType(TableRow)\n"
                                   "cells=[c.getAttribute(\"value\") or c.getAttribute(\"stringvalue\") for c in rows[-1].getElementsByType(TableCell)]\n"

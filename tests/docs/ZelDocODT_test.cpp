@@ -37,7 +37,7 @@ TEST(DocODT, PackageEntriesInOrder) {
   // The thumbnail is a PNG that Python's zlib and struct can decode: 128 x 128, 8 bits.
   ASSERT_TRUE(WriteFile(Dir.Path("t.png"), ZipEntry(Target, "Thumbnails/thumbnail.png")));
   std::string Out;
-  ASSERT_EQ(RunCommand(Python() + " -c " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " -c " +
                            ShellQuote("import sys,struct,zlib\n"
                                       "d=open(sys.argv[1],'rb').read()\n"
                                       "assert d[:8]==b'\\x89PNG\\r\\n\\x1a\\n'\n"

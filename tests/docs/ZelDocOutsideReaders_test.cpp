@@ -53,7 +53,7 @@ bool ConvertAll(const std::string& Folder, const std::vector<std::string>& Files
 std::string RunPython(const TTempDir& Dir, const std::string& Script, const std::string& Args) {
   WriteFile(Dir.Path("s.py"), Script);
   std::string Out;
-  if (RunCommand(Python() + " " + ShellQuote(Dir.Path("s.py")) + " " + Args, &Out) != 0) return "";
+  if (RunCommand(PythonJudge() + " " + ShellQuote(Dir.Path("s.py")) + " " + Args, &Out) != 0) return "";
   return Out;
 }
 
@@ -254,7 +254,7 @@ TEST(OutsideReaders, RichDocumentsAndCyrillicPageInLibreOffice) {
   WriteFile(D.Path("structure.py"), StructureScript);
   auto StructureOf = [&](const std::string& Path) {
     std::string Out;
-    RunCommand(Python() + " " + ShellQuote(D.Path("structure.py")) + " " + ShellQuote(Path) + " utf-8", &Out);
+    RunCommand(PythonJudge() + " " + ShellQuote(D.Path("structure.py")) + " " + ShellQuote(Path) + " utf-8", &Out);
     return Out;
   };
   auto Structure = [&](const std::string& Name) { return StructureOf(D.Path("out/" + Name + ".html")); };

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
+#include <span>
 
 #include "CpuTime.h"
 #include "DocsTestUtil.h"
@@ -214,9 +216,13 @@ std::string ReadInChild(const std::string& File, bool Streamed, int64_t Room, bo
     int64_t Cells = 0;
     if (Runs) {
       int64_t Handed = 0;
-      Ok = O.ReadCellRuns(File, [&](int32_t, int32_t, int32_t Count, std::string& Text) {
-        Cells += Count;
-        return ++Handed > 0 && !Text.empty();
+      Ok = O.ReadCellRuns(File, [&](int32_t, int32_t Rows, std::span<const TSheetCellRun> Runs) {
+        for (const TSheetCellRun& R : Runs) {
+          Cells += int64_t{Rows} * R.Count;
+          if (R.Text.empty()) return false;
+        }
+        Handed += int64_t(Runs.size());
+        return true;
       });
       What = "read " + std::to_string(Handed) + " runs of " + std::to_string(Cells) + " cells";
     } else if (Streamed) {
@@ -243,8 +249,9 @@ std::string ReadInChild(const std::string& File, bool Streamed, int64_t Room, bo
 // (here a small file whose cells copy one large text many times, read in a child with
 // little room), each with a message that says which. The same file reads where the memory
 // suffices; a repetition up to the cap streams every cell. A read of the runs of repeated
-// cells hands a repeated cell on once per row, with its count, and counts no copy of its
-// text against the memory (its reader bounds what it keeps), the cells against the cap.
+// cells hands a repeated row on once, a repeated cell in it once, with their counts, and
+// counts no copy of its text against the memory (its reader bounds what it keeps), the cells
+// against the cap.
 TEST(DocSheetRead, TablesBeyondTheCellCapOrTheFreeMemoryAreRefusedSayingWhich) {
   TTempDir D;
   auto Repeated = [&](const std::string& Name, int64_t Columns, int64_t Rows, const std::string& Text) {
@@ -289,7 +296,7 @@ TEST(DocSheetRead, TablesBeyondTheCellCapOrTheFreeMemoryAreRefusedSayingWhich) {
       {"text.ods", true, Room, "refused: the text the table repeats needs more memory than is free"},
       {"text.xlsx", false, Room, "refused: the table needs more memory than is free"},
       {"text.xlsx", true, Room, "refused: the text the table repeats needs more memory than is free"},
-      {"cap.ods", true, 0, "read 1048576 runs of " + std::to_string(TDocODSMinimal::MaxReadCells) + " cells", true},
+      {"cap.ods", true, 0, "read 1 runs of " + std::to_string(TDocODSMinimal::MaxReadCells) + " cells", true},
       {"over.ods", true, 0, "refused: the table has too many cells", true},
       {"text.ods", true, Room, "read 1 runs of 2048 cells", true},
   };
@@ -301,6 +308,47 @@ TEST(DocSheetRead, TablesBeyondTheCellCapOrTheFreeMemoryAreRefusedSayingWhich) {
   EXPECT_FALSE(O.LoadFromFile(D.Path("over.ods")));
   EXPECT_TRUE(O.GetData().empty());
 }
+
+namespace {
+
+// What a read in runs handed on, laid out as LoadFromFile lays out its table (every row as
+// wide as the widest), with the runs and rows it took and whether every run of one shared
+// string showed one text.
+struct TRunRead {
+  bool Ok = false;
+  TStrArray2D Table;
+  int64_t Runs = 0, Calls = 0, Cells = 0;
+  bool SharedAlike = true;
+};
+
+template <class TSheet>
+TRunRead ReadRunsAsTable(TSheet& Sheet, const std::string& File) {
+  TRunRead R;
+  std::map<int64_t, std::string> Shared;
+  size_t Widest = 0;
+  R.Ok = Sheet.ReadCellRuns(File, [&](int32_t Row, int32_t Rows, std::span<const TSheetCellRun> Runs) {
+    ++R.Calls;
+    R.Runs += int64_t(Runs.size());
+    for (const TSheetCellRun& Run : Runs) {
+      if (Run.Text.empty() || Run.Count < 1 || Rows < 1) return false;
+      if (Run.Shared >= 0 && !Shared.emplace(Run.Shared, std::string(Run.Text)).first->second.empty())
+        R.SharedAlike = R.SharedAlike && Shared[Run.Shared] == Run.Text;
+      for (int32_t K = 0; K < Rows; ++K) {
+        if (R.Table.size() <= size_t(Row + K)) R.Table.resize(size_t(Row + K) + 1);
+        TStrArray& Cells = R.Table[size_t(Row + K)];
+        if (Cells.size() < size_t(Run.Column + Run.Count)) Cells.resize(size_t(Run.Column + Run.Count));
+        Widest = std::max(Widest, Cells.size());
+        for (int32_t C = 0; C < Run.Count; ++C) Cells[size_t(Run.Column + C)] = Run.Text;
+        R.Cells += Run.Count;
+      }
+    }
+    return true;
+  });
+  for (TStrArray& Cells : R.Table) Cells.resize(Widest);
+  return R;
+}
+
+}  // namespace
 
 TEST(DocSheetRead, ODSRepeatsParagraphsAndStringValues) {
   TTempDir D;
@@ -321,6 +369,13 @@ TEST(DocSheetRead, ODSRepeatsParagraphsAndStringValues) {
   ASSERT_EQ(T.size(), 6u);
   EXPECT_EQ(T[0], (TStrArray{"x", "x", "x", "y & z"}));
   for (size_t R = 1; R < 6; ++R) EXPECT_EQ(T[R], (TStrArray{"ab", "", "", ""})) << R;
+  // Read in runs, the repeated row comes once, its cell once, with their counts.
+  const TRunRead Runs = ReadRunsAsTable(O, D.Path("t.ods"));
+  EXPECT_TRUE(Runs.Ok);
+  EXPECT_EQ(Runs.Table, T);
+  EXPECT_EQ(Runs.Calls, 2);
+  EXPECT_EQ(Runs.Runs, 3);
+  EXPECT_EQ(Runs.Cells, 9);
   ASSERT_TRUE(WriteZip(D.Path("none.ods"), {{"content.xml", Content("")}}));
   EXPECT_TRUE(O.LoadFromFile(D.Path("none.ods")));
   EXPECT_TRUE(O.GetData().empty());
@@ -360,7 +415,7 @@ TEST(DocSheetRead, PythonWrittenTablesReadBack) {
     WriteFile(D.Path("w.py"), Rows +
                                   "import openpyxl,sys\nwb=openpyxl.Workbook()\nws=wb.active\n"
                                   "for r in rows: ws.append(r)\nwb.save(sys.argv[1])\n");
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path("p.xlsx"))), 0);
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path("p.xlsx"))), 0);
     TDocXLSXMinimal X;
     ASSERT_TRUE(X.LoadFromFile(D.Path("p.xlsx"))) << X.ErrorText;
     EXPECT_EQ(X.GetData(), SampleTable);
@@ -374,7 +429,7 @@ TEST(DocSheetRead, PythonWrittenTablesReadBack) {
                   "for r in rows:\n  tr=TableRow()\n  for c in r:\n"
                   "    tc=TableCell(valuetype='string', stringvalue=c)\n    tr.addElement(tc)\n"
                   "  t.addElement(tr)\ndoc.spreadsheet.addElement(t)\ndoc.save(sys.argv[1])\n");
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("o.py")) + " " + ShellQuote(D.Path("p.ods"))), 0);
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("o.py")) + " " + ShellQuote(D.Path("p.ods"))), 0);
     TDocODSMinimal O;
     ASSERT_TRUE(O.LoadFromFile(D.Path("p.ods"))) << O.ErrorText;
     EXPECT_EQ(O.GetData(), SampleTable);
@@ -386,7 +441,7 @@ TEST(DocSheetRead, PythonWrittenTablesReadBack) {
               "for c in ['a & b', '<x>', 'caf\\u00e9']:\n"
               "  tc=TableCell(valuetype='string')\n  tc.addElement(P(text=c))\n  tr.addElement(tc)\n"
               "t.addElement(tr)\ndoc.spreadsheet.addElement(t)\ndoc.save(sys.argv[1])\n");
-    ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("p.py")) + " " + ShellQuote(D.Path("q.ods"))), 0);
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("p.py")) + " " + ShellQuote(D.Path("q.ods"))), 0);
     ASSERT_TRUE(O.LoadFromFile(D.Path("q.ods"))) << O.ErrorText;
     EXPECT_EQ(O.GetData(), (TStrArray2D{{"a & b", "<x>", "caf\xc3\xa9"}}));
   }
@@ -470,7 +525,7 @@ const char* const PandasOdsJudge =
 std::string JudgeReading(const TTempDir& D, const char* Judge, const std::string& File) {
   WriteFile(D.Path("judge.py"), std::string(JudgeHelpers) + Judge);
   std::string Out;
-  if (RunCommand(Python() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path(File)), &Out) != 0) return "";
+  if (RunCommand(PythonJudge() + " " + ShellQuote(D.Path("judge.py")) + " " + ShellQuote(D.Path(File)), &Out) != 0) return "";
   return Out;
 }
 
@@ -585,7 +640,7 @@ TEST(DocSheetRead, ODSSavedByLibreOfficeReadsAsPandasDoes) {
             "    ws.row_dimensions[i + 1].font = Font(bold=True)\n"
             "    if i > 0: ws.cell(row=i + 1, column=3).number_format = '0.00%'\n"
             "wb.save(sys.argv[2])\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("styled.py")) + " " + ShellQuote(D.Path("counts.csv")) + " " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("styled.py")) + " " + ShellQuote(D.Path("counts.csv")) + " " +
                        ShellQuote(D.Path("styled.xlsx"))),
             0);
   ASSERT_TRUE(ConvertWithLibreOffice(D, "counts.csv styled.xlsx", "ods"));
@@ -627,7 +682,7 @@ TEST(DocSheetRead, XLSXWithFormulasByOpenpyxl) {
             "    ws.append([v, '=A%d*2' % (i + 2), '=A%d/SUM(A$2:A$9)' % (i + 2)])\n"
             "ws.append(['total', '=SUM(B2:B9)', None, '=\"a\"&\"b\"'])\n"
             "wb.save(sys.argv[1])\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path("f.xlsx"))), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path("f.xlsx"))), 0);
   TDocXLSXMinimal X;
   ASSERT_TRUE(X.LoadFromFile(D.Path("f.xlsx"))) << X.ErrorText;
   ExpectSameAsJudge(X.GetData(), JudgeReading(D, OpenpyxlJudge, "f.xlsx"));
@@ -677,7 +732,7 @@ TEST(DocSheetRead, ODSTypedCellsWithEmptyParagraphsReadAsPandasDoes) {
             "pandas.DataFrame({'n': [0, 1]}).to_excel(sys.argv[1] + '/p.ods', engine='odf')\n"
             "pandas.DataFrame({'f': [0.0, -2.5, 0.25], 'b': [True, False, True], 'i': [0, 0, 7]})"
             ".to_excel(sys.argv[1] + '/q.ods', engine='odf', index=False)\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path())), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("w.py")) + " " + ShellQuote(D.Path())), 0);
   ASSERT_NE(ReadFile(D.Path("p.ods")).size(), 0u);
   for (const char* File : {"p.ods", "q.ods"}) {
     TDocODSMinimal O;
@@ -1056,7 +1111,7 @@ TEST(DocSheetRead, SheetsWithTheFirstAndLastRowFilledByOpenpyxlOdfpyAndLibreOffi
             "doc = OpenDocumentSpreadsheet(); t = Table(name='S')\n"
             "t.addElement(row(first)); t.addElement(TableRow(numberrowsrepeated=1048574)); t.addElement(row(last))\n"
             "doc.spreadsheet.addElement(t); doc.save(sys.argv[1] + '/odfpy.ods')\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path()) + " " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("make.py")) + " " + ShellQuote(D.Path()) + " " +
                        ShellQuote(First) + " " + ShellQuote(Last)),
             0);
   ASSERT_LT(ReadFile(D.Path("mid.xlsx")).size(), 6000u);
@@ -1121,7 +1176,7 @@ TEST(DocSheetRead, OwnXLSXExportOfEightHundredThousandPathsReadsAsOpenpyxlDoes) 
             "with open(sys.argv[2], 'w', encoding='utf-8', newline='\\n') as out:\n"
             "    for r in ws.iter_rows(values_only=True):\n"
             "        out.write('\\t'.join('' if v is None else str(v) for v in r) + '\\n')\n");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("lines.py")) + " " + ShellQuote(D.Path("own.xlsx")) + " " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("lines.py")) + " " + ShellQuote(D.Path("own.xlsx")) + " " +
                        ShellQuote(D.Path("judge.txt"))),
             0);
   const TStrArray Lines = TextLines(ReadFile(D.Path("judge.txt")));
@@ -1130,4 +1185,71 @@ TEST(DocSheetRead, OwnXLSXExportOfEightHundredThousandPathsReadsAsOpenpyxlDoes) 
   TDocXLSXMinimal X;
   ASSERT_TRUE(X.LoadFromFile(D.Path("own.xlsx"))) << X.ErrorText;
   EXPECT_EQ(DifferingRows(X.GetData(), Lines), "");
+}
+
+// LibreOffice writes one shared string for the cells that show one text: read in runs,
+// each cell that shows a shared string comes with the string's number and its text,
+// neighbours that show the same one as one run, and laid out as a table the runs give what
+// openpyxl reads (and what LoadFromFile reads), numbers beside them.
+TEST(DocSheetRead, XLSXRunsOfSharedStringsOfLibreOfficeGiveTheCellsOpenpyxlReads) {
+  REQUIRE_JUDGE("soffice");
+  REQUIRE_JUDGE("python3:openpyxl");
+  TTempDir D;
+  std::string Csv;
+  for (int I = 0; I < 300; ++I) {
+    const std::string N = "/data/f" + std::to_string(I % 7) + ".txt";
+    Csv += N + "," + N + "," + N + "," + std::to_string(I) + ",/data/a.txt," + (I % 2 ? "x" : N) + ",,/data/a.txt\n";
+  }
+  ASSERT_TRUE(WriteFile(D.Path("f.csv"), Csv));
+  ASSERT_TRUE(ConvertWithLibreOffice(D, "f.csv", "xlsx"));
+  std::string SharedPart;
+  TZipFileExtractor(D.Path("f.xlsx")).ExtractFile("xl/sharedStrings.xml", SharedPart);
+  ASSERT_NE(SharedPart.find("/data/a.txt"), std::string::npos);
+  TDocXLSXMinimal X;
+  const TRunRead Runs = ReadRunsAsTable(X, D.Path("f.xlsx"));
+  ASSERT_TRUE(Runs.Ok) << X.ErrorText;
+  EXPECT_TRUE(Runs.SharedAlike);
+  ExpectSameAsJudge(Runs.Table, JudgeReading(D, OpenpyxlJudge, "f.xlsx"));
+  ASSERT_TRUE(X.LoadFromFile(D.Path("f.xlsx"))) << X.ErrorText;
+  EXPECT_EQ(Runs.Table, X.GetData());
+  // Each row: the three neighbours, the number, "/data/a.txt", the sixth cell and the last
+  // cell, each a run: 5 runs for 7 cells.
+  EXPECT_EQ(Runs.Cells, 300 * 7);
+  EXPECT_EQ(Runs.Runs, 300 * 5);
+  EXPECT_EQ(Runs.Calls, Runs.Runs);
+}
+
+// A space element stands for up to 32,767 blanks: a table of 200 cells of 512 of them each
+// would make 3.3 GB of text out of 2.5 MB of content. What such elements make is bounded by
+// what was unpacked (64 MiB and 32 times the content), so that the table is refused, saying
+// why, once a few of its cells were read (counted as the cells handed on); a cell of 16 MiB
+// of blanks, and the blanks as LibreOffice writes them, still read.
+TEST(DocSheetRead, BlanksThatSpaceElementsStandForAreBoundedByTheContent) {
+  TTempDir D;
+  std::string Spaces;
+  for (int I = 0; I < 512; ++I) Spaces += "<text:s text:c=\"32767\"/>";
+  std::string Many;
+  for (int I = 0; I < 200; ++I)
+    Many += "<table:table-row><table:table-cell><text:p>" + Spaces + "</text:p></table:table-cell></table:table-row>";
+  const std::string BigRow = "<table:table-row><table:table-cell><text:p>/d" + Spaces + "f</text:p></table:table-cell>"
+                             "<table:table-cell><text:p>a<text:s text:c=\"3\"/>b</text:p></table:table-cell></table:table-row>";
+  ASSERT_TRUE(WriteZip(D.Path("many.ods"), {{"content.xml", Content(Many)}}) &&
+              WriteZip(D.Path("big.ods"), {{"content.xml", Content(BigRow)}}));
+  const std::string Refusal = "the blanks of the cells take more than the file's size allows";
+  TDocODSMinimal O;
+  EXPECT_FALSE(O.LoadFromFile(D.Path("many.ods")));
+  EXPECT_EQ(O.ErrorText, Refusal);
+  int64_t Cells = 0;
+  EXPECT_FALSE(O.ReadCells(D.Path("many.ods"), [&](int32_t, int32_t, std::string&) { return ++Cells > 0; }));
+  EXPECT_EQ(O.ErrorText, Refusal);
+  EXPECT_LE(Cells, 10) << "cells of 16 MiB handed on";
+  const TRunRead Runs = ReadRunsAsTable(O, D.Path("many.ods"));
+  EXPECT_FALSE(Runs.Ok);
+  EXPECT_EQ(O.ErrorText, Refusal);
+  EXPECT_LE(Runs.Cells, 10) << "cells of 16 MiB handed on";
+  ASSERT_TRUE(O.LoadFromFile(D.Path("big.ods"))) << O.ErrorText;
+  ASSERT_EQ(O.GetData().size(), 1u);
+  EXPECT_EQ(O.GetData()[0][0], "/d" + std::string(512 * 32767, ' ') + "f");
+  EXPECT_EQ(O.GetData()[0][1], "a   b");
+  EXPECT_EQ(ReadRunsAsTable(O, D.Path("big.ods")).Table, O.GetData());
 }

@@ -131,7 +131,7 @@ TEST(DocXLSX, ReadBackWithOpenpyxl) {
       "  print('|'.join('%s:%s:%r:%s' % (c.coordinate, c.data_type, c.value, c.number_format) for c in row))\n";
   WriteFile(D.Path("r.py"), Script);
   std::string Out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(D.Path("r.py")) + " " + ShellQuote(D.Path("r.xlsx")), &Out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(D.Path("r.py")) + " " + ShellQuote(D.Path("r.xlsx")), &Out), 0);
   EXPECT_EQ(Out,
             "Sheet\n"
             "A1:s:'the':General|B1:n:12:General|C1:n:0.1234:0.00%\n"
@@ -214,7 +214,7 @@ TEST(DocXLSX, LargeSheetStreamedIntoTheArchive) {
   EXPECT_TRUE(Part(D.Path("big.xlsx"), "xl/worksheets/sheet1.xml") == Whole);
   REQUIRE_JUDGE("python3:openpyxl");
   std::string Out;
-  ASSERT_EQ(RunCommand(Python() + " -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1], read_only=True).active; "
+  ASSERT_EQ(RunCommand(PythonJudge() + " -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1], read_only=True).active; "
                                   "rows=list(ws.values); print(len(rows), rows[-1])' " +
                            ShellQuote(D.Path("big.xlsx")),
                        &Out),
@@ -239,7 +239,7 @@ TEST(DocXLSX, RowsMadeApartReadBackByOutsideReaders) {
   }
   REQUIRE_JUDGE("python3:openpyxl");
   std::string Out;
-  ASSERT_EQ(RunCommand(Python() + " -c 'import zipfile,openpyxl,sys; print(zipfile.ZipFile(sys.argv[1]).testzip()); "
+  ASSERT_EQ(RunCommand(PythonJudge() + " -c 'import zipfile,openpyxl,sys; print(zipfile.ZipFile(sys.argv[1]).testzip()); "
                                   "rows=list(openpyxl.load_workbook(sys.argv[1], read_only=True).active.values); "
                                   "print(len(rows), rows[150], rows[-1])' " +
                            ShellQuote(D.Path("apart.xlsx")),

@@ -256,7 +256,7 @@ TEST(ZipArchiveWriter, LargeEntriesDeflatedInPiecesReadBack) {
     EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(D.Path("big.zip")) + " >/dev/null 2>&1"), 0);
   }
   if (JudgeAtHand("python3:zipfile")) {
-    EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' " +
+    EXPECT_EQ(RunCommand(PythonJudge() + " -c 'import zipfile,sys; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' " +
                          ShellQuote(D.Path("big.zip"))),
               0);
   }
@@ -337,7 +337,7 @@ TEST(ZipDeflater, StreamMadeInPiecesReadsBackWhole) {
   X.ExtractFile("empty.xml", C);
   EXPECT_EQ(C, "");
   if (JudgeAtHand("python3:zipfile")) {
-    EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+    EXPECT_EQ(RunCommand(PythonJudge() + " -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
                                     "sys.exit(z.testzip() is not None or len(z.read(\"stream.xml\")) != int(sys.argv[2]))' " +
                          ShellQuote(D.Path("s.zip")) + " " + std::to_string(Expected.size())),
               0);
@@ -378,7 +378,7 @@ TEST(ZipArchiveWriter, Zip64RecordsReadBackByOutsideReaders) {
       EXPECT_EQ(RunCommand("unzip -tq " + ShellQuote(Path) + " >/dev/null 2>&1"), 0);
     }
     if (JudgeAtHand("python3:zipfile")) {
-      EXPECT_EQ(RunCommand(Python() + " -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+      EXPECT_EQ(RunCommand(PythonJudge() + " -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
                                       "sys.exit(z.testzip() is not None or z.read(\"small.xml\") != b\"<a/>\")' " +
                            ShellQuote(Path)),
                 0);

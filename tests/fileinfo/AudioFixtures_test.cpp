@@ -331,8 +331,8 @@ TEST(AudioFixtures, CutFlacWithoutLengthAgreesWithFfprobe) {
       const std::string path = dir.Write(cut, bytes.str().substr(0, size_t(double(bytes.str().size()) * part)));
       SCOPED_TRACE(cut);
       double theirs = -1;
-      for (const auto& j : ParseLines(CommandOutput(std::string("python3 '") + LEXAVO_SOURCE_DIR +
-                                                    "/tools/audio_judges.py' --judges ffprobe '" + path + "'")))
+      for (const auto& j : ParseLines(JudgeOutput(PythonJudge() + " '" + LEXAVO_SOURCE_DIR +
+                                                  "/tools/audio_judges.py' --judges ffprobe '" + path + "'")))
         if (j.key == "duration") theirs = std::stod(j.value);
       ASSERT_GT(theirs, 0);
       TFlacTag f;
@@ -360,8 +360,8 @@ TEST(AudioFixtures, AgreeWithTheInstalledJudges) {
   int compared = 0;
   std::map<std::string, TOurs> ours;
   for (const auto& [judges, files] : byJudges) {
-    const std::string out = CommandOutput(std::string("python3 '") + LEXAVO_SOURCE_DIR +
-                                          "/tools/audio_judges.py' --judges " + judges + files);
+    const std::string out = JudgeOutput(PythonJudge() + " '" + LEXAVO_SOURCE_DIR +
+                                        "/tools/audio_judges.py' --judges " + judges + files);
     for (const auto& j : ParseLines(out)) {
       if (!ours.count(j.file)) ours[j.file] = ReadOurs(j.file);
       Compare(j, ours[j.file]);

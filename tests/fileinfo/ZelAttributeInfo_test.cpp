@@ -101,7 +101,7 @@ TEST(AttributeInfo, RatingsFromTheDesktopsRatingAttribute) {
     SCOPED_TRACE(half);
     const std::string f = dir.Write("p.JPG", "x");
     const std::string cmd = "setfattr -n user.baloo.rating -v '" + std::string(half) + "' '" + f + "'";
-    ASSERT_EQ(::system(cmd.c_str()), 0);
+    ASSERT_EQ(RunCommand(cmd), 0);
     EXPECT_TRUE(info.ReadFromFile(f));
     EXPECT_EQ(info.Rating, stars);
   }
@@ -110,7 +110,7 @@ TEST(AttributeInfo, RatingsFromTheDesktopsRatingAttribute) {
   EXPECT_EQ(info.Rating, 0);
   // Only the rated extensions are looked at.
   const std::string txt = dir.Write("r.txt", "x");
-  ASSERT_EQ(::system(("setfattr -n user.baloo.rating -v 10 '" + txt + "'").c_str()), 0);
+  ASSERT_EQ(RunCommand("setfattr -n user.baloo.rating -v 10 '" + txt + "'"), 0);
   EXPECT_TRUE(info.ReadFromFile(txt));
   EXPECT_EQ(info.Rating, 0);
 }
@@ -210,13 +210,7 @@ TEST_F(VolumeFixture, UserVolumesLeaveOutPseudoFileSystems) {
 
 TEST(VolumeInfo, RealSystemAgreesWithFindmnt) {
   REQUIRE_JUDGE("findmnt");
-  const std::string cmd = "findmnt -n -o LABEL --target /";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[512] = {0};
-  std::string out;
-  while (fgets(buf, sizeof(buf), p)) out += buf;
-  ::pclose(p);
+  std::string out = JudgeOutput("findmnt -n -o LABEL --target /");
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   EXPECT_EQ(GetVolumeName("/"), out);
 }

@@ -150,9 +150,9 @@ TEST(HTMLHeadReader, AsksForNoMoreOnceTheHeadEndedWithATitle) {
   EXPECT_EQ(untitled.Info().Title, "Late");
 }
 
-// Pages in UTF-8 (also with a byte-order mark), Windows-1252, UTF-16 and UTF-32; a page
-// that is ASCII over its first piece gets its later values judged on their own; no web page
-// without markup at its start or with a NUL.
+// Pages in UTF-8 (also with a byte-order mark, and UTF-8 but for a byte), Windows-1252,
+// UTF-16 and UTF-32; a page that is ASCII over its first piece gets its later values judged
+// on their own; no web page without markup at its start or with a NUL.
 TEST(HTMLHeadReader, EncodingsOfPages) {
   TTempDir dir;
   const std::string head = "<html lang=\"en\"><head><title>Caf\xC3\xA9 \xE2\x82\xAC</title>"
@@ -186,6 +186,11 @@ TEST(HTMLHeadReader, EncodingsOfPages) {
       {"utf32le.html", utf16(true, true), true, "Caf\xC3\xA9 \xE2\x82\xAC", "J\xC3\xB6rg"},
       {"late.html", "<html><head>" + spaces + "<title>Caf\xC3\xA9</title><meta name=\"author\" content=\"J\xF6rg\">",
        true, "Caf\xC3\xA9", "J\xC3\xB6rg"},
+      // Russian UTF-8 with one Latin-1 byte: UTF-8, the byte U+FFFD.
+      {"near-utf8.html",
+       "<html><head><title>\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE9</title><meta name=\"author\" "
+       "content=\"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\"></head><body>\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82</body>",
+       true, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xEF\xBF\xBD", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},
       {"text.html", "just a line of text", false, "", ""},
       {"nul.html", std::string("<html>\0<title>T</title>", 23), false, "", ""},
   };

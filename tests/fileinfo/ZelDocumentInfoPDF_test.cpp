@@ -1121,53 +1121,143 @@ TEST(DocumentInfoPDF, AnObjectAnUpdateMarksFreeIsGone) {
 }
 
 // The file list stops a reader thread through the thread's read stop
-// (TReadStopScope): a read of that file of 500 MB ends within 100 ms of CPU
-// of its stop, wherever the stop finds it. Each stop in a child of its own,
-// once the reader thread has used 0.1, 0.2, ... 1.6 s of CPU (a read that
-// ended before is not stopped); the thread's own CPU clock measures it.
+// (TReadStopScope): a read ends within 100 ms of CPU of its stop, wherever the
+// stop finds it. The file makes the read long in work that reads little: two
+// cross-reference streams in a chain, each inflating to 64 Mi rows (the most a
+// stream may hold) whose object numbers lie beyond any the table takes, behind a
+// hole of 256 MB that lifts the read's budgets. Read without a stop, it inflates
+// both streams (the work the reader counts) and walks their rows. Each stop in a
+// child of its own: at 10% ... 40% of the CPU of that read (while the first
+// stream inflates), and 50 ms of CPU after the reader thread has read the packed
+// rows of the first stream, and of both (while it walks their rows). The read
+// ends by the stop, and the reader thread's own CPU clock, asked once the stop is
+// given, measures the rest.
 TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
   TTempDir dir;
-  const std::string p =
-      LayoutPDF({TLayout::Hybrid, {1, 5, 2}, false, true, false, true}, 500000000).WriteSparse(dir.Path("word.pdf"));
+  constexpr int kSections = 2;
+  constexpr int64_t kRows = TDocumentInfoPDF::MaxInflatedXRefSize;  // one byte each: type 0
+  const std::string rows = Deflate(std::string(size_t(kRows), '\0'));
+  TPDFBuilder b("%PDF-1.5\n");
+  b.Hole(256 << 20);
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Obj(3, pdfbuild::kPageObject);
+  int64_t prev = 0;
+  for (int k = 0; k < kSections; ++k) {
+    const int64_t at = b.Size();
+    b.Obj(10 + k, "<< /Type /XRef /Size 100 /W [1 0 0] /Index [9000000 " + std::to_string(kRows) + "]" +
+                      (prev ? " /Prev " + std::to_string(prev) : std::string()) + " /Filter /FlateDecode /Length " +
+                      std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream");
+    prev = at;
+  }
+  b.Tail(b.XRefStream(20, {1, 4, 1}, false, {0, 1, 2, 3}, "/Root 1 0 R /Prev " + std::to_string(prev)));
+  const std::string p = b.WriteSparse(dir.Path("chain.pdf"));
   const auto seconds = [](const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) * 1e-9; };
-  for (int tenths = 1; tenths <= 16; ++tenths) {
-    const TChildRun run = ForkWithCpuLimit(20, 25, [&](int Out) {
+  // Reads the file on a thread of its own under a read stop, which is given once the
+  // thread has read AfterBytes bytes (its own count, rchar) and used StopAt seconds of
+  // CPU beyond its CPU then (never for a negative StopAt). Writes the bytes the reader
+  // inflated, whether the stop ended the read, and the thread's CPU seconds after the
+  // stop (or in all, without one).
+  const auto read = [&](double StopAt, long long AfterBytes = 0) {
+    return ForkWithCpuLimit(30, 35, [&](int Out) {
       std::atomic<bool> stop{false}, done{false}, clocked{false};
       double endedAt = 0;
-      // The reader names its own CPU clock: a read that ends at once leaves no
-      // thread behind whose clock could still be asked for.
+      int64_t inflated = -1;
+      bool stopped = false;
+      // The reader names its own CPU clock: a read that ends at once leaves no thread
+      // behind whose clock could still be asked for.
       clockid_t clock{};
       bool clockOk = false;
+      std::string counts;  // the reader thread's file of counts of its reads
       std::thread reader([&] {
         clockOk = ::pthread_getcpuclockid(::pthread_self(), &clock) == 0;
+        counts = "/proc/self/task/" + std::to_string(::gettid()) + "/io";
         clocked = true;
         {
           TReadStopScope scope(&stop);
-          TDocumentInfo info;
-          info.ReadFromFile(p);
+          TDocumentInfoPDF pdf;
+          try {
+            pdf.ReadFromFile(p);
+          } catch (const EReadStopped&) {
+            stopped = true;
+          }
+          inflated = pdf.InflatedBytes();
         }
         endedAt = CpuSeconds(TCpuClock::Thread);
         done = true;
       });
-      double stoppedAt = -1;
+      double stoppedAt = 0, from = 0;
       while (!clocked) std::this_thread::yield();
       if (!clockOk) ::_exit(2);
-      while (!done) {
-        timespec t{};
-        if (::clock_gettime(clock, &t) == 0 && seconds(t) >= tenths / 10.0) {
-          stoppedAt = seconds(t);
-          stop = true;
+      const auto bytesRead = [&] {
+        std::ifstream io(counts);
+        std::string key;
+        long long value = -1;
+        while (io >> key >> value)
+          if (key == "rchar:") return value;
+        return -1LL;
+      };
+      for (timespec t{}; StopAt >= 0 && AfterBytes > 0 && !done;) {
+        if (bytesRead() >= AfterBytes && ::clock_gettime(clock, &t) == 0) {
+          from = seconds(t);
           break;
         }
-        const timespec pause{0, 1000000};
+        const timespec pause{0, 200000};
+        ::nanosleep(&pause, nullptr);
+      }
+      while (StopAt >= 0 && !done) {
+        timespec t{};
+        if (::clock_gettime(clock, &t) == 0 && seconds(t) >= from + StopAt) {
+          stop = true;
+          // The clock once more, now that the stop is given.
+          if (::clock_gettime(clock, &t) == 0) stoppedAt = seconds(t);
+          break;
+        }
+        const timespec pause{0, 200000};
         ::nanosleep(&pause, nullptr);
       }
       reader.join();
-      const std::string figure = std::to_string(stoppedAt < 0 ? 0.0 : endedAt - stoppedAt);
-      ::_exit(::write(Out, figure.data(), figure.size()) == ssize_t(figure.size()) ? 0 : 1);
+      const std::string figures = std::to_string(inflated) + " " + std::to_string(stopped) + " " +
+                                  std::to_string(stop ? endedAt - stoppedAt : endedAt);
+      ::_exit(::write(Out, figures.data(), figures.size()) == ssize_t(figures.size()) ? 0 : 1);
     });
+  };
+  struct TFigures {
+    int64_t Inflated = -1;
+    int Stopped = 0;
+    double Cpu = 0;
+  };
+  const auto figures = [](const TChildRun& Run) {
+    TFigures f;
+    std::istringstream(Run.Output) >> f.Inflated >> f.Stopped >> f.Cpu;
+    return f;
+  };
+  const TChildRun whole = read(-1);
+  ASSERT_TRUE(whole.Exited(0)) << whole.Describe();
+  const TFigures all = figures(whole);
+  // The whole read's work, counted: every stream inflated to its end.
+  ASSERT_GE(all.Inflated, kSections * kRows) << "bytes inflated by the read without a stop";
+  EXPECT_EQ(all.Stopped, 0);
+  const double wholeCpu = all.Cpu;
+  std::printf("[ figures  ] the whole read: %.3f s of CPU\n", wholeCpu);
+  struct TStop {
+    std::string What;
+    double Cpu;
+    long long AfterBytes;
+  };
+  std::vector<TStop> stops;
+  for (int tenths = 1; tenths <= 4; ++tenths)
+    stops.push_back({std::to_string(tenths * 10) + "% of the whole read's CPU", wholeCpu * tenths / 10, 0});
+  for (int k = 1; k <= kSections; ++k)
+    stops.push_back({"50 ms of CPU after the rows of " + std::to_string(k) + " streams were read", 0.05,
+                     (long long)rows.size() * k});
+  for (const TStop& stop : stops) {
+    SCOPED_TRACE("a stop at " + stop.What);
+    const TChildRun run = read(stop.Cpu, stop.AfterBytes);
     ASSERT_TRUE(run.Exited(0)) << run.Describe();
-    EXPECT_LE(std::atof(run.Output.c_str()), 0.1)
-        << "CPU seconds of the reader after a stop at " << tenths * 100 << " ms of CPU";
+    const TFigures f = figures(run);
+    // The stop came during the read and ended it before its work was done.
+    EXPECT_EQ(f.Stopped, 1) << run.Output;
+    EXPECT_LE(f.Cpu, 0.1) << "CPU seconds of the reader after the stop";
   }
 }

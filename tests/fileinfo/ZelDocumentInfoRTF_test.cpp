@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -445,9 +446,140 @@ TEST(DocumentInfoRTF, GroupsThatEachChangeTheirStateCostLittle) {
               << " s of CPU, peak grew " << cost.Cost.GrewBytes / 1048576 << " MiB; closed at once "
               << cost.Reference << " s\n";
     EXPECT_LE(cost.Cost.GrewBytes, 2.0 * double(kSize) + 4.0 * 1048576) << shape.Name;
-    if (shape.Alike) EXPECT_LE(cost.Cost.GrewBytes, 2.0 * 1048576) << shape.Name << ": memory for each group alike";
+    if (shape.Alike) {
+      EXPECT_LE(cost.Cost.GrewBytes, 2.0 * 1048576) << shape.Name << ": memory for each group alike";
+    }
     EXPECT_LT(cost.Cost.CpuSeconds, 10 * cost.Reference + 0.05) << shape.Name;
   }
 }
 
 }  // namespace
+
+namespace {
+
+// A plain model of how a title is read: every group keeps its whole state (\uc, the
+// fallback characters still to skip after \u, whether its text counts) on a stack of its
+// own, pushed at "{" and popped at "}". The generator writes a title of nested groups,
+// \u with fallback characters, \uc, hex escapes and ignorable destinations, and gives the
+// text the model reads of it.
+class TTitleModel {
+ public:
+  explicit TTitleModel(uint32_t Seed) : FRandom(Seed) {}
+
+  // The RTF of a title (its group included) and the text it holds.
+  std::pair<std::string, std::string> Next() {
+    FRtf = "{\\title ";
+    FText.clear();
+    FStack.assign(1, TState{});
+    Body(0);
+    FRtf += "}";
+    return {FRtf, FText};
+  }
+
+ private:
+  struct TState {
+    int64_t Uc = 1, Skip = 0;
+    bool Hidden = false;
+  };
+
+  int Pick(int N) { return int(FRandom() % uint32_t(N)); }
+
+  // Text: a letter, or a byte of the code page (1252) written as a hex escape.
+  void Character(bool Escaped) {
+    TState& s = FStack.back();
+    const char letter = char('a' + Pick(6));
+    FRtf += Escaped ? std::string("\\'e9") : std::string(1, letter);
+    if (s.Hidden) return;
+    if (s.Skip > 0) {
+      --s.Skip;
+      return;
+    }
+    FText += Escaped ? std::string("\xC3\xA9") : std::string(1, letter);
+  }
+
+  void Body(int Depth) {
+    for (int n = 2 + Pick(Depth < 3 ? 5 : 2); n > 0; --n) {
+      TState& s = FStack.back();
+      switch (Pick(Depth < 6 ? 8 : 4)) {
+        case 0: case 1: Character(Pick(4) == 0); break;
+        case 2: {
+          // \u and up to one more fallback character than \uc says, or none: then groups
+          // may open while characters are still to be skipped, and skip them there.
+          const int value = Pick(5) == 0 ? -1000 + Pick(700) : 0x100 + Pick(0x80);
+          FRtf += "\\u" + std::to_string(value) + " ";
+          if (!s.Hidden) {
+            UTF8AppendChar(FText, uint32_t(value < 0 ? value + 65536 : value));
+            s.Skip = s.Uc;
+          }
+          for (int k = Pick(int(std::min<int64_t>(s.Uc, 4)) + 2); k > 0; --k) Character(Pick(3) == 0);
+          if (Depth < 6 && Pick(2) == 0) Group(Depth);
+          break;
+        }
+        case 3: {
+          const int uc = Pick(5);
+          FRtf += "\\uc" + std::to_string(uc) + " ";
+          if (!s.Hidden) s.Uc = uc;
+          break;
+        }
+        default: Group(Depth); break;
+      }
+    }
+  }
+
+  // A group: plain, or an ignorable destination this reader does not know.
+  void Group(int Depth) {
+    const bool ignorable = Pick(8) == 0;
+    FRtf += ignorable ? "{\\*\\lexavoz " : "{";
+    FStack.push_back(FStack.back());
+    if (ignorable) FStack.back().Hidden = true;
+    Body(Depth + 1);
+    FStack.pop_back();
+    FRtf += "}";
+    // What the group left of the skipping shows in the characters after it.
+    for (int k = Pick(4); k > 0; --k) Character(false);
+  }
+
+  std::mt19937 FRandom;
+  std::string FRtf, FText;
+  std::vector<TState> FStack;
+};
+
+}  // namespace
+
+// Titles of nested groups that skip the fallback characters of \u as \uc says, each group
+// keeping its own count (the reader keeps the groups' states as steps between them, the
+// model as a plain stack): 1,000 titles of a seeded generator read as the model reads
+// them. A stack of steps read back wrong may send the reader round for good: the reads
+// have a budget of CPU time, and the title being read when it ran out is named.
+TEST(DocumentInfoRTF, NestedGroupsReadAsAPlainStackOfStatesReadsThem) {
+  TTempDir dir;
+  constexpr int kTitles = 1000;
+  const TChildRun run = ForkWithCpuLimit(20, 25, [&](int Out) {
+    TTitleModel model(2024);
+    const auto say = [&](const std::string& Line) {
+      if (::write(Out, Line.data(), Line.size()) != ssize_t(Line.size())) ::_exit(2);
+    };
+    for (int i = 0; i < kTitles; ++i) {
+      const auto [rtf, text] = model.Next();
+      say("title " + rtf + "\n");
+      TDocumentInfo info;
+      info.ReadFromFile(dir.Write("t.rtf", "{\\rtf1\\ansi{\\info" + rtf + "}\\pard body\\par}"));
+      if (info.MetaTitle() != text) say("  read \"" + info.MetaTitle() + "\", the model \"" + text + "\"\n");
+    }
+    ::_exit(0);
+  });
+  std::istringstream lines(run.Output);
+  std::string report, last;
+  int titles = 0, wrong = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("title ", 0) == 0) {
+      ++titles;
+      last = line;
+    } else if (++wrong <= 3) {
+      report += last + "\n" + line + "\n";
+    }
+  }
+  ASSERT_TRUE(run.Exited(0)) << run.Describe() << " while reading the " << titles << "th\n" << last << "\n" << report;
+  EXPECT_EQ(titles, kTitles);
+  EXPECT_EQ(wrong, 0) << wrong << " of " << kTitles << " titles read otherwise, for example:\n" << report;
+}

@@ -468,8 +468,8 @@ TEST(DocumentInfo, NestedMetadataKeepsTitleAndAuthorAsLibreOfficeReadsThem) {
   const std::string folder = dir.Path("");
   const std::string script = dir.Write("make.py", kNestedMetadataScript);
   const std::string judge = dir.Write("judge.py", kJudgedMetadataScript);
-  std::string out;
-  ASSERT_EQ(RunCommand(PythonJudge() + " '" + script + "' '" + folder + "' 12000 2>&1", &out), 0) << out;
+  const TCommandRun made = RunJudge(PythonJudge() + " '" + script + "' '" + folder + "' 12000");
+  ASSERT_TRUE(made.Ok()) << made.Out << made;
   for (const char* name : {"d-after.docx", "d-before.docx", "o-after.odt", "o-before.odt", "e-after.epub"}) {
     const auto size = std::filesystem::file_size(dir.Path(name));
     EXPECT_TRUE(size > 1000000 && size < 1300000) << name << ": " << size << " bytes";
@@ -478,7 +478,9 @@ TEST(DocumentInfo, NestedMetadataKeepsTitleAndAuthorAsLibreOfficeReadsThem) {
                            " --convert-to odt --outdir judged d-after.docx d-before.docx o-after.odt o-before.odt "
                            "h-nest.html >/dev/null 2>&1"),
             0);
-  ASSERT_EQ(RunCommand(PythonJudge() + " '" + judge + "' '" + folder + "' 2>&1", &out), 0) << out;
+  const TCommandRun read = RunJudge(PythonJudge() + " '" + judge + "' '" + folder + "'");
+  ASSERT_TRUE(read.Ok()) << read.Out << read;
+  const std::string& out = read.Out;
   const struct {
     const char* name;
     TDocumentInfoFormat format;

@@ -11,6 +11,7 @@
 
 #include "CpuTime.h"
 #include "FileInfoTestUtil.h"
+#include "NumberFormatScope.h"
 #include "ZelBasic.h"
 
 using fitest::LE16;
@@ -266,7 +267,11 @@ TEST(Ogg, CommentsAcrossPagesAndPictures) {
   ASSERT_EQ(o.Frames.size(), 3u);
   EXPECT_EQ(o.Frames[1]->Kind, 2);
   EXPECT_EQ(o.Frames[1]->Index, 1);
-  EXPECT_EQ(o.GetField("metadata_block_picture"), "COVER ART BINARY 45.33 KB");
+  {
+    // Numbers written with a point, whatever the user's locale says.
+    TNumberFormatScope dot('.', ",");
+    EXPECT_EQ(o.GetField("metadata_block_picture"), "COVER ART BINARY 45.33 KB");
+  }
   EXPECT_EQ(o.Genre, "Jazz");
   EXPECT_EQ(o.CommentCount, 4);
   EXPECT_EQ(o.AudioStart, int64_t(file.size()) - 29);
@@ -350,6 +355,8 @@ TEST(Ogg, FormatFileSize) {
   } cases[] = {{0, "0 Byte"},           {1023, "1023 Byte"},        {1024, "1.00 KB"},
                {1572864, "1.50 MB"},    {46416, "45.33 KB"},        {1048575, "1024.00 KB"},
                {3LL << 30, "3.00 GB"},  {INT64_MAX, "8.00 EB"}};
+  // Numbers written with a point, whatever the user's locale says.
+  TNumberFormatScope dot('.', ",");
   for (const auto& c : cases) EXPECT_EQ(FormatFileSize(c.size), c.text) << c.size;
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
 
+#include "ChildOutput.h"
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
 #include "RunCommand.h"
@@ -110,14 +112,23 @@ TEST(TextInfo, MissingFolderAndUnreadableFiles) {
   EXPECT_FALSE(info.ReadFromFile(dir.Path("missing.txt")));
   EXPECT_FALSE(info.ReadFromFile(dir.Path("")));
   EXPECT_EQ(info.Lines, 2) << "a missing file changes nothing";
-  if (::geteuid() != 0) {
-    const std::string locked = dir.Write("locked.txt", "x\ny\n");
-    ::chmod(locked.c_str(), 0);
-    EXPECT_FALSE(info.ReadFromFile(locked));
-    EXPECT_EQ(info.FileName, locked);
-    EXPECT_EQ(info.Lines, 0);
-    EXPECT_EQ(info.Encoding, 0u);
-  }
+  // A file its reader may not read: read in a child by a user for whom its mode counts
+  // (root, for whom it does not, as the user nobody).
+  const std::string locked = dir.Write("locked.txt", "x\ny\n");
+  ::chmod(locked.c_str(), 0);
+  ::chmod(dir.Path("").c_str(), 0755);
+  int status = -1;
+  const std::string seen = RunInChild(
+      [&](int Fd) {
+        if (!BecomeAnOrdinaryUser()) return 77;
+        const bool read = info.ReadFromFile(locked);
+        const std::string r = std::string(read ? "read" : "not read") + " " + info.FileName + " " +
+                              std::to_string(info.Lines) + " " + std::to_string(info.Encoding);
+        return ::write(Fd, r.data(), r.size()) == ssize_t(r.size()) ? 0 : 2;
+      },
+      status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 77) << "root could not become the user nobody";
+  EXPECT_EQ(seen, "not read " + locked + " 0 0");
 }
 
 TEST(TextInfo, UnreadableFileIsCaughtAndClears) {
@@ -217,6 +228,23 @@ TEST(TextInfo, LargeFileCountsAcrossBlocks) {
   EXPECT_EQ(info16.Lines, info.Lines);
 }
 
+// Lets Python write the corpus of the encoding detection (without its large files) into
+// Out: the rows of its manifest (name, group, form, ...), none when it could not.
+std::vector<std::vector<std::string>> DetectionCorpus(const std::string& Out) {
+  std::vector<std::vector<std::string>> rows;
+  if (RunCommand("'" + PythonJudge() + "' '" LEXAVO_FIXTURES "/base/encoding_corpus.py' '" + Out +
+                 "' --no-large >/dev/null") != 0)
+    return rows;
+  std::ifstream manifest(Out + "/manifest.tsv");
+  for (std::string line; std::getline(manifest, line);) {
+    std::stringstream ss(line);
+    rows.emplace_back();
+    for (std::string cell; std::getline(ss, cell, '\t');) rows.back().push_back(cell);
+    if (rows.back().size() < 3) return {};
+  }
+  return rows;
+}
+
 // UTF-16 and UTF-32 with and without a byte-order mark, as Python's codecs write them (the
 // corpus of the encoding detection: texts in Cyrillic, Greek, Arabic, Hebrew, Devanagari,
 // CJK, kana, Hangul, emoji and Latin scripts, word lists and prose, LF and CRLF), are text
@@ -226,17 +254,12 @@ TEST(TextInfo, Utf16AndUtf32OfPythonsCodecsAreText) {
   REQUIRE_JUDGE("python3");
   TTempDir dir;
   const std::string out = dir.Path("corpus");
-  ASSERT_EQ(RunCommand("'" + PythonJudge() + "' '" LEXAVO_FIXTURES "/base/encoding_corpus.py' '" + out +
-                       "' --no-large >/dev/null"),
-            0);
-  std::ifstream manifest(out + "/manifest.tsv");
+  const std::vector<std::vector<std::string>> rows = DetectionCorpus(out);
+  ASSERT_FALSE(rows.empty()) << "python3 could not write the corpus";
   const std::map<std::string, TEncodingID> forms = {
       {"utf-16-le", encUTF16LE}, {"utf-16-be", encUTF16BE}, {"utf-32-le", encUTF32LE}, {"utf-32-be", encUTF32BE}};
   int files = 0, utf16 = 0;
-  for (std::string line; std::getline(manifest, line);) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
+  for (const std::vector<std::string>& f : rows) {
     // The form is the codec, perhaps with words after it; NUL characters make binary.
     const auto form = forms.find(f.at(2).substr(0, f[2].find(' ')));
     if (form == forms.end() || f.at(1) == "short" || f[2].find('+') != std::string::npos) continue;
@@ -254,6 +277,37 @@ TEST(TextInfo, Utf16AndUtf32OfPythonsCodecsAreText) {
   }
   EXPECT_GE(utf16, 100);
   EXPECT_GE(files, 150);
+}
+
+// UTF-8 that is UTF-8 but for a few bytes (prose of six scripts with a stray Latin-1 byte or
+// byte FF, or cut short inside a character) is text in UTF-8, counted on the text the
+// readers hand on: each ill-formed part one U+FFFD, the first characters well-formed.
+// Double-byte CJK prose (GBK, Big5, Shift_JIS, EUC-JP, EUC-KR) is text in the system page
+// with its line breaks, never UTF-16.
+TEST(TextInfo, NearUtf8AndDoubleByteTextsAreTextAsTheReadersHandThemOn) {
+  REQUIRE_JUDGE("python3");
+  TTempDir dir;
+  const std::string out = dir.Path("corpus");
+  const std::vector<std::vector<std::string>> rows = DetectionCorpus(out);
+  ASSERT_FALSE(rows.empty()) << "python3 could not write the corpus";
+  int near = 0, doubleByte = 0;
+  for (const std::vector<std::string>& f : rows) {
+    if (f.at(1) != "near UTF-8" && f[1] != "double-byte") continue;
+    const bool isNear = f[1] == "near UTF-8";
+    std::string truth;
+    ASSERT_TRUE(ReadWholeFile(out + "/" + f[0] + ".truth", truth));
+    SCOPED_TRACE(f[0]);
+    TTextInfo info;
+    EXPECT_TRUE(info.ReadFromFile(out + "/" + f[0]));
+    EXPECT_EQ(info.EncodingAsStr(), EncodingName(isNear ? encUTF8 : encWinANSI, false));
+    EXPECT_EQ(info.Chars, UTF8CharCount(truth));
+    EXPECT_EQ(info.Words, CountTextWords(truth));
+    EXPECT_EQ(info.Lines, truth.empty() ? 0 : std::count(truth.begin(), truth.end(), '\n') + 1);
+    EXPECT_TRUE(IsValidUTF8(info.FirstChars));
+    ++(isNear ? near : doubleByte);
+  }
+  EXPECT_GE(near, 200);
+  EXPECT_GE(doubleByte, 50);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // folders named through links add each file once by its real path when duplicates are off.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,31 +20,25 @@
 #include "FileListViewCore.h"
 #include "Judges.h"
 #include "RunCommand.h"
+#include "Soffice.h"
 #include "ZelDocODSMinimal.h"
 
 namespace fs = std::filesystem;
 
-using filelisttest::ShellQuote;
 
 namespace {
 
-// Python's zipfile writes an ODS whose first table is one row of one cell holding Text,
-// the cell repeated over Columns columns and the row over Rows rows, as LibreOffice writes
-// repeated cells (the mimetype first and stored, the content deflated).
-std::string WriteRepeatedODS(const TFileListTempFolder& T, const std::string& Name, const std::string& Text,
-                             int64_t Columns, int64_t Rows) {
+// Python's zipfile writes an ODS whose first table holds Rows (the XML of its rows), as
+// LibreOffice writes it (the mimetype first and stored, the content deflated).
+std::string WriteODS(const TFileListTempFolder& T, const std::string& Name, const std::string& Rows) {
   const std::string Script = T.Write("ods.py", R"PY(
 import sys, zipfile
-path, text, columns, rows = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+path, rows = sys.argv[1], sys.argv[2]
 content = ('<?xml version="1.0" encoding="UTF-8"?>'
   '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
   'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
   'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">'
-  '<office:body><office:spreadsheet><table:table table:name="Sheet1">'
-  '<table:table-column table:number-columns-repeated="' + columns + '"/>'
-  '<table:table-row table:number-rows-repeated="' + rows + '">'
-  '<table:table-cell table:number-columns-repeated="' + columns + '" office:value-type="string">'
-  '<text:p>' + text + '</text:p></table:table-cell></table:table-row>'
+  '<office:body><office:spreadsheet><table:table table:name="Sheet1">' + rows +
   '</table:table></office:spreadsheet></office:body></office:document-content>')
 manifest = ('<?xml version="1.0" encoding="UTF-8"?>'
   '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">'
@@ -56,16 +51,49 @@ with zipfile.ZipFile(path, 'w') as z:
     z.writestr('META-INF/manifest.xml', manifest, zipfile.ZIP_DEFLATED)
 )PY");
   const std::string Path = T.Path(Name);
-  const int Rc = RunCommand(PythonJudge() + " " + ShellQuote(Script) + " " + ShellQuote(Path) + " " +
-                            ShellQuote(Text) + " " + std::to_string(Columns) + " " + std::to_string(Rows));
+  const int Rc = RunCommand(PythonJudge() + " " + ShellQuote(Script) + " " + ShellQuote(Path) + " " + ShellQuote(Rows));
   return Rc == 0 ? Path : std::string();
 }
 
+// The XML of a row repeated Rows times whose cells hold the texts of Cells (paragraph
+// markup), each repeated over its number of columns.
+std::string RepeatedRow(const std::vector<std::pair<std::string, int64_t>>& Cells, int64_t Rows) {
+  std::string Row = "<table:table-row table:number-rows-repeated=\"" + std::to_string(Rows) + "\">";
+  for (const auto& [Text, Columns] : Cells)
+    Row += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(Columns) +
+           "\" office:value-type=\"string\"><text:p>" + Text + "</text:p></table:table-cell>";
+  return Row + "</table:table-row>";
+}
+
+// An ODS whose first table is one row of one cell holding Text, the cell repeated over
+// Columns columns and the row over Rows rows, as LibreOffice writes repeated cells.
+std::string WriteRepeatedODS(const TFileListTempFolder& T, const std::string& Name, const std::string& Text,
+                             int64_t Columns, int64_t Rows) {
+  return WriteODS(T, Name,
+                  "<table:table-column table:number-columns-repeated=\"" + std::to_string(Columns) + "\"/>" +
+                      RepeatedRow({{Text, Columns}}, Rows));
+}
+
+// A list whose progress window counts the names the import says it searched.
+struct TSearchCounted : TFileListViewCore {
+  struct TWindow : filelisttest::TQuietWindow {
+    int64_t* Searched;
+    explicit TWindow(int64_t* S) : Searched(S) {}
+    void SetSearchedFiles(int32_t Files) override { *Searched = Files; }
+  };
+  int64_t Searched = 0;
+  std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() override {
+    return std::make_unique<TWindow>(&Searched);
+  }
+};
+
 // What an import of List (duplicates allowed or not) did in a child whose address space may
-// grow by Room bytes: the
-// entries it added ("entries"), the entries its report counts ("reported"), whether it
-// stopped for want of memory ("memory"), was cancelled ("canceled") or could not read a
-// list ("failed"), and how many entries name File ("file"); with the child's end.
+// grow by Room bytes (0: as the system allows): the entries it added ("entries"), the
+// entries its report counts ("reported"), whether it stopped for want of memory ("memory"),
+// was cancelled ("canceled") or could not read a list ("failed"), how many entries name
+// File ("file"), the names it counted as not valid ("invalid") and as missing ("missing"),
+// the lists it says name nothing ("nameless"), the names its window counted ("searched")
+// and how far the import made the peak resident size grow ("grewKB"); with the child's end.
 struct TBoundRun {
   TChildRun Run;
   std::map<std::string, int64_t> Values;
@@ -77,9 +105,13 @@ TBoundRun ImportInChild(const std::string& List, const std::string& File, int64_
   R.Run = ForkWithCpuLimit(CpuSeconds, CpuSeconds + 5, [&](int Out) {
     const rlim_t Limit = rlim_t(ProcStatusKB("VmSize")) * 1024 + rlim_t(Room);
     const rlimit As{Limit, Limit};
-    if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
-    TFileListViewCore L;
+    if (Room > 0 && ::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
+    TSearchCounted L;
     L.AllowDublicates = Duplicates;
+    // The peak is counted from here (as ChildCost counts it).
+    ::malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long Before = ProcStatusKB("VmRSS");
     try {
       L.ImportFileNames({List}, false, true);
     } catch (const std::exception& E) {
@@ -93,7 +125,10 @@ TBoundRun ImportInChild(const std::string& List, const std::string& File, int64_
     const TFileListViewImportReport& Rep = L.LastImportReport;
     std::ostringstream S;
     S << "entries " << L.FileItems.size() << "\nreported " << Rep.EntriesAdded << "\nmemory " << Rep.OutOfMemory
-      << "\ncanceled " << Rep.Canceled << "\nfailed " << Rep.ListsFailed.size() << "\nfile " << Named << "\n";
+      << "\ncanceled " << Rep.Canceled << "\nfailed " << Rep.ListsFailed.size() << "\nfile " << Named
+      << "\ninvalid " << Rep.NamesInvalid << "\nmissing " << Rep.NamesMissing << "\nnameless "
+      << Rep.ListsWithoutNames.size() << "\nsearched " << L.Searched << "\ngrewKB " << ProcStatusKB("VmHWM") - Before
+      << "\n";
     const std::string Text = S.str();
     if (::write(Out, Text.data(), Text.size()) != ssize_t(Text.size())) ::_exit(2);
     ::_exit(0);
@@ -257,5 +292,202 @@ print("\n".join(real))
     TFileListViewCore Twice;
     ASSERT_TRUE(Twice.ImportFileNames({File}, false, true));
     EXPECT_EQ(int64_t(Twice.FileItems.size()), Listed);
+  }
+}
+
+namespace {
+
+// 16 MiB of blanks (less 512 bytes) as an ODS cell holds them: 512 space elements of 32,767
+// blanks each, a few hundred bytes once deflated.
+std::string HugeBlanks() {
+  std::string S;
+  for (int I = 0; I < 512; ++I) S += "<text:s text:c=\"32767\"/>";
+  return S;
+}
+
+// Python's zipfile writes an XLSX workbook of Rows rows of 64 cells that show its shared
+// strings: the first one a full name of Size bytes, the second "x", the third a full name
+// of 4,200 bytes. Every cell shows the first (Alternate: every other cell, the others the
+// second); with Once, only the workbook's first cell shows the first, the others that would
+// show it the third.
+std::string WriteSharedXLSX(const TFileListTempFolder& T, const std::string& Name, int64_t Size, int64_t Rows,
+                            bool Alternate, bool Once) {
+  const std::string Script = T.Write("xlsx.py", R"PY(
+import sys, zipfile
+path, size, rows, alternate, once = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4] == '1', sys.argv[5] == '1'
+columns = [chr(65 + c) if c < 26 else chr(64 + c // 26) + chr(65 + c % 26) for c in range(64)]
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+def shown(r, i):
+    if alternate and i % 2:
+        return 1
+    return 2 if once and (r, i) != (1, 0) else 0
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/sharedStrings.xml', '<sst xmlns="' + main + '"><si><t>/d' + 'a' * (size - 2) +
+               '</t></si><si><t>x</t></si><si><t>/d' + 'a' * 4198 + '</t></si></sst>')
+    with z.open('xl/worksheets/sheet1.xml', 'w') as f:
+        f.write(('<worksheet xmlns="' + main + '"><sheetData>').encode())
+        for r in range(1, rows + 1):
+            cells = ''.join('<c r="%s%d" t="s"><v>%d</v></c>' % (c, r, shown(r, i)) for i, c in enumerate(columns))
+            f.write(('<row r="%d">%s</row>' % (r, cells)).encode())
+        f.write(b'</sheetData></worksheet>')
+)PY");
+  const std::string Path = T.Path(Name);
+  const int Rc = RunCommand(PythonJudge() + " " + ShellQuote(Script) + " " + ShellQuote(Path) + " " +
+                            std::to_string(Size) + " " + std::to_string(Rows) + " " + (Alternate ? "1" : "0") + " " +
+                            (Once ? "1" : "0"));
+  return Rc == 0 ? Path : std::string();
+}
+
+}  // namespace
+
+// The fault: an ODS of under a kilobyte whose one row, repeated over 1,048,576 rows, holds a
+// cell of 16 MiB of blanks around a few letters, repeated over 64 columns; beside it the
+// same with a row of two such cells, and XLSX workbooks of 4,096 rows of 64 cells that show
+// one shared string of 16 MiB, in every cell or in every other one. The import judges each
+// text once for all the cells that show it, so that it takes about the CPU of the same
+// table with one row (of the same workbook whose other cells show a full name of 4,200
+// bytes instead), where it had copied and looked at the 16 MiB once per row (per cell) for
+// hours; a Cancel is heard within 100 ms of CPU. A text longer than any line read whole
+// names no file: a full name is counted as not valid once per cell, a relative one is not
+// counted, blanks alone are no name (the table names nothing); the window counts every
+// cell that may name a file.
+TEST(FileListImport, AHugeTextThatManyCellsShowIsJudgedOnceForAllOfThem) {
+  REQUIRE_JUDGE("python3:zipfile");
+  TFileListTempFolder T;
+  const std::string Blanks = HugeBlanks();
+  const int64_t Rows = int64_t(1) << 20, Cells = 64 * Rows, SheetCells = 64 * 4096;
+  const int64_t Shared = (int64_t(16) << 20) - 16;
+  auto Ods = [&](const std::string& Name, const std::vector<std::pair<std::string, int64_t>>& Row, int64_t Times) {
+    return WriteODS(T, Name, RepeatedRow(Row, Times));
+  };
+  struct TCase {
+    const char* Name;
+    std::string Hostile, Twin;
+    int64_t Searched, Invalid;
+  };
+  const TCase Cases[] = {
+      {"relative.ods", Ods("relative.ods", {{"d/" + Blanks + "f", 64}}, Rows),
+       Ods("relative1.ods", {{"d/" + Blanks + "f", 64}}, 1), Cells, 0},
+      {"full.ods", Ods("full.ods", {{"/d" + Blanks + "f", 64}}, Rows), Ods("full1.ods", {{"/d" + Blanks + "f", 64}}, 1),
+       Cells, Cells},
+      {"blank.ods", Ods("blank.ods", {{Blanks, 64}}, Rows), Ods("blank1.ods", {{Blanks, 64}}, 1), 0, 0},
+      {"two.ods", Ods("two.ods", {{"/d" + Blanks, 32}, {"/e" + Blanks, 32}}, Rows),
+       Ods("two1.ods", {{"/d" + Blanks, 32}, {"/e" + Blanks, 32}}, 1), Cells, Cells},
+      {"same.xlsx", WriteSharedXLSX(T, "same.xlsx", Shared, 4096, false, false),
+       WriteSharedXLSX(T, "same1.xlsx", Shared, 4096, false, true), SheetCells, SheetCells},
+      {"every other.xlsx", WriteSharedXLSX(T, "other.xlsx", Shared, 4096, true, false),
+       WriteSharedXLSX(T, "other1.xlsx", Shared, 4096, true, true), SheetCells / 2, SheetCells / 2},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_FALSE(C.Hostile.empty() || C.Twin.empty());
+    if (C.Hostile.find(".ods") != std::string::npos) {
+      EXPECT_LT(fs::file_size(C.Hostile), 1024u);
+    }
+    auto Twin = [&] {
+      TFileListViewCore L;
+      L.ImportFileNames({C.Twin}, false, true);
+    };
+    const double Before = ReferenceCpuSeconds(Twin, TCpuClock::Process);
+    const TBoundRun R = ImportInChild(C.Hostile, "", 0, 30);
+    const double Reference = std::max(Before, ReferenceCpuSeconds(Twin, TCpuClock::Process));
+    if (R.Run.Exited(0)) {
+      // The child's own start (a fork of this process, a thread) costs some tens of
+      // milliseconds on a busy machine.
+      EXPECT_LT(R.Run.CpuSeconds, 3 * Reference + 0.3) << "the table of one row takes " << Reference << " s";
+      EXPECT_EQ(R.Values.at("failed"), 0);
+      EXPECT_EQ(R.Values.at("entries"), 0);
+      EXPECT_EQ(R.Values.at("invalid"), C.Invalid);
+      EXPECT_EQ(R.Values.at("missing"), 0);
+      EXPECT_EQ(R.Values.at("searched"), C.Searched) << "names the window counts";
+      EXPECT_EQ(R.Values.at("nameless"), C.Searched == 0 ? 1 : 0) << "a table that names nothing is reported";
+      // The text is held once or twice at a time, not once per cell.
+      EXPECT_LT(R.Values.at("grewKB"), 160 << 10);
+    } else {
+      ADD_FAILURE() << "the import did not end well: " << R.Run.Describe() << ": " << R.Run.Output
+                    << " (the table of one row takes " << Reference << " s)";
+    }
+    int Landed = 0;
+    for (const double At : {0.004, 0.02}) {
+      const filelisttest::TClickFigures F = filelisttest::ClickInChild(C.Hostile, At);
+      ASSERT_TRUE(F.Finished) << "the import went on for 10 s of CPU after a click at " << At << " s";
+      if (!F.Landed) continue;  // the import was over before the click
+      ++Landed;
+      EXPECT_TRUE(F.Canceled);
+      EXPECT_LT(F.CpuAfter, 0.1) << "CPU seconds after a click at " << At << " s of CPU";
+      EXPECT_EQ(F.EntriesAfter, 0);
+    }
+    EXPECT_GE(Landed, 1) << "every import was over before its click";
+  }
+}
+
+// A table whose repeated rows hold several names, and a workbook whose shared strings name
+// files in many cells far apart (as LibreOffice writes it from a CSV): the import adds the
+// files in the table's order, row by row and cell by cell, as pandas (openpyxl) reads the
+// table, counts a missing full name once per cell, and without duplicates adds each file
+// once, in the order of its first cell.
+TEST(FileListImport, RepeatedRowsAndSharedStringsOfLibreOfficeAddTheirNamesInTheTablesOrder) {
+  REQUIRE_JUDGE("python3:pandas");
+  REQUIRE_JUDGE("python3:odf");
+  REQUIRE_JUDGE("python3:openpyxl");
+  REQUIRE_JUDGE("soffice");
+  TFileListTempFolder T;
+  const std::string A = T.Write("d/a", "a"), B = T.Write("d/b", "b");
+  const std::string Missing = T.Path("gone/x");
+  const std::string Ods = WriteODS(T, "rows.ods",
+                                   RepeatedRow({{"d/a", 2}, {Missing, 1}, {"d/b", 1}, {"y", 1}}, 3) +
+                                       RepeatedRow({{"d/b", 1}}, 2) + RepeatedRow({{"d/a", 1}, {"d/b", 1}}, 1));
+  ASSERT_FALSE(Ods.empty());
+  std::string Csv;
+  for (int I = 0; I < 40; ++I)
+    Csv += std::string(I % 3 ? "d/a," : "d/b,") + Missing + ",d/b," + std::to_string(I) + (I % 2 ? ",d/a\n" : ",z\n");
+  T.Write("shared.csv", Csv);
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(T.Path()) + " && " + Soffice(T.Path()) +
+                       " --convert-to xlsx shared.csv >/dev/null 2>&1"),
+            0);
+  const std::string Judge = T.Write("judge.py", R"PY(
+import os, sys
+folder, missing, path = sys.argv[1], sys.argv[2], sys.argv[3]
+if path.endswith('.ods'):
+    import pandas
+    rows = pandas.read_excel(path, engine='odf', header=None).itertuples(index=False)
+else:
+    import openpyxl
+    rows = openpyxl.load_workbook(path).worksheets[0].iter_rows(values_only=True)
+cells = [v for r in rows for v in r if isinstance(v, str)]
+print(sum(v == missing for v in cells))
+for v in cells:
+    full = os.path.normpath(os.path.join(folder, v))
+    if os.path.isfile(full):
+        print(full)
+)PY");
+  for (const std::string& File : {Ods, T.Path("shared.xlsx")}) {
+    SCOPED_TRACE(File);
+    std::string Out;
+    ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(Judge) + " " + ShellQuote(T.Path()) + " " +
+                             ShellQuote(Missing) + " " + ShellQuote(File),
+                         &Out),
+              0);
+    std::istringstream In(Out);
+    int64_t MissingCells = 0;
+    In >> MissingCells;
+    TStrArray Want, Once;
+    for (std::string L; std::getline(In, L);) {
+      if (L.empty()) continue;
+      Want.push_back(L);
+      if (std::find(Once.begin(), Once.end(), L) == Once.end()) Once.push_back(L);
+    }
+    ASSERT_GT(Want.size(), 10u);
+    EXPECT_EQ(Once, (TStrArray{File == Ods ? A : B, File == Ods ? B : A}));
+    TFileListViewCore L;
+    ASSERT_TRUE(L.ImportFileNames({File}, false, true));
+    EXPECT_EQ(filelisttest::Files(L), Want);
+    EXPECT_EQ(L.LastImportReport.NamesMissing, MissingCells);
+    EXPECT_GE(MissingCells, 3);
+    TFileListViewCore Unique;
+    Unique.AllowDublicates = false;
+    ASSERT_TRUE(Unique.ImportFileNames({File}, false, true));
+    EXPECT_EQ(filelisttest::Files(Unique), Once);
+    EXPECT_EQ(Unique.LastImportReport.NamesMissing, MissingCells);
   }
 }

@@ -40,7 +40,7 @@ using TempFolder = TFileListTempFolder;
 // Runs a Python script with arguments; its output, trimmed. Fails the test when it fails.
 std::string RunPython(const TempFolder& T, const std::string& Script, const TStrArray& Args) {
   const std::string py = T.Write("script.py", Script);
-  std::string cmd = Python() + " " + ShellQuote(py);
+  std::string cmd = PythonJudge() + " " + ShellQuote(py);
   for (const std::string& a : Args) cmd += " " + ShellQuote(a);
   std::string out;
   EXPECT_EQ(RunCommand(cmd, &out), 0) << out;
@@ -121,6 +121,26 @@ print('\n'.join(r[0] for r in csv.reader(io.StringIO(back, newline=''), delimite
             << "UTF-16 took " << cost.GrewBytes << " bytes, UTF-8 " << utf8Grew;
     }
   }
+}
+
+// A UTF-8 list of 60 files with Cyrillic names, one of which holds a Latin-1 byte (a Linux
+// name need not be UTF-8), imports every name, that one byte for byte: such a list is
+// UTF-8, not UTF-16, though it is not UTF-8 throughout.
+TEST(FileListImportReading, Utf8ListWithOneLatin1ByteImportsEveryName) {
+  TempFolder t;
+  const std::string words[] = {"\xD0\xB4\xD0\xBE\xD0\xBC", "\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0",
+                               "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82", "\xD0\xBB\xD0\xB5\xD1\x81"};
+  TStrArray files;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "\xD0\xB0\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2/" + words[i % 4] + "_" + std::to_string(i) +
+                             (i == 30 ? "_caf\xE9" : "") + ".txt";
+    files.push_back(t.Write(name, "x"));
+  }
+  std::string list;
+  for (const std::string& f : files) list += f + "\n";
+  TFileListViewCore L;
+  L.ImportFileNames({t.Write("list.txt", list)}, false, true);
+  EXPECT_EQ(Files(L), files);
 }
 
 // A line or a table cell longer than any name (the longest path the system takes is
@@ -272,37 +292,6 @@ for p in open(sys.argv[1], encoding='utf-8').read().split('\n')[:-1]:
 }
 
 namespace {
-
-// What a Cancel clicked At seconds of CPU into the import of List did, in a child of its own
-// (an import that goes on after the click is stopped by the child's CPU budget).
-struct TClickFigures {
-  bool Finished = false, Landed = false, Canceled = false;
-  double CpuAfter = 0;
-  int64_t EntriesAfter = 0;
-};
-
-TClickFigures ClickInChild(const std::string& List, double At) {
-  const TChildRun run = ForkWithCpuLimit(10, 10, [&](int Out) {
-    TFileListClickedImport L;
-    const double after = L.ImportClicked(List, [At](double CpuSpent) { return CpuSpent >= At; });
-    char buf[128];
-    const int n = std::snprintf(buf, sizeof buf, "%d %d %.6f %lld\n", after >= 0 ? 1 : 0,
-                                L.LastImportReport.Canceled ? 1 : 0, after,
-                                (long long)(L.ItemCount() - L.EntriesAtFirstLook));
-    if (n > 0 && ::write(Out, buf, size_t(n)) != n) ::_exit(2);
-    ::_exit(0);
-  });
-  TClickFigures f;
-  f.Finished = run.Exited(0);
-  int landed = 0, canceled = 0;
-  long long entries = 0;
-  if (f.Finished && std::sscanf(run.Output.c_str(), "%d %d %lf %lld", &landed, &canceled, &f.CpuAfter, &entries) == 4) {
-    f.Landed = landed != 0;
-    f.Canceled = canceled != 0;
-    f.EntriesAfter = entries;
-  }
-  return f;
-}
 
 // A file of Size bytes that starts with Head and goes on with a hole (zero bytes, no line
 // break), which costs no disk.

@@ -1,5 +1,5 @@
 // What the file list import tests (and the import benchmark) share: the names of a list's
-// entries, Python as a judge run by the shell, and a list whose progress window's Cancel is
+// entries, and a list whose progress window's Cancel is
 // clicked from another thread while the import runs, as a user clicks it.
 #pragma once
 
@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "CpuTime.h"
+#include "RunCommand.h"
 #include "FileListViewCore.h"
 
 namespace filelisttest {
@@ -24,15 +26,6 @@ inline TStrArray Files(const TFileListViewCore& L) {
   return out;
 }
 
-// The system's Python (the one with the judges' modules), else the one on the path.
-inline std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
-// S as one word of a shell command.
-inline std::string ShellQuote(const std::string& S) {
-  std::string q = "'";
-  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // A progress window that shows nothing and is never cancelled: a test's window overrides
 // what it watches.
@@ -100,3 +93,41 @@ class TFileListClickedImport : public TFileListViewCore {
  private:
   std::atomic<bool> FClicked{false};
 };
+
+namespace filelisttest {
+
+// What a Cancel clicked At seconds of CPU into the import of List did, in a child of its own
+// (an import that goes on after the click is stopped by the child's CPU budget): whether
+// the child finished, whether the click landed before the import was over, whether the
+// import says it was cancelled, the CPU seconds it spent after the click and the entries
+// it added after its first look at the window.
+struct TClickFigures {
+  bool Finished = false, Landed = false, Canceled = false;
+  double CpuAfter = 0;
+  int64_t EntriesAfter = 0;
+};
+
+inline TClickFigures ClickInChild(const std::string& List, double At) {
+  const TChildRun run = ForkWithCpuLimit(10, 10, [&](int Out) {
+    TFileListClickedImport L;
+    const double after = L.ImportClicked(List, [At](double CpuSpent) { return CpuSpent >= At; });
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, "%d %d %.6f %lld\n", after >= 0 ? 1 : 0,
+                                L.LastImportReport.Canceled ? 1 : 0, after,
+                                (long long)(L.ItemCount() - L.EntriesAtFirstLook));
+    if (n > 0 && ::write(Out, buf, size_t(n)) != n) ::_exit(2);
+    ::_exit(0);
+  });
+  TClickFigures f;
+  f.Finished = run.Exited(0);
+  int landed = 0, canceled = 0;
+  long long entries = 0;
+  if (f.Finished && std::sscanf(run.Output.c_str(), "%d %d %lf %lld", &landed, &canceled, &f.CpuAfter, &entries) == 4) {
+    f.Landed = landed != 0;
+    f.Canceled = canceled != 0;
+    f.EntriesAfter = entries;
+  }
+  return f;
+}
+
+}  // namespace filelisttest

@@ -1,13 +1,16 @@
 // Temporary folders for the file list tests.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-// A fresh folder below the system's temporary folder, removed with everything in it.
+// A fresh folder below the system's temporary folder, removed with everything in it, also
+// the folders a test made unreadable (their modes are given back first); its removal never
+// throws.
 class TFileListTempFolder {
  public:
   TFileListTempFolder() {
@@ -18,7 +21,11 @@ class TFileListTempFolder {
     std::filesystem::remove_all(FPath);
     std::filesystem::create_directories(FPath);
   }
-  ~TFileListTempFolder() { std::filesystem::remove_all(FPath); }
+  ~TFileListTempFolder() {
+    Unlock(FPath);
+    std::error_code ec;
+    std::filesystem::remove_all(FPath, ec);
+  }
   const std::string& Path() const { return FPath; }
   std::string Path(const std::string& Rel) const { return Rel.empty() ? FPath : FPath + "/" + Rel; }
   // Writes a file (folders made as needed); its full name.
@@ -30,5 +37,15 @@ class TFileListTempFolder {
   }
 
  private:
+  // Gives the folder and every folder below it (links not followed) the modes that let
+  // its owner list and empty it.
+  static void Unlock(const std::string& Folder) {
+    struct stat st {};
+    if (::lstat(Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    ::chmod(Folder.c_str(), 0700);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec))
+      Unlock(it->path().string());
+  }
   std::string FPath;
 };

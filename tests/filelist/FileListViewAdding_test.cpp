@@ -797,14 +797,17 @@ struct TNobodyList {
   std::string Text;
 };
 
-// Runs Fill on a fresh list in a child process as the user nobody and waits for its
-// readers. False (the test is to be skipped) when no other user can be had here, or when
-// NotForNobody, a path nobody must not reach, is reached all the same.
+// Runs Fill on a fresh list in a child process as a user for whom permissions apply and
+// waits for its readers: as root (for whom they do not) the child becomes the user nobody,
+// another user runs it as itself. False, with the test failed, when the child cannot become
+// such a user, or when NotForNobody, a path that user must not reach, is reached all the
+// same.
 bool ListAsNobody(const std::string& NotForNobody, const std::function<void(TFileListViewCore&)>& Fill,
                   TNobodyList& Out) {
   int status = 0;
   Out.Text = RunInChild([&](int Fd) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(NotForNobody.c_str(), R_OK) == 0) return 77;
+    if (!BecomeAnOrdinaryUser()) return 77;
+    if (::access(NotForNobody.c_str(), R_OK) == 0) return 78;
     TFileListViewCore L;
     Fill(L);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
@@ -819,8 +822,18 @@ bool ListAsNobody(const std::string& NotForNobody, const std::function<void(TFil
     for (const auto& f : L.FoldersNotRead) report += "notread\t" + f + "\n";
     return ::write(Fd, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 2;
   }, status);
-  EXPECT_TRUE(WIFEXITED(status));
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return false;
+  if (!WIFEXITED(status)) {
+    ADD_FAILURE() << "the list's child ended with the status " << status;
+    return false;
+  }
+  if (WEXITSTATUS(status) == 77) {
+    ADD_FAILURE() << "the root user could not become the user nobody (65534) in a child";
+    return false;
+  }
+  if (WEXITSTATUS(status) == 78) {
+    ADD_FAILURE() << NotForNobody << " is readable for the user (uid " << ::geteuid() << ") who must not read it";
+    return false;
+  }
   EXPECT_EQ(WEXITSTATUS(status), 0);
   TStrArray lines;
   Explode(lines, "\n", Out.Text);
@@ -837,9 +850,10 @@ bool ListAsNobody(const std::string& NotForNobody, const std::function<void(TFil
 // folder with mode 444 can be listed but its files not opened, and a file with mode 600 of
 // another user cannot be read. The search lists what it can (the file in the 444 folder
 // too), says which folders it could not read, and the unreadable files show the error
-// status in their text and checksum cells instead of the values of an empty text. The
-// tests run as root, for whom permissions do not apply: the search runs in a child process
-// as the user nobody.
+// status in their text and checksum cells instead of the values of an empty text. Root,
+// for whom permissions do not apply, runs the search in a child process as the user nobody
+// (for whom the root user's file of mode 600 is another user's); another user runs it as
+// itself, with a file of its own of mode 000.
 TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
   TempFolder t;
   ::chmod(t.Path().c_str(), 0755);
@@ -848,7 +862,7 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
   t.Write("wx/y.txt", "y");
   t.Write("ronly/z.txt", "z");
   const std::string secret = t.Write("secret.txt", "secret");
-  ::chmod(secret.c_str(), 0600);
+  ::chmod(secret.c_str(), ::geteuid() == 0 ? 0600 : 0000);
   ::chmod(t.Path("none").c_str(), 0000);
   ::chmod(t.Path("wx").c_str(), 0311);
   ::chmod(t.Path("ronly").c_str(), 0444);
@@ -863,7 +877,7 @@ TEST(FileListViewAdding, PartialResultsSayTheyArePartial) {
           L.AddFolder(t.Path(), true, true);
           if (!threads) L.StartCheckSumReader(true);  // without threads checksums are made on request
         }, list))
-      GTEST_SKIP() << "cannot run as another user here";
+      return;
     auto& rows = list.Rows;
     const std::string& text = list.Text;
     // Every file the user can see is listed, the one in the 444 folder too.
@@ -892,9 +906,9 @@ namespace {
 // listed, from a folder search, when added by name and when a list file (plain or a table)
 // names it, and its size, date and attribute cells show the error status, never the values
 // of an empty file of 1970 ("0 Byte", "1970-01-01 00:00:00"); the import counts no missing
-// file; removing nonexistent files keeps it. A readable file beside it shows its values. The
-// tests run as root, for whom permissions do not apply: the list runs in a child process as
-// nobody.
+// file; removing nonexistent files keeps it. A readable file beside it shows its values. Root,
+// for whom permissions do not apply, runs the list in a child process as nobody; another
+// user runs it as itself.
 TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
   TempFolder t;
   ::chmod(t.Path().c_str(), 0755);
@@ -940,7 +954,7 @@ TEST(FileListViewAdding, FilesWithoutStatusShowTheErrorStatus) {
           // Not known to be gone while its folder lists it.
           L.RemoveNonexistentFiles();
         }, list))
-      GTEST_SKIP() << "cannot run as another user here";
+      return;
     auto& rows = list.Rows;
     const std::string& text = list.Text;
     ASSERT_EQ(rows.size(), 2u) << text;

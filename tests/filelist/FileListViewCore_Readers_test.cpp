@@ -524,7 +524,6 @@ TEST_F(Readers, DestroyingTheListMidRunIsClean) {
 
 namespace {
 
-std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
 std::string Upper(std::string S) {
   for (auto& c : S) c = char(std::toupper(uint8_t(c)));
@@ -578,7 +577,7 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
       "    print(f, '%08X' % zlib.crc32(d), ('%08X' % bz(d)) if bz else '-')\n";
   const std::string scriptFile = dir + ".py";
   std::ofstream(scriptFile) << script;
-  const int rc = RunCommand(Python() + " '" + scriptFile + "' '" + dir + "'", &out);
+  const int rc = RunCommand(PythonJudge() + " '" + scriptFile + "' '" + dir + "'", &out);
   fs::remove(scriptFile);
   ASSERT_EQ(rc, 0) << "python3 failed";
   std::istringstream in(out);

@@ -233,7 +233,7 @@ for r in rows:
     tb.addElement(tr)
 doc.spreadsheet.addElement(tb); doc.save(sys.argv[1] + "/py.ods")
 )PY");
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()) + " " + ShellQuote(a) + " " +
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()) + " " + ShellQuote(a) + " " +
                        ShellQuote(b)),
             0);
   for (const char* f : {"py.xlsx", "py.ods"}) {
@@ -437,7 +437,7 @@ p = Cells(); p.feed(open(folder + b"/page.html", "rb").read().decode("utf-8", "s
 print(len(p.cells))
 )PY");
   std::string out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
   EXPECT_EQ(std::stoi(out), int(TroublesomeNames().size()));
   TFileListViewCore H;
   ASSERT_TRUE(H.ImportFileList(t.Path("page.html"), false, true));
@@ -680,7 +680,7 @@ open(folder + '/page.html', 'w', encoding='ascii').write('<html><body><table>' +
 print(len(names))
 )PY");
   std::string out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(t.Path()), &out), 0);
   TFileListViewCore L;
   ASSERT_TRUE(L.ImportFileList(t.Path("page.html"), false, true));
   EXPECT_EQ(L.LastImportReport.NamesMissing, 0);
@@ -956,7 +956,7 @@ print("\n".join(sorted(pandas.read_csv(sys.argv[1])["Path"])))
 )PY");
   const std::string csv = t.Path("pandas.csv");
   std::string out;
-  ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(csv) + " " + ShellQuote(root), &out), 0);
+  ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(csv) + " " + ShellQuote(root), &out), 0);
   TStrArray judged;
   Explode(judged, "\n", TrimStr(out));
   ProgressList L;
@@ -971,9 +971,12 @@ print("\n".join(sorted(pandas.read_csv(sys.argv[1])["Path"])))
 // the import's window ("Import File List") stays the one window.
 TEST(FileListImportFolders, CancelDuringAFolderSearchEndsTheImport) {
   TempFolder t;
-  const TStrArray files = MakeFolders(t, 60, 30);
-  // Long rows, so that the table is far larger than what its reader reads ahead.
-  const std::string filler(2000, 'n');
+  // Rows enough that what the reader may have read ahead when the Cancel comes (the
+  // batches of names that wait for the list, a piece of the file or of the table's
+  // packed part) is a small part of the table whenever the Cancel comes: with 1,800 rows
+  // a reader that had fallen behind on a busy machine read on for 26% of the table.
+  const TStrArray files = MakeFolders(t, 100, 60);
+  const std::string filler(500, 'n');
   for (const char* ext : {"csv", "ods", "xlsx"}) {
     SCOPED_TRACE(ext);
     const std::string list = t.Path(std::string("big.") + ext);
@@ -1085,7 +1088,7 @@ TEST(FileListImport, BomLessUtf16ListsAndListsThatNameNothing) {
       SCOPED_TRACE(std::string(codec) + " " + name);
       const std::string f = t.Path(name);
       const std::string& in = std::string(name) == "list.csv" ? rows : names;
-      ASSERT_EQ(RunCommand(Python() + " " + ShellQuote(py) + " " + ShellQuote(in) + " " + ShellQuote(f) + " " + codec),
+      ASSERT_EQ(RunCommand(PythonJudge() + " " + ShellQuote(py) + " " + ShellQuote(in) + " " + ShellQuote(f) + " " + codec),
                 0);
       TFileListViewCore L;
       ASSERT_TRUE(L.ImportFileList(f, false, true));

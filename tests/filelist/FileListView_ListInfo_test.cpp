@@ -10,13 +10,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "../base/PythonPeer.h"
+#include "Judges.h"
 #include "NumberFormatScope.h"
 #include "FileListViewSpr.h"
 #include "WhenModal.h"
 #include "VirtualListView.h"
 #include "ZelFileExtensions.h"
-#include "Judges.h"
 
 namespace {
 
@@ -242,7 +241,7 @@ TEST_F(ListInfoTest, CopyButtonsCopyTheCurrentPage) {
     for (size_t c = 0; c < row.size(); ++c) expected += (c ? "|" : "") + row[c];
     expected += "\n";
   }
-  EXPECT_EQ(python_peer::Run(script, csv), expected);
+  EXPECT_EQ(PythonOutput(script, {}, csv), expected);
 }
 
 // After a folder search that could not read some folders, the window says how many were

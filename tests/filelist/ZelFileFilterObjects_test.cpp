@@ -407,13 +407,7 @@ std::string RandomText(std::mt19937& rng, const std::vector<std::string>& alphab
 
 // Runs the script over the cases file and returns one "0"/"1" answer per line.
 std::vector<std::string> PythonAnswers(const std::string& script, const std::string& cases) {
-  const auto dir = std::filesystem::temp_directory_path() / ("lexavo_filter_judge_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "judge.py") << script;
-  std::ofstream(dir / "cases.txt", std::ios::binary) << cases;
-  std::string out;
-  RunCommand("python3 '" + (dir / "judge.py").string() + "' < '" + (dir / "cases.txt").string() + "'", &out);
-  std::filesystem::remove_all(dir);
+  const std::string out = PythonOutput(script, {}, cases);
   TStrArray lines;
   if (!out.empty()) Explode(lines, "\n", out);
   if (!lines.empty() && lines.back().empty()) lines.pop_back();

@@ -290,7 +290,7 @@ TEST(LanguageSyllables, SyllablesAreNfcAndUpperCaseByPython)
               "print(n)\n"
               "sys.exit(1 if bad else 0)\n";
     }
-    const std::string cmd = "python3 '" + script.string() + "' '" + data.string() + "'";
+    const std::string cmd = PythonJudge() + " '" + script.string() + "' '" + data.string() + "'";
     std::string out;
     const int rc = RunCommand(cmd, &out);
     std::filesystem::remove(data);

@@ -8,6 +8,8 @@
 #include <linux/magic.h>
 #include <mqueue.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -36,6 +38,7 @@
 #include <crypto++/ripemd.h>
 #endif
 
+#include "ChildOutput.h"
 #include "ContainerMountTable.h"
 #include "CpuTime.h"
 #include "Judges.h"
@@ -1183,7 +1186,6 @@ TEST(HashStream, ChunkSizesBelowOneByteAreRefused) {
 // ---------------------------------------------------------------------------
 // Outside tools as judges, one call per tool over a batch of messages
 // ---------------------------------------------------------------------------
-std::string Python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
 class HashDifferential : public ::testing::Test {
  protected:
@@ -1228,7 +1230,7 @@ class HashDifferential : public ::testing::Test {
         << body;
     }
     std::string output;
-    if (RunCommand(Python() + " '" + script + "' '" + Dir->string() + "' 2>/dev/null", &output) != 0) return false;
+    if (RunCommand(PythonJudge() + " '" + script + "' '" + Dir->string() + "' 2>/dev/null", &output) != 0) return false;
     out.assign(Messages->size(), "");
     std::istringstream in(output);
     size_t index;
@@ -1945,28 +1947,68 @@ TEST_F(HashByIdFiles, ManySmallFilesOnATmpfsReadTheMountTableOnce) {
   auto hashAll = [](const std::vector<std::string>& files) {
     for (const std::string& f : files) HashFileById(f, 2002, 16);
   };
-  struct TCase {
-    const char* Name;
-    std::string Table;  // "" for the machine's own
-  } cases[] = {{"a table of 1,022 lines", containerHost}, {"the machine's own table", ""}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    SetMountTableRoots(c.Table, "");
+  // One measure: the verdict on the tmpfs folder, the CPU time of hashing the files on the
+  // tmpfs against the same on the disk, and the bytes read beside the files' own.
+  struct TMeasure {
+    bool Pseudo = true;
+    bool CpuOk = false;
+    std::string CpuText;
+    long long Extra = -1;
+    size_t TableBytes = 0;
+  };
+  auto measure = [&](const std::string& Table) {
+    TMeasure m;
+    SetMountTableRoots(Table, "");
     std::string table;
-    ASSERT_TRUE(ReadWholeFile(c.Table.empty() ? "/proc/self/mountinfo" : c.Table, table));
-    EXPECT_FALSE(IsOnPseudoFileSystem(onTmpfs));  // the table is read here
-    long long extra = 0;
-    EXPECT_TRUE(CpuWithin(
+    if (!ReadWholeFile(Table.empty() ? "/proc/self/mountinfo" : Table, table)) return m;
+    m.TableBytes = table.size();
+    m.Pseudo = IsOnPseudoFileSystem(onTmpfs);  // the table is read here
+    const ::testing::AssertionResult cpu = CpuWithin(
         3,
         [&] {
           const long long before = ProcessBytesRead();
           hashAll(tmpfsFiles);
-          extra = ProcessBytesRead() - before - (long long)kFiles * kSize;
+          m.Extra = ProcessBytesRead() - before - (long long)kFiles * kSize;
         },
-        [&] { hashAll(diskFiles); }));
-    EXPECT_LT(extra, (long long)table.size())
-        << "bytes read beside the files'; the table has " << table.size() << " bytes";
+        [&] { hashAll(diskFiles); });
+    m.CpuOk = bool(cpu);
+    m.CpuText = cpu.message();
+    return m;
+  };
+  auto check = [&](const TMeasure& m) {
+    EXPECT_FALSE(m.Pseudo);
+    EXPECT_TRUE(m.CpuOk) << m.CpuText;
+    EXPECT_GE(m.Extra, 0);
+    EXPECT_LT(m.Extra, (long long)m.TableBytes)
+        << "bytes read beside the files'; the table has " << m.TableBytes << " bytes";
+  };
+  {
+    SCOPED_TRACE("a table of 1,022 lines");
+    check(measure(containerHost));
   }
+  // The machine's own table in a mount namespace of a child's own, which no other
+  // program's mount or unmount reaches (each would rightly make the table be read again):
+  // a namespace of root's, else one of a user namespace of the user's own.
+  SCOPED_TRACE("the machine's own table");
+  int status = -1;
+  const std::string report = RunInChild(
+      [&](int Fd) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+        const TMeasure m = measure("");
+        const std::string r = std::to_string(m.Pseudo) + " " + std::to_string(m.CpuOk) + " " +
+                              std::to_string(m.Extra) + " " + std::to_string(m.TableBytes) + " " + m.CpuText;
+        return ::write(Fd, r.data(), r.size()) == ssize_t(r.size()) ? 0 : 2;
+      },
+      status);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_NE(WEXITSTATUS(status), 77) << "no mount namespace of its own could be had here, as root or as a user";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << report;
+  TMeasure own;
+  std::istringstream in(report);
+  in >> own.Pseudo >> own.CpuOk >> own.Extra >> own.TableBytes;
+  std::getline(in, own.CpuText);
+  check(own);
   // The digests are those of the files' bytes.
   REQUIRE_JUDGE("rhash");
   EXPECT_EQ(HashFileById(tmpfsFiles[7], 2002, 16),

@@ -289,7 +289,7 @@ TEST_F(SprResGlobalTest, GeneratedEnglishMatchesDataFile)
 TEST(SprResGenerator, GeneratedSourcesAreUpToDate)
 {
     REQUIRE_JUDGE("python3");
-    const std::string Cmd = std::string("python3 '") + LEXAVO_SOURCE_DIR + "/tools/gen_sprres.py' --check";
-    EXPECT_EQ(std::system(Cmd.c_str()), 0) << "run python3 tools/gen_sprres.py";
+    const TCommandRun Check = RunJudgeArgv({PythonJudge(), std::string(LEXAVO_SOURCE_DIR) + "/tools/gen_sprres.py", "--check"});
+    EXPECT_TRUE(Check.Ok()) << "run python3 tools/gen_sprres.py: " << Check;
 }
 #endif
