@@ -18,15 +18,16 @@ esac
 # The program: compiler and build tools, Qt and the libraries it links, Qt's platform plugins
 # and translations, the desktop tools it calls (xdg-mime, xdg-open, update-desktop-database),
 # and fonts that draw every interface language and every built-in list: DejaVu (Latin, Greek,
-# Cyrillic, Arabic, Hebrew, Georgian), Liberation (the memo's monospace font), WenQuanYi Micro
-# Hei (Chinese, Japanese, Korean: one font, so that a Chinese caption is not drawn half in a
-# Japanese font) and Lohit Devanagari (Hindi).
+# Cyrillic, Arabic, Hebrew, Georgian), Liberation (the memo's monospace font), IPA Gothic (the
+# Japanese interface's font: Han characters in their Japanese forms), WenQuanYi Micro Hei (the
+# Chinese interface's font, and Korean) and Lohit Devanagari (Hindi). The interface takes the
+# font of its language ahead of the others, so that no caption mixes two fonts' forms.
 PROGRAM_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libzip-dev zlib1g-dev libssl-dev
   qt6-qpa-plugins qt6-translations-l10n
   xdg-utils desktop-file-utils shared-mime-info
-  fonts-dejavu-core fonts-liberation fonts-wqy-microhei fonts-lohit-deva
+  fonts-dejavu-core fonts-liberation fonts-ipafont-gothic fonts-wqy-microhei fonts-lohit-deva
 )
 
 # The tests and benchmarks besides: their libraries, the outside judges, a real X server

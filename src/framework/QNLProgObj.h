@@ -9,6 +9,7 @@
 // properties, registers the settings schema and link labels, then calls ProgObjStartup.
 
 #include <QImage>
+#include <QLocale>
 #include <QObject>
 #include <QMenuBar>
 #include <QPointer>
@@ -394,6 +395,11 @@ private:
     // Adapters of the registered controls (the settings object refers to them).
     std::vector<std::unique_ptr<TSettingsComponent>> FStoredComponents;
 };
+
+// The locale of a UI language (pt_BR for Brazilian Portuguese, zh_CN for Simplified Chinese),
+// which Qt's own translations and the interface font follow; the C locale for an ID outside
+// 0-16.
+QLocale LanguageLocale(int32_t ALanguage);
 
 // The languages of a set as the settings object lists them: TLanguages ordinals, in order.
 std::vector<int32_t> LanguageSetToList(TLanguageSet ASet);

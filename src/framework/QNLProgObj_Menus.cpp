@@ -19,6 +19,7 @@
 
 #include <array>
 
+#include "InterfaceFonts.h"
 #include "LexavoLinks.h"
 #include "SprResGlobal.h"
 
@@ -242,11 +243,8 @@ bool InstallQtTranslations(int32_t ALanguage)
         delete Installed;
         Installed = nullptr;
     }
-    std::string Code = LanguageIDToISOCode(static_cast<LanguageID>(ALanguage), false);
-    if (Code == "pt") Code = "pt_BR";
-    else if (Code == "zh") Code = "zh_CN";
-    if (Code == "xx" || Code == "en") return false;
-    const QLocale Locale(QString::fromStdString(Code));
+    const QLocale Locale = LanguageLocale(ALanguage);
+    if (Locale.language() == QLocale::C || Locale.language() == QLocale::English) return false;
     auto* T = new QTranslator();
     for (const QString& Folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                   QStringLiteral("/usr/share/qt6/translations")})
@@ -261,11 +259,22 @@ bool InstallQtTranslations(int32_t ALanguage)
 
 }  // namespace
 
+QLocale LanguageLocale(int32_t ALanguage)
+{
+    std::string Code = LanguageIDToISOCode(static_cast<LanguageID>(ALanguage), false);
+    if (Code == "xx") return QLocale::c();
+    if (Code == "pt") Code = "pt_BR";
+    else if (Code == "zh") Code = "zh_CN";
+    return QLocale(QString::fromStdString(Code));
+}
+
 void TQNLProgObj::SetLanguage(int32_t ALanguage)
 {
     if (MainForm) MainForm->setUpdatesEnabled(false);
     FLanguage = ALanguage;
     InstallQtTranslations(ALanguage);
+    // Before any caption is set and measured in the language.
+    ApplyInterfaceFont(LanguageLocale(ALanguage));
     SettingsObj->SetContainersURLAppendix(GetURLRef("w"), std::string(LexavoLinks::MakerDomain));
     SettingsObj->SetLanguage(ALanguage);
     SettingsObj->SetComponentsLanguage(ALanguage);

@@ -35,6 +35,7 @@
 #include "ColorEdit.h"
 #include "FontNameEditSpr.h"
 #include "FontStyleComboBoxSpr.h"
+#include "InterfaceFonts.h"
 #include "LexavoLinks.h"
 #include "PaddingButton.h"
 #include "QNLProgObj.h"
@@ -972,6 +973,9 @@ void TSOWindow::SetLanguage(int32_t Language) {
     FSettings.Language = Language;
     const QSize sizeBefore = size();
     setUpdatesEnabled(false);
+    // The language's font and direction come before the captions are measured; the program
+    // object gives them to its own windows when the change reaches it.
+    ApplyInterfaceFont(LanguageLocale(Language));
     ApplyLanguageBiDiMode(this, Language);
     QWidget* active = CurrentPage();
     const int32_t activeTag = active ? TagOf(active) : -1;
@@ -1157,6 +1161,11 @@ void TSOWindow::LayoutLanguagePage(TControlArranger& A) {
         if (std::find(FSettings.Languages.begin(), FSettings.Languages.end(), l) == FSettings.Languages.end()) continue;
         if (auto* r = Find<QRadioButton>(this, "rb_language_" + QString::number(LanguageToID(TLanguages(l))))) {
             SetCaption(r, LanguageNativeName(TLanguages(l)));
+            // Each language's name in a font of its own language, whatever the interface's.
+            QFont own;
+            const QStringList families = LanguageFontFamilies(LanguageLocale(LanguageToID(TLanguages(l))));
+            if (!families.isEmpty()) own.setFamilies(families);
+            r->setFont(own);
             radios.push_back(r);
         }
     }

@@ -1,7 +1,9 @@
 // Every character the interface shows, in every language it offers, has a glyph in an
 // installed font, found the way the window draws its captions (Qt's font fallback through
 // fontconfig): a script that no installed font covers is drawn as boxes. The fonts come
-// from the Debian packages the run and test commands install.
+// from the Debian packages the run and test commands install. The Japanese and Chinese
+// interfaces draw their Han characters each in a font of their own language, one font a
+// caption.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,21 +14,30 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QToolTip>
 #include <QWidget>
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 
+#include "CpuBudget.h"
+#include "GlyphFamilies.h"
 #include "LanguageSyllables.h"
 #include "ProgramFolders.h"
 #include "QNLProgObj.h"
 #include "SprConsts.h"
 #include "SprResGlobal.h"
+#include "SelfExe.h"
 #include "SyllableListSources.h"
 #include "ZelSettingsObject.h"
 #include "ZelSettingsWindow.h"
@@ -95,26 +106,57 @@ void AddWidgetTexts(QWidget* Root, const std::string& Where, TCharacters& Chars)
     }
 }
 
+// The fonts made for the language of an interface; none for a language without Han characters.
+const std::set<QString>& FontsOf(int32_t Language) {
+    static const std::set<QString> none;
+    return Language == 10 ? JapaneseFonts() : Language == 5 ? SimplifiedChineseFonts() : none;
+}
+
+// A text the interface shows, with the font it is drawn in and the language it is written in.
+struct TCaption {
+    QString Text;
+    QFont Font;
+    int32_t Language;
+    int32_t Interface;
+    QString Name;  // the widget's or action's
+    std::string Where;
+};
+
+// The captions of Root and its children in the interface language Language; the names of
+// the languages on the settings window's language page are each in their own language.
+void AddCaptions(QWidget* Root, int32_t Language, const std::string& Where, std::vector<TCaption>& Captions) {
+    QList<QWidget*> widgets = Root->findChildren<QWidget*>();
+    widgets.prepend(Root);
+    auto add = [&](const QString& Text, const QFont& Font, int32_t In, QObject* Of) {
+        if (!Text.isEmpty())
+            Captions.push_back({Text, Font, In, Language, Of->objectName(),
+                                Where + " " + Of->metaObject()->className() + " '" + Of->objectName().toStdString() + "'"});
+    };
+    const QString languageRadio = QStringLiteral("rb_language_");
+    for (QWidget* w : widgets) {
+        const QFont f = w->font();
+        add(w->toolTip(), QToolTip::font(), Language, w);
+        if (auto* l = qobject_cast<QLabel*>(w)) add(l->text(), f, Language, w);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            const bool named = qobject_cast<QRadioButton*>(w) && w->objectName().startsWith(languageRadio);
+            add(b->text(), f, named ? w->objectName().mid(languageRadio.size()).toInt() : Language, w);
+        }
+        if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title(), f, Language, w);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) add(e->placeholderText(), f, Language, w);
+        if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i) add(t->tabText(i), f, Language, w);
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) add(c->itemText(i), f, Language, w);
+        // Menu bars and menus draw their items' texts in their own fonts.
+        if (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w))
+            for (QAction* a : w->actions()) add(a->text(), f, Language, a);
+    }
+}
+
 // Fresh program and configuration folders, so that no settings of the user are read.
 class InterfaceGlyphs : public ::testing::Test {
 protected:
-    fs::path root;
-    std::string oldConfig;
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("lexavo_glyphs_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(root / "prog");
-        fs::create_directories(root / "config");
-        if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c;
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        SetProgramFolderOverride((root / "prog").string());
-    }
-    void TearDown() override {
-        SetProgramFolderOverride("");
-        if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
-        else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        fs::remove_all(root);
-    }
+    const TProgramFolders folders{"lexavo_glyphs"};
 };
 
 }  // namespace
@@ -192,4 +234,138 @@ TEST_F(InterfaceGlyphs, EveryLanguageOfTheInterfaceIsDrawnWithoutBoxes) {
     const std::string list = WithoutGlyph(lists, missing);
     EXPECT_EQ(missing, 0u) << "built-in lists: " << missing << " of " << lists.Seen.size()
                            << " characters have no glyph in any installed font\n" << list;
+}
+
+// The Japanese and the Chinese interface (and the English one, for the names of the two on the
+// language page), with the system's fonts chosen as fontconfig chooses them for the language
+// the environment names: each caption's CJK characters are drawn in one font, made for the
+// language the caption is written in. Runs only inside the test below.
+TEST_F(InterfaceGlyphs, InnerEachCaptionIsDrawnInOneFontOfItsLanguage) {
+    if (!std::getenv("LEXAVO_GLYPHS_FC_LANG")) GTEST_SKIP() << "runs only inside the test of each system language";
+    std::vector<TCaption> captions;
+    {
+        auto w = std::make_unique<Tprog>();
+        w->OnShowMessage = [](const std::string&, const std::string&, bool) {};
+        w->resize(900, 600);
+        w->show();
+        TSettingsObj& settings = *w->SP->SettingsObj;
+        for (int32_t id : {10, 5, 0}) {
+            settings.SetLanguage(id);
+            settings.OnLanguageChange();
+            ASSERT_EQ(SprResLanguage, id);
+            const std::string in = LanguageLabel(id) + " interface:";
+            for (int tab = 0; tab < w->pc->count(); ++tab) {
+                w->pc->setCurrentIndex(tab);
+                QApplication::processEvents();
+                AddCaptions(w.get(), id, in + " the main window", captions);
+            }
+            w->SP->ShowSettings(0);
+            QApplication::processEvents();
+            QWidget* sw = SettingsWindowOf(settings);
+            ASSERT_NE(sw, nullptr);
+            auto* pages = sw->findChild<QTabWidget*>();
+            ASSERT_NE(pages, nullptr);
+            for (int page = 0; page < pages->count(); ++page) {
+                pages->setCurrentIndex(page);
+                QApplication::processEvents();
+                AddCaptions(sw, id, in + " the settings window", captions);
+            }
+            delete sw;
+        }
+    }
+    size_t withCJK = 0, wrong = 0;
+    std::map<int32_t, size_t> byLanguage;
+    std::set<std::string> seen;
+    std::string list;
+    // The fonts of the letters of the other languages' names on the language page, by name and
+    // interface.
+    std::map<QString, std::map<int32_t, std::set<QString>>> otherNames;
+    for (const TCaption& c : captions) {
+        // The main window's captions are read once for each of its pages.
+        if (!seen.insert(c.Where + "\n" + c.Text.toStdString()).second) continue;
+        const std::set<QString> families = FamiliesOfCJK(c.Text, c.Font);
+        if (families.empty() && c.Name.startsWith("rb_language_"))
+            otherNames[c.Name][c.Interface] = FamiliesOfOtherLetters(c.Text, c.Font);
+        if (families.empty()) continue;
+        ++withCJK;
+        ++byLanguage[c.Language];
+        const std::set<QString>& suited = FontsOf(c.Language);
+        if (families.size() == 1 && suited.count(*families.begin())) continue;
+        if (++wrong <= 12)
+            list += "  " + c.Where + ": \"" + c.Text.left(40).toStdString() + "\" (" + LanguageLabel(c.Language) +
+                    ") in " + FamilyNames(families) + "\n";
+    }
+    EXPECT_EQ(wrong, 0u) << wrong << " of " << withCJK << " captions with CJK characters are drawn in more "
+                         << "than one font or in a font of another language\n" << list;
+    // Both interfaces were read, and the names of the two languages on the language page.
+    EXPECT_GT(byLanguage[10], 100u);
+    EXPECT_GT(byLanguage[5], 100u);
+    // Russian, Serbian, Bulgarian, Arabic and the Latin names keep the fonts they have in the
+    // English interface (a Japanese font draws Cyrillic letters full width), unless those are
+    // fonts of Han characters.
+    EXPECT_EQ(otherNames.size(), 13u);
+    for (const auto& [name, byInterface] : otherNames) {
+        ASSERT_EQ(byInterface.size(), 3u) << name.toStdString();
+        if (HasCJKFont(byInterface.at(0))) continue;
+        for (int32_t id : {10, 5})
+            EXPECT_EQ(FamilyNames(byInterface.at(id)), FamilyNames(byInterface.at(0)))
+                << name.toStdString() << " in the " << LanguageLabel(id) << " interface";
+    }
+}
+
+// The captions of the shown page of the settings window that are narrower than their text.
+std::vector<std::string> CutCaptions(QWidget* Window) {
+    std::vector<std::string> cut;
+    for (QWidget* c : Window->findChildren<QWidget*>()) {
+        if (!c->isVisible()) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text())) continue;
+            text = l->text();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            text = b->text();
+        }
+        if (!text.isEmpty() && c->width() < c->sizeHint().width())
+            cut.push_back(c->objectName().toStdString() + " \"" + text.toStdString() + "\" " + std::to_string(c->width()) +
+                          " < " + std::to_string(c->sizeHint().width()));
+    }
+    return cut;
+}
+
+// A language chosen on the settings window's language page is laid out in its font: the
+// page measures its captions after the font has changed. Runs only inside the test below.
+TEST_F(InterfaceGlyphs, InnerALanguageChosenOnItsPageIsLaidOutInItsFont) {
+    if (!std::getenv("LEXAVO_GLYPHS_FC_LANG")) GTEST_SKIP() << "runs only inside the test of each system language";
+    auto w = std::make_unique<Tprog>();
+    w->OnShowMessage = [](const std::string&, const std::string&, bool) {};
+    w->show();
+    w->SP->ShowSettings(7001);
+    QApplication::processEvents();
+    QWidget* sw = SettingsWindowOf(*w->SP->SettingsObj);
+    ASSERT_NE(sw, nullptr);
+    for (int32_t id : {5, 10, 0, 10, 5}) {
+        auto* radio = sw->findChild<QRadioButton*>("rb_language_" + QString::number(id));
+        ASSERT_NE(radio, nullptr) << id;
+        radio->click();
+        QApplication::processEvents();
+        ASSERT_EQ(SprResLanguage, id);
+        for (const std::string& c : CutCaptions(sw)) ADD_FAILURE() << LanguageLabel(id) << ": cut " << c;
+    }
+    delete sw;
+}
+
+// Fontconfig picks the fallback fonts for the Han characters by the language the environment
+// names (FC_LANG, LC_ALL, LC_CTYPE, LANG), and Qt follows its order: under a Chinese
+// environment a Japanese caption would be drawn partly in Chinese forms, under any other
+// a Chinese caption partly in a Japanese font. The interface's own font decides instead, and
+// the settings window is laid out in it.
+TEST_F(InterfaceGlyphs, EachCaptionOfTheJapaneseAndChineseInterfacesIsDrawnInOneFontOfItsLanguage) {
+    if (std::getenv("LEXAVO_GLYPHS_FC_LANG")) GTEST_SKIP() << "inner run";
+    for (const char* fcLang : {"en", "ja", "zh-cn"}) {
+        const std::string cmd = std::string("env FC_LANG=") + fcLang + " LEXAVO_GLYPHS_FC_LANG=" + fcLang + " '" +
+                                SelfExe() + "' --gtest_filter='InterfaceGlyphs.Inner*' 2>&1";
+        const TChildRun run = RunWithCpuBudget(cmd, 120);
+        EXPECT_TRUE(run.Exited(0) && run.Output.find("[  PASSED  ] 2 tests") != std::string::npos)
+            << "FC_LANG=" << fcLang << ": " << run.Describe() << "\n" << run.Output;
+    }
 }

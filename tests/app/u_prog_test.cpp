@@ -32,6 +32,7 @@
 
 #include "AdvancedMemo.h"
 #include "CpuTime.h"
+#include "ProgramFolders.h"
 #include "QNLProgObj.h"
 #include "RunCommand.h"
 #include "SprResGlobal.h"
@@ -70,25 +71,10 @@ std::string Python(const std::string& Code, const fs::path& File) { return Pytho
 // Fresh program and configuration folders, so no settings of the user are read.
 class MainWindowTest : public ::testing::Test {
 protected:
-    fs::path root;
-    std::string oldConfig;
+    const TProgramFolders folders{"lexavo_main"};
+    const fs::path& root = folders.Root;
     std::vector<std::tuple<std::string, std::string, bool>> messages;
 
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("lexavo_main_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(std::random_device{}()));
-        fs::create_directories(root / "prog");
-        fs::create_directories(root / "config");
-        if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c;
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        SetProgramFolderOverride((root / "prog").string());
-    }
-    void TearDown() override {
-        SetProgramFolderOverride("");
-        if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
-        else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        fs::remove_all(root);
-    }
     std::unique_ptr<Tprog> MakeWindow() {
         auto w = std::make_unique<Tprog>();
         w->OnShowMessage = [this](const std::string& c, const std::string& t, bool e) { messages.emplace_back(c, t, e); };
