@@ -181,12 +181,15 @@ public:
     TDragWatch() { qApp->installEventFilter(this); }
     ~TDragWatch() override { qApp->removeEventFilter(this); }
     QPoint LastMove{-1, -1};
+    QWindow* LastWindow = nullptr;  // the window that took the last move
     int Ends = 0;
     bool eventFilter(QObject* Watched, QEvent* E) override {
         if (!Watched->isWindowType()) return false;
         auto* window = static_cast<QWindow*>(Watched);
-        if (E->type() == QEvent::DragMove)
+        if (E->type() == QEvent::DragMove) {
             LastMove = window->mapToGlobal(static_cast<QDragMoveEvent*>(E)->position().toPoint());
+            LastWindow = window;
+        }
         else if (E->type() == QEvent::Drop || E->type() == QEvent::DragLeave)
             ++Ends;
         return false;
@@ -418,20 +421,34 @@ TEST(RealXServer, InnerFileDropsFromAnotherProgram) {
     ASSERT_NE(editRules, nullptr);
     std::string before, after;
     std::vector<int> actions;
+    std::vector<bool> reached;
+    bool placed = false;
     std::vector<std::string> said;
     WhenModal([&](QWidget* d) {
         if (auto* rules = d->findChild<TAdvancedMemo*>("memo_input")) {
-            Settle(200);
+            // The window manager places the dialog once it is shown (late on a busy machine): drag
+            // when the dialog is drawn where it stands, its memo under the spot.
+            placed = AwaitTrue([&] {
+                const QPoint at = MiddleOnScreen(rules);
+                Settle(50);
+                QWidget* under = QApplication::widgetAt(at);
+                return d->windowHandle() && d->windowHandle()->isExposed() && at == MiddleOnScreen(rules) &&
+                       under && (under == rules || rules->isAncestorOf(under));
+            });
             before = rules->Text();
-            for (const TBeside beside : {TBeside::Nothing, TBeside::Text, TBeside::TextThatNeverComes})
+            for (const TBeside beside : {TBeside::Nothing, TBeside::Text, TBeside::TextThatNeverComes}) {
                 actions.push_back(DragAndDrop(source, watch, MiddleOnScreen(rules), FileOffer({one}, beside),
                                               beside == TBeside::Text ? snap("over_rule_editor") : ""));
+                reached.push_back(watch.LastWindow == d->windowHandle());
+            }
             said = TakeMessageBoxes();
             after = rules->Text();
         }
         d->findChild<QPushButton*>("bt_cancel")->click();
     });
     editRules->click();
+    EXPECT_TRUE(placed) << "the rule editor stood under the pointer";
+    EXPECT_EQ(reached, std::vector<bool>(3, true)) << "each drag reached the rule editor";
     EXPECT_EQ(actions, std::vector<int>(3, int(Qt::IgnoreAction))) << "refused";
     EXPECT_FALSE(before.empty());
     EXPECT_TRUE(after == before) << "the rules stay";
