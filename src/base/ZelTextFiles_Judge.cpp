@@ -172,7 +172,7 @@ bool TByteJudge::NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos)
   return !NearUtf8(most, Broken);
 }
 
-// The UTF-8 shape: a lead byte asks for its continuation bytes (the spec of the shape lets
+// The UTF-8 shape: a lead byte asks for its continuation bytes (the shape alone lets
 // over-long forms and encoded surrogates pass). A sequence that gets them all counts as
 // whole; one that meets another byte first is broken, and that byte begins afresh; a
 // continuation byte that nothing asked for and a byte F8-FF are broken too.
