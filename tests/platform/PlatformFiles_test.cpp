@@ -13,7 +13,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <vector>
+
+#include "ChildOutput.h"
 
 namespace {
 
@@ -332,6 +336,9 @@ TEST_F(PlatformFilesTest, ReadsRegularFilesOnly) {
 // A folder mounted inside the tree (a bind mount of the same file system, which has the
 // same device number, and a tmpfs) is neither entered nor removed: its files stay, and
 // the removal reports that the tree is not gone. Needs the right to mount.
+// The mounts live in a mount namespace of a child's own, with propagation made private, so
+// that the machine's table never shows them (a namespace of root's, else one of a user
+// namespace of the user's own); the child checks its parent's table while they stand.
 TEST_F(PlatformFilesTest, RemoveFolderTreeStaysOnItsOwnMount) {
   const std::string outside = Dir + "outside/";
   const std::string tree = Dir + "settings/";
@@ -340,26 +347,64 @@ TEST_F(PlatformFilesTest, RemoveFolderTreeStaysOnItsOwnMount) {
   ASSERT_TRUE(MakeFolderPath(tree + "deep/tmp"));
   ASSERT_TRUE(WriteFileAtomic(outside + "precious.txt", "keep me"));
   ASSERT_TRUE(WriteFileAtomic(tree + "start.cfg", "x"));
-  if (::mount(outside.c_str(), (tree + "bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
-    GTEST_SKIP() << "mounting is not permitted here: " << std::strerror(errno);
-  struct Unmount {
-    std::string Path;
-    ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
-  } bound{tree + "bound"};
-  ASSERT_EQ(::mount("lexavo", (tree + "deep/tmp").c_str(), "tmpfs", 0, nullptr), 0) << std::strerror(errno);
-  Unmount tmp{tree + "deep/tmp"};
-  ASSERT_TRUE(WriteFileAtomic(tree + "deep/tmp/on_tmpfs.txt", "keep me too"));
-  struct stat a, b;
-  ASSERT_EQ(::stat(outside.c_str(), &a), 0);
-  ASSERT_EQ(::stat((tree + "bound").c_str(), &b), 0);
-  EXPECT_EQ(a.st_dev, b.st_dev);  // the case a device comparison alone misses
+  const std::string parentTable = "/proc/" + std::to_string(::getpid()) + "/mountinfo";
+  int status = -1;
+  const std::string report = RunInChild(
+      [&](int Fd) {
+        auto put = [](const char* File, const std::string& Text) {
+          const int fd = ::open(File, O_WRONLY | O_CLOEXEC);
+          const bool ok = fd >= 0 && ::write(fd, Text.data(), Text.size()) == ssize_t(Text.size());
+          if (fd >= 0) ::close(fd);
+          return ok;
+        };
+        if (::unshare(CLONE_NEWNS) != 0) {
+          // A user keeps its own identity in a user namespace of its own, to write files.
+          const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+          if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !put("/proc/self/setgroups", "deny") ||
+              !put("/proc/self/uid_map", uid + " " + uid + " 1") ||
+              !put("/proc/self/gid_map", gid + " " + gid + " 1"))
+            return 77;
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+        std::string r;
+        auto check = [&](bool Ok, const std::string& What) {
+          if (!Ok) r += What + "\n";
+        };
+        if (::mount(outside.c_str(), (tree + "bound").c_str(), nullptr, MS_BIND, nullptr) != 0) return 77;
+        if (::mount("lexavo", (tree + "deep/tmp").c_str(), "tmpfs", 0, nullptr) != 0) return 77;
+        check(WriteFileAtomic(tree + "deep/tmp/on_tmpfs.txt", "keep me too"), "cannot write on the tmpfs");
+        struct stat a, b;
+        check(::stat(outside.c_str(), &a) == 0 && ::stat((tree + "bound").c_str(), &b) == 0 && a.st_dev == b.st_dev,
+              "the bound folder is not on the device of the folder it shows");  // what a device check alone misses
+        // The machine's table (the parent's) does not show the mounts; this one does.
+        std::string own, machine;
+        check(ReadWholeFile("/proc/self/mountinfo", own) && own.find(tree + "deep/tmp") != std::string::npos,
+              "the child's own table does not show its mounts");
+        check(ReadWholeFile(parentTable, machine) && machine.find(tree) == std::string::npos,
+              "the machine's table shows the test's mounts:\n" + machine);
 
-  EXPECT_FALSE(RemoveFolderTree(tree));
-  EXPECT_EQ(Slurp(outside + "precious.txt"), "keep me");
-  EXPECT_EQ(Slurp(tree + "bound/precious.txt"), "keep me");
-  EXPECT_EQ(Slurp(tree + "deep/tmp/on_tmpfs.txt"), "keep me too");
-  // What lay on the tree's own file system is gone.
-  EXPECT_NE(::access((tree + "start.cfg").c_str(), F_OK), 0);
+        check(!RemoveFolderTree(tree), "the removal of a tree with mounts in it reported success");
+        std::string text;
+        check(ReadWholeFile(outside + "precious.txt", text) && text == "keep me",
+              "the file of the folder bound into the tree is gone or changed");
+        check(ReadWholeFile(tree + "bound/precious.txt", text) && text == "keep me",
+              "the bound folder no longer shows its file");
+        check(ReadWholeFile(tree + "deep/tmp/on_tmpfs.txt", text) && text == "keep me too",
+              "the file on the tmpfs in the tree is gone or changed");
+        // What lay on the tree's own file system is gone.
+        check(::access((tree + "start.cfg").c_str(), F_OK) != 0, "the tree's own file is still there");
+        ::umount2((tree + "deep/tmp").c_str(), MNT_DETACH);
+        ::umount2((tree + "bound").c_str(), MNT_DETACH);
+        return ::write(Fd, r.data(), r.size()) == ssize_t(r.size()) && r.empty() ? 0 : 1;
+      },
+      status);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace of its own could be had here, as root or as a user";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+  // Nor did the machine's table show them afterwards.
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(parentTable, after));
+  EXPECT_EQ(after.find(tree), std::string::npos) << after;
 }
 
 TEST(PlatformFolders, ProgramFolderHoldsTheRunningProgram) {
