@@ -127,7 +127,7 @@ TEST(TestJudges, AMissingJudgeSkipsUnlessTheJudgesWereAskedFor) {
   }
 }
 
-TEST(TestJudges, APartThatNeedsAMissingJudgeFailsOnlyWhenTheJudgesWereAskedFor) {
+TEST(TestJudges, APartThatNeedsAMissingJudgeSkipsOrFailsWhenTheJudgesWereAskedFor) {
   TPathFolder Folder(false);
   TEnvScope Path("PATH", Folder.Path().c_str());
   for (const char* Required : {static_cast<const char*>(nullptr), "1"}) {
@@ -140,11 +140,11 @@ TEST(TestJudges, APartThatNeedsAMissingJudgeFailsOnlyWhenTheJudgesWereAskedFor) 
       AtHand = JudgeAtHand("pdfinfo");
     }
     EXPECT_FALSE(AtHand);
-    ASSERT_EQ(Results.size(), Required ? 1 : 0);
-    if (Required) {
-      EXPECT_EQ(Results.GetTestPartResult(0).type(), ::testing::TestPartResult::kNonFatalFailure);
-      EXPECT_NE(std::string(Results.GetTestPartResult(0).message()).find("pdfinfo"), std::string::npos);
-    }
+    // Never silent: a skip that marks the test, or a failure when the judges were asked for.
+    ASSERT_EQ(Results.size(), 1);
+    EXPECT_EQ(Results.GetTestPartResult(0).type(),
+              Required ? ::testing::TestPartResult::kNonFatalFailure : ::testing::TestPartResult::kSkip);
+    EXPECT_NE(std::string(Results.GetTestPartResult(0).message()).find("pdfinfo"), std::string::npos);
   }
 }
 
@@ -188,19 +188,53 @@ TEST(TestJudges, EveryJudgeIsInstalledByTheTestCommand) {
   }
 }
 
+namespace {
+
+// The places ("line: text") where a test skips, or returns quietly, for a missing judge
+// on a check of its own instead of REQUIRE_JUDGE or JudgeAtHand, which say so.
+std::vector<std::string> OwnJudgeSkips(const std::string& Text) {
+  static const std::regex Check(R"(HaveProgram|CommandOnPath|PythonHasModule|Python\(\)\.empty|)"
+                                R"(HaveTool|command -v|-c 'import|QFile::exists)");
+  static const std::regex Quiet(
+      R"(if\s*\(\s*(!\s*(HaveProgram|CommandOnPath|PythonHasModule|PythonImports|HaveTool)\s*\(|)"
+      R"((PythonJudge|Python)\(\)\.empty\(\)|!\s*MissingJudge\s*\())");
+  static const std::regex Leaves(R"(^\s*(return|continue|break)\b|\)\s*(return|continue|break)\b)");
+  std::vector<std::string> Found;
+  std::stringstream Lines(Text);
+  std::string Previous, Line;
+  for (int No = 1; std::getline(Lines, Line); ++No, Previous = Line) {
+    const bool Skips = Line.find("GTEST_SKIP") != std::string::npos && std::regex_search(Previous + Line, Check);
+    const bool Returns = std::regex_search(Line, Leaves) &&
+                         (std::regex_search(Line, Quiet) || std::regex_search(Previous, Quiet));
+    if (Skips || Returns) Found.push_back(std::to_string(No) + ": " + Line);
+  }
+  return Found;
+}
+
+}  // namespace
+
 // A test that needs a judge asks for it through REQUIRE_JUDGE or JudgeAtHand, never by a
-// check of its own that skips.
+// check of its own that skips or returns without a word.
 TEST(TestJudges, NoTestSkipsForAMissingJudgeOnItsOwn) {
-  const std::regex Check(R"(HaveProgram|CommandOnPath|PythonHasModule|Python\(\)\.empty|)"
-                         R"(HaveTool|command -v|-c 'import|QFile::exists)");
+  const struct {
+    const char* Source;
+    bool Own;
+  } Cases[] = {
+      {"  if (!CommandOnPath(\"xmllint\")) GTEST_SKIP() << \"no xmllint\";", true},
+      {"  if (!CommandOnPath(\"xmllint\")) return;", true},
+      {"  if (PythonJudge().empty())\n    return;", true},
+      {"  for (auto& C : Cases) {\n    if (!PythonImports(\"odf\")) continue;", true},
+      {"  if (!MissingJudge(\"pdfinfo\").empty()) return;", true},
+      {"  REQUIRE_JUDGE(\"xmllint\");\n  if (!JudgeAtHand(\"pdfinfo\")) return;", false},
+      {"  if (CommandOnPath(\"magick\")) return {\"magick\", \"magick identify\"};", false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(!OwnJudgeSkips(C.Source).empty(), C.Own) << C.Source;
+
   for (const auto& [Path, Text] : TestSources()) {
     if (Path.find("/tests/common/") != std::string::npos || Path.find("TestSupport_test") != std::string::npos)
       continue;
-    std::stringstream Lines(Text);
-    std::string Previous, Line;
-    for (int No = 1; std::getline(Lines, Line); ++No, Previous = Line)
-      if (Line.find("GTEST_SKIP") != std::string::npos && std::regex_search(Previous + Line, Check))
-        ADD_FAILURE() << Path << ":" << No << " skips for a missing judge by itself: use REQUIRE_JUDGE\n" << Line;
+    for (const std::string& F : OwnJudgeSkips(Text))
+      ADD_FAILURE() << Path << ":" << F << "\nskips for a missing judge by itself: use REQUIRE_JUDGE or JudgeAtHand";
   }
 }
 

@@ -130,12 +130,15 @@ inline std::string MissingJudgeText(const std::string& Missing) {
                           : Missing + "; tools/test.sh installs it";
 }
 
-// For a part of a test that needs the judge: true when it is at hand; when it is missing
-// and the judges were asked for, the test fails (and goes on without that part).
+// For a part of a test that needs the judge: true when it is at hand. When it is missing
+// the test goes on without that part and says so: it ends as skipped, with the judge's
+// name, or fails when the judges were asked for. A part that did not run never passes
+// without a word.
 inline bool JudgeAtHand(const std::string& Name) {
   const std::string Missing = MissingJudge(Name);
   if (Missing.empty()) return true;
   if (JudgesRequired()) ADD_FAILURE() << MissingJudgeText(Missing);
+  else [&] { GTEST_SKIP() << "a part of the test did not run: " << MissingJudgeText(Missing); }();
   return false;
 }
 
