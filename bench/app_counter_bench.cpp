@@ -35,6 +35,7 @@
 #include "SprResProg.h"
 #include "WordCounter.h"
 #include "ZelTextFiles.h"
+#include "RunCommand.h"
 #include "bench_corpus.h"
 
 extern char** environ;
@@ -98,7 +99,7 @@ void RunPeer(benchmark::State& State, const std::string& Command) {
   BenchText(mb);
   for (auto _ : State) {
     auto t0 = std::chrono::steady_clock::now();
-    int rc = std::system(Command.c_str());
+    int rc = RunCommand(Command);
     auto t1 = std::chrono::steady_clock::now();
     if (rc != 0) {
       State.SkipWithError("peer failed (missing tool?)");
@@ -179,19 +180,11 @@ void Memory(benchmark::State& State, const char* Mode) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   for (auto _ : State) {
     const std::string hwmFile = BenchDir() + "/hwm.txt";
-    const char* argv[] = {self.c_str(), "--count-child", Mode, file.c_str(), hwmFile.c_str(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-      State.SkipWithError("cannot start the counting process");
-      return;
-    }
-    int status = 0;
-    struct rusage ru {};
     auto t0 = std::chrono::steady_clock::now();
-    wait4(pid, &status, 0, &ru);
+    const TCommandRun run = RunJudgeArgv({self, "--count-child", Mode, file, hwmFile});
     auto t1 = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      State.SkipWithError("the counting process failed");
+    if (!run.Ok()) {
+      State.SkipWithError(("the counting process failed: " + run.Describe()).c_str());
       return;
     }
     State.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());

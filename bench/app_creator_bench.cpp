@@ -83,13 +83,10 @@ void BM_Python_RandomChoices(benchmark::State& state) {
                           "/bench/peers/creator_choices.py " + path + " " +
                           std::to_string(kWords) + " 3 6" + (rules ? " rules" : "");
   for (auto _ : state) {
-    FILE* p = popen(cmd.c_str(), "r");
+    const TCommandRun run = RunJudge(cmd);
     double seconds = -1;
     long size = 0;
-    if (p) {
-      if (std::fscanf(p, "%lf %ld", &seconds, &size) != 2) seconds = -1;
-      pclose(p);
-    }
+    if (!run.Ok() || std::sscanf(run.Out.c_str(), "%lf %ld", &seconds, &size) != 2) seconds = -1;
     if (seconds < 0) {
       state.SkipWithError("python3 peer failed");
       break;

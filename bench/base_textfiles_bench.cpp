@@ -8,6 +8,7 @@
 #include "CodePages.h"
 #include "EarlierEncodingJudges.h"
 #include "PlatformFiles.h"
+#include "RunCommand.h"
 #include "ZelTextFiles.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ void IconvProgram(benchmark::State& state, const char* To, const char* Name, boo
   for (auto _ : state) {
     Settle();
     auto t0 = std::chrono::steady_clock::now();
-    if (std::system(cmd.c_str()) != 0) {
+    if (RunCommand(cmd) != 0) {
       state.SkipWithError("iconv failed");
       return;
     }

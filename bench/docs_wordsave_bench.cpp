@@ -15,6 +15,7 @@
 
 #include "ZelDocDOCX.h"
 #include "ZelTextFiles.h"
+#include "RunCommand.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct TChildUsage {
 // Runs Work in a child; returns what the child used.
 template <class F>
 TChildUsage RunInChild(F Work) {
-    const pid_t pid = ::fork();
+    const pid_t pid = ForkTestChild();
     if (pid == 0) {
         const bool ok = Work();
         ::_exit(ok ? 0 : 1);

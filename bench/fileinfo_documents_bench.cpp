@@ -189,22 +189,9 @@ BENCHMARK(BM_Ours_DocumentInfo_1GB)->Unit(benchmark::kMillisecond);
 // Runs the program with its output thrown away; its exit status, -1 when it
 // could not be run.
 int RunQuiet(const std::vector<std::string>& argv, rusage* usage = nullptr) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage own{};
-  if (::wait4(pid, &status, 0, usage ? usage : &own) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const TCommandRun run = RunJudgeArgv(argv);
+  if (usage) *usage = run.Usage;
+  return run.Exit;
 }
 
 // What the program read from the file itself: the read calls on that file,

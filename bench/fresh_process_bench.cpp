@@ -63,6 +63,7 @@
 #include <vector>
 
 #include "PlatformFiles.h"
+#include "RunCommand.h"
 #include "SprResGlobal.h"
 #include "SprResProg.h"
 #include "WordCounter.h"
@@ -295,19 +296,12 @@ struct TRun {
 
 TRun SpawnAndWait(const std::vector<std::string>& Args) {
   TRun r;
-  std::vector<char*> argv;
-  for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
   auto t0 = Clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return r;
-  int status = 0;
-  struct rusage ru {};
-  wait4(pid, &status, 0, &ru);
+  const TCommandRun run = RunJudgeArgv(Args);
   r.Whole = Since(t0);
-  r.CpuWhole = Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
-  r.Faults = ru.ru_minflt;
-  r.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.CpuWhole = run.CpuSeconds();
+  r.Faults = run.Usage.ru_minflt;
+  r.Ok = run.Ok();
   return r;
 }
 

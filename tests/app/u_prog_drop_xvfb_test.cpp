@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTabBar>
@@ -199,20 +198,16 @@ public:
 // The drag source in a process of its own, and what it said.
 class TDragSourceProcess {
 public:
-    TDragSourceProcess() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LEXAVO_DRAG_SOURCE"), QStringLiteral("1"));
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(QString::fromStdString(SelfExe()),
-                       {QStringLiteral("--gtest_filter=RealXServer.InnerDragSource")});
-    }
+    TDragSourceProcess() : FProcess({SelfExe(), "--gtest_filter=RealXServer.InnerDragSource"}, {"LEXAVO_DRAG_SOURCE=1"}) {}
     ~TDragSourceProcess() {
-        FProcess.write("quit\n");
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(kPatienceMs)) FProcess.kill();
+        FProcess.Write("quit\n");
+        FProcess.CloseInput();
+        QElapsedTimer t;
+        t.start();
+        while (FProcess.Running() && t.elapsed() < kPatienceMs) ::usleep(2000);
+        FProcess.Kill();
     }
-    void Tell(const std::string& Line) { FProcess.write((Line + "\n").c_str()); }
+    void Tell(const std::string& Line) { FProcess.Write(Line + "\n"); }
     // Runs the event loop until the source has said a line starting with What (the rest
     // of the line then), or the test's patience is at its end (nullopt).
     std::optional<std::string> AwaitSaid(const std::string& What) {
@@ -226,16 +221,16 @@ public:
                 line.erase(0, std::strlen(kSaid));
                 if (line.rfind(What, 0) == 0) return line.substr(What.size());
             }
-            if (FProcess.state() == QProcess::NotRunning) return std::nullopt;
+            if (!FProcess.Running()) return std::nullopt;
             QApplication::processEvents(QEventLoop::AllEvents, 10);
-            FOutput += FProcess.readAllStandardOutput().toStdString();
+            FOutput += FProcess.ReadAvailable();
             ::usleep(2000);
         }
         return std::nullopt;
     }
 
 private:
-    QProcess FProcess;
+    TChildProcess FProcess;
     std::string FOutput;
 };
 

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -271,25 +272,173 @@ TEST(TestJudges, AJudgeRunsAsTheTestCommandInstalledIt) {
   EXPECT_TRUE(Both.Out == Big && Both.Err == Big) << Both.Out.size() << " and " << Both.Err.size() << " bytes";
 }
 
-// Every test runs its judges through the runner of RunCommand.h (RunJudge and its short
-// forms): no shell of its own (system, popen) and no "python3" that the path picks.
+namespace {
+
+// A source split into its code (comments dropped, the insides of literals blanked, lines
+// kept) and its string literals with their lines.
+struct TSourceParts {
+  std::string Code;
+  std::vector<std::pair<int, std::string>> Literals;
+};
+
+TSourceParts SplitSource(const std::string& Text) {
+  TSourceParts P;
+  int Line = 1;
+  size_t I = 0;
+  auto keepLines = [&](size_t From, size_t To) {
+    for (size_t K = From; K < To; ++K)
+      if (Text[K] == '\n') P.Code += '\n', ++Line;
+  };
+  while (I < Text.size()) {
+    const char C = Text[I];
+    if (C == '/' && I + 1 < Text.size() && Text[I + 1] == '/') {
+      const size_t E = Text.find('\n', I);
+      I = E == std::string::npos ? Text.size() : E;
+    } else if (C == '/' && I + 1 < Text.size() && Text[I + 1] == '*') {
+      const size_t E = std::min(Text.find("*/", I + 2), Text.size() - 2) + 2;
+      keepLines(I, E);
+      I = E;
+    } else if (C == 'R' && I + 1 < Text.size() && Text[I + 1] == '"' &&
+               (I == 0 || !(std::isalnum(static_cast<unsigned char>(Text[I - 1])) || Text[I - 1] == '_') ||
+                (I >= 1 && (Text[I - 1] == '8' || Text[I - 1] == 'L' || Text[I - 1] == 'u' || Text[I - 1] == 'U')))) {
+      const size_t Open = Text.find('(', I + 2);
+      const std::string Close = ")" + Text.substr(I + 2, Open - I - 2) + "\"";
+      const size_t E = std::min(Text.find(Close, Open), Text.size());
+      P.Literals.emplace_back(Line, Text.substr(Open + 1, E - Open - 1));
+      P.Code += "\"\"";
+      keepLines(I, E);
+      I = std::min(E + Close.size(), Text.size());
+    } else if (C == '"' || (C == '\'' && !(I > 0 && std::isxdigit(static_cast<unsigned char>(Text[I - 1]))))) {
+      // A literal ('\'' after a digit is a digit separator).
+      std::string Body;
+      size_t K = I + 1;
+      for (; K < Text.size() && Text[K] != C && Text[K] != '\n'; ++K) {
+        if (Text[K] == '\\' && K + 1 < Text.size()) Body += Text[K++];
+        Body += Text[K];
+      }
+      if (C == '"') P.Literals.emplace_back(Line, Body);
+      P.Code += std::string(2, C);
+      I = K + 1;
+    } else {
+      P.Code += C;
+      if (C == '\n') ++Line;
+      ++I;
+    }
+  }
+  return P;
+}
+
+// The places where Text starts a process or a python3 of its own, each as "line: what".
+// Only the shared runner (tests/common/RunCommand.h) starts processes: every other start
+// (QProcess, system, popen, the exec family, posix_spawn, fork, clone) is one, and so is
+// every python that a command names (python3 -c, env python3, a path to one, "python3"
+// held in a variable): the path or the caller's environment would pick that python.
+// "python3" alone is the judge's name, for REQUIRE_JUDGE and JudgeAtHand.
+// Pythons false: the starts only (the judges' table names "python3" as data).
+std::vector<std::string> OwnProcessStarts(const std::string& Text, bool Pythons = true) {
+  static const std::regex Start(
+      R"((^|[^\w:.>])(::|std::)?(system|popen|fork|vfork|clone|clone3|execl|execlp|execle|execv|execvp|execvpe|)"
+      R"(execve|execveat|fexecve|posix_spawn|posix_spawnp|wordexp)\s*\(|\bQProcess\b|\bsyscall\s*\(\s*SYS_(clone3?|v?fork|execve(at)?)\b)");
+  // A python word that a command would run: alone, or before an option, a path, a quote,
+  // a redirection or a script ("python3 failed" is a message).
+  static const std::regex Python(
+      R"((^|[^\w.-])python[0-9.]*(?=\s*$|\s+([-/'"<$.]|\w[\w./-]*\.py\b)))");
+  static const std::regex JudgeName(R"(\b(REQUIRE_JUDGE|JudgeAtHand)\s*\()");
+  const TSourceParts Parts = SplitSource(Text);
+  std::vector<std::string> Found;
+  std::stringstream Lines(Parts.Code);
+  std::string Line;
+  std::vector<std::string> CodeLines;
+  for (int No = 1; std::getline(Lines, Line); ++No) {
+    CodeLines.push_back(Line);
+    std::smatch M;
+    if (std::regex_search(Line, M, Start)) Found.push_back(std::to_string(No) + ": " + M.str());
+  }
+  for (const auto& [No, Literal] : Parts.Literals) {
+    if (!Pythons || !std::regex_search(Literal, Python)) continue;
+    // The judge's name on a line that asks for the judge.
+    if (Literal == "python3" && size_t(No) <= CodeLines.size() && std::regex_search(CodeLines[size_t(No) - 1], JudgeName))
+      continue;
+    Found.push_back(std::to_string(No) + ": \"" + Literal + "\"");
+  }
+  return Found;
+}
+
+// The sources of the tests and of the benchmarks: path and text.
+std::vector<std::pair<std::string, std::string>> TestAndBenchSources() {
+  std::vector<std::pair<std::string, std::string>> Sources = TestSources();
+  for (const auto& E : fs::recursive_directory_iterator(LEXAVO_SOURCE_DIR "/bench")) {
+    const std::string Ext = E.path().extension().string();
+    if (Ext != ".cpp" && Ext != ".h") continue;
+    std::ifstream In(E.path());
+    std::stringstream S;
+    S << In.rdbuf();
+    Sources.emplace_back(E.path().string(), S.str());
+  }
+  return Sources;
+}
+
+}  // namespace
+
+// The scan sees every way of starting an outside program beside the shared runner, and
+// lets the runner's own forms and the words that merely look alike pass.
+TEST(TestJudges, TheScanSeesEveryProgramStartedBesideTheRunner) {
+  const struct {
+    const char* Source;
+    bool Own;
+  } Cases[] = {
+      {"  std::system(\"xmllint --noout f\");", true},
+      {"  FILE* p = popen(cmd.c_str(), \"r\");", true},
+      {"  RunCommand(\"python3 -c 'import odf'\");", true},
+      {"  RunCommand(\"cd '\" + Dir + \"' && python3 -c 'print(1)'\");", true},
+      {"  RunCommand(\"python3 /tmp/judge.py \" + File);", true},
+      {"  RunCommand(\"env python3 -c 'import docx'\");", true},
+      {"  RunCommand(\"/usr/bin/env python3 -c 'import docx'\");", true},
+      {"  const std::string Judge = \"python3\";\n  RunCommand(Judge + \" -c 'import odf'\");", true},
+      {"  QProcess p;\n  p.start(\"xmllint\", {\"--noout\", F});", true},
+      {"  const int Rc = QProcess::execute(\"xmllint\", {F});", true},
+      {"  ::execlp(\"xmllint\", \"xmllint\", F, nullptr);", true},
+      {"  posix_spawnp(&Pid, \"xmllint\", nullptr, nullptr, Argv, environ);", true},
+      // A shell script that names its python, a raw string, a fork of the test itself.
+      {"  RunCommand(R\"(cd d && python3.11 -c 'x')\");", true},
+      {"  const pid_t Pid = ::fork();", true},
+      {"  const long Pid = syscall(SYS_clone3, &Args, sizeof Args);", true},
+      {"  const char* Py = \"/usr/bin/python3\";", true},
+      // The runner's forms, the judges' names and words that look alike.
+      {"  REQUIRE_JUDGE(\"python3\");\n  REQUIRE_JUDGE(\"python3:openpyxl\");", false},
+      {"  if (JudgeAtHand(\"python3\") && JudgeAtHand(\"python3:odf\")) {}", false},
+      {"  RunCommand(PythonJudge() + \" -c 'import odf'\");\n  RunPython(\"import sys\");", false},
+      {"  const QLocale L = QLocale::system();  // not system(\"x\") nor fork()", false},
+      {"  /* popen(\"python3 -c x\") */ ADD_FAILURE() << \"cannot fork() here\";", false},
+      {"  EXPECT_EQ(Run.Err, \"the Python judge\");  // python3 -c", false},
+      {"  const int Count = 1'000'000; Result.system_time = 0;", false},
+      {"  if (Call == SYS_clone3) return EPERM;  // a filter that refuses threads", false},
+      {"  for (const char* J : {\"python3\", \"xmllint\"}) REQUIRE_JUDGE(J);", false},
+      {"  EXPECT_TRUE(Run.Ok()) << \"python3 failed: \" << Run;", false},
+  };
+  for (const auto& C : Cases) {
+    const std::vector<std::string> Found = OwnProcessStarts(C.Source);
+    std::string All;
+    for (const std::string& F : Found) All += F + "\n";
+    EXPECT_EQ(!Found.empty(), C.Own) << C.Source << "\nfound:\n" << All;
+  }
+}
+
+// Every outside program of the tests and the benchmarks runs through the shared runner of
+// RunCommand.h (RunJudge and its short forms, TChildProcess, ForkTestChild): no process
+// is started any other way, and no python that the path picks.
 TEST(TestJudges, EveryJudgeRunsThroughTheSharedRunner) {
-  const std::regex Own(R"((std::|[^\w:]::|[^\w:])(system|popen)\s*\(|"python3 ['"-])");
   int Checked = 0;
-  for (const auto& [Path, Text] : TestSources()) {
+  for (const auto& [Path, Text] : TestAndBenchSources()) {
     if (Path.find("/tests/common/RunCommand.h") != std::string::npos || Path.find("TestSupport_test") != std::string::npos)
       continue;
     ++Checked;
-    std::stringstream Lines(Text);
-    std::string Line;
-    for (int No = 1; std::getline(Lines, Line); ++No) {
-      const size_t Comment = Line.find("//");
-      if (std::regex_search(Comment == std::string::npos ? Line : Line.substr(0, Comment), Own))
-        ADD_FAILURE() << Path << ":" << No << " runs a judge on its own: use RunJudge, RunCommand or RunPython\n"
-                      << Line;
-    }
+    for (const std::string& F : OwnProcessStarts(Text, Path.find("/tests/common/Judges.h") == std::string::npos))
+      ADD_FAILURE() << Path << ":" << F
+                    << "\nstarts a program beside the shared runner: use RunJudge, RunCommand, RunPython, "
+                       "PythonJudge(), TChildProcess or ForkTestChild of tests/common/RunCommand.h";
   }
-  EXPECT_GT(Checked, 100);
+  EXPECT_GT(Checked, 130);
 }
 
 // The tests that run LibreOffice hold ctest's lock "soffice", which CMakeLists.txt gives

@@ -10,13 +10,15 @@
 #include <functional>
 #include <string>
 
+#include "RunCommand.h"
+
 // Body runs in the child with the pipe's write end; the child exits with what it returns.
 // Status receives the child's wait status (-1 when no child could be started).
 inline std::string RunInChild(const std::function<int(int Fd)>& Body, int& Status) {
   Status = -1;
   int out[2];
   if (::pipe(out) != 0) return {};
-  const pid_t pid = ::fork();
+  const pid_t pid = ForkTestChild();
   if (pid < 0) {
     ::close(out[0]);
     ::close(out[1]);

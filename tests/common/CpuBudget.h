@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <string>
 
+#include "RunCommand.h"
+
 struct TChildRun {
   int Status = -1;        // the wait status; -1 when no child could be started
   double CpuSeconds = 0;  // user and system time of the child and of what it waited for
@@ -44,7 +46,7 @@ TChildRun ForkWithCpuLimit(rlim_t SoftSeconds, rlim_t HardSeconds, F&& Child) {
   TChildRun R;
   int Out[2];
   if (::pipe(Out) != 0) return R;
-  const pid_t Pid = ::fork();
+  const pid_t Pid = ForkTestChild();
   if (Pid < 0) {
     ::close(Out[0]);
     ::close(Out[1]);
@@ -84,6 +86,6 @@ inline TChildRun RunWithCpuBudget(const std::string& Command, int BudgetSeconds)
       ::dup2(Out, STDOUT_FILENO);
       ::close(Out);
     }
-    ::execl("/bin/sh", "sh", "-c", Command.c_str(), static_cast<char*>(nullptr));
+    ExecShellCommand(Command);
   });
 }

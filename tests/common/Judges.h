@@ -166,7 +166,7 @@ inline std::string SucceededOutput(const TCommandRun& Run, const std::string& Wh
 // The standard output of a Python script (RunPython) that is to succeed.
 inline std::string PythonOutput(const std::string& Script, const std::vector<std::string>& Args = {},
                                 const std::string& Input = "") {
-  return SucceededOutput(RunPython(Script, Args, Input), "the python3 script");
+  return SucceededOutput(RunPython(Script, Args, Input), "the Python script");
 }
 
 // The standard output of a shell command (RunJudge) that is to succeed.

@@ -12,11 +12,17 @@
 //   - what it writes to standard error (warnings such as openpyxl's "Workbook contains no
 //     default style") is kept apart from its output, for messages only;
 //   - its standard input is the given text, else empty.
+// This file is the only one of the tests and the benchmarks that starts processes (a test
+// checks): a program that runs beside the test and talks to it is a TChildProcess, and a
+// piece of the test that runs in a child of its own (its own limits, namespace or user)
+// starts with ForkTestChild.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +43,12 @@ struct TCommandRun {
   int Signal = 0;   // the signal that ended it, if one did
   std::string Out;  // standard output
   std::string Err;  // standard error: warnings and failures, never mixed into Out
+  rusage Usage{};   // what it used (CPU time, peak resident size, faults), of it and what it waited for
+
+  double CpuSeconds() const {
+    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+           double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) * 1e-6;
+  }
 
   bool Ok() const { return Exit == 0; }
   // "exit 1", "signal 9" or "not started", and what it wrote to standard error, for messages.
@@ -170,7 +182,7 @@ inline TCommandRun RunJudgeArgv(const std::vector<std::string>& Argv, const std:
   }
   if (inFd >= 0) ::close(inFd);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
+  while (::wait4(pid, &status, 0, &run.Usage) < 0)
     if (errno != EINTR) return run;
   if (WIFEXITED(status)) run.Exit = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
@@ -232,3 +244,138 @@ inline TCommandRun RunPython(const std::string& Script, const std::vector<std::s
   argv.insert(argv.end(), Args.begin(), Args.end());
   return RunJudgeArgv(argv, Input);
 }
+
+// The test's own process forked (::fork): in the child (0) a piece of the test runs with
+// limits, a namespace or a user of its own and ends with _exit; -1 when no child could be
+// had. The parent waits for it.
+inline pid_t ForkTestChild() { return ::fork(); }
+
+// In a child of ForkTestChild: becomes Command run by /bin/sh, with the test's environment;
+// returns only when /bin/sh could not be started.
+inline void ExecShellCommand(const std::string& Command) {
+  ::execl("/bin/sh", "sh", "-c", Command.c_str(), static_cast<char*>(nullptr));
+}
+
+// A program that runs beside the test and talks to it (another run of the test binary, a
+// helper it drives): started with the test's environment and Extra ("NAME=value") on top,
+// with pipes for its standard input and output, and the test's standard error. The end of
+// the object ends a child that is still running (SIGKILL) and waits for it.
+class TChildProcess {
+public:
+  explicit TChildProcess(const std::vector<std::string>& Argv, const std::vector<std::string>& Extra = {}) {
+    if (Argv.empty()) return;
+    std::vector<std::string> envText;
+    for (char** e = environ; e && *e; ++e) {
+      const std::string entry = *e;
+      bool replaced = false;
+      for (const std::string& x : Extra) replaced = replaced || x.substr(0, x.find('=') + 1) == entry.substr(0, x.find('=') + 1);
+      if (!replaced) envText.push_back(entry);
+    }
+    envText.insert(envText.end(), Extra.begin(), Extra.end());
+    std::vector<char*> envp, argv;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = Argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+      ::close(in[0]), ::close(in[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int spawned = ::posix_spawn(&FPid, Argv[0].c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (spawned != 0) {
+      FPid = -1;
+      ::close(in[1]), ::close(out[0]);
+      return;
+    }
+    FIn = in[1];
+    FOut = out[0];
+    ::fcntl(FOut, F_SETFL, ::fcntl(FOut, F_GETFL) | O_NONBLOCK);
+  }
+  ~TChildProcess() {
+    CloseInput();
+    if (Running()) Kill(SIGKILL);
+    Wait();
+    if (FOut >= 0) ::close(FOut);
+  }
+  TChildProcess(const TChildProcess&) = delete;
+  TChildProcess& operator=(const TChildProcess&) = delete;
+
+  bool Started() const { return FPid > 0; }
+  // Writes Text to its standard input; false when it no longer reads (no SIGPIPE).
+  bool Write(const std::string& Text) {
+    if (FIn < 0) return false;
+    sigset_t pipeSet, old;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+    size_t done = 0;
+    while (done < Text.size()) {
+      const ssize_t w = ::write(FIn, Text.data() + done, Text.size() - done);
+      if (w > 0) done += size_t(w);
+      else if (w < 0 && errno != EINTR) break;
+    }
+    // A SIGPIPE of this write is taken back before the old mask returns.
+    const timespec now{0, 0};
+    while (::sigtimedwait(&pipeSet, nullptr, &now) > 0) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return done == Text.size();
+  }
+  void CloseInput() {
+    if (FIn >= 0) ::close(FIn), FIn = -1;
+  }
+  // What it has written to its standard output since the last call, without waiting.
+  std::string ReadAvailable() {
+    std::string text;
+    char buf[65536];
+    for (ssize_t r; FOut >= 0 && (r = ::read(FOut, buf, sizeof buf)) != 0;) {
+      if (r > 0) text.append(buf, size_t(r));
+      else if (errno != EINTR) break;
+    }
+    return text;
+  }
+  // True while it runs.
+  bool Running() {
+    if (FPid <= 0 || FDone) return false;
+    const pid_t r = ::waitpid(FPid, &FStatus, WNOHANG);
+    if (r == FPid || (r < 0 && errno != EINTR)) FDone = true;
+    return !FDone;
+  }
+  void Kill(int Signal = SIGKILL) {
+    if (Running()) ::kill(FPid, Signal);
+  }
+  // Waits for its end; its exit status, -1 when it was not started or a signal ended it.
+  int Wait() {
+    while (FPid > 0 && !FDone) {
+      if (::waitpid(FPid, &FStatus, 0) == FPid || errno != EINTR) FDone = true;
+    }
+    return ExitCode();
+  }
+  // The exit status once it has ended (-1 while it runs, or when a signal ended it).
+  int ExitCode() const { return FDone && WIFEXITED(FStatus) ? WEXITSTATUS(FStatus) : -1; }
+
+private:
+  pid_t FPid = -1;
+  int FIn = -1, FOut = -1;
+  int FStatus = 0;
+  bool FDone = false;
+};

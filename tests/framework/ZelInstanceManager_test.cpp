@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -24,6 +23,7 @@
 #include "Patience.h"
 #include "PlatformFiles.h"
 #include "QNLProgObj.h"
+#include "RunCommand.h"
 #include "ZelConfig.h"
 
 namespace {
@@ -115,15 +115,17 @@ protected:
 
     // Starts a later instance with the given arguments and waits for its end.
     int RunLater(const QStringList& Args, const QString& Role = QStringLiteral("second")) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), QStringList{ChildSwitch, Role} + Args);
-        if (!p.waitForStarted(kPatienceMs)) return -1;
-        if (!WaitFor([&] { return p.state() == QProcess::NotRunning; })) {
-            p.kill();
-            p.waitForFinished();
+        std::vector<std::string> argv = {QCoreApplication::applicationFilePath().toStdString(),
+                                         QString(ChildSwitch).toStdString(), Role.toStdString()};
+        for (const QString& a : Args) argv.push_back(a.toStdString());
+        TChildProcess p(argv);
+        if (!p.Started()) return -1;
+        if (!WaitFor([&] { return !p.Running(); })) {
+            p.Kill();
+            p.Wait();
             return -2;
         }
-        return p.exitCode();
+        return p.Wait();
     }
 
     void Watch(TInstanceManager& M) {
@@ -196,15 +198,16 @@ TEST_F(InstanceManagerTest, SecondStartHandsItsArgumentsToTheFirst) {
 }
 
 TEST_F(InstanceManagerTest, RecoversFromTheLockOfACrashedInstance) {
-    QProcess holder;
-    holder.start(QCoreApplication::applicationFilePath(), QStringList{ChildSwitch, "hold"});
-    ASSERT_TRUE(holder.waitForStarted(kPatienceMs));
-    ASSERT_TRUE(WaitFor([&] { return holder.canReadLine(); }));
-    ASSERT_EQ(holder.readLine().trimmed().toStdString(), "first");
+    TChildProcess holder({QCoreApplication::applicationFilePath().toStdString(), QString(ChildSwitch).toStdString(),
+                          "hold"});
+    ASSERT_TRUE(holder.Started());
+    std::string said;
+    ASSERT_TRUE(WaitFor([&] { return (said += holder.ReadAvailable()).find('\n') != std::string::npos; }));
+    ASSERT_EQ(said.substr(0, said.find('\n')), "first");
     TInstanceManager probe(TestProgID, nullptr);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(probe.LockFileName())));
-    holder.kill();  // SIGKILL: lock file and socket stay behind
-    ASSERT_TRUE(holder.waitForFinished(kPatienceMs));
+    holder.Kill(SIGKILL);  // lock file and socket stay behind
+    EXPECT_EQ(holder.Wait(), -1);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(probe.LockFileName())));
 
     TInstanceManager first(TestProgID, nullptr);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -20,7 +19,6 @@
 
 #include "ColumnLabel.h"
 #include "Judges.h"
-#include "Patience.h"
 #include "PlatformFiles.h"
 #include "SprResGlobal.h"
 
@@ -128,11 +126,9 @@ TEST_F(SystemIntegrationTest, AutostartEntriesAreValidDetectedAndRemoved) {
     EXPECT_EQ(st.Option, siAutoStartNormal);
     EXPECT_FALSE(st.AllUsers);
     if (JudgeAtHand("desktop-file-validate")) {
-        QProcess p;
-        p.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(userFile)});
-        ASSERT_TRUE(p.waitForFinished(kPatienceMs));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString() << ReadFile(userFile);
-        EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+        const TCommandRun p = RunJudgeArgv({"desktop-file-validate", userFile});
+        EXPECT_EQ(p.Exit, 0) << p << p.Out << ReadFile(userFile);
+        EXPECT_EQ(p.Out, "");
     }
     // The Exec line starts the program itself (a shell-free split gives the path back).
     std::vector<std::string> args;
@@ -202,16 +198,13 @@ TEST_F(SystemIntegrationTest, AssociationRoundTripsThroughXdgMime) {
     EXPECT_EQ(GetMimeTypeOfExtension(".lxs"), "application/x-lexavosettings");
     EXPECT_EQ(GetAssociatedProgram(".LXS"), Exe);
 
-    QProcess q;
-    q.start(QStringLiteral("xdg-mime"), {"query", "default", "application/x-lexavosettings"});
-    ASSERT_TRUE(q.waitForFinished(kPatienceMs));
-    EXPECT_EQ(q.readAllStandardOutput().trimmed().toStdString(), "lexavosettings-open.desktop");
+    const TCommandRun q = RunJudgeArgv({"xdg-mime", "query", "default", "application/x-lexavosettings"});
+    EXPECT_TRUE(q.Ok()) << q;
+    EXPECT_EQ(QString::fromStdString(q.Out).trimmed().toStdString(), "lexavosettings-open.desktop") << q;
     const std::string desktop = Root + "data/applications/lexavosettings-open.desktop";
     if (JudgeAtHand("desktop-file-validate")) {
-        QProcess p;
-        p.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(desktop)});
-        ASSERT_TRUE(p.waitForFinished(kPatienceMs));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+        const TCommandRun p = RunJudgeArgv({"desktop-file-validate", desktop});
+        EXPECT_EQ(p.Exit, 0) << p << p.Out;
     }
     std::string list = ReadFile(Root + "config/mimeapps.list");
     EXPECT_NE(list.find("text/plain=gedit.desktop\n"), std::string::npos);

@@ -290,6 +290,6 @@ TEST(SprResGenerator, GeneratedSourcesAreUpToDate)
 {
     REQUIRE_JUDGE("python3");
     const TCommandRun Check = RunJudgeArgv({PythonJudge(), std::string(LEXAVO_SOURCE_DIR) + "/tools/gen_sprres.py", "--check"});
-    EXPECT_TRUE(Check.Ok()) << "run python3 tools/gen_sprres.py: " << Check;
+    EXPECT_TRUE(Check.Ok()) << "tools/gen_sprres.py --check: " << Check;
 }
 #endif

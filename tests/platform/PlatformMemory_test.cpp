@@ -15,6 +15,7 @@
 
 #include "PlatformFiles.h"
 #include "PlatformMemory.h"
+#include "RunCommand.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(PlatformMemory, SystemMemoryAvailableLeavesSwapOut) {
 
 // An address-space limit bounds what the process may still take.
 TEST(PlatformMemory, AvailableMemoryHeedsTheAddressSpaceLimit) {
-  const pid_t Pid = ::fork();
+  const pid_t Pid = ForkTestChild();
   ASSERT_GE(Pid, 0);
   if (Pid == 0) {
     long long Pages = 0;
@@ -104,7 +105,7 @@ TEST(PlatformMemory, AvailableMemoryHeedsTheAddressSpaceLimit) {
 // allocator's main arena: a new thread that allocates takes its stack and no arena of
 // 64 MiB of address space. (In a child: the setting is the process's.)
 TEST(PlatformMemory, ThreadsShareTheArenaUnderAnAddressSpaceLimit) {
-  const pid_t Pid = ::fork();
+  const pid_t Pid = ForkTestChild();
   ASSERT_GE(Pid, 0);
   if (Pid == 0) {
     auto spaceKB = [] {
