@@ -145,6 +145,41 @@ bool TFileListLineReader::Lines(bool Last, const TFileListTextFunc& Each) {
   return true;
 }
 
+TFileListCSVCellReader::TFileListCSVCellReader(std::string LineBreak, std::string Separator, std::string Quote,
+                                               bool Guess, size_t MaxCell)
+    : FLineBreak(std::move(LineBreak)), FSeparator(std::move(Separator)), FQuote(std::move(Quote)),
+      FMaxCell(MaxCell), FGuess(Guess) {
+  // What the guess can choose from, and what it was given.
+  for (const char c : std::string_view("\r\n,;\t|'\""))
+    FMark[static_cast<unsigned char>(c)] = true;
+  for (const std::string* s : {&FLineBreak, &FSeparator, &FQuote})
+    if (!s->empty()) FMark[static_cast<unsigned char>((*s)[0])] = true;
+  // A cell holding such a run is too long, and its first bytes are all kept.
+  const size_t longest = std::max(FMaxCell, FileListMaxName);
+  FLongRun = longest < std::string::npos ? longest + 1 : longest;
+}
+
+void TFileListCSVCellReader::AppendForGuess(std::string_view Piece) {
+  // The bytes left out can neither end a cell nor switch the quotes for any format the guess
+  // may choose: the cells after them are those of the whole text, and the cell they lie in
+  // stays longer than any read whole, with the same first bytes.
+  size_t i = 0;
+  const size_t n = Piece.size();
+  while (i < n) {
+    size_t j = i;
+    while (j < n && !FMark[static_cast<unsigned char>(Piece[j])]) ++j;
+    const size_t keep = std::min(j - i, FLongRun - FRun);
+    FBuf.append(Piece.substr(i, keep));
+    FRun += keep;
+    if (j < n) {
+      FBuf += Piece[j];
+      FRun = 0;
+      ++j;
+    }
+    i = j;
+  }
+}
+
 bool TFileListCSVCellReader::Chunk(const TFileListTextFunc& Each) {
   if (FChunkEnd == std::string::npos) return true;
   TStrArray2D table;
