@@ -456,18 +456,18 @@ BENCHMARK(BM_Detect64K_ChineseUTF16_ZerosApartRules)->Unit(benchmark::kMicroseco
 
 // ---- nearly-valid UTF-8 beside the valid file
 // Russian prose of LEXAVO_BENCH_REPAIR_MB (default LEXAVO_BENCH_MB) as a file: valid, with
-// one stray byte (FF for a blank) in its middle, and with its last letter cut (its first
-// byte alone at the end). Each read runs in a fresh child: "cpu_ms" is the child's
+// one stray byte (FF for a blank) in its middle or in its first line (the whole text after
+// it moves), and with its last letter cut (its first byte alone at the end). Each read runs in a fresh child: "cpu_ms" is the child's
 // processor time, "peak_MB" its peak resident memory and "grown_MB" how far that grew over
 // what the child had at its start; the time shown is the read's own.
 
-enum TRepairShape { rsValid, rsStray, rsCut };
+enum TRepairShape { rsValid, rsStray, rsStrayFirst, rsCut };
 
 const std::string& RepairFile(TRepairShape Shape) {
-  static std::string names[3];
+  static std::string names[4];
   std::string& name = names[Shape];
   if (!name.empty()) return name;
-  static const char* const Names[3] = {"ru_valid.txt", "ru_stray.txt", "ru_cut.txt"};
+  static const char* const Names[4] = {"ru_valid.txt", "ru_stray.txt", "ru_strayfirst.txt", "ru_cut.txt"};
   name = Folder() + Names[Shape];
   const std::string line =
       "\xD0\x9C\xD0\xBE\xD0\xB9 \xD0\xB4\xD0\xB5\xD0\xB4 \xD0\xB2\xD1\x81\xD1\x8E \xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C "
@@ -488,9 +488,11 @@ const std::string& RepairFile(TRepairShape Shape) {
     }
   };
   for (size_t written = 0; written < want; written += chunk.size()) {
-    if (Shape == rsStray && written < want / 2 && written + chunk.size() >= want / 2) {
+    const bool strayHere = Shape == rsStray ? written < want / 2 && written + chunk.size() >= want / 2
+                                            : Shape == rsStrayFirst && written == 0;
+    if (strayHere) {
       std::string stray = chunk;
-      stray[stray.find(' ', chunk.size() / 2)] = '\xFF';
+      stray[stray.find(' ', Shape == rsStray ? chunk.size() / 2 : 0)] = '\xFF';
       put(stray);
     } else {
       put(chunk);
@@ -557,11 +559,11 @@ size_t ReadRange(const std::string& File) {
   ReadTextFileRange(File, t, 0, 0, 0);
   return t.size();
 }
-// The memo's way for a file beyond its detection size: the encoding from the file's start,
-// then the whole file read as it and made well-formed.
+// The memo's way for a file beyond its detection size (4 MiB): the encoding from the file's
+// first 4 MiB, then the whole file read as it and made well-formed.
 size_t ReadAsMemo(const std::string& File) {
   std::string t;
-  const TEncodingID enc = DetectEncoding(File, false, 64 << 10);
+  const TEncodingID enc = DetectEncoding(File, false, 4 << 20);
   ReadTextFileAs(File, enc, t, 0, 0);
   if (enc == encUTF8) RepairUTF8(t);
   return t.size();
@@ -588,9 +590,11 @@ size_t RepairPieces(const std::string& File) {
 #define LEXAVO_REPAIR_BENCH(Name, Read)                                                                  \
   void BM_##Name##_Valid(benchmark::State& s) { ReadInChild(s, rsValid, Read); }                         \
   void BM_##Name##_StrayByte(benchmark::State& s) { ReadInChild(s, rsStray, Read); }                     \
+  void BM_##Name##_StrayByteFirst(benchmark::State& s) { ReadInChild(s, rsStrayFirst, Read); }           \
   void BM_##Name##_CutLast(benchmark::State& s) { ReadInChild(s, rsCut, Read); }                         \
   BENCHMARK(BM_##Name##_Valid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime()->ComputeStatistics("min", MinOf); \
   BENCHMARK(BM_##Name##_StrayByte)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime()->ComputeStatistics("min", MinOf); \
+  BENCHMARK(BM_##Name##_StrayByteFirst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime()->ComputeStatistics("min", MinOf); \
   BENCHMARK(BM_##Name##_CutLast)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime()->ComputeStatistics("min", MinOf);
 
 LEXAVO_REPAIR_BENCH(RepairRead_ReadTextFile, ReadWhole)

@@ -366,7 +366,7 @@ TEST(TextConversions, RepairMendsANearlyValidTextWhereItLies) {
 // Files of nearly-valid UTF-8 (Russian prose, 24 MiB, with one stray byte amid it, or with
 // its last letter cut) read as the valid file reads but for U+FFFD in place of the bad
 // bytes, in about the memory of the valid file: ReadTextFile, ReadTextFileRange and the
-// read of a text detected from its start (as the memo reads a large file) hold the text
+// read of a text detected from its first 4 MiB (as the memo reads a larger file) hold the text
 // once, not once more for the repair.
 TEST_F(TextFilesTest, NearlyValidUtf8ReadsInTheMemoryOfTheValidFile) {
   std::string valid;
@@ -391,7 +391,7 @@ TEST_F(TextFilesTest, NearlyValidUtf8ReadsInTheMemoryOfTheValidFile) {
       },
       [](const std::string& F) {
         std::string t;
-        const TEncodingID enc = DetectEncoding(F, false, 64 << 10);
+        const TEncodingID enc = DetectEncoding(F, false, 4 << 20);
         ReadTextFileAs(F, enc, t, 0, 0);
         if (enc == encUTF8) RepairUTF8(t);
         return t;
