@@ -522,26 +522,33 @@ open(sys.argv[2], 'wb').write(b''.join(c.encode('utf-8') + b'\0' for r in back f
 }
 
 // A table whose first cell (or a cell amid its first row) is about as long as the bytes the
-// format is guessed from, or longer: the reader, guessing, gives the cells Python's csv module
-// reads, the long one as its first bytes, in pieces of any size.
+// format is guessed from, or longer (letters, or quoted prose with separators, line breaks
+// and doubled quotes): the reader, guessing, gives the cells Python's csv module reads, the
+// long one as its first bytes, in pieces of any size.
 TEST(FileListImportParsers, CsvLongCellAtTheStartOfPythonsTable) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
   RunPython(t, R"PY(
 import csv, io, sys
 csv.field_size_limit(sys.maxsize)
-rows = [['/m/a.txt', '/m/b c.txt'], ['/m/c.txt', '1']]
-texts = []
+# Rows after the long one: more than a cell read whole, to be guessed from and read.
+rows = [['/m/a.txt', '/m/b c.txt'], ['/m/c.txt', '1']] + [[f'/m/r{k}.txt', str(k)] for k in range(4000)]
+prose = 'He said, "go;\tnow"\nand |went| '
+tables = []
 for size in (262143, 262144, 1 << 20):
     for at in (0, 1):
         for sep, brk, quoted in ((',', '\n', False), (';', '\r\n', False), (',', '\r\n', True), ('\t', '\n', False)):
-            first = [r[:] for r in rows]
-            first[0].insert(at, 'w' * (size - 2 if quoted else size))
-            buf = io.StringIO(newline='')
-            csv.writer(buf, delimiter=sep, lineterminator=brk, quoting=csv.QUOTE_ALL if quoted else csv.QUOTE_MINIMAL).writerows(first)
-            texts.append((buf.getvalue(), sep))
+            tables.append((size, at, 'w' * (size - 2 if quoted else size), sep, brk, quoted))
+        # Prose with separators, line breaks and quotes: quoted, its quotes doubled.
+        for sep, brk in ((',', '\n'), (';', '\r\n')):
+            tables.append((size, at, (prose * (size // len(prose) + 1))[:size], sep, brk, False))
 out = b''
-for text, sep in texts:
+for size, at, long, sep, brk, quoted in tables:
+    first = [r[:] for r in rows]
+    first[0].insert(at, long)
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter=sep, lineterminator=brk, quoting=csv.QUOTE_ALL if quoted else csv.QUOTE_MINIMAL).writerows(first)
+    text = buf.getvalue()
     cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep) for c in r]
     out += text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1'
 open(sys.argv[1], 'wb').write(out)
@@ -551,19 +558,24 @@ open(sys.argv[1], 'wb').write(out)
   ASSERT_TRUE(ReadWholeFile(t.Path("texts.bin"), all));
   TStrArray parts;
   Explode(parts, std::string(1, '\1'), all);
-  ASSERT_EQ(parts.size(), 2 * 3 * 2 * 4 + 1u);
+  ASSERT_EQ(parts.size(), 2 * 3 * 2 * 6 + 1u);
   for (size_t k = 0; k + 1 < parts.size(); k += 2) {
     const std::string& text = parts[k];
     TStrArray judged;
     Explode(judged, std::string(1, '\0'), parts[k + 1]);
     judged.pop_back();  // after the last NUL
-    ASSERT_EQ(judged.size(), 5u);
+    ASSERT_EQ(judged.size(), 8005u);
     for (std::string& cell : judged)
       if (cell.size() > FileListMaxNameText) cell = "!" + cell.substr(0, 8);
     SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 2) + "... " + text.substr(text.size() - 40));
     for (size_t piece : {size_t(4096), size_t(100000), text.size()}) {
       TFileListCSVCellReader reader("\r\n", ",", "\"");
-      EXPECT_EQ(InPieces(reader, text, piece, 8), judged) << "pieces of " << piece;
+      const TStrArray cells = InPieces(reader, text, piece, 8);
+      const size_t differs = size_t(std::mismatch(cells.begin(), cells.end(), judged.begin(), judged.end()).first - cells.begin());
+      EXPECT_TRUE(cells == judged) << "pieces of " << piece << ": " << cells.size() << " cells, Python reads "
+                                   << judged.size() << "; the first that differs, " << differs << ": \""
+                                   << (differs < cells.size() ? cells[differs] : "") << "\" for \""
+                                   << (differs < judged.size() ? judged[differs] : "") << "\"";
     }
   }
 }
