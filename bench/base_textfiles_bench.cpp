@@ -1,8 +1,11 @@
 // Text file reading and writing against iconv(3) on the same data, the encoding detection
-// beside the rules of earlier releases, and the CSV format guesser on one long line.
+// beside the rules of earlier releases, the reading of nearly-valid UTF-8 beside the valid
+// file (time and peak memory of each read in a child), and the CSV format guesser on one
+// long line.
 //
-// Sizes: LEXAVO_BENCH_MB (default 100) for the text files, LEXAVO_BENCH_GUESS_MB (default
-// 1024) for the single-line guesser input.
+// Sizes: LEXAVO_BENCH_MB (default 100) for the text files, LEXAVO_BENCH_REPAIR_MB (default
+// LEXAVO_BENCH_MB; 1024 for the figures at 1 GiB) for the nearly-valid ones,
+// LEXAVO_BENCH_GUESS_MB (default 1024) for the single-line guesser input.
 #include <benchmark/benchmark.h>
 
 #include "CodePages.h"
