@@ -100,9 +100,9 @@ class TFileListLineReader {
 // after the cell, where the table's rules end it: a quote that never closes runs to the end
 // of the text. The guess sees the text with every run of bytes that can begin no line break,
 // separator or quote (inside quotes: no quote that ends them) cut to MaxCell + 1 bytes (such
-// a run lies inside one cell, which is too long then; a quoted one keeps its quote): a long first cell
-// leaves the rows after it in the bytes guessed from, and what the reader holds until the
-// guess stays below GuessBytes and the piece.
+// a run lies inside one cell, which is too long then; a quoted one keeps its quote): a long
+// first cell leaves the rows after it in the bytes guessed from, and what the reader holds
+// until the guess stays below GuessBytes and the piece.
 class TFileListCSVCellReader {
  public:
   static constexpr size_t GuessBytes = size_t(256) << 10;
