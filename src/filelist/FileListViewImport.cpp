@@ -171,7 +171,7 @@ void TFileListCSVCellReader::AppendForGuess(std::string_view Piece) {
   const size_t n = Piece.size();
   size_t i = 0;
   auto room = [&](size_t Run) {
-    return std::min(FRun < FLongRun ? FLongRun - FRun : 0, Run < GuessBytes - FBuf.size() ? Run : GuessBytes - FBuf.size());
+    return std::min({Run, FRun < FLongRun ? FLongRun - FRun : 0, GuessBytes - FBuf.size()});
   };
   while (i < n) {
     if (FBuf.size() >= GuessBytes) {
