@@ -1,8 +1,11 @@
 // Text file reading and writing against iconv(3) on the same data, the encoding detection
-// beside the rules of earlier releases, and the CSV format guesser on one long line.
+// beside the rules of earlier releases, the reading of nearly-valid UTF-8 beside the valid
+// file (time and peak memory of each read in a child), and the CSV format guesser on one
+// long line.
 //
-// Sizes: LEXAVO_BENCH_MB (default 100) for the text files, LEXAVO_BENCH_GUESS_MB (default
-// 1024) for the single-line guesser input.
+// Sizes: LEXAVO_BENCH_MB (default 100) for the text files, LEXAVO_BENCH_REPAIR_MB (default
+// LEXAVO_BENCH_MB; 1024 for the figures at 1 GiB) for the nearly-valid ones,
+// LEXAVO_BENCH_GUESS_MB (default 1024) for the single-line guesser input.
 #include <benchmark/benchmark.h>
 
 #include "CodePages.h"
@@ -19,6 +22,9 @@
 #include <iconv.h>
 #include <string>
 #include <unistd.h>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -451,6 +457,154 @@ BENCHMARK(BM_Detect64K_UTF16)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Co
 BENCHMARK(BM_Detect64K_UTF16_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_Detect64K_ChineseUTF16)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_Detect64K_ChineseUTF16_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+
+// ---- nearly-valid UTF-8 beside the valid file
+// Russian prose of LEXAVO_BENCH_REPAIR_MB (default LEXAVO_BENCH_MB) as a file: valid, with
+// one stray byte (FF for a blank) in its middle or in its first line (the whole text after
+// it moves), and with its last letter cut (its first byte alone at the end). Each read runs in a fresh child: "cpu_ms" is the child's
+// processor time, "peak_MB" its peak resident memory and "grown_MB" how far that grew over
+// what the child had at its start; the time shown is the read's own.
+
+enum TRepairShape { rsValid, rsStray, rsStrayFirst, rsCut };
+
+const std::string& RepairFile(TRepairShape Shape) {
+  static std::string names[4];
+  std::string& name = names[Shape];
+  if (!name.empty()) return name;
+  static const char* const Names[4] = {"ru_valid.txt", "ru_stray.txt", "ru_strayfirst.txt", "ru_cut.txt"};
+  name = Folder() + Names[Shape];
+  const std::string line =
+      "\xD0\x9C\xD0\xBE\xD0\xB9 \xD0\xB4\xD0\xB5\xD0\xB4 \xD0\xB2\xD1\x81\xD1\x8E \xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C "
+      "\xD0\xBF\xD1\x80\xD0\xBE\xD1\x80\xD0\xB0\xD0\xB1\xD0\xBE\xD1\x82\xD0\xB0\xD0\xBB \xD0\xBD\xD0\xB0 "
+      "\xD1\x80\xD0\xB5\xD0\xBA\xD0\xB5, \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0 \xE2\x80\x94 12.\r\n";
+  const size_t want = EnvMB("LEXAVO_BENCH_REPAIR_MB", EnvMB("LEXAVO_BENCH_MB", 100)) << 20;
+  // Written a megabyte at a time: the parent holds no copy of the text that a child would
+  // count as its own.
+  std::string chunk;
+  while (chunk.size() < (size_t(1) << 20)) chunk += line;
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  auto put = [fd](const std::string& Data) {
+    for (size_t done = 0; done < Data.size();) {
+      const ssize_t w = ::write(fd, Data.data() + done, Data.size() - done);
+      if (w <= 0) std::abort();
+      done += size_t(w);
+    }
+  };
+  for (size_t written = 0; written < want; written += chunk.size()) {
+    const bool strayHere = Shape == rsStray ? written < want / 2 && written + chunk.size() >= want / 2
+                                            : Shape == rsStrayFirst && written == 0;
+    if (strayHere) {
+      std::string stray = chunk;
+      stray[stray.find(' ', Shape == rsStray ? chunk.size() / 2 : 0)] = '\xFF';
+      put(stray);
+    } else {
+      put(chunk);
+    }
+  }
+  if (Shape == rsCut) put("\xD0");
+  ::close(fd);
+  return name;
+}
+
+size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return size_t(resident) * size_t(::sysconf(_SC_PAGESIZE));
+}
+
+// Runs Read (giving the text's size) in a child for each iteration.
+template <class F>
+void ReadInChild(benchmark::State& state, TRepairShape Shape, F Read) {
+  const std::string& file = RepairFile(Shape);
+  {
+    std::string warm;  // the file in the page cache
+    ReadWholeFile(file, warm);
+  }
+  double cpu = 0, peak = 0, grown = 0;
+  for (auto _ : state) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) std::abort();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      double r[2] = {double(ResidentBytes()), 0};
+      const auto t0 = std::chrono::steady_clock::now();
+      const size_t size = Read(file);
+      r[1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (size == 0 || ::write(pipeFds[1], r, sizeof r) != ssize_t(sizeof r)) ::_exit(1);
+      ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    double r[2] = {0, 0};
+    const bool got = ::read(pipeFds[0], r, sizeof r) == ssize_t(sizeof r);
+    ::close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the read failed");
+      return;
+    }
+    state.SetIterationTime(r[1]);
+    cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    peak = double(usage.ru_maxrss) / 1024.0;
+    grown = peak - r[0] / (1 << 20);
+  }
+  state.counters["cpu_ms"] = cpu;
+  state.counters["peak_MB"] = peak;
+  state.counters["grown_MB"] = grown;
+}
+
+size_t ReadWhole(const std::string& File) { return ReadTextFile(File).size(); }
+size_t ReadRange(const std::string& File) {
+  std::string t;
+  ReadTextFileRange(File, t, 0, 0, 0);
+  return t.size();
+}
+// The memo's way for a file beyond its detection size (4 MiB): the encoding from the file's
+// first 4 MiB, then the whole file read as it and made well-formed.
+size_t ReadAsMemo(const std::string& File) {
+  std::string t;
+  const TEncodingID enc = DetectEncoding(File, false, 4 << 20);
+  ReadTextFileAs(File, enc, t, 0, 0);
+  if (enc == encUTF8) RepairUTF8(t);
+  return t.size();
+}
+// The file counted a piece at a time, as the text information reads it: each megabyte
+// repaired into a text the counter takes (kept here: its size).
+size_t RepairPieces(const std::string& File) {
+  std::string t;
+  size_t total = 0;
+  TUTF8PieceRepairer repairer;
+  const int fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<char> piece(1 << 20);
+  for (ssize_t r; (r = ::read(fd, piece.data(), piece.size())) > 0;) {
+    t.clear();
+    repairer.Repair(std::string_view(piece.data(), size_t(r)), t);
+    total += t.size();
+  }
+  ::close(fd);
+  t.clear();
+  repairer.Finish(t);
+  return total + t.size();
+}
+
+#define LEXAVO_REPAIR_BENCH(Name, Read)                                                                  \
+  void BM_##Name##_Valid(benchmark::State& s) { ReadInChild(s, rsValid, Read); }                         \
+  void BM_##Name##_StrayByte(benchmark::State& s) { ReadInChild(s, rsStray, Read); }                     \
+  void BM_##Name##_StrayByteFirst(benchmark::State& s) { ReadInChild(s, rsStrayFirst, Read); }           \
+  void BM_##Name##_CutLast(benchmark::State& s) { ReadInChild(s, rsCut, Read); }                         \
+  BENCHMARK(BM_##Name##_Valid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime()->ComputeStatistics("min", MinOf); \
+  BENCHMARK(BM_##Name##_StrayByte)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime()->ComputeStatistics("min", MinOf); \
+  BENCHMARK(BM_##Name##_StrayByteFirst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime()->ComputeStatistics("min", MinOf); \
+  BENCHMARK(BM_##Name##_CutLast)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime()->ComputeStatistics("min", MinOf);
+
+LEXAVO_REPAIR_BENCH(RepairRead_ReadTextFile, ReadWhole)
+LEXAVO_REPAIR_BENCH(RepairRead_ReadTextFileRange, ReadRange)
+LEXAVO_REPAIR_BENCH(RepairRead_MemoLoad, ReadAsMemo)
+LEXAVO_REPAIR_BENCH(RepairRead_PieceRepairer, RepairPieces)
 
 // ---- the CSV format guesser on one long line (no line break at all)
 

@@ -1,6 +1,7 @@
 // Text files: encoding detection over the bytes (whole and cut at every kind of
 // limit), reading the file through the detecting readers, decoding in every
-// encoding a user can choose, and the UTF-7 codec both ways.
+// encoding a user can choose, the repair of ill-formed UTF-8 (in place and into a fresh
+// text), and the UTF-7 codec both ways.
 // First byte: selects the encoding and the detection limit; the rest is the file.
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::string text;
   ReadTextFileRange(file, text, 0, 0, limit);
   ReadTextFileRange(file, text, limit, static_cast<int64_t>(bytes.size()) / 2 + limit, 0);
+
+  // Repair: mended where it lies (with room to spare) or into a fresh text, as in pieces.
+  std::string repaired;
+  TUTF8PieceRepairer repairer;
+  repairer.Repair(bytes, repaired);
+  repairer.Finish(repaired);
+  std::string roomy;
+  roomy.reserve(3 * bytes.size() + 1);
+  roomy.assign(bytes);
+  RepairUTF8(roomy);
+  std::string tight(bytes);
+  RepairUTF8(tight);
+  if (roomy != repaired || tight != repaired) __builtin_trap();
 
   TIntArray ids;
   EncodingIDList(ids);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -984,6 +985,15 @@ std::string EncodeTextBytes(std::string_view Text, TEncodingID Encoding, bool Wr
 // ===========================================================================================
 // Reading
 
+namespace {
+
+// Room beyond the bytes of a text that may be UTF-8: as much as RepairUTF8 needs to mend the
+// few ill-formed parts that it mends where they lie (each adds up to two bytes). Memory
+// reserved, not used: the system gives it only when it is written.
+uint64_t RepairRoom(uint64_t Size) { return Size / 512 + 256; }
+
+}  // namespace
+
 void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::string& Text,
                     int64_t Start, int64_t ReadLimit) {
   Text.clear();
@@ -1026,6 +1036,7 @@ void ReadTextFileAs(const std::string& FileName, TEncodingID Encoding, std::stri
   }
   if (pos >= end) return;
   std::string bytes;
+  if (Encoding == encUTF8 || Encoding == encUTF8BOM) f.Reserve(bytes, end - pos + RepairRoom(end - pos));
   f.ReadAt(pos, end - pos, bytes);
   if (!ConvertsBytes(Encoding)) {
     Text = std::move(bytes);
@@ -1050,7 +1061,7 @@ std::string ReadTextFile(const std::string& FileName) {
   const uint64_t size = f.Size();
   judge.Expect(size);
   constexpr uint64_t Block = uint64_t{256} << 10;
-  f.Reserve(bytes, size);
+  f.Reserve(bytes, size + RepairRoom(size));
   const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(std::min(Block, std::max<uint64_t>(size, 1)))]);
   for (uint64_t pos = 0; pos < size; pos += Block) {
     const size_t want = static_cast<size_t>(std::min(Block, size - pos));
@@ -1720,8 +1731,42 @@ void RepairUTF8(std::string& Text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(Text.data());
   const size_t n = Text.size(), good = WellFormedPrefix(p, n);
   if (good == n) return;
+  // The ill-formed parts after the well-formed start (where each begins, its length: one to
+  // three bytes, each becoming the three of U+FFFD), as long as they are few, and the size of
+  // the repaired text.
+  struct TPart {
+    size_t At, Length;
+  };
+  std::vector<TPart> parts;
+  const size_t fewParts = std::max<size_t>(64, n / 1024);
+  size_t size = n;
+  for (size_t i = good; i < n;) {
+    i += WellFormedPrefix(p + i, n - i);
+    if (i >= n) break;
+    const int k = WellFormedAt(p + i, n - i);
+    const size_t length = k == 0 ? n - i : static_cast<size_t>(-k);
+    size += 3 - length;
+    if (parts.size() <= fewParts) parts.push_back({i, length});
+    i += length;
+  }
+  if (parts.size() <= fewParts && size <= Text.capacity()) {
+    // In place: the text after each part moves up by what the parts up to it add, the last
+    // first.
+    Text.resize(size);
+    char* d = Text.data();
+    size_t end = n, shift = size - n;
+    for (size_t k = parts.size(); k-- > 0;) {
+      const size_t after = parts[k].At + parts[k].Length;
+      if (shift > 0) std::memmove(d + after + shift, d + after, end - after);
+      shift -= 3 - parts[k].Length;
+      std::memcpy(d + parts[k].At + shift, "\xEF\xBF\xBD", 3);
+      end = parts[k].At;
+    }
+    return;
+  }
+  // Without room for them: a text of the repaired size, written once.
   std::string out;
-  out.reserve(n + n / 8 + 3);
+  ReserveLargeString(out, size, true);
   out.append(Text, 0, good);
   AppendWellFormed(p + good, n - good, true, out);
   Text.swap(out);

@@ -207,8 +207,10 @@ bool IsValidUTF8(std::string_view Text);
 // begins no sequence, or a lead byte with the continuation bytes up to where its sequence
 // can no longer be completed, a sequence cut short by the end included) becomes U+FFFD, as
 // Unicode recommends and Python's and the browsers' decoders do. Text that is well-formed
-// already is left as it is, without a copy. What detect-then-read routines hand on when
-// they detect UTF-8.
+// already is left as it is, without a copy; a text with a few ill-formed parts is mended
+// where it lies when its capacity holds what the repair adds (two bytes at most for each
+// part: the readers leave that room), else written once into a fresh text. What
+// detect-then-read routines hand on when they detect UTF-8.
 void RepairUTF8(std::string& Text);
 
 // RepairUTF8 for a text that comes in pieces of any size: the same text as RepairUTF8 of

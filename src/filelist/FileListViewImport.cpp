@@ -145,6 +145,93 @@ bool TFileListLineReader::Lines(bool Last, const TFileListTextFunc& Each) {
   return true;
 }
 
+TFileListCSVCellReader::TFileListCSVCellReader(std::string LineBreak, std::string Separator, std::string Quote,
+                                               bool Guess, size_t MaxCell)
+    : FLineBreak(std::move(LineBreak)), FSeparator(std::move(Separator)), FQuote(std::move(Quote)),
+      FMaxCell(MaxCell), FGuess(Guess) {
+  // What the guess can choose from, and what it was given.
+  for (const char c : std::string_view("\r\n,;\t|'\""))
+    FMark[static_cast<unsigned char>(c)] = true;
+  for (const std::string* s : {&FLineBreak, &FSeparator, &FQuote})
+    if (!s->empty()) FMark[static_cast<unsigned char>((*s)[0])] = true;
+  // The quote the guess keeps unless the text shows another (none of more than one byte).
+  FGuessQuote = FQuote.empty() ? 1 + '"' : FQuote.size() == 1 ? 1 + static_cast<unsigned char>(FQuote[0]) : 0;
+  // A cell holding such a run is too long, and its first bytes are all kept.
+  const size_t longest = std::max(FMaxCell, FileListMaxName);
+  FLongRun = longest < std::string::npos ? longest + 1 : longest;
+}
+
+void TFileListCSVCellReader::AppendForGuess(std::string_view Piece) {
+  // The bytes left out can neither end a cell nor switch the quotes for any format the guess
+  // may choose (inside quotes, where doubled quotes are left out too: for that quote, which
+  // the guess then keeps): the cells after them are those of the whole text, and the cell
+  // they lie in stays longer than any read whole, with the same first bytes. Once FBuf holds
+  // the bytes guessed from, the rest comes as it is.
+  const char quote = static_cast<char>(FGuessQuote - 1);
+  const size_t n = Piece.size();
+  size_t i = 0;
+  auto room = [&](size_t Run) {
+    return std::min({Run, FRun < FLongRun ? FLongRun - FRun : 0, GuessBytes - FBuf.size()});
+  };
+  while (i < n) {
+    if (FBuf.size() >= GuessBytes) {
+      EndGuessBytes();
+      FBuf.append(Piece.substr(i));
+      return;
+    }
+    if (FQuotePending) {
+      // The quote before this byte: doubled, a quote inside the quotes; else their end.
+      FQuotePending = false;
+      if (Piece[i] == quote) {
+        if (FRun < FLongRun) {
+          FBuf.append(2, quote);
+          FRun += 2;
+        } else {
+          FDroppedQuoted = true;
+        }
+        ++i;
+        continue;
+      }
+      FBuf += quote;
+      FInQuotes = false;
+      FRun = 0;
+      continue;
+    }
+    size_t j = i;
+    if (FInQuotes) {
+      const size_t q = Piece.find(quote, i);
+      j = q == std::string_view::npos ? n : q;
+    } else {
+      while (j < n && !FMark[static_cast<unsigned char>(Piece[j])]) ++j;
+    }
+    const size_t keep = room(j - i);
+    FBuf.append(Piece.substr(i, keep));
+    FRun += keep;
+    if (keep < j - i && FBuf.size() >= GuessBytes) {
+      FBuf.append(Piece.substr(i + keep));  // the rest as it is
+      return;
+    }
+    if (keep < j - i && FInQuotes) FDroppedQuoted = true;
+    if (j < n) {
+      if (FInQuotes) {
+        FQuotePending = true;
+      } else {
+        if (FGuessQuote > 0 && Piece[j] == quote) FInQuotes = true;
+        FBuf += Piece[j];
+        FRun = 0;
+      }
+      ++j;
+    }
+    i = j;
+  }
+  if (FBuf.size() >= GuessBytes) EndGuessBytes();
+}
+
+void TFileListCSVCellReader::EndGuessBytes() {
+  if (FQuotePending) FBuf += static_cast<char>(FGuessQuote - 1);
+  FQuotePending = false;
+}
+
 bool TFileListCSVCellReader::Chunk(const TFileListTextFunc& Each) {
   if (FChunkEnd == std::string::npos) return true;
   TStrArray2D table;
@@ -182,9 +269,12 @@ bool TFileListCSVCellReader::Cells(bool Last, const TFileListTextFunc& Each) {
   if (!FGuessed) {
     if (!Last && FBuf.size() < GuessBytes) return true;
     FGuessed = true;
-    if (FGuess)
-      GuessCSVFormat(std::string_view(FBuf).substr(0, GuessBytes), true, true, true, FLineBreak, FSeparator, FQuote,
-                     {}, {});
+    if (FGuess) {
+      // Quoted bytes were left out for the quote they stood in: it stays.
+      if (FDroppedQuoted) FQuote.assign(1, static_cast<char>(FGuessQuote - 1));
+      GuessCSVFormat(std::string_view(FBuf).substr(0, GuessBytes), true, true, !FDroppedQuoted, FLineBreak,
+                     FSeparator, FQuote, {}, {});
+    }
     for (const std::string* s : {&FLineBreak, &FSeparator, &FQuote})
       if (!s->empty() && FFirsts.find((*s)[0]) == std::string::npos) FFirsts += (*s)[0];
     FQuoteFirst = FQuote.empty() ? 0 : FFirsts.find(FQuote[0]);

@@ -98,19 +98,25 @@ class TFileListLineReader {
 // defaults). A cell longer than MaxCell (as written) is handed on as its first bytes, an
 // opening quote left out (TooLong), and passed over without being held; reading goes on
 // after the cell, where the table's rules end it: a quote that never closes runs to the end
-// of the text.
+// of the text. The guess sees the text with every run of bytes that can begin no line break,
+// separator or quote (inside quotes: no quote that ends them) cut to MaxCell + 1 bytes (such
+// a run lies inside one cell, which is too long then; a quoted one keeps its quote): a long
+// first cell leaves the rows after it in the bytes guessed from, and what the reader holds
+// until the guess stays below GuessBytes and the piece.
 class TFileListCSVCellReader {
  public:
   static constexpr size_t GuessBytes = size_t(256) << 10;
   TFileListCSVCellReader(std::string LineBreak, std::string Separator, std::string Quote, bool Guess = true,
-                         size_t MaxCell = FileListMaxNameText)
-      : FLineBreak(std::move(LineBreak)), FSeparator(std::move(Separator)), FQuote(std::move(Quote)),
-        FMaxCell(MaxCell), FGuess(Guess) {}
+                         size_t MaxCell = FileListMaxNameText);
   bool Feed(std::string_view Piece, const TFileListTextFunc& Each) {
-    FBuf.append(Piece);
+    if (FGuess && !FGuessed) AppendForGuess(Piece);
+    else FBuf.append(Piece);
     return Cells(false, Each);
   }
-  bool Finish(const TFileListTextFunc& Each) { return Cells(true, Each); }
+  bool Finish(const TFileListTextFunc& Each) {
+    EndGuessBytes();
+    return Cells(true, Each);
+  }
 
  private:
   bool Cells(bool Last, const TFileListTextFunc& Each);
@@ -119,7 +125,18 @@ class TFileListCSVCellReader {
   // Hands on the cells of the complete fields from FChunkStart to FChunkEnd.
   bool Chunk(const TFileListTextFunc& Each);
   bool TooLongCell(const TFileListTextFunc& Each);
+  // Appends Piece to FBuf, each run of bytes that are no mark cut to FLongRun bytes.
+  void AppendForGuess(std::string_view Piece);
+  // The bytes to guess from are complete: a quote held back for the byte after it is added.
+  void EndGuessBytes();
   std::string FLineBreak, FSeparator, FQuote;
+  bool FMark[256] = {};    // the bytes that may begin a line break, separator or quote, guessed or given
+  size_t FLongRun = 0;     // the longest run of other bytes the guess is given: longer than a cell read whole
+  size_t FRun = 0;         // the bytes of that run at the end of FBuf
+  unsigned FGuessQuote = 0;     // 1 + the quote the guess keeps unless the text shows another (0: none)
+  bool FInQuotes = false;       // inside that quote at the end of FBuf
+  bool FQuotePending = false;   // a quote inside it waits for the byte after it (doubled or the end)
+  bool FDroppedQuoted = false;  // bytes inside it were left out: it stays the quote
   std::string FFirsts;     // the first bytes of the line break, the separator and the quote
   size_t FQuoteFirst = 0;  // the quote's among them
   size_t FMaxCell;

@@ -2,6 +2,7 @@
 #include "ZelTextFiles_Judge.h"
 
 #include "CodePages.h"
+#include "CpuTime.h"
 #include "Judges.h"
 #include "PlatformFiles.h"
 #include "PythonCodecJudge.h"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -293,6 +295,12 @@ TEST_F(TextFilesTest, RepairMakesWhatPythonsDecoderMakes) {
     std::string whole = t;
     RepairUTF8(whole);
     ASSERT_EQ(whole, want);
+    // The same where the text has room for what the repair adds (mended where it lies).
+    std::string roomy;
+    roomy.reserve(3 * t.size() + 16);
+    roomy.assign(t);
+    RepairUTF8(roomy);
+    ASSERT_EQ(roomy, want) << "with room";
     for (const std::vector<size_t>& size : sizes) {
       TUTF8PieceRepairer repairer;
       std::string got;
@@ -306,6 +314,104 @@ TEST_F(TextFilesTest, RepairMakesWhatPythonsDecoderMakes) {
     }
   }
   EXPECT_EQ(at, out.size());
+}
+
+// A long text with a few ill-formed parts (a stray byte at its start, amid it or at its
+// end, its last character cut after one, two or three bytes, a part of three bytes that
+// U+FFFD replaces byte for byte, ten stray bytes here and there): mended where it lies when
+// its memory has room for the bytes the repair adds (the text's memory stays the same: no
+// second copy of the text is made), else in a fresh text; both give what the repairer of
+// pieces gives for it in one piece.
+TEST(TextConversions, RepairMendsANearlyValidTextWhereItLies) {
+  std::string valid;
+  while (valid.size() < (size_t(1) << 20))
+    valid += "\xD0\x9C\xD0\xBE\xD0\xB9 \xD0\xB4\xD0\xB5\xD0\xB4, \xE2\x80\x94 \xF0\x9F\x98\x80 12.\r\n";
+  auto at = [&](size_t Where, std::string_view Bytes) {
+    std::string t = valid;
+    return t.insert(std::min(Where, t.size()), Bytes);
+  };
+  std::string scattered = valid;
+  for (size_t k = 1; k <= 10; ++k) scattered[scattered.find(' ', k * valid.size() / 11)] = '\xFF';
+  const std::pair<const char*, std::string> cases[] = {
+      {"stray byte first", at(0, "\xFF")},
+      {"stray byte amid", at(valid.size() / 2, "\x80")},
+      {"stray byte last", at(valid.size(), "\xC0")},
+      {"last cut after one of two", at(valid.size(), "\xD0")},
+      {"last cut after two of three", at(valid.size(), "\xE2\x80")},
+      {"last cut after three of four", at(valid.size(), "\xF0\x9F\x98")},
+      {"three bytes for three", at(valid.size() / 3, "\xF0\x9F\x98")},
+      {"ten stray bytes", scattered},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    std::string want;
+    TUTF8PieceRepairer repairer;
+    repairer.Repair(text, want);
+    repairer.Finish(want);
+    ASSERT_NE(want, text);
+    std::string roomy;
+    roomy.reserve(text.size() + 64);
+    roomy.assign(text);
+    const char* const memory = roomy.data();
+    RepairUTF8(roomy);
+    EXPECT_EQ(roomy, want);
+    EXPECT_EQ(static_cast<const void*>(roomy.data()), static_cast<const void*>(memory)) << "the text was copied";
+    std::string tight = text;
+    tight.shrink_to_fit();
+    RepairUTF8(tight);
+    EXPECT_EQ(tight, want) << "without spare room";
+  }
+}
+
+// Files of nearly-valid UTF-8 (Russian prose, 24 MiB, with one stray byte amid it, or with
+// its last letter cut) read as the valid file reads but for U+FFFD in place of the bad
+// bytes, in about the memory of the valid file: ReadTextFile, ReadTextFileRange and the
+// read of a text detected from its first 4 MiB (as the memo reads a larger file) hold the text
+// once, not once more for the repair.
+TEST_F(TextFilesTest, NearlyValidUtf8ReadsInTheMemoryOfTheValidFile) {
+  std::string valid;
+  const std::string line =
+      "\xD0\x9C\xD0\xBE\xD0\xB9 \xD0\xB4\xD0\xB5\xD0\xB4 \xD0\xB2\xD1\x81\xD1\x8E \xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD"
+      "\xD1\x8C \xD0\xBF\xD1\x80\xD0\xBE\xD1\x80\xD0\xB0\xD0\xB1\xD0\xBE\xD1\x82\xD0\xB0\xD0\xBB, \xE2\x80\x94 12.\r\n";
+  while (valid.size() < (size_t(24) << 20)) valid += line;
+  const size_t amid = valid.find(' ', valid.size() / 2);
+  std::string stray = valid, strayWant = valid;
+  stray[amid] = '\xFF';
+  strayWant.replace(amid, 1, "\xEF\xBF\xBD");
+  const std::pair<std::string, std::string> files[] = {
+      {Put("stray.txt", stray), strayWant},
+      {Put("cut.txt", valid + "\xD0"), valid + "\xEF\xBF\xBD"},
+  };
+  const std::function<std::string(const std::string&)> readers[] = {
+      [](const std::string& F) { return ReadTextFile(F); },
+      [](const std::string& F) {
+        std::string t;
+        ReadTextFileRange(F, t, 0, 0, 0);
+        return t;
+      },
+      [](const std::string& F) {
+        std::string t;
+        const TEncodingID enc = DetectEncoding(F, false, 4 << 20);
+        ReadTextFileAs(F, enc, t, 0, 0);
+        if (enc == encUTF8) RepairUTF8(t);
+        return t;
+      },
+  };
+  stray.clear();
+  stray.shrink_to_fit();
+  valid.clear();
+  valid.shrink_to_fit();
+  for (const auto& [file, want] : files) {
+    for (size_t r = 0; r < std::size(readers); ++r) {
+      SCOPED_TRACE(file + ", reader " + std::to_string(r));
+      ASSERT_EQ(readers[r](file), want);
+      const TChildCost cost = ChildCost([&] {
+        if (readers[r](file).size() != want.size()) std::abort();
+      }, 30);
+      ASSERT_TRUE(cost.Finished);
+      EXPECT_LT(cost.GrewBytes, 1.2 * double(want.size()) + (8 << 20)) << "the text is " << want.size() << " bytes";
+    }
+  }
 }
 
 // The judge of the detection, fed in pieces: its state after the whole content, and the

@@ -147,7 +147,8 @@ TEST(FileListImportReading, Utf8ListWithOneLatin1ByteImportsEveryName) {
 // PATH_MAX - 1 bytes) names no file: it is counted with the names that are not valid, it is
 // not held whole (the memory the import takes stays small), reading goes on after it, and
 // the time grows with the file. Each list: names, the long text, names, in every format that
-// has lines or cells; the long text is a full name of 80 KiB followed by a hole of 16 MiB
+// has lines or cells (in tables also first, or amid the first row, where the format is
+// guessed from); the long text is a full name of 80 KiB followed by a hole of 16 MiB
 // (zero bytes of a sparse file). Python's csv module judges the tables (in a twin whose hole
 // is 256 KiB): the names are its cells that name a file, the long ones its cells longer than
 // a path (a cell whose quote never closes runs to the end of the file).
@@ -176,6 +177,13 @@ TEST(FileListImportReading, OverlongLinesAndCellsAreCountedAndReadingGoesOn) {
       {"quoted.csv", a + ";1\n\"", "\n" + b + "\";2\n" + b + ";3\n", {}, 0},
       {"unclosed.csv", a + ";1\n\"", "\n" + b + ";3\n", {}, 0},
       {"long.tsv", a + "\t1\n", "\t2\n" + b + "\t3\n", {}, 0},
+      // The long cell first, or amid the first row: the format is guessed from the rows
+      // after it as well.
+      {"first.csv", "", ";" + a + ";" + b + "\n", {}, 0},
+      {"firstcrlf.csv", "", ";" + a + "\r\n" + b + ";2\r\n", {}, 0},
+      {"firstquoted.csv", "\"", "\";" + a + "\n" + b + ";2\n", {}, 0},
+      {"amid.csv", a + ";", ";" + b + "\n" + a + ";3\n", {}, 0},
+      {"first.tsv", "", "\t" + a + "\t" + b + "\n", {}, 0},
   };
   const std::string head = "/" + std::string(80 << 10, 'n');
   auto write = [&](const TCase& C, const std::string& Name, off_t Hole) {
@@ -510,5 +518,64 @@ open(sys.argv[2], 'wb').write(b''.join(c.encode('utf-8') + b'\0' for r in back f
   for (size_t piece : {size_t(1), size_t(7), size_t(4096), text.size()}) {
     TFileListCSVCellReader reader("\r\n", ",", "\"");
     EXPECT_EQ(InPieces(reader, text, piece, 0), judged) << "pieces of " << piece;
+  }
+}
+
+// A table whose first cell (or a cell amid its first row) is about as long as the bytes the
+// format is guessed from, or longer (letters, or quoted prose with separators, line breaks
+// and doubled quotes): the reader, guessing, gives the cells Python's csv module reads, the
+// long one as its first bytes, in pieces of any size.
+TEST(FileListImportParsers, CsvLongCellAtTheStartOfPythonsTable) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+# Rows after the long one: more than a cell read whole, to be guessed from and read.
+rows = [['/m/a.txt', '/m/b c.txt'], ['/m/c.txt', '1']] + [[f'/m/r{k}.txt', str(k)] for k in range(4000)]
+prose = 'He said, "go;\tnow"\nand |went| '
+tables = []
+for size in (262143, 262144, 1 << 20):
+    for at in (0, 1):
+        for sep, brk, quoted in ((',', '\n', False), (';', '\r\n', False), (',', '\r\n', True), ('\t', '\n', False)):
+            tables.append((size, at, 'w' * (size - 2 if quoted else size), sep, brk, quoted))
+        # Prose with separators, line breaks and quotes: quoted, its quotes doubled.
+        for sep, brk in ((',', '\n'), (';', '\r\n')):
+            tables.append((size, at, (prose * (size // len(prose) + 1))[:size], sep, brk, False))
+out = b''
+for size, at, long, sep, brk, quoted in tables:
+    first = [r[:] for r in rows]
+    first[0].insert(at, long)
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter=sep, lineterminator=brk, quoting=csv.QUOTE_ALL if quoted else csv.QUOTE_MINIMAL).writerows(first)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep) for c in r]
+    out += text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1'
+open(sys.argv[1], 'wb').write(out)
+)PY",
+            {t.Path("texts.bin")});
+  std::string all;
+  ASSERT_TRUE(ReadWholeFile(t.Path("texts.bin"), all));
+  TStrArray parts;
+  Explode(parts, std::string(1, '\1'), all);
+  ASSERT_EQ(parts.size(), 2 * 3 * 2 * 6 + 1u);
+  for (size_t k = 0; k + 1 < parts.size(); k += 2) {
+    const std::string& text = parts[k];
+    TStrArray judged;
+    Explode(judged, std::string(1, '\0'), parts[k + 1]);
+    judged.pop_back();  // after the last NUL
+    ASSERT_EQ(judged.size(), 8005u);
+    for (std::string& cell : judged)
+      if (cell.size() > FileListMaxNameText) cell = "!" + cell.substr(0, 8);
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 2) + "... " + text.substr(text.size() - 40));
+    for (size_t piece : {size_t(4096), size_t(100000), text.size()}) {
+      TFileListCSVCellReader reader("\r\n", ",", "\"");
+      const TStrArray cells = InPieces(reader, text, piece, 8);
+      const size_t differs = size_t(std::mismatch(cells.begin(), cells.end(), judged.begin(), judged.end()).first - cells.begin());
+      EXPECT_TRUE(cells == judged) << "pieces of " << piece << ": " << cells.size() << " cells, Python reads "
+                                   << judged.size() << "; the first that differs, " << differs << ": \""
+                                   << (differs < cells.size() ? cells[differs] : "") << "\" for \""
+                                   << (differs < judged.size() ? judged[differs] : "") << "\"";
+    }
   }
 }
