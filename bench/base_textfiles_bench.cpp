@@ -528,7 +528,7 @@ void ReadInChild(benchmark::State& state, TRepairShape Shape, F Read) {
   for (auto _ : state) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) std::abort();
-    const pid_t pid = ::fork();
+    const pid_t pid = ForkTestChild();
     if (pid == 0) {
       double r[2] = {double(ResidentBytes()), 0};
       const auto t0 = std::chrono::steady_clock::now();
