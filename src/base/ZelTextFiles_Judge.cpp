@@ -193,6 +193,7 @@ void TByteJudge::ShapeByte(unsigned c) {
 }
 
 void TByteJudge::Add(const unsigned char* p, size_t N) {
+  if (N > 0) FLast = p[N - 1];
   if (FOffset < StatBytes && N > 0) std::memcpy(FKept + FOffset, p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
   // Byte by byte up to the start of a four-byte unit.
@@ -639,6 +640,30 @@ bool TByteJudge::TStats::DoubleByte() {
   return FDoubleByte > 0;
 }
 
+void TByteJudge::TStats::CountBlanks() {
+  for (size_t k = 0; k + 1 < N; k += 2) {
+    const unsigned a = P[k], b = P[k + 1];
+    // Little endian: a is the low byte, b the high one; big endian the other way round.
+    for (int o = 0; o < 2; ++o) {
+      const unsigned low = o == 0 ? a : b, high = o == 0 ? b : a;
+      if (high == 0) continue;
+      if (low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D || (high == 0x20 && low >= 0x80)) ++FBlanks[o];
+      else if (high == 0x30 && !IsMarkedLow(low)) ++FKana[o];
+    }
+  }
+  FHaveBlanks = true;
+}
+
+int64_t TByteJudge::TStats::Blanks(int Order) {
+  if (!FHaveBlanks) CountBlanks();
+  return FBlanks[Order];
+}
+
+int64_t TByteJudge::TStats::Kana(int Order) {
+  if (!FHaveBlanks) CountBlanks();
+  return FKana[Order];
+}
+
 // ------------------------------------------------------------------------------------------
 // The verdict
 
@@ -702,13 +727,26 @@ bool TByteJudge::Eligible16(TStats& S, int Order, size_t AfterN) const {
 //    characters), or half are surrogates (emoji; four at least); or the high bytes are
 //    fewer than half as many distinct values as the low bytes (Devanagari, whose high
 //    byte is a tab);
-//  - else, a third of them with marked low bytes or half of them surrogates, eight at least.
-bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient) const {
+//  - else, a third of them with marked low bytes or half of them surrogates, eight at least;
+//    but not where the blanks, tabs and line breaks of 8-bit text read two bytes at a time
+//    make one unit in eight (two at least): the letters of 8-bit pages from 80 on beside
+//    them look like Hangul and CJK units with marked low bytes, and a text of CJK, kana and
+//    Hangul without zero bytes has none of those units but one in about sixty-four.
+// With ZeroFree, kana and CJK punctuation (U+3000-U+30FF) without a mark count as marked
+// low bytes where those fall short: hiragana have low bytes below 7F.
+bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) const {
   const TUnits& u = S.Units(Order);
-  if (!Lenient)
-    return (u.LowMarked >= 8 && u.LowMarked * 3 >= u.Wide) || (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide);
+  auto lowMarked = [&](auto&& Enough) {
+    if (Enough(u.LowMarked)) return true;
+    return ZeroFree && u.LowMarked + S.Kana(Order) >= 8 && Enough(u.LowMarked + S.Kana(Order));
+  };
+  if (!Lenient) {
+    if (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide) return true;
+    if (!lowMarked([&](int64_t m) { return m >= 8 && m * 3 >= u.Wide; })) return false;
+    return !ZeroFree || !(S.Blanks(Order) >= 2 && S.Blanks(Order) * 8 >= u.Wide);
+  }
   return (u.HighMarked >= 4 && u.HighMarked * 4 >= u.Wide * 3) ||
-         (u.LowMarked >= 8 && u.LowMarked * 4 >= u.Wide && u.HighMarked * 4 <= u.LowMarked) ||
+         lowMarked([&](int64_t m) { return m >= 8 && m * 4 >= u.Wide && u.HighMarked * 4 <= m; }) ||
          (u.Surrogates >= 4 && u.Surrogates * 2 >= u.Wide) ||
          S.Distinct(Order) * 2 < S.Distinct(1 - Order);
 }
@@ -717,11 +755,12 @@ bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient) const {
 // whose high bytes are fewer distinct values: the high bytes of a text gather in the
 // blocks of its scripts, the low bytes spread. Lenient() tells how the marks are judged.
 template <class TLenient>
-int TByteJudge::Best16(TStats& S, TLenient&& Lenient, size_t AfterN) const {
+int TByteJudge::Best16(TStats& S, TLenient&& Lenient, size_t AfterN, bool ZeroFree) const {
   const bool eligible[2] = {Eligible16(S, 0, AfterN), Eligible16(S, 1, AfterN)};
   if (!eligible[0] && !eligible[1]) return -1;
   const bool lenient = Lenient();
-  const bool le = eligible[0] && Marked16(S, 0, lenient), be = eligible[1] && Marked16(S, 1, lenient);
+  const bool le = eligible[0] && Marked16(S, 0, lenient, ZeroFree),
+             be = eligible[1] && Marked16(S, 1, lenient, ZeroFree);
   if (le && be) return S.Distinct(0) <= S.Distinct(1) ? 0 : 1;
   return le ? 0 : be ? 1 : -1;
 }
@@ -788,7 +827,7 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
       return marked * 4 >= u.Wide || uint64_t(s.HighBytes()) * 4 >= statBytes;
     };
     if (z.Pairs[o] * 4 >= units || (s.Clean(o) && (controls() || eightHigh())) ||
-        (Eligible16(s, o, AfterN) && Marked16(s, o, true)))
+        (Eligible16(s, o, AfterN) && Marked16(s, o, true, Rules.ZeroFree)))
       return Utf16[o];
   }
   const int64_t loneZeros = z.Lone[0] + z.Lone[1];
@@ -797,10 +836,20 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
   // wins; leniently judged when control bytes or lone zeros make the 8-bit reading
   // implausible. (The zeros of characters such as U+4E00 in CJK text make a pattern of the
   // other byte order.)
-  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN);
+  // A text without zero bytes that ends with a line break is 8-bit text: UTF-16 writes a
+  // line break with a zero byte, and a text of characters beyond U+00FF alone ends with a
+  // unit whose low byte is 0A or 0D (or of Gurmukhi, Gujarati, Malayalam, Sinhala letters
+  // alone) hardly ever.
+  if (Rules.ZeroFree && !FZeroSeen && AfterN == 0 && (FLast == 0x0A || FLast == 0x0D)) return eight;
+  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN, Rules.ZeroFree);
   // Double-byte 8-bit text without zero bytes keeps the 8-bit reading: its lead and trail
-  // bytes read two at a time look like CJK units.
-  return o >= 0 && (FZeroSeen || !Rules.DoubleByte || !s.DoubleByte()) ? Utf16[o] : eight;
+  // bytes read two at a time look like CJK units. Not so where a quarter of the units are
+  // kana without a mark (ZeroFree): the ideographs of a Japanese line may pair up as lead
+  // and trail bytes, but double-byte text puts the digit 0 before every other byte nowhere.
+  if (o < 0) return eight;
+  if (FZeroSeen || !Rules.DoubleByte) return Utf16[o];
+  if (Rules.ZeroFree && s.Kana(o) * 4 >= s.Units(o).Wide) return Utf16[o];
+  return s.DoubleByte() ? eight : Utf16[o];
 }
 
 bool TByteJudge::SureOfNul() const {
@@ -820,7 +869,7 @@ std::string TByteJudge::State() const {
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
   put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
-  put("high", FHigh);
+  put("high", FHigh), put("last", FLast);
   // Counts that rule UTF-8 but for a few bytes out are left where they were when they did.
   if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset)) put("outofreach", 1);
   else put("sequences", FSequences), put("broken", FBroken), put("pending", FPending);
