@@ -11,6 +11,14 @@
 #include <emmintrin.h>
 #endif
 
+// The walks that count bits of masks come in two forms, one for processors with an
+// instruction that counts them, picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__) && !defined(__clang__)
+#define LEXAVO_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define LEXAVO_POPCNT_CLONES
+#endif
+
 namespace zeltextfiles_judge {
 
 namespace {
@@ -158,18 +166,20 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   if (FOutOfReach) return;
   const int64_t broken = FBroken;
   ShapeByte(c);
-  if (FBroken != broken && NearOutOfReach(FSequences, FBroken, Pos + 1)) FOutOfReach = true;
+  if (FBroken != broken && NearOutOfReach(FSequences, FBroken, Pos + 1, FPending > 0)) FOutOfReach = true;
 }
 
 // Once the content's length is known (Expect), the bytes judged so far may rule out UTF-8
 // but for a few bytes: a broken sequence, and fewer whole sequences than NearUtf8 asks for
-// even if every byte still to come (and one sequence that the bytes behind a limit
-// complete) made them. The shape then need not be followed any further: the verdict is the
-// same.
-bool TByteJudge::NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos) const {
+// even if every byte still to come made them: the sequence left open (Pending) and one in
+// two of the bytes after it, or without one left open one in two of the bytes to come, the
+// last of them perhaps a sequence that the bytes behind a limit complete. The bound only
+// falls as the bytes come, so the shape then need not be followed any further, whenever
+// that is looked at: the verdict is the same.
+bool TByteJudge::NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos, bool Pending) const {
   if (FTotal == 0 || Broken == 0) return false;
-  const int64_t most = Sequences + 1 + static_cast<int64_t>(FTotal > Pos ? (FTotal - Pos) / 2 : 0);
-  return !NearUtf8(most, Broken);
+  const int64_t rest = static_cast<int64_t>(FTotal > Pos ? FTotal - Pos : 0);
+  return !NearUtf8(Sequences + (Pending ? 1 + rest / 2 : (rest + 1) / 2), Broken);
 }
 
 // The UTF-8 shape: a lead byte asks for its continuation bytes (the shape alone lets
@@ -192,7 +202,7 @@ void TByteJudge::ShapeByte(unsigned c) {
   else ++FBroken;
 }
 
-void TByteJudge::Add(const unsigned char* p, size_t N) {
+LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
   if (N > 0) FLast = p[N - 1];
   if (FOffset < StatBytes && N > 0) std::memcpy(FKept + FOffset, p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
@@ -248,7 +258,8 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
     return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(Compare(v[0]), Compare(v[1])),
                                           _mm_or_si128(Compare(v[2]), Compare(v[3])))) != 0;
   };
-  for (; i + 64 <= N; i += 64) {
+  unsigned blockNo = 0;
+  for (; i + 64 <= N; i += 64, ++blockNo) {
     for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
     const __m128i lowest = _mm_min_epu8(_mm_min_epu8(v[0], v[1]), _mm_min_epu8(v[2], v[3]));
     const __m128i highest = _mm_max_epu8(_mm_max_epu8(v[0], v[1]), _mm_max_epu8(v[2], v[3]));
@@ -306,10 +317,10 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
     }
     if (high) highSeen = true;
     if (outOfReach) continue;
-    // Checked after each sixty-four that breaks a sequence.
-    const int64_t brokenBefore = broken;
+    // Checked after every sixty-fourth sixty-four and behind the last: the walk may follow
+    // the shape a few KiB further than it must, to the same verdict.
     auto reach = [&] {
-      if (broken != brokenBefore && NearOutOfReach(sequences, broken, FOffset + i + 64)) outOfReach = true;
+      if ((blockNo & 63) == 63 && NearOutOfReach(sequences, broken, FOffset + i + 64, carry != 0)) outOfReach = true;
     };
     // The shape (ShapeByte). Carry: the continuation bytes that the sequence the bytes
     // before began still asks for, at the start of these sixty-four.
@@ -366,6 +377,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
     carry = (openEnd >> 63) | ((openEnd & ask2) >> 62) | ((openEnd & lead4) >> 61);
     reach();
   }
+  if (!outOfReach && NearOutOfReach(sequences, broken, FOffset + i, carry != 0)) outOfReach = true;
   FNonZero = nonZero;
   FNot32[0] = not32le;
   FNot32[1] = not32be;
@@ -620,10 +632,37 @@ int TByteJudge::TStats::Distinct(int Parity) {
   return FDistinct[Parity];
 }
 
-bool TByteJudge::TStats::DoubleByte() {
+LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
   if (FDoubleByte < 0) {
     int64_t pairs = 0, misfits = 0;
-    for (size_t k = 0; k < N;) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time as bit masks (bit j for byte j). A byte that may begin a
+    // pair (a lead byte whose next byte is a trail byte) begins one where it is not the
+    // trail byte of the pair before it: in a run of such bytes, those at an even distance
+    // from the run's first. The pair begun by the last byte takes the first of the next
+    // sixty-four.
+    constexpr uint64_t EvenBits = 0x5555555555555555ull;
+    bool taken = false;  // the first byte is the trail byte of a pair
+    for (; k + 64 <= N; k += 64) {
+      const TBlock64 b(P + k);
+      const uint64_t high = b.Mask([](__m128i x) { return x; });
+      const uint64_t edge = b.Mask([](__m128i x) { return _mm_or_si128(Is(x, 0x80), Is(x, 0xFF)); });
+      const uint64_t trail = (high & ~b.Mask([](__m128i x) { return Is(x, 0xFF); })) |
+                             b.Mask([](__m128i x) { return InRange(x, 0x40, 0x7E); });
+      const uint64_t nextTrail = k + 64 < N && IsTrailByte(P[k + 64]) ? uint64_t{1} << 63 : 0;
+      uint64_t may = high & ~edge & ((trail >> 1) | nextTrail);
+      if (taken) may &= ~uint64_t{1};
+      const uint64_t first = may & ~(may << 1);
+      const uint64_t oddRuns = (may + (first & EvenBits)) & may;
+      const uint64_t begins = ((may & ~oddRuns) & EvenBits) | (oddRuns & ~EvenBits);
+      pairs += std::popcount(begins);
+      misfits += std::popcount(high & ~(begins | (begins << 1) | uint64_t{taken}));
+      taken = (begins >> 63) != 0;
+    }
+    if (taken) ++k;
+#endif
+    while (k < N) {
       const unsigned c = P[k];
       if (c < 0x80) {
         ++k;
@@ -641,7 +680,33 @@ bool TByteJudge::TStats::DoubleByte() {
 }
 
 void TByteJudge::TStats::CountBlanks() {
-  for (size_t k = 0; k + 1 < N; k += 2) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
+  // for the low byte (as in UnitBlocks).
+  const __m128i odd = _mm_set1_epi16(static_cast<short>(0xFF00)), even = _mm_set1_epi16(0x00FF);
+  auto beside = [](__m128i m) { return _mm_or_si128(_mm_slli_epi16(m, 8), _mm_srli_epi16(m, 8)); };
+  TLaneCount blanks, kana;
+  auto take = [&] {
+    FBlanks[0] += blanks.Sum(odd), FBlanks[1] += blanks.Sum(even);
+    FKana[0] += kana.Sum(odd), FKana[1] += kana.Sum(even);
+    blanks.Clear(), kana.Clear();
+  };
+  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+    const TBlock64 b(P + k);
+    for (const __m128i x : b.V) {
+      const __m128i space = _mm_or_si128(_mm_or_si128(InRange(x, 0x09, 0x0A), Is(x, 0x0D)), Is(x, 0x20));
+      const __m128i blank = _mm_or_si128(_mm_andnot_si128(Is(x, 0), beside(space)),
+                                         _mm_and_si128(Is(x, 0x20), beside(_mm_cmplt_epi8(x, _mm_setzero_si128()))));
+      blanks.Add(blank);
+      kana.Add(_mm_andnot_si128(_mm_or_si128(blank, beside(MarkedLow(x))), Is(x, 0x30)));
+    }
+    // Four a block at most: sixty-three blocks fit a lane.
+    if (blocks % 63 == 0) take();
+  }
+  take();
+#endif
+  for (; k + 1 < N; k += 2) {
     const unsigned a = P[k], b = P[k + 1];
     // Little endian: a is the low byte, b the high one; big endian the other way round.
     for (int o = 0; o < 2; ++o) {
@@ -827,7 +892,7 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
       return marked * 4 >= u.Wide || uint64_t(s.HighBytes()) * 4 >= statBytes;
     };
     if (z.Pairs[o] * 4 >= units || (s.Clean(o) && (controls() || eightHigh())) ||
-        (Eligible16(s, o, AfterN) && Marked16(s, o, true, Rules.ZeroFree)))
+        (Eligible16(s, o, AfterN) && Marked16(s, o, true, false)))
       return Utf16[o];
   }
   const int64_t loneZeros = z.Lone[0] + z.Lone[1];
@@ -840,15 +905,17 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
   // line break with a zero byte, and a text of characters beyond U+00FF alone ends with a
   // unit whose low byte is 0A or 0D (or of Gurmukhi, Gujarati, Malayalam, Sinhala letters
   // alone) hardly ever.
-  if (Rules.ZeroFree && !FZeroSeen && AfterN == 0 && (FLast == 0x0A || FLast == 0x0D)) return eight;
-  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN, Rules.ZeroFree);
+  const bool zeroFree = Rules.ZeroFree && !FZeroSeen;
+  if (zeroFree && AfterN == 0 && (FLast == 0x0A || FLast == 0x0D)) return eight;
+  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN, zeroFree);
   // Double-byte 8-bit text without zero bytes keeps the 8-bit reading: its lead and trail
   // bytes read two at a time look like CJK units. Not so where a quarter of the units are
-  // kana without a mark (ZeroFree): the ideographs of a Japanese line may pair up as lead
-  // and trail bytes, but double-byte text puts the digit 0 before every other byte nowhere.
+  // kana without a mark (ZeroFree; without zero bytes every unit has a non-zero high byte):
+  // the ideographs of a Japanese line may pair up as lead and trail bytes, but double-byte
+  // text puts the digit 0 before every other byte nowhere.
   if (o < 0) return eight;
   if (FZeroSeen || !Rules.DoubleByte) return Utf16[o];
-  if (Rules.ZeroFree && s.Kana(o) * 4 >= s.Units(o).Wide) return Utf16[o];
+  if (zeroFree && s.Kana(o) * 4 >= static_cast<int64_t>(statBytes / 2)) return Utf16[o];
   return s.DoubleByte() ? eight : Utf16[o];
 }
 
@@ -871,11 +938,12 @@ std::string TByteJudge::State() const {
   put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
   put("high", FHigh), put("last", FLast);
   // Counts that rule UTF-8 but for a few bytes out are left where they were when they did.
-  if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset)) put("outofreach", 1);
+  if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset, FPending > 0)) put("outofreach", 1);
   else put("sequences", FSequences), put("broken", FBroken), put("pending", FPending);
   TStats s = Stats();
   put("controls", s.Controls()), put("highbytes", s.HighBytes()), put("distinct", s.Distinct(0));
-  put("distinct.even", s.Distinct(1));
+  put("distinct.even", s.Distinct(1)), put("doublebyte", s.DoubleByte());
+  put("blanks", s.Blanks(0)), put("blanks.be", s.Blanks(1)), put("kana", s.Kana(0)), put("kana.be", s.Kana(1));
   for (int o = 0; o < 2; ++o) {
     const TUnits& u = s.Units(o);
     const TUnits32& w = s.Units32(o);

@@ -161,7 +161,7 @@ class TByteJudge {
 
   void Byte(unsigned c, uint64_t Pos);
   void ShapeByte(unsigned c);
-  bool NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos) const;
+  bool NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos, bool Pending) const;
   void ZeroByte(bool Zero, uint64_t Pos);
   void CountZero(uint64_t Pos);
   void CloseOpenSurrogates();

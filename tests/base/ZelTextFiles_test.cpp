@@ -423,6 +423,62 @@ TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
   }
 }
 
+// The counts the judge takes of its kept bytes sixty-four at a time, as one byte or unit at
+// a time gives them: whether the bytes are double-byte text (the pairs of a lead byte 81-FE
+// and a trail byte 40-7E or 80-FE, the bytes from 80 on in none), and in each UTF-16 byte
+// order the units that blanks, tabs and line breaks of 8-bit text make and the kana without
+// a mark. Texts of lead, trail, ASCII, blank, line-break, 0x30 and zero bytes in runs that
+// cross the edges of the sixty-fours, of every length up to a few hundred bytes.
+TEST(ByteJudge, KeptByteCountsAgreeWithOneAtATime) {
+  uint32_t seed = 77;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const unsigned char bytes[] = {0xB4, 0x81, 0xFE, 0x80, 0xFF, 0x40, 0x7E, 0x7F, 0xE9, 0xA1, 0x20, 0x0A, 0x0D,
+                                 0x09, 0x30, 0x42, 0x01, 0x00, 'a', '.'};
+  for (int round = 0; round < 4000; ++round) {
+    std::string data;
+    const size_t n = next(round % 4 ? 300 : 70);
+    while (data.size() < n) {
+      const unsigned char c = bytes[next(std::size(bytes))];
+      data.append(1 + next(round % 3 ? 2 : 9), static_cast<char>(c));
+    }
+    data.resize(n);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+    int64_t pairs = 0, misfits = 0;
+    for (size_t k = 0; k < n;) {
+      if (p[k] < 0x80) {
+        ++k;
+      } else if (p[k] != 0x80 && p[k] != 0xFF && k + 1 < n && ((p[k + 1] >= 0x40 && p[k + 1] <= 0x7E) || (p[k + 1] >= 0x80 && p[k + 1] != 0xFF))) {
+        ++pairs, k += 2;
+      } else {
+        ++misfits, ++k;
+      }
+    }
+    const bool doubleByte = pairs >= zeltextfiles_judge::TByteJudge::DoubleByteLeast &&
+                            misfits * zeltextfiles_judge::TByteJudge::DoubleByteFactor <= pairs;
+    int64_t blanks[2] = {0, 0}, kana[2] = {0, 0};
+    for (size_t k = 0; k + 1 < n; k += 2) {
+      for (int o = 0; o < 2; ++o) {
+        const unsigned low = p[k + o], high = p[k + 1 - o];
+        if (high == 0) continue;
+        const bool space = low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D;
+        const bool markedLow = (low >= 0x01 && low < 0x20 && low != 0x09 && low != 0x0A && low != 0x0D) || low >= 0x7F;
+        if (space || (high == 0x20 && low >= 0x80)) ++blanks[o];
+        else if (high == 0x30 && !markedLow) ++kana[o];
+      }
+    }
+    const std::string want = "doublebyte=" + std::to_string(doubleByte) + " blanks=" + std::to_string(blanks[0]) +
+                             " blanks.be=" + std::to_string(blanks[1]) + " kana=" + std::to_string(kana[0]) +
+                             " kana.be=" + std::to_string(kana[1]) + " ";
+    const std::string state = JudgeInPieces(data, {}).first;
+    const size_t at = state.find("doublebyte=");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(state.substr(at, want.size()), want) << ::testing::PrintToString(data);
+  }
+}
+
 // UTF-16 without a byte-order mark, as Python's codecs "utf-16-le" and "utf-16-be" write
 // it: texts with characters whose low byte is zero (U+4E00, U+0100, U+0300, U+3000) or
 // with surrogates (emoji; U+1D400, whose low surrogate ends in a zero byte) are found as
