@@ -298,9 +298,10 @@ LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
         not32le |= (above & Place2) != 0;
         not32be |= (above & Place1) != 0;
       }
-      // Surrogate bytes: D8-DF, the high surrogates D8-DB.
+      // Surrogate bytes: D8-DF, the high surrogates D8-DB; not looked for once neither byte
+      // order pairs its surrogates (a surrogate left open then tells nothing).
       auto surrogate = [&](__m128i x) { return _mm_cmpeq_epi8(_mm_and_si128(x, bytes(0xF8)), bytes(0xD8)); };
-      const uint64_t sur = high && atLeast(0xD8) && any(surrogate) ? mask(surrogate) : 0;
+      const uint64_t sur = high && atLeast(0xD8) && !(bad16[0] && bad16[1]) && any(surrogate) ? mask(surrogate) : 0;
       if (sur || open[0] || open[1]) {
         const uint64_t leads =
             sur & mask([&](__m128i x) { return _mm_cmpeq_epi8(_mm_and_si128(x, bytes(0xFC)), bytes(0xD8)); });
@@ -329,11 +330,14 @@ LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
       reach();
       continue;
     }
-    if (carry == 0 && (high & (high << 1)) == 0 && (high >> 63) == 0) {
-      // Bytes from 80 on that stand alone between bytes below 80 (Western 8-bit text), none
-      // at the end: each is broken, a lead byte without its continuation bytes or a
-      // continuation byte that nothing asked for.
-      broken += std::popcount(high);
+    if (carry == 0 && (high & (high << 1)) == 0) {
+      // Bytes from 80 on that stand alone between bytes below 80 (Western 8-bit text): each
+      // is broken, a lead byte without its continuation bytes or a continuation byte that
+      // nothing asked for; but a lead byte at the end, whose continuation bytes may follow.
+      const unsigned last = p[i + 63];
+      broken += std::popcount(high & ~(uint64_t{1} << 63));
+      if (last >= 0xC0 && last <= 0xF7) carry = last >= 0xF0 ? 7 : last >= 0xE0 ? 3 : 1;
+      else if (last >= 0x80) ++broken;
       reach();
       continue;
     }
@@ -492,7 +496,8 @@ int64_t TByteJudge::TStats::HighBytes() {
   return FHighBytes;
 }
 
-size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const {
+size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes, size_t Limit) const {
+  const size_t n = std::min(N, Limit);
   size_t k = 0;
 #if defined(__SSE2__)
   // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
@@ -512,7 +517,7 @@ size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const
     controls.Clear(), high.Clear();
   };
   const int stopBits = Stop == 0 ? 0xAAAA : Stop == 1 ? 0x5555 : 0;
-  for (int blocks = 1; k + 64 <= N; ++blocks) {
+  for (int blocks = 1; k + 64 <= n; ++blocks) {
     const TBlock64 b(P + k);
     k += 64;
     __m128i badHere = _mm_setzero_si128();
@@ -549,7 +554,7 @@ size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const
   }
   take();
 #else
-  for (; k + 64 <= N; k += 64) {
+  for (; k + 64 <= n; k += 64) {
     const int64_t before = U[Stop < 0 ? 0 : Stop].Bad;
     CountRange(k, k + 64, U, Bytes);
     if (Stop >= 0 && U[Stop].Bad > before) return k + 64;
@@ -575,6 +580,14 @@ void TByteJudge::TStats::CountUnits() {
   CountRange(UnitBlocks(-1, FUnits, bytes), N, FUnits, bytes);
   FHaveUnits = true;
   if (!FHaveBytes) FControls = bytes[0], FHighBytes = bytes[1], FHaveBytes = true;
+}
+
+bool TByteJudge::TStats::BadAhead(int Order) {
+  if (FHaveUnits) return FUnits[Order].Bad > 0;
+  TUnits u[2];
+  int64_t bytes[2] = {0, 0};
+  UnitBlocks(Order, u, bytes, AheadBytes);
+  return u[Order].Bad > 0;
 }
 
 const TByteJudge::TUnits& TByteJudge::TStats::Units(int Order) {
@@ -717,6 +730,25 @@ void TByteJudge::TStats::CountBlanks() {
     }
   }
   FHaveBlanks = true;
+}
+
+int64_t TByteJudge::TStats::Bytes30() {
+  if (FBytes30 < 0) {
+    FBytes30 = 0;
+    size_t k = 0;
+#if defined(__SSE2__)
+    TLaneCount n;
+    const __m128i all = _mm_set1_epi8(-1);
+    for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+      const TBlock64 b(P + k);
+      for (const __m128i x : b.V) n.Add(Is(x, 0x30));
+      if (blocks % 63 == 0) FBytes30 += n.Sum(all), n.Clear();
+    }
+    FBytes30 += n.Sum(all);
+#endif
+    for (; k < N; ++k) FBytes30 += P[k] == 0x30;
+  }
+  return FBytes30;
 }
 
 int64_t TByteJudge::TStats::Blanks(int Order) {
@@ -907,15 +939,23 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
   // alone) hardly ever.
   const bool zeroFree = Rules.ZeroFree && !FZeroSeen;
   if (zeroFree && AfterN == 0 && (FLast == 0x0A || FLast == 0x0D)) return eight;
-  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN, zeroFree);
   // Double-byte 8-bit text without zero bytes keeps the 8-bit reading: its lead and trail
   // bytes read two at a time look like CJK units. Not so where a quarter of the units are
   // kana without a mark (ZeroFree; without zero bytes every unit has a non-zero high byte):
   // the ideographs of a Japanese line may pair up as lead and trail bytes, but double-byte
-  // text puts the digit 0 before every other byte nowhere.
+  // text puts the digit 0 before every other byte nowhere. Where a byte order's surrogates
+  // pair up and its first units hold none that text lacks (BadAhead), double-byte text is
+  // looked for first: without kana in either byte order it keeps the 8-bit reading whatever
+  // the UTF-16 readings are, whose units then need not all be counted.
+  const int64_t units = static_cast<int64_t>(statBytes / 2);
+  auto kana = [&](int Order) { return zeroFree && s.Bytes30() * 4 >= units && s.Kana(Order) * 4 >= units; };
+  const bool doubleByteRule = !FZeroSeen && Rules.DoubleByte;
+  auto ahead = [&](int Order) { return Paired(Order, AfterN) && !s.BadAhead(Order); };
+  if (doubleByteRule && WholeUnits(2, AfterN) && (ahead(0) || ahead(1)) && s.DoubleByte() && !kana(0) && !kana(1))
+    return eight;
+  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN, zeroFree);
   if (o < 0) return eight;
-  if (FZeroSeen || !Rules.DoubleByte) return Utf16[o];
-  if (zeroFree && s.Kana(o) * 4 >= static_cast<int64_t>(statBytes / 2)) return Utf16[o];
+  if (!doubleByteRule || kana(o)) return Utf16[o];
   return s.DoubleByte() ? eight : Utf16[o];
 }
 
@@ -935,7 +975,7 @@ std::string TByteJudge::State() const {
   put("lone", z.Lone[0]), put("lone.even", z.Lone[1]), put("pairs", z.Pairs[0]), put("pairs.even", z.Pairs[1]);
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
-  put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
+  put("open16", FOpen16[0] && !FBad16[0]), put("open16.be", FOpen16[1] && !FBad16[1]), put("nul32", FNul32);
   put("high", FHigh), put("last", FLast);
   // Counts that rule UTF-8 but for a few bytes out are left where they were when they did.
   if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset, FPending > 0)) put("outofreach", 1);

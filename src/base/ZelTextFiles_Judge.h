@@ -122,6 +122,10 @@ class TByteJudge {
     const TUnits& Units(int Order);
     // No unit of that UTF-16 byte order counts as bad: stops at the first that does.
     bool Clean(int Order);
+    // A unit of that byte order counts as bad among the first AheadBytes bytes (or, once all
+    // units are counted, anywhere).
+    static constexpr size_t AheadBytes = 4096;
+    bool BadAhead(int Order);
     const TUnits32& Units32(int Order);
     // How many distinct byte values stand at odd (0) or even (1) places.
     int Distinct(int Parity);
@@ -134,6 +138,9 @@ class TByteJudge {
     // marks for symbols), and the kana and CJK punctuation (U+3000-U+30FF) without a mark.
     int64_t Blanks(int Order);
     int64_t Kana(int Order);
+    // How many bytes are 30 (the high byte of kana): four times as many as the units at
+    // least where a quarter of them are kana.
+    int64_t Bytes30();
 
    private:
     static void Unit16(TUnits& U, unsigned High, unsigned Low);
@@ -141,7 +148,7 @@ class TByteJudge {
     // from 80 on into Bytes, sixty-four bytes at a time up to the last whole sixty-four,
     // or up to the first sixty-four that hold a bad unit of byte order Stop (0 or 1; -1
     // counts all). The bytes counted.
-    size_t UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const;
+    size_t UnitBlocks(int Stop, TUnits* U, int64_t* Bytes, size_t Limit = SIZE_MAX) const;
     // The units, control bytes and bytes from 80 on from From (even) to To, one at a time.
     void CountRange(size_t From, size_t To, TUnits* U, int64_t* Bytes) const;
     void CountBytes();
@@ -152,7 +159,7 @@ class TByteJudge {
     bool FHaveBytes = false, FHaveUnits = false, FHaveUnits32[2] = {false, false}, FHaveSeen = false;
     bool FHaveBlanks = false;
     int FDoubleByte = -1;  // -1 not yet known
-    int64_t FBlanks[2] = {0, 0}, FKana[2] = {0, 0};
+    int64_t FBlanks[2] = {0, 0}, FKana[2] = {0, 0}, FBytes30 = -1;
     int64_t FControls = 0, FHighBytes = 0;
     TUnits FUnits[2];
     TUnits32 FUnits32[2];
