@@ -18,6 +18,12 @@
 #else
 #define LEXAVO_POPCNT_CLONES
 #endif
+// The helpers of those walks go into each form.
+#if defined(__GNUC__)
+#define LEXAVO_INLINE __attribute__((always_inline))
+#else
+#define LEXAVO_INLINE
+#endif
 
 namespace zeltextfiles_judge {
 
@@ -216,7 +222,7 @@ LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
   constexpr uint64_t Place0 = 0x1111111111111111ull, Place1 = Place0 << 1, Place2 = Place0 << 2,
                      Place3 = Place0 << 3, Even = Place0 | Place2, Odd = Place1 | Place3;
   __m128i v[4];
-  auto mask = [&v](auto&& Compare) {
+  auto mask = [&v](auto&& Compare) LEXAVO_INLINE {
     uint64_t m = 0;
     for (int k = 0; k < 4; ++k) m |= uint64_t(uint16_t(_mm_movemask_epi8(Compare(v[k])))) << (16 * k);
     return m;
@@ -235,7 +241,7 @@ LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
   bool outOfReach = FOutOfReach;
   // The zeros that count, settled from the byte two before the sixty-four up to the third
   // last of them, and the pairs.
-  auto zeros64 = [&](uint64_t z) {
+  auto zeros64 = [&](uint64_t z) LEXAVO_INLINE {
     const unsigned b = zeroBehind, z0 = unsigned(z & 1), z1 = unsigned(z >> 1) & 1u;
     if ((b & 2u) && !(b & 1u) && (!(b & 4u) || z0)) ++lone[1], residues |= 4u;  // the byte at i - 2
     if ((b & 4u) && !(b & 2u) && (!z0 || z1)) ++lone[0], residues |= 8u;        // the byte at i - 1
@@ -254,7 +260,7 @@ LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
     zeroBehind = unsigned(z >> 61) & 7u;
   };
   // Whether any of the sixty-four bytes passes a test: one movemask of the four tests.
-  auto any = [&v](auto&& Compare) {
+  auto any = [&v](auto&& Compare) LEXAVO_INLINE {
     return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(Compare(v[0]), Compare(v[1])),
                                           _mm_or_si128(Compare(v[2]), Compare(v[3])))) != 0;
   };
@@ -265,7 +271,7 @@ LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
     const __m128i highest = _mm_max_epu8(_mm_max_epu8(v[0], v[1]), _mm_max_epu8(v[2], v[3]));
     const bool anyZero = _mm_movemask_epi8(_mm_cmpeq_epi8(lowest, _mm_setzero_si128())) != 0;
     // The highest byte at least c.
-    auto atLeast = [&highest](int c) {
+    auto atLeast = [&highest](int c) LEXAVO_INLINE {
       return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(highest, _mm_set1_epi8(static_cast<char>(c))), highest)) != 0;
     };
     high = _mm_movemask_epi8(highest) ? mask([](__m128i x) { return x; }) : 0;
@@ -318,10 +324,10 @@ LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
     }
     if (high) highSeen = true;
     if (outOfReach) continue;
-    // Checked after every sixty-fourth sixty-four and behind the last: the walk may follow
-    // the shape a few KiB further than it must, to the same verdict.
-    auto reach = [&] {
-      if ((blockNo & 63) == 63 && NearOutOfReach(sequences, broken, FOffset + i + 64, carry != 0)) outOfReach = true;
+    // Checked after every sixteenth sixty-four and behind the last: the walk may follow
+    // the shape up to 1 KiB further than it must, to the same verdict.
+    auto reach = [&]() LEXAVO_INLINE {
+      if ((blockNo & 15) == 15 && NearOutOfReach(sequences, broken, FOffset + i + 64, carry != 0)) outOfReach = true;
     };
     // The shape (ShapeByte). Carry: the continuation bytes that the sequence the bytes
     // before began still asks for, at the start of these sixty-four.
