@@ -201,6 +201,17 @@ std::vector<TDetectCase> DetectCases() {
       {"euc-kr without a line break", S("\xBA\xBD\xC0\xCC\xB5\xC7\xBE\xEE\xB4\xAB\xC0\xCC\xB3\xEC\xC0\xB8\xB8\xE9"
                                         "\xBF\xEC\xB8\xAE\xB8\xB6\xC0\xBB\xB1\xA4\xC0\xE5\xBF\xA1\xB4\xD9\xBD\xC3"),
        0, 1, false},
+      // Short 8-bit texts without zero bytes keep the 8-bit reading: read two bytes at a
+      // time, a Cyrillic sentence in KOI8-R looks like Hangul with blanks among them, a
+      // Thai one in code page 874 ends with a line break that UTF-16 writes with a zero
+      // byte. One-line Japanese in UTF-16 without zero bytes stays UTF-16: its kana.
+      {"koi8-r sentence with lf", S("\xFA\xC1\xD7\xD4\xD2\xC1 \xD5\xD4\xD2\xCF\xCD \xCD\xD9 \xD0\xCF\xC5\xC4\xC5\xCD \xCE\xC1 "
+                                    "\xC4\xC1\xDE\xD5.\n"),
+       0, 1, false},
+      {"thai in cp874 with lf", S("\xA4\xD8\xB3\xC2\xD2\xC2\xB7\xD3\xA2\xB9\xC1\xCD\xC3\xE8\xCD\xC2\xC1\xD2\xA1\n"), 0, 1, false},
+      {"one-line japanese in utf16be", S("\x66\x0E\x65\xE5\x30\x6E\x67\x1D\x30\x01\x79\xC1\x30\x5F\x30\x61\x30\x6F\x75\x30\x82\x0E\x30\x78\x88\x4C\x30\x4D\x30\x7E"
+                                         "\x30\x59\x30\x02"),
+       0, 1201, false},
   };
 }
 
