@@ -336,6 +336,8 @@ LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
       reach();
       continue;
     }
+    // A sequence that the bytes before left open and that meets a byte below 80 is broken.
+    if (carry && !(high & 1)) ++broken, carry = 0;
     if (carry == 0 && (high & (high << 1)) == 0) {
       // Bytes from 80 on that stand alone between bytes below 80 (Western 8-bit text): each
       // is broken, a lead byte without its continuation bytes or a continuation byte that
