@@ -583,9 +583,19 @@ void DetectLines(benchmark::State& state, F&& Judge) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
 }
-void BM_Detect_ShortLines(benchmark::State& s) { DetectLines(s, Today); }
+// The judge as the readers hold it (on the stack, told the length), with today's rules or
+// without those for text without zero bytes.
+TEncodingID JudgeWith(std::string_view b, zeltextfiles_judge::TJudgeRules Rules) {
+  zeltextfiles_judge::TByteJudge judge;
+  judge.Expect(b.size());
+  judge.Add(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+  return judge.Result(nullptr, 0, Rules);
+}
+void BM_Detect_ShortLines(benchmark::State& s) {
+  DetectLines(s, [](std::string_view b) { return JudgeWith(b, {}); });
+}
 void BM_Detect_ShortLines_DoubleByteRules(benchmark::State& s) {
-  DetectLines(s, [](std::string_view b) { return earlier_judges::DoubleByteDetect(b); });
+  DetectLines(s, [](std::string_view b) { return JudgeWith(b, {true, true, false}); });
 }
 BENCHMARK(BM_Detect_ShortLines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_Detect_ShortLines_DoubleByteRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);

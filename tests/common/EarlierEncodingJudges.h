@@ -377,7 +377,8 @@ TEncodingID DetectWith(std::string_view Data, TRules... Rules) {
     J.Add(p, Data.size());
     return J.Result(nullptr, 0, Rules...);
   };
-  if constexpr (sizeof(TJudge) > 4096) return judge(*std::make_unique<TJudge>());  // keeps bytes in itself
+  // Keeps bytes in itself: on the heap, and (as the readers do) not cleared first.
+  if constexpr (sizeof(TJudge) > 4096) return judge(*std::unique_ptr<TJudge>(new TJudge));
   TJudge onStack;
   return judge(onStack);
 }
