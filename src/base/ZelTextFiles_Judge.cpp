@@ -665,12 +665,23 @@ LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
     // sixty-four.
     constexpr uint64_t EvenBits = 0x5555555555555555ull;
     bool taken = false;  // the first byte is the trail byte of a pair
-    for (; k + 64 <= N; k += 64) {
+    // The bytes 30 besides (Bytes30), which the kana are looked for with.
+    const bool count30 = FBytes30 < 0;
+    TLaneCount n30;
+    const __m128i all = _mm_set1_epi8(-1);
+    int64_t bytes30 = 0;
+    for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
       const TBlock64 b(P + k);
       const uint64_t high = b.Mask([](__m128i x) { return x; });
       const uint64_t edge = b.Mask([](__m128i x) { return _mm_or_si128(Is(x, 0x80), Is(x, 0xFF)); });
-      const uint64_t trail = (high & ~b.Mask([](__m128i x) { return Is(x, 0xFF); })) |
-                             b.Mask([](__m128i x) { return InRange(x, 0x40, 0x7E); });
+      // 40-7E and 80-FE: from 40 on, but 7F and FF.
+      const uint64_t trail = b.Mask([](__m128i x) {
+        return _mm_andnot_si128(_mm_or_si128(Is(x, 0x7F), Is(x, 0xFF)), _mm_cmpeq_epi8(_mm_max_epu8(x, Bytes(0x40)), x));
+      });
+      if (count30) {
+        for (const __m128i x : b.V) n30.Add(Is(x, 0x30));
+        if (blocks % 63 == 0) bytes30 += n30.Sum(all), n30.Clear();
+      }
       const uint64_t nextTrail = k + 64 < N && IsTrailByte(P[k + 64]) ? uint64_t{1} << 63 : 0;
       uint64_t may = high & ~edge & ((trail >> 1) | nextTrail);
       if (taken) may &= ~uint64_t{1};
@@ -680,6 +691,11 @@ LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
       pairs += std::popcount(begins);
       misfits += std::popcount(high & ~(begins | (begins << 1) | uint64_t{taken}));
       taken = (begins >> 63) != 0;
+    }
+    if (count30) {
+      bytes30 += n30.Sum(all);
+      for (size_t j = k; j < N; ++j) bytes30 += P[j] == 0x30;
+      FBytes30 = bytes30;
     }
     if (taken) ++k;
 #endif
@@ -991,6 +1007,8 @@ std::string TByteJudge::State() const {
   TStats s = Stats();
   put("controls", s.Controls()), put("highbytes", s.HighBytes()), put("distinct", s.Distinct(0));
   put("distinct.even", s.Distinct(1)), put("doublebyte", s.DoubleByte());
+  // The bytes 30 as the walk for double-byte text counts them and by themselves.
+  put("bytes30", s.Bytes30()), put("bytes30.alone", Stats().Bytes30());
   put("blanks", s.Blanks(0)), put("blanks.be", s.Blanks(1)), put("kana", s.Kana(0)), put("kana.be", s.Kana(1));
   for (int o = 0; o < 2; ++o) {
     const TUnits& u = s.Units(o);

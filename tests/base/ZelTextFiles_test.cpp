@@ -436,9 +436,9 @@ TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
 
 // The counts the judge takes of its kept bytes sixty-four at a time, as one byte or unit at
 // a time gives them: whether the bytes are double-byte text (the pairs of a lead byte 81-FE
-// and a trail byte 40-7E or 80-FE, the bytes from 80 on in none), and in each UTF-16 byte
-// order the units that blanks, tabs and line breaks of 8-bit text make and the kana without
-// a mark. Texts of lead, trail, ASCII, blank, line-break, 0x30 and zero bytes in runs that
+// and a trail byte 40-7E or 80-FE, the bytes from 80 on in none), the bytes 30 (counted
+// with the pairs and by themselves), and in each UTF-16 byte order the units that blanks,
+// tabs and line breaks of 8-bit text make and the kana without a mark. Texts of lead, trail, ASCII, blank, line-break, 0x30 and zero bytes in runs that
 // cross the edges of the sixty-fours, of every length up to a few hundred bytes.
 TEST(ByteJudge, KeptByteCountsAgreeWithOneAtATime) {
   uint32_t seed = 77;
@@ -480,7 +480,9 @@ TEST(ByteJudge, KeptByteCountsAgreeWithOneAtATime) {
         else if (high == 0x30 && !markedLow) ++kana[o];
       }
     }
-    const std::string want = "doublebyte=" + std::to_string(doubleByte) + " blanks=" + std::to_string(blanks[0]) +
+    const std::string bytes30 = std::to_string(std::count(data.begin(), data.end(), '\x30'));
+    const std::string want = "doublebyte=" + std::to_string(doubleByte) + " bytes30=" + bytes30 +
+                             " bytes30.alone=" + bytes30 + " blanks=" + std::to_string(blanks[0]) +
                              " blanks.be=" + std::to_string(blanks[1]) + " kana=" + std::to_string(kana[0]) +
                              " kana.be=" + std::to_string(kana[1]) + " ";
     const std::string state = JudgeInPieces(data, {}).first;
