@@ -605,6 +605,154 @@ LEXAVO_REPAIR_BENCH(RepairRead_ReadTextFile, ReadWhole)
 LEXAVO_REPAIR_BENCH(RepairRead_ReadTextFileRange, ReadRange)
 LEXAVO_REPAIR_BENCH(RepairRead_MemoLoad, ReadAsMemo)
 LEXAVO_REPAIR_BENCH(RepairRead_PieceRepairer, RepairPieces)
+// ---- more rows: Chinese prose in UTF-8, traditional Chinese in Big5, Japanese in
+// Shift_JIS and Korean in EUC-KR (one sentence a line, CR LF), UTF-16 with a byte-order mark,
+// whole and their first 64 KiB, beside the rules that counted zeros two bytes apart; and
+// short lines of 8-bit text and one-line Chinese in UTF-16 without zero bytes, beside the
+// rules before those for text without zero bytes.
+
+// Line repeated until the text holds LEXAVO_BENCH_MB MiB, in the encoding Code.
+std::string Repeated(const std::string& Line, const char* Code) {
+  std::string t;
+  const size_t want = EnvMB("LEXAVO_BENCH_MB", 100) << 20;
+  t.reserve(want + Line.size());
+  while (t.size() < want) t += Line;
+  return Code ? IconvAll(Code, "UTF-8", t) : t;
+}
+
+const std::string& ChineseUtf8Text() {
+  static const std::string b = IconvAll("UTF-8", "UTF-16LE", ChineseUtf16Text());
+  return b;
+}
+const std::string& Big5Text() {
+  static const std::string b = Repeated(
+      "\xE6\x98\xA5\xE5\xA4\xA9\xEF\xBC\x8C\xE7\xA9\x8D\xE9\x9B\xAA\xE8\x9E\x8D\xE5\x8C\x96\xE7\x9A\x84\xE6\x99\x82"
+      "\xE5\x80\x99\xEF\xBC\x8C\xE6\x88\x91\xE5\x80\x91\xE6\x9D\x91\xE5\xAD\x90\xE5\xBB\xA3\xE5\xA0\xB4\xE4\xB8\x8A"
+      "\xE7\x9A\x84\xE5\xB8\x82\xE9\x9B\x86\xE5\x8F\x88\xE9\x96\x8B\xE5\xBC\xB5\xE4\xBA\x86\xE3\x80\x82\r\n",
+      "BIG5");
+  return b;
+}
+const std::string& ShiftJisText() {
+  static const std::string b = Repeated(
+      "\xE6\x98\xA5\xE3\x81\xAB\xE3\x81\xAA\xE3\x81\xA3\xE3\x81\xA6\xE9\x9B\xAA\xE3\x81\x8C\xE8\xA7\xA3\xE3\x81\x91"
+      "\xE3\x82\x8B\xE3\x81\xA8\xE3\x80\x81\xE6\x9D\x91\xE3\x81\xAE\xE5\xBA\x83\xE5\xA0\xB4\xE3\x81\xAB\xE3\x81\xBE"
+      "\xE3\x81\x9F\xE5\xB8\x82\xE3\x81\x8C\xE7\xAB\x8B\xE3\x81\xA4\xE3\x80\x82\r\n",
+      "SHIFT_JIS");
+  return b;
+}
+const std::string& EucKrText() {
+  static const std::string b = Repeated(
+      "\xEB\xB4\x84\xEC\x9D\xB4 \xEB\x90\x98\xEC\x96\xB4 \xEB\x88\x88\xEC\x9D\xB4 \xEB\x85\xB9\xEC\x9C\xBC\xEB\xA9\xB4 "
+      "\xEC\x9A\xB0\xEB\xA6\xAC \xEB\xA7\x88\xEC\x9D\x84 \xEA\xB4\x91\xEC\x9E\xA5\xEC\x97\x90 \xEB\x8B\xA4\xEC\x8B\x9C "
+      "\xEC\x9E\xA5\xEC\x9D\xB4 \xEC\x84\xA0\xEB\x8B\xA4.\r\n",
+      "EUC-KR");
+  return b;
+}
+const std::string& Utf16BomText() {
+  static const std::string b = "\xFF\xFE" + Utf16Text();
+  return b;
+}
+const std::string& ChineseUtf16BomText() {
+  static const std::string b = "\xFF\xFE" + ChineseUtf16Text();
+  return b;
+}
+
+void BM_Detect_ChineseUTF8(benchmark::State& s) { Detect(s, ChineseUtf8Text(), encUTF8, Today); }
+void BM_Detect_ChineseUTF8_ZerosApartRules(benchmark::State& s) { Detect(s, ChineseUtf8Text(), encUTF8, ZerosApart); }
+void BM_Detect_Big5(benchmark::State& s) { Detect(s, Big5Text(), encWinANSI, Today); }
+void BM_Detect_Big5_ZerosApartRules(benchmark::State& s) { Detect(s, Big5Text(), encWinANSI, ZerosApart); }
+void BM_Detect_ShiftJIS(benchmark::State& s) { Detect(s, ShiftJisText(), encWinANSI, Today); }
+void BM_Detect_ShiftJIS_ZerosApartRules(benchmark::State& s) { Detect(s, ShiftJisText(), encWinANSI, ZerosApart); }
+void BM_Detect_EUCKR(benchmark::State& s) { Detect(s, EucKrText(), encWinANSI, Today); }
+void BM_Detect_EUCKR_ZerosApartRules(benchmark::State& s) { Detect(s, EucKrText(), encWinANSI, ZerosApart); }
+void BM_Detect_UTF16BOM(benchmark::State& s) { Detect(s, Utf16BomText(), encUTF16LE, Today); }
+void BM_Detect_ChineseUTF16BOM(benchmark::State& s) { Detect(s, ChineseUtf16BomText(), encUTF16LE, Today); }
+BENCHMARK(BM_Detect_ChineseUTF8)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_ChineseUTF8_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_Big5)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_Big5_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_ShiftJIS)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_ShiftJIS_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_EUCKR)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_EUCKR_ZerosApartRules)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_UTF16BOM)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_ChineseUTF16BOM)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", MinOf);
+
+const std::string& RussianHead() { static const std::string b = Head64K(RussianText(), true); return b; }
+const std::string& GbkHead() { static const std::string b = Head64K(GbkText(), false); return b; }
+const std::string& Big5Head() { static const std::string b = Head64K(Big5Text(), false); return b; }
+const std::string& ShiftJisHead() { static const std::string b = Head64K(ShiftJisText(), false); return b; }
+const std::string& EucKrHead() { static const std::string b = Head64K(EucKrText(), false); return b; }
+
+void BM_Detect64K_RussianUTF8(benchmark::State& s) { Detect(s, RussianHead(), encUTF8, Today); }
+void BM_Detect64K_RussianUTF8_ZerosApartRules(benchmark::State& s) { Detect(s, RussianHead(), encUTF8, ZerosApart); }
+void BM_Detect64K_GBK(benchmark::State& s) { Detect(s, GbkHead(), encWinANSI, Today); }
+void BM_Detect64K_GBK_ZerosApartRules(benchmark::State& s) { Detect(s, GbkHead(), encWinANSI, ZerosApart); }
+void BM_Detect64K_Big5(benchmark::State& s) { Detect(s, Big5Head(), encWinANSI, Today); }
+void BM_Detect64K_Big5_ZerosApartRules(benchmark::State& s) { Detect(s, Big5Head(), encWinANSI, ZerosApart); }
+void BM_Detect64K_ShiftJIS(benchmark::State& s) { Detect(s, ShiftJisHead(), encWinANSI, Today); }
+void BM_Detect64K_ShiftJIS_ZerosApartRules(benchmark::State& s) { Detect(s, ShiftJisHead(), encWinANSI, ZerosApart); }
+void BM_Detect64K_EUCKR(benchmark::State& s) { Detect(s, EucKrHead(), encWinANSI, Today); }
+void BM_Detect64K_EUCKR_ZerosApartRules(benchmark::State& s) { Detect(s, EucKrHead(), encWinANSI, ZerosApart); }
+BENCHMARK(BM_Detect64K_RussianUTF8)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_RussianUTF8_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_GBK)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_GBK_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_Big5)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_Big5_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_ShiftJIS)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_ShiftJIS_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_EUCKR)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect64K_EUCKR_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+
+// Short lines: a Russian sentence in KOI8-R with LF, one without a line break in code page
+// 1251, and one-line Chinese in UTF-16 LE without zero bytes, each judged by itself.
+const std::vector<std::string>& ShortLines() {
+  static const std::vector<std::string> b = [] {
+    const std::string ru = "\xD0\x97\xD0\xB0\xD0\xB2\xD1\x82\xD1\x80\xD0\xB0 \xD1\x83\xD1\x82\xD1\x80\xD0\xBE\xD0\xBC "
+                           "\xD0\xBC\xD1\x8B \xD0\xBF\xD0\xBE\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBC \xD0\xBD\xD0\xB0 "
+                           "\xD0\xB4\xD0\xB0\xD1\x87\xD1\x83.";
+    const std::string zh = "\xE7\x8C\xAB\xE5\x9C\xA8\xE6\xB8\xA9\xE6\x9A\x96\xE7\x9A\x84\xE7\xAA\x97\xE5\x8F\xB0\xE4\xB8\x8A"
+                           "\xE7\x9D\xA1\xE8\xA7\x89\xEF\xBC\x8C\xE7\x9D\xA1\xE5\xBE\x97\xE5\xBE\x88\xE9\xA6\x99\xE3\x80\x82";
+    return std::vector<std::string>{IconvAll("KOI8-R", "UTF-8", ru + "\n"), IconvAll("CP1251", "UTF-8", ru),
+                                    IconvAll("UTF-16LE", "UTF-8", zh)};
+  }();
+  return b;
+}
+
+template <class F>
+void DetectLines(benchmark::State& state, F&& Judge) {
+  const TEncodingID want[] = {encWinANSI, encWinANSI, encUTF16LE};
+  const std::vector<std::string>& lines = ShortLines();
+  for (auto _ : state) {
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const TEncodingID e = Judge(lines[k]);
+      // The rules before those for text without zero bytes read the KOI8-R line as UTF-16.
+      if (e != want[k] && !(k == 0 && e == encUTF16LE)) {
+        state.SkipWithError("the rules found another encoding");
+        return;
+      }
+      benchmark::DoNotOptimize(e);
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
+}
+// The judge as the readers hold it (on the stack, told the length), with today's rules or
+// without those for text without zero bytes.
+TEncodingID JudgeWith(std::string_view b, zeltextfiles_judge::TJudgeRules Rules) {
+  zeltextfiles_judge::TByteJudge judge;
+  judge.Expect(b.size());
+  judge.Add(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+  return judge.Result(nullptr, 0, Rules);
+}
+void BM_Detect_ShortLines(benchmark::State& s) {
+  DetectLines(s, [](std::string_view b) { return JudgeWith(b, {}); });
+}
+void BM_Detect_ShortLines_DoubleByteRules(benchmark::State& s) {
+  DetectLines(s, [](std::string_view b) { return JudgeWith(b, {true, true, false}); });
+}
+BENCHMARK(BM_Detect_ShortLines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Detect_ShortLines_DoubleByteRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
 
 // ---- the CSV format guesser on one long line (no line break at all)
 

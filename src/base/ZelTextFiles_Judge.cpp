@@ -11,6 +11,20 @@
 #include <emmintrin.h>
 #endif
 
+// The walks that count bits of masks come in two forms, one for processors with an
+// instruction that counts them, picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__) && !defined(__clang__)
+#define LEXAVO_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define LEXAVO_POPCNT_CLONES
+#endif
+// The helpers of those walks go into each form.
+#if defined(__GNUC__)
+#define LEXAVO_INLINE __attribute__((always_inline))
+#else
+#define LEXAVO_INLINE
+#endif
+
 namespace zeltextfiles_judge {
 
 namespace {
@@ -158,18 +172,20 @@ void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   if (FOutOfReach) return;
   const int64_t broken = FBroken;
   ShapeByte(c);
-  if (FBroken != broken && NearOutOfReach(FSequences, FBroken, Pos + 1)) FOutOfReach = true;
+  if (FBroken != broken && NearOutOfReach(FSequences, FBroken, Pos + 1, FPending > 0)) FOutOfReach = true;
 }
 
 // Once the content's length is known (Expect), the bytes judged so far may rule out UTF-8
 // but for a few bytes: a broken sequence, and fewer whole sequences than NearUtf8 asks for
-// even if every byte still to come (and one sequence that the bytes behind a limit
-// complete) made them. The shape then need not be followed any further: the verdict is the
-// same.
-bool TByteJudge::NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos) const {
+// even if every byte still to come made them: the sequence left open (Pending) and one in
+// two of the bytes after it, or without one left open one in two of the bytes to come, the
+// last of them perhaps a sequence that the bytes behind a limit complete. The bound only
+// falls as the bytes come, so the shape then need not be followed any further, whenever
+// that is looked at: the verdict is the same.
+bool TByteJudge::NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos, bool Pending) const {
   if (FTotal == 0 || Broken == 0) return false;
-  const int64_t most = Sequences + 1 + static_cast<int64_t>(FTotal > Pos ? (FTotal - Pos) / 2 : 0);
-  return !NearUtf8(most, Broken);
+  const int64_t rest = static_cast<int64_t>(FTotal > Pos ? FTotal - Pos : 0);
+  return !NearUtf8(Sequences + (Pending ? 1 + rest / 2 : (rest + 1) / 2), Broken);
 }
 
 // The UTF-8 shape: a lead byte asks for its continuation bytes (the shape alone lets
@@ -192,7 +208,8 @@ void TByteJudge::ShapeByte(unsigned c) {
   else ++FBroken;
 }
 
-void TByteJudge::Add(const unsigned char* p, size_t N) {
+LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
+  if (N > 0) FLast = p[N - 1];
   if (FOffset < StatBytes && N > 0) std::memcpy(FKept + FOffset, p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
   // Byte by byte up to the start of a four-byte unit.
@@ -205,7 +222,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   constexpr uint64_t Place0 = 0x1111111111111111ull, Place1 = Place0 << 1, Place2 = Place0 << 2,
                      Place3 = Place0 << 3, Even = Place0 | Place2, Odd = Place1 | Place3;
   __m128i v[4];
-  auto mask = [&v](auto&& Compare) {
+  auto mask = [&v](auto&& Compare) LEXAVO_INLINE {
     uint64_t m = 0;
     for (int k = 0; k < 4; ++k) m |= uint64_t(uint16_t(_mm_movemask_epi8(Compare(v[k])))) << (16 * k);
     return m;
@@ -224,7 +241,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
   bool outOfReach = FOutOfReach;
   // The zeros that count, settled from the byte two before the sixty-four up to the third
   // last of them, and the pairs.
-  auto zeros64 = [&](uint64_t z) {
+  auto zeros64 = [&](uint64_t z) LEXAVO_INLINE {
     const unsigned b = zeroBehind, z0 = unsigned(z & 1), z1 = unsigned(z >> 1) & 1u;
     if ((b & 2u) && !(b & 1u) && (!(b & 4u) || z0)) ++lone[1], residues |= 4u;  // the byte at i - 2
     if ((b & 4u) && !(b & 2u) && (!z0 || z1)) ++lone[0], residues |= 8u;        // the byte at i - 1
@@ -243,17 +260,18 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
     zeroBehind = unsigned(z >> 61) & 7u;
   };
   // Whether any of the sixty-four bytes passes a test: one movemask of the four tests.
-  auto any = [&v](auto&& Compare) {
+  auto any = [&v](auto&& Compare) LEXAVO_INLINE {
     return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(Compare(v[0]), Compare(v[1])),
                                           _mm_or_si128(Compare(v[2]), Compare(v[3])))) != 0;
   };
-  for (; i + 64 <= N; i += 64) {
+  unsigned blockNo = 0;
+  for (; i + 64 <= N; i += 64, ++blockNo) {
     for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
     const __m128i lowest = _mm_min_epu8(_mm_min_epu8(v[0], v[1]), _mm_min_epu8(v[2], v[3]));
     const __m128i highest = _mm_max_epu8(_mm_max_epu8(v[0], v[1]), _mm_max_epu8(v[2], v[3]));
     const bool anyZero = _mm_movemask_epi8(_mm_cmpeq_epi8(lowest, _mm_setzero_si128())) != 0;
     // The highest byte at least c.
-    auto atLeast = [&highest](int c) {
+    auto atLeast = [&highest](int c) LEXAVO_INLINE {
       return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(highest, _mm_set1_epi8(static_cast<char>(c))), highest)) != 0;
     };
     high = _mm_movemask_epi8(highest) ? mask([](__m128i x) { return x; }) : 0;
@@ -286,9 +304,10 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
         not32le |= (above & Place2) != 0;
         not32be |= (above & Place1) != 0;
       }
-      // Surrogate bytes: D8-DF, the high surrogates D8-DB.
+      // Surrogate bytes: D8-DF, the high surrogates D8-DB; not looked for once neither byte
+      // order pairs its surrogates (a surrogate left open then tells nothing).
       auto surrogate = [&](__m128i x) { return _mm_cmpeq_epi8(_mm_and_si128(x, bytes(0xF8)), bytes(0xD8)); };
-      const uint64_t sur = high && atLeast(0xD8) && any(surrogate) ? mask(surrogate) : 0;
+      const uint64_t sur = high && atLeast(0xD8) && !(bad16[0] && bad16[1]) && any(surrogate) ? mask(surrogate) : 0;
       if (sur || open[0] || open[1]) {
         const uint64_t leads =
             sur & mask([&](__m128i x) { return _mm_cmpeq_epi8(_mm_and_si128(x, bytes(0xFC)), bytes(0xD8)); });
@@ -305,10 +324,10 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
     }
     if (high) highSeen = true;
     if (outOfReach) continue;
-    // Checked after each sixty-four that breaks a sequence.
-    const int64_t brokenBefore = broken;
-    auto reach = [&] {
-      if (broken != brokenBefore && NearOutOfReach(sequences, broken, FOffset + i + 64)) outOfReach = true;
+    // Checked after every sixteenth sixty-four and behind the last: the walk may follow
+    // the shape up to 1 KiB further than it must, to the same verdict.
+    auto reach = [&]() LEXAVO_INLINE {
+      if ((blockNo & 15) == 15 && NearOutOfReach(sequences, broken, FOffset + i + 64, carry != 0)) outOfReach = true;
     };
     // The shape (ShapeByte). Carry: the continuation bytes that the sequence the bytes
     // before began still asks for, at the start of these sixty-four.
@@ -317,11 +336,16 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
       reach();
       continue;
     }
-    if (carry == 0 && (high & (high << 1)) == 0 && (high >> 63) == 0) {
-      // Bytes from 80 on that stand alone between bytes below 80 (Western 8-bit text), none
-      // at the end: each is broken, a lead byte without its continuation bytes or a
-      // continuation byte that nothing asked for.
-      broken += std::popcount(high);
+    // A sequence that the bytes before left open and that meets a byte below 80 is broken.
+    if (carry && !(high & 1)) ++broken, carry = 0;
+    if (carry == 0 && (high & (high << 1)) == 0) {
+      // Bytes from 80 on that stand alone between bytes below 80 (Western 8-bit text): each
+      // is broken, a lead byte without its continuation bytes or a continuation byte that
+      // nothing asked for; but a lead byte at the end, whose continuation bytes may follow.
+      const unsigned last = p[i + 63];
+      broken += std::popcount(high & ~(uint64_t{1} << 63));
+      if (last >= 0xC0 && last <= 0xF7) carry = last >= 0xF0 ? 7 : last >= 0xE0 ? 3 : 1;
+      else if (last >= 0x80) ++broken;
       reach();
       continue;
     }
@@ -365,6 +389,7 @@ void TByteJudge::Add(const unsigned char* p, size_t N) {
     carry = (openEnd >> 63) | ((openEnd & ask2) >> 62) | ((openEnd & lead4) >> 61);
     reach();
   }
+  if (!outOfReach && NearOutOfReach(sequences, broken, FOffset + i, carry != 0)) outOfReach = true;
   FNonZero = nonZero;
   FNot32[0] = not32le;
   FNot32[1] = not32be;
@@ -479,7 +504,8 @@ int64_t TByteJudge::TStats::HighBytes() {
   return FHighBytes;
 }
 
-size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const {
+size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes, size_t Limit) const {
+  const size_t n = std::min(N, Limit);
   size_t k = 0;
 #if defined(__SSE2__)
   // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
@@ -499,7 +525,7 @@ size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const
     controls.Clear(), high.Clear();
   };
   const int stopBits = Stop == 0 ? 0xAAAA : Stop == 1 ? 0x5555 : 0;
-  for (int blocks = 1; k + 64 <= N; ++blocks) {
+  for (int blocks = 1; k + 64 <= n; ++blocks) {
     const TBlock64 b(P + k);
     k += 64;
     __m128i badHere = _mm_setzero_si128();
@@ -536,7 +562,7 @@ size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const
   }
   take();
 #else
-  for (; k + 64 <= N; k += 64) {
+  for (; k + 64 <= n; k += 64) {
     const int64_t before = U[Stop < 0 ? 0 : Stop].Bad;
     CountRange(k, k + 64, U, Bytes);
     if (Stop >= 0 && U[Stop].Bad > before) return k + 64;
@@ -562,6 +588,14 @@ void TByteJudge::TStats::CountUnits() {
   CountRange(UnitBlocks(-1, FUnits, bytes), N, FUnits, bytes);
   FHaveUnits = true;
   if (!FHaveBytes) FControls = bytes[0], FHighBytes = bytes[1], FHaveBytes = true;
+}
+
+bool TByteJudge::TStats::BadAhead(int Order) {
+  if (FHaveUnits) return FUnits[Order].Bad > 0;
+  TUnits u[2];
+  int64_t bytes[2] = {0, 0};
+  UnitBlocks(Order, u, bytes, AheadBytes);
+  return u[Order].Bad > 0;
 }
 
 const TByteJudge::TUnits& TByteJudge::TStats::Units(int Order) {
@@ -619,10 +653,53 @@ int TByteJudge::TStats::Distinct(int Parity) {
   return FDistinct[Parity];
 }
 
-bool TByteJudge::TStats::DoubleByte() {
+LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
   if (FDoubleByte < 0) {
     int64_t pairs = 0, misfits = 0;
-    for (size_t k = 0; k < N;) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time as bit masks (bit j for byte j). A byte that may begin a
+    // pair (a lead byte whose next byte is a trail byte) begins one where it is not the
+    // trail byte of the pair before it: in a run of such bytes, those at an even distance
+    // from the run's first. The pair begun by the last byte takes the first of the next
+    // sixty-four.
+    constexpr uint64_t EvenBits = 0x5555555555555555ull;
+    bool taken = false;  // the first byte is the trail byte of a pair
+    // The bytes 30 besides (Bytes30), which the kana are looked for with.
+    const bool count30 = FBytes30 < 0;
+    TLaneCount n30;
+    const __m128i all = _mm_set1_epi8(-1);
+    int64_t bytes30 = 0;
+    for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+      const TBlock64 b(P + k);
+      const uint64_t high = b.Mask([](__m128i x) { return x; });
+      const uint64_t edge = b.Mask([](__m128i x) { return _mm_or_si128(Is(x, 0x80), Is(x, 0xFF)); });
+      // 40-7E and 80-FE: from 40 on, but 7F and FF.
+      const uint64_t trail = b.Mask([](__m128i x) {
+        return _mm_andnot_si128(_mm_or_si128(Is(x, 0x7F), Is(x, 0xFF)), _mm_cmpeq_epi8(_mm_max_epu8(x, Bytes(0x40)), x));
+      });
+      if (count30) {
+        for (const __m128i x : b.V) n30.Add(Is(x, 0x30));
+        if (blocks % 63 == 0) bytes30 += n30.Sum(all), n30.Clear();
+      }
+      const uint64_t nextTrail = k + 64 < N && IsTrailByte(P[k + 64]) ? uint64_t{1} << 63 : 0;
+      uint64_t may = high & ~edge & ((trail >> 1) | nextTrail);
+      if (taken) may &= ~uint64_t{1};
+      const uint64_t first = may & ~(may << 1);
+      const uint64_t oddRuns = (may + (first & EvenBits)) & may;
+      const uint64_t begins = ((may & ~oddRuns) & EvenBits) | (oddRuns & ~EvenBits);
+      pairs += std::popcount(begins);
+      misfits += std::popcount(high & ~(begins | (begins << 1) | uint64_t{taken}));
+      taken = (begins >> 63) != 0;
+    }
+    if (count30) {
+      bytes30 += n30.Sum(all);
+      for (size_t j = k; j < N; ++j) bytes30 += P[j] == 0x30;
+      FBytes30 = bytes30;
+    }
+    if (taken) ++k;
+#endif
+    while (k < N) {
       const unsigned c = P[k];
       if (c < 0x80) {
         ++k;
@@ -637,6 +714,75 @@ bool TByteJudge::TStats::DoubleByte() {
     FDoubleByte = pairs >= DoubleByteLeast && misfits * DoubleByteFactor <= pairs;
   }
   return FDoubleByte > 0;
+}
+
+void TByteJudge::TStats::CountBlanks() {
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
+  // for the low byte (as in UnitBlocks).
+  const __m128i odd = _mm_set1_epi16(static_cast<short>(0xFF00)), even = _mm_set1_epi16(0x00FF);
+  auto beside = [](__m128i m) { return _mm_or_si128(_mm_slli_epi16(m, 8), _mm_srli_epi16(m, 8)); };
+  TLaneCount blanks, kana;
+  auto take = [&] {
+    FBlanks[0] += blanks.Sum(odd), FBlanks[1] += blanks.Sum(even);
+    FKana[0] += kana.Sum(odd), FKana[1] += kana.Sum(even);
+    blanks.Clear(), kana.Clear();
+  };
+  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+    const TBlock64 b(P + k);
+    for (const __m128i x : b.V) {
+      const __m128i space = _mm_or_si128(_mm_or_si128(InRange(x, 0x09, 0x0A), Is(x, 0x0D)), Is(x, 0x20));
+      const __m128i blank = _mm_or_si128(_mm_andnot_si128(Is(x, 0), beside(space)),
+                                         _mm_and_si128(Is(x, 0x20), beside(_mm_cmplt_epi8(x, _mm_setzero_si128()))));
+      blanks.Add(blank);
+      kana.Add(_mm_andnot_si128(_mm_or_si128(blank, beside(MarkedLow(x))), Is(x, 0x30)));
+    }
+    // Four a block at most: sixty-three blocks fit a lane.
+    if (blocks % 63 == 0) take();
+  }
+  take();
+#endif
+  for (; k + 1 < N; k += 2) {
+    const unsigned a = P[k], b = P[k + 1];
+    // Little endian: a is the low byte, b the high one; big endian the other way round.
+    for (int o = 0; o < 2; ++o) {
+      const unsigned low = o == 0 ? a : b, high = o == 0 ? b : a;
+      if (high == 0) continue;
+      if (low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D || (high == 0x20 && low >= 0x80)) ++FBlanks[o];
+      else if (high == 0x30 && !IsMarkedLow(low)) ++FKana[o];
+    }
+  }
+  FHaveBlanks = true;
+}
+
+int64_t TByteJudge::TStats::Bytes30() {
+  if (FBytes30 < 0) {
+    FBytes30 = 0;
+    size_t k = 0;
+#if defined(__SSE2__)
+    TLaneCount n;
+    const __m128i all = _mm_set1_epi8(-1);
+    for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+      const TBlock64 b(P + k);
+      for (const __m128i x : b.V) n.Add(Is(x, 0x30));
+      if (blocks % 63 == 0) FBytes30 += n.Sum(all), n.Clear();
+    }
+    FBytes30 += n.Sum(all);
+#endif
+    for (; k < N; ++k) FBytes30 += P[k] == 0x30;
+  }
+  return FBytes30;
+}
+
+int64_t TByteJudge::TStats::Blanks(int Order) {
+  if (!FHaveBlanks) CountBlanks();
+  return FBlanks[Order];
+}
+
+int64_t TByteJudge::TStats::Kana(int Order) {
+  if (!FHaveBlanks) CountBlanks();
+  return FKana[Order];
 }
 
 // ------------------------------------------------------------------------------------------
@@ -702,13 +848,26 @@ bool TByteJudge::Eligible16(TStats& S, int Order, size_t AfterN) const {
 //    characters), or half are surrogates (emoji; four at least); or the high bytes are
 //    fewer than half as many distinct values as the low bytes (Devanagari, whose high
 //    byte is a tab);
-//  - else, a third of them with marked low bytes or half of them surrogates, eight at least.
-bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient) const {
+//  - else, a third of them with marked low bytes or half of them surrogates, eight at least;
+//    but not where the blanks, tabs and line breaks of 8-bit text read two bytes at a time
+//    make one unit in eight (two at least): the letters of 8-bit pages from 80 on beside
+//    them look like Hangul and CJK units with marked low bytes, and a text of CJK, kana and
+//    Hangul without zero bytes has none of those units but one in about sixty-four.
+// With ZeroFree, kana and CJK punctuation (U+3000-U+30FF) without a mark count as marked
+// low bytes where those fall short: hiragana have low bytes below 7F.
+bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) const {
   const TUnits& u = S.Units(Order);
-  if (!Lenient)
-    return (u.LowMarked >= 8 && u.LowMarked * 3 >= u.Wide) || (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide);
+  auto lowMarked = [&](auto&& Enough) {
+    if (Enough(u.LowMarked)) return true;
+    return ZeroFree && u.LowMarked + S.Kana(Order) >= 8 && Enough(u.LowMarked + S.Kana(Order));
+  };
+  if (!Lenient) {
+    if (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide) return true;
+    if (!lowMarked([&](int64_t m) { return m >= 8 && m * 3 >= u.Wide; })) return false;
+    return !ZeroFree || !(S.Blanks(Order) >= 2 && S.Blanks(Order) * 8 >= u.Wide);
+  }
   return (u.HighMarked >= 4 && u.HighMarked * 4 >= u.Wide * 3) ||
-         (u.LowMarked >= 8 && u.LowMarked * 4 >= u.Wide && u.HighMarked * 4 <= u.LowMarked) ||
+         lowMarked([&](int64_t m) { return m >= 8 && m * 4 >= u.Wide && u.HighMarked * 4 <= m; }) ||
          (u.Surrogates >= 4 && u.Surrogates * 2 >= u.Wide) ||
          S.Distinct(Order) * 2 < S.Distinct(1 - Order);
 }
@@ -717,11 +876,12 @@ bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient) const {
 // whose high bytes are fewer distinct values: the high bytes of a text gather in the
 // blocks of its scripts, the low bytes spread. Lenient() tells how the marks are judged.
 template <class TLenient>
-int TByteJudge::Best16(TStats& S, TLenient&& Lenient, size_t AfterN) const {
+int TByteJudge::Best16(TStats& S, TLenient&& Lenient, size_t AfterN, bool ZeroFree) const {
   const bool eligible[2] = {Eligible16(S, 0, AfterN), Eligible16(S, 1, AfterN)};
   if (!eligible[0] && !eligible[1]) return -1;
   const bool lenient = Lenient();
-  const bool le = eligible[0] && Marked16(S, 0, lenient), be = eligible[1] && Marked16(S, 1, lenient);
+  const bool le = eligible[0] && Marked16(S, 0, lenient, ZeroFree),
+             be = eligible[1] && Marked16(S, 1, lenient, ZeroFree);
   if (le && be) return S.Distinct(0) <= S.Distinct(1) ? 0 : 1;
   return le ? 0 : be ? 1 : -1;
 }
@@ -788,7 +948,7 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
       return marked * 4 >= u.Wide || uint64_t(s.HighBytes()) * 4 >= statBytes;
     };
     if (z.Pairs[o] * 4 >= units || (s.Clean(o) && (controls() || eightHigh())) ||
-        (Eligible16(s, o, AfterN) && Marked16(s, o, true)))
+        (Eligible16(s, o, AfterN) && Marked16(s, o, true, false)))
       return Utf16[o];
   }
   const int64_t loneZeros = z.Lone[0] + z.Lone[1];
@@ -797,10 +957,30 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
   // wins; leniently judged when control bytes or lone zeros make the 8-bit reading
   // implausible. (The zeros of characters such as U+4E00 in CJK text make a pattern of the
   // other byte order.)
-  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN);
+  // A text without zero bytes that ends with a line break is 8-bit text: UTF-16 writes a
+  // line break with a zero byte, and a text of characters beyond U+00FF alone ends with a
+  // unit whose low byte is 0A or 0D (or of Gurmukhi, Gujarati, Malayalam, Sinhala letters
+  // alone) hardly ever.
+  const bool zeroFree = Rules.ZeroFree && !FZeroSeen;
+  if (zeroFree && AfterN == 0 && (FLast == 0x0A || FLast == 0x0D)) return eight;
   // Double-byte 8-bit text without zero bytes keeps the 8-bit reading: its lead and trail
-  // bytes read two at a time look like CJK units.
-  return o >= 0 && (FZeroSeen || !Rules.DoubleByte || !s.DoubleByte()) ? Utf16[o] : eight;
+  // bytes read two at a time look like CJK units. Not so where a quarter of the units are
+  // kana without a mark (ZeroFree; without zero bytes every unit has a non-zero high byte):
+  // the ideographs of a Japanese line may pair up as lead and trail bytes, but double-byte
+  // text puts the digit 0 before every other byte nowhere. Where a byte order's surrogates
+  // pair up and its first units hold none that text lacks (BadAhead), double-byte text is
+  // looked for first: without kana in either byte order it keeps the 8-bit reading whatever
+  // the UTF-16 readings are, whose units then need not all be counted.
+  const int64_t units = static_cast<int64_t>(statBytes / 2);
+  auto kana = [&](int Order) { return zeroFree && s.Bytes30() * 4 >= units && s.Kana(Order) * 4 >= units; };
+  const bool doubleByteRule = !FZeroSeen && Rules.DoubleByte;
+  auto ahead = [&](int Order) { return Paired(Order, AfterN) && !s.BadAhead(Order); };
+  if (doubleByteRule && WholeUnits(2, AfterN) && (ahead(0) || ahead(1)) && s.DoubleByte() && !kana(0) && !kana(1))
+    return eight;
+  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN, zeroFree);
+  if (o < 0) return eight;
+  if (!doubleByteRule || kana(o)) return Utf16[o];
+  return s.DoubleByte() ? eight : Utf16[o];
 }
 
 bool TByteJudge::SureOfNul() const {
@@ -819,14 +999,17 @@ std::string TByteJudge::State() const {
   put("lone", z.Lone[0]), put("lone.even", z.Lone[1]), put("pairs", z.Pairs[0]), put("pairs.even", z.Pairs[1]);
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
-  put("open16", FOpen16[0]), put("open16.be", FOpen16[1]), put("nul32", FNul32);
-  put("high", FHigh);
+  put("open16", FOpen16[0] && !FBad16[0]), put("open16.be", FOpen16[1] && !FBad16[1]), put("nul32", FNul32);
+  put("high", FHigh), put("last", FLast);
   // Counts that rule UTF-8 but for a few bytes out are left where they were when they did.
-  if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset)) put("outofreach", 1);
+  if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset, FPending > 0)) put("outofreach", 1);
   else put("sequences", FSequences), put("broken", FBroken), put("pending", FPending);
   TStats s = Stats();
   put("controls", s.Controls()), put("highbytes", s.HighBytes()), put("distinct", s.Distinct(0));
-  put("distinct.even", s.Distinct(1));
+  put("distinct.even", s.Distinct(1)), put("doublebyte", s.DoubleByte());
+  // The bytes 30 as the walk for double-byte text counts them and by themselves.
+  put("bytes30", s.Bytes30()), put("bytes30.alone", Stats().Bytes30());
+  put("blanks", s.Blanks(0)), put("blanks.be", s.Blanks(1)), put("kana", s.Kana(0)), put("kana.be", s.Kana(1));
   for (int o = 0; o < 2; ++o) {
     const TUnits& u = s.Units(o);
     const TUnits32& w = s.Units32(o);

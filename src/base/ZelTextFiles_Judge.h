@@ -43,11 +43,15 @@
 
 namespace zeltextfiles_judge {
 
-// Two rules of the verdict that may be left out, to measure what they change: the release
-// before them judged as the judge without both.
+// Rules of the verdict that may be left out, to measure what they change: the release
+// before the first two judged as the judge without all three, the release before the third
+// as the judge without it.
 struct TJudgeRules {
   bool NearUtf8 = true;    // bytes that are UTF-8 but for a few are UTF-8
   bool DoubleByte = true;  // double-byte 8-bit text without zero bytes keeps the 8-bit reading
+  // 8-bit text without zero bytes whose blanks and line breaks, read two bytes at a time,
+  // make units that text lacks keeps the 8-bit reading; kana count as marks of UTF-16.
+  bool ZeroFree = true;
 };
 
 class TByteJudge {
@@ -118,12 +122,25 @@ class TByteJudge {
     const TUnits& Units(int Order);
     // No unit of that UTF-16 byte order counts as bad: stops at the first that does.
     bool Clean(int Order);
+    // A unit of that byte order counts as bad among the first AheadBytes bytes (or, once all
+    // units are counted, anywhere).
+    static constexpr size_t AheadBytes = 4096;
+    bool BadAhead(int Order);
     const TUnits32& Units32(int Order);
     // How many distinct byte values stand at odd (0) or even (1) places.
     int Distinct(int Parity);
     // The bytes are shaped as double-byte 8-bit text: each byte 81-FE a lead byte whose
     // next byte is a trail byte (40-7E or 80-FE), with few misfits (DoubleByteFactor).
     bool DoubleByte();
+    // Of the units of that UTF-16 byte order with a non-zero high byte: those that the
+    // blanks, tabs and line breaks of 8-bit text make (a low byte 09, 0A, 0D or 20; a high
+    // byte 20 beside a byte from 80 on: U+2080-U+20FF, superscripts, currency signs and
+    // marks for symbols), and the kana and CJK punctuation (U+3000-U+30FF) without a mark.
+    int64_t Blanks(int Order);
+    int64_t Kana(int Order);
+    // How many bytes are 30 (the high byte of kana): four times as many as the units at
+    // least where a quarter of them are kana.
+    int64_t Bytes30();
 
    private:
     static void Unit16(TUnits& U, unsigned High, unsigned Low);
@@ -131,15 +148,18 @@ class TByteJudge {
     // from 80 on into Bytes, sixty-four bytes at a time up to the last whole sixty-four,
     // or up to the first sixty-four that hold a bad unit of byte order Stop (0 or 1; -1
     // counts all). The bytes counted.
-    size_t UnitBlocks(int Stop, TUnits* U, int64_t* Bytes) const;
+    size_t UnitBlocks(int Stop, TUnits* U, int64_t* Bytes, size_t Limit = SIZE_MAX) const;
     // The units, control bytes and bytes from 80 on from From (even) to To, one at a time.
     void CountRange(size_t From, size_t To, TUnits* U, int64_t* Bytes) const;
     void CountBytes();
     void CountUnits();
     const unsigned char* P;
     size_t N;
+    void CountBlanks();
     bool FHaveBytes = false, FHaveUnits = false, FHaveUnits32[2] = {false, false}, FHaveSeen = false;
+    bool FHaveBlanks = false;
     int FDoubleByte = -1;  // -1 not yet known
+    int64_t FBlanks[2] = {0, 0}, FKana[2] = {0, 0}, FBytes30 = -1;
     int64_t FControls = 0, FHighBytes = 0;
     TUnits FUnits[2];
     TUnits32 FUnits32[2];
@@ -148,7 +168,7 @@ class TByteJudge {
 
   void Byte(unsigned c, uint64_t Pos);
   void ShapeByte(unsigned c);
-  bool NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos) const;
+  bool NearOutOfReach(int64_t Sequences, int64_t Broken, uint64_t Pos, bool Pending) const;
   void ZeroByte(bool Zero, uint64_t Pos);
   void CountZero(uint64_t Pos);
   void CloseOpenSurrogates();
@@ -158,9 +178,9 @@ class TByteJudge {
   bool Paired(int Order, size_t AfterN) const;
   bool WholeUnits(unsigned Size, size_t AfterN) const;
   bool Eligible16(TStats& S, int Order, size_t AfterN) const;
-  bool Marked16(TStats& S, int Order, bool Lenient) const;
+  bool Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) const;
   template <class TLenient>
-  int Best16(TStats& S, TLenient&& Lenient, size_t AfterN) const;
+  int Best16(TStats& S, TLenient&& Lenient, size_t AfterN, bool ZeroFree) const;
   int ZeroPattern(const TZeros& Z) const;
 
   // Structure, over every byte.
@@ -181,6 +201,7 @@ class TByteJudge {
   bool FOutOfReach = false;  // the counts rule UTF-8 but for a few bytes out (NearOutOfReach)
   uint64_t FTotal = 0;       // the content's length when told (Expect), else 0
   uint64_t FOffset = 0;
+  unsigned FLast = 0;  // the last byte judged
 
   // The first StatBytes bytes (as many as FOffset up to that), for the statistics: in the
   // judge itself, so that judging many small files allocates nothing.

@@ -1,7 +1,8 @@
 // The encoding detection of files without a byte-order mark, judged by Python's codecs: a
 // corpus that Python writes (texts in many scripts in every UTF form with and without a
 // byte-order mark, 8-bit pages, NUL bytes, files of 1 to 16 bytes, UTF-8 with stray bytes,
-// double-byte pages of CJK), each file read as the detection finds it and compared with the
+// double-byte pages of CJK, short lines of 8-bit pages, one-line Chinese and Japanese in
+// UTF-16 without a zero byte), each file read as the detection finds it and compared with the
 // text Python encoded. The rules of the earlier releases run beside today's
 // (EarlierEncodingJudges.h): no file that any of them read right may read wrong now.
 // Detection that gives up on a sure NUL agrees with the whole file.
@@ -88,7 +89,9 @@ bool IsWide(TEncodingID Encoding) {
 
 // Every file of the corpus: what the zero-pattern rules, the rules that counted zeros two
 // bytes apart, the rules that weighed the readings (today's without the rules for UTF-8 but
-// for a few bytes and for double-byte text) and today's rules make of it. Today's rules read right every file but those
+// for a few bytes, for double-byte text and for text without zero bytes), the rules that
+// kept double-byte text (today's without the rules for text without zero bytes) and today's
+// rules make of it. Today's rules read right every file but those
 // whose encoding no detection can tell (8-bit pages other than the system's, a file of one
 // byte, UTF-16 of a few characters), every file that any earlier rule set read right,
 // and every named case (the UTF-16 word lists and prose
@@ -96,7 +99,12 @@ bool IsWide(TEncodingID Encoding) {
 // Japanese paragraphs that open with U+3000, emoji, "Āa", the NUL runs and the "\0x\0" in
 // a long 8-bit text; UTF-8 of prose in six scripts with a stray byte or cut short, read as
 // UTF-8 with U+FFFD for each ill-formed part; GBK, Big5, Shift_JIS, EUC-JP and EUC-KR
-// prose, read with the system page, never as UTF-16 or UTF-32). A file reads right when the
+// prose, read with the system page, never as UTF-16 or UTF-32; sentences of 19 to 50
+// characters in 8-bit pages of Cyrillic, Greek, Hebrew, Arabic, Thai and Latin, with and
+// without a line break, the sentences of the prose one and two at a time, and UTF-8 with
+// stray Latin-1 bytes beside its "é", read with the system page with their line breaks,
+// never as UTF-16 or UTF-32; one-line Chinese and Japanese in UTF-16 of either byte order
+// without a zero byte, read as UTF-16). A file reads right when the
 // text a detect-then-read routine hands on (ReadTextFile; UTF-8 made well-formed) is the
 // truth. The table of the three rule sets and the files read wrong are printed.
 TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
@@ -105,7 +113,7 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
   ASSERT_TRUE(corpus.Make()) << "python3 could not write the corpus";
   ASSERT_GE(corpus.Files.size(), 300u);
   struct TRow {
-    int Files = 0, ZeroPattern = 0, Neighbours = 0, Weighed = 0, Now = 0;
+    int Files = 0, ZeroPattern = 0, Neighbours = 0, Weighed = 0, DoubleByte = 0, Now = 0;
   };
   std::map<std::string, TRow> rows;
   std::ostringstream wrong;
@@ -115,8 +123,10 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
     const TEncodingID zp = earlier_judges::ZeroPatternDetect(bytes);
     const TEncodingID nz = earlier_judges::NeighbourZerosDetect(bytes);
     const TEncodingID wd = earlier_judges::WeighedDetect(bytes);
+    const TEncodingID db = earlier_judges::DoubleByteDetect(bytes);
     const bool zpRight = ReadAs(path, zp) == truth, nzRight = ReadAs(path, nz) == truth,
-               wdRight = ReadAs(path, wd) == truth;
+               wdRight = ReadAs(path, wd) == truth, dbRight = ReadAs(path, db) == truth;
+    const bool before = zpRight || nzRight || wdRight || dbRight;
     const TEncodingID now = DetectEncoding(path, false, 0);
     ASSERT_EQ(DetectBytesEncoding(bytes, false, 0), now);
     const std::string text = ReadTextFile(path);
@@ -132,37 +142,42 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
     row.ZeroPattern += zpRight;
     row.Neighbours += nzRight;
     row.Weighed += wdRight;
+    row.DoubleByte += dbRight;
     row.Now += nowRight;
     if (!nowRight) {
       wrong << "  " << f.Group << "  " << f.Name << " (" << f.Form << "): read as " << EncodingName(now, false)
             << (f.Note.empty() ? "" : "; " + f.Note)
-            << (zpRight || nzRight || wdRight ? "  [READ RIGHT BEFORE]" : "") << "\n";
+            << (before ? "  [READ RIGHT BEFORE]" : "") << "\n";
     }
-    EXPECT_TRUE(nowRight || !(zpRight || nzRight || wdRight))
-        << "read right by the " << (zpRight ? "zero-pattern" : nzRight ? "neighbouring-zeros" : "weighing")
-        << " rules as " << EncodingName(zpRight ? zp : nzRight ? nz : wd, false) << ", now as "
+    EXPECT_TRUE(nowRight || !before)
+        << "read right by the "
+        << (zpRight ? "zero-pattern" : nzRight ? "neighbouring-zeros" : wdRight ? "weighing" : "double-byte")
+        << " rules as " << EncodingName(zpRight ? zp : nzRight ? nz : wdRight ? wd : db, false) << ", now as "
         << EncodingName(now, false);
     EXPECT_TRUE(nowRight || !f.Named) << "a named case, read as " << EncodingName(now, false);
     EXPECT_TRUE(nowRight || f.Beyond) << "read as " << EncodingName(now, false);
     if (f.Group == "near UTF-8") {
       EXPECT_EQ(now, encUTF8) << "UTF-8 but for a few bytes";
     }
-    if (f.Group == "double-byte") {
-      EXPECT_FALSE(IsWide(now)) << "double-byte text read as " << EncodingName(now, false);
+    if (f.Group == "double-byte" || f.Group == "short 8-bit") {
+      EXPECT_FALSE(IsWide(now)) << "8-bit text read as " << EncodingName(now, false);
+    }
+    if (f.Group == "one-line CJK") {
+      EXPECT_TRUE(now == encUTF16LE || now == encUTF16BE) << "UTF-16 without zero bytes read as " << EncodingName(now, false);
     }
   }
   TRow all;
   std::ostringstream table;
-  table << "group         files  zero-pattern  zeros-apart  weighing  now\n";
+  table << "group         files  zero-pattern  zeros-apart  weighing  double-byte  now\n";
   auto line = [&table](const std::string& Group, const TRow& Row) {
     table << std::left << std::setw(12) << Group << std::right << std::setw(7) << Row.Files << std::setw(14)
-          << Row.ZeroPattern << std::setw(13) << Row.Neighbours << std::setw(10) << Row.Weighed << std::setw(5)
-          << Row.Now << "\n";
+          << Row.ZeroPattern << std::setw(13) << Row.Neighbours << std::setw(10) << Row.Weighed << std::setw(13)
+          << Row.DoubleByte << std::setw(5) << Row.Now << "\n";
   };
   for (const auto& [group, row] : rows) {
     line(group, row);
     all.Files += row.Files, all.ZeroPattern += row.ZeroPattern, all.Neighbours += row.Neighbours;
-    all.Weighed += row.Weighed, all.Now += row.Now;
+    all.Weighed += row.Weighed, all.DoubleByte += row.DoubleByte, all.Now += row.Now;
   }
   line("all", all);
   std::cout << table.str() << "read wrong now:\n" << wrong.str();

@@ -203,6 +203,17 @@ std::vector<TDetectCase> DetectCases() {
       {"euc-kr without a line break", S("\xBA\xBD\xC0\xCC\xB5\xC7\xBE\xEE\xB4\xAB\xC0\xCC\xB3\xEC\xC0\xB8\xB8\xE9"
                                         "\xBF\xEC\xB8\xAE\xB8\xB6\xC0\xBB\xB1\xA4\xC0\xE5\xBF\xA1\xB4\xD9\xBD\xC3"),
        0, 1, false},
+      // Short 8-bit texts without zero bytes keep the 8-bit reading: read two bytes at a
+      // time, a Cyrillic sentence in KOI8-R looks like Hangul with blanks among them, a
+      // Thai one in code page 874 ends with a line break that UTF-16 writes with a zero
+      // byte. One-line Japanese in UTF-16 without zero bytes stays UTF-16: its kana.
+      {"koi8-r sentence with lf", S("\xFA\xC1\xD7\xD4\xD2\xC1 \xD5\xD4\xD2\xCF\xCD \xCD\xD9 \xD0\xCF\xC5\xC4\xC5\xCD \xCE\xC1 "
+                                    "\xC4\xC1\xDE\xD5.\n"),
+       0, 1, false},
+      {"thai in cp874 with lf", S("\xA4\xD8\xB3\xC2\xD2\xC2\xB7\xD3\xA2\xB9\xC1\xCD\xC3\xE8\xCD\xC2\xC1\xD2\xA1\n"), 0, 1, false},
+      {"one-line japanese in utf16be", S("\x66\x0E\x65\xE5\x30\x6E\x67\x1D\x30\x01\x79\xC1\x30\x5F\x30\x61\x30\x6F\x75\x30\x82\x0E\x30\x78\x88\x4C\x30\x4D\x30\x7E"
+                                         "\x30\x59\x30\x02"),
+       0, 1201, false},
   };
 }
 
@@ -526,6 +537,64 @@ TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
     ASSERT_EQ(JudgeInPieces(data, whole).second, want) << ::testing::PrintToString(tail);
     Put("large.txt", data);
     ASSERT_EQ(DetectEncoding(f, false, 0), want) << ::testing::PrintToString(tail);
+  }
+}
+
+// The counts the judge takes of its kept bytes sixty-four at a time, as one byte or unit at
+// a time gives them: whether the bytes are double-byte text (the pairs of a lead byte 81-FE
+// and a trail byte 40-7E or 80-FE, the bytes from 80 on in none), the bytes 30 (counted
+// with the pairs and by themselves), and in each UTF-16 byte order the units that blanks,
+// tabs and line breaks of 8-bit text make and the kana without a mark. Texts of lead, trail, ASCII, blank, line-break, 0x30 and zero bytes in runs that
+// cross the edges of the sixty-fours, of every length up to a few hundred bytes.
+TEST(ByteJudge, KeptByteCountsAgreeWithOneAtATime) {
+  uint32_t seed = 77;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const unsigned char bytes[] = {0xB4, 0x81, 0xFE, 0x80, 0xFF, 0x40, 0x7E, 0x7F, 0xE9, 0xA1, 0x20, 0x0A, 0x0D,
+                                 0x09, 0x30, 0x42, 0x01, 0x00, 'a', '.'};
+  for (int round = 0; round < 4000; ++round) {
+    std::string data;
+    const size_t n = next(round % 4 ? 300 : 70);
+    while (data.size() < n) {
+      const unsigned char c = bytes[next(std::size(bytes))];
+      data.append(1 + next(round % 3 ? 2 : 9), static_cast<char>(c));
+    }
+    data.resize(n);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+    int64_t pairs = 0, misfits = 0;
+    for (size_t k = 0; k < n;) {
+      if (p[k] < 0x80) {
+        ++k;
+      } else if (p[k] != 0x80 && p[k] != 0xFF && k + 1 < n && ((p[k + 1] >= 0x40 && p[k + 1] <= 0x7E) || (p[k + 1] >= 0x80 && p[k + 1] != 0xFF))) {
+        ++pairs, k += 2;
+      } else {
+        ++misfits, ++k;
+      }
+    }
+    const bool doubleByte = pairs >= zeltextfiles_judge::TByteJudge::DoubleByteLeast &&
+                            misfits * zeltextfiles_judge::TByteJudge::DoubleByteFactor <= pairs;
+    int64_t blanks[2] = {0, 0}, kana[2] = {0, 0};
+    for (size_t k = 0; k + 1 < n; k += 2) {
+      for (int o = 0; o < 2; ++o) {
+        const unsigned low = p[k + o], high = p[k + 1 - o];
+        if (high == 0) continue;
+        const bool space = low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D;
+        const bool markedLow = (low >= 0x01 && low < 0x20 && low != 0x09 && low != 0x0A && low != 0x0D) || low >= 0x7F;
+        if (space || (high == 0x20 && low >= 0x80)) ++blanks[o];
+        else if (high == 0x30 && !markedLow) ++kana[o];
+      }
+    }
+    const std::string bytes30 = std::to_string(std::count(data.begin(), data.end(), '\x30'));
+    const std::string want = "doublebyte=" + std::to_string(doubleByte) + " bytes30=" + bytes30 +
+                             " bytes30.alone=" + bytes30 + " blanks=" + std::to_string(blanks[0]) +
+                             " blanks.be=" + std::to_string(blanks[1]) + " kana=" + std::to_string(kana[0]) +
+                             " kana.be=" + std::to_string(kana[1]) + " ";
+    const std::string state = JudgeInPieces(data, {}).first;
+    const size_t at = state.find("doublebyte=");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(state.substr(at, want.size()), want) << ::testing::PrintToString(data);
   }
 }
 

@@ -10,7 +10,10 @@
 //                         surrogates paired;
 //   WeighedDetect         the release that weighed the readings against each other: today's
 //                         judge without the rules that came after it (TJudgeRules), UTF-8
-//                         but for a few bytes and double-byte text.
+//                         but for a few bytes, double-byte text and zero-free text;
+//   DoubleByteDetect      the release that took UTF-8 but for a few bytes for UTF-8 and kept
+//                         double-byte text 8-bit: today's judge without the rules for text
+//                         without zero bytes.
 //
 // Each takes the whole content (a byte-order mark included) as that release's
 // DetectBytesEncoding(Data, false, 0) took it.
@@ -374,7 +377,8 @@ TEncodingID DetectWith(std::string_view Data, TRules... Rules) {
     J.Add(p, Data.size());
     return J.Result(nullptr, 0, Rules...);
   };
-  if constexpr (sizeof(TJudge) > 4096) return judge(*std::make_unique<TJudge>());  // keeps bytes in itself
+  // Keeps bytes in itself: on the heap, and (as the readers do) not cleared first.
+  if constexpr (sizeof(TJudge) > 4096) return judge(*std::unique_ptr<TJudge>(new TJudge));
   TJudge onStack;
   return judge(onStack);
 }
@@ -384,7 +388,10 @@ inline TEncodingID NeighbourZerosDetect(std::string_view Data) {
   return DetectWith<neighbour_zeros::TByteJudge>(Data);
 }
 inline TEncodingID WeighedDetect(std::string_view Data) {
-  return DetectWith<zeltextfiles_judge::TByteJudge>(Data, zeltextfiles_judge::TJudgeRules{false, false});
+  return DetectWith<zeltextfiles_judge::TByteJudge>(Data, zeltextfiles_judge::TJudgeRules{false, false, false});
+}
+inline TEncodingID DoubleByteDetect(std::string_view Data) {
+  return DetectWith<zeltextfiles_judge::TByteJudge>(Data, zeltextfiles_judge::TJudgeRules{true, true, false});
 }
 
 }  // namespace earlier_judges
