@@ -7,7 +7,8 @@
 //   creator's tab and back, with the number of blocks the memo's layout laid out for it;
 // - BM_LoadAndCountMemory: a process of its own loads the file and counts it (words, the
 //   defaults) as the program's commands do, and reports the address space and resident
-//   memory it took at its peak beside the memo's estimate of them (est_per_peak).
+//   memory it took at its peak beside the memo's estimate (est_per_need: the estimate over the
+//   address space taken beyond the text read, which the load holds as it checks).
 // LEXAVO_BENCH_SIZES limits the sizes (e.g. "10,50"; the default is 10,50,100).
 #include <benchmark/benchmark.h>
 
@@ -226,7 +227,10 @@ void BM_LoadAndCountMemory(benchmark::State& State) {
         State.counters["peak_rss_MB"] = peakRSS / double(1 << 20);
         State.counters["load_as_MB"] = loadAS / double(1 << 20);
         State.counters["estimate_MB"] = estimate / double(1 << 20);
-        State.counters["est_per_peak"] = estimate / peakAS;
+        // The memo checks its estimate once the text is read: beside what the text itself holds.
+        const double need = peakAS - double(fs::file_size(file));
+        State.counters["need_MB"] = need / double(1 << 20);
+        State.counters["est_per_need"] = estimate / need;
     }
 }
 
