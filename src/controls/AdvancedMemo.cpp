@@ -144,7 +144,12 @@ TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
     // whole line; the document layout makes that mode keep leading blanks apart.
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new TMemoDocumentLayout(
-        doc, [view = QPointer<QWidget>(viewport())] { return view ? qreal(view->width()) : 0.0; }));
+        doc, [view = QPointer<QWidget>(viewport())] { return view ? qreal(view->width()) : 0.0; },
+        [memo = QPointer<TAdvancedMemo>(this)] {
+            if (!memo) return;
+            QResizeEvent resized(memo->size(), QSize(-1, -1));
+            memo->QPlainTextEdit::resizeEvent(&resized);
+        }));
     setDocument(doc);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
@@ -177,14 +182,19 @@ void TAdvancedMemo::setPlainText(const QString& AText) {
 
 namespace {
 
-// Measured with Qt 6 as address space: the document holds the text in UTF-16 and a record
-// of each line; while it takes the text (set, pasted or dropped), copies of it in UTF-16
-// exist besides; each line's layout takes a few hundred bytes more; and the allocator and
-// the rest of the program want some room of their own. Bytes counts the text in UTF-8,
-// Breaks its LF characters or its CR characters, whichever are more.
+// Measured with Qt 6 as the address space a shown wrapping memo takes beyond the text it is
+// given, from taking a file's text through laying it out at other widths to handing it to
+// the counter (whose conversions hold copies of it besides the document), for texts of 4 to
+// 100 MiB in lines of 5, 40 and 500 bytes, with a tenth or so to spare: the document holds
+// the text in UTF-16 and a record of each line, copies of it in UTF-16 and UTF-8 exist while
+// it goes in and out, and the allocator and the rest of the program want some room of their
+// own, less for a small text (such as the counter's result, set while the counter still
+// holds what it counted). Only the lines shown have a layout. Bytes counts the text in
+// UTF-8, Breaks its LF characters or its CR characters, whichever are more.
 int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks) {
-    constexpr int64_t kPerByte = 8, kPerLine = 800, kReserve = int64_t(128) << 20;
-    return kPerByte * Bytes + kPerLine * (Breaks + 1) + kReserve;
+    constexpr int64_t kPerByte = 9, kPerLine = 200;
+    constexpr int64_t kReserve = int64_t(32) << 20, kSmallReserve = int64_t(8) << 20;
+    return kPerByte * Bytes + kPerLine * (Breaks + 1) + std::min(kReserve, kSmallReserve + kPerByte * Bytes);
 }
 
 }  // namespace
@@ -287,10 +297,33 @@ void TAdvancedMemo::changeEvent(QEvent* E) {
     if (E->type() == QEvent::FontChange) {
         // The text layout keeps the width of the widest line it has met, and the scroll
         // bars the steps of the old font, until the text is scrolled: after a change of
-        // the font both are measured anew, as after a change of the memo's width.
+        // the font both are measured anew, as after a change of the memo's width. A
+        // wrapping memo has no line wider than itself, and lays out its blocks anew as it
+        // shows them.
+        if (LayOutAnewOnDemand(size())) return;
         QResizeEvent resized(size(), QSize(-1, -1));
         QPlainTextEdit::resizeEvent(&resized);
     }
+}
+
+bool TAdvancedMemo::LayOutAnewOnDemand(const QSize& Size) {
+    auto* layout = qobject_cast<TMemoDocumentLayout*>(document()->documentLayout());
+    if (!layout || !layout->WrapsToWidth()) return false;
+    // The editor would clear the lines of every block of the text; the layout lays each
+    // block out anew when it is asked for it. The editor sees a change of height alone and
+    // measures its scroll bars.
+    layout->WidthChanged();
+    QResizeEvent heightOnly(Size, QSize(Size.width(), -1));
+    QPlainTextEdit::resizeEvent(&heightOnly);
+    viewport()->update();
+    return true;
+}
+
+void TAdvancedMemo::resizeEvent(QResizeEvent* E) {
+    // Also a memo resized while hidden (behind another tab) is given its old size as
+    // unknown when it is shown again.
+    if (E->oldSize().width() != E->size().width() && LayOutAnewOnDemand(E->size())) return;
+    QPlainTextEdit::resizeEvent(E);
 }
 
 void TAdvancedMemo::wheelEvent(QWheelEvent* E) {

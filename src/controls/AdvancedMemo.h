@@ -98,6 +98,9 @@ public:
 
 protected:
     void changeEvent(QEvent* E) override;
+    // A new width of a wrapping memo lays out only the lines it shows (and the others when
+    // they come into view), not the whole text at once.
+    void resizeEvent(QResizeEvent* E) override;
     void wheelEvent(QWheelEvent* E) override;
     void keyPressEvent(QKeyEvent* E) override;
     void keyReleaseEvent(QKeyEvent* E) override;
@@ -130,6 +133,10 @@ private:
     // Says Text in a message box over the memo's window once the event that brought the
     // text has returned, without holding up the caller.
     void ShowRefusal(const std::string& Text);
+    // For a wrapping memo whose width (now Size) or font changed: has the document laid out
+    // anew block by block as the blocks are shown, and is true; false (and nothing done)
+    // for a memo that does not wrap, which the editor lays out anew itself.
+    bool LayOutAnewOnDemand(const QSize& Size);
     void NotifyCaretChange();
     void CheckFirstVisibleLineChange();
     // Runs the copy hook; false when the hook forbids the copy or cut.

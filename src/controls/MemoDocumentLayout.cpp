@@ -159,8 +159,9 @@ qreal TMemoDocumentLayout::CaretShift(const QString& Text, const QTextLine& Line
     return left - DrawnLeft(Line);
 }
 
-TMemoDocumentLayout::TMemoDocumentLayout(QTextDocument* Document, std::function<qreal()> TextWidth)
-    : QPlainTextDocumentLayout(Document), FTextWidth(std::move(TextWidth)) {}
+TMemoDocumentLayout::TMemoDocumentLayout(QTextDocument* Document, std::function<qreal()> TextWidth,
+                                         std::function<void()> Relayout)
+    : QPlainTextDocumentLayout(Document), FTextWidth(std::move(TextWidth)), FRelayout(std::move(Relayout)) {}
 
 bool TMemoDocumentLayout::BreaksWords() const {
     return FTextWidth() > 0 && document()->defaultTextOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -170,10 +171,24 @@ bool TMemoDocumentLayout::BreaksWords() const {
 // laid out with); one the plain-text layout laid out keeps the document's mode.
 bool TMemoDocumentLayout::NeedsLayout(const QTextBlock& Block) const {
     const QTextLayout* tl = Block.layout();
-    return tl->lineCount() == 0 || tl->textOption().wrapMode() != QTextOption::WordWrap;
+    return tl->lineCount() == 0 || tl->textOption().wrapMode() != QTextOption::WordWrap ||
+           Block.userState() != FWidthGeneration;
+}
+
+void TMemoDocumentLayout::WidthChanged() {
+    // The count starts at 0 again after two thousand million changes.
+    FWidthGeneration = FWidthGeneration == std::numeric_limits<int>::max() ? 0 : FWidthGeneration + 1;
+    FTextWidthBehind = true;
+}
+
+void TMemoDocumentLayout::CatchUpTextWidth() {
+    if (!FTextWidthBehind || BreaksWords()) return;
+    FTextWidthBehind = false;
+    if (FRelayout) FRelayout();
 }
 
 void TMemoDocumentLayout::LayoutBlock(const QTextBlock& Block) {
+    ++FLaidOutBlocks;
     QTextDocument* doc = document();
     const qreal margin = doc->documentMargin();
     QTextLayout* tl = Block.layout();
@@ -261,11 +276,13 @@ void TMemoDocumentLayout::LayoutBlock(const QTextBlock& Block) {
 
     const int oldLineCount = doc->lineCount();
     const_cast<QTextBlock&>(Block).setLineCount(Block.isVisible() ? tl->lineCount() : 0);
+    const_cast<QTextBlock&>(Block).setUserState(FWidthGeneration);
     if (doc->lineCount() != oldLineCount) emit documentSizeChanged(documentSize());
 }
 
 void TMemoDocumentLayout::documentChanged(int From, int CharsRemoved, int CharsAdded) {
     QTextDocument* doc = document();
+    CatchUpTextWidth();
     // A new text (the memo sets its text whole) measures its table rows anew.
     if (From == 0 && CharsRemoved + CharsAdded >= doc->characterCount()) FTableWidth = 0;
     if (BreaksWords() && doc->blockCount() == FBlockCount) {
@@ -289,8 +306,10 @@ QRectF TMemoDocumentLayout::blockBoundingRect(const QTextBlock& Block) const {
         auto* self = const_cast<TMemoDocumentLayout*>(this);
         if (BreaksWords()) {
             if (NeedsLayout(Block)) self->LayoutBlock(Block);
-        } else if (LaysOutTableRows() && !IsTableRow(Block) && Block.length() > 1) {
-            self->LayoutTableRow(Block);
+        } else {
+            // Laid out as a table row or by the plain-text layout.
+            if (Block.layout()->lineCount() == 0) ++self->FLaidOutBlocks;
+            if (LaysOutTableRows() && !IsTableRow(Block) && Block.length() > 1) self->LayoutTableRow(Block);
         }
     }
     return QPlainTextDocumentLayout::blockBoundingRect(Block);

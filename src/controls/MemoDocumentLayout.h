@@ -2,6 +2,7 @@
 // boundaries and break inside a word only when the word alone is longer than a line.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QPlainTextDocumentLayout>
@@ -16,8 +17,10 @@ class QTextLine;
 class TMemoDocumentLayout : public QPlainTextDocumentLayout {
     Q_OBJECT
 public:
-    // TextWidth gives the width the editor lays the document out to (its viewport's).
-    TMemoDocumentLayout(QTextDocument* Document, std::function<qreal()> TextWidth);
+    // TextWidth gives the width the editor lays the document out to (its viewport's);
+    // Relayout has the editor lay the whole document out at that width (see WidthChanged).
+    TMemoDocumentLayout(QTextDocument* Document, std::function<qreal()> TextWidth,
+                        std::function<void()> Relayout = nullptr);
 
     QRectF blockBoundingRect(const QTextBlock& Block) const override;
     // While wrapping, no line is wider than the text width.
@@ -42,6 +45,20 @@ public:
     // left-to-right text. Text is the block's text.
     static qreal CaretShift(const QString& Text, const QTextLine& Line);
 
+    // How many times a block has been laid out (its lines made) since the layout was made.
+    int64_t LaidOutBlocks() const { return FLaidOutBlocks; }
+
+    // True when the lines of the blocks depend on the width of the text (the document wraps
+    // and is laid out here).
+    bool WrapsToWidth() const { return BreaksWords(); }
+    // The text width changed while wrapping, and the editor was not told: every block is
+    // laid out anew at the new width when it is next asked for, the others keep their lines
+    // (and their line counts, as the document's height) until then. The plain-text layout
+    // would clear every block of the document at once, which for a text of millions of lines
+    // takes long and gives each block a layout object of its own. Should the document take
+    // a wrap mode the plain-text layout lays out itself, Relayout lets it know the width.
+    void WidthChanged();
+
 protected:
     // A change inside one long block is laid out here alone: the plain-text layout would
     // first lay the block out with its own wrapping, which takes time by the square of the
@@ -50,9 +67,18 @@ protected:
 
 private:
     std::function<qreal()> FTextWidth;
+    std::function<void()> FRelayout;
     // The number of blocks at the last change, as the plain-text layout counts them.
     int FBlockCount = 1;
     bool FTableRows = false;
+    int64_t FLaidOutBlocks = 0;
+    // Counts the width changes: a block laid out here holds the count of its width in its
+    // user state (which nothing else of the memo uses), and is laid out anew when that is old.
+    int FWidthGeneration = 0;
+    // The plain-text layout has not been told the last width change: it learns it before it
+    // lays out a block itself again (in another wrap mode).
+    bool FTextWidthBehind = false;
+    void CatchUpTextWidth();
     // The right edge of the widest table row laid out since the text was set.
     qreal FTableWidth = 0;
     bool BreaksWords() const;

@@ -1,7 +1,7 @@
-// The main window when memory runs out: a large text is loaded into the counter's input
-// and the window is resized, in a child process whose address space is limited, so that
-// the layout of the text runs out of memory. The program must live on, say so, and keep
-// the text. The outer test starts this test binary again under the limit; the inner test
+// The main window when memory runs out: a large text is loaded into the counter's input,
+// the window is resized and the text counted, in a child process whose address space is
+// limited, so that a text the memory cannot take is refused. The program must live on, say
+// so, and keep the text. The outer test starts this test binary again under the limit; the inner test
 // does the work there.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -65,33 +66,57 @@ struct TCounterWindow {
 
 }  // namespace
 
-TEST(OutOfMemory, InnerLoadAndResize) {
-    const char* limitText = std::getenv("LEXAVO_MEMORY_CHILD");
-    if (!limitText) GTEST_SKIP() << "runs only in the child process";
+namespace {
+
+// A value in kB of /proc/self/status.
+int64_t StatusKB(const std::string& Key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, Key.size() + 1, Key + ":") == 0) return std::atoll(line.c_str() + Key.size() + 1);
+    return -1;
+}
+
+}  // namespace
+
+TEST(OutOfMemory, InnerLoadResizeAndCount) {
+    const char* sizeText = std::getenv("LEXAVO_MEMORY_CHILD");
+    if (!sizeText) GTEST_SKIP() << "runs only in the child process";
     const TProgramFolders folders("lexavo_memory");
     const fs::path& root = folders.Root;
-    // A text of short lines, the kind whose layout needs the most memory per byte.
-    const int64_t textBytes = std::atoll(limitText) << 20;
+    const int64_t textBytes = std::atoll(sizeText) << 20;
     const fs::path file = root / "large.txt";
     int64_t lines = 0;
     {
         std::ofstream out(file, std::ios::binary);
         std::string chunk;
         const char* lineText = std::getenv("LEXAVO_MEMORY_LINE");
-        for (int i = 0; i < 4096; ++i) chunk += std::string(lineText ? lineText : "ab cd") + "\n";
+        for (int i = 0; i < 256; ++i) chunk += std::string(lineText ? lineText : "ab cd") + "\n";
         for (int64_t n = 0; n < textBytes; n += int64_t(chunk.size())) {
             out << chunk;
-            lines += 4096;
+            lines += 256;
         }
     }
+    const int64_t fileBytes = int64_t(fs::file_size(file));
+    std::string fileText;
+    {
+        std::ifstream in(file, std::ios::binary);
+        fileText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const int64_t estimate = TAdvancedMemo::MemoryNeeded(fileText);
+    fileText = std::string();
     {
         TCounterWindow shown;
         auto& messages = shown.Messages;
         auto& w = shown.W;
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        // The address space from here on is what the load and the layout may use.
-        const uint64_t budget = uint64_t(std::atoll(std::getenv("LEXAVO_MEMORY_BUDGET_MB"))) << 20;
-        std::cout << "start: address space " << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
+        // The address space from here on is what the load, the layout and the count may use:
+        // the memo's estimate times the factor, the text the load holds beside it as it
+        // checks, and a little for the buffers of the read.
+        const double factor = std::atof(std::getenv("LEXAVO_MEMORY_FACTOR"));
+        const uint64_t budget = uint64_t(double(estimate) * factor) + uint64_t(fileBytes) + (8u << 20);
+        const int64_t startKB = StatusKB("VmSize");
+        std::cout << "start: address space " << (AddressSpaceBytes() >> 20) << " MB, estimate " << (estimate >> 20)
+                  << " MB, budget " << (budget >> 20) << " MB" << std::endl;
         rlimit lim{AddressSpaceBytes() + budget, AddressSpaceBytes() + budget};
         ASSERT_EQ(::setrlimit(RLIMIT_AS, &lim), 0);
 
@@ -102,19 +127,30 @@ TEST(OutOfMemory, InnerLoadAndResize) {
         std::cout << "loaded: " << loaded << " blocks " << blocks << " messages " << messages.size() << " address space "
                   << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
         EXPECT_TRUE(loaded || blocks == 1) << "the text is loaded whole or not at all";
-        // The next resizes lay the text out anew, at other widths.
+        // The next resizes lay the text out anew, at other widths; then the text is counted.
         for (const QSize s : {QSize(700, 600), QSize(1000, 750), QSize(640, 500)}) {
             w->resize(s);
             for (int i = 0; i < 5; ++i) QApplication::processEvents();
         }
-        std::cout << "resized: messages " << messages.size() << " address space " << (AddressSpaceBytes() >> 20) << " MB"
-                  << std::endl;
-        if (std::atoi(std::getenv("LEXAVO_MEMORY_EXPECT_REFUSAL")) != 0) {
-            EXPECT_FALSE(messages.empty()) << "running out of memory is reported";
-            EXPECT_EQ(blocks, 1) << "a text that cannot be laid out is refused before it is loaded";
+        if (loaded) w->bt_count->click();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const int64_t peak = (StatusKB("VmPeak") - startKB) << 10;
+        std::cout << "counted: messages " << messages.size() << " result lines "
+                  << w->m_counter_out->document()->blockCount() << " peak " << (peak >> 20) << " MB" << std::endl;
+        if (factor < 1) {
+            EXPECT_FALSE(messages.empty()) << "a text that does not fit is refused, with the message";
+            EXPECT_EQ(blocks, 1) << "a text that does not fit is refused before it is loaded";
+            if (!messages.empty())
+                EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos);
         } else {
-            EXPECT_TRUE(messages.empty()) << "a text that fits is not refused";
+            EXPECT_TRUE(messages.empty()) << "a text that fits is loaded and counted";
             EXPECT_TRUE(loaded);
+            EXPECT_GT(w->m_counter_out->document()->blockCount(), 1) << "the text is counted";
+            // Nor does the estimate ask for much more than the load and the count took beside
+            // the text read (for texts of ordinary lines).
+            if (std::getenv("LEXAVO_MEMORY_TIGHT")) EXPECT_LE(double(estimate), 1.25 * double(peak - fileBytes))
+                << "estimate " << (estimate >> 20) << " MB, peak " << (peak >> 20) << " MB, text "
+                << (fileBytes >> 20) << " MB";
         }
         for (const auto& [caption, text, isError] : messages) {
             EXPECT_TRUE(isError);
@@ -127,16 +163,40 @@ TEST(OutOfMemory, InnerLoadAndResize) {
     std::cout << "LEXAVO-MEMORY-CHILD-DONE" << std::endl;
 }
 
-TEST(OutOfMemory, LoadingAndLayoutThatRunOutOfMemoryLeaveTheProgramRunning) {
+// Texts of short and of long lines, loaded into the counter's input, laid out at other widths
+// and counted in a child process whose address space leaves room for the memo's estimate of
+// the text (and the text itself, which the load holds as it checks): each one loads, lays out
+// and counts without running out of memory, and for texts of ordinary lines the estimate is
+// at most a quarter more than the address space it took. With four fifths of that room, the text is refused with the
+// message and the program goes on.
+TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
-    // A text of 4 MB in 700,000 lines: with 300 MB of address space for it the text would
-    // load but its layout would run out of memory at the next resize, so it is refused;
-    // with 1000 MB it loads and is laid out.
-    for (const auto& [budget, refused] : {std::pair{300, 1}, std::pair{1000, 0}}) {
-        const std::string cmd = "env LEXAVO_MEMORY_CHILD=4 LEXAVO_MEMORY_BUDGET_MB=" + std::to_string(budget) +
-                                " LEXAVO_MEMORY_EXPECT_REFUSAL=" + std::to_string(refused) +
-                                " QT_QPA_PLATFORM=offscreen '" + SelfExe() +
-                                "' --gtest_filter=OutOfMemory.InnerLoadAndResize 2>&1";
+    const std::string prose = "the memo shows a text of many lines, and";
+    std::string paragraph;
+    while (paragraph.size() < 520) paragraph += "Größe der Wörter, naïve café résumé and more words ";
+    struct TCase {
+        const char* Name;
+        int MB;
+        std::string Line;
+        const char* Factor;
+        bool Tight;  // the estimate is at most a quarter more than the address space taken
+    };
+    const TCase cases[] = {
+        {"short lines", 20, prose, "1.0", true},
+        {"long lines", 20, paragraph, "1.0", true},
+        {"lines of five bytes", 4, "ab cd", "1.0", false},
+        {"short lines, too little room", 20, prose, "0.8", false},
+        {"long lines, too little room", 20, paragraph, "0.8", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The child starts under a limit of its address space (one that does not bind), as
+        // the program does under any limit, so that its threads share the allocator's arenas
+        // (ShareAllocatorArenasUnderAddressLimit); the inner test then lowers it.
+        const std::string cmd = "ulimit -v 67108864 && env LEXAVO_MEMORY_CHILD=" + std::to_string(c.MB) + " LEXAVO_MEMORY_FACTOR=" + c.Factor +
+                                (c.Tight ? " LEXAVO_MEMORY_TIGHT=1" : "") +
+                                " 'LEXAVO_MEMORY_LINE=" + c.Line + "' QT_QPA_PLATFORM=offscreen '" + SelfExe() +
+                                "' --gtest_filter=OutOfMemory.InnerLoadResizeAndCount 2>&1";
         // A budget of CPU time, not of time on the clock: a busy machine only makes it wait.
         const TChildRun run = RunWithCpuBudget(cmd, 300);
         const std::string& out = run.Output;

@@ -122,7 +122,7 @@ inline bool BringRefusedText(QPlainTextEdit* Memo, const TRefusalCase& Case) {
     if (!Case.NeverCame) data->setText(QStringLiteral("brought"));
     if (!Case.Drop) QApplication::clipboard()->setMimeData(data.release());
     std::optional<TAddressSpaceHeadroom> little;
-    if (!Case.NeverCame && !little.emplace(64 << 20).Ok()) return false;
+    if (!Case.NeverCame && !little.emplace(4 << 20).Ok()) return false;
     if (Case.Drop) DropOnMemo(Memo, data.get());
     else PasteWithKeys(Memo);
     return true;

@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTabWidget>
+#include <functional>
 #include <algorithm>
 
 #include "AdvancedMemo.h"
@@ -331,7 +333,7 @@ TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
     EXPECT_EQ(notRead, (std::vector<bool>{false, true}));
     QApplication::clipboard()->setText(QStringLiteral("small"));
     {
-        TAddressSpaceHeadroom little(64 << 20);
+        TAddressSpaceHeadroom little(4 << 20);
         ASSERT_TRUE(little.Ok());
         PasteWithKeys(&m);
         EXPECT_FALSE(m.SetText("other"));
@@ -343,7 +345,7 @@ TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
 
     TAdvancedMemo plain;
     {
-        TAddressSpaceHeadroom little(64 << 20);
+        TAddressSpaceHeadroom little(4 << 20);
         EXPECT_FALSE(plain.SetText("other"));
     }
     EXPECT_TRUE(TakeMessageBoxes().empty()) << "a command's text is refused without a box";
@@ -497,6 +499,82 @@ TEST(AdvancedMemo, WrapsAtWordBoundariesInEveryBlock) {
     EXPECT_EQ(LinesOf(m, first).size(), 1);
     EXPECT_GT(m.horizontalScrollBar()->maximum(), 0);
     EXPECT_TRUE(m.horizontalScrollBar()->isVisible());
+}
+
+// A new width or font of a wrapping memo (resized, zoomed, or resized behind another tab
+// and shown again) lays out anew only the blocks it shows, and each other block when it is
+// next shown: the blocks far below keep their lines and line counts until then (the editor
+// would clear every block of the text at once), and are then laid out as a memo made at
+// that width and font lays them out.
+TEST(AdvancedMemo, NewWidthOrFontLaysOutOnlyTheShownBlocks) {
+    QTabWidget tabs;
+    auto* other = new QWidget;
+    auto* m = new TAdvancedMemo;
+    tabs.addTab(other, QStringLiteral("other"));
+    tabs.addTab(m, QStringLiteral("memo"));
+    tabs.setCurrentWidget(m);
+    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    tabs.resize(300, 220);
+    tabs.show();
+    QApplication::processEvents();
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "line " + std::to_string(i) + " of a text whose words fill more than one line of the memo\n";
+    ASSERT_TRUE(m->SetText(text));
+    QApplication::processEvents();
+    auto* layout = qobject_cast<TMemoDocumentLayout*>(m->document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    for (QTextBlock b = m->document()->firstBlock(); b.isValid(); b = b.next()) layout->blockBoundingRect(b);
+    const QTextBlock far = m->document()->findBlockByNumber(2500);
+
+    struct TChange {
+        const char* Name;
+        std::function<void()> Make;
+    };
+    const TChange changes[] = {
+        {"narrower", [&] { tabs.resize(230, 220); }},
+        {"wider", [&] { tabs.resize(380, 220); }},
+        {"a larger font",
+         [&] {
+             QFont f = m->font();
+             f.setPointSize(f.pointSize() + 2);
+             m->setFont(f);
+         }},
+        {"resized behind another tab",
+         [&] {
+             tabs.setCurrentWidget(other);
+             QApplication::processEvents();
+             tabs.resize(260, 220);
+             QApplication::processEvents();
+             tabs.setCurrentWidget(m);
+         }},
+    };
+    for (const TChange& change : changes) {
+        SCOPED_TRACE(change.Name);
+        const int farLines = far.lineCount();
+        ASSERT_GT(farLines, 1);
+        const int64_t before = layout->LaidOutBlocks();
+        change.Make();
+        QApplication::processEvents();
+        m->viewport()->repaint();
+        EXPECT_LT(layout->LaidOutBlocks() - before, 100) << "only the blocks shown are laid out";
+        EXPECT_EQ(far.lineCount(), farLines) << "a block not shown keeps its lines until it is shown";
+
+        // Shown and far blocks alike are laid out as a memo made at this width and font.
+        TAdvancedMemo fresh;
+        fresh.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        fresh.setFont(m->font());
+        fresh.resize(m->size());
+        fresh.show();
+        ASSERT_TRUE(fresh.SetText(text));
+        QApplication::processEvents();
+        ASSERT_EQ(fresh.viewport()->width(), m->viewport()->width());
+        for (const int n : {0, 1, 2500, 2999}) {
+            const QTextBlock ours = m->document()->findBlockByNumber(n);
+            EXPECT_EQ(LinesOf(*m, ours), LinesOf(fresh, fresh.document()->findBlockByNumber(n))) << "block " << n;
+        }
+        EXPECT_NE(far.lineCount(), 0);
+    }
 }
 
 // The document's height in lines follows the wrapped lines: the end of a long text can be

@@ -1,0 +1,302 @@
+// File > Load of a large text into the counter's input of the shown main window, against
+// reading and decoding the same file with ReadTextFile, side by side in one run (CPU time
+// of the process, for the window's work may run on other threads too):
+// - BM_ReadTextFile and BM_Load: the text of Arg(0) MiB in lines of about Arg(1) bytes
+//   (documentation prose of short lines, or paragraphs of western prose in long ones);
+// - BM_ResizeAndSwitchTabs: the loaded window resized to three widths and switched to the
+//   creator's tab and back, with the number of blocks the memo's layout laid out for it;
+// - BM_LoadAndCountMemory: a process of its own loads the file and counts it (words, the
+//   defaults) as the program's commands do, and reports the address space and resident
+//   memory it took at its peak beside the memo's estimate (est_per_need: the estimate over the
+//   address space taken beyond the text read, which the load holds as it checks).
+// LEXAVO_BENCH_SIZES limits the sizes (e.g. "10,50"; the default is 10,50,100).
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBlock>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AdvancedMemo.h"
+#include "MemoDocumentLayout.h"
+#include "ProgramFolders.h"
+#include "QNLApplication.h"
+#include "ZelTextFiles.h"
+#include "u_prog.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& BenchDir() {
+    static const fs::path dir = [] {
+        const fs::path d = fs::temp_directory_path() / ("lexavo_load_bench_" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// Prose of MB mebibytes in lines of about LineBytes bytes (from half to one and a half
+// times that), words of a fixed list drawn by a seeded generator, a few with umlauts and
+// accents: the same arguments give the same bytes.
+std::string Prose(int64_t MB, int64_t LineBytes) {
+    static const char* const words[] = {
+        "the", "memo", "shows", "a", "text", "of", "many", "lines", "and", "each", "line", "is", "laid", "out",
+        "when", "it", "comes", "into", "view", "Größe", "für", "Wörter", "naïve", "café", "résumé", "counter",
+        "function", "returns", "value", "parameter", "configuration", "documentation", "example", "see", "also",
+        "in", "to", "with", "for", "on", "by", "this", "that", "which", "option", "default", "set", "file",
+    };
+    constexpr size_t kWords = sizeof(words) / sizeof(words[0]);
+    const size_t bytes = size_t(MB) << 20;
+    std::string s;
+    s.reserve(bytes + 1024);
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(seed >> 33);
+    };
+    while (s.size() < bytes) {
+        const size_t want = size_t(LineBytes / 2 + int64_t(next() % uint32_t(LineBytes + 1)));
+        const size_t start = s.size();
+        for (bool first = true; s.size() - start < want; first = false) {
+            if (!first) s += ' ';
+            s += words[next() % kWords];
+            if (next() % 11 == 0) s += next() % 2 ? "," : ".";
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+std::string TextFile(int64_t MB, int64_t LineBytes) {
+    const fs::path file = BenchDir() / ("prose_" + std::to_string(MB) + "_" + std::to_string(LineBytes) + ".txt");
+    if (!fs::exists(file)) std::ofstream(file, std::ios::binary) << Prose(MB, LineBytes);
+    return file.string();
+}
+
+// The main window shown on the counter's tab, with its own settings folders; messages
+// are collected, the file to open is given.
+struct TLoadWindow {
+    TProgramFolders Folders{"lexavo_load_bench"};
+    std::unique_ptr<Tprog> W = std::make_unique<Tprog>();
+    std::vector<std::string> Messages;
+    explicit TLoadWindow(const std::string& File) {
+        W->OnShowMessage = [this](const std::string&, const std::string& T, bool) { Messages.push_back(T); };
+        W->OnAskOpenFileName = [File](const std::string&, const std::string&) { return File; };
+        W->resize(900, 700);
+        W->show();
+        W->pc->setCurrentWidget(W->tab_counter);
+        Settle();
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    int64_t LaidOut() const {
+        auto* layout = qobject_cast<TMemoDocumentLayout*>(W->m_counter_in->document()->documentLayout());
+        return layout ? layout->LaidOutBlocks() : -1;
+    }
+};
+
+void BM_ReadTextFile(benchmark::State& State) {
+    const std::string file = TextFile(State.range(0), State.range(1));
+    size_t size = 0;
+    for (auto _ : State) {
+        const std::string text = ReadTextFile(file);
+        size = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    State.SetBytesProcessed(int64_t(State.iterations() * size));
+}
+
+void BM_Load(benchmark::State& State) {
+    const std::string file = TextFile(State.range(0), State.range(1));
+    TLoadWindow win(file);
+    int blocks = 0;
+    for (auto _ : State) {
+        win.W->Action("m_load_general")->trigger();
+        TLoadWindow::Settle();
+        State.PauseTiming();
+        blocks = win.W->m_counter_in->document()->blockCount();
+        State.counters["laid_out_blocks"] = double(win.LaidOut());
+        win.W->m_counter_in->Clear();
+        TLoadWindow::Settle();
+        State.ResumeTiming();
+    }
+    if (!win.Messages.empty()) State.SkipWithError(win.Messages.front().c_str());
+    State.counters["lines"] = double(blocks - 1);
+    State.SetBytesProcessed(int64_t(State.iterations() * fs::file_size(file)));
+}
+
+void BM_ResizeAndSwitchTabs(benchmark::State& State) {
+    const std::string file = TextFile(State.range(0), State.range(1));
+    TLoadWindow win(file);
+    win.W->Action("m_load_general")->trigger();
+    TLoadWindow::Settle();
+    for (auto _ : State) {
+        const int64_t before = win.LaidOut();
+        for (const QSize s : {QSize(700, 600), QSize(1000, 750), QSize(900, 700)}) {
+            win.W->resize(s);
+            TLoadWindow::Settle();
+        }
+        win.W->pc->setCurrentWidget(win.W->tab_creator);
+        TLoadWindow::Settle();
+        win.W->pc->setCurrentWidget(win.W->tab_counter);
+        TLoadWindow::Settle();
+        State.counters["laid_out_blocks"] = double(win.LaidOut() - before);
+    }
+    State.counters["lines"] = double(win.W->m_counter_in->document()->blockCount() - 1);
+}
+
+// A value in kB of /proc/self/status.
+int64_t StatusKB(const char* Key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(Key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, Key) == 0 && line.size() > n && line[n] == ':') return std::atoll(line.c_str() + n + 1);
+    return -1;
+}
+
+// The child of the memory rows: loads File into the shown window, resizes it and counts
+// the text, then
+// writes the address space and the resident memory it took at the peak above what the
+// shown window held, the memo's estimate for the text, and the address space at the peak
+// of the load alone, all in bytes.
+int LoadAndCountChild(const std::string& File, const std::string& Out) {
+    TLoadWindow win(File);
+    // The peaks from here on: the kernel's counters start again at what is held now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t sizeKB = StatusKB("VmSize"), rssKB = StatusKB("VmRSS");
+    win.W->Action("m_load_general")->trigger();
+    TLoadWindow::Settle();
+    const bool loaded = win.W->m_counter_in->document()->blockCount() > 1;
+    for (const QSize s : {QSize(700, 600), QSize(1000, 750), QSize(900, 700)}) {
+        win.W->resize(s);
+        TLoadWindow::Settle();
+    }
+    const int64_t loadAS = (StatusKB("VmPeak") - sizeKB) << 10;
+    win.W->bt_count->click();
+    TLoadWindow::Settle();
+    const int64_t peakAS = (StatusKB("VmPeak") - sizeKB) << 10, peakRSS = (StatusKB("VmHWM") - rssKB) << 10;
+    const int64_t estimate = TAdvancedMemo::MemoryNeeded(ReadTextFile(File));
+    std::ofstream(Out) << peakAS << ' ' << peakRSS << ' ' << estimate << ' ' << loaded << ' '
+                       << win.W->m_counter_out->document()->blockCount() << ' ' << win.Messages.size() << ' ' << loadAS;
+    return loaded && win.Messages.empty() ? 0 : 1;
+}
+
+void BM_LoadAndCountMemory(benchmark::State& State) {
+    const std::string file = TextFile(State.range(0), State.range(1));
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string out = (BenchDir() / "memory.txt").string();
+    for (auto _ : State) {
+        const char* argv[] = {self.c_str(), "--load-count-child", file.c_str(), out.c_str(), nullptr};
+        pid_t pid;
+        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            State.SkipWithError("cannot start the loading process");
+            return;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        double peakAS = 0, peakRSS = 0, estimate = 0, loaded = 0, rows = 0, messages = 0, loadAS = 0;
+        std::ifstream(out) >> peakAS >> peakRSS >> estimate >> loaded >> rows >> messages >> loadAS;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peakAS <= 0) {
+            State.SkipWithError("the loading process failed");
+            return;
+        }
+        State.counters["peak_as_MB"] = peakAS / double(1 << 20);
+        State.counters["peak_rss_MB"] = peakRSS / double(1 << 20);
+        State.counters["load_as_MB"] = loadAS / double(1 << 20);
+        State.counters["estimate_MB"] = estimate / double(1 << 20);
+        // The memo checks its estimate once the text is read: beside what the text itself holds.
+        const double need = peakAS - double(fs::file_size(file));
+        State.counters["need_MB"] = need / double(1 << 20);
+        State.counters["est_per_need"] = estimate / need;
+    }
+}
+
+std::vector<int64_t> Sizes() {
+    std::vector<int64_t> out;
+    const char* e = std::getenv("LEXAVO_BENCH_SIZES");
+    const std::string s = e ? e : "10,50,100";
+    for (size_t p = 0; p < s.size();) {
+        size_t q = s.find(',', p);
+        if (q == std::string::npos) q = s.size();
+        if (const int v = std::atoi(s.substr(p, q - p).c_str()); v > 0) out.push_back(v);
+        p = q + 1;
+    }
+    return out;
+}
+
+void Register() {
+    // Short lines of documentation prose (about 2.7 million lines in 100 MiB) and long
+    // lines of western prose (about 200,000).
+    const std::vector<int64_t> lineBytes = {38, 530};
+    const std::vector<int64_t> sizes = Sizes();
+    auto add = [&](const char* Name, void (*F)(benchmark::State&), bool Manual) {
+        auto* b = benchmark::RegisterBenchmark(Name, F)->Unit(benchmark::kMillisecond)->Iterations(1);
+        if (Manual) b->UseRealTime();
+        else b->MeasureProcessCPUTime();
+        for (const int64_t mb : sizes)
+            for (const int64_t line : lineBytes) b->Args({mb, line});
+    };
+    // Reading and loading each text one after the other, so that the two see the same load
+    // of the machine.
+    for (const int64_t mb : sizes) {
+        for (const int64_t line : lineBytes) {
+            using TRow = std::pair<const char*, void (*)(benchmark::State&)>;
+            for (const auto& [name, f] : {TRow{"BM_ReadTextFile", BM_ReadTextFile}, TRow{"BM_Load", BM_Load}})
+                benchmark::RegisterBenchmark(name, f)
+                    ->Args({mb, line})
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1)
+                    ->MeasureProcessCPUTime();
+        }
+    }
+    add("BM_ResizeAndSwitchTabs", BM_ResizeAndSwitchTabs, false);
+    add("BM_LoadAndCountMemory", BM_LoadAndCountMemory, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    // The memory child runs as under a limit of its address space (one that never binds), so
+    // that its threads share the allocator's arenas as the program's do under any limit: the
+    // address space it takes at its peak is then what such a limit must leave it.
+    const bool memoryChild = argc == 4 && std::strcmp(argv[1], "--load-count-child") == 0;
+    if (memoryChild) {
+        const rlimit lim{rlim_t(1) << 42, rlim_t(1) << 42};
+        ::setrlimit(RLIMIT_AS, &lim);
+    }
+    TQNLApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (memoryChild) return LoadAndCountChild(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    Register();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(BenchDir(), ec);
+    return 0;
+}
