@@ -18,7 +18,6 @@
 #include <QTabWidget>
 #include <QTextBlock>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +39,7 @@
 #include "QNLApplication.h"
 #include "ZelTextFiles.h"
 #include "u_prog.h"
+#include "RunCommand.h"
 
 extern char** environ;
 
@@ -209,17 +209,16 @@ void BM_LoadAndCountMemory(benchmark::State& State) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string out = (BenchDir() / "memory.txt").string();
     for (auto _ : State) {
-        const char* argv[] = {self.c_str(), "--load-count-child", file.c_str(), out.c_str(), nullptr};
-        pid_t pid;
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        TChildProcess child({self, "--load-count-child", file, out});
+        if (!child.Started()) {
             State.SkipWithError("cannot start the loading process");
             return;
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        child.CloseInput();
+        const int exitCode = child.Wait();
         double peakAS = 0, peakRSS = 0, estimate = 0, loaded = 0, rows = 0, messages = 0, loadAS = 0;
         std::ifstream(out) >> peakAS >> peakRSS >> estimate >> loaded >> rows >> messages >> loadAS;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peakAS <= 0) {
+        if (exitCode != 0 || peakAS <= 0) {
             State.SkipWithError("the loading process failed");
             return;
         }
