@@ -1,4 +1,5 @@
-// Loading a large text into the memo against a plain QPlainTextEdit.
+// Loading a large text into the memo against a plain QPlainTextEdit, and the memo's text
+// handed out and taken in against the conversions it used before.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -6,9 +7,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <vector>
 #include <unistd.h>
 
 #include "AdvancedMemo.h"
@@ -339,11 +342,28 @@ void MemoText(benchmark::State& state, bool Old) {
 }
 void BM_AdvancedMemo_Text(benchmark::State& state) { MemoText(state, false); }
 void BM_AdvancedMemo_TextByReplace(benchmark::State& state) { MemoText(state, true); }
-BENCHMARK(BM_AdvancedMemo_Text)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdvancedMemo_TextByReplace)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+// With --benchmark_repetitions the cheapest run of each is given too ("min"): on a loaded
+// machine the least disturbed one.
+double MinOf(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
+BENCHMARK(BM_AdvancedMemo_Text)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdvancedMemo_TextByReplace)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
 
 // The counter's result table of a large vocabulary (Arg megabytes, about 34 bytes a row)
-// set into a shown result box, with the conversion of SetText and with the old one.
+// set into a shown result box, with the conversion of SetText and with the old one: 7 and
+// 28 MB, four times as much. Most of the time goes to the text document, which makes a
+// block of each row.
 void ResultBoxSetText(benchmark::State& state, bool Old) {
     const std::string text = ResultTable((state.range(0) << 20) / 34);
     TAdvancedMemo m;
@@ -363,8 +383,18 @@ void ResultBoxSetText(benchmark::State& state, bool Old) {
 }
 void BM_ResultBox_SetText(benchmark::State& state) { ResultBoxSetText(state, false); }
 void BM_ResultBox_SetTextByReplace(benchmark::State& state) { ResultBoxSetText(state, true); }
-BENCHMARK(BM_ResultBox_SetText)->Arg(7)->Arg(27)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResultBox_SetTextByReplace)->Arg(7)->Arg(27)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultBox_SetText)
+    ->Arg(7)
+    ->Arg(28)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultBox_SetTextByReplace)
+    ->Arg(7)
+    ->Arg(28)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

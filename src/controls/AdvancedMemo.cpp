@@ -175,13 +175,35 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
     char* o = Out;
     while (i < End) {
 #if defined(__SSE2__)
-        // Eight units below U+0080 at a time (none of them a break or a mark).
+        // Eight units below U+0080 at a time (none of them a break or a mark); of eight with
+        // another among them, those before it (all eight bytes are stored, the rest is
+        // written over next).
         const __m128i high = _mm_set1_epi16(short(0xFF80));
         while (i + 8 <= End) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF) break;
+            const unsigned ascii =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+            if (ascii != 0xFFFF) {
+                const int before = __builtin_ctz(~ascii) / 2;
+                o += before;
+                i += before;
+                break;
+            }
             o += 8;
+            i += 8;
+        }
+        // Eight units from U+0080 to U+07FF at a time, two bytes each: the lead byte of each in
+        // the low half of its lane and the trail byte in the high half, as they go out.
+        while (i + 8 <= End) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+            const __m128i low = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());
+            const __m128i wide = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xF800))), _mm_setzero_si128());
+            if (_mm_movemask_epi8(_mm_andnot_si128(low, wide)) != 0xFFFF) break;
+            const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
+            const __m128i trail = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(lead, _mm_slli_epi16(trail, 8)));
+            o += 16;
             i += 8;
         }
         if (i >= End) break;

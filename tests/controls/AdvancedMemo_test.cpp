@@ -288,6 +288,12 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
         check(Units(t), "random " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
+    // Runs of letters of two bytes in UTF-8 (Cyrillic, the last of them U+07FF) among
+    // ASCII and letters of three, starting at every place of a step of eight.
+    const std::u16string run = u"\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u0439\u043A\u043B"
+                               u"\u0080\u07FF\u0800\u007F \u00E4\u00F6\u00FC\u00DF\u00E9\u00E8\u00EA\u00EB\u00EF";
+    for (size_t at = 0; at < 16; ++at)
+        check(Units(std::u16string(at, u'x') + run + run + u"abc" + run), "run at " + std::to_string(at));
     // A pair that belongs together across the cut between two pieces or two steps.
     const std::u16string pairs[] = {u"\U0001F600", u"\uFDEF\uFDD2", u"\uFDEF\uFDEF", u"\u2029\u2029"};
     for (const std::u16string& pair : pairs)
