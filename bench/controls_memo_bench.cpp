@@ -324,7 +324,11 @@ void SetTextByReplace(TAdvancedMemo& M, const std::string& Text) {
     M.setPlainText(t);
 }
 
-void MemoText(benchmark::State& state, bool Old) {
+// The raw text alone, as the document copies it out (the first step of either conversion):
+// the floor of handing out the text, and how copying that much memory grows on the machine.
+enum class TTextWay { Memo, Replace, RawCopy };
+
+void MemoText(benchmark::State& state, TTextWay Way) {
     TAdvancedMemo m;
     {
         const std::string text = FortyByteLines(state.range(0));
@@ -333,19 +337,33 @@ void MemoText(benchmark::State& state, bool Old) {
     }
     size_t size = 0;
     for (auto _ : state) {
-        const std::string t = Old ? TextByReplace(m) : m.Text();
+        if (Way == TTextWay::RawCopy) {
+            const QString raw = m.document()->toRawText();
+            size = size_t(raw.size());
+            benchmark::DoNotOptimize(raw.constData());
+            continue;
+        }
+        const std::string t = Way == TTextWay::Replace ? TextByReplace(m) : m.Text();
         size = t.size();
         benchmark::DoNotOptimize(t.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
     state.counters["lines"] = double(m.document()->blockCount());
 }
-void BM_AdvancedMemo_Text(benchmark::State& state) { MemoText(state, false); }
-void BM_AdvancedMemo_TextByReplace(benchmark::State& state) { MemoText(state, true); }
+void BM_AdvancedMemo_Text(benchmark::State& state) { MemoText(state, TTextWay::Memo); }
+void BM_AdvancedMemo_TextByReplace(benchmark::State& state) { MemoText(state, TTextWay::Replace); }
+void BM_AdvancedMemo_RawTextCopy(benchmark::State& state) { MemoText(state, TTextWay::RawCopy); }
 // With --benchmark_repetitions the cheapest run of each is given too ("min"): on a loaded
 // machine the least disturbed one.
 double MinOf(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
 BENCHMARK(BM_AdvancedMemo_Text)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdvancedMemo_RawTextCopy)
     ->Arg(25)
     ->Arg(50)
     ->Arg(100)
