@@ -12,6 +12,9 @@
 // makes the result table too) on the text in memory; the peers read the file.
 // Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true
 // for alternating runs (the "min" statistic is added to mean, median and stddev).
+// The Count command in the window (the counter's input filled as File > Load fills it,
+// with the corpus in lines of about 40 bytes) runs beside the core's count of the same
+// text and beside the text conversions the window used before (see BM_Count_InWindow).
 // LEXAVO_BENCH_SIZES limits the sizes (e.g. "10,30"). For profiling by hand,
 // `--write-corpus MB FILE` writes a corpus and `--count-child words|letters|trigrams
 // FILE HWMFILE` reads and counts it as the memory rows do.
@@ -31,12 +34,21 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QTextDocument>
+
+#include "AdvancedMemo.h"
+#include "QNLApplication.h"
+#include "QNLProgObj.h"
 #include "SprResGlobal.h"
 #include "SprResProg.h"
 #include "WordCounter.h"
+#include "ZelBasic.h"
+#include "ZelSettingsObject.h"
 #include "ZelTextFiles.h"
 #include "RunCommand.h"
 #include "bench_corpus.h"
+#include "u_prog.h"
 
 extern char** environ;
 
@@ -172,6 +184,166 @@ void BM_Words_Lexavo_Table(benchmark::State& State) {
   State.counters["items"] = wc.GlobalErg->Count();
 }
 
+// The Count command in the window, as the user starts it: the corpus of Arg(0) megabytes
+// in lines of about 40 bytes (2.7 million lines at 100 MB, as documentation prose has),
+// loaded into the counter's input by File > Load, then Count with the count type Arg(1)
+// (0 words, 1 letters). Beside it the core's count of the same text with the same options
+// (what the window adds is the copy of the input's text and the result put into the
+// result box), and the window's Count with the conversions of the memo's text that it used
+// before (the string class replacing every line break, in batches that each moved the rest
+// of the text). CPU time of the whole process: the count runs on threads of its own.
+std::string ShortLineFile(int MB) { return BenchDir() + "/lines" + std::to_string(MB) + ".txt"; }
+
+const std::string& ShortLineText(int MB) {
+  static std::map<int, std::string> texts;
+  auto it = texts.find(MB);
+  if (it != texts.end()) return it->second;
+  const std::string& corpus = BenchText(MB);
+  const size_t limit = size_t(MB) << 20;
+  std::string s;
+  s.reserve(limit + 64);
+  size_t col = 0, lineStart = 0;
+  for (size_t i = 0; i < corpus.size() && s.size() < limit; ++i) {
+    const char c = corpus[i];
+    if (c == '\r' || c == '\n' || (c == ' ' && col >= 32)) {
+      if (col) s += "\r\n";
+      col = 0;
+      lineStart = s.size();
+      continue;
+    }
+    s += c;
+    ++col;
+  }
+  s.resize(lineStart);
+  std::ofstream(ShortLineFile(MB), std::ios::binary) << s;
+  return texts.emplace(MB, std::move(s)).first->second;
+}
+
+// The window of the Count rows, made once, with settings folders of its own; closed
+// before the application object goes (see main).
+std::unique_ptr<Tprog> CountWindow;
+std::string CountWindowFolder() { return BenchDir() + "/window"; }
+
+Tprog& WindowWithInput(int MB, int32_t CountType) {
+  static int loaded = 0;
+  if (!CountWindow) {
+    std::filesystem::create_directories(CountWindowFolder() + "/config");
+    std::filesystem::create_directories(CountWindowFolder() + "/prog");
+    setenv("XDG_CONFIG_HOME", (CountWindowFolder() + "/config").c_str(), 1);
+    SetProgramFolderOverride(CountWindowFolder() + "/prog");
+    CountWindow = std::make_unique<Tprog>();
+    CountWindow->OnShowMessage = [](const std::string&, const std::string& Text, bool) {
+      std::fprintf(stderr, "message: %s\n", Text.c_str());
+    };
+    CountWindow->resize(1000, 700);
+    CountWindow->show();
+    CountWindow->pc->setCurrentWidget(CountWindow->tab_counter);
+    QApplication::processEvents();
+  }
+  Tprog& w = *CountWindow;
+  if (loaded != MB) {
+    const std::string file = ShortLineFile(MB);
+    ShortLineText(MB);
+    w.OnAskOpenFileName = [file](const std::string&, const std::string&) { return file; };
+    w.m_load(w.Action("m_load_general"));
+    QApplication::processEvents();
+    loaded = MB;
+  }
+  TSettingsObj& settings = *w.SP->SettingsObj;
+  settings.Item(33)->ValueText = std::to_string(CountType);
+  settings.Item(33)->ValueInt = CountType;
+  return w;
+}
+
+// The memo's text as the window copied it before, and the result put in as it was then.
+std::string TextByReplace(const TAdvancedMemo& M) {
+  QString t = M.document()->toRawText();
+  bool marks = false;
+  for (const QChar c : t) marks |= c.unicode() >= 0xFDD0 && c.unicode() <= 0xFDEF;
+  benchmark::DoNotOptimize(marks);
+  t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  return t.toStdString();
+}
+
+void SetTextByReplace(TAdvancedMemo& M, const std::string& Text) {
+  QString t = QString::fromUtf8(Text.data(), qsizetype(Text.size()));
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  M.setPlainText(t);
+}
+
+double ProcessCpu() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+enum class TCountWay { Window, Core, WindowByReplace };
+
+void CountIn(benchmark::State& State, TCountWay Way) {
+  InitTexts();
+  const int mb = static_cast<int>(State.range(0));
+  const int32_t type = static_cast<int32_t>(State.range(1));
+  Tprog& w = WindowWithInput(mb, type);
+  const std::string& text = ShortLineText(mb);
+  const TCounterOptions options = w.CounterOptionsFromSettings();
+  size_t resultBytes = 0;
+  double textCpu = 0, resultCpu = 0;
+  for (auto _ : State) {
+    if (Way == TCountWay::Window) {
+      w.bt_countClick();
+      resultBytes = w.m_counter_out->document()->characterCount();
+    } else if (Way == TCountWay::Core) {
+      TWordCounter wc;
+      auto r = wc.Count(text, options);
+      resultBytes = r.OutputText.size();
+    } else {
+      // bt_countClick's steps with the conversions of before, timed one by one.
+      double t0 = ProcessCpu();
+      const std::string input = TextByReplace(*w.m_counter_in);
+      textCpu += ProcessCpu() - t0;
+      w.Counter.ResetCounter();
+      const TCountResult r = w.Counter.Count(input, options);
+      t0 = ProcessCpu();
+      if (r.Counted) SetTextByReplace(*w.m_counter_out, r.OutputText);
+      resultCpu += ProcessCpu() - t0;
+      resultBytes = r.OutputText.size();
+    }
+    State.PauseTiming();
+    if (Way == TCountWay::Window) {
+      // The window's two conversions once more on their own, for the figures.
+      double t0 = ProcessCpu();
+      const std::string input = w.m_counter_in->Text();
+      textCpu += ProcessCpu() - t0;
+      const std::string result = w.m_counter_out->Text();
+      t0 = ProcessCpu();
+      w.m_counter_out->SetText(result);
+      resultCpu += ProcessCpu() - t0;
+      // The window counted the file's text byte for byte, and shows the core's table.
+      if (input != text) State.SkipWithError("the counter's input is not the loaded file's text");
+      if (result != TWordCounter().Count(text, options).OutputText)
+        State.SkipWithError("the result box does not hold the core's table");
+    } else if (Way == TCountWay::WindowByReplace) {
+      if (TextByReplace(*w.m_counter_in) != w.m_counter_in->Text())
+        State.SkipWithError("the old and the new conversion of the input differ");
+    }
+    w.m_counter_out->Clear();
+    QApplication::processEvents();
+    State.ResumeTiming();
+  }
+  State.SetLabel(type == 0 ? "words" : "letters");
+  if (Way != TCountWay::Core) {
+    State.counters["text_cpu_s"] = textCpu / double(State.iterations());
+    State.counters["result_cpu_s"] = resultCpu / double(State.iterations());
+  }
+  State.counters["lines"] = double(w.m_counter_in->document()->blockCount());
+  State.counters["result_bytes"] = double(resultBytes);
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * text.size()));
+}
+void BM_Count_InWindow(benchmark::State& s) { CountIn(s, TCountWay::Window); }
+void BM_Count_Core(benchmark::State& s) { CountIn(s, TCountWay::Core); }
+void BM_Count_InWindowByReplace(benchmark::State& s) { CountIn(s, TCountWay::WindowByReplace); }
+
 // Peak memory of a process that reads the text file and counts it (see main).
 void Memory(benchmark::State& State, const char* Mode) {
   const int mb = static_cast<int>(State.range(0));
@@ -250,6 +422,18 @@ void Register() {
       ->Unit(benchmark::kMillisecond)
       ->MeasureProcessCPUTime()
       ->Arg(largest);
+  using TBench = void (*)(benchmark::State&);
+  const std::pair<const char*, TBench> counts[] = {{"BM_Count_InWindow", BM_Count_InWindow},
+                                                   {"BM_Count_Core", BM_Count_Core},
+                                                   {"BM_Count_InWindowByReplace", BM_Count_InWindowByReplace}};
+  for (auto [name, f] : counts)
+    benchmark::RegisterBenchmark(name, f)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->MeasureProcessCPUTime()
+        ->ComputeStatistics("min", MinOf)
+        ->Args({largest, 1})
+        ->Args({largest, 0});
   peer("BM_Memory_Words", BM_Memory_Words, false);
   peer("BM_Memory_Letters", BM_Memory_Letters, false);
   peer("BM_Memory_Trigrams", BM_Memory_Trigrams, false);
@@ -282,10 +466,13 @@ int main(int argc, char** argv) {
     std::ofstream(argv[3], std::ios::binary) << t;
     return t.empty() ? 1 : 0;
   }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TQNLApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   Register();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  CountWindow.reset();
   std::filesystem::remove_all(BenchDir());
   return 0;
 }

@@ -1,4 +1,5 @@
-// Loading a large text into the memo against a plain QPlainTextEdit.
+// Loading a large text into the memo against a plain QPlainTextEdit, and the memo's text
+// handed out and taken in against the conversions it used before.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -6,9 +7,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <vector>
 #include <unistd.h>
 
 #include "AdvancedMemo.h"
@@ -276,6 +279,139 @@ BENCHMARK(BM_ResultBox_ArabicLineAsOneCell)
     ->Args({1, 16})
     ->Args({1, 64})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The memo's text handed out (Text) and taken in (SetText) against the conversions they
+// replaced, side by side on the same memo: the old ones let the string class replace
+// every line break (in batches of hits, each moving the rest of the text, so that their
+// cost grows with the length times the number of lines). Lines of 40 bytes of prose with a
+// letter outside ASCII now and then, as File > Load fills the counter's input.
+std::string FortyByteLines(int64_t MB) {
+    static const char* const words[] = {"the", "counter", "reads", "every", "line", "of", "text", "Wörter",
+                                        "and", "counts", "its", "letters", "café", "in", "one", "pass"};
+    std::string s;
+    const size_t bytes = size_t(MB) << 20;
+    s.reserve(bytes + 64);
+    size_t w = 0;
+    while (s.size() < bytes) {
+        std::string line;
+        while (line.size() < 30) line += std::string(words[w++ % 16]) + ' ';
+        line.resize(38, '.');
+        // A multi-byte letter cut at the end would be no valid UTF-8: cut before it.
+        while ((line.back() & 0xC0) == 0x80 || (line.back() & 0xC0) == 0xC0) line.back() = '.';
+        s += line + "\r\n";
+    }
+    return s;
+}
+
+// Text as the memo handed it out before: the paragraph breaks replaced by CR LF through
+// the string class, after the scan for the frame marks' stand-ins.
+std::string TextByReplace(const TAdvancedMemo& M) {
+    QString t = M.document()->toRawText();
+    bool marks = false;
+    for (const QChar c : t) marks |= c.unicode() >= 0xFDD0 && c.unicode() <= 0xFDEF;
+    benchmark::DoNotOptimize(marks);
+    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return t.toStdString();
+}
+
+// The text as SetText took it before: converted, then CR LF and CR replaced by LF
+// through the string class.
+void SetTextByReplace(TAdvancedMemo& M, const std::string& Text) {
+    QString t = QString::fromUtf8(Text.data(), qsizetype(Text.size()));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    M.setPlainText(t);
+}
+
+// The raw text alone, as the document copies it out (the first step of either conversion):
+// the floor of handing out the text, and how copying that much memory grows on the machine.
+enum class TTextWay { Memo, Replace, RawCopy };
+
+void MemoText(benchmark::State& state, TTextWay Way) {
+    TAdvancedMemo m;
+    {
+        const std::string text = FortyByteLines(state.range(0));
+        m.SetText(text);
+        state.SetBytesProcessed(int64_t(text.size()));
+    }
+    size_t size = 0;
+    for (auto _ : state) {
+        if (Way == TTextWay::RawCopy) {
+            const QString raw = m.document()->toRawText();
+            size = size_t(raw.size());
+            benchmark::DoNotOptimize(raw.constData());
+            continue;
+        }
+        const std::string t = Way == TTextWay::Replace ? TextByReplace(m) : m.Text();
+        size = t.size();
+        benchmark::DoNotOptimize(t.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    state.counters["lines"] = double(m.document()->blockCount());
+}
+void BM_AdvancedMemo_Text(benchmark::State& state) { MemoText(state, TTextWay::Memo); }
+void BM_AdvancedMemo_TextByReplace(benchmark::State& state) { MemoText(state, TTextWay::Replace); }
+void BM_AdvancedMemo_RawTextCopy(benchmark::State& state) { MemoText(state, TTextWay::RawCopy); }
+// With --benchmark_repetitions the cheapest run of each is given too ("min"): on a loaded
+// machine the least disturbed one.
+double MinOf(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
+BENCHMARK(BM_AdvancedMemo_Text)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdvancedMemo_RawTextCopy)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdvancedMemo_TextByReplace)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
+
+// The counter's result table of a large vocabulary (Arg megabytes, about 34 bytes a row)
+// set into a shown result box, with the conversion of SetText and with the old one: 7 and
+// 28 MB, four times as much. Most of the time goes to the text document, which makes a
+// block of each row.
+void ResultBoxSetText(benchmark::State& state, bool Old) {
+    const std::string text = ResultTable((state.range(0) << 20) / 34);
+    TAdvancedMemo m;
+    SetUpResultBox(m, true);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (Old) SetTextByReplace(m, text);
+        else m.SetText(text);
+        QApplication::processEvents();
+        state.PauseTiming();
+        state.counters["rows"] = double(m.document()->blockCount());
+        m.Clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+void BM_ResultBox_SetText(benchmark::State& state) { ResultBoxSetText(state, false); }
+void BM_ResultBox_SetTextByReplace(benchmark::State& state) { ResultBoxSetText(state, true); }
+BENCHMARK(BM_ResultBox_SetText)
+    ->Arg(7)
+    ->Arg(28)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultBox_SetTextByReplace)
+    ->Arg(7)
+    ->Arg(28)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 

@@ -202,10 +202,11 @@ void Tprog::bt_createClick() {
     auto getInt = [this](int32_t ID) { return SP->GetSettingInt(ID, 0); };
     const TCreatorOptions options = CreatorOptionsFromSettings(getBool, getStr, getInt);
     TWaitCursor wait;
-    TCreateResult result = Creator.CreateWords(m_silben->Text(), m_creator_out->Text(),
-                                               cb_laenge->currentText().toStdString(),
+    // The output's text is copied out of its memo once, for the creator and the comparison.
+    const std::string output = m_creator_out->Text();
+    TCreateResult result = Creator.CreateWords(m_silben->Text(), output, cb_laenge->currentText().toStdString(),
                                                cb_anzahl->currentText().toStdString(), options);
-    if (result.OutputText != m_creator_out->Text()) m_creator_out->SetText(result.OutputText);
+    if (result.OutputText != output) m_creator_out->SetText(result.OutputText);
     for (const TCreatorMessage& m : result.Messages)
         ShowMessage(SprResString(m.CaptionEntry), m.Text, m.IsError);
     if (result.Completed && result.CaretPosition >= 0) {

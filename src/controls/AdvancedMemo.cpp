@@ -29,6 +29,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The text document takes U+FDD0 and U+FDD1 for its own frame marks and turns them
@@ -137,6 +141,147 @@ int TableRowPosition(const QTextBlock& Block, qreal X) {
 inline QString ToDocumentIfNeeded(const QString& S) { return HasMarkRange(S) ? ToDocument(S) : S; }
 inline QString FromDocumentIfNeeded(const QString& D) { return HasMarkRange(D) ? FromDocument(D) : D; }
 
+// The bytes the N units of document text at P take in UTF-8 at most: one for each unit
+// below U+0080, two below U+0800, three for any other (a surrogate pair takes four for its
+// two units). A paragraph break written as CR LF and an escaped stand-in take fewer.
+size_t Utf8BytesAtMost(const char16_t* P, qsizetype N) {
+    // No early exit, so that the loop runs in vector steps.
+    size_t bytes = size_t(N);
+    for (qsizetype i = 0; i < N; ++i) bytes += size_t(P[i] >= 0x80) + size_t(P[i] >= 0x800);
+    return bytes;
+}
+
+inline char* PutUtf8(char* Out, char16_t U) {
+    if (U < 0x80) {
+        *Out++ = char(U);
+    } else if (U < 0x800) {
+        *Out++ = char(0xC0 | (U >> 6));
+        *Out++ = char(0x80 | (U & 0x3F));
+    } else {
+        *Out++ = char(0xE0 | (U >> 12));
+        *Out++ = char(0x80 | ((U >> 6) & 0x3F));
+        *Out++ = char(0x80 | (U & 0x3F));
+    }
+    return Out;
+}
+
+// Writes the units P[I] to P[End - 1] of a document text of N units to Out in UTF-8, as
+// the memo hands its text out: each paragraph break (U+2029) becomes CR LF, each stand-in
+// the frame mark it stands for. A surrogate without its partner becomes "?", as the string
+// class writes it. A surrogate pair or an escaped stand-in that begins at End - 1 is taken
+// whole (I then ends at End + 1). Out has room for three bytes a unit and one more.
+char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype N, char* Out) {
+    qsizetype i = I;
+    char* o = Out;
+    while (i < End) {
+#if defined(__SSE2__)
+        // Eight units below U+0080 at a time (none of them a break or a mark); of eight with
+        // another among them, those before it (all eight bytes are stored, the rest is
+        // written over next).
+        const __m128i high = _mm_set1_epi16(short(0xFF80));
+        while (i + 8 <= End) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+            const unsigned ascii =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+            if (ascii != 0xFFFF) {
+                const int before = __builtin_ctz(~ascii) / 2;
+                o += before;
+                i += before;
+                break;
+            }
+            o += 8;
+            i += 8;
+        }
+        // Eight units from U+0080 to U+07FF at a time, two bytes each: the lead byte of each in
+        // the low half of its lane and the trail byte in the high half, as they go out.
+        while (i + 8 <= End) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + i));
+            const __m128i low = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());
+            const __m128i wide = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xF800))), _mm_setzero_si128());
+            if (_mm_movemask_epi8(_mm_andnot_si128(low, wide)) != 0xFFFF) break;
+            const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
+            const __m128i trail = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(lead, _mm_slli_epi16(trail, 8)));
+            o += 16;
+            i += 8;
+        }
+        if (i >= End) break;
+#endif
+        const char16_t u = P[i++];
+        if (u < 0x80) {
+            *o++ = char(u);
+        } else if (u == QChar::ParagraphSeparator) {
+            *o++ = '\r';
+            *o++ = '\n';
+        } else if (IsMarkRange(u)) {
+            char16_t c = u;
+            if (u == kEscape && i < N && (P[i] == kStandInStart || P[i] == kStandInEnd || P[i] == kEscape)) c = P[i++];
+            else if (u == kStandInStart) c = kFrameStart;
+            else if (u == kStandInEnd) c = kFrameEnd;
+            o = PutUtf8(o, c);
+        } else if (QChar::isHighSurrogate(u) && i < N && QChar::isLowSurrogate(P[i])) {
+            const char32_t c = QChar::surrogateToUcs4(u, P[i++]);
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            *o++ = '?';
+        } else {
+            o = PutUtf8(o, u);
+        }
+    }
+    I = i;
+    return o;
+}
+
+// The memo's text of the document text D (paragraphs separated by U+2029, frame marks by
+// their stand-ins) in UTF-8, in one pass: written piece by piece to a small buffer that
+// stays in the processor's cache and appended from there, so that the text's memory is
+// written once, and never cleared first. Its size is reckoned from the text's start (the
+// whole text is not read twice for it); a text that needs more grows as a string does.
+std::string DocumentToUtf8(const QString& D) {
+    constexpr qsizetype kPiece = 16 * 1024, kSample = 256 * 1024;
+    const char16_t* p = reinterpret_cast<const char16_t*>(D.constData());
+    const qsizetype n = D.size();
+    std::string out;
+    const qsizetype sample = std::min(n, kSample);
+    const double perUnit = sample ? double(Utf8BytesAtMost(p, sample)) / double(sample) : 1.0;
+    out.reserve(size_t(std::min(3.0 * double(n), double(n) * perUnit * 1.0625) + 64));
+    char piece[3 * kPiece + 8];
+    for (qsizetype i = 0; i < n;) {
+        const char* end = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, piece);
+        out.append(piece, size_t(end - piece));
+    }
+    return out;
+}
+
+// The document text of the memo's text T (UTF-8, any line ends), in as few passes as
+// the string class allows: every CR LF and every CR alone becomes LF, which the document
+// takes for a paragraph break, and the frame marks become their stand-ins.
+QString Utf8ToDocument(const std::string& T) {
+    QString t = QString::fromUtf8(T.data(), qsizetype(T.size()));
+    qsizetype from = t.indexOf(QLatin1Char('\r'));
+    if (from >= 0) {
+        // Line ends only shrink: written over in place, behind the reading position.
+        char16_t* p = reinterpret_cast<char16_t*>(t.data());
+        const qsizetype n = t.size();
+        qsizetype w = from;
+        for (qsizetype r = from; r < n; ++r) {
+            const char16_t u = p[r];
+            if (u == '\r') {
+                p[w++] = '\n';
+                if (r + 1 < n && p[r + 1] == '\n') ++r;
+            } else {
+                p[w++] = u;
+            }
+        }
+        t.truncate(w);
+    }
+    return ToDocumentIfNeeded(t);
+}
+
 }  // namespace
 
 TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
@@ -161,18 +306,13 @@ std::string TAdvancedMemo::Text() const {
     // line and paragraph separators into line breaks and drops U+FDD0 and U+FDD1. Only the
     // separator the document puts between its paragraphs becomes a line break, and the
     // stand-ins of the frame marks the characters they stand for.
-    QString t = FromDocumentIfNeeded(document()->toRawText());
-    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return t.toStdString();
+    return DocumentToUtf8(document()->toRawText());
 }
 
 bool TAdvancedMemo::SetText(const std::string& AText) {
     if (!Admits(MemoryNeeded(AText), false)) return false;
     // Line ends become paragraph breaks of the document, whichever convention the text uses.
-    QString t = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QPlainTextEdit::setPlainText(ToDocumentIfNeeded(t));
+    QPlainTextEdit::setPlainText(Utf8ToDocument(AText));
     return true;
 }
 

@@ -204,6 +204,156 @@ TEST(AdvancedMemo, FrameMarksAndTheirStandInsRoundTrip) {
     EXPECT_EQ(m.Lines(), (std::vector<std::string>{"\uFDEF\uFDD2\uFDEF"}));
 }
 
+namespace {
+
+// The memo's text of a document as the memo handed it out before it converted the text in
+// one pass: the stand-ins of the frame marks mapped back, every paragraph break replaced
+// by CR LF through the string class, the result converted to UTF-8 by the string class.
+std::string TextTheOldWay(const QTextDocument& D) {
+    const QString raw = D.toRawText();
+    QString t;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char16_t u = raw[i].unicode();
+        if (u == 0xFDEF && i + 1 < raw.size() &&
+            (raw[i + 1].unicode() == 0xFDD2 || raw[i + 1].unicode() == 0xFDD3 || raw[i + 1].unicode() == 0xFDEF)) {
+            t += raw[++i];
+            continue;
+        }
+        t += u == 0xFDD2 ? QChar(0xFDD0) : u == 0xFDD3 ? QChar(0xFDD1) : QChar(u);
+    }
+    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return t.toStdString();
+}
+
+// UTF-16 units that the conversion treats apart, each alone or as the pair it belongs to.
+const std::vector<std::u16string>& DocumentUnits() {
+    static const std::vector<std::u16string> units = {
+        u"a", u"Z", u"\u00E9", u"\u07FF", u"\u0800", u"\u4E2D", u"\u00A0", u"\u2028", u"\u2029", u"\n",
+        u"\uFDD0", u"\uFDD1", u"\uFDD2", u"\uFDD3", u"\uFDEF", u"\uFDEE", u"\uFDF0", u"\uFFFD", u"\uFFFF",
+        u"\U0001F600", u"\U0010FFFF", std::u16string(1, char16_t(0xD83D)), std::u16string(1, char16_t(0xDE00)),
+        u"abcdefghijklmnop"};
+    return units;
+}
+
+QString Units(const std::u16string& S) { return QString(reinterpret_cast<const QChar*>(S.data()), qsizetype(S.size())); }
+
+// Equal texts, or where they part (a few bytes around the first difference, escaped).
+::testing::AssertionResult SameBytes(const std::string& Got, const std::string& Want) {
+    if (Got == Want) return ::testing::AssertionSuccess();
+    const size_t at = std::mismatch(Got.begin(), Got.begin() + std::min(Got.size(), Want.size()), Want.begin()).first -
+                      Got.begin();
+    auto around = [at](const std::string& S) {
+        std::string out;
+        for (size_t i = at > 8 ? at - 8 : 0; i < std::min(S.size(), at + 8); ++i) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(uint8_t(S[i])));
+            out += S[i] >= 0x20 && S[i] < 0x7F ? std::string(1, S[i]) : std::string(hex);
+        }
+        return out;
+    };
+    return ::testing::AssertionFailure() << "the texts (" << Got.size() << " and " << Want.size()
+                                         << " bytes) part at byte " << at << ": got \"" << around(Got)
+                                         << "\", expected \"" << around(Want) << "\"";
+}
+
+}  // namespace
+
+// The text handed out is exactly what it was before the memo converted it in one pass, for
+// any content of the document: surrogates with and without their partner, stand-ins and
+// their escapes, breaks and runs of ASCII, next to each other in any order, and pairs of
+// units that belong together at every place where the conversion cuts the text into
+// pieces (every 16384 units) or steps (eight units at a time).
+TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
+    TAdvancedMemo m;
+    QTextDocument& doc = *m.document();
+    auto check = [&](const QString& Content, const std::string& Case) {
+        doc.clear();
+        QTextCursor(&doc).insertText(Content);
+        ASSERT_TRUE(SameBytes(m.Text(), TextTheOldWay(doc))) << Case;
+    };
+    const auto& units = DocumentUnits();
+    for (size_t i = 0; i < units.size(); ++i)
+        for (size_t j = 0; j < units.size(); ++j)
+            for (size_t k = 0; k < units.size(); ++k)
+                check(Units(units[i] + units[j] + units[k]), std::to_string(i) + " " + std::to_string(j) + " " +
+                                                              std::to_string(k));
+    if (HasFatalFailure()) return;
+    // Long random texts, made again from the same seed each run.
+    uint32_t seed = 2024;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 12; ++round) {
+        std::u16string t;
+        while (t.size() < 40000) t += units[next(uint32_t(units.size()))];
+        check(Units(t), "random " + std::to_string(round));
+        if (HasFatalFailure()) return;
+    }
+    // Runs of letters of two bytes in UTF-8 (Cyrillic, the last of them U+07FF) among
+    // ASCII and letters of three, starting at every place of a step of eight.
+    const std::u16string run = u"\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u0439\u043A\u043B"
+                               u"\u0080\u07FF\u0800\u007F \u00E4\u00F6\u00FC\u00DF\u00E9\u00E8\u00EA\u00EB\u00EF";
+    for (size_t at = 0; at < 16; ++at)
+        check(Units(std::u16string(at, u'x') + run + run + u"abc" + run), "run at " + std::to_string(at));
+    // A pair that belongs together across the cut between two pieces or two steps.
+    const std::u16string pairs[] = {u"\U0001F600", u"\uFDEF\uFDD2", u"\uFDEF\uFDEF", u"\u2029\u2029"};
+    for (const std::u16string& pair : pairs)
+        for (size_t at : {size_t(7), size_t(8), size_t(16382), size_t(16383), size_t(16384), size_t(32767)})
+            check(Units(std::u16string(at, u'x') + pair + u"tail"), "pair at " + std::to_string(at));
+}
+
+// Set and handed out again, any bytes come back as the string class reads them, with each
+// line end (CR LF, LF or CR alone) and each paragraph separator as CR LF: bytes that are no
+// UTF-8, frame marks and their stand-ins, CR and LF in any order, lines of any length.
+TEST(AdvancedMemo, SetTextTakesAnyBytesAndLineEnds) {
+    const std::string pieces[] = {"a",        "\r",       "\n",       "\r\n",     "\n\r",      "\xC3",
+                                  "\xA9",     "\xE2\x80", "\xFF",     "\uFDD0",   "\uFDD2",    "\uFDEF",
+                                  "\u2029",   "\u2028",   "\u00E9",   "\U0001F600", "\xF0\x9F", "longer line text"};
+    auto expected = [](const std::string& Bytes) {
+        QString t = QString::fromUtf8(Bytes.data(), qsizetype(Bytes.size()));
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        const qsizetype lines = t.count(QLatin1Char('\n')) + 1;
+        t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        return std::pair{t.toStdString(), int(lines)};
+    };
+    TAdvancedMemo m;
+    uint32_t seed = 77;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const uint32_t count = round < 2000 ? next(8) : 200 + next(4000);
+        for (uint32_t p = 0; p < count; ++p) bytes += pieces[next(std::size(pieces))];
+        ASSERT_TRUE(m.SetText(bytes));
+        const auto [text, lines] = expected(bytes);
+        ASSERT_TRUE(SameBytes(m.Text(), text)) << "round " << round;
+        ASSERT_EQ(m.document()->blockCount(), lines) << "round " << round;
+    }
+}
+
+// Handing out the text takes time in proportion to its length, whatever the number of its
+// lines: 20 MB in a million lines, against converting the document's raw text to UTF-8
+// once. The string class replacing every paragraph break moved the rest of the text for
+// each batch of breaks it found (eleven times the reference here, twenty seconds for
+// 100 MB).
+TEST(AdvancedMemo, TextTakesTimeInProportionToItsLength) {
+    std::string text;
+    while (text.size() < (20u << 20)) text += "Zeilen mit W\u00F6rtern\r\n";
+    TAdvancedMemo m;
+    ASSERT_TRUE(m.SetText(text));
+    ASSERT_GT(m.document()->blockCount(), 990000);
+    std::string out;
+    qsizetype reference = 0;
+    EXPECT_TRUE(CpuWithin(5, [&] { out = m.Text(); }, [&] { reference = m.document()->toRawText().toUtf8().size(); }));
+    EXPECT_GT(reference, 0);
+    EXPECT_TRUE(SameBytes(out, text));
+}
+
 // Copy hands out the text as it is, paste and drop take it so: a copy pasted into the
 // same memo gives back the same text, and text from elsewhere arrives unchanged.
 TEST(AdvancedMemo, CopyAndPasteKeepEveryCharacter) {
