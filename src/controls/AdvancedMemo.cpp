@@ -332,9 +332,12 @@ namespace {
 // holds what it counted). Only the lines shown have a layout. Bytes counts the text in
 // UTF-8, Breaks its LF characters or its CR characters, whichever are more.
 int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks) {
-    constexpr int64_t kPerByte = 9, kPerLine = 200;
-    constexpr int64_t kReserve = int64_t(32) << 20, kSmallReserve = int64_t(8) << 20;
-    return kPerByte * Bytes + kPerLine * (Breaks + 1) + std::min(kReserve, kSmallReserve + kPerByte * Bytes);
+    // Five and a half bytes for each byte of the text: the text in UTF-16 in the document
+    // and, while it goes out to the counter, its raw copy and the UTF-8 handed on.
+    constexpr int64_t kPerLine = 220;
+    constexpr int64_t kReserve = int64_t(48) << 20, kSmallReserve = int64_t(8) << 20;
+    const int64_t perBytes = Bytes * 11 / 2;
+    return perBytes + kPerLine * (Breaks + 1) + std::min(kReserve, kSmallReserve + perBytes);
 }
 
 }  // namespace
