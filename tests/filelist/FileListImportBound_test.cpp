@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -420,6 +421,8 @@ TEST(FileListImport, AHugeTextThatManyCellsShowIsJudgedOnceForAllOfThem) {
       ASSERT_TRUE(F.Finished) << "the import went on for 10 s of CPU after a click at " << At << " s";
       if (!F.Landed) continue;  // the import was over before the click
       ++Landed;
+      std::cout << "[ figures  ] " << C.Name << ": click at " << At << " s of CPU, " << F.CpuAfter
+                << " s after it; the whole import " << Whole << " s" << std::endl;
       EXPECT_TRUE(F.Canceled);
       EXPECT_LT(F.CpuAfter, filelisttest::CancelAllowance(Whole, At))
           << "CPU seconds after a click at " << At << " s of CPU; the whole import takes " << Whole << " s";
