@@ -428,9 +428,9 @@ TEST(FileListAddFolderMemory, WhatFitsIsKeptAndTheListStaysFree) {
 
 // An import of each kind of list that the bound of the address space stopped, in a child,
 // keeps what fits with the sort that follows, and sorts it; then, still under the limit, Add
-// Folder of the folder of the list's files adds what fits and says it ran out, raising
-// nothing (it had raised once the entries' texts found no more room, and left the list
-// searching), and the list is free afterwards.
+// Folder of the folder of the list's files adds what fits, and says so when not all did,
+// raising nothing (it had raised once the entries' texts found no more room, and left the
+// list searching), and the list is free afterwards.
 TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
   const int Files = 40000;
   const TNamedFiles F(Files);
@@ -461,8 +461,9 @@ TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
     EXPECT_LT(V.at("entries"), 150000);
     EXPECT_EQ(V.at("sorted"), 1);
     EXPECT_EQ(V.at("sortMemory"), 0);
-    EXPECT_EQ(V.at("limitedMemory"), 1) << "Add Folder under the limit";
-    EXPECT_LT(V.at("limitedAdded"), Files);
+    // The room the import's end gave back (its reading thread, its sort) may hold the
+    // folder's entries or not.
+    EXPECT_TRUE(V.at("limitedMemory") == 1 || V.at("limitedAdded") == Files) << "Add Folder under the limit";
     EXPECT_EQ(V.at("limitedReported"), V.at("limitedAdded"));
     ExpectFreeAfterwards(V);
   }
