@@ -147,6 +147,9 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
   void SearchFolderDialog();
   void ImportFileListDialog();
   void ExportFileListDialog();
+  // While a folder search or an import runs (its window serves the events that bring
+  // commands), a command that would change the list says why it does nothing: true then.
+  bool RefusedWhileBusy();
 
  protected:
   int32_t ViewRowAt(int32_t Y) const override;

@@ -436,6 +436,9 @@ TFileListViewStrRes FileListViewDefaultTexts() {
     "",  // 117
     "",  // 118
     "There is not enough free memory for more files, so the import was stopped. Files added: <X>",  // 119
+    "There is not enough free memory for more files, so the folder search was stopped. Files added: <X>",  // 120
+    "A folder search or an import is still running in this list. Please wait until it has finished or cancel "
+    "it.",  // 121
   };
   TFileListViewStrRes t;
   for (int32_t i = 0; i < flvStrCount; ++i) t.Strings[size_t(i)] = Defaults[i];

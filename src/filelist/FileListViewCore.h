@@ -578,8 +578,10 @@ enum TFileListViewStrIndex : int32_t {
   flvStrAttributes = 117,
   flvStrTables = 118,
   flvStrImportOutOfMemory = 119,
+  flvStrSearchOutOfMemory = 120,
+  flvStrListBusy = 121,
 };
-constexpr int32_t flvStrCount = 120;
+constexpr int32_t flvStrCount = 122;
 
 struct TFileListViewStrRes {
   std::array<std::string, flvStrCount> Strings;
@@ -790,6 +792,15 @@ struct TFileListViewImportReport {
   std::vector<TFileListViewImportFailure> ListsFailed;
   TStrArray ListsWithoutNames;
   bool Canceled = false;
+  int64_t EntriesAdded = 0;
+  bool OutOfMemory = false;
+};
+
+// What the last folder search of the list's own could not do (Add Folder, a folder added as
+// a file; a folder search of an import reports in the import's report): how many entries it
+// added, and whether it stopped because they took all the memory it may take (as an import
+// does), or because memory ran out while they were added or sorted.
+struct TFileListViewSearchReport {
   int64_t EntriesAdded = 0;
   bool OutOfMemory = false;
 };
@@ -1065,6 +1076,15 @@ class TFileListViewCore : public TBatchFileList {
   int64_t AddFile(const std::string& AFileName, bool AFinish);
   void AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
   void AddFolderDefault(const std::string& AFolder) { AddFolder(AFolder, SearchSubDirectories, true); }
+  // Set by each folder search of the list's own (AddFolder from outside a search or import).
+  TFileListViewSearchReport LastFolderSearchReport;
+  // A folder search or an import runs: commands that add, import, remove or filter are
+  // refused until it ends (their handlers may come while its window is served).
+  bool Busy() const { return FolderSearchRunning || FImportDepth > 0; }
+  // What the system has available for the memory bound of a command (a folder search, an
+  // import), when not negative, in place of what the system says: a test of the bound of the
+  // address space holds the system's share, which the programs beside it change, out.
+  int64_t SystemMemoryOverride = -1;
   void AddFileNames(const TStrArray& ANames, bool AFinish);
   void FinishAdding();
   void FinishAddingAndRefresh();
@@ -1402,7 +1422,7 @@ class TFileListViewCore : public TBatchFileList {
   struct TEntryMark {
     size_t Items = 0, Recent = 0;
     std::array<size_t, 9> Records{};
-    int64_t EntriesAdded = 0;
+    int64_t EntriesAdded = 0, SearchEntriesAdded = 0;
   };
   TEntryMark MarkEntries() const;
   void TakeBackEntries(const TEntryMark& Mark);
@@ -1459,6 +1479,23 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportStep(const std::string& Name, int64_t Names = 1);
   // The command was cancelled, or stopped because its entries took the memory it may take.
   bool ImportEnded() const { return LastImportReport.Canceled || LastImportReport.OutOfMemory; }
+  // The memory bound of the running command (an import, or a folder search of the list's
+  // own): opened by the outermost one, which sets FImportRoom and what goes with it, and
+  // closed by it (FImportRoom -1); a command inside it keeps it. FSearchBound: a folder
+  // search opened it.
+  void OpenMemoryBound();
+  void CloseMemoryBound();
+  bool MemoryBoundOpen() const { return FImportRoom >= 0; }
+  bool FSearchBound = false;
+  // Whether the bounded command ran out of memory, and noting that it did: the import's
+  // report inside an import, else the folder search's.
+  bool BoundOutOfMemory() const {
+    return FImportDepth > 0 ? LastImportReport.OutOfMemory : LastFolderSearchReport.OutOfMemory;
+  }
+  void NoteOutOfMemory();
+  // The finishing step of a folder search of the list's own: memory that runs out there
+  // leaves the entries as they are and is reported as the search's.
+  void FinishSearch();
   // The finishing step of an import command (refresh, sort, readers); memory that runs out
   // there leaves the entries as they are and is reported as the command's.
   void FinishImport();
@@ -1477,8 +1514,47 @@ class TFileListViewCore : public TBatchFileList {
 
   // While a folder search runs, the event handlers it calls may not add, import, remove or
   // filter: only the list's own steps of the search may (FOwnCalls > 0).
-  bool CommandRefused() const { return (FolderSearchRunning || FImportDepth > 0) && FOwnCalls == 0; }
+  bool CommandRefused() const { return Busy() && FOwnCalls == 0; }
   int32_t FOwnCalls = 0;
+  // One of the list's own steps of a search, however it is left.
+  class TOwnCall {
+   public:
+    explicit TOwnCall(TFileListViewCore& L) : FL(L) { ++FL.FOwnCalls; }
+    ~TOwnCall() { --FL.FOwnCalls; }
+    TOwnCall(const TOwnCall&) = delete;
+    TOwnCall& operator=(const TOwnCall&) = delete;
+
+   private:
+    TFileListViewCore& FL;
+  };
+  // A flag set to a value while it lives, then given back its own.
+  class TRestore {
+   public:
+    TRestore(bool& Flag, bool Value) : FFlag(Flag), FWas(Flag) { Flag = Value; }
+    ~TRestore() { FFlag = FWas; }
+    TRestore(const TRestore&) = delete;
+    TRestore& operator=(const TRestore&) = delete;
+
+   private:
+    bool& FFlag;
+    bool FWas;
+  };
+  // The view's update, open while it lives (however it is left).
+  class TViewUpdate {
+   public:
+    explicit TViewUpdate(TFileListViewCore& L, bool Open = true) : FL(Open ? &L : nullptr) {
+      if (FL) FL->ViewBeginUpdate();
+    }
+    ~TViewUpdate() {
+      if (FL) FL->ViewEndUpdate();
+    }
+    TViewUpdate(const TViewUpdate&) = delete;
+    TViewUpdate& operator=(const TViewUpdate&) = delete;
+
+   private:
+    TFileListViewCore* FL;
+  };
+  friend class TFileListFolderSearchScope;
   TFileFinderObj* FRunningFinder = nullptr;
   std::unique_ptr<TFileListViewSearchProgress> FProgressDialog;
   std::unordered_map<std::string, int32_t> FNameIndex;

@@ -164,6 +164,7 @@ void TFileListViewCore::NoteAddedName(const std::string& N) {
     ++FNameIndexCount;
   }
   if (FImportDepth > 0) ++LastImportReport.EntriesAdded;
+  if (FSearchBound) ++LastFolderSearchReport.EntriesAdded;
   ImportNoteEntry(FileItems.size() - 1);
 }
 
@@ -208,6 +209,7 @@ TFileListViewCore::TEntryMark TFileListViewCore::MarkEntries() const {
                TextInfos.size(),      DocumentInfos.size(),  AttributeInfos.size(),
                VolumeInfos.size(),    FolderInfos.size(),    CheckSumInfos.size()};
   m.EntriesAdded = LastImportReport.EntriesAdded;
+  m.SearchEntriesAdded = LastFolderSearchReport.EntriesAdded;
   return m;
 }
 
@@ -228,6 +230,7 @@ void TFileListViewCore::TakeBackEntries(const TEntryMark& Mark) {
   back(FolderInfos, Mark.Records[7]);
   back(CheckSumInfos, Mark.Records[8]);
   LastImportReport.EntriesAdded = Mark.EntriesAdded;
+  LastFolderSearchReport.EntriesAdded = Mark.SearchEntriesAdded;
   // The name index may hold the name: it is made anew when it is next needed. (The
   // duplicate filter may hold it too, which only costs an exact look the next time.)
   decltype(FNameIndex)().swap(FNameIndex);
@@ -246,18 +249,19 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
   if (AllowFileListImport && !FileListExportExt.empty() && upperExt.size() == FileListExportExt.size() &&
       upperExt == UTF8UpperCase(FileListExportExt)) {
     // The names of that list are a list's names, also when a folder search found it.
-    const bool finding = FImportFinding;
-    FImportFinding = false;
-    ++FOwnCalls;
-    ImportFileList(N, false, false);
-    --FOwnCalls;
-    FImportFinding = finding;
+    {
+      const TRestore finding(FImportFinding, false);
+      const TOwnCall own(*this);
+      ImportFileList(N, false, false);
+    }
+    // A list whose entries took the memory ends the folder search of the list's own that
+    // found it too.
+    if (FSearchBound && FImportDepth == 0 && LastImportReport.OutOfMemory) NoteOutOfMemory();
   }
   if (FileLimit > 0 && ItemCount() >= FileLimit) {
     if (!RemoveFilesToEnsureFileLimit) return -1;
-    ++FOwnCalls;
+    const TOwnCall own(*this);
     DeleteItem(0);
-    --FOwnCalls;
   }
   if (!AllowDublicates && ContainsFile(N)) return -1;
   if (ApplyFilterForSingleFiles) {
@@ -356,8 +360,8 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
     NoteAddedName(N);
   } catch (const std::bad_alloc&) {
     TakeBackEntries(mark);
-    if (FImportDepth == 0) throw;
-    LastImportReport.OutOfMemory = true;
+    if (!MemoryBoundOpen()) throw;
+    NoteOutOfMemory();
     return -1;
   }
   return i;
@@ -366,6 +370,39 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
 // ---------------------------------------------------------------------------
 // Files, folders and the finishing step
 // ---------------------------------------------------------------------------
+
+// One folder search: the search runs (and refuses other commands) and the view's update is
+// open while it lives (the update of a folder batch stands for it), and a search of the
+// list's own bounds the memory its entries take as an import does. All is given back
+// however the search is left; the search's window goes with it unless a batch or an import
+// keeps it.
+class TFileListFolderSearchScope {
+ public:
+  TFileListFolderSearchScope(TFileListViewCore& L, bool Own, bool DropWindow)
+      : FL(L), FUpdate(L, !L.FolderBatchOpen), FDropWindow(DropWindow) {
+    FL.FolderSearchRunning = true;
+    if (Own && !FL.MemoryBoundOpen()) {
+      FL.OpenMemoryBound();
+      FL.FSearchBound = true;
+      FOpenedBound = true;
+    }
+  }
+  ~TFileListFolderSearchScope() {
+    FL.FRunningFinder = nullptr;
+    FL.BaseDir.clear();
+    if (FOpenedBound) FL.CloseMemoryBound();
+    FL.FolderSearchRunning = false;
+    if (FDropWindow && !FL.FolderBatchOpen) FL.FProgressDialog.reset();
+  }
+  TFileListFolderSearchScope(const TFileListFolderSearchScope&) = delete;
+  TFileListFolderSearchScope& operator=(const TFileListFolderSearchScope&) = delete;
+
+ private:
+  TFileListViewCore& FL;
+  const TFileListViewCore::TViewUpdate FUpdate;
+  bool FDropWindow;
+  bool FOpenedBound = false;
+};
 
 int64_t TFileListViewCore::AddFile(const std::string& AFileName, bool AFinish) {
   if (CommandRefused()) return -1;
@@ -389,10 +426,9 @@ int64_t TFileListViewCore::AddFound(const std::string& N, const TFileListViewSea
 
 void TFileListViewCore::AddFileNames(const TStrArray& ANames, bool AFinish) {
   if (ANames.empty() || CommandRefused()) return;
-  ViewBeginUpdate();
+  const TViewUpdate update(*this);
   for (const std::string& n : ANames) AddFile(n, false);
   if (AFinish) FinishAddingAndRefresh();
-  ViewEndUpdate();
 }
 
 void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish) {
@@ -401,6 +437,12 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
   if (FolderSearchRunning) return;
   // An import that has ended adds nothing more.
   if (FImportDepth > 0 && ImportEnded()) return;
+  // A search of the list's own (outside an import) has a report of its own, shared by the
+  // folders of one batch: once their entries took the memory, the batch's later folders add
+  // nothing.
+  const bool own = FImportDepth == 0;
+  if (own && !FolderBatchOpen) LastFolderSearchReport = TFileListViewSearchReport();
+  if (own && LastFolderSearchReport.OutOfMemory) return;
   // An import searches the folders its lists name in its own window ("Import File List"),
   // which stays for the rest of the import: its Cancel ends the whole import.
   const bool importWindow = FImportDepth > 0 && FImportOwnsProgress && FProgressDialog;
@@ -414,10 +456,11 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
       if (!importWindow) FProgressDialog->Start(Texts, AddFolders);
     }
   }
-  FolderSearchRunning = true;
-  if (!FolderBatchOpen) ViewBeginUpdate();
-  BaseDir = AFolder;
   {
+    // Everything the search sets is given back however it is left (memory that runs out, a
+    // handler that raises): a later command finds the list as it was.
+    const TFileListFolderSearchScope scope(*this, own, ShowFileSearchProgressDialog && !importWindow);
+    BaseDir = AFolder;
     TFileFinderObj finder(AFolder, ASearchSubDirectories);
     finder.StoreLists = false;
     finder.StoreRecords = false;
@@ -438,16 +481,33 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
       finder.OnFolder = [this](TFileFinderObj* S, const std::string& Folder, int32_t FA, int32_t FS, int32_t DA,
                                int32_t DS) { FinderProgress(S, Folder, FA, FS, DA, DS); };
     FRunningFinder = &finder;
-    finder.Search();
-    FRunningFinder = nullptr;
-    FoldersNotRead.insert(FoldersNotRead.end(), finder.UnreadableFolders.begin(), finder.UnreadableFolders.end());
+    try {
+      finder.Search();
+      FoldersNotRead.insert(FoldersNotRead.end(), finder.UnreadableFolders.begin(), finder.UnreadableFolders.end());
+    } catch (const std::bad_alloc&) {
+      // Memory ran out outside the entries (an entry that could not be made was taken back
+      // whole): the entries found so far stay, and the search says it stopped.
+      if (!own) throw;
+      NoteOutOfMemory();
+    }
+    if (FImportDepth > 0 && FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
   }
-  BaseDir.clear();
-  if (!FolderBatchOpen) ViewEndUpdate();
-  FolderSearchRunning = false;
-  if (FImportDepth > 0 && FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
-  if (ShowFileSearchProgressDialog && !FolderBatchOpen && !importWindow) FProgressDialog.reset();
-  if (AFinish) FinishAddingAndRefresh();
+  if (!AFinish) return;
+  if (own) FinishSearch();
+  else FinishAddingAndRefresh();
+}
+
+void TFileListViewCore::FinishSearch() {
+  // What follows the entries (the sort, the readers' work lists) needs memory of its own:
+  // when that runs out, the list keeps its entries as they are, and the search says it ran
+  // out of memory as when its entries took it all.
+  LastSortOutOfMemory = false;
+  try {
+    FinishAddingAndRefresh();
+  } catch (const std::bad_alloc&) {
+    LastFolderSearchReport.OutOfMemory = true;
+  }
+  if (LastSortOutOfMemory) LastFolderSearchReport.OutOfMemory = true;
 }
 
 void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::string& Path,
@@ -463,11 +523,12 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::strin
   data.IsLink = SearchRec.IsLink;
   data.ReadOnly = !data.StatusUnknown && IsReadOnly(Path, SearchRec.Mode);
   data.Time = SearchRec.Time;
-  FImportFinding = FImportNames != nullptr;
-  AddEntry(Path, data);
-  FImportFinding = false;
-  // An import whose entries took the memory it may take ends its folder search too.
-  if (FImportDepth > 0 && LastImportReport.OutOfMemory && Sender) Sender->Cancel = true;
+  {
+    const TRestore finding(FImportFinding, FImportNames != nullptr);
+    AddEntry(Path, data);
+  }
+  // A command whose entries took the memory it may take ends its folder search.
+  if (MemoryBoundOpen() && BoundOutOfMemory() && Sender) Sender->Cancel = true;
   if (ShowFileSearchProgressDialog && FProgressDialog) {
     FProgressDialog->SetCurrentFile(Path);
     FProgressDialog->SetSearchedFiles(FilesSeen);
@@ -534,6 +595,7 @@ void TFileListViewCore::EndUpdate() {
 void TFileListViewCore::BeginFolderBatch() {
   ViewBeginUpdate();
   FolderBatchOpen = true;
+  LastFolderSearchReport = TFileListViewSearchReport();
 }
 
 void TFileListViewCore::EndFolderBatch() {

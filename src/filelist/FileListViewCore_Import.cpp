@@ -345,19 +345,11 @@ class TFileListImportScope {
       FL.LastImportReport = TFileListViewImportReport();
       FL.FImportNamesSeen = 0;
     }
-    // Three quarters of what the system has available: beyond it the system would swap or
-    // end a process, which nothing can handle. The address space a limit leaves is asked as
-    // the entries come (ImportSpaceLeft): beyond it an allocation only fails.
-    FL.FImportRoom = std::max<int64_t>(0, SystemMemoryAvailableBytes()) / 4 * 3;
-    // The import's reading thread allocates in the main thread's arena.
-    ShareAllocatorArenasUnderAddressLimit();
-    const int64_t space = AddressSpaceLeftBytes();
-    FL.FImportSpaceLimited = space != std::numeric_limits<int64_t>::max();
-    FL.FImportSpaceMargin = std::clamp<int64_t>(space / 16, int64_t(4) << 20, int64_t(32) << 20);
-    FL.FImportSpaceCountdown = 0;
-    FL.FImportSortShare = 0;
-    FL.FImportHeld = 0;
-    FL.FImportArraysAtStart = FL.EntryArrayBytes();
+    // A folder search of the list's own that finds a list file keeps its bound.
+    if (!FL.MemoryBoundOpen()) {
+      FL.OpenMemoryBound();
+      FOpenedBound = true;
+    }
     FL.FImportsDoneSearch = search;
     if (FL.FolderSearchRunning) return;
     if (FL.ShowFileSearchProgressDialog && !FL.FProgressDialog) {
@@ -368,7 +360,7 @@ class TFileListImportScope {
   }
   ~TFileListImportScope() {
     if (--FL.FImportDepth > 0) return;
-    FL.FImportRoom = -1;
+    if (FOpenedBound) FL.CloseMemoryBound();
     if (!FL.FolderSearchRunning) FL.FImportsDone.clear();
     FL.FImportNames.reset();
     std::unordered_set<std::string>().swap(FL.FImportFolders);
@@ -387,7 +379,35 @@ class TFileListImportScope {
 
  private:
   TFileListViewCore& FL;
+  bool FOpenedBound = false;
 };
+
+void TFileListViewCore::OpenMemoryBound() {
+  // Three quarters of what the system has available: beyond it the system would swap or
+  // end a process, which nothing can handle. The address space a limit leaves is asked as
+  // the entries come (ImportSpaceLeft): beyond it an allocation only fails.
+  const int64_t system = SystemMemoryOverride >= 0 ? SystemMemoryOverride : SystemMemoryAvailableBytes();
+  FImportRoom = std::max<int64_t>(0, system) / 4 * 3;
+  // The import's reading thread allocates in the main thread's arena.
+  ShareAllocatorArenasUnderAddressLimit();
+  const int64_t space = AddressSpaceLeftBytes();
+  FImportSpaceLimited = space != std::numeric_limits<int64_t>::max();
+  FImportSpaceMargin = std::clamp<int64_t>(space / 16, int64_t(4) << 20, int64_t(32) << 20);
+  FImportSpaceCountdown = 0;
+  FImportSortShare = 0;
+  FImportHeld = 0;
+  FImportArraysAtStart = EntryArrayBytes();
+}
+
+void TFileListViewCore::CloseMemoryBound() {
+  FImportRoom = -1;
+  FSearchBound = false;
+}
+
+void TFileListViewCore::NoteOutOfMemory() {
+  if (FImportDepth > 0) LastImportReport.OutOfMemory = true;
+  else LastFolderSearchReport.OutOfMemory = true;
+}
 
 // ---------------------------------------------------------------------------
 // The entries and folders of one import command
@@ -564,8 +584,8 @@ int64_t TFileListViewCore::ImportSpaceLeft(bool Now) {
 }
 
 bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords& Records) {
-  if (FImportRoom < 0) return true;
-  if (LastImportReport.OutOfMemory) return false;
+  if (!MemoryBoundOpen()) return true;
+  if (BoundOutOfMemory()) return false;
   const int64_t name = TextHeap(N.size());
   // The entry's texts (its full name and its name), its custom cells and its share of the
   // indexes (the command's table of names, the duplicate filter; the name index of the
@@ -621,7 +641,7 @@ bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords&
     }
   }
   if (!fits) {
-    LastImportReport.OutOfMemory = true;
+    NoteOutOfMemory();
     return false;
   }
   FImportHeld += bytes + sorting;
@@ -669,9 +689,8 @@ bool TFileListViewCore::ImportFileNames(const TStrArray& AFileNames, bool APlayl
     TFileListImportScope scope(*this);
     for (const std::string& n : AFileNames) {
       if (ImportEnded()) break;
-      ++FOwnCalls;
+      const TOwnCall own(*this);
       const bool imported = ImportFileList(n, APlaylistEntries, false);
-      --FOwnCalls;
       if (!imported) {
         ok = false;
         break;
@@ -910,9 +929,11 @@ void TFileListViewCore::ImportAddCopies(TImportJudged& Judged, int64_t Count, in
     ++Since;
     const size_t entries = FileItems.size();
     const int64_t removed = FImportRemoved;
-    ++FOwnCalls;
-    const int64_t added = AddFound(Judged.Shown, Judged.Data);
-    --FOwnCalls;
+    int64_t added = -1;
+    {
+      const TOwnCall own(*this);
+      added = AddFound(Judged.Shown, Judged.Data);
+    }
     // A folder it named was searched in the import's window: its Cancel ends the import.
     if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
     // A copy that was refused and left the list as it was (a duplicate, a filter, a folder
@@ -1118,7 +1139,20 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
   // M3U entries come in the update bracket, EMP entries only when entered directly.
   const bool bracket = !Emp || PlaylistEntries;
   ReserveEntries(EstimatedLines(FileName) / (Emp ? 1 : 2));
-  if (bracket) BeginUpdate();
+  // The bracket is closed however the import is left (an import left by an exception does
+  // without the finishing step, which EndUpdate makes).
+  struct TBracket {
+    TFileListViewCore* Core;
+    ~TBracket() {
+      if (!Core) return;
+      Core->UpdateOpen = false;
+      Core->ViewEndUpdate();
+    }
+  } close{nullptr};
+  if (bracket) {
+    BeginUpdate();
+    close.Core = this;
+  }
   const bool result = ImportFound(FileName, read, [&](TFileListPlaylistEntry& Found) {
     if (!PlaylistEntries) return ImportName(Found.FileName, Folder, true, true, Found.TooLong);
     ++FImportNamesMet;
@@ -1131,7 +1165,10 @@ bool TFileListViewCore::ImportPlaylist(const std::string& FileName, bool Playlis
     if (!ImportStep(name)) return false;
     return EnterPlaylistEntry(name, Found, Emp);
   });
-  if (bracket) EndUpdate();
+  if (bracket) {
+    close.Core = nullptr;
+    EndUpdate();
+  }
   return result;
 }
 
@@ -1141,11 +1178,13 @@ bool TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileL
   if (!ImportRoomFor(Name, records)) return false;
   // An entry that memory does not suffice for is taken back whole (see AddEntry).
   const TEntryMark mark = MarkEntries();
-  const bool autoIDs = AutoItemIDs;
   try {
-    AutoItemIDs = false;  // a direct entry has the ID 0
-    TFileListViewItem& item = AppendEntry(Name, false);
-    AutoItemIDs = autoIDs;
+    TFileListViewItem* made = nullptr;
+    {
+      const TRestore noIDs(AutoItemIDs, false);  // a direct entry has the ID 0
+      made = &AppendEntry(Name, false);
+    }
+    TFileListViewItem& item = *made;
     item.Ext = UTF8UpperCase(ExtractExtNoDot(Name));
     item.Category = GetFileCategoryByExtension(item.Ext);
     const size_t index = FileItems.size() - 1;
@@ -1177,7 +1216,6 @@ bool TFileListViewCore::EnterPlaylistEntry(const std::string& Name, const TFileL
     a.Read = true;
     a.SourceFileName = Name;
   } catch (const std::bad_alloc&) {
-    AutoItemIDs = autoIDs;
     TakeBackEntries(mark);
     LastImportReport.OutOfMemory = true;
     return false;

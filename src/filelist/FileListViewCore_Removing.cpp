@@ -33,35 +33,37 @@ void TFileListViewCore::RemoveMarked(const std::function<bool(int32_t Index, int
                                      bool ClearSelectionAfter) {
   // A value being typed goes into its entry before entries go.
   CommitCellEdit();
-  ViewBeginUpdate();
-  std::vector<uint8_t> keep(FileItems.size(), 1);
-  const int32_t rows = RowCount();
-  for (int32_t r = 0; r < rows; ++r) {
-    const int32_t idx = RowToItemIndex(r);
-    if (idx < 0 || !Marks(idx, r)) continue;
-    bool can = true;
-    if (OnDeleteItem) OnDeleteItem(this, r, idx, FileItems[size_t(idx)].ID, can);
-    if (!can || size_t(idx) >= keep.size()) continue;
-    keep[size_t(idx)] = 0;
-    if (CollectFilesRemoved) RemovedFiles.push_back(FileItems[size_t(idx)].FileName);
-  }
-  size_t out = 0;
-  for (size_t i = 0; i < FileItems.size(); ++i) {
-    if (i < keep.size() && !keep[i]) {
-      if (FNameIndexValid) {
-        auto it = FNameIndex.find(FileItems[i].FileName);
-        if (it != FNameIndex.end() && it->second > 0) {
-          --it->second;
-          --FNameIndexCount;
-        }
-      }
-      continue;
+  {
+    // The view's update ends however this block is left.
+    const TViewUpdate update(*this);
+    std::vector<uint8_t> keep(FileItems.size(), 1);
+    const int32_t rows = RowCount();
+    for (int32_t r = 0; r < rows; ++r) {
+      const int32_t idx = RowToItemIndex(r);
+      if (idx < 0 || !Marks(idx, r)) continue;
+      bool can = true;
+      if (OnDeleteItem) OnDeleteItem(this, r, idx, FileItems[size_t(idx)].ID, can);
+      if (!can || size_t(idx) >= keep.size()) continue;
+      keep[size_t(idx)] = 0;
+      if (CollectFilesRemoved) RemovedFiles.push_back(FileItems[size_t(idx)].FileName);
     }
-    if (out != i) FileItems[out] = std::move(FileItems[i]);
-    ++out;
+    size_t out = 0;
+    for (size_t i = 0; i < FileItems.size(); ++i) {
+      if (i < keep.size() && !keep[i]) {
+        if (FNameIndexValid) {
+          auto it = FNameIndex.find(FileItems[i].FileName);
+          if (it != FNameIndex.end() && it->second > 0) {
+            --it->second;
+            --FNameIndexCount;
+          }
+        }
+        continue;
+      }
+      if (out != i) FileItems[out] = std::move(FileItems[i]);
+      ++out;
+    }
+    FileItems.resize(out);
   }
-  FileItems.resize(out);
-  ViewEndUpdate();
   if (ClearSelectionAfter) ClearSelection();
   // The rows of a filtered list must keep showing entries that pass the filter.
   if (FilterOn) ApplyFilter();

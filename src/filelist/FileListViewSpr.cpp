@@ -114,6 +114,7 @@ constexpr int32_t TextEntries[flvStrCount] = {
     27,  310, 349, 115, -3,  -3,  370, 371, 372, 540, -2,  112, 118, 119, -1,  596, 597, 102, 202, 204,
     203, 12,  35,  74,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  636, 606, 607, 256, 272, 693, 694, 695, 696,
     697, 435, 114, 699, 698, 380, 408, 409, 609, 615, 375, -1,  594, 595, 770, 753, 616, 358, 605, -4,
+    -4,  -4,
 };
 
 // The list's own texts that the string table has no entry for, by LanguageID (0 English to
@@ -166,6 +167,89 @@ const TOwnText OwnTexts[] = {
       "спряно. Добавени файлове: <X>",
       "Nincs elég szabad memória további fájlokhoz, ezért az importálás leállt. "
       "Hozzáadott fájlok: <X>"}},
+    {flvStrSearchOutOfMemory,
+     {"There is not enough free memory for more files, so the folder search was stopped. Files added: <X>",
+      "Der freie Arbeitsspeicher reicht für weitere Dateien nicht aus, daher wurde die Ordnersuche angehalten. "
+      "Hinzugefügte Dateien: <X>",
+      "Der er ikke nok ledig hukommelse til flere filer, så mappesøgningen blev stoppet. Tilføjede filer: <X>",
+      "Não há memória livre suficiente para mais arquivos, por isso a pesquisa na pasta foi interrompida. "
+      "Arquivos adicionados: <X>",
+      "No hay suficiente memoria libre para más archivos, por lo que se detuvo la búsqueda en la carpeta. "
+      "Archivos añadidos: <X>",
+      "可用内存不足，无法添加更多文件，"
+      "因此已停止文件夹搜索。已添加的文件：<X>",
+      "La mémoire libre ne suffit pas pour d'autres fichiers ; la recherche dans le dossier a donc été "
+      "arrêtée. Fichiers ajoutés : <X>",
+      "Недостаточно свободной "
+      "памяти для других файлов, "
+      "поэтому поиск в папке остановлен. "
+      "Добавлено файлов: <X>",
+      "Er is niet genoeg vrij geheugen voor meer bestanden, daarom is het zoeken in de map gestopt. "
+      "Toegevoegde bestanden: <X>",
+      "La memoria libera non basta per altri file, quindi la ricerca nella cartella è stata interrotta. "
+      "File aggiunti: <X>",
+      "空きメモリが足りないため、これ以上"
+      "ファイルを追加できず、フォルダーの"
+      "検索を中止しました。追加したファイル: <X>",
+      "Нема довољно слободне "
+      "меморије за још датотека, "
+      "па је претрага фасцикле заустављена. "
+      "Додато датотека: <X>",
+      "Brak wystarczającej ilości wolnej pamięci na kolejne pliki, dlatego wyszukiwanie w folderze "
+      "zostało zatrzymane. Dodane pliki: <X>",
+      "لا توجد ذاكرة حرة كافية "
+      "لمزيد من الملفات، لذلك "
+      "توقف البحث في المجلد. الملفات "
+      "المضافة: <X>",
+      "여유 메모리가 부족하여 더 이상 파일을 "
+      "추가할 수 없으므로 폴더 검색을 중지했습니다. "
+      "추가된 파일: <X>",
+      "Няма достатъчно свободна "
+      "памет за още файлове, "
+      "затова търсенето в папката е "
+      "спряно. Добавени файлове: <X>",
+      "Nincs elég szabad memória további fájlokhoz, ezért a mappakeresés leállt. "
+      "Hozzáadott fájlok: <X>"}},
+    {flvStrListBusy,
+     {"A folder search or an import is still running in this list. Please wait until it has finished or cancel "
+      "it.",
+      "In dieser Liste läuft noch eine Ordnersuche oder ein Import. Bitte warten Sie, bis sie beendet ist, oder "
+      "brechen Sie sie ab.",
+      "En mappesøgning eller en import kører stadig i denne liste. Vent, til den er færdig, eller annuller den.",
+      "Uma pesquisa em pasta ou uma importação ainda está em andamento nesta lista. Aguarde até que termine ou "
+      "cancele-a.",
+      "Todavía se está realizando una búsqueda en carpetas o una importación en esta lista. Espere a que "
+      "termine o cancélela.",
+      "此列表中仍在进行文件夹搜索或导入。"
+      "请等待其完成或将其取消。",
+      "Une recherche de dossier ou une importation est encore en cours dans cette liste. Veuillez attendre "
+      "qu'elle soit terminée ou l'annuler.",
+      "В этом списке ещё выполняется "
+      "поиск в папке или импорт. "
+      "Дождитесь его завершения или отмените его.",
+      "In deze lijst loopt nog een zoekactie in een map of een import. Wacht tot deze klaar is of annuleer "
+      "deze.",
+      "In questo elenco è ancora in corso una ricerca nelle cartelle o un'importazione. Attendere che finisca "
+      "o annullarla.",
+      "このリストではフォルダーの検索または"
+      "インポートがまだ実行中です。終了するまで"
+      "待つか、キャンセルしてください。",
+      "У овој листи још увек траје "
+      "претрага фасцикле или увоз. "
+      "Сачекајте да се заврши или га откажите.",
+      "Na tej liście nadal trwa wyszukiwanie w folderze lub import. Poczekaj na jego zakończenie lub anuluj "
+      "go.",
+      "لا يزال البحث في مجلد أو "
+      "الاستيراد جاريًا في هذه القائمة. "
+      "يرجى الانتظار حتى ينتهي أو إلغاؤه.",
+      "이 목록에서 폴더 검색 또는 가져오기가 "
+      "아직 진행 중입니다. 끝날 때까지 기다리거나 "
+      "취소하십시오.",
+      "В този списък все още тече "
+      "търсене в папка или импортиране. "
+      "Изчакайте да приключи или го отменете.",
+      "Ebben a listában még fut egy mappakeresés vagy importálás. Várja meg, amíg befejeződik, vagy "
+      "szakítsa meg."}},
 };
 
 }  // namespace

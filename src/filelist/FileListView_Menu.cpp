@@ -266,10 +266,30 @@ void TFileListView::PopupMenuPopup() {
   }
 }
 
+bool TFileListView::RefusedWhileBusy() {
+  if (!Busy()) return false;
+  ShowMessageForm(Texts[flvStrNote], Texts[flvStrListBusy], Texts[flvStrOK]);
+  return true;
+}
+
 void TFileListView::PopupMenuClick(QAction* Sender) {
   if (!Sender) return;
   CommitCellEdit();
   const int32_t no = TagOf(Sender);
+  switch (no) {
+    case cmdRemoveAll:
+    case cmdRemoveSelected:
+    case cmdRemoveNotSelected:
+    case cmdRemoveBinary:
+    case cmdRemoveNonexistent:
+    case cmdAddFiles:
+    case cmdSearchFolder:
+    case cmdImportList:
+    case cmdFilter:
+      if (RefusedWhileBusy()) return;
+      break;
+    default: break;
+  }
   switch (no) {
     case cmdOpen: Run(CommandHooks.OpenSelectedFiles); return;
     case cmdOpenContainingFolder: Run(CommandHooks.OpenContainingFolders); return;
@@ -303,13 +323,13 @@ void TFileListView::PopupMenuClick(QAction* Sender) {
 }
 
 void TFileListView::StatusSubmenuClick(QAction* Sender) {
-  if (!Sender || !CommandHooks.RemoveFilesByStatus) return;
+  if (!Sender || !CommandHooks.RemoveFilesByStatus || RefusedWhileBusy()) return;
   CommitCellEdit();
   CommandHooks.RemoveFilesByStatus(TagOf(Sender), true);
 }
 
 void TFileListView::OtherStatusSubmenuClick(QAction* Sender) {
-  if (!Sender || !CommandHooks.RemoveFilesByStatus) return;
+  if (!Sender || !CommandHooks.RemoveFilesByStatus || RefusedWhileBusy()) return;
   CommitCellEdit();
   CommandHooks.RemoveFilesByStatus(TagOf(Sender), false);
 }
@@ -347,6 +367,7 @@ void TFileListView::SetCheckboxes(bool Value) {
 // ---------------------------------------------------------------------------
 
 void TFileListView::AddFilesDialog() {
+  if (RefusedWhileBusy()) return;
   QFileDialog dlg(this);
   dlg.setViewMode(QFileDialog::Detail);
   dlg.setDirectory(LastFolder.empty() ? QDir::currentPath() : QString::fromStdString(LastFolder));
@@ -360,6 +381,7 @@ void TFileListView::AddFilesDialog() {
 }
 
 void TFileListView::SearchFolderDialog() {
+  if (RefusedWhileBusy()) return;
   TDirSelectDialog dlg(true);
   GetFilterDialogSettings(dlg);
   dlg.StrFilter = Texts[flvStrFilter];
@@ -384,13 +406,29 @@ void TFileListView::SearchFolderDialog() {
     return;
   }
   CommitCellEdit();
-  Run(CommandHooks.BeginFolderBatch);
-  if (CommandHooks.AddFolderDefault)
-    for (const std::string& d : dlg.SelectedDirs()) CommandHooks.AddFolderDefault(d);
-  Run(CommandHooks.EndFolderBatch);
+  {
+    // The batch ends however its folders' searches are left.
+    struct TEndBatch {
+      const std::function<void()>& End;
+      ~TEndBatch() { Run(End); }
+    };
+    Run(CommandHooks.BeginFolderBatch);
+    const TEndBatch end{CommandHooks.EndFolderBatch};
+    if (CommandHooks.AddFolderDefault)
+      for (const std::string& d : dlg.SelectedDirs()) CommandHooks.AddFolderDefault(d);
+  }
+  // A search stopped because its entries took the memory it may take says so, with the
+  // number of entries it added (what fits is kept, sorted and shown).
+  const TFileListViewSearchReport& r = LastFolderSearchReport;
+  if (!r.OutOfMemory) return;
+  std::string memory = Texts[flvStrSearchOutOfMemory];
+  const size_t x = memory.find("<X>");
+  if (x != std::string::npos) memory.replace(x, 3, std::to_string(r.EntriesAdded));
+  ShowMessageForm(Texts[flvStrError], Texts[flvStrNotAllFilesAdded] + "\r\n\r\n" + memory, Texts[flvStrOK]);
 }
 
 void TFileListView::ImportFileListDialog() {
+  if (RefusedWhileBusy()) return;
   QFileDialog dlg(this);
   dlg.setViewMode(QFileDialog::Detail);
   dlg.setWindowTitle(QString::fromStdString(Texts[flvStrImportFileList]));

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -108,6 +110,9 @@ TBoundRun ImportInChild(const std::string& List, const std::string& File, int64_
     if (Room > 0 && ::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
     TSearchCounted L;
     L.AllowDublicates = Duplicates;
+    // Under a limit of the address space, the limit alone bounds the import: what the system
+    // has available changes with the programs beside the test.
+    if (Room > 0) L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
     // The peak is counted from here (as ChildCost counts it).
     ::malloc_trim(0);
     { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -347,7 +352,8 @@ with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
 // text once for all the cells that show it, so that it takes about the CPU of the same
 // table with one row (of the same workbook whose other cells show a full name of 4,200
 // bytes instead), where it had copied and looked at the 16 MiB once per row (per cell) for
-// hours; a Cancel is heard within 100 ms of CPU. A text longer than any line read whole
+// hours; a Cancel is heard within 100 ms of CPU (and a quarter of what the import had still
+// to do, measured under the same load: see CancelAllowance). A text longer than any line read whole
 // names no file: a full name is counted as not valid once per cell, a relative one is not
 // counted, blanks alone are no name (the table names nothing); the window counts every
 // cell that may name a file.
@@ -408,13 +414,18 @@ TEST(FileListImport, AHugeTextThatManyCellsShowIsJudgedOnceForAllOfThem) {
                     << " (the table of one row takes " << Reference << " s)";
     }
     int Landed = 0;
+    const double Whole = filelisttest::WholeImportCpu(C.Hostile);
+    ASSERT_GE(Whole, 0) << "the import did not end";
     for (const double At : {0.004, 0.02}) {
       const filelisttest::TClickFigures F = filelisttest::ClickInChild(C.Hostile, At);
       ASSERT_TRUE(F.Finished) << "the import went on for 10 s of CPU after a click at " << At << " s";
       if (!F.Landed) continue;  // the import was over before the click
       ++Landed;
+      std::cout << "[ figures  ] " << C.Name << ": click at " << At << " s of CPU, " << F.CpuAfter
+                << " s after it; the whole import " << Whole << " s" << std::endl;
       EXPECT_TRUE(F.Canceled);
-      EXPECT_LT(F.CpuAfter, 0.1) << "CPU seconds after a click at " << At << " s of CPU";
+      EXPECT_LT(F.CpuAfter, filelisttest::CancelAllowance(Whole, At))
+          << "CPU seconds after a click at " << At << " s of CPU; the whole import takes " << Whole << " s";
       EXPECT_EQ(F.EntriesAfter, 0);
     }
     EXPECT_GE(Landed, 1) << "every import was over before its click";

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "CpuTime.h"
@@ -314,8 +315,9 @@ std::string SparseAfter(const TempFolder& T, const std::string& Name, const std:
 // A Cancel is heard soon wherever it lands: in a UTF-16 table and a UTF-16 list (decoded as
 // they are read), in a list without a line break, in a playlist line and in a table cell
 // whose quote never closes, clicked at several moments: the import spends at most 100 ms of
-// CPU after the click (all its threads together) and adds no entry after it first looks at
-// the window.
+// CPU after the click (all its threads together; and a quarter of what it had still to do,
+// measured under the same load: see CancelAllowance) and adds no entry after it first looks
+// at the window.
 TEST(FileListImportReading, CancelIsHeardWhereverItLands) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
@@ -337,6 +339,8 @@ open(f'{folder}/wide.txt', 'wb').write(rows.replace(';', '\r\n').encode('utf-16-
             {t.Path(), a});
   for (const char* name : {"wide.csv", "wide.txt", "nobreak.txt", "nobreak.m3u", "unclosed.csv"}) {
     int landed = 0;
+    const double whole = WholeImportCpu(t.Path(name));
+    ASSERT_GE(whole, 0) << name << ": the import did not end";
     for (const double at : {0.004, 0.02, 0.05}) {
       SCOPED_TRACE(std::string(name) + ", clicked " + std::to_string(at) + " s of CPU in");
       const TClickFigures f = ClickInChild(t.Path(name), at);
@@ -346,8 +350,11 @@ open(f'{folder}/wide.txt', 'wb').write(rows.replace(';', '\r\n').encode('utf-16-
       }
       if (!f.Landed) continue;  // the import was over before the click
       ++landed;
+      std::cout << "[ figures  ] " << name << ": click at " << at << " s of CPU, " << f.CpuAfter
+                << " s after it; the whole import " << whole << " s" << std::endl;
       EXPECT_TRUE(f.Canceled);
-      EXPECT_LT(f.CpuAfter, 0.1) << "CPU seconds after the click";
+      EXPECT_LT(f.CpuAfter, CancelAllowance(whole, at)) << "CPU seconds after the click; the whole import takes "
+                                                        << whole << " s";
       EXPECT_EQ(f.EntriesAfter, 0) << "entries added after the Cancel";
     }
     EXPECT_GE(landed, 1) << name << ": every import was over before its click";

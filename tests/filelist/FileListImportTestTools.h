@@ -6,9 +6,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +60,8 @@ class TFileListClickedImport : public TFileListViewCore {
   mutable int32_t EntriesAtFirstLook = -1;
   // The CPU seconds of the whole process at the click; -1 before it.
   double CpuAtClick = -1;
+  // The CPU seconds the process spent from the import's start to its return.
+  double CpuWhole = 0;
 
   // Imports List as the Import command does, with a watcher thread that clicks the Cancel once
   // ClickNow, given the CPU seconds the process has spent since the import began, says so (no
@@ -80,6 +84,7 @@ class TFileListClickedImport : public TFileListViewCore {
     });
     ImportFileNames({List}, false, true);
     const double end = CpuSeconds(TCpuClock::Process);
+    CpuWhole = end - start;
     done = true;
     watcher.join();
     return EntriesAtFirstLook >= 0 ? end - CpuAtClick : -1;
@@ -99,11 +104,11 @@ namespace filelisttest {
 // What a Cancel clicked At seconds of CPU into the import of List did, in a child of its own
 // (an import that goes on after the click is stopped by the child's CPU budget): whether
 // the child finished, whether the click landed before the import was over, whether the
-// import says it was cancelled, the CPU seconds it spent after the click and the entries
-// it added after its first look at the window.
+// import says it was cancelled, the CPU seconds it spent after the click and in all, and
+// the entries it added after its first look at the window.
 struct TClickFigures {
   bool Finished = false, Landed = false, Canceled = false;
-  double CpuAfter = 0;
+  double CpuAfter = 0, CpuWhole = 0;
   int64_t EntriesAfter = 0;
 };
 
@@ -111,9 +116,9 @@ inline TClickFigures ClickInChild(const std::string& List, double At) {
   const TChildRun run = ForkWithCpuLimit(10, 10, [&](int Out) {
     TFileListClickedImport L;
     const double after = L.ImportClicked(List, [At](double CpuSpent) { return CpuSpent >= At; });
-    char buf[128];
-    const int n = std::snprintf(buf, sizeof buf, "%d %d %.6f %lld\n", after >= 0 ? 1 : 0,
-                                L.LastImportReport.Canceled ? 1 : 0, after,
+    char buf[160];
+    const int n = std::snprintf(buf, sizeof buf, "%d %d %.6f %.6f %lld\n", after >= 0 ? 1 : 0,
+                                L.LastImportReport.Canceled ? 1 : 0, after, L.CpuWhole,
                                 (long long)(L.ItemCount() - L.EntriesAtFirstLook));
     if (n > 0 && ::write(Out, buf, size_t(n)) != n) ::_exit(2);
     ::_exit(0);
@@ -122,12 +127,33 @@ inline TClickFigures ClickInChild(const std::string& List, double At) {
   f.Finished = run.Exited(0);
   int landed = 0, canceled = 0;
   long long entries = 0;
-  if (f.Finished && std::sscanf(run.Output.c_str(), "%d %d %lf %lld", &landed, &canceled, &f.CpuAfter, &entries) == 4) {
+  if (f.Finished && std::sscanf(run.Output.c_str(), "%d %d %lf %lf %lld", &landed, &canceled, &f.CpuAfter, &f.CpuWhole,
+                                &entries) == 5) {
     f.Landed = landed != 0;
     f.Canceled = canceled != 0;
     f.EntriesAfter = entries;
   }
   return f;
 }
+
+// The CPU seconds a whole import of List takes in a child of its own, with no Cancel: the
+// cheaper of two runs (the first may pay for bringing the file into the cache); -1 when
+// neither finished.
+inline double WholeImportCpu(const std::string& List) {
+  double best = -1;
+  for (int i = 0; i < 2; ++i) {
+    const TClickFigures f = ClickInChild(List, std::numeric_limits<double>::infinity());
+    if (f.Finished) best = best < 0 ? f.CpuWhole : std::min(best, f.CpuWhole);
+  }
+  return best;
+}
+
+// The CPU seconds a Cancel clicked At seconds of CPU into an import whose whole run takes
+// Whole may cost after the click: a tenth of a second for the piece being read and the end
+// of the threads, and a quarter of what the import would still have taken. The whole
+// import is measured under the load of the moment, so that what a busy machine adds
+// (caches shared, threads waiting for a processor) comes with it; an import that goes on
+// after the click costs all of what it still had to do.
+inline double CancelAllowance(double Whole, double At) { return 0.1 + std::max(0.0, Whole - At) / 4; }
 
 }  // namespace filelisttest

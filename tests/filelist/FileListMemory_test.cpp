@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 #include <QApplication>
 #include <QMessageLogContext>
@@ -82,12 +86,15 @@ int64_t NumberOf(const std::string& Name) {
   return At == std::string::npos ? -1 : std::atoll(Name.c_str() + At + 1);
 }
 
-// What a child reports: "key value" lines.
+// What a child reports: "key value" lines (other lines are left aside).
 std::map<std::string, int64_t> ValuesOf(const std::string& Output) {
   std::map<std::string, int64_t> V;
   std::istringstream In(Output);
-  std::string Key;
-  for (int64_t X; In >> Key >> X;) V[Key] = X;
+  for (std::string Line; std::getline(In, Line);) {
+    std::istringstream L(Line);
+    std::string Key;
+    if (int64_t X = 0; L >> Key >> X) V[Key] = X;
+  }
   return V;
 }
 
@@ -135,6 +142,9 @@ TEST(FileListImportMemory, WhatTheAddressSpaceHoldsIsKeptAndSorted) {
   const TChildRun R = InChild(30, [&] {
     LimitAddressSpace(int64_t(96) << 20);
     TFileListViewCore L;
+    // The address space alone bounds the import here: what the system has available
+    // changes with the programs beside the test.
+    L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
     L.AutoSortColumn = flvColName;
     L.ImportFileNames({List}, false, true);
     std::ostringstream S;
@@ -176,6 +186,7 @@ TEST(FileListImportMemory, InnerMemoryThatRunsOutAfterTheEntries) {
       TFileListViewCore::AutoSort();
     }
   } L;
+  L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
   if (C == "sort") {
     L.ImportFileNames({List}, false, true);
     const TNoMoreMemory Full;
@@ -264,4 +275,257 @@ TEST(FileListViewMemory, PaintingNeedsNoNewThread) {
   EXPECT_TRUE(R.Exited(0)) << R.Describe() << "\n" << R.Output;
   EXPECT_NE(R.Output.find("LEXAVO-FLV-NO-THREADS-CHILD-DONE"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("[  PASSED  ] 1 test"), std::string::npos) << R.Output;
+}
+
+namespace {
+
+// While it lives, the process may take no more than Room bytes of address space beyond what
+// it holds now; its own limit is given back afterwards (the memory comes back).
+class TRoomOnly {
+ public:
+  explicit TRoomOnly(int64_t Room) {
+    ::getrlimit(RLIMIT_AS, &FAs);
+    const rlimit As{rlim_t(ProcStatusKB("VmSize")) * 1024 + rlim_t(Room), FAs.rlim_max};
+    if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
+  }
+  ~TRoomOnly() { ::setrlimit(RLIMIT_AS, &FAs); }
+  TRoomOnly(const TRoomOnly&) = delete;
+  TRoomOnly& operator=(const TRoomOnly&) = delete;
+
+ private:
+  rlimit FAs{};
+};
+
+// A list of the names in the form of a list file: plain, a table, a web page, a playlist.
+std::string ListOf(const TNamedFiles& F, const std::string& Name, int64_t Count) {
+  const std::string Path = F.T.Path(Name);
+  const std::string Ext = Name.substr(Name.rfind('.') + 1);
+  std::ofstream Out(Path, std::ios::binary);
+  if (Ext == "m3u") Out << "#EXTM3U\n";
+  if (Ext == "html") Out << "<html><body>\n";
+  for (int64_t k = 0; k < Count; ++k) {
+    const std::string& N = F.Names[size_t(k * 7919 % int64_t(F.Names.size()))];
+    if (Ext == "csv") Out << "\"" << N << "\";" << k << "\n";
+    else if (Ext == "html") Out << "<p>" << N << "</p>\n";
+    else Out << N << "\n";
+  }
+  if (Ext == "html") Out << "</body></html>\n";
+  return Path;
+}
+
+// A list used as the program uses it: sorted by name as its entries come, its window none.
+struct TSortedList : TFileListViewCore {
+  TSortedList() {
+    AutoSortColumn = flvColName;
+    ShowFileSearchProgressDialog = false;
+  }
+};
+
+// Runs Step, noting an exception that leaves it ("raised" counts them).
+void Guarded(std::ostringstream& S, int& Raised, const std::function<void()>& Step) {
+  try {
+    Step();
+  } catch (const std::exception& E) {
+    ++Raised;
+    S << "# raised: " << E.what() << "\n";
+  }
+}
+
+// What the list does once the command under the limit is over: still under it, Add Folder
+// of Limited adds what fits or says it ran out ("limitedAdded", "limitedMemory"); then,
+// with the memory back, Add Folder of three more files ("addedAfter", "afterMemory") and an
+// import of a list of two names ("importedAfter", "importReported") add them all; "busy":
+// the list still refused commands afterwards.
+void AddAndImportAgain(std::ostringstream& S, int& Raised, TSortedList& L, const std::string& Limited,
+                       const std::string& MoreThree, const std::string& Two, std::unique_ptr<TRoomOnly>& Limit) {
+  size_t Before = L.FileItems.size();
+  if (Limit) {
+    Guarded(S, Raised, [&] { L.AddFolder(Limited, false, true); });
+    S << "limitedAdded " << L.FileItems.size() - Before << "\nlimitedReported " << L.LastFolderSearchReport.EntriesAdded
+      << "\nlimitedMemory " << L.LastFolderSearchReport.OutOfMemory << "\n";
+    Limit.reset();
+  }
+  S << "busy " << L.Busy() << "\n";
+  Before = L.FileItems.size();
+  Guarded(S, Raised, [&] { L.AddFolder(MoreThree, false, true); });
+  S << "addedAfter " << L.FileItems.size() - Before << "\nafterMemory " << L.LastFolderSearchReport.OutOfMemory
+    << "\n";
+  Before = L.FileItems.size();
+  Guarded(S, Raised, [&] { L.ImportFileNames({Two}, false, true); });
+  S << "importedAfter " << L.FileItems.size() - Before << "\nimportReported " << L.LastImportReport.EntriesAdded
+    << "\nsortedAfter " << Sorted(L) << "\nrowsAfter " << (L.RowCount() == L.ItemCount()) << "\nraised " << Raised
+    << "\n";
+}
+
+// Three files in a folder of their own, three more in another, and a list naming two more.
+struct TAfterwards {
+  TFileListTempFolder T;
+  std::string Three, MoreThree, Two;
+  TAfterwards() {
+    for (int i = 0; i < 3; ++i) {
+      T.Write("three/file name " + std::to_string(900000 + i) + ".txt", "x");
+      T.Write("more three/file name " + std::to_string(910000 + i) + ".txt", "x");
+    }
+    Three = T.Path("three");
+    MoreThree = T.Path("more three");
+    Two = T.Write("two.txt", T.Write("two/file name 920000.txt", "x") + "\n" + T.Write("two/file name 920001.txt", "x") +
+                                 "\n");
+  }
+};
+
+void ExpectFreeAfterwards(const std::map<std::string, int64_t>& V) {
+  EXPECT_EQ(V.at("raised"), 0) << "an exception left a command";
+  EXPECT_EQ(V.at("busy"), 0) << "the list still refuses commands";
+  EXPECT_EQ(V.at("addedAfter"), 3) << "Add Folder with the memory back";
+  EXPECT_EQ(V.at("afterMemory"), 0);
+  EXPECT_EQ(V.at("importedAfter"), 2) << "an import with the memory back";
+  EXPECT_EQ(V.at("importReported"), 2);
+  EXPECT_EQ(V.at("sortedAfter"), 1);
+  EXPECT_EQ(V.at("rowsAfter"), 1);
+}
+
+}  // namespace
+
+// Add Folder of a folder whose entries the address space does not hold, in a child: the
+// search keeps what fits (sorted and shown), stops and says so with the number it added,
+// and raises nothing; the list is free afterwards (a search that raised had left it
+// searching, so that every later Add Folder and import did nothing, and said nothing).
+TEST(FileListAddFolderMemory, WhatFitsIsKeptAndTheListStaysFree) {
+  const int Files = 40000;
+  const TNamedFiles F(Files);
+  ASSERT_EQ(F.Names.size(), size_t(Files));
+  const TAfterwards A;
+  // Less than half of what the entries take (some 600 bytes each, with their names and
+  // their share of the sort), the margin for the rest of the program in it.
+  const int64_t Room = int64_t(16) << 20;
+  ASSERT_GT(Files * int64_t(sizeof(TFileListViewItem)), Room / 2);
+  const TChildRun R = InChild(30, [&] {
+    std::ostringstream S;
+    int Raised = 0;
+    TSortedList L;
+    L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
+    auto Limit = std::make_unique<TRoomOnly>(Room);
+    Guarded(S, Raised, [&] { L.AddFolder(F.T.Path("some folder of the lists"), true, true); });
+    S << "entries " << L.FileItems.size() << "\nreported " << L.LastFolderSearchReport.EntriesAdded << "\nmemory "
+      << L.LastFolderSearchReport.OutOfMemory << "\nsorted " << Sorted(L) << "\nrows "
+      << (L.RowCount() == L.ItemCount()) << "\n";
+    AddAndImportAgain(S, Raised, L, A.Three, A.MoreThree, A.Two, Limit);
+    return S.str();
+  });
+  ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
+  const auto V = ValuesOf(R.Output);
+  SCOPED_TRACE(R.Output);
+  EXPECT_EQ(V.at("memory"), 1) << "the search says it ran out of memory";
+  EXPECT_GT(V.at("entries"), 0) << "what fits is kept";
+  EXPECT_LT(V.at("entries"), Files);
+  EXPECT_EQ(V.at("reported"), V.at("entries"));
+  EXPECT_EQ(V.at("sorted"), 1);
+  EXPECT_EQ(V.at("rows"), 1);
+  EXPECT_TRUE(V.at("limitedAdded") == 3 || V.at("limitedMemory") == 1) << "three files under the limit";
+  EXPECT_EQ(V.at("limitedReported"), V.at("limitedAdded"));
+  ExpectFreeAfterwards(V);
+}
+
+// An import of each kind of list that the bound of the address space stopped, in a child,
+// keeps what fits with the sort that follows, and sorts it; then, still under the limit, Add
+// Folder of the folder of the list's files adds what fits, and says so when not all did,
+// raising nothing (it had raised once the entries' texts found no more room, and left the
+// list searching), and the list is free afterwards.
+TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
+  const int Files = 40000;
+  const TNamedFiles F(Files);
+  ASSERT_EQ(F.Names.size(), size_t(Files));
+  const TAfterwards A;
+  for (const char* Name : {"list.txt", "list.csv", "list.html", "list.m3u"}) {
+    SCOPED_TRACE(Name);
+    const std::string List = ListOf(F, Name, 150000);
+    const TChildRun R = InChild(30, [&] {
+      std::ostringstream S;
+      int Raised = 0;
+      TSortedList L;
+      L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
+      auto Limit = std::make_unique<TRoomOnly>(int64_t(48) << 20);
+      Guarded(S, Raised, [&] { L.ImportFileNames({List}, false, true); });
+      S << "entries " << L.FileItems.size() << "\nmemory " << L.LastImportReport.OutOfMemory << "\nsorted "
+        << Sorted(L) << "\nsortMemory " << L.LastSortOutOfMemory << "\n";
+      AddAndImportAgain(S, Raised, L, F.T.Path("some folder of the lists"), A.MoreThree, A.Two, Limit);
+      return S.str();
+    });
+    ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
+    const auto V = ValuesOf(R.Output);
+    SCOPED_TRACE(R.Output);
+    // The import keeps what the address space holds with the sort that follows: without its
+    // bound of the address space it took the space to the brim, and the sort found none.
+    EXPECT_EQ(V.at("memory"), 1) << "the import was to stop for memory";
+    EXPECT_GT(V.at("entries"), 0);
+    EXPECT_LT(V.at("entries"), 150000);
+    EXPECT_EQ(V.at("sorted"), 1);
+    EXPECT_EQ(V.at("sortMemory"), 0);
+    // The room the import's end gave back (its reading thread, its sort) may hold the
+    // folder's entries or not.
+    EXPECT_TRUE(V.at("limitedMemory") == 1 || V.at("limitedAdded") == Files) << "Add Folder under the limit";
+    EXPECT_EQ(V.at("limitedReported"), V.at("limitedAdded"));
+    ExpectFreeAfterwards(V);
+  }
+}
+
+// A handler that raises in the middle of a command (the list's OnCanAdd here): the exception
+// goes on to the caller, and everything the command set is given back, so that the list
+// is free afterwards: a folder search, an import, its own steps (which are let through while
+// a search runs), a playlist's update bracket (which holds back the finishing step) and the
+// view's update. Each command runs in a list of its own; then a folder (whose handler's
+// own command is refused) and a file are added and a list imported, and the rows show every
+// entry.
+TEST(FileListCommandGuards, AHandlerThatRaisesLeavesTheListFree) {
+  TFileListTempFolder T;
+  const std::string A = T.Write("d/a.txt", "a"), B = T.Write("d/b.txt", "b");
+  const std::string Later = T.Write("later/c.txt", "c");
+  const std::string LaterList = T.Write("later.txt", T.Write("listed/e.txt", "e") + "\n");
+  const std::string Plain = T.Write("plain.txt", A + "\n" + B + "\n");
+  const std::string Folders = T.Write("folders.m3u", "#EXTM3U\n" + T.Path("d") + "\n");
+  const std::string M3u = T.Write("list.m3u", "#EXTM3U\n" + A + "\n" + B + "\n");
+  struct TCountedList : TFileListViewCore {
+    int Updates = 0;
+    void ViewBeginUpdate() override { ++Updates; }
+    void ViewEndUpdate() override { --Updates; }
+  };
+  const std::pair<const char*, std::function<void(TCountedList&)>> Commands[] = {
+      {"Add Folder", [&](TCountedList& L) { L.AddFolder(T.Path("d"), true, true); }},
+      {"Add Files", [&](TCountedList& L) { L.AddFileNames({A, B}, true); }},
+      {"import of a plain list", [&](TCountedList& L) { L.ImportFileNames({Plain}, false, true); }},
+      {"import of a playlist naming a folder", [&](TCountedList& L) { L.ImportFileNames({Folders}, false, true); }},
+      {"import of a playlist", [&](TCountedList& L) { L.ImportFileNames({M3u}, false, true); }},
+  };
+  for (const auto& [Name, Command] : Commands) {
+    SCOPED_TRACE(Name);
+    TCountedList L;
+    L.AllowDublicates = true;
+    L.ShowFileSearchProgressDialog = false;
+    int Asked = 0;
+    L.OnCanAdd = [&](TFileListViewSender, const std::string&, int32_t, bool, bool& Can) {
+      if (++Asked == 2) throw std::runtime_error("the handler failed");
+      Can = true;
+    };
+    EXPECT_THROW(Command(L), std::runtime_error);
+    EXPECT_FALSE(L.Busy()) << "the list still refuses commands";
+    EXPECT_FALSE(L.FolderSearchRunning);
+    EXPECT_FALSE(L.UpdateOpen) << "the update bracket is still open";
+    EXPECT_EQ(L.Updates, 0) << "the view's update is still open";
+    // A handler of the later search that adds a file is refused, as in any search (only
+    // the search's own steps may add).
+    bool Tried = false;
+    L.OnCanAdd = [&](TFileListViewSender, const std::string&, int32_t, bool, bool& Can) {
+      if (!std::exchange(Tried, true)) L.AddFile(B, false);
+      Can = true;
+    };
+    const int32_t Before = L.ItemCount();
+    L.AddFolder(T.Path("later"), true, true);
+    L.OnCanAdd = nullptr;
+    L.AddFile(A, true);
+    EXPECT_TRUE(L.ImportFileNames({LaterList}, false, true));
+    EXPECT_EQ(L.ItemCount(), Before + 3);
+    EXPECT_EQ(L.LastImportReport.EntriesAdded, 1);
+    EXPECT_EQ(L.RowCount(), L.ItemCount()) << "the rows do not show the entries";
+    EXPECT_EQ(L.Updates, 0);
+  }
 }

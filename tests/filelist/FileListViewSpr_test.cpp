@@ -84,6 +84,7 @@ const int32_t TextCases[flvStrCount] = {
     -1, 636, 606, 607, 256, 272, 693, 694, 695, 696,          // 90-99
     697, 435, 114, 699, 698, 380, 408, 409, 609, 615,         // 100-109
     375, -1, 594, 595, 770, 753, 616, 358, 605, -4,           // 110-119
+    -4, -4,                                                   // 120-121
 };
 
 const int32_t CategorySingular[14] = {263, 593, 614, 752, 769, 608, 610, 603, 619, 365, 612, -1, -1, 691};
@@ -209,33 +210,41 @@ TEST_F(FileListViewSprTest, ExtensionHintPerLanguage) {
   EXPECT_EQ(FileListViewSprFilterHint(false, 2).find("<X>"), std::string::npos);
 }
 
-// The list's own text for an import that stopped for want of memory, in every language of
-// the string table: set with the language, a text of its own in each language but English,
-// with its one placeholder for the number of files added, in valid UTF-8, Arabic without
-// direction controls; an unknown language reads English.
+// The list's own texts (an import or a folder search that stopped for want of memory, a
+// command refused while a search or an import runs), in every language of the string
+// table: set with the language, a text of its own in each language but English, with the
+// one placeholder for the number of files added where the text has one and no other, in
+// valid UTF-8, Arabic without direction controls; an unknown language reads English.
 TEST_F(FileListViewSprTest, OwnTextsInEveryLanguage) {
-  const std::string English = FileListViewSprOwnText(flvStrImportOutOfMemory, 0);
-  EXPECT_EQ(English, FileListViewDefaultTexts()[flvStrImportOutOfMemory]);
-  std::set<std::string> Seen;
-  for (int32_t Lang = 0; Lang < 17; ++Lang) {
-    SCOPED_TRACE(Lang);
-    LoadLanguageStrings(Lang);
-    TFileListViewCore L;
-    FileListViewSprSetTexts(L);
-    const std::string& T = L.Texts[flvStrImportOutOfMemory];
-    EXPECT_EQ(T, FileListViewSprOwnText(flvStrImportOutOfMemory, Lang));
-    EXPECT_TRUE(Seen.insert(T).second) << "the same text as another language: " << T;
-    const size_t X = T.find("<X>");
-    EXPECT_NE(X, std::string::npos) << T;
-    EXPECT_EQ(T.find("<X>", X + 1), std::string::npos) << T;
-    EXPECT_EQ(T.find('<'), X) << T;
-    EXPECT_EQ(T, TrimStr(T));
-    const QString Q = QString::fromUtf8(T.data(), qsizetype(T.size()));
-    EXPECT_EQ(Q.toUtf8().toStdString(), T) << "no valid UTF-8";
-    for (const QChar C : Q) EXPECT_FALSE(C.category() == QChar::Other_Format) << "a format control in " << T;
+  const std::pair<TFileListViewStrIndex, bool> Texts[] = {
+      {flvStrImportOutOfMemory, true}, {flvStrSearchOutOfMemory, true}, {flvStrListBusy, false}};
+  for (const auto& [Index, Counted] : Texts) {
+    SCOPED_TRACE(Index);
+    const std::string English = FileListViewSprOwnText(Index, 0);
+    EXPECT_EQ(English, FileListViewDefaultTexts()[Index]);
+    std::set<std::string> Seen;
+    for (int32_t Lang = 0; Lang < 17; ++Lang) {
+      SCOPED_TRACE(Lang);
+      LoadLanguageStrings(Lang);
+      TFileListViewCore L;
+      FileListViewSprSetTexts(L);
+      const std::string& T = L.Texts[Index];
+      EXPECT_EQ(T, FileListViewSprOwnText(Index, Lang));
+      EXPECT_TRUE(Seen.insert(T).second) << "the same text as another language: " << T;
+      const size_t X = T.find("<X>");
+      if (Counted) {
+        EXPECT_NE(X, std::string::npos) << T;
+        EXPECT_EQ(T.find("<X>", X + 1), std::string::npos) << T;
+      }
+      EXPECT_EQ(T.find('<'), X) << T;
+      EXPECT_EQ(T, TrimStr(T));
+      const QString Q = QString::fromUtf8(T.data(), qsizetype(T.size()));
+      EXPECT_EQ(Q.toUtf8().toStdString(), T) << "no valid UTF-8";
+      for (const QChar C : Q) EXPECT_FALSE(C.category() == QChar::Other_Format) << "a format control in " << T;
+    }
+    EXPECT_EQ(FileListViewSprOwnText(Index, 17), English);
+    EXPECT_EQ(FileListViewSprOwnText(Index, -1), English);
   }
-  EXPECT_EQ(FileListViewSprOwnText(flvStrImportOutOfMemory, 17), English);
-  EXPECT_EQ(FileListViewSprOwnText(flvStrImportOutOfMemory, -1), English);
   EXPECT_EQ(FileListViewSprOwnText(flvStrOK, 1), "");
 }
 

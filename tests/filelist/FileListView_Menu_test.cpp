@@ -588,6 +588,70 @@ TEST(FileListViewMenu, AnImportStoppedForWantOfMemorySaysHowFarItGot) {
             "files, so the import was stopped. Files added: 8388608");
 }
 
+// A folder search stopped because its entries took the memory it may take says so as an
+// error, with the number of entries it added; the batch ends all the same.
+TEST(FileListViewMenu, AFolderSearchStoppedForWantOfMemorySaysHowFarItGot) {
+  namespace fs = std::filesystem;
+  const std::string dir = (fs::temp_directory_path() / "flv_searchmemory_test").string();
+  fs::create_directories(dir);
+  TShownList s(0);
+  std::vector<std::string> calls;
+  s.L.CommandHooks.BeginFolderBatch = [&] {
+    calls.push_back("begin");
+    s.L.LastFolderSearchReport = TFileListViewSearchReport();
+  };
+  s.L.CommandHooks.EndFolderBatch = [&] { calls.push_back("end"); };
+  s.L.CommandHooks.AddFolderDefault = [&](const std::string&) {
+    calls.push_back("add");
+    s.L.LastFolderSearchReport.EntriesAdded = 262144;
+    s.L.LastFolderSearchReport.OutOfMemory = true;
+  };
+  std::string message;
+  WhenModal([&](QWidget* W) {
+    Child<QLineEdit>(W, "ed_folder")->setText(QString::fromStdString(dir));
+    WhenModal([&](QWidget* M) {
+      message = M->windowTitle().toStdString() + " | " + Child<QLabel>(M, "lb_text")->text().toStdString();
+      message.erase(std::remove(message.begin(), message.end(), '\r'), message.end());
+      Click(M, "bt_ok");
+    });
+    Click(W, "bt_ok");
+  });
+  s.L.SearchFolderDialog();
+  fs::remove_all(dir);
+  EXPECT_EQ(calls, (std::vector<std::string>{"begin", "add", "end"}));
+  EXPECT_EQ(message,
+            "Error | It was not possible to add all Files to the List.\n\nThere is not enough free memory for more "
+            "files, so the folder search was stopped. Files added: 262144");
+}
+
+// While a folder search or an import runs (its window serves the events), the commands that
+// would change the list say why they do nothing, and open no dialog.
+TEST(FileListViewMenu, CommandsRefusedWhileASearchRunsSayWhy) {
+  TShownList s(0);
+  s.L.FolderSearchRunning = true;
+  int added = 0;
+  s.L.CommandHooks.AddFolderDefault = [&](const std::string&) { ++added; };
+  s.L.CommandHooks.ImportFileNames = [&](const TStrArray&, bool, bool) { ++added; };
+  s.L.CommandHooks.AddFileNames = [&](const TStrArray&, bool) { ++added; };
+  std::vector<std::string> messages;
+  for (void (TFileListView::*Command)() :
+       {&TFileListView::SearchFolderDialog, &TFileListView::ImportFileListDialog, &TFileListView::AddFilesDialog}) {
+    WhenModal([&](QWidget* M) {
+      const QLabel* text = M->findChild<QLabel*>("lb_text");
+      messages.push_back(M->windowTitle().toStdString() + " | " + (text ? text->text().toStdString() : "no message"));
+      if (text) Click(M, "bt_ok");
+      else M->close();
+    });
+    (s.L.*Command)();
+  }
+  s.L.FolderSearchRunning = false;
+  EXPECT_EQ(added, 0);
+  const std::string busy =
+      "Note | A folder search or an import is still running in this list. Please wait until it has finished or "
+      "cancel it.";
+  EXPECT_EQ(messages, (std::vector<std::string>{busy, busy, busy}));
+}
+
 // Export and Import say what they could not do: a name a line cannot hold, names whose files
 // are gone, a list that names no file.
 TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,12 +68,16 @@ TEST(PlatformMemory, SystemMemoryAvailableLeavesSwapOut) {
       {"", -1},
   };
   for (const auto& C : Cases) EXPECT_EQ(MemInfoAvailableBytes(C.Text), C.Want) << C.Text;
-  // The process's own figure is no more than the system's.
+  // The process's own figure is no more than the system's, read before and after it (the
+  // programs beside the test take and give back memory meanwhile).
   std::string Text;
   ASSERT_TRUE(ReadWholeFile("/proc/meminfo", Text));
   const int64_t System = MemInfoAvailableBytes(Text);
   ASSERT_GE(System, 0);
-  EXPECT_LE(AvailableMemoryBytes(), System + (int64_t(64) << 20));
+  const int64_t Own = AvailableMemoryBytes();
+  ASSERT_TRUE(ReadWholeFile("/proc/meminfo", Text));
+  const int64_t SystemAfter = MemInfoAvailableBytes(Text);
+  EXPECT_LE(Own, std::max(System, SystemAfter) + (int64_t(64) << 20)) << System << ", then " << SystemAfter;
 }
 
 // An address-space limit bounds what the process may still take.
@@ -89,12 +94,15 @@ TEST(PlatformMemory, AvailableMemoryHeedsTheAddressSpaceLimit) {
     const rlim_t Limit = rlim_t(Pages * ::sysconf(_SC_PAGESIZE) + Room);
     const rlimit As{Limit, Limit};
     if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
+    // The address space left is the limit's share alone, and the process's figure the smaller
+    // of it and what the system has available (read before and after it: the programs beside
+    // the test take and give back memory meanwhile, and the system may have less than the
+    // limit's share).
+    const int64_t System = SystemMemoryAvailableBytes();
     const int64_t Left = AvailableMemoryBytes();
-    // The address space left is the limit's share alone; what the system has available
-    // does not heed it.
     const int64_t Space = AddressSpaceLeftBytes();
-    ::_exit(Left > 0 && Left <= Room && Space <= Room && Space >= Left && SystemMemoryAvailableBytes() > Room ? 0
-                                                                                                        : 1);
+    const int64_t Smaller = std::min(std::min(System, SystemMemoryAvailableBytes()), Space);
+    ::_exit(Space > 0 && Space <= Room && Left <= Space && Left >= Smaller - (int64_t(1) << 20) ? 0 : 1);
   }
   int Status = 0;
   ASSERT_EQ(::waitpid(Pid, &Status, 0), Pid);
