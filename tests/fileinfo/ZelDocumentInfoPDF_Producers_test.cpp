@@ -730,21 +730,24 @@ TEST(DocumentInfoPDF, AnEncryptedObjectStreamIsReadPieceByPiece) {
                      error);
     ASSERT_GT(data.size(), 24u << 20) << encryption << ": " << error;
     const std::string p = dir.Write("encrypted.pdf", data);
+    // The stream is as large as the file: holding it (or its decrypted copy)
+    // would grow the peak by that much. Measured in a child, the memory that
+    // this process's reads freed given back first.
+    const TChildCost cost = ChildCost(
+        [&] {
+          TDocumentInfoPDF child;
+          child.ReadFromFile(p);
+        },
+        60);
+    ASSERT_TRUE(cost.Finished) << encryption;
+    std::printf("[ figures  ] %s, %zu bytes: %.3f s of CPU, the peak grew by %.0f bytes\n", encryption.c_str(),
+                data.size(), cost.CpuSeconds, cost.GrewBytes);
+    EXPECT_LT(cost.GrewBytes, double(data.size()) / 4) << encryption;
     ExpectAsPdfinfo(p, encryption);
     TDocumentInfoPDF pdf;
     EXPECT_TRUE(pdf.ReadFromFile(p));
     ASSERT_TRUE(pdf.Encrypted() && pdf.StringsDecrypted()) << encryption;
     ASSERT_NE(pdf.CompressedObjects().count(pdf.InfoObjectNumber()), 0u) << encryption << ": /Info in an object stream";
     EXPECT_EQ(pdf.MetaTitle(), "Encrypted title") << encryption;
-    // The stream is as large as the file: holding it (or its decrypted copy)
-    // would grow the peak by that much.
-    const int64_t growth = fitest::PeakGrowthInChild([&] {
-      TDocumentInfoPDF child;
-      child.ReadFromFile(p);
-    });
-    std::printf("[ figures  ] %s, %zu bytes: the read's peak grew by %lld bytes\n", encryption.c_str(), data.size(),
-                (long long)growth);
-    EXPECT_GE(growth, 0) << encryption;
-    EXPECT_LT(growth, int64_t(data.size()) / 4) << encryption;
   }
 }
