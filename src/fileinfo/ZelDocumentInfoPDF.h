@@ -101,11 +101,11 @@ class TDocumentInfoPDF {
   // search does not use up what the sections' text may cost: a few kilobytes
   // for each section of a long chain of updates, each a few bytes off.
   static constexpr int64_t SectionSearchBase = 16ll << 20, SectionSearchPerFileByte = 8;
-  // Object streams are inflated piece by piece, each as far as the object
-  // taken out of it, and nothing of them is held but that object: the bytes
-  // inflated for them all are bounded by a larger part of the file (a real
-  // file's object stream may inflate to twenty times the whole file), and an
-  // object out of one by a smaller.
+  // Object streams are read, decrypted (in an encrypted file) and inflated
+  // piece by piece, each as far as the object taken out of it, and nothing of
+  // them is held but that object: the bytes inflated for them all are bounded
+  // by a larger part of the file (a real file's object stream may inflate to
+  // twenty times the whole file), and an object out of one by a smaller.
   static constexpr int64_t ObjStmInflateBase = 64ll << 20, ObjStmInflatePerFileByte = 64;
   static constexpr int64_t ObjStmObjectBase = 1ll << 20, ObjStmObjectPerFileByte = 4;
 
@@ -324,7 +324,6 @@ class TPDFSecurityHandler {
     friend class TPDFSecurityHandler;
     TStreamDecrypter() = default;
     bool FAES = false, FIdentity = false, FStarted = false, FFailed = false;
-    int FKeyBits = 0;
     std::string FKey, FPending;
     struct evp_cipher_ctx_st* FContext = nullptr;
   };
