@@ -496,9 +496,10 @@ LEXAVO_FAR_BENCH(BM_Peer_Pdfinfo_PaddedBeyond, Arg(500));
 
 // --- an encrypted file whose /Info lies in a large object stream ------------
 //
-// pikepdf (python3-pikepdf) writes a file of about the given megabytes: its
-// random strings in object streams beside /Info, encrypted with an owner
-// password only (AES-128, the user password empty). Ours: the read's CPU,
+// pikepdf (python3-pikepdf) writes a file of about the given megabytes: 90
+// random strings that fill the object stream beside /Info (qpdf packs up to
+// 100 objects into one), encrypted with an owner password only (AES-128, the
+// user password empty). Ours: the read's CPU,
 // the growth of its peak memory, and the CPU the reader thread still used
 // after a stop given at half the CPU of a read without one (stop_cpu_s), in a
 // child; beside pdfinfo's CPU and peak.
@@ -513,11 +514,11 @@ std::string EncryptedObjStmFile(int64_t megabytes) {
       "pdf = pikepdf.new(); pdf.add_blank_page()\n"
       "rnd = random.Random(3)\n"
       "pdf.Root.BigData = pdf.make_indirect(pikepdf.Array(\n"
-      "    [pdf.make_indirect(pikepdf.String(rnd.randbytes(1 << 20))) for i in range(int(sys.argv[2]))]))\n"
+      "    [pdf.make_indirect(pikepdf.String(rnd.randbytes(int(sys.argv[2])))) for i in range(90)]))\n"
       "pdf.docinfo['/Title'] = 'Encrypted title'\n"
       "pdf.save(sys.argv[1] + '.part', object_stream_mode=pikepdf.ObjectStreamMode.generate,\n"
       "         encryption=pikepdf.Encryption(owner='secret', user='', R=4))\n";
-  if (RunQuiet({"/usr/bin/python3", "-c", script, path, std::to_string(megabytes * 1000000 / (1 << 20))}) != 0)
+  if (RunQuiet({"/usr/bin/python3", "-c", script, path, std::to_string(megabytes * 10000)}) != 0)
     return std::string();
   std::filesystem::rename(path + ".part", path);
   return path;

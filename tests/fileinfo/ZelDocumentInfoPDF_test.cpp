@@ -1411,6 +1411,7 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
     for (int k = 1; file.StreamBytes > 0 && k <= 2; ++k)
       stops.push_back({"50 ms of CPU after the rows of " + std::to_string(k) + " streams were read", 0.05,
                        file.StreamBytes * k});
+    double longest = 0;
     for (const TStop& stop : stops) {
       SCOPED_TRACE("a stop at " + stop.What);
       const TChildRun run = read(file.Path, stop.Cpu, stop.AfterBytes);
@@ -1419,6 +1420,8 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
       // The stop came during the read and ended it before its work was done.
       EXPECT_EQ(f.Stopped, 1) << run.Output;
       EXPECT_LE(f.Cpu, bound) << "CPU seconds of the reader after the stop";
+      longest = std::max(longest, f.Cpu);
     }
+    std::printf("[ figures  ] %s: the longest a stop took, %.4f s of CPU\n", file.What.c_str(), longest);
   }
 }
