@@ -19,15 +19,21 @@
 // cross-reference stream fields, offsets beyond 2 GiB, padding after "%%EOF"),
 // ours beside pdfinfo with the bytes read, the CPU time and the peak memory.
 //
-// Last, files of 500 MB and 4.8 GB whose "startxref" lies far from the end or
+// Then files of 500 MB and 4.8 GB whose "startxref" lies far from the end or
 // has no "%%EOF" after it, and Word's hybrid shape with free entries in its
 // table, the same figures (ours in a child with bounds of its own).
+//
+// Last, encrypted files of 100 and 500 MB (an owner password only) whose
+// object streams hold /Info: CPU, peak, and how soon a stop is heard.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <pthread.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +41,7 @@
 #include <map>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +49,7 @@
 #include "CpuTime.h"
 #include "PDFBuilder.h"
 #include "ZelDocumentInfo.h"
+#include "PlatformFiles.h"
 #include "ZelDocumentInfoPDF.h"
 
 namespace {
@@ -473,6 +481,121 @@ LEXAVO_FAR_BENCH(BM_Ours_PaddedBeyond, Arg(500)->Arg(4800));
 LEXAVO_FAR_BENCH(BM_Peer_Pdfinfo_PaddedBeyond, Arg(500));
 #undef LEXAVO_FAR_BENCH
 
+// --- an encrypted file whose /Info lies in a large object stream ------------
+//
+// pikepdf (python3-pikepdf) writes a file of about the given megabytes: 90
+// random strings that fill the object stream beside /Info (qpdf packs up to
+// 100 objects into one), encrypted with an owner password only (AES-128, the
+// user password empty). Ours: the read's CPU,
+// the growth of its peak memory, and the CPU the reader thread still used
+// after a stop given at half the CPU of a read without one (stop_cpu_s), in a
+// child; beside pdfinfo's CPU and peak.
+
+std::string EncryptedObjStmFile(int64_t megabytes) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("lexavo_bench_pdf_encrypted_" + std::to_string(megabytes) + ".pdf"))
+          .string();
+  if (std::filesystem::exists(path)) return path;
+  const std::string script =
+      "import sys, random, pikepdf\n"
+      "pdf = pikepdf.new(); pdf.add_blank_page()\n"
+      "rnd = random.Random(3)\n"
+      "pdf.Root.BigData = pdf.make_indirect(pikepdf.Array(\n"
+      "    [pdf.make_indirect(pikepdf.String(rnd.randbytes(int(sys.argv[2])))) for i in range(90)]))\n"
+      "pdf.docinfo['/Title'] = 'Encrypted title'\n"
+      "pdf.save(sys.argv[1] + '.part', object_stream_mode=pikepdf.ObjectStreamMode.generate,\n"
+      "         encryption=pikepdf.Encryption(owner='secret', user='', R=4))\n";
+  if (RunQuiet({"/usr/bin/python3", "-c", script, path, std::to_string(megabytes * 10000)}) != 0)
+    return std::string();
+  std::filesystem::rename(path + ".part", path);
+  return path;
+}
+
+void BM_Ours_EncryptedObjStm(benchmark::State& state) {
+  const std::string file = EncryptedObjStmFile(state.range(0));
+  if (file.empty()) {
+    state.SkipWithError("python3-pikepdf is not installed");
+    return;
+  }
+  // One read in a thread of a child: the thread's CPU when done, or (StopAt >=
+  // 0) after a stop given once it used StopAt seconds of CPU; the peak's growth.
+  const auto run = [&](double StopAt) {
+    return ForkWithCpuLimit(300, 305, [&](int out) {
+      const long before = ProcStatusKB("VmRSS");
+      std::atomic<bool> stop{false}, done{false}, started{false};
+      clockid_t clock{};
+      bool stopped = false;
+      double ended = 0;
+      std::string title;
+      std::thread reader([&] {
+        ::pthread_getcpuclockid(::pthread_self(), &clock);
+        started = true;
+        TReadStopScope scope(&stop);
+        try {
+          TDocumentInfoPDF pdf(file);
+          title = pdf.MetaTitle();
+        } catch (const EReadStopped&) {
+          stopped = true;
+        }
+        ended = CpuSeconds(TCpuClock::Thread);
+        done = true;
+      });
+      while (!started) std::this_thread::yield();
+      double stoppedAt = 0;
+      const auto cpu = [&] {
+        timespec t{};
+        ::clock_gettime(clock, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+      };
+      while (StopAt >= 0 && !done) {
+        if (cpu() >= StopAt) {
+          stop = true;
+          stoppedAt = cpu();
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      reader.join();
+      const std::string figures = std::to_string(stop ? ended - stoppedAt : ended) + " " +
+                                  std::to_string((ProcStatusKB("VmHWM") - before) * 1024) + " " +
+                                  std::to_string(stopped) + " " + (title == "Encrypted title" ? "1" : "0");
+      ::_exit(::write(out, figures.data(), figures.size()) == ssize_t(figures.size()) ? 0 : 1);
+    });
+  };
+  double cpu = 0, growth = 0, stopCpu = -1;
+  int stopped = 0, titled = 0;
+  for (auto _ : state) {
+    const TChildRun whole = run(-1);
+    std::sscanf(whole.Output.c_str(), "%lf %lf %d %d", &cpu, &growth, &stopped, &titled);
+    state.SetIterationTime(cpu);
+    const TChildRun halfway = run(cpu / 2);
+    double g = 0;
+    int t = 0;
+    std::sscanf(halfway.Output.c_str(), "%lf %lf %d %d", &stopCpu, &g, &stopped, &t);
+  }
+  state.counters["file_bytes"] = double(std::filesystem::file_size(file));
+  state.counters["cpu_s"] = cpu;
+  state.counters["peak_growth"] = growth;
+  state.counters["title_read"] = titled;
+  state.counters["stop_cpu_s"] = stopCpu;
+  state.counters["stopped"] = stopped;
+}
+
+void BM_Peer_Pdfinfo_EncryptedObjStm(benchmark::State& state) {
+  const std::string file = EncryptedObjStmFile(state.range(0));
+  if (file.empty()) {
+    state.SkipWithError("python3-pikepdf is not installed");
+    return;
+  }
+  if (!CommandOnPath("pdfinfo")) {
+    state.SkipWithError("pdfinfo is not installed");
+    return;
+  }
+  PdfinfoOn(state, file, false);
+}
+
+BENCHMARK(BM_Ours_EncryptedObjStm)->Arg(100)->Arg(500)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Peer_Pdfinfo_EncryptedObjStm)->Arg(100)->Arg(500)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

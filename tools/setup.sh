@@ -44,7 +44,7 @@ TEST_PACKAGES=(
   ffmpeg flac
   xvfb xauth libxcb-cursor0 xclip openbox
   openssl
-  poppler-utils qpdf libarchive-zip-perl
+  poppler-utils qpdf libarchive-zip-perl python3-pikepdf python3-pypdf
   attr util-linux
   locales
   wamerican wngerman wfrench wspanish witalian wpolish wukrainian wbulgarian wdutch wportuguese

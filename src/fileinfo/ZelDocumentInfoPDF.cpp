@@ -20,6 +20,16 @@ bool IsPDFWhite(char c) { return kPDFWhite.find(c) != std::string_view::npos; }
 // A character that continues a name or a number: no white space, no delimiter.
 bool IsPDFRegular(char c) { return !IsPDFWhite(c) && std::string_view("()<>[]{}/%").find(c) == std::string_view::npos; }
 
+// Whether a token may begin at Pos of Text: at its start, after white space or
+// a delimiter, or right after "%%EOF". An update that another tool appends to
+// a file ending without a line break begins straight after that marker
+// ("%%EOF1 0 obj"), and the marker ends there. A digit or letter before Pos
+// continues a token: "2 0 obj" inside "12 0 obj" is no header.
+bool TokenMayBeginAt(std::string_view Text, size_t Pos) {
+  if (Pos == 0 || Pos > Text.size() || !IsPDFRegular(Text[Pos - 1])) return true;
+  return Pos >= 5 && Text.substr(Pos - 5, 5) == "%%EOF";
+}
+
 // Without the bytes up to code 32 at both ends (the run-time library's Trim).
 std::string Trim(std::string_view s) { return TrimControls(s); }
 
@@ -255,6 +265,38 @@ struct TInflater {
   }
 };
 
+// PDFDocEncoding, the encoding of text strings without a byte-order mark:
+// ISO-8859-1 but for the code points of 0x18 to 0x1F (spacing accents), 0x80
+// to 0x9E (typographic signs and letters) and 0xA0 (the euro sign). 0x7F, 0x9F
+// and 0xAD stand for no character: they give U+FFFD, so that a byte a
+// producer should not have written shows as such instead of as an invisible
+// control character or soft hyphen (0 in the table marks them).
+constexpr char16_t kPDFDoc18[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+constexpr char16_t kPDFDoc80[33] = {0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039,
+                                    0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A,
+                                    0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160, 0x0178, 0x017D, 0x0131,
+                                    0x0142, 0x0153, 0x0161, 0x017E, 0,      0x20AC};
+
+char16_t PDFDocCodePoint(uint8_t b) {
+  if (b >= 0x18 && b <= 0x1F) return kPDFDoc18[b - 0x18];
+  if (b >= 0x80 && b <= 0xA0) return kPDFDoc80[b - 0x80] ? kPDFDoc80[b - 0x80] : char16_t(0xFFFD);
+  if (b == 0x7F || b == 0xAD) return 0xFFFD;
+  return b;
+}
+
+void AppendUTF8(std::string& Out, char16_t c) {
+  if (c < 0x80) {
+    Out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    Out += static_cast<char>(0xC0 | (c >> 6));
+    Out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    Out += static_cast<char>(0xE0 | (c >> 12));
+    Out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 }  // namespace
 
 TDocumentInfoPDF::TDocumentInfoPDF(const std::string& FileName, bool AReadOutMetaInfo)
@@ -334,6 +376,7 @@ bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
   FInflateLeft = InflateBase + InflatePerFileByte * size;
   FTableNumbers = TableNumbersBase + size / FileBytesPerTableNumber;
   FCompressedLeft = CompressedBase + size / FileBytesPerCompressed;
+  FSectionSearchLeft = SectionSearchBase + SectionSearchPerFileByte * size;
   FObjStmInflateLeft = ObjStmInflateBase + ObjStmInflatePerFileByte * size;
   // The offsets count from where "%PDF-" stands: after a few bytes (a
   // byte-order mark, a line of a script that served the file) they are not
@@ -438,10 +481,28 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
   bool keyMode = true, escaped = false;
   char opener = 0;
   int nesting = 0;
+  // Values given as references to string objects ("/Title 12 0 R", as some
+  // producers write every value), each key with its object number.
+  std::vector<std::pair<std::string, int32_t>> references;
+  // A key whose value is no string (a reference, a name, a number) ends where
+  // the next key begins.
+  const auto endKey = [&] {
+    const std::string k = TrimSet(key, kPDFWhite);
+    key.clear();
+    if (k.size() < 2 || k[0] != '/') return;
+    const size_t nameEnd = std::min(k.size(), k.find_first_of(kPDFWhite));
+    const std::string_view rest(std::string_view(k).substr(nameEnd));
+    int64_t number = 0;
+    bool isRef = false;
+    const std::string pair = "<< /V " + std::string(rest) + " >>";
+    if (PDFDictInteger(pair, "V", number, &isRef) && isRef && number > 0 && number <= MaxObjectNumber)
+      references.emplace_back(k.substr(1, nameEnd - 1), static_cast<int32_t>(number));
+  };
   for (size_t i = b; i + 1 < text.size(); ++i) {
     const char c = text[i];
     bool ended = false;
     if (keyMode) {
+      if (c == '/' && !TrimSet(key, kPDFWhite).empty()) endKey();
       if (c == '(' || c == '<') {
         keyMode = false;
         escaped = false;
@@ -466,6 +527,26 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
       key.clear();
       value.clear();
     }
+  }
+  if (keyMode) endKey();
+  // Each reference of the keys read is followed one level, to a string object
+  // at an offset or in an object stream; anything else there gives no value.
+  // So a dictionary costs at most one object read for each of these keys.
+  static const std::set<std::string_view> wanted = {"Title",    "Author",  "Subject",      "Keywords",
+                                                    "Creator", "Producer", "CreationDate", "ModDate"};
+  std::set<std::string> resolved;
+  for (const auto& [name, number] : references) {
+    if (!wanted.count(name) || !resolved.insert(name).second || result->IndexOfKey(name) >= 0) continue;
+    std::string target;
+    ReadObject(Stream, number, target);
+    const bool targetDirect = !FLastObjectCompressed;
+    const size_t tb = PDFSkipWhite(target, 0);
+    if (tb >= target.size() || (target[tb] != '(' && target[tb] != '<') || target.compare(tb, 2, "<<") == 0 ||
+        PDFSkipWhite(target, PDFSkipObject(target, tb)) != target.size())
+      continue;
+    const std::string_view token = std::string_view(target).substr(tb, PDFSkipObject(target, tb) - tb);
+    const int32_t targetGeneration = targetDirect ? FXRefTable[size_t(number)].Generation : 0;
+    result->Add(name, StringValue(token, number, targetGeneration, targetDirect));
   }
   return result;
 }
@@ -606,7 +687,10 @@ std::string TDocumentInfoPDF::PDFTextToUTF8(std::string_view Bytes) {
     return utf8;
   }
   if (Bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) return std::string(Bytes.substr(3));
-  return Latin1ToUTF8(Bytes);
+  std::string utf8;
+  utf8.reserve(Bytes.size());
+  for (const char c : Bytes) AppendUTF8(utf8, PDFDocCodePoint(static_cast<uint8_t>(c)));
+  return utf8;
 }
 
 void TDocumentInfoPDF::DecodePDFString(std::string_view S, std::string& Result) {
@@ -649,11 +733,13 @@ bool TDocumentInfoPDF::ReadXRef(TReadStream& Stream, int64_t Offset) {
 
 int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   const int64_t size = Stream.Size();
-  // The bytes at a place, charged to the walk's budget.
+  // The bytes at a place, charged to the budget of the search, not to that of
+  // the sections' text: a long chain of updates whose offsets are a few bytes
+  // off costs the walk what its sections hold.
   const auto bytesAt = [&](int64_t from, int64_t count) {
     from = std::max<int64_t>(0, from);
-    count = std::max<int64_t>(0, std::min({count, size - from, FXRefBytesLeft}));
-    FXRefBytesLeft -= count;
+    count = std::max<int64_t>(0, std::min({count, size - from, FSectionSearchLeft}));
+    FSectionSearchLeft -= count;
     Stream.SetPosition(from);
     return ReadBytesBounded(Stream, count);
   };
@@ -663,7 +749,7 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   const auto sectionAt = [](std::string_view Text, size_t Pos) {
     size_t i = Pos;
     while (i < Text.size() && static_cast<uint8_t>(Text[i]) <= 32) ++i;
-    if (i > 0 && IsPDFRegular(Text[i - 1])) return std::string_view::npos;
+    if (!TokenMayBeginAt(Text, i)) return std::string_view::npos;
     if (Text.substr(i, 4) == "xref") return i;
     if (ObjectHeaderEnd(Text.substr(i)) != std::string_view::npos) return i;
     return std::string_view::npos;
@@ -684,12 +770,14 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   // type /XRef, within kSectionSlack bytes of either place.
   int64_t best = -1, bestDistance = INT64_MAX;
   for (const int64_t c : places) {
-    if (c < 0 || c - kSectionSlack >= size || FXRefBytesLeft <= 0) continue;
+    if (c < 0 || c - kSectionSlack >= size || FSectionSearchLeft <= 0) continue;
     const int64_t from = std::max<int64_t>(0, c - kSectionSlack);
     const std::string window = bytesAt(from, c + kSectionSlack + 256 - from);
     for (size_t p = 0; p + 4 <= window.size() && from + int64_t(p) <= c + kSectionSlack; ++p) {
-      // A section begins a line or follows white space.
-      if (p > 0 && static_cast<uint8_t>(window[p - 1]) > 32) continue;
+      // A section begins a line, follows white space or the end marker.
+      if (p > 0 && static_cast<uint8_t>(window[p - 1]) > 32 &&
+          !(p >= 5 && window.compare(p - 5, 5, "%%EOF") == 0))
+        continue;
       bool found = false;
       if (window.compare(p, 4, "xref") == 0) {
         found = true;
@@ -717,15 +805,15 @@ int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32
   // where an object's header stands at all; a header begins where a token
   // does.
   const auto headerAt = [&](std::string_view Bytes, size_t Pos, int64_t& N) {
-    return !(Pos > 0 && IsPDFRegular(Bytes[Pos - 1])) &&
-           ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
+    return TokenMayBeginAt(Bytes, Pos) && ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
   };
   std::vector<int64_t> places = {Offset + FHeaderOffset};
   if (FHeaderOffset > 0) places.push_back(Offset);
   int64_t fallback = -1;
   for (const int64_t c : places) {
     if (c >= size) continue;
-    const int64_t from = c > 0 ? c - 1 : 0;
+    // The bytes before it as well: a "%%EOF" right before the header.
+    const int64_t from = c - std::min<int64_t>(c, 5);
     Stream.SetPosition(from);
     const std::string head = ReadBytesBounded(Stream, 48 + (c - from));
     int64_t n = -1;
@@ -1440,33 +1528,26 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
   if (!PDFDictInteger(dict, "N", n) || !PDFDictInteger(dict, "First", first) || n < 0 || first < 0 ||
       n > first / 2 + 1 || !StreamFilter(dict, flate))
     return;
-  // The stored data: piece by piece out of the file, or (where the file is
-  // encrypted, or the stream's length had to be looked for) held whole, as
-  // large as they are in the file.
-  std::string held;
+  // The stored data piece by piece: out of the file, or (where the stream's
+  // length had to be looked for) out of the object's text, which holds them
+  // within MaxObjectBytes. Where the file is encrypted, each piece is
+  // decrypted as it comes, so that neither the stored stream nor a decrypted
+  // copy of it is ever held whole.
   std::string_view stored;
-  const bool fromFile = place.Start >= 0 && !FEncrypted;
+  const bool fromFile = place.Start >= 0;
   if (!fromFile) {
-    if (place.Start >= 0) {
-      Stream.SetPosition(place.Start);
-      held = ReadBytesBounded(Stream, place.Length);
-      if (static_cast<int64_t>(held.size()) != place.Length) return;
-      stored = held;
-    } else {
-      std::string_view unused;
-      if (!StoredData(object, -1, unused, stored)) return;
-    }
-    if (FEncrypted) {
-      std::string plain;
-      if (!FSecurity || !FSecurity->DecryptStream(Where.StreamNumber, generation, stored, plain)) return;
-      held.swap(plain);
-      stored = held;
-    }
+    std::string_view unused;
+    if (!StoredData(object, -1, unused, stored)) return;
   }
+  std::unique_ptr<TPDFSecurityHandler::TStreamDecrypter> decrypter;
+  if (FEncrypted && (!FSecurity || !(decrypter = FSecurity->StreamDecrypter(Where.StreamNumber, generation))))
+    return;
   if (fromFile) Stream.SetPosition(place.Start);
   int64_t fileLeft = fromFile ? place.Length : 0;
-  std::string piece(size_t(64 << 10), '\0');
-  const auto next = [&]() -> std::string_view {
+  std::string piece(size_t(64 << 10), '\0'), plain;
+  bool finished = false;  // the decrypter gave what it held back
+  // The next piece as stored; empty at the end.
+  const auto raw = [&]() -> std::string_view {
     if (!fromFile) {
       const std::string_view p = stored.substr(0, std::min<size_t>(stored.size(), 1 << 20));
       stored.remove_prefix(p.size());
@@ -1476,6 +1557,25 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     if (k > 0 && !ReadFull(Stream, piece.data(), k)) throw EReadError("Stream read error");
     fileLeft -= k;
     return std::string_view(piece.data(), size_t(k));
+  };
+  // The file's reads look at the thread's read stop, and the inflating at
+  // every mebibyte it gives; what is decrypted is no more than what was read.
+  const auto next = [&]() -> std::string_view {
+    if (!decrypter) return raw();
+    // A piece may decrypt to nothing (the cipher holds back a block): the
+    // next one is read, and at the end what was held back is given.
+    while (!finished) {
+      const std::string_view p = raw();
+      if (p.empty()) {
+        finished = true;
+        if (!decrypter->Finish(plain)) plain.clear();
+      } else if (!decrypter->Update(p, plain)) {
+        plain.clear();
+        finished = true;
+      }
+      if (!plain.empty()) return plain;
+    }
+    return std::string_view();
   };
   TObjStmScan scan(n, first, Where.Index, Number, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
   TInflateEnd end = ieStopped;

@@ -96,11 +96,16 @@ class TDocumentInfoPDF {
   static constexpr int64_t InflateBase = 1ll << 20, InflatePerFileByte = 4;
   static constexpr int64_t TableNumbersBase = 1ll << 16, FileBytesPerTableNumber = 4;
   static constexpr int64_t CompressedBase = 1ll << 14, FileBytesPerCompressed = 16;
-  // Object streams are inflated piece by piece, each as far as the object
-  // taken out of it, and nothing of them is held but that object: the bytes
-  // inflated for them all are bounded by a larger part of the file (a real
-  // file's object stream may inflate to twenty times the whole file), and an
-  // object out of one by a smaller.
+  // The bytes read to find where a section begins (at the offset named, else
+  // within a kilobyte or two of it) have a budget of their own, so that the
+  // search does not use up what the sections' text may cost: a few kilobytes
+  // for each section of a long chain of updates, each a few bytes off.
+  static constexpr int64_t SectionSearchBase = 16ll << 20, SectionSearchPerFileByte = 8;
+  // Object streams are read, decrypted (in an encrypted file) and inflated
+  // piece by piece, each as far as the object taken out of it, and nothing of
+  // them is held but that object: the bytes inflated for them all are bounded
+  // by a larger part of the file (a real file's object stream may inflate to
+  // twenty times the whole file), and an object out of one by a smaller.
   static constexpr int64_t ObjStmInflateBase = 64ll << 20, ObjStmInflatePerFileByte = 64;
   static constexpr int64_t ObjStmObjectBase = 1ll << 20, ObjStmObjectPerFileByte = 4;
 
@@ -155,7 +160,8 @@ class TDocumentInfoPDF {
   // hex digits read); false for a token that is no string.
   static bool PDFStringBytes(std::string_view S, std::string& Bytes);
   // Text string bytes to UTF-8: UTF-16 with its byte-order mark (the mark
-  // dropped), UTF-8 with its mark (dropped), else ISO-8859-1.
+  // dropped), UTF-8 with its mark (dropped), else PDFDocEncoding (its three
+  // undefined bytes give U+FFFD).
   static std::string PDFTextToUTF8(std::string_view Bytes);
   // "D:yyyymmddhhnnss..." to "yyyy-mm-dd hh:nn:ss"; empty for no date.
   static void PDFDateToText(std::string_view S, std::string& Result);
@@ -283,6 +289,7 @@ class TDocumentInfoPDF {
   int64_t FTableNumbers = 0;  // the table's length may not exceed this
   int64_t FInflated = 0;
   int64_t FCompressedLeft = 0;
+  int64_t FSectionSearchLeft = 0;
 };
 
 // The standard security handler of an encrypted PDF, for the empty user
@@ -300,8 +307,34 @@ class TPDFSecurityHandler {
   bool DecryptString(int32_t Number, int32_t Generation, std::string_view In, std::string& Out) const;
   bool DecryptStream(int32_t Number, int32_t Generation, std::string_view In, std::string& Out) const;
 
+  // Decrypts a stream's data piece by piece as they are read, so that nothing
+  // of a large stream is held: Update gives the plain bytes of the pieces so
+  // far (AES holds back the first block, the initialisation vector, and the
+  // last, whose padding Finish drops), Finish those held back. False where
+  // nothing can be decrypted.
+  class TStreamDecrypter {
+   public:
+    ~TStreamDecrypter();
+    TStreamDecrypter(const TStreamDecrypter&) = delete;
+    TStreamDecrypter& operator=(const TStreamDecrypter&) = delete;
+    bool Update(std::string_view In, std::string& Out);
+    bool Finish(std::string& Out);
+
+   private:
+    friend class TPDFSecurityHandler;
+    TStreamDecrypter() = default;
+    bool FAES = false, FIdentity = false, FStarted = false, FFailed = false;
+    std::string FKey, FPending;
+    struct evp_cipher_ctx_st* FContext = nullptr;
+  };
+  // Null where the stream cipher cannot be had.
+  std::unique_ptr<TStreamDecrypter> StreamDecrypter(int32_t Number, int32_t Generation) const;
+
  private:
   enum TMethod { cmNone, cmIdentity, cmRC4, cmAES128, cmAES256 };
+  // The key of one object: the file key itself for AES-256, else derived from
+  // it and the object's number and generation.
+  std::string ObjectKey(TMethod Method, int32_t Number, int32_t Generation) const;
   bool Decrypt(TMethod Method, int32_t Number, int32_t Generation, std::string_view In, bool Padded,
                std::string& Out) const;
   bool FUsable = false;

@@ -342,6 +342,17 @@ TPDFSecurityHandler::TPDFSecurityHandler(std::string_view EncryptDict, const std
   FUsable = true;
 }
 
+std::string TPDFSecurityHandler::ObjectKey(TMethod Method, int32_t Number, int32_t Generation) const {
+  if (Method != cmRC4 && Method != cmAES128) return FKey;
+  // The object's own key: the file key, the object number and generation,
+  // and "sAlT" for AES.
+  std::string in = FKey;
+  for (int i = 0; i < 3; ++i) in += static_cast<char>((uint32_t(Number) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 2; ++i) in += static_cast<char>((uint32_t(Generation) >> (8 * i)) & 0xFF);
+  if (Method == cmAES128) in += "sAlT";
+  return MD5(in).substr(0, std::min<size_t>(FKey.size() + 5, 16));
+}
+
 bool TPDFSecurityHandler::Decrypt(TMethod Method, int32_t Number, int32_t Generation, std::string_view In,
                                   bool Padded, std::string& Out) const {
   Out.clear();
@@ -350,16 +361,7 @@ bool TPDFSecurityHandler::Decrypt(TMethod Method, int32_t Number, int32_t Genera
     Out.assign(In);
     return true;
   }
-  std::string key = FKey;
-  if (Method == cmRC4 || Method == cmAES128) {
-    // The object's own key: the file key, the object number and generation,
-    // and "sAlT" for AES.
-    std::string in = FKey;
-    for (int i = 0; i < 3; ++i) in += static_cast<char>((uint32_t(Number) >> (8 * i)) & 0xFF);
-    for (int i = 0; i < 2; ++i) in += static_cast<char>((uint32_t(Generation) >> (8 * i)) & 0xFF);
-    if (Method == cmAES128) in += "sAlT";
-    key = MD5(in).substr(0, std::min<size_t>(FKey.size() + 5, 16));
-  }
+  const std::string key = ObjectKey(Method, Number, Generation);
   if (Method == cmRC4) return RC4(key, In, Out);
   if (In.size() < 16) return false;
   // AES: the first block is the initialisation vector, then whole blocks.
@@ -388,4 +390,96 @@ bool TPDFSecurityHandler::DecryptString(int32_t Number, int32_t Generation, std:
 bool TPDFSecurityHandler::DecryptStream(int32_t Number, int32_t Generation, std::string_view In,
                                         std::string& Out) const {
   return Decrypt(FStreamMethod, Number, Generation, In, false, Out);
+}
+
+std::unique_ptr<TPDFSecurityHandler::TStreamDecrypter> TPDFSecurityHandler::StreamDecrypter(
+    int32_t Number, int32_t Generation) const {
+  if (!FUsable || FStreamMethod == cmNone) return nullptr;
+  std::unique_ptr<TStreamDecrypter> d(new TStreamDecrypter());
+  d->FIdentity = FStreamMethod == cmIdentity;
+  if (d->FIdentity) return d;
+  if (FStreamMethod == cmRC4 && RC4Cipher() == nullptr) return nullptr;
+  d->FAES = FStreamMethod != cmRC4;
+  d->FKey = ObjectKey(FStreamMethod, Number, Generation);
+  d->FContext = EVP_CIPHER_CTX_new();
+  if (d->FContext == nullptr) return nullptr;
+  if (!d->FAES) {
+    // RC4 needs no vector: it starts at once.
+    d->FStarted = EVP_CipherInit_ex2(d->FContext, RC4Cipher(), nullptr, nullptr, 0, nullptr) == 1 &&
+                  EVP_CIPHER_CTX_set_key_length(d->FContext, static_cast<int>(d->FKey.size())) == 1 &&
+                  EVP_CipherInit_ex2(d->FContext, nullptr, reinterpret_cast<const unsigned char*>(d->FKey.data()),
+                                     nullptr, 0, nullptr) == 1;
+    if (!d->FStarted) return nullptr;
+  }
+  return d;
+}
+
+TPDFSecurityHandler::TStreamDecrypter::~TStreamDecrypter() {
+  if (FContext) EVP_CIPHER_CTX_free(FContext);
+}
+
+bool TPDFSecurityHandler::TStreamDecrypter::Update(std::string_view In, std::string& Out) {
+  Out.clear();
+  if (FFailed) return false;
+  if (FIdentity) {
+    Out.assign(In);
+    return true;
+  }
+  if (FAES && !FStarted) {
+    // The first block is the initialisation vector.
+    const size_t n = std::min(In.size(), 16 - FPending.size());
+    FPending.append(In.substr(0, n));
+    In.remove_prefix(n);
+    if (FPending.size() < 16) return true;
+    const EVP_CIPHER* cipher = FKey.size() == 32 ? EVP_aes_256_cbc() : EVP_aes_128_cbc();
+    FStarted = EVP_CipherInit_ex2(FContext, cipher, reinterpret_cast<const unsigned char*>(FKey.data()),
+                                  reinterpret_cast<const unsigned char*>(FPending.data()), 0, nullptr) == 1 &&
+               EVP_CIPHER_CTX_set_padding(FContext, 0) == 1;
+    FPending.clear();
+    if (!FStarted) {
+      FFailed = true;
+      return false;
+    }
+  }
+  if (In.empty()) return true;
+  // Pieces of at most a mebibyte, so that the cipher's int counts hold them.
+  std::string plain;
+  for (size_t at = 0; at < In.size();) {
+    const size_t n = std::min<size_t>(In.size() - at, 1u << 20);
+    const size_t had = plain.size();
+    plain.resize(had + n + 32);
+    int got = 0;
+    if (EVP_CipherUpdate(FContext, reinterpret_cast<unsigned char*>(plain.data() + had), &got,
+                         reinterpret_cast<const unsigned char*>(In.data() + at), static_cast<int>(n)) != 1) {
+      FFailed = true;
+      return false;
+    }
+    plain.resize(had + size_t(got));
+    at += n;
+  }
+  if (!FAES) {
+    Out.swap(plain);
+    return true;
+  }
+  // The last whole block may be the one with the padding: it waits for the next
+  // piece or for Finish.
+  FPending += plain;
+  const size_t give = FPending.size() > 16 ? FPending.size() - 16 : 0;
+  Out.assign(FPending, 0, give);
+  FPending.erase(0, give);
+  return true;
+}
+
+bool TPDFSecurityHandler::TStreamDecrypter::Finish(std::string& Out) {
+  Out.clear();
+  if (FFailed) return false;
+  if (!FAES || !FStarted) return true;
+  // A byte of 1 to 16 at the end tells how many bytes of padding there are;
+  // data without it are given whole, as DecryptStream gives them.
+  Out.swap(FPending);
+  if (!Out.empty()) {
+    const uint8_t pad = static_cast<uint8_t>(Out.back());
+    if (pad >= 1 && pad <= 16 && pad <= Out.size()) Out.resize(Out.size() - pad);
+  }
+  return true;
 }

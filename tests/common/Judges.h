@@ -48,6 +48,8 @@ inline const std::vector<TJudge>& JudgeTable() {
       {"python3:crcmod", "python3-crcmod", {}},
       {"python3:Cryptodome", "python3-pycryptodome", {}},
       {"python3:PIL", "python3-pil", {}},
+      {"python3:pikepdf", "python3-pikepdf", {}},
+      {"python3:pypdf", "python3-pypdf", {}},
       {"ffmpeg", "ffmpeg", {"ffmpeg"}},
       {"ffprobe", "ffmpeg", {"ffprobe"}},
       {"mediainfo", "mediainfo", {"mediainfo"}},

@@ -82,6 +82,10 @@ class TPDFBuilder {
     return off;
   }
   void Raw(const std::string& s) { FData += s; }
+  // The object Number begins here (its bytes written by Raw).
+  void Mark(int number) { FOffsets[number] = Size(); }
+  // The object Number lies at Index inside the object stream Stream, written by hand.
+  void Packed(int number, int stream, int index) { FPacked[number] = {stream, index}; }
   int64_t Size() const { return FBase + static_cast<int64_t>(FData.size()); }
   int64_t OffsetOf(int n) const { return FOffsets.at(n); }
   static std::string Off10(int64_t v) {

@@ -142,8 +142,10 @@ std::string StartxrefOff(const std::string& Data, int Delta) {
 // Count incremental updates appended to a file whose last section is a
 // classic table, each a table whose trailer keeps /Root and /Info: with a
 // Title, the first one adds a new /Info of that title; otherwise each marks
-// object 0 free again, as small as an update can be.
-std::string Updated(const std::string& Data, int Count, const std::string& Title = "") {
+// object 0 free again, as small as an update can be. Where PrevOff, each
+// /Prev names a place a few bytes past its section (1 and 3 bytes in turn), as
+// a tool that counts a line end once too often writes it.
+std::string Updated(const std::string& Data, int Count, const std::string& Title = "", bool PrevOff = false) {
   const size_t t = Data.rfind("trailer");
   const std::string trailer = Data.substr(t, Data.find(">>", t) - t);
   std::smatch m;
@@ -166,7 +168,8 @@ std::string Updated(const std::string& Data, int Count, const std::string& Title
     }
     const int64_t x = int64_t(out.size());
     out += "xref\n" + entries + "trailer\n<< /Size " + std::to_string(size) + " /Root " + root +
-           (info.empty() ? "" : " /Info " + info) + id + " /Prev " + std::to_string(prev) + " >>\nstartxref\n" +
+           (info.empty() ? "" : " /Info " + info) + id + " /Prev " +
+           std::to_string(prev + (PrevOff ? (k % 2 ? 3 : 1) : 0)) + " >>\nstartxref\n" +
            std::to_string(x) + "\n%%EOF\n";
     prev = x;
   }
@@ -474,5 +477,277 @@ TEST(DocumentInfoPDF, ProducersFilesReshapedReadAsPdfinfoReads) {
       ASSERT_FALSE(data.empty()) << name << ", " << what;
       ExpectAsPdfinfo(dir.Write("reshaped.pdf", data), name + ", " + what);
     }
+  }
+}
+
+namespace {
+
+// The file's last section as an incremental update appended straight after
+// its "%%EOF", without a line break, as a tool that updates a file ending so
+// (Word's) writes it: the object First (the catalog, or a new /Info of this
+// title), then the other one and the first page object again. Empty where the
+// last section is no classic table.
+std::string UpdatedAfterEOF(const std::string& Data, const std::string& Title, bool InfoFirst) {
+  std::string out = Data;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  if (out.size() < 5 || out.compare(out.size() - 5, 5, "%%EOF") != 0) return std::string();
+  const size_t t = out.rfind("trailer");
+  if (t == std::string::npos) return std::string();
+  const std::string trailer = out.substr(t, out.find(">>", t) - t);
+  std::smatch m;
+  if (!std::regex_search(trailer, m, std::regex("/Root\\s+(\\d+)"))) return std::string();
+  const int root = std::stoi(m[1]);
+  if (!std::regex_search(trailer, m, std::regex("/Size\\s+(\\d+)"))) return std::string();
+  const int size = std::stoi(m[1]);
+  const auto body = [&](const std::string& Pattern) {
+    std::smatch o;
+    return std::regex_search(out, o, std::regex(Pattern)) ? std::make_pair(std::stoi(o[1]), o[2].str())
+                                                          : std::make_pair(0, std::string());
+  };
+  const auto catalog = body("\n(" + std::to_string(root) + ") 0 obj\\s*(<<[^]*?>>)\\s*endobj");
+  const auto page = body("\n(\\d+) 0 obj\\s*(<<(?:(?!endobj)[^])*?/Type\\s*/Page\\b(?:(?!endobj)[^])*?)\\s*endobj");
+  if (catalog.second.empty() || page.second.empty()) return std::string();
+  std::vector<std::pair<int, std::string>> objects = {
+      {size, "<< /Title (" + Title + ") /Author (Updater) >>"}, catalog, page};
+  if (!InfoFirst) std::swap(objects[0], objects[1]);
+  std::map<int, int64_t> at;
+  for (const auto& [n, text] : objects) {
+    at[n] = int64_t(out.size());
+    out += std::to_string(n) + " 0 obj\n" + text + "\nendobj\n";
+  }
+  const int64_t x = int64_t(out.size());
+  out += "xref\n0 1\n0000000000 65535 f \n";
+  for (const auto& [n, offset] : at) out += std::to_string(n) + " 1\n" + TPDFBuilder::Off10(offset) + " 00000 n \n";
+  out += "trailer\n<< /Size " + std::to_string(size + 1) + " /Root " + std::to_string(root) + " 0 R /Info " +
+         std::to_string(size) + " 0 R /Prev " + std::to_string(LastStartxref(Data)) + " >>\nstartxref\n" +
+         std::to_string(x) + "\n%%EOF\n";
+  return out;
+}
+
+// Runs a script of the system's python3 that writes a PDF with pikepdf or
+// pypdf to the path given as its first argument (the second is LibreOffice's
+// file, to start from; More follow); the file's bytes, or empty (the
+// script's errors in Error).
+std::string MadeByPython(const TTempDir& Dir, const std::string& Script, std::string& Error,
+                         const std::vector<std::string>& More = {}) {
+  const std::string out = Dir.Path("made.pdf");
+  std::filesystem::remove(out);
+  std::vector<std::string> args = {out, kDocuments + "libreoffice.pdf"};
+  args.insert(args.end(), More.begin(), More.end());
+  const TCommandRun run = RunPython(Script, args);
+  Error = run.Err;
+  return run.Ok() ? FileBytes(out) : std::string();
+}
+
+}  // namespace
+
+// An update appended straight after "%%EOF" of a file that ends without a
+// line break ("%%EOF1 0 obj"): its objects begin where the marker ends, and
+// are read as pdfinfo reads them (one page, the updated title). A header
+// inside another ("2 0 obj" one byte into "12 0 obj", after a line end or the
+// marker) is still no object's.
+TEST(DocumentInfoPDF, AnUpdateWrittenRightAfterTheEndMarker) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  TTempDir dir;
+  for (const std::string& f : ProducerFiles()) {
+    const std::string classic = Reshaped(dir, f, "--object-streams=disable");
+    for (const bool infoFirst : {true, false}) {
+      const std::string what = BaseName(f) + (infoFirst ? ", /Info first" : ", the catalog first");
+      const std::string data = UpdatedAfterEOF(classic, "Updated after the marker", infoFirst);
+      ASSERT_FALSE(data.empty()) << what;
+      const size_t end = classic.find_last_not_of("\r\n") + 1;
+      ASSERT_EQ(data.compare(end - 5, 5, "%%EOF"), 0) << what;
+      ASSERT_TRUE(data[end] >= '1' && data[end] <= '9') << what << ": the update begins right after the marker";
+      const std::string p = dir.Write("eof.pdf", data);
+      ASSERT_EQ(Pdfinfo(p).Title, "Updated after the marker") << what;
+      ExpectAsPdfinfo(p, what);
+    }
+  }
+  // Object 2's entry one byte into "12 0 obj": no object 2 there.
+  for (const std::string before : {"\n"s, "%%EOF"s}) {
+    TPDFBuilder b("%PDF-1.4\n");
+    b.Obj(1, "<< /Type /Catalog /Pages 3 0 R >>");
+    b.Obj(3, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+    b.Obj(4, "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 10 10] >>");
+    b.Raw("%comment" + before);
+    b.Obj(12, "<< /Title (Twelve) >>");
+    const int64_t x = b.Size();
+    b.Raw("xref\n0 5\n0000000000 65535 f \n" + TPDFBuilder::Off10(b.OffsetOf(1)) + " 00000 n \n" +
+          TPDFBuilder::Off10(b.OffsetOf(12) + 1) + " 00000 n \n" + TPDFBuilder::Off10(b.OffsetOf(3)) + " 00000 n \n" +
+          TPDFBuilder::Off10(b.OffsetOf(4)) + " 00000 n \n12 1\n" + TPDFBuilder::Off10(b.OffsetOf(12)) +
+          " 00000 n \ntrailer\n<< /Size 13 /Root 1 0 R /Info 2 0 R >>\n");
+    b.Tail(x);
+    const std::string p = dir.Write("twelve.pdf", b.Data());
+    TDocumentInfoPDF pdf;
+    EXPECT_TRUE(pdf.ReadFromFile(p));
+    EXPECT_EQ(pdf.MetaTitle(), "") << "object 12 read as object 2, after " << before;
+    TFileReadStream stream(p);
+    EXPECT_EQ(pdf.ObjectText(stream, 2), "") << before;
+    EXPECT_EQ(pdf.ObjectText(stream, 12), "<< /Title (Twelve) >>") << before;
+  }
+}
+
+// Long chains of updates whose /Prev are each a byte or three off: the
+// search for each section costs the walk what the section holds, so that
+// thousands of them are read, as pdfinfo reads them, whatever the producer.
+TEST(DocumentInfoPDF, LongChainsOfUpdatesWhosePrevAreAFewBytesOff) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  TTempDir dir;
+  for (const std::string& f : {kDocuments + "libreoffice.pdf", kProducers + "pdftex.pdf"}) {
+    const std::string classic = Reshaped(dir, f, "--object-streams=disable");
+    ASSERT_FALSE(classic.empty()) << f;
+    for (const int count : {100, 600, 1000, 2500}) {
+      const std::string what = BaseName(f) + ", " + std::to_string(count) + " updates";
+      const std::string p = dir.Write("chain.pdf", Updated(classic, count, "Chained title", true));
+      ASSERT_EQ(Pdfinfo(p).Title, "Chained title") << what;
+      ExpectAsPdfinfo(p, what);
+    }
+  }
+}
+
+// Text strings without a byte-order mark are PDFDocEncoding, which pikepdf and
+// pypdf write wherever the text fits it: its signs, accents and letters
+// outside ISO-8859-1 (0x18 to 0x1F, 0x80 to 0x9E, 0xA0) read as pdfinfo reads
+// them, and the rest as ISO-8859-1 (the author's "Ü").
+TEST(DocumentInfoPDF, TextStringsInPDFDocEncodingOfPikepdfAndPypdf) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("python3:pikepdf");
+  REQUIRE_JUDGE("python3:pypdf");
+  const std::string title = "Café — “Q” € • ™ ˘ˇˆ˙˝˛˚˜ †‡…–ƒ⁄‹›−‰„‚ﬁﬂŁŒŠŸŽıłœšž";
+  TTempDir dir;
+  for (const std::string producer : {"pikepdf", "pypdf"}) {
+    std::string error;
+    const std::string data = MadeByPython(dir,
+                                          "import sys\n"
+                                          "out, src = sys.argv[1], sys.argv[2]\n"
+                                          "title, author = sys.argv[3], 'Ann \\u00dcbel'\n"
+                                          "if '" + producer + "' == 'pypdf':\n"
+                                          "    from pypdf import PdfReader, PdfWriter\n"
+                                          "    w = PdfWriter()\n"
+                                          "    for p in PdfReader(src).pages: w.add_page(p)\n"
+                                          "    w.add_metadata({'/Title': title, '/Author': author})\n"
+                                          "    w.write(out)\n"
+                                          "else:\n"
+                                          "    import pikepdf\n"
+                                          "    pdf = pikepdf.open(src)\n"
+                                          "    pdf.docinfo['/Title'] = title\n"
+                                          "    pdf.docinfo['/Author'] = author\n"
+                                          "    pdf.save(out)\n",
+                                          error, {title});
+    ASSERT_FALSE(data.empty()) << producer << ": " << error;
+    // Written in PDFDocEncoding, not as UTF-16.
+    ASSERT_EQ(data.find("\xFE\xFF\x00\x43"s), std::string::npos) << producer;
+    ASSERT_EQ(data.find("<feff0043"), std::string::npos) << producer;
+    const std::string p = dir.Write("doc.pdf", data);
+    ExpectAsPdfinfo(p, producer);
+    TDocumentInfoPDF pdf;
+    EXPECT_TRUE(pdf.ReadFromFile(p));
+    EXPECT_EQ(pdf.MetaTitle(), title) << producer;
+    EXPECT_EQ(pdf.MetaAuthor(), "Ann \xC3\x9C" "bel") << producer;
+  }
+}
+
+// /Info's values given as references to string objects, as macOS's Quartz
+// writes every one of them: each followed one level to its string, at an
+// offset or inside an object stream, in a plain file and in one encrypted
+// with an owner password only (the string then decrypted with the key of its
+// own object or of its object stream). pikepdf writes the files.
+TEST(DocumentInfoPDF, InformationValuesGivenAsReferences) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("python3:pikepdf");
+  TTempDir dir;
+  for (const std::string mode : {"disable", "generate"})
+    for (const std::string encryption : {"None", "pikepdf.Encryption(owner='owner', user='', R=4)",
+                                          "pikepdf.Encryption(owner='owner', user='', R=6)"}) {
+      const std::string what = "object streams " + mode + ", encryption " + encryption;
+      std::string error;
+      const std::string data =
+          MadeByPython(dir,
+                       "import sys, pikepdf\n"
+                       "pdf = pikepdf.open(sys.argv[2])\n"
+                       "for key, value in (('/Title', 'Referenced title'), ('/Author', 'Referenced author'),\n"
+                       "                   ('/Subject', 'Referenced subject'), ('/Keywords', 'one two'),\n"
+                       "                   ('/Creator', 'Quartz-like'), ('/CreationDate', 'D:20240102030405Z')):\n"
+                       "    pdf.docinfo[key] = pdf.make_indirect(pikepdf.String(value))\n"
+                       "pdf.save(sys.argv[1], object_stream_mode=pikepdf.ObjectStreamMode." + mode +
+                           ", encryption=" + encryption + ")\n",
+                       error);
+      ASSERT_FALSE(data.empty()) << what << ": " << error;
+      if (mode == "disable") ASSERT_TRUE(std::regex_search(data, std::regex("/Title \\d+ 0 R"))) << what;
+      const std::string p = dir.Write("refs.pdf", data);
+      ExpectAsPdfinfo(p, what);
+      TDocumentInfoPDF pdf;
+      EXPECT_TRUE(pdf.ReadFromFile(p));
+      EXPECT_EQ(pdf.MetaTitle(), "Referenced title") << what;
+      EXPECT_EQ(pdf.MetaAuthor(), "Referenced author") << what;
+      EXPECT_EQ(pdf.MetaSubject(), "Referenced subject") << what;
+      EXPECT_EQ(pdf.MetaKeywords(), "one two") << what;
+      EXPECT_EQ(pdf.MetaApplication(), "Quartz-like") << what;
+      EXPECT_EQ(pdf.MetaCreated(), "2024-01-02 03:04:05") << what;
+    }
+  // One level only: a reference to a reference, or to no string, gives no value.
+  TPDFBuilder b("%PDF-1.4\n");
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Obj(3, pdfbuild::kPageObject);
+  b.Obj(4, "<< /Title 5 0 R /Author 6 0 R /Subject 7 0 R /Keywords (kept) >>");
+  b.Obj(5, "6 0 R");
+  b.Obj(6, "(Six)");
+  b.Obj(7, "<< /S (x) >>");
+  b.Tail(b.TableOf({0, 1, 2, 3, 4, 5, 6, 7}, "<< /Size 8 /Root 1 0 R /Info 4 0 R >>"));
+  TDocumentInfoPDF pdf;
+  EXPECT_TRUE(pdf.ReadFromFile(dir.Write("levels.pdf", b.Data())));
+  EXPECT_EQ(pdf.MetaTitle(), "");
+  EXPECT_EQ(pdf.MetaAuthor(), "Six");
+  EXPECT_EQ(pdf.MetaSubject(), "");
+  EXPECT_EQ(pdf.MetaKeywords(), "kept");
+}
+
+// An encrypted file (an owner password only: the user password is empty)
+// whose /Info lies at the end of a large object stream, as pikepdf writes it:
+// the stream is decrypted and inflated piece by piece as it is read, so the
+// read holds neither the stored stream nor a decrypted copy of it.
+TEST(DocumentInfoPDF, AnEncryptedObjectStreamIsReadPieceByPiece) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("python3:pikepdf");
+  TTempDir dir;
+  for (const std::string encryption : {"R=4", "R=6"}) {
+    std::string error;
+    const std::string data =
+        MadeByPython(dir,
+                     "import sys, random, pikepdf\n"
+                     "pdf = pikepdf.open(sys.argv[2])\n"
+                     "rnd = random.Random(7)\n"
+                     "big = pikepdf.Array([pdf.make_indirect(pikepdf.String(rnd.randbytes(1 << 20)))\n"
+                     "                     for i in range(24)])\n"
+                     "pdf.Root.BigData = pdf.make_indirect(big)\n"
+                     "pdf.docinfo['/Title'] = 'Encrypted title'\n"
+                     "pdf.docinfo['/Author'] = 'Owner only'\n"
+                     "pdf.save(sys.argv[1], object_stream_mode=pikepdf.ObjectStreamMode.generate,\n"
+                     "         encryption=pikepdf.Encryption(owner='secret', user='', " + encryption + "))\n",
+                     error);
+    ASSERT_GT(data.size(), 24u << 20) << encryption << ": " << error;
+    const std::string p = dir.Write("encrypted.pdf", data);
+    // The stream is as large as the file: holding it (or its decrypted copy)
+    // would grow the peak by that much. Measured in a child, the memory that
+    // this process's reads freed given back first.
+    const TChildCost cost = ChildCost(
+        [&] {
+          TDocumentInfoPDF child;
+          child.ReadFromFile(p);
+        },
+        60);
+    ASSERT_TRUE(cost.Finished) << encryption;
+    std::printf("[ figures  ] %s, %zu bytes: %.3f s of CPU, the peak grew by %.0f bytes\n", encryption.c_str(),
+                data.size(), cost.CpuSeconds, cost.GrewBytes);
+    EXPECT_LT(cost.GrewBytes, double(data.size()) / 4) << encryption;
+    ExpectAsPdfinfo(p, encryption);
+    TDocumentInfoPDF pdf;
+    EXPECT_TRUE(pdf.ReadFromFile(p));
+    ASSERT_TRUE(pdf.Encrypted() && pdf.StringsDecrypted()) << encryption;
+    ASSERT_NE(pdf.CompressedObjects().count(pdf.InfoObjectNumber()), 0u) << encryption << ": /Info in an object stream";
+    EXPECT_EQ(pdf.MetaTitle(), "Encrypted title") << encryption;
   }
 }

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <openssl/evp.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -320,12 +323,21 @@ TEST(DocumentInfoPDF, InfoStrings) {
       {"<< /Title (a (b) c) /Author (A) >>", "a (b) c"},  // balanced parentheses need no escape
       {"<< /Title (x > y) >>", "x > y"},
       {"<< /Title (e\\\\) /Author (A) >>", "e\\"},        // an escaped backslash before the end
-      {"<< /Title <E9> >>", "\xC3\xA9"},                   // no mark: ISO-8859-1
+      {"<< /Title <E9> >>", "\xC3\xA9"},                   // no mark: PDFDocEncoding, here as ISO-8859-1
       {"<< /Title <48 69> >>", "Hi"},                     // blanks between hex digits
-      {"<< /Title (caf\xE9) >>", "caf\xC3\xA9"},          // raw 0xE9 is ISO-8859-1
+      {"<< /Title (caf\xE9) >>", "caf\xC3\xA9"},          // raw 0xE9 is U+00E9 there too
       {"<< /Title (x \\(y\\)) >>", "x (y)"},
-      {"<< /Trapped /False /Title (T) /Author (A) >>", ""},  // /Trapped spoils the key
+      {"<< /Trapped /False /Title (T) /Author (A) >>", "T"},  // a name's value ends at the next key
+      {"<< /Count 3 /Title (T) >>", "T"},                     // so does a number's
       {"<< /Title <48692> >>", "Hi "},
+      // PDFDocEncoding where it differs from ISO-8859-1: accents, signs and
+      // letters, the euro sign; its three undefined bytes give U+FFFD.
+      {"<< /Title <18191A1B1C1D1E1F> >>", "˘ˇˆ˙˝˛˚˜"},
+      {"<< /Title <808182838485868788898A8B8C8D8E8F> >>", "•†‡…—–ƒ⁄‹›−‰„“”‘"},
+      {"<< /Title <909192939495969798999A9B9C9D9EA0> >>", "’‚™ﬁﬂŁŒŠŸŽıłœšž€"},
+      {"<< /Title (\x80\x84\x8D\x8E) >>", "•—“”"},
+      {"<< /Title <417F429F43AD44> >>", "A\uFFFDB\uFFFDC\uFFFDD"},
+      {"<< /Title <17A1ACAEFF> >>", "\x17¡¬®ÿ"},
   };
   TTempDir dir;
   for (const Case& c : cases) {
@@ -1121,48 +1133,181 @@ TEST(DocumentInfoPDF, AnObjectAnUpdateMarksFreeIsGone) {
 }
 
 // The file list stops a reader thread through the thread's read stop
-// (TReadStopScope): a read ends within 100 ms of CPU of its stop, wherever the
-// stop finds it. The file makes the read long in work that reads little: two
-// cross-reference streams in a chain, each inflating to 64 Mi rows (the most a
-// stream may hold) whose object numbers lie beyond any the table takes, behind a
-// hole of 256 MB that lifts the read's budgets. Read without a stop, it inflates
-// both streams (the work the reader counts) and walks their rows. Each stop in a
-// child of its own: at 10% ... 40% of the CPU of that read (while the first
-// stream inflates), and 50 ms of CPU after the reader thread has read the packed
-// rows of the first stream, and of both (while it walks their rows). The read
-// ends by the stop, and the reader thread's own CPU clock, asked once the stop is
-// given, measures the rest.
-TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
-  TTempDir dir;
-  constexpr int kSections = 2;
-  constexpr int64_t kRows = TDocumentInfoPDF::MaxInflatedXRefSize;  // one byte each: type 0
-  const std::string rows = Deflate(std::string(size_t(kRows), '\0'));
+// (TReadStopScope): a read ends soon after its stop, wherever the stop finds
+// it, in files whose reading is long in work that reads little:
+// - two cross-reference streams in a chain, each inflating to 64 Mi rows (the
+//   most a stream may hold) whose object numbers lie beyond any the table
+//   takes, behind a hole of 256 MB that lifts the read's budgets;
+// - an object stream whose /Length cannot be read, so that its data are held
+//   (a mebibyte) and inflated out of memory: 1 GiB of blanks before /Info,
+//   seconds of inflating that read no file, behind a hole of 16 MiB that lifts
+//   the budget of object streams so far;
+// - an object stream encrypted with RC4 (qpdf's encryption dictionary and
+//   key, an empty user password), stored, /Info after 1 GiB of cipher bytes
+//   kept as a hole: decrypting them is the read's work.
+// Each file is read without a stop (the reference: its CPU, and the work
+// counted; the second of two reads, once the page cache holds the file), then
+// once for each stop, in a child of its own: at 10% ... 70% of the CPU of
+// that read, and for the chain 50 ms of CPU after the reader thread has read
+// the packed rows of the first stream, and of both (while it walks their
+// rows). The read ends by the stop, and the reader thread's own CPU clock,
+// asked once the stop is given, measures the rest, which must stay under a
+// tenth of the reference read (and 0.25 s at least): a loaded machine slows
+// both alike, while a stop that goes unheard leaves at least 30% of the
+// read's work.
+namespace {
+
+// RC4's key stream under Key XORed into Data, from the byte Skip of the
+// stream on (the bytes before it passed over).
+std::string RC4At(const std::string& Key, int64_t Skip, std::string Data) {
+  uint8_t S[256];
+  for (int i = 0; i < 256; ++i) S[i] = uint8_t(i);
+  for (int i = 0, j = 0; i < 256; ++i) {
+    j = (j + S[i] + uint8_t(Key[size_t(i) % Key.size()])) & 255;
+    std::swap(S[i], S[j]);
+  }
+  uint8_t i = 0, j = 0;
+  const auto next = [&] {
+    j = uint8_t(j + S[++i]);
+    std::swap(S[i], S[j]);
+    return S[uint8_t(S[i] + S[j])];
+  };
+  for (int64_t n = 0; n < Skip; ++n) next();
+  for (char& c : Data) c = char(uint8_t(c) ^ next());
+  return Data;
+}
+
+// What qpdf writes to encrypt a small file with RC4 of 128 bits and an owner
+// password only: the encryption dictionary, the trailer's /ID and the file's
+// key. False where qpdf fails.
+bool QpdfRC4(TTempDir& Dir, std::string& Dict, std::string& ID, std::string& Key) {
   TPDFBuilder b("%PDF-1.5\n");
-  b.Hole(256 << 20);
   b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
   b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   b.Obj(3, pdfbuild::kPageObject);
-  int64_t prev = 0;
-  for (int k = 0; k < kSections; ++k) {
-    const int64_t at = b.Size();
-    b.Obj(10 + k, "<< /Type /XRef /Size 100 /W [1 0 0] /Index [9000000 " + std::to_string(kRows) + "]" +
-                      (prev ? " /Prev " + std::to_string(prev) : std::string()) + " /Filter /FlateDecode /Length " +
-                      std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream");
-    prev = at;
+  b.Tail(b.TableOf({0, 1, 2, 3}, "<< /Size 4 /Root 1 0 R >>"));
+  const std::string plain = Dir.Write("plain.pdf", b.Data()), encrypted = Dir.Path("rc4.pdf");
+  if (RunCommand("qpdf --allow-weak-crypto --encrypt '' owner 128 --use-aes=n -- '" + plain + "' '" + encrypted +
+                 "' 2>/dev/null") != 0)
+    return false;
+  std::string shown;
+  RunCommand("qpdf --show-encryption-key --show-encryption '" + encrypted + "' 2>/dev/null", &shown);
+  const std::string data = FileBytes(encrypted);
+  std::smatch m;
+  if (!std::regex_search(shown, m, std::regex("Encryption key = ([0-9a-f]{32})\n"))) return false;
+  Key.clear();
+  for (size_t i = 0; i < 32; i += 2) Key += char(std::stoi(m[1].str().substr(i, 2), nullptr, 16));
+  if (!std::regex_search(data, m, std::regex("/Encrypt (\\d+) 0 R"))) return false;
+  const std::string number = m[1];
+  if (!std::regex_search(data, m, std::regex("/ID ?(\\[<[0-9a-f]+> ?<[0-9a-f]+>\\])"))) return false;
+  ID = m[1];
+  if (!std::regex_search(data, m, std::regex("\n" + number + " 0 obj\\s*(<<[^]*?>>)\\s*endobj"))) return false;
+  Dict = m[1];
+  return true;
+}
+
+// The key of object Number (generation 0) under a file key of RC4.
+std::string RC4ObjectKey(const std::string& FileKey, int Number) {
+  std::string in = FileKey;
+  for (int k = 0; k < 3; ++k) in += char((Number >> (8 * k)) & 0xFF);
+  in += std::string(2, '\0');
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(in.data(), in.size(), md, &n, EVP_md5(), nullptr);
+  return std::string(reinterpret_cast<const char*>(md), std::min<size_t>(n, FileKey.size() + 5));
+}
+
+}  // namespace
+
+TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
+  REQUIRE_JUDGE("qpdf");
+  TTempDir dir;
+  struct TFile {
+    std::string What, Path, Title;  // the title a whole read finds
+    int64_t Work;          // the bytes the whole read inflates at least
+    long long StreamBytes;  // the packed rows of each stream (the chain's stops after reads), or 0
+  };
+  std::vector<TFile> files;
+  {
+    constexpr int kSections = 2;
+    constexpr int64_t kRows = TDocumentInfoPDF::MaxInflatedXRefSize;  // one byte each: type 0
+    const std::string rows = Deflate(std::string(size_t(kRows), '\0'));
+    TPDFBuilder b("%PDF-1.5\n");
+    b.Hole(256 << 20);
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Obj(3, pdfbuild::kPageObject);
+    int64_t prev = 0;
+    for (int k = 0; k < kSections; ++k) {
+      const int64_t at = b.Size();
+      b.Obj(10 + k, "<< /Type /XRef /Size 100 /W [1 0 0] /Index [9000000 " + std::to_string(kRows) + "]" +
+                        (prev ? " /Prev " + std::to_string(prev) : std::string()) + " /Filter /FlateDecode /Length " +
+                        std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream");
+      prev = at;
+    }
+    b.Tail(b.XRefStream(20, {1, 4, 1}, false, {0, 1, 2, 3}, "/Root 1 0 R /Prev " + std::to_string(prev)));
+    files.push_back({"a chain of cross-reference streams", b.WriteSparse(dir.Path("chain.pdf")), "", kSections * kRows,
+                     (long long)rows.size()});
   }
-  b.Tail(b.XRefStream(20, {1, 4, 1}, false, {0, 1, 2, 3}, "/Root 1 0 R /Prev " + std::to_string(prev)));
-  const std::string p = b.WriteSparse(dir.Path("chain.pdf"));
+  {
+    constexpr int64_t kFar = 1ll << 30;
+    const std::string head = "9 " + std::to_string(kFar - 13) + " ";
+    ASSERT_EQ(head.size(), 13u);
+    const std::string packed = DeflateRepeated(head, " ", size_t(kFar), "<< /Title (Far) >>");
+    ASSERT_LT(packed.size(), size_t(TDocumentInfoPDF::MaxObjectBytes) - 100);
+    TPDFBuilder b("%PDF-1.5\n");
+    b.Hole(16 << 20);
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Obj(3, pdfbuild::kPageObject);
+    // /Length names an object that is not there: the data run to "endstream".
+    b.Obj(5, "<< /Type /ObjStm /N 1 /First 13 /Filter /FlateDecode /Length 99 0 R >>\nstream\n" + packed +
+                 "\nendstream");
+    b.Packed(9, 5, 0);
+    b.Tail(b.XRefStream(10, {1, 8, 2}, false, {0, 1, 2, 3, 5, 9}, "/Root 1 0 R /Info 9 0 R"));
+    const std::string p = b.WriteSparse(dir.Path("inflating.pdf"));
+    ASSERT_GE(TDocumentInfoPDF::ObjStmInflateBase + TDocumentInfoPDF::ObjStmInflatePerFileByte * b.Size(), kFar)
+        << "/Info lies within the budget";
+    files.push_back({"an object stream inflated out of memory", p, "Far", kFar, 0});
+  }
+  {
+    std::string dict, id, key;
+    ASSERT_TRUE(QpdfRC4(dir, dict, id, key)) << "qpdf encrypts a small file";
+    ASSERT_EQ(key.size(), 16u);
+    constexpr int64_t kFar = 1ll << 30;  // cipher bytes of zeros: a hole
+    // The stream's data: the header, the hole (the key stream itself once
+    // decrypted), then /Info, each encrypted at its place in the key stream.
+    std::string head = "9 " + std::to_string(kFar);  // /Info right after the hole
+    head.resize(16, ' ');
+    const std::string objectKey = RC4ObjectKey(key, 5);
+    const std::string tail = RC4At(objectKey, 16 + kFar, "<< /Title (Decrypted far) >>");
+    TPDFBuilder b("%PDF-1.5\n");
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Obj(3, pdfbuild::kPageObject);
+    b.Obj(8, dict);
+    b.Mark(5);
+    b.Raw("5 0 obj\n<< /Type /ObjStm /N 1 /First 16 /Length " + std::to_string(16 + kFar + int64_t(tail.size())) +
+          " >>\nstream\n" + RC4At(objectKey, 0, head));
+    b.Hole(kFar);
+    b.Raw(tail + "\nendstream\nendobj\n");
+    b.Packed(9, 5, 0);
+    b.Tail(b.XRefStream(10, {1, 8, 2}, false, {0, 1, 2, 3, 5, 8, 9},
+                        "/Root 1 0 R /Info 9 0 R /Encrypt 8 0 R /ID " + id));
+    files.push_back({"an encrypted object stream", b.WriteSparse(dir.Path("encrypted.pdf")), "Decrypted far", 0, 0});
+  }
   const auto seconds = [](const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) * 1e-9; };
-  // Reads the file on a thread of its own under a read stop, which is given once the
+  // Reads the file P on a thread of its own under a read stop, which is given once the
   // thread has read AfterBytes bytes (its own count, rchar) and used StopAt seconds of
   // CPU beyond its CPU then (never for a negative StopAt). Writes the bytes the reader
   // inflated, whether the stop ended the read, and the thread's CPU seconds after the
   // stop (or in all, without one).
-  const auto read = [&](double StopAt, long long AfterBytes = 0) {
+  const auto read = [&](const std::string& p, double StopAt, long long AfterBytes = 0) {
     return ForkWithCpuLimit(30, 35, [&](int Out) {
       std::atomic<bool> stop{false}, done{false}, clocked{false};
       double endedAt = 0;
       int64_t inflated = -1;
+      std::string title;
       bool stopped = false;
       // The reader names its own CPU clock: a read that ends at once leaves no thread
       // behind whose clock could still be asked for.
@@ -1182,6 +1327,7 @@ TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
             stopped = true;
           }
           inflated = pdf.InflatedBytes();
+          title = pdf.MetaTitle();
         }
         endedAt = CpuSeconds(TCpuClock::Thread);
         done = true;
@@ -1218,7 +1364,7 @@ TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
       }
       reader.join();
       const std::string figures = std::to_string(inflated) + " " + std::to_string(stopped) + " " +
-                                  std::to_string(stop ? endedAt - stoppedAt : endedAt);
+                                  std::to_string(stop ? endedAt - stoppedAt : endedAt) + " " + title;
       ::_exit(::write(Out, figures.data(), figures.size()) == ssize_t(figures.size()) ? 0 : 1);
     });
   };
@@ -1226,38 +1372,56 @@ TEST(DocumentInfoPDF, AStoppedReadEndsWithin100msOfCPU) {
     int64_t Inflated = -1;
     int Stopped = 0;
     double Cpu = 0;
+    std::string Title;
   };
   const auto figures = [](const TChildRun& Run) {
     TFigures f;
-    std::istringstream(Run.Output) >> f.Inflated >> f.Stopped >> f.Cpu;
+    std::istringstream out(Run.Output);
+    out >> f.Inflated >> f.Stopped >> f.Cpu;
+    std::getline(out >> std::ws, f.Title);
     return f;
   };
-  const TChildRun whole = read(-1);
-  ASSERT_TRUE(whole.Exited(0)) << whole.Describe();
-  const TFigures all = figures(whole);
-  // The whole read's work, counted: every stream inflated to its end.
-  ASSERT_GE(all.Inflated, kSections * kRows) << "bytes inflated by the read without a stop";
-  EXPECT_EQ(all.Stopped, 0);
-  const double wholeCpu = all.Cpu;
-  std::printf("[ figures  ] the whole read: %.3f s of CPU\n", wholeCpu);
-  struct TStop {
-    std::string What;
-    double Cpu;
-    long long AfterBytes;
-  };
-  std::vector<TStop> stops;
-  for (int tenths = 1; tenths <= 4; ++tenths)
-    stops.push_back({std::to_string(tenths * 10) + "% of the whole read's CPU", wholeCpu * tenths / 10, 0});
-  for (int k = 1; k <= kSections; ++k)
-    stops.push_back({"50 ms of CPU after the rows of " + std::to_string(k) + " streams were read", 0.05,
-                     (long long)rows.size() * k});
-  for (const TStop& stop : stops) {
-    SCOPED_TRACE("a stop at " + stop.What);
-    const TChildRun run = read(stop.Cpu, stop.AfterBytes);
-    ASSERT_TRUE(run.Exited(0)) << run.Describe();
-    const TFigures f = figures(run);
-    // The stop came during the read and ended it before its work was done.
-    EXPECT_EQ(f.Stopped, 1) << run.Output;
-    EXPECT_LE(f.Cpu, 0.1) << "CPU seconds of the reader after the stop";
+  for (const TFile& file : files) {
+    SCOPED_TRACE(file.What);
+    // Twice: the first read of a hole fills the page cache with zeros (CPU of
+    // the system), which the reads after it find there.
+    TFigures all;
+    for (int k = 0; k < 2; ++k) {
+      const TChildRun whole = read(file.Path, -1);
+      ASSERT_TRUE(whole.Exited(0)) << whole.Describe();
+      all = figures(whole);
+    }
+    // The whole read's work, counted: every stream inflated as far as it goes.
+    ASSERT_GE(all.Inflated, file.Work) << "bytes inflated by the read without a stop";
+    ASSERT_EQ(all.Title, file.Title) << "the read without a stop finds /Info";
+    EXPECT_EQ(all.Stopped, 0);
+    const double wholeCpu = all.Cpu;
+    const double bound = std::max(0.25, wholeCpu / 10);
+    std::printf("[ figures  ] %s: the whole read %.3f s of CPU, a stop heard within %.3f s\n", file.What.c_str(),
+                wholeCpu, bound);
+    ASSERT_GE(wholeCpu, 3 * bound) << "the read is long enough to tell a stop heard from one that is not";
+    struct TStop {
+      std::string What;
+      double Cpu;
+      long long AfterBytes;
+    };
+    std::vector<TStop> stops;
+    for (int tenths = 1; tenths <= 7; ++tenths)
+      stops.push_back({std::to_string(tenths * 10) + "% of the whole read's CPU", wholeCpu * tenths / 10, 0});
+    for (int k = 1; file.StreamBytes > 0 && k <= 2; ++k)
+      stops.push_back({"50 ms of CPU after the rows of " + std::to_string(k) + " streams were read", 0.05,
+                       file.StreamBytes * k});
+    double longest = 0;
+    for (const TStop& stop : stops) {
+      SCOPED_TRACE("a stop at " + stop.What);
+      const TChildRun run = read(file.Path, stop.Cpu, stop.AfterBytes);
+      ASSERT_TRUE(run.Exited(0)) << run.Describe();
+      const TFigures f = figures(run);
+      // The stop came during the read and ended it before its work was done.
+      EXPECT_EQ(f.Stopped, 1) << run.Output;
+      EXPECT_LE(f.Cpu, bound) << "CPU seconds of the reader after the stop";
+      longest = std::max(longest, f.Cpu);
+    }
+    std::printf("[ figures  ] %s: the longest a stop took, %.4f s of CPU\n", file.What.c_str(), longest);
   }
 }
