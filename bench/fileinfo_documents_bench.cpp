@@ -505,7 +505,7 @@ std::string EncryptedObjStmFile(int64_t megabytes) {
       "pdf.docinfo['/Title'] = 'Encrypted title'\n"
       "pdf.save(sys.argv[1] + '.part', object_stream_mode=pikepdf.ObjectStreamMode.generate,\n"
       "         encryption=pikepdf.Encryption(owner='secret', user='', R=4))\n";
-  if (RunQuiet({"/usr/bin/python3", "-c", script, path, std::to_string(megabytes * 10000)}) != 0)
+  if (!RunPython(script, {path, std::to_string(megabytes * 10000)}).Ok())
     return std::string();
   std::filesystem::rename(path + ".part", path);
   return path;
