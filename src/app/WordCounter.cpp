@@ -328,7 +328,10 @@ TCountResult TWordCounter::CountText(const std::string& Input, std::string* Owne
                           &TIntStrArrayObj::KeepContaining};
   for (int k = 0; k < 3; ++k) {
     if (filters[k]->empty()) continue;
-    if (!(erg.*keeps[k])(*filters[k], Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err, &budget))
+    // Called through a copy: GCC's bounds check misreads a call through an element of an
+    // array of member function pointers and reports an index far out of range.
+    const TKeep keep = keeps[k];
+    if (!(erg.*keep)(*filters[k], Opt.OnlyCaseSensitive, Opt.OnlyRegex, &err, &budget))
       return failed(SettingError(FilterCaptions[k], err.empty() ? std::string("?") : err));
   }
 

@@ -16,6 +16,7 @@
 
 #include "LexavoLinks.h"
 #include "SprResGlobal.h"
+#include "ZelDialogObjects.h"
 #include "ZelSettingsWindow.h"
 
 // ---------------------------------------------------------------- messages
@@ -30,7 +31,7 @@ void ShowProgObjMessage(const std::string& ACaption, const std::string& AText, b
     }
     QMessageBox Box(AIsError ? QMessageBox::Critical : QMessageBox::Information,
                     QString::fromStdString(ACaption), QString::fromStdString(AText), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    DialogOwner());
     Box.exec();
 }
 

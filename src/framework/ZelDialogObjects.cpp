@@ -110,11 +110,11 @@ private:
     }
 };
 
-QWidget* MainForm() {
-    if (QWidget* w = QApplication::activeWindow()) return w;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && qobject_cast<QDialog*>(w) == nullptr && w->isWindow()) return w;
-    return nullptr;
+// A splash window, a menu or a tool tip goes away by itself (when its time is up, when the
+// pointer moves on) and takes its child windows along.
+bool ClosesByItself(const QWidget* W) {
+    const Qt::WindowType type = W->windowType();
+    return type == Qt::SplashScreen || type == Qt::Popup || type == Qt::ToolTip;
 }
 
 // The small glyphs of the OK and Cancel buttons ("icon_ok_small", "icon_cancel_small").
@@ -214,6 +214,13 @@ QString DisplayText(const TStrArray& Lines) {
 
 } // namespace
 
+QWidget* DialogOwner() {
+    if (QWidget* w = QApplication::activeWindow(); w && !ClosesByItself(w)) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QDialog*>(w) == nullptr && w->isWindow() && !ClosesByItself(w)) return w;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Wrappers
 // ---------------------------------------------------------------------------
@@ -266,7 +273,7 @@ int32_t AskQuestion(const std::string& ACaption, const std::string& AText, const
 // ---------------------------------------------------------------------------
 
 void ShowMessageForm(const std::string& ACaption, const std::string& AText, const std::string& AButtonCaption) {
-    TCodeDialog form(MainForm());
+    TCodeDialog form(DialogOwner());
     SetupForm(form, ACaption, false);
     const QFontMetrics fm(form.font());
 
@@ -298,7 +305,7 @@ void ShowMessageForm(const std::string& ACaption, const std::string& AText, cons
 int32_t ShowQuestionForm(const std::string& ACaption, const std::string& AText, const std::string& AFirstCaption,
                          const std::string& ASecondCaption, const std::string& AThirdCaption,
                          const std::string& ACheckBoxCaption, bool AGlyphs) {
-    TCodeDialog form(MainForm());
+    TCodeDialog form(DialogOwner());
     SetupForm(form, ACaption, false);
     const QFontMetrics fm(form.font());
 
@@ -353,7 +360,7 @@ int32_t ShowQuestionForm(const std::string& ACaption, const std::string& AText, 
 
 int32_t ShowQuestionDialog(const std::string& ACaption, const std::string& AText, const std::string& AFirstCaption,
                            const std::string& ASecondCaption, const std::string& AThirdCaption) {
-    QMessageBox box(QMessageBox::Question, Q(ACaption), Q(AText), QMessageBox::NoButton, MainForm());
+    QMessageBox box(QMessageBox::Question, Q(ACaption), Q(AText), QMessageBox::NoButton, DialogOwner());
     box.setTextFormat(Qt::PlainText);
     QPushButton* b1 = box.addButton(Q(AFirstCaption), QMessageBox::YesRole);
     b1->setObjectName(QStringLiteral("bt_first"));
@@ -388,7 +395,7 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
                      int32_t AMode, bool APassword, const TStrArray& ADescriptions, std::string& AResult) {
     AResult = NulText();
     const bool memoMode = AMode == idmMemo;
-    TCodeDialog form(MainForm());
+    TCodeDialog form(DialogOwner());
     SetupForm(form, ACaption, memoMode);
     const QFontMetrics fm(form.font());
 

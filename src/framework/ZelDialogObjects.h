@@ -45,6 +45,11 @@ constexpr int32_t idmEditableChoice = 3;
 constexpr int32_t idmMemo = 4;
 constexpr int32_t idmRadio = 5;
 
+// The window a dialog shown now belongs to: the active window, else a window shown that is
+// no dialog; never a splash window, menu or tool tip, which close by themselves and would
+// take the dialog along while its caller still runs it. Null when there is none.
+QWidget* DialogOwner();
+
 void ShowText(const std::string& ACaption, const std::string& AText, int32_t AMaxLength);
 void ShowString(const std::string& AText);
 void ShowMessageForm(const std::string& ACaption, const std::string& AText, const std::string& AButtonCaption);

@@ -76,7 +76,7 @@ int32_t TProgMessageDialog::AddLine(int32_t AKind, const std::string& AText) {
 }
 
 void TProgMessageDialog::Show() {
-    auto* form = new TProgMessageForm(QApplication::activeWindow());
+    auto* form = new TProgMessageForm(DialogOwner());
     Form = form;
     form->OnClose = [this] { DialogClose(); };
     form->OnShowOnce = [this] { DialogShow(); };

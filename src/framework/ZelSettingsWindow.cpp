@@ -243,7 +243,7 @@ TSettingsWindowDialogs DefaultDialogs() {
     };
     d.SaveFileName = [](const std::string& T, const std::string& Suggested, const std::string& Ext,
                         const std::string& Filter) {
-        QFileDialog dlg(QApplication::activeWindow(), Q(T), Q(DialogStartFolder("")));
+        QFileDialog dlg(DialogOwner(), Q(T), Q(DialogStartFolder("")));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(Q(Ext));
         dlg.selectFile(Q(Suggested + "." + Ext));
@@ -254,7 +254,7 @@ TSettingsWindowDialogs DefaultDialogs() {
     };
     d.OpenFileName = [](const std::string& T, const std::string& /*Ext*/, const std::string& Filter) {
         // A typed name opens as typed: no suffix is added to it.
-        QFileDialog dlg(QApplication::activeWindow(), Q(T), Q(DialogStartFolder("")));
+        QFileDialog dlg(DialogOwner(), Q(T), Q(DialogStartFolder("")));
         SetUpOpenDialog(dlg, Filter);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
                    ? dlg.selectedFiles().first().toStdString()

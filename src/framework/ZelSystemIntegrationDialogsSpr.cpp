@@ -15,6 +15,7 @@
 #include "ColumnLabel.h"
 #include "FontStyleComboBoxSpr.h"
 #include "SprResGlobal.h"
+#include "ZelDialogObjects.h"
 #include "ZelSystemIntegration.h"
 
 namespace {
@@ -60,10 +61,7 @@ void SetupForm(QDialog* D, int MinWidth) {
     D->setSizeGripEnabled(false);
 }
 
-QWidget* MainWindowParent() {
-    QWidget* w = QApplication::activeWindow();
-    return w;
-}
+QWidget* MainWindowParent() { return DialogOwner(); }
 
 const char* const StatusGreen = "\\b\\c007500 ";
 const char* const StatusRed = "\\b\\c9B0000 ";

@@ -885,8 +885,9 @@ TEST(WordCreatorCommand, SameSequenceSameWordsAsPlainAlgorithm) {
 // Arbitrary bytes as syllable list and rules never crash or hang the command.
 TEST(WordCreatorCommand, ArbitraryBytesAreHarmless) {
   std::mt19937 gen(99);
-  const std::string alphabet = std::string("0123456789 BEMLRP$x-|>#AEKa\r\n\t\xC3\xA4\xFF\x80", 38) +
-                               std::string(1, '\0');
+  // The bytes of the literal, counted by the compiler, and a NUL byte.
+  static constexpr char kBytes[] = "0123456789 BEMLRP$x-|>#AEKa\r\n\t\xC3\xA4\xFF\x80";
+  const std::string alphabet = std::string(kBytes, sizeof kBytes - 1) + std::string(1, '\0');
   int completed = 0;
   // About as dear as as many rounds over a plain list: nothing draws for ever.
   EXPECT_TRUE(CpuWithin(20, [&] {

@@ -23,8 +23,10 @@ inline void WhenModal(std::function<void(QWidget*)> Action) {
         if (!w || !w->isVisible()) return;
         t->stop();
         t->deleteLater();
-        Action(w);
+        // Watched from before the action on: an action may end the dialog, and one that
+        // flushes the deferred deletions frees it.
         QPointer<QWidget> still(w);
+        Action(w);
         QTimer::singleShot(kPatienceMs, [still] {
             if (still && still->isVisible()) {
                 ADD_FAILURE() << "dialog left open";

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Patience.h"
+#include "WhenModal.h"
+#include "ZelDialogObjects.h"
 #include "ZelSplashScreen.h"
 
 namespace {
@@ -152,6 +160,87 @@ TEST_F(SplashTest, ProgramPictureIsDrawn)
     EXPECT_NE(I.pixelColor(2, 2), QColor(Qt::white));
     EXPECT_EQ(I.pixelColor(399, 249), QColor(Qt::white));
     EXPECT_TRUE(MakeProgramPicture("x", "y", 0, 10).isNull());
+}
+
+// A dialog opened while the splash window is up, be the splash the active window or no
+// window active at all, belongs to another window than the splash: the splash closes by
+// itself when its time is up, and a dialog of its own would go with it, from under the
+// caller that runs the dialog and holds it.
+TEST_F(SplashTest, DialogsOutliveTheSplashWindow)
+{
+    struct Case {
+        const char* Name;
+        bool SplashActive;  // else no window is active
+        std::function<std::string()> Open;
+        const char* Button;
+        std::string Answer;  // what Open answers after a click on Button
+    };
+    const std::vector<Case> cases = {
+        {"input box, splash active", true,
+         [] {
+             std::string r;
+             ShowInputBox("c", "p", "OK", "Cancel", "typed", false, r);
+             return r;
+         },
+         "bt_ok", "typed"},
+        {"question form, splash active", true,
+         [] { return std::to_string(ShowQuestionForm("c", "t", "Yes", "No", NulText(), NulText(), false)); },
+         "bt_first", std::to_string(mrYes)},
+        {"question dialog, splash active", true,
+         [] { return std::to_string(ShowQuestionDialog("c", "t", "Yes", "No", NulText())); }, "bt_first",
+         std::to_string(mrYes)},
+        {"input box, no window active", false,
+         [] {
+             std::string r;
+             ShowInputBox("c", "p", "OK", "Cancel", "typed", false, r);
+             return r;
+         },
+         "bt_ok", "typed"},
+    };
+    for (const Case& c : cases) {
+        ShowSplashPicture(Picture(30, 20), 250, 0, 0);
+        QPointer<QWidget> splash(SplashScreenForm);
+        ASSERT_NE(splash, nullptr) << c.Name;
+        if (c.SplashActive) {
+            splash->activateWindow();
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            ASSERT_EQ(QApplication::activeWindow(), splash.data()) << c.Name;
+        } else {
+            // Another window is active and goes: none is active then, and the splash is the
+            // only window shown.
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            other.hide();
+            ASSERT_EQ(QApplication::activeWindow(), nullptr) << c.Name;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                ASSERT_TRUE(w == splash || !w->isVisible()) << c.Name << ": " << w->objectName().toStdString();
+        }
+        bool ownedBySplash = false, outlived = false;
+        WhenModal([&](QWidget* d) {
+            QPointer<QWidget> dialog(d);
+            ownedBySplash = d->parentWidget() && d->parentWidget() == splash.data();
+            // So that a dialog the splash would take along ends here instead, and the test
+            // program goes on.
+            if (ownedBySplash) d->setParent(nullptr, d->windowFlags());
+            // The splash's time runs out while the dialog is open.
+            QElapsedTimer t;
+            t.start();
+            while (splash && t.elapsed() < kPatienceMs) {
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            outlived = dialog && dialog->isVisible();
+            if (dialog)
+                if (auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(c.Button))) b->click();
+        });
+        const std::string answer = c.Open();
+        EXPECT_TRUE(splash.isNull()) << c.Name << ": the splash closed meanwhile";
+        EXPECT_FALSE(ownedBySplash) << c.Name;
+        EXPECT_TRUE(outlived) << c.Name;
+        EXPECT_EQ(answer, c.Answer) << c.Name;
+    }
 }
 
 } // namespace
