@@ -16,6 +16,7 @@
 
 #include "controls/AdvancedMemo.h"
 #include "controls/RawPanel.h"
+#include "framework/ZelDialogObjects.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
     FWindow->show();
     return true;
   }
-  auto* w = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::WindowSystemMenuHint |
+  auto* w = new QDialog(DialogOwner(), Qt::Dialog | Qt::WindowSystemMenuHint |
                                                           Qt::WindowCloseButtonHint |
                                                           Qt::WindowStaysOnTopHint);
   w->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/ZelDialogObjects.h"
+
 #include "controls/AdvancedMemo.h"
 #include "controls/RawPanel.h"
 #include "lang/SprResGlobal.h"
@@ -80,7 +82,7 @@ TSettingsContainerMemoDialogSpr* TSettingsContainerMemoDialogSpr::ShowForItem(
     int32_t AItemIndex, const std::string& ACaption, const std::string& AText,
     TSettingsContainerMemoDialogSprChange AOnChange, int32_t AFontSize,
     const std::string& AFontName, QObject* AOwnerGuard) {
-  auto* dialog = new TSettingsContainerMemoDialogSpr(QApplication::activeWindow());
+  auto* dialog = new TSettingsContainerMemoDialogSpr(DialogOwner());
   // A closed dialog is referred to by nothing, so it is freed.
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->Setup(AItemIndex, ACaption, AFontSize, AFontName, AText);

@@ -9,6 +9,8 @@
 
 #include "MemoRefusals.h"
 #include "controls/AdvancedMemo.h"
+#include "framework/ZelSplashScreen.h"
+#include "settingscontainers/SettingsContainerDialogs.h"
 
 namespace {
 
@@ -34,6 +36,40 @@ TEST(MemoDialog, ReportsKeystrokesAndRestoresOnDiscard) {
   EXPECT_EQ(reports.back().text, "abc");
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(d.isNull());
+}
+
+// The splash window closes and frees itself when its time is up: the memo dialog and the list
+// dialog opened while it is the active window stay, with what was typed into them.
+TEST(MemoDialog, DialogsOpenedOverTheSplashWindowOutliveIt) {
+  QImage picture(30, 20, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  ShowSplashPicture(picture, 2500, 0, 0);
+  QPointer<TSplashScreen> splash = SplashScreenForm;
+  ASSERT_TRUE(splash);
+  splash->activateWindow();
+  QApplication::setActiveWindow(splash);
+  ASSERT_EQ(QApplication::activeWindow(), splash.data());
+
+  QPointer<TSettingsContainerMemoDialogSpr> memo = TSettingsContainerMemoDialogSpr::ShowForItem(
+      3, "", "typed", [](QObject*, int32_t, const std::string&) {}, 0, "");
+  ASSERT_TRUE(memo);
+  QApplication::setActiveWindow(splash);
+  TSettingsContainerVirtualListViewDialog list;
+  list.StrCaption = "Item";
+  list.AddField(1, "name", "abc");
+  ASSERT_TRUE(list.Execute());
+  QPointer<QDialog> listWindow = list.Window();
+  ASSERT_TRUE(listWindow);
+
+  for (int i = 0; i < 5 && splash; ++i) splash->TimerTick();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(splash.isNull()) << "the splash window is gone";
+  ASSERT_TRUE(memo) << "the memo dialog went with the splash window";
+  EXPECT_EQ(memo->Memo()->Text(), "typed");
+  ASSERT_TRUE(listWindow) << "the list dialog went with the splash window";
+  memo->close();
+  listWindow->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(MemoDialog, FontKeptForEmptySettingsAndCaption) {
