@@ -38,6 +38,7 @@
 #include <QTextDocument>
 
 #include "AdvancedMemo.h"
+#include "MemoEarlierConversions.h"
 #include "QNLApplication.h"
 #include "QNLProgObj.h"
 #include "SprResGlobal.h"
@@ -253,23 +254,6 @@ Tprog& WindowWithInput(int MB, int32_t CountType) {
   settings.Item(33)->ValueText = std::to_string(CountType);
   settings.Item(33)->ValueInt = CountType;
   return w;
-}
-
-// The memo's text as the window copied it before, and the result put in as it was then.
-std::string TextByReplace(const TAdvancedMemo& M) {
-  QString t = M.document()->toRawText();
-  bool marks = false;
-  for (const QChar c : t) marks |= c.unicode() >= 0xFDD0 && c.unicode() <= 0xFDEF;
-  benchmark::DoNotOptimize(marks);
-  t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-  return t.toStdString();
-}
-
-void SetTextByReplace(TAdvancedMemo& M, const std::string& Text) {
-  QString t = QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  M.setPlainText(t);
 }
 
 double ProcessCpu() {

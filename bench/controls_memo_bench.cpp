@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "AdvancedMemo.h"
+#include "MemoEarlierConversions.h"
 
 namespace {
 
@@ -302,26 +303,6 @@ std::string FortyByteLines(int64_t MB) {
         s += line + "\r\n";
     }
     return s;
-}
-
-// Text as the memo handed it out before: the paragraph breaks replaced by CR LF through
-// the string class, after the scan for the frame marks' stand-ins.
-std::string TextByReplace(const TAdvancedMemo& M) {
-    QString t = M.document()->toRawText();
-    bool marks = false;
-    for (const QChar c : t) marks |= c.unicode() >= 0xFDD0 && c.unicode() <= 0xFDEF;
-    benchmark::DoNotOptimize(marks);
-    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return t.toStdString();
-}
-
-// The text as SetText took it before: converted, then CR LF and CR replaced by LF
-// through the string class.
-void SetTextByReplace(TAdvancedMemo& M, const std::string& Text) {
-    QString t = QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    M.setPlainText(t);
 }
 
 // The raw text alone, as the document copies it out (the first step of either conversion):
