@@ -565,7 +565,7 @@ TEST(DocumentInfoPDF, AnUpdateWrittenRightAfterTheEndMarker) {
     }
   }
   // Object 2's entry one byte into "12 0 obj": no object 2 there.
-  for (const std::string before : {"\n"s, "%%EOF"s}) {
+  for (const std::string& before : {"\n"s, "%%EOF"s}) {
     TPDFBuilder b("%PDF-1.4\n");
     b.Obj(1, "<< /Type /Catalog /Pages 3 0 R >>");
     b.Obj(3, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
@@ -675,7 +675,9 @@ TEST(DocumentInfoPDF, InformationValuesGivenAsReferences) {
                            ", encryption=" + encryption + ")\n",
                        error);
       ASSERT_FALSE(data.empty()) << what << ": " << error;
-      if (mode == "disable") ASSERT_TRUE(std::regex_search(data, std::regex("/Title \\d+ 0 R"))) << what;
+      if (mode == "disable") {
+        ASSERT_TRUE(std::regex_search(data, std::regex("/Title \\d+ 0 R"))) << what;
+      }
       const std::string p = dir.Write("refs.pdf", data);
       ExpectAsPdfinfo(p, what);
       TDocumentInfoPDF pdf;
