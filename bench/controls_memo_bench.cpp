@@ -337,27 +337,13 @@ void BM_AdvancedMemo_RawTextCopy(benchmark::State& state) { MemoText(state, TTex
 // With --benchmark_repetitions the cheapest run of each is given too ("min"): on a loaded
 // machine the least disturbed one.
 double MinOf(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
-BENCHMARK(BM_AdvancedMemo_Text)
-    ->Arg(25)
-    ->Arg(50)
-    ->Arg(100)
-    ->Iterations(1)
-    ->ComputeStatistics("min", MinOf)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdvancedMemo_RawTextCopy)
-    ->Arg(25)
-    ->Arg(50)
-    ->Arg(100)
-    ->Iterations(1)
-    ->ComputeStatistics("min", MinOf)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdvancedMemo_TextByReplace)
-    ->Arg(25)
-    ->Arg(50)
-    ->Arg(100)
-    ->Iterations(1)
-    ->ComputeStatistics("min", MinOf)
-    ->Unit(benchmark::kMillisecond);
+// 25, 50 and 100 MB, once each.
+void TextSizes(benchmark::internal::Benchmark* B) {
+    B->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->ComputeStatistics("min", MinOf)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_AdvancedMemo_Text)->Apply(TextSizes);
+BENCHMARK(BM_AdvancedMemo_RawTextCopy)->Apply(TextSizes);
+BENCHMARK(BM_AdvancedMemo_TextByReplace)->Apply(TextSizes);
 
 // The counter's result table of a large vocabulary (Arg megabytes, about 34 bytes a row)
 // set into a shown result box, with the conversion of SetText and with the old one: 7 and

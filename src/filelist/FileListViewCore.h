@@ -1493,12 +1493,10 @@ class TFileListViewCore : public TBatchFileList {
     return FImportDepth > 0 ? LastImportReport.OutOfMemory : LastFolderSearchReport.OutOfMemory;
   }
   void NoteOutOfMemory();
-  // The finishing step of a folder search of the list's own: memory that runs out there
-  // leaves the entries as they are and is reported as the search's.
-  void FinishSearch();
-  // The finishing step of an import command (refresh, sort, readers); memory that runs out
-  // there leaves the entries as they are and is reported as the command's.
-  void FinishImport();
+  // The finishing step of an import command or a folder search of the list's own (refresh,
+  // sort, readers): memory that runs out there leaves the entries as they are and is noted
+  // in OutOfMemory, the command's report.
+  void FinishWithinMemory(bool& OutOfMemory);
   // Makes room for Count more entries at once.
   void ReserveEntries(int64_t Count);
   // Runs Read on a thread of its own and hands what it finds to Add, batch by batch, while

@@ -493,22 +493,10 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
     if (FImportDepth > 0 && FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
   }
   if (!AFinish) return;
-  if (own) FinishSearch();
+  if (own) FinishWithinMemory(LastFolderSearchReport.OutOfMemory);
   else FinishAddingAndRefresh();
 }
 
-void TFileListViewCore::FinishSearch() {
-  // What follows the entries (the sort, the readers' work lists) needs memory of its own:
-  // when that runs out, the list keeps its entries as they are, and the search says it ran
-  // out of memory as when its entries took it all.
-  LastSortOutOfMemory = false;
-  try {
-    FinishAddingAndRefresh();
-  } catch (const std::bad_alloc&) {
-    LastFolderSearchReport.OutOfMemory = true;
-  }
-  if (LastSortOutOfMemory) LastFolderSearchReport.OutOfMemory = true;
-}
 
 void TFileListViewCore::FinderFileFound(TFileFinderObj* Sender, const std::string& Path,
                                         const TFileFinderSearchRec& SearchRec, int32_t /*TotalSize*/,

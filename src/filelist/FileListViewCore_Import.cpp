@@ -697,11 +697,11 @@ bool TFileListViewCore::ImportFileNames(const TStrArray& AFileNames, bool APlayl
       }
     }
   }
-  if (AFinish) FinishImport();
+  if (AFinish) FinishWithinMemory(LastImportReport.OutOfMemory);
   return ok;
 }
 
-void TFileListViewCore::FinishImport() {
+void TFileListViewCore::FinishWithinMemory(bool& OutOfMemory) {
   // What follows the entries (the sort, the readers' work lists) needs memory of its own:
   // when that runs out, the list keeps its entries as they are, and the command says it ran
   // out of memory as when its entries took it all.
@@ -709,16 +709,16 @@ void TFileListViewCore::FinishImport() {
   try {
     FinishAddingAndRefresh();
   } catch (const std::bad_alloc&) {
-    LastImportReport.OutOfMemory = true;
+    OutOfMemory = true;
   }
-  if (LastSortOutOfMemory) LastImportReport.OutOfMemory = true;
+  if (LastSortOutOfMemory) OutOfMemory = true;
 }
 
 bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlaylistEntries, bool AFinish) {
   CommitCellEdit();
   if (CommandRefused()) return false;
   if (!FileExistsRegular(AFileName)) {
-    if (AFinish) FinishImport();
+    if (AFinish) FinishWithinMemory(LastImportReport.OutOfMemory);
     return false;
   }
   bool result = true;
@@ -751,7 +751,7 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
         LastImportReport.ListsWithoutNames.push_back(AFileName);
     }
   }
-  if (AFinish) FinishImport();
+  if (AFinish) FinishWithinMemory(LastImportReport.OutOfMemory);
   return result;
 }
 

@@ -140,17 +140,20 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
         if (factor < 1) {
             EXPECT_FALSE(messages.empty()) << "a text that does not fit is refused, with the message";
             EXPECT_EQ(blocks, 1) << "a text that does not fit is refused before it is loaded";
-            if (!messages.empty())
+            if (!messages.empty()) {
                 EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos);
+            }
         } else {
             EXPECT_TRUE(messages.empty()) << "a text that fits is loaded and counted";
             EXPECT_TRUE(loaded);
             EXPECT_GT(w->m_counter_out->document()->blockCount(), 1) << "the text is counted";
             // Nor does the estimate ask for much more than the load and the count took beside
             // the text read (for texts of ordinary lines).
-            if (std::getenv("LEXAVO_MEMORY_TIGHT")) EXPECT_LE(double(estimate), 1.25 * double(peak - fileBytes))
-                << "estimate " << (estimate >> 20) << " MB, peak " << (peak >> 20) << " MB, text "
-                << (fileBytes >> 20) << " MB";
+            if (std::getenv("LEXAVO_MEMORY_TIGHT")) {
+                EXPECT_LE(double(estimate), 1.25 * double(peak - fileBytes))
+                    << "estimate " << (estimate >> 20) << " MB, peak " << (peak >> 20) << " MB, text "
+                    << (fileBytes >> 20) << " MB";
+            }
         }
         for (const auto& [caption, text, isError] : messages) {
             EXPECT_TRUE(isError);

@@ -86,10 +86,9 @@ void RunNeedingXmllint(bool Present, const char* Required, ::testing::TestPartRe
   }
 }
 
-// The test sources: path and text.
-std::vector<std::pair<std::string, std::string>> TestSources() {
-  std::vector<std::pair<std::string, std::string>> Sources;
-  for (const auto& E : fs::recursive_directory_iterator(LEXAVO_SOURCE_DIR "/tests")) {
+// The C++ sources below Folder (the fixtures left out): path and text, added to Sources.
+void AddSources(const std::string& Folder, std::vector<std::pair<std::string, std::string>>& Sources) {
+  for (const auto& E : fs::recursive_directory_iterator(Folder)) {
     const std::string Ext = E.path().extension().string();
     if ((Ext != ".cpp" && Ext != ".h") || E.path().string().find("/tests/fixtures/") != std::string::npos) continue;
     std::ifstream In(E.path());
@@ -97,6 +96,12 @@ std::vector<std::pair<std::string, std::string>> TestSources() {
     S << In.rdbuf();
     Sources.emplace_back(E.path().string(), S.str());
   }
+}
+
+// The test sources: path and text.
+std::vector<std::pair<std::string, std::string>> TestSources() {
+  std::vector<std::pair<std::string, std::string>> Sources;
+  AddSources(LEXAVO_SOURCE_DIR "/tests", Sources);
   return Sources;
 }
 
@@ -367,14 +372,7 @@ std::vector<std::string> OwnProcessStarts(const std::string& Text, bool Pythons 
 // The sources of the tests and of the benchmarks: path and text.
 std::vector<std::pair<std::string, std::string>> TestAndBenchSources() {
   std::vector<std::pair<std::string, std::string>> Sources = TestSources();
-  for (const auto& E : fs::recursive_directory_iterator(LEXAVO_SOURCE_DIR "/bench")) {
-    const std::string Ext = E.path().extension().string();
-    if (Ext != ".cpp" && Ext != ".h") continue;
-    std::ifstream In(E.path());
-    std::stringstream S;
-    S << In.rdbuf();
-    Sources.emplace_back(E.path().string(), S.str());
-  }
+  AddSources(LEXAVO_SOURCE_DIR "/bench", Sources);
   return Sources;
 }
 

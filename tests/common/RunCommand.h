@@ -37,6 +37,18 @@
 
 extern char** environ;
 
+// Spawn attributes under which the child starts with the signals' default actions and none
+// blocked (a test may have blocked or ignored some, such as SIGPIPE).
+inline void InitDefaultSignalsSpawn(posix_spawnattr_t& Attr) {
+  posix_spawnattr_init(&Attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&Attr, &none);
+  posix_spawnattr_setsigdefault(&Attr, &all);
+  posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
 // The outcome of one run: its exit status, its standard output and its standard error.
 struct TCommandRun {
   int Exit = -1;    // the exit status; -1 when it could not be started or ended by a signal
@@ -124,16 +136,8 @@ inline TCommandRun RunJudgeArgv(const std::vector<std::string>& Argv, const std:
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  // The child starts with the signals' default actions and none blocked (a test may have
-  // blocked or ignored some, such as SIGPIPE).
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  InitDefaultSignalsSpawn(attr);
   pid_t pid = -1;
   const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -289,13 +293,7 @@ public:
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    InitDefaultSignalsSpawn(attr);
     const int spawned = ::posix_spawn(&FPid, Argv[0].c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);

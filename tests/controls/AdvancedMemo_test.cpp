@@ -26,6 +26,15 @@
 
 namespace {
 
+// Numbers below N, the same ones from the same seed each run.
+struct TSeededNumbers {
+    uint32_t Seed;
+    uint32_t operator()(uint32_t N) {
+        Seed = Seed * 1664525u + 1013904223u;
+        return (Seed >> 8) % N;
+    }
+};
+
 void Wheel(TAdvancedMemo& m, int deltaY, Qt::KeyboardModifiers mods) {
     QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, deltaY), Qt::NoButton, mods,
                   Qt::NoScrollPhase, false);
@@ -279,11 +288,7 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
                                                               std::to_string(k));
     if (HasFatalFailure()) return;
     // Long random texts, made again from the same seed each run.
-    uint32_t seed = 2024;
-    auto next = [&](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
+    TSeededNumbers next{2024u};
     for (int round = 0; round < 12; ++round) {
         std::u16string t;
         while (t.size() < 40000) t += units[next(uint32_t(units.size()))];
@@ -320,11 +325,7 @@ TEST(AdvancedMemo, SetTextTakesAnyBytesAndLineEnds) {
         return std::pair{t.toStdString(), int(lines)};
     };
     TAdvancedMemo m;
-    uint32_t seed = 77;
-    auto next = [&](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
+    TSeededNumbers next{77u};
     for (int round = 0; round < 3000; ++round) {
         std::string bytes;
         const uint32_t count = round < 2000 ? next(8) : 200 + next(4000);
@@ -925,11 +926,7 @@ TEST(AdvancedMemo, TableLayoutCaretFollowsTheCells) {
 TEST(AdvancedMemo, TableLayoutTakesRowsOfAnyShape) {
     const char* pieces[] = {"A", "\u0628", "\u0644\u0627", "\u5408\u8a08", "e\u0301", "\u0301", "\u200f", "\u202e",
                             "\u2067", "\t", "  ", "   ", " ", "12", "13.33%", "\u0661\u0662", "x\u0627y", "\U0001F600"};
-    uint32_t seed = 12345;
-    auto next = [&](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
+    TSeededNumbers next{12345u};
     std::string text;
     for (int row = 0; row < 300; ++row) {
         const uint32_t parts = row == 150 ? 4000 : next(9);
