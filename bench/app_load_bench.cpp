@@ -132,18 +132,21 @@ void BM_Load(benchmark::State& State) {
     const std::string file = TextFile(State.range(0), State.range(1));
     TLoadWindow win(file);
     int blocks = 0;
+    size_t lines = 0;
     for (auto _ : State) {
         win.W->Action("m_load_general")->trigger();
         TLoadWindow::Settle();
         State.PauseTiming();
         blocks = win.W->m_counter_in->document()->blockCount();
+        lines = win.W->m_counter_in->Lines().size();
         State.counters["laid_out_blocks"] = double(win.LaidOut());
         win.W->m_counter_in->Clear();
         TLoadWindow::Settle();
         State.ResumeTiming();
     }
     if (!win.Messages.empty()) State.SkipWithError(win.Messages.front().c_str());
-    State.counters["lines"] = double(blocks - 1);
+    State.counters["lines"] = double(lines);
+    State.counters["blocks"] = double(blocks);
     State.SetBytesProcessed(int64_t(State.iterations() * fs::file_size(file)));
 }
 
@@ -164,7 +167,7 @@ void BM_ResizeAndSwitchTabs(benchmark::State& State) {
         TLoadWindow::Settle();
         State.counters["laid_out_blocks"] = double(win.LaidOut() - before);
     }
-    State.counters["lines"] = double(win.W->m_counter_in->document()->blockCount() - 1);
+    State.counters["lines"] = double(win.W->m_counter_in->Lines().size());
 }
 
 // A value in kB of /proc/self/status.

@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,20 +40,40 @@ namespace {
 
 // The text document takes U+FDD0 and U+FDD1 for its own frame marks and turns them
 // into paragraph breaks, so inside the document they stand for themselves as U+FDD2
-// and U+FDD3 (noncharacters as well, which the document keeps and shows alike). Those
-// two, and the escape U+FDEF itself, are written as U+FDEF followed by the character.
-// Every text thus comes back from the document exactly as it went in.
+// and U+FDD3 (noncharacters as well, which the document keeps and shows alike). The
+// line separator U+2028 is a line break of the document (the lines of a long text share
+// its blocks, joined by it; see ToDocumentLines), so a U+2028 of the text stands for
+// itself as U+FDD4. Those three, and the escape U+FDEF itself, are written as U+FDEF
+// followed by the character. Every text thus comes back from the document exactly as it
+// went in.
 constexpr char16_t kFrameStart = 0xFDD0, kFrameEnd = 0xFDD1;
-constexpr char16_t kStandInStart = 0xFDD2, kStandInEnd = 0xFDD3, kEscape = 0xFDEF;
+constexpr char16_t kStandInStart = 0xFDD2, kStandInEnd = 0xFDD3, kStandInLineSep = 0xFDD4, kEscape = 0xFDEF;
+constexpr char16_t kLineJoin = 0x2028, kParagraph = 0x2029;
 
-// True for U+FDD0 to U+FDEF, the characters the mapping looks at.
+// True for U+FDD0 to U+FDEF, the noncharacters the mapping looks at.
 inline bool IsMarkRange(char16_t U) { return char16_t(U - kFrameStart) < 0x20; }
+inline bool IsStandIn(char16_t U) {
+    return U == kStandInStart || U == kStandInEnd || U == kStandInLineSep || U == kEscape;
+}
 
+// True when the text holds a character the mapping changes, a U+2028 included.
 bool HasMarkRange(const QString& S) {
     // No early exit, so that the loop runs in vector steps.
     const char16_t* p = reinterpret_cast<const char16_t*>(S.constData());
+    const qsizetype n = S.size();
+    qsizetype i = 0;
     bool any = false;
-    for (qsizetype i = 0, n = S.size(); i < n; ++i) any |= IsMarkRange(p[i]);
+#if defined(__SSE2__)
+    __m128i hits = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i offset = _mm_sub_epi16(v, _mm_set1_epi16(short(kFrameStart)));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(0x1F)), _mm_setzero_si128()));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(kLineJoin))));
+    }
+    any = _mm_movemask_epi8(hits) != 0;
+#endif
+    for (; i < n; ++i) any |= IsMarkRange(p[i]) | (p[i] == kLineJoin);
     return any;
 }
 
@@ -61,8 +84,10 @@ QString ToDocument(const QString& S) {
         switch (c.unicode()) {
             case kFrameStart: d += QChar(kStandInStart); break;
             case kFrameEnd: d += QChar(kStandInEnd); break;
+            case kLineJoin: d += QChar(kStandInLineSep); break;
             case kStandInStart:
             case kStandInEnd:
+            case kStandInLineSep:
             case kEscape:
                 d += QChar(kEscape);
                 d += c;
@@ -73,21 +98,20 @@ QString ToDocument(const QString& S) {
     return d;
 }
 
+// The text of document text D, with each line break inside a block (U+2028) as LF.
 QString FromDocument(const QString& D) {
     QString s;
     s.reserve(D.size());
     for (qsizetype i = 0, n = D.size(); i < n; ++i) {
         const char16_t u = D.at(i).unicode();
-        if (u == kEscape && i + 1 < n) {
-            const char16_t next = D.at(i + 1).unicode();
-            if (next == kStandInStart || next == kStandInEnd || next == kEscape) {
-                s += QChar(next);
-                ++i;
-                continue;
-            }
+        if (u == kEscape && i + 1 < n && IsStandIn(D.at(i + 1).unicode())) {
+            s += D.at(++i);
+            continue;
         }
         if (u == kStandInStart) s += QChar(kFrameStart);
         else if (u == kStandInEnd) s += QChar(kFrameEnd);
+        else if (u == kStandInLineSep) s += QChar(kLineJoin);
+        else if (u == kLineJoin) s += QLatin1Char('\n');
         else s += QChar(u);
     }
     return s;
@@ -99,10 +123,7 @@ int CodePointsIn(const QString& S, int Units) {
     int n = 0;
     for (int i = 0; i < Units && i < S.size(); ++i) {
         if (S.at(i).isLowSurrogate() && i > 0 && S.at(i - 1).isHighSurrogate()) continue;
-        if (S.at(i).unicode() == kEscape && i + 1 < S.size()) {
-            const char16_t next = S.at(i + 1).unicode();
-            if (next == kStandInStart || next == kStandInEnd || next == kEscape) continue;
-        }
+        if (S.at(i).unicode() == kEscape && i + 1 < S.size() && IsStandIn(S.at(i + 1).unicode())) continue;
         ++n;
     }
     return n;
@@ -211,14 +232,15 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
         const char16_t u = P[i++];
         if (u < 0x80) {
             *o++ = char(u);
-        } else if (u == QChar::ParagraphSeparator) {
+        } else if (u == kParagraph || u == kLineJoin) {
             *o++ = '\r';
             *o++ = '\n';
         } else if (IsMarkRange(u)) {
             char16_t c = u;
-            if (u == kEscape && i < N && (P[i] == kStandInStart || P[i] == kStandInEnd || P[i] == kEscape)) c = P[i++];
+            if (u == kEscape && i < N && IsStandIn(P[i])) c = P[i++];
             else if (u == kStandInStart) c = kFrameStart;
             else if (u == kStandInEnd) c = kFrameEnd;
+            else if (u == kStandInLineSep) c = kLineJoin;
             o = PutUtf8(o, c);
         } else if (QChar::isHighSurrogate(u) && i < N && QChar::isLowSurrogate(P[i])) {
             const char32_t c = QChar::surrogateToUcs4(u, P[i++]);
@@ -257,29 +279,165 @@ std::string DocumentToUtf8(const QString& D) {
     return out;
 }
 
-// The document text of the memo's text T (UTF-8, any line ends), in as few passes as
-// the string class allows: every CR LF and every CR alone becomes LF, which the document
-// takes for a paragraph break, and the frame marks become their stand-ins.
-QString Utf8ToDocument(const std::string& T) {
-    QString t = QString::fromUtf8(T.data(), qsizetype(T.size()));
-    qsizetype from = t.indexOf(QLatin1Char('\r'));
-    if (from >= 0) {
-        // Line ends only shrink: written over in place, behind the reading position.
-        char16_t* p = reinterpret_cast<char16_t*>(t.data());
-        const qsizetype n = t.size();
-        qsizetype w = from;
-        for (qsizetype r = from; r < n; ++r) {
-            const char16_t u = p[r];
-            if (u == '\r') {
-                p[w++] = '\n';
-                if (r + 1 < n && p[r + 1] == '\n') ++r;
-            } else {
-                p[w++] = u;
-            }
+// A text of more lines than this has its lines joined into blocks of the document: the
+// document takes a few microseconds for each block it makes, which for millions of lines
+// is many times the time the text takes to read. Each block then holds up to
+// kLinesPerBlock lines, joined by line separators (U+2028), and ends with the line that
+// takes it to kUnitsPerBlock units or more; a shorter text keeps a block for each line.
+constexpr int64_t kJoinFromLines = 4096;
+constexpr int kLinesPerBlock = 64;
+constexpr qsizetype kUnitsPerBlock = 4096;
+
+// True for a unit from which on a line of a table is laid out cell by cell (it may be
+// right-to-left or wide); such a line keeps a block of its own.
+inline bool MayBeTableRowUnit(char16_t U) { return U >= 0x0590; }
+
+// Turns the line ends of the document text T (CR LF, LF or CR alone, U+2029) into the
+// document's: each a paragraph break (LF), or with Join line separators inside blocks as
+// kLinesPerBlock and kUnitsPerBlock ask, every line that holds a unit MayBeTableRowUnit in
+// a block of its own when OwnTableRows. Line ends only shrink, so T is written over in
+// place behind the reading position. With Join, gives the number of line separators of
+// each block, in the order of the blocks.
+std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
+    std::vector<int> joins;
+    char16_t* p = reinterpret_cast<char16_t*>(T.data());
+    const qsizetype n = T.size();
+    qsizetype w = 0, r = 0, blockStart = 0, lastJoin = -1;
+    int joined = 0;
+    bool tableRow = false;
+    // Ends the current line: with the last line of the text (Last), or by writing a break.
+    auto endLine = [&](bool Last, bool Paragraph) {
+        if (!Join) {
+            if (!Last) p[w++] = '\n';
+            return;
         }
-        t.truncate(w);
+        if (tableRow && OwnTableRows && joined > 0) {
+            // The line goes into a block of its own: the block before it ends before it.
+            p[lastJoin] = '\n';
+            joins.push_back(joined - 1);
+            joined = 0;
+        }
+        const bool ends = Last || Paragraph || (tableRow && OwnTableRows) || joined + 1 >= kLinesPerBlock ||
+                          w - blockStart >= kUnitsPerBlock;
+        tableRow = false;
+        if (ends) {
+            joins.push_back(joined);
+            joined = 0;
+            if (!Last) p[w++] = '\n';
+            blockStart = w;
+        } else {
+            lastJoin = w;
+            p[w++] = kLineJoin;
+            ++joined;
+        }
+    };
+    while (r < n) {
+#if defined(__SSE2__)
+        // Eight units at a time that end no line (none of them up to CR, none U+2029).
+        while (r + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r));
+            const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16('\r')), _mm_setzero_si128());
+            const __m128i para = _mm_cmpeq_epi16(v, _mm_set1_epi16(short(kParagraph)));
+            if (_mm_movemask_epi8(_mm_or_si128(low, para))) break;
+            const __m128i tableUnits =
+                _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x058F)), _mm_setzero_si128());
+            tableRow |= _mm_movemask_epi8(tableUnits) != 0xFFFF;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + w), v);
+            w += 8;
+            r += 8;
+        }
+        if (r >= n) break;
+#endif
+        const char16_t u = p[r++];
+        if (u > '\r' && u != kParagraph) {
+            tableRow |= MayBeTableRowUnit(u);
+            p[w++] = u;
+        } else if (u == '\n' || u == '\r' || u == kParagraph) {
+            if (u == '\r' && r < n && p[r] == '\n') ++r;
+            endLine(false, u == kParagraph);
+        } else {
+            p[w++] = u;
+        }
     }
-    return ToDocumentIfNeeded(t);
+    endLine(true, false);
+    T.truncate(w);
+    return joins;
+}
+
+// The document text of the memo's text T (UTF-8, any line ends): the characters the
+// document would take for its own written as their stand-ins, and every CR LF, LF and CR
+// alone a break of the document, as ToDocumentLines writes them (Joins receives the line
+// separators of each block when Join).
+QString Utf8ToDocument(const std::string& T, bool Join, bool OwnTableRows, std::vector<int>& Joins) {
+    QString t = ToDocumentIfNeeded(QString::fromUtf8(T.data(), qsizetype(T.size())));
+    Joins = ToDocumentLines(t, Join, OwnTableRows);
+    return t;
+}
+
+// The number of LF bytes and of CR bytes of the text, in one pass.
+std::pair<int64_t, int64_t> CountLineEnds(const std::string& T) {
+    const char* p = T.data();
+    const size_t n = T.size();
+    int64_t lf = 0, cr = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Each lane counts up to 255 hits (subtracting the compare's -1), then the lanes are
+    // added up.
+    while (i + 16 <= n) {
+        __m128i lfs = _mm_setzero_si128(), crs = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+            crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+        }
+        const __m128i l = _mm_sad_epu8(lfs, _mm_setzero_si128()), c = _mm_sad_epu8(crs, _mm_setzero_si128());
+        lf += _mm_cvtsi128_si32(l) + _mm_extract_epi16(l, 4);
+        cr += _mm_cvtsi128_si32(c) + _mm_extract_epi16(c, 4);
+    }
+#endif
+    for (; i < n; ++i) {
+        lf += p[i] == '\n';
+        cr += p[i] == '\r';
+    }
+    return {lf, cr};
+}
+
+int64_t LineBreaksOf(const std::string& T) {
+    const auto [lf, cr] = CountLineEnds(T);
+    return std::max(lf, cr);
+}
+
+// The line separators a block holds, given back to the memo's count when the block goes
+// (the document deletes the data of each block it removes).
+class TJoinedLines : public QTextBlockUserData {
+public:
+    TJoinedLines(std::shared_ptr<int64_t> Total, int Count) : FTotal(std::move(Total)), FCount(Count) {
+        *FTotal += Count;
+    }
+    ~TJoinedLines() override { *FTotal -= FCount; }
+    int Count() const { return FCount; }
+
+private:
+    std::shared_ptr<int64_t> FTotal;
+    int FCount;
+};
+
+int JoinedLinesOf(const QTextBlock& Block) {
+    const auto* data = static_cast<const TJoinedLines*>(Block.userData());
+    return data ? data->Count() : 0;
+}
+
+int JoinsIn(const QString& Text, qsizetype From, qsizetype To) {
+    int n = 0;
+    for (qsizetype i = From; i < To; ++i) n += Text.at(i).unicode() == kLineJoin;
+    return n;
+}
+
+// The start of the line of the block's text Text in which the position Pos (in the block)
+// lies: behind the line separator before it.
+qsizetype LineStartIn(const QString& Text, qsizetype Pos) {
+    while (Pos > 0 && Text.at(Pos - 1).unicode() != kLineJoin) --Pos;
+    return Pos;
 }
 
 }  // namespace
@@ -297,36 +455,99 @@ TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
         }));
     setDocument(doc);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(doc, &QTextDocument::contentsChange, this, [this](int From, int, int Added) {
+        FLinesBeforeValid = false;
+        if (!FSettingText) CountJoinedLines(From, Added);
+    });
 }
 
-int TAdvancedMemo::GetFirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+void TAdvancedMemo::CountJoinedLines(int From, int Added) {
+    QTextDocument* doc = document();
+    QTextBlock last = doc->findBlock(From + Added);
+    if (!last.isValid()) last = doc->lastBlock();
+    for (QTextBlock b = doc->findBlock(From); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        const int count = JoinsIn(text, 0, text.size());
+        if (count != JoinedLinesOf(b)) b.setUserData(count ? new TJoinedLines(FJoinedLines, count) : nullptr);
+        if (b == last) break;
+    }
+}
+
+void TAdvancedMemo::SetDocumentText(const QString& AText, const std::vector<int>& Joins) {
+    struct TSetting {
+        bool& Flag;
+        explicit TSetting(bool& F) : Flag(F) { Flag = true; }
+        ~TSetting() { Flag = false; }
+    };
+    {
+        TSetting setting(FSettingText);
+        QPlainTextEdit::setPlainText(AText);
+    }
+    FLinesBeforeValid = false;
+    QTextDocument* doc = document();
+    if (Joins.size() != size_t(doc->blockCount())) {
+        CountJoinedLines(0, doc->characterCount());
+        return;
+    }
+    size_t i = 0;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next(), ++i)
+        if (Joins[i]) b.setUserData(new TJoinedLines(FJoinedLines, Joins[i]));
+}
+
+int TAdvancedMemo::LinesBefore(const QTextBlock& Block) const {
+    if (*FJoinedLines == 0) return Block.blockNumber();
+    if (!FLinesBeforeValid) {
+        FLinesBefore.clear();
+        FLinesBefore.reserve(size_t(document()->blockCount()));
+        int lines = 0;
+        for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
+            FLinesBefore.push_back(lines);
+            lines += 1 + JoinedLinesOf(b);
+        }
+        FLinesBeforeValid = true;
+    }
+    const int n = Block.blockNumber();
+    return n >= 0 && size_t(n) < FLinesBefore.size() ? FLinesBefore[size_t(n)] : 0;
+}
+
+int TAdvancedMemo::LineOf(int Position) const {
+    const QTextBlock block = document()->findBlock(Position);
+    if (!JoinedLinesOf(block)) return LinesBefore(block);
+    return LinesBefore(block) + JoinsIn(block.text(), 0, Position - block.position());
+}
+
+int TAdvancedMemo::GetFirstVisibleLine() const {
+    const QTextBlock block = firstVisibleBlock();
+    if (!block.isValid()) return 0;
+    if (!JoinedLinesOf(block)) return LinesBefore(block);
+    // The first of the block's lines, as laid out, that shows.
+    const qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const QTextLayout* tl = block.layout();
+    int pos = block.position();
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        const QTextLine line = tl->lineAt(i);
+        if (top + line.y() + line.height() > 0.5) {
+            pos += line.textStart();
+            break;
+        }
+    }
+    return LineOf(pos);
+}
 
 std::string TAdvancedMemo::Text() const {
-    // The raw text, not the plain-text view of it, which turns no-break spaces into blanks,
-    // line and paragraph separators into line breaks and drops U+FDD0 and U+FDD1. Only the
-    // separator the document puts between its paragraphs becomes a line break, and the
-    // stand-ins of the frame marks the characters they stand for.
+    // The raw text, not the plain-text view of it, which turns no-break spaces into blanks
+    // and drops U+FDD0 and U+FDD1. Only the separators of paragraphs and of the lines
+    // inside them become line breaks, and the stand-ins the characters they stand for.
     return DocumentToUtf8(document()->toRawText());
-}
-
-bool TAdvancedMemo::SetText(const std::string& AText) {
-    if (!Admits(MemoryNeeded(AText), false)) return false;
-    // Line ends become paragraph breaks of the document, whichever convention the text uses.
-    QPlainTextEdit::setPlainText(Utf8ToDocument(AText));
-    return true;
-}
-
-void TAdvancedMemo::setPlainText(const QString& AText) {
-    if (Admits(MemoryNeeded(AText), false)) QPlainTextEdit::setPlainText(AText);
 }
 
 namespace {
 
 // Measured with Qt 6 as the address space a shown wrapping memo takes beyond the text it is
 // given, from taking a file's text through laying it out at other widths to handing it to
-// the counter (whose conversions hold copies of it besides the document), for texts of 4 to
-// 100 MiB in lines of 5, 40 and 500 bytes, with a tenth or so to spare: the document holds
-// the text in UTF-16 and a record of each line, copies of it in UTF-16 and UTF-8 exist while
+// the counter (whose conversions hold copies of it besides the document), for texts of 10 to
+// 100 MiB in lines of 40 and 530 bytes, with a tenth or so to spare: the document holds
+// the text in UTF-16 and a record of each block, copies of it in UTF-16 and UTF-8 exist while
 // it goes in and out, and the allocator and the rest of the program want some room of their
 // own, less for a small text (such as the counter's result, set while the counter still
 // holds what it counted). Only the lines shown have a layout. Bytes counts the text in
@@ -334,18 +555,18 @@ namespace {
 int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks) {
     // Five and a half bytes for each byte of the text: the text in UTF-16 in the document
     // and, while it goes out to the counter, its raw copy and the UTF-8 handed on.
-    constexpr int64_t kPerLine = 220;
-    constexpr int64_t kReserve = int64_t(48) << 20, kSmallReserve = int64_t(8) << 20;
+    constexpr int64_t kPerBlock = 220, kPerLine = 4;
+    constexpr int64_t kReserve = int64_t(44) << 20, kSmallReserve = int64_t(8) << 20;
     const int64_t perBytes = Bytes * 11 / 2;
-    return perBytes + kPerLine * (Breaks + 1) + std::min(kReserve, kSmallReserve + perBytes);
+    // A block for each line, or as many as the lines of a long text take when joined.
+    const int64_t blocks = Breaks < kJoinFromLines ? Breaks + 1 : Breaks / kLinesPerBlock + Bytes / kUnitsPerBlock + 1;
+    return perBytes + kPerBlock * blocks + kPerLine * Breaks + std::min(kReserve, kSmallReserve + perBytes);
 }
 
 }  // namespace
 
 int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
-    const int64_t lf = std::count(AText.begin(), AText.end(), '\n');
-    const int64_t cr = std::count(AText.begin(), AText.end(), '\r');
-    return MemoryNeededFor(int64_t(AText.size()), std::max(lf, cr));
+    return MemoryNeededFor(int64_t(AText.size()), LineBreaksOf(AText));
 }
 
 int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
@@ -361,6 +582,20 @@ int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
 }
 
 bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNeeded(AText) <= AvailableMemoryBytes(); }
+
+bool TAdvancedMemo::SetText(const std::string& AText) {
+    const int64_t breaks = LineBreaksOf(AText);
+    if (!Admits(MemoryNeededFor(int64_t(AText.size()), breaks), false)) return false;
+    // Line ends become breaks of the document, whichever convention the text uses.
+    std::vector<int> joins;
+    const QString text = Utf8ToDocument(AText, breaks >= kJoinFromLines, TableLayout(), joins);
+    SetDocumentText(text, joins);
+    return true;
+}
+
+void TAdvancedMemo::setPlainText(const QString& AText) {
+    if (Admits(MemoryNeeded(AText), false)) QPlainTextEdit::setPlainText(AText);
+}
 
 std::string TAdvancedMemo::TooLargeForMemoryText(const std::string& What, int64_t Needed) {
     return What + " is too large for the free memory (the text field needs about " + std::to_string(Needed >> 20) +
@@ -400,10 +635,22 @@ void TAdvancedMemo::ShowRefusal(const std::string& Text) {
 
 std::vector<std::string> TAdvancedMemo::Lines() const {
     std::vector<std::string> lines;
-    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
-        lines.push_back(FromDocumentIfNeeded(b.text()).toStdString());
+    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        for (qsizetype from = 0;;) {
+            const qsizetype to = text.indexOf(QChar(kLineJoin), from);
+            lines.push_back(FromDocumentIfNeeded(text.mid(from, to < 0 ? -1 : to - from)).toStdString());
+            if (to < 0) break;
+            from = to + 1;
+        }
+    }
     if (lines.size() == 1 && lines[0].empty()) lines.clear();
     return lines;
+}
+
+int TAdvancedMemo::LineCount() const {
+    const QTextBlock last = document()->lastBlock();
+    return LinesBefore(last) + 1 + JoinedLinesOf(last);
 }
 
 int TAdvancedMemo::SelStart() const {
@@ -422,8 +669,16 @@ void TAdvancedMemo::NotifyCaretChange() {
         OnCaretChange(this, 0, 0);
         return;
     }
-    // Paragraph breaks stand for CR LF, LF or CR alike, so the block number is the line.
-    OnCaretChange(this, c.blockNumber(), CodePointsIn(c.block().text(), c.positionInBlock()));
+    // Paragraph breaks and the line separators inside them stand for CR LF, LF or CR alike.
+    const QTextBlock block = c.block();
+    if (!JoinedLinesOf(block)) {
+        OnCaretChange(this, LinesBefore(block), CodePointsIn(block.text(), c.positionInBlock()));
+        return;
+    }
+    const QString text = block.text();
+    const qsizetype start = LineStartIn(text, c.positionInBlock());
+    OnCaretChange(this, LinesBefore(block) + JoinsIn(text, 0, start),
+                  CodePointsIn(text.mid(start), int(c.positionInBlock() - start)));
 }
 
 void TAdvancedMemo::CheckFirstVisibleLineChange() {
@@ -539,7 +794,10 @@ void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
     std::optional<TWaitCursor> wait;
     if (t.size() >= kWaitCursorChars) wait.emplace();
     QMimeData own;
-    own.setText(ToDocumentIfNeeded(t));
+    QString text = ToDocumentIfNeeded(t);
+    const qsizetype breaks = std::max(text.count(QLatin1Char('\n')), text.count(QLatin1Char('\r')));
+    if (breaks >= kJoinFromLines) ToDocumentLines(text, true, TableLayout());
+    own.setText(text);
     QPlainTextEdit::insertFromMimeData(&own);
     if (wait) ensureCursorVisible();
 }
@@ -635,15 +893,28 @@ void TAdvancedMemo::mousePressEvent(QMouseEvent* E) {
         const std::optional<int> pos = TableRowPositionAt(E->position());
         FMayDragSelection = pos && *pos >= textCursor().selectionStart() && *pos <= textCursor().selectionEnd();
     }
+    const bool tripleClick = E->button() == Qt::LeftButton && FDoubleClickTime >= 0 &&
+                             qint64(E->timestamp()) - FDoubleClickTime < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                             (E->position() - FDoubleClickPos).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
+    FDoubleClickTime = -1;
+    // Where the click fell, and what was shown, before the editor selected a whole block
+    // and scrolled to its end.
+    const int pressedAt = tripleClick ? cursorForPosition(E->position().toPoint()).position() : -1;
+    const int shownFrom = verticalScrollBar()->value();
     QPlainTextEdit::mousePressEvent(E);
-    if (E->button() == Qt::LeftButton && !FMayDragSelection)
+    if (tripleClick) SelectLineOfTripleClick(pressedAt, shownFrom);
+    if (E->button() == Qt::LeftButton && !FMayDragSelection && !tripleClick)
         PlaceCaretOnTableRow(E->position(), E->modifiers() & Qt::ShiftModifier);
     NotifyCaretChange();
     if (OnMouseDown) OnMouseDown(this, E->button(), int(E->position().x()), int(E->position().y()));
 }
 
 void TAdvancedMemo::SetTableLayout(bool Value) {
-    if (auto* layout = qobject_cast<TMemoDocumentLayout*>(document()->documentLayout())) layout->SetTableRows(Value);
+    auto* layout = qobject_cast<TMemoDocumentLayout*>(document()->documentLayout());
+    if (!layout || layout->TableRows() == Value) return;
+    layout->SetTableRows(Value);
+    // A table row is laid out cell by cell only in a block of its own.
+    if (Value && *FJoinedLines > 0) SetText(Text());
 }
 
 bool TAdvancedMemo::TableLayout() const {
@@ -681,6 +952,13 @@ bool TAdvancedMemo::MoveOverTableRows(QKeyEvent* E) {
         if (!TMemoDocumentLayout::IsTableRow(block)) return false;
         c.movePosition(key == Qt::Key_Home ? QTextCursor::StartOfBlock : QTextCursor::EndOfBlock, mode);
     } else {
+        if (!TMemoDocumentLayout::IsTableRow(block)) {
+            // Between the lines of one block the editor moves the caret itself.
+            const QTextLine line = block.layout()->lineForTextPosition(c.positionInBlock());
+            if (line.isValid() && (key == Qt::Key_Up ? line.lineNumber() > 0
+                                                     : line.lineNumber() + 1 < block.layout()->lineCount()))
+                return false;
+        }
         const QTextBlock target = key == Qt::Key_Up ? block.previous() : block.next();
         if (!target.isValid()) return false;
         layout->blockBoundingRect(target);
@@ -712,12 +990,35 @@ void TAdvancedMemo::mouseMoveEvent(QMouseEvent* E) {
 void TAdvancedMemo::mouseDoubleClickEvent(QMouseEvent* E) {
     QPlainTextEdit::mouseDoubleClickEvent(E);
     if (E->button() != Qt::LeftButton) return;
+    FDoubleClickTime = qint64(E->timestamp());
+    FDoubleClickPos = E->position();
     if (const std::optional<int> pos = TableRowPositionAt(E->position())) {
         QTextCursor c = textCursor();
         c.setPosition(*pos);
         c.select(QTextCursor::WordUnderCursor);
         setTextCursor(c);
     }
+}
+
+void TAdvancedMemo::SelectLineOfTripleClick(int At, int ShownFrom) {
+    // The editor selects the block under the pointer and the break behind it; of a block
+    // that holds several lines that is the line and the separator behind it.
+    QTextCursor c = textCursor();
+    if (!c.hasSelection()) return;
+    const QTextBlock block = document()->findBlock(c.selectionStart());
+    if (!JoinedLinesOf(block)) return;
+    const QString text = block.text();
+    const int at = std::clamp(At - block.position(), 0, int(text.size()));
+    const qsizetype start = LineStartIn(text, at);
+    const qsizetype join = text.indexOf(QChar(kLineJoin), at);
+    int end = block.position() + int(text.size());
+    if (join >= 0) end = block.position() + int(join) + 1;
+    else if (block.next().isValid()) end = block.next().position();
+    c.setPosition(block.position() + int(start));
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    verticalScrollBar()->setValue(ShownFrom);
+    ensureCursorVisible();
 }
 
 void TAdvancedMemo::contextMenuEvent(QContextMenuEvent* E) {

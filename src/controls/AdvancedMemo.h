@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 
 class QMouseEvent;
+class QTextBlock;
 
 class TAdvancedMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -51,6 +53,7 @@ public:
     bool DoFirstVisibleLineChangeNotificationOnMouseDown = true;
     bool AllowFontSizeChangeWithMouseWheel = true;
 
+    // The line of the text at the top of the memo (from 0).
     int GetFirstVisibleLine() const;
 
     // The largest text in bytes the memo takes from a file: a larger one would freeze the
@@ -77,11 +80,16 @@ public:
     // The whole text with CR LF line ends, and writing it in one call. The text comes
     // back exactly as it was set, typed or pasted, every character included. SetText is
     // false (and the memo unchanged) when the text is refused for the memory it would take.
+    // A text of some thousand lines or more, set or brought in, has several of its lines in
+    // each block of the document (joined by line separators, U+2028, which the memo takes
+    // for line breaks, as it takes Shift+Enter); a shorter one a block for each line.
     std::string Text() const;
     bool SetText(const std::string& AText);
     // The editor's own setter, through the same check as SetText.
     void setPlainText(const QString& AText);
     std::vector<std::string> Lines() const;
+    // The number of lines of the text (1 for an empty memo), without taking them out.
+    int LineCount() const;
     void Clear() { clear(); }
     // Caret position in characters from the start of the text.
     int SelStart() const;
@@ -122,6 +130,29 @@ protected:
 
 private:
     int FLastFirstVisibleLine = -1;
+    // The line separators of the document, all blocks together: each block that holds some
+    // carries their number, and gives it back here when it goes.
+    std::shared_ptr<int64_t> FJoinedLines = std::make_shared<int64_t>(0);
+    // The number of lines before each block, made when asked for after a change.
+    mutable std::vector<int> FLinesBefore;
+    mutable bool FLinesBeforeValid = false;
+    // SetText is putting a text in whose line separators it counts itself.
+    bool FSettingText = false;
+    // The text of the document, with the line separators of each block (from SetText) or
+    // counted anew.
+    void SetDocumentText(const QString& AText, const std::vector<int>& Joins);
+    // Counts the line separators of the blocks a change touched.
+    void CountJoinedLines(int From, int Added);
+    // The number of lines of the text before the block, and the line the position is in.
+    int LinesBefore(const QTextBlock& Block) const;
+    int LineOf(int Position) const;
+    // The press of a left button that may be the third of a click (the time and place of
+    // the last double click).
+    qint64 FDoubleClickTime = -1;
+    QPointF FDoubleClickPos;
+    // After a triple click at the position At (with the view scrolled to ShownFrom before)
+    // selected a block that holds several lines: just the line, and the view as it was.
+    void SelectLineOfTripleClick(int At, int ShownFrom);
     // True when the memory a text needs (MemoryNeeded) is free; otherwise reports it
     // (OnTextTooLarge, or for a text the user brought, Brought, a message of the memo's own)
     // and is false.

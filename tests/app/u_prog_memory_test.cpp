@@ -122,11 +122,11 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
 
         w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return file.string(); };
         w->Action("m_load_general")->trigger();
-        const int blocks = w->m_counter_in->document()->blockCount();
-        const bool loaded = blocks == lines + 1;
-        std::cout << "loaded: " << loaded << " blocks " << blocks << " messages " << messages.size() << " address space "
+        const int shownLines = w->m_counter_in->LineCount();
+        const bool loaded = shownLines == lines + 1;
+        std::cout << "loaded: " << loaded << " lines " << shownLines << " messages " << messages.size() << " address space "
                   << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
-        EXPECT_TRUE(loaded || blocks == 1) << "the text is loaded whole or not at all";
+        EXPECT_TRUE(loaded || shownLines == 1) << "the text is loaded whole or not at all";
         // The next resizes lay the text out anew, at other widths; then the text is counted.
         for (const QSize s : {QSize(700, 600), QSize(1000, 750), QSize(640, 500)}) {
             w->resize(s);
@@ -136,17 +136,17 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         const int64_t peak = (StatusKB("VmPeak") - startKB) << 10;
         std::cout << "counted: messages " << messages.size() << " result lines "
-                  << w->m_counter_out->document()->blockCount() << " peak " << (peak >> 20) << " MB" << std::endl;
+                  << w->m_counter_out->LineCount() << " peak " << (peak >> 20) << " MB" << std::endl;
         if (factor < 1) {
             EXPECT_FALSE(messages.empty()) << "a text that does not fit is refused, with the message";
-            EXPECT_EQ(blocks, 1) << "a text that does not fit is refused before it is loaded";
+            EXPECT_EQ(shownLines, 1) << "a text that does not fit is refused before it is loaded";
             if (!messages.empty()) {
                 EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos);
             }
         } else {
             EXPECT_TRUE(messages.empty()) << "a text that fits is loaded and counted";
             EXPECT_TRUE(loaded);
-            EXPECT_GT(w->m_counter_out->document()->blockCount(), 1) << "the text is counted";
+            EXPECT_GT(w->m_counter_out->LineCount(), 1) << "the text is counted";
             // Nor does the estimate ask for much more than the load and the count took beside
             // the text read (for texts of ordinary lines).
             if (std::getenv("LEXAVO_MEMORY_TIGHT")) {
@@ -159,7 +159,7 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
             EXPECT_TRUE(isError);
             std::cout << "message: " << caption << ": " << text << std::endl;
         }
-        EXPECT_EQ(w->m_counter_in->document()->blockCount(), blocks) << "the text stays as it was";
+        EXPECT_EQ(w->m_counter_in->LineCount(), shownLines) << "the text stays as it was";
         rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_AS, &unlimited);
     }
@@ -219,9 +219,9 @@ TEST(OutOfMemory, InnerPasteAndDrop) {
     if (!budgetText) GTEST_SKIP() << "runs only in the child process";
     const TProgramFolders folders("lexavo_paste");
     const fs::path& root = folders.Root;
-    // 40 MB in short lines: the editor would want about 700 MB to take it, its document and
-    // layout more than the whole budget. In a real X server another program (xclip) holds
-    // the text of a given file as its selection.
+    // 40 MB in short lines: the memo would want about 330 MB to take it (its estimate), the
+    // editor's own document and layout alone more than the budget of 200 MB. In a real X
+    // server another program (xclip) holds the text of a given file as its selection.
     const char* selection = std::getenv("LEXAVO_PASTE_SELECTION_FILE");
     const fs::path file = selection ? fs::path(selection) : root / "large.txt";
     std::string text;
@@ -319,7 +319,7 @@ void ExpectChildPasses(const std::string& Cmd, const std::string& Done = "LEXAVO
 
 TEST(OutOfMemory, PasteAndDropLargerThanMemoryAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
-    ExpectChildPasses("env LEXAVO_PASTE_CHILD=400 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
+    ExpectChildPasses("env LEXAVO_PASTE_CHILD=200 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
                       "' --gtest_filter=OutOfMemory.InnerPasteAndDrop 2>&1");
 }
 
@@ -341,7 +341,7 @@ TEST(OutOfMemory, PasteFromAnotherProgramLargerThanMemoryIsRefused) {
     }
     ExpectChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' "
                       "sh -c \"xclip -selection clipboard -i '" + file.string() +
-                      "' && LEXAVO_PASTE_CHILD=400 LEXAVO_PASTE_SELECTION_FILE='" + file.string() + "' '" +
+                      "' && LEXAVO_PASTE_CHILD=200 LEXAVO_PASTE_SELECTION_FILE='" + file.string() + "' '" +
                       SelfExe() + "' --gtest_filter=OutOfMemory.InnerPasteAndDrop\" 2>&1");
     fs::remove(file);
 }
@@ -494,7 +494,7 @@ TEST(OutOfMemory, InnerPasteFromEveryWayIn) {
 
 TEST(OutOfMemory, PasteOfNothingOrOfTooMuchLeavesTheMemo) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
-    ExpectChildPasses("env LEXAVO_PASTE_WAYS_CHILD=400 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
+    ExpectChildPasses("env LEXAVO_PASTE_WAYS_CHILD=200 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
                           "' --gtest_filter=OutOfMemory.InnerPasteFromEveryWayIn 2>&1",
                       "LEXAVO-PASTE-WAYS-CHILD-DONE");
 }
@@ -505,7 +505,7 @@ TEST(OutOfMemory, PasteOfNothingOrOfTooMuchLeavesTheMemoInAnXServer) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
     REQUIRE_JUDGE("xvfb-run");
     ExpectChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' "
-                      "env LEXAVO_PASTE_WAYS_CHILD=400 '" + SelfExe() +
+                      "env LEXAVO_PASTE_WAYS_CHILD=200 '" + SelfExe() +
                           "' --gtest_filter=OutOfMemory.InnerPasteFromEveryWayIn 2>&1",
                       "LEXAVO-PASTE-WAYS-CHILD-DONE");
 }

@@ -267,7 +267,7 @@ TEST(RealXServer, InnerResetFontChooserAndWaitCursor) {
     std::ofstream(file, std::ios::binary) << text;
     w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return file.string(); };
     ExpectPaintedUnderTheWaitCursor(w->m_counter_in, [&] { w->m_load(w->Action("m_load_general")); }, "load");
-    EXPECT_EQ(w->m_counter_in->document()->blockCount(), lines + 1);
+    EXPECT_EQ(w->m_counter_in->LineCount(), lines + 1);
 
     w->m_counter_in->Clear();
     Settle(100);
@@ -280,7 +280,7 @@ TEST(RealXServer, InnerResetFontChooserAndWaitCursor) {
             QApplication::sendEvent(w->m_counter_in, &press);
         },
         "paste");
-    EXPECT_EQ(w->m_counter_in->document()->blockCount(), lines + 1);
+    EXPECT_EQ(w->m_counter_in->LineCount(), lines + 1);
     snap("pasted");
 
     w.reset();

@@ -224,11 +224,17 @@ std::string TextTheOldWay(const QTextDocument& D) {
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const char16_t u = raw[i].unicode();
         if (u == 0xFDEF && i + 1 < raw.size() &&
-            (raw[i + 1].unicode() == 0xFDD2 || raw[i + 1].unicode() == 0xFDD3 || raw[i + 1].unicode() == 0xFDEF)) {
+            (raw[i + 1].unicode() == 0xFDD2 || raw[i + 1].unicode() == 0xFDD3 || raw[i + 1].unicode() == 0xFDD4 ||
+             raw[i + 1].unicode() == 0xFDEF)) {
             t += raw[++i];
             continue;
         }
-        t += u == 0xFDD2 ? QChar(0xFDD0) : u == 0xFDD3 ? QChar(0xFDD1) : QChar(u);
+        // A line separator of the document is a line break; U+FDD4 stands for one of the text.
+        t += u == 0xFDD2   ? QChar(0xFDD0)
+             : u == 0xFDD3 ? QChar(0xFDD1)
+             : u == 0xFDD4 ? QChar(0x2028)
+             : u == 0x2028 ? QChar::ParagraphSeparator
+                           : QChar(u);
     }
     t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return t.toStdString();
@@ -238,7 +244,7 @@ std::string TextTheOldWay(const QTextDocument& D) {
 const std::vector<std::u16string>& DocumentUnits() {
     static const std::vector<std::u16string> units = {
         u"a", u"Z", u"\u00E9", u"\u07FF", u"\u0800", u"\u4E2D", u"\u00A0", u"\u2028", u"\u2029", u"\n",
-        u"\uFDD0", u"\uFDD1", u"\uFDD2", u"\uFDD3", u"\uFDEF", u"\uFDEE", u"\uFDF0", u"\uFFFD", u"\uFFFF",
+        u"\uFDD0", u"\uFDD1", u"\uFDD2", u"\uFDD3", u"\uFDD4", u"\uFDEF", u"\uFDEE", u"\uFDF0", u"\uFFFD", u"\uFFFF",
         u"\U0001F600", u"\U0010FFFF", std::u16string(1, char16_t(0xD83D)), std::u16string(1, char16_t(0xDE00)),
         u"abcdefghijklmnop"};
     return units;
@@ -302,7 +308,8 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
     for (size_t at = 0; at < 16; ++at)
         check(Units(std::u16string(at, u'x') + run + run + u"abc" + run), "run at " + std::to_string(at));
     // A pair that belongs together across the cut between two pieces or two steps.
-    const std::u16string pairs[] = {u"\U0001F600", u"\uFDEF\uFDD2", u"\uFDEF\uFDEF", u"\u2029\u2029"};
+    const std::u16string pairs[] = {u"\U0001F600", u"\uFDEF\uFDD2", u"\uFDEF\uFDD4", u"\uFDEF\uFDEF",
+                                    u"\u2029\u2029"};
     for (const std::u16string& pair : pairs)
         for (size_t at : {size_t(7), size_t(8), size_t(16382), size_t(16383), size_t(16384), size_t(32767)})
             check(Units(std::u16string(at, u'x') + pair + u"tail"), "pair at " + std::to_string(at));
@@ -347,7 +354,7 @@ TEST(AdvancedMemo, TextTakesTimeInProportionToItsLength) {
     while (text.size() < (20u << 20)) text += "Zeilen mit W\u00F6rtern\r\n";
     TAdvancedMemo m;
     ASSERT_TRUE(m.SetText(text));
-    ASSERT_GT(m.document()->blockCount(), 990000);
+    ASSERT_GT(m.Lines().size(), 990000u);
     std::string out;
     qsizetype reference = 0;
     EXPECT_TRUE(CpuWithin(5, [&] { out = m.Text(); }, [&] { reference = m.document()->toRawText().toUtf8().size(); }));
@@ -961,4 +968,266 @@ TEST(AdvancedMemo, TableLayoutTakesRowsOfAnyShape) {
     m.viewport()->repaint();
     EXPECT_EQ(m.toPlainText(), before);
     EXPECT_EQ(m.Text(), text);
+}
+
+// Long texts: several lines in each block of the document.
+
+namespace {
+
+// The memo's text of Bytes as the string class reads them, each line end (CR LF, LF, CR
+// alone, U+2029) as CR LF, and its lines.
+std::pair<std::string, std::vector<std::string>> AsTheMemoGivesItBack(const std::string& Bytes) {
+    QString t = QString::fromUtf8(Bytes.data(), qsizetype(Bytes.size()));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    std::vector<std::string> lines;
+    for (const QString& l : t.split(QLatin1Char('\n'))) lines.push_back(l.toStdString());
+    if (lines.size() == 1 && lines[0].empty()) lines.clear();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return {t.toStdString(), lines};
+}
+
+// The caret's line and column in characters, reckoned from the memo's text and its caret
+// position in characters (SelStart), not from the blocks of the document.
+std::pair<int, int> CaretFromText(const TAdvancedMemo& M) {
+    QString t = QString::fromStdString(M.Text());
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int caret = M.SelStart();
+    int line = 0, column = 0, chars = 0;
+    for (qsizetype i = 0; i < t.size() && chars < caret; ++i) {
+        if (t.at(i).isLowSurrogate() && i > 0 && t.at(i - 1).isHighSurrogate()) continue;
+        ++chars;
+        if (t.at(i) == QLatin1Char('\n')) {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+// The document position where line Line (from 0) of the memo starts.
+int LineStartPosition(const TAdvancedMemo& M, int Line) {
+    const QString raw = M.document()->toRawText();
+    int line = 0;
+    for (qsizetype i = 0; i < raw.size() && line < Line; ++i)
+        if (raw.at(i) == QChar::ParagraphSeparator || raw.at(i) == QChar::LineSeparator) {
+            if (++line == Line) return int(i + 1);
+        }
+    return 0;
+}
+
+// Lines "line <n> of the text" ending in End; every Every-th line holds Extra as well.
+std::string NumberedLines(int Lines, const std::string& End, int Every = 0, const std::string& Extra = "") {
+    std::string s;
+    for (int i = 0; i < Lines; ++i) {
+        s += "line " + std::to_string(i) + " of the text";
+        if (Every && i % Every == 0) s += Extra;
+        if (i + 1 < Lines) s += End;
+    }
+    return s;
+}
+
+void ShiftEnter(TAdvancedMemo& M) { Key(M, Qt::Key_Return, Qt::ShiftModifier); }
+
+}  // namespace
+
+// A text of thousands of lines, set or pasted, puts several lines into each block of the
+// document (which takes microseconds for every block it makes), and comes back exactly as
+// it was: every line end, the line and paragraph separators of the text, the frame marks
+// and the memo's own stand-ins for them, lines longer than a block's share, empty lines.
+TEST(AdvancedMemo, LongTextsShareBlocksAndComeBackWhole) {
+    std::string mixed;
+    for (int i = 0; i < 9000; ++i) {
+        mixed += "w" + std::to_string(i);
+        if (i % 7 == 0) mixed += " \u2028 inside";
+        if (i % 29 == 0) mixed += " \uFDD0\uFDD4\uFDEF\uFDD4\uFDD2";
+        mixed += i % 11 == 0 ? "\r" : i % 13 == 0 ? "\u2029" : i % 3 == 0 ? "\n" : "\r\n";
+    }
+    const struct {
+        const char* Name;
+        std::string Text;
+    } cases[] = {
+        {"short lines, CR LF", NumberedLines(10000, "\r\n")},
+        {"every kind of line end, separators and marks inside lines", mixed},
+        {"some lines longer than a block", NumberedLines(6000, "\n", 97, std::string(9000, 'x'))},
+        {"empty lines", std::string(7000, '\n')},
+        {"one line more than kept apart", NumberedLines(4097, "\n")},
+    };
+    QClipboard* clipboard = QApplication::clipboard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto [text, lines] = AsTheMemoGivesItBack(c.Text);
+        for (const bool pasted : {false, true}) {
+            SCOPED_TRACE(pasted ? "pasted" : "set");
+            TAdvancedMemo m;
+            if (pasted) {
+                clipboard->setText(QString::fromStdString(c.Text));
+                m.paste();
+            } else {
+                ASSERT_TRUE(m.SetText(c.Text));
+            }
+            EXPECT_TRUE(SameBytes(m.Text(), text));
+            EXPECT_EQ(m.Lines(), lines);
+            EXPECT_EQ(m.LineCount(), int(std::max<size_t>(lines.size(), 1)));
+            EXPECT_LT(m.document()->blockCount(), int(lines.size()) / 4) << "lines are joined into blocks";
+        }
+    }
+    // A text of fewer lines keeps a block for each line.
+    TAdvancedMemo m;
+    ASSERT_TRUE(m.SetText(NumberedLines(3000, "\n")));
+    EXPECT_EQ(m.document()->blockCount(), 3000);
+}
+
+// The caret's line and column, the first line shown and the number of lines count the
+// lines inside the blocks, also while the text is edited: lines broken and joined where the
+// blocks hold several, Shift+Enter (a line break, as Enter), a paste of lines, a selection
+// over several blocks removed, undo and redo.
+TEST(AdvancedMemo, CaretAndFirstVisibleLineCountTheLinesInsideBlocks) {
+    TAdvancedMemo m;
+    m.resize(300, 200);
+    m.show();
+    m.setFocus();
+    int line = -1, column = -1;
+    m.OnCaretChange = [&](QObject*, int L, int C) {
+        line = L;
+        column = C;
+    };
+    ASSERT_TRUE(m.SetText(NumberedLines(8000, "\r\n", 5, " \u00E4\U0001F600 \u2028 x")));
+    QApplication::processEvents();
+    ASSERT_LT(m.document()->blockCount(), 1000);
+    auto expectCaret = [&](const std::string& Step) {
+        KeyUp(m);
+        const auto [l, c] = CaretFromText(m);
+        EXPECT_EQ(line, l) << Step;
+        EXPECT_EQ(column, c) << Step;
+        EXPECT_EQ(m.LineCount(), int(AsTheMemoGivesItBack(m.Text()).second.size())) << Step;
+    };
+    TSeededNumbers next{31u};
+    for (int step = 0; step < 60; ++step) {
+        const int chars = m.document()->characterCount() - 1;
+        CaretAt(m, int(next(uint32_t(chars))));
+        // Not inside a surrogate pair.
+        if (m.document()->characterAt(m.textCursor().position()).isLowSurrogate()) Key(m, Qt::Key_Right);
+        expectCaret("caret placed, step " + std::to_string(step));
+        switch (step % 6) {
+            case 0: Key(m, Qt::Key_Return); break;
+            case 1: ShiftEnter(m); break;
+            case 2: {
+                QTextCursor c = m.textCursor();
+                c.movePosition(QTextCursor::StartOfLine);
+                m.setTextCursor(c);
+                Key(m, Qt::Key_Backspace);
+                break;
+            }
+            case 3:
+                QApplication::clipboard()->setText(QStringLiteral("pasted one\npasted two\r\npasted three"));
+                m.paste();
+                break;
+            case 4: {
+                QTextCursor c = m.textCursor();
+                c.setPosition(std::min(chars, c.position() + 3000), QTextCursor::KeepAnchor);
+                m.setTextCursor(c);
+                Key(m, Qt::Key_Delete);
+                break;
+            }
+            case 5: m.undo(); break;
+        }
+        expectCaret("edited, step " + std::to_string(step));
+    }
+    // Shift+Enter breaks the line as Enter does.
+    ASSERT_TRUE(m.SetText(NumberedLines(5000, "\n")));
+    CaretAt(m, LineStartPosition(m, 100) + 4);
+    ShiftEnter(m);
+    EXPECT_EQ(m.Lines()[100], "line");
+    EXPECT_EQ(m.Lines()[101], " 100 of the text");
+    expectCaret("after Shift+Enter");
+    EXPECT_EQ(line, 101);
+    EXPECT_EQ(column, 0);
+
+    // The first line shown: the caret moved up to a line's start from further down
+    // scrolls that line to the top.
+    for (const int target : {0, 1, 63, 64, 65, 130, 2000, 4999}) {
+        m.moveCursor(QTextCursor::End);
+        QApplication::processEvents();
+        CaretAt(m, LineStartPosition(m, target));
+        m.ensureCursorVisible();
+        QApplication::processEvents();
+        const int shown = m.GetFirstVisibleLine();
+        EXPECT_EQ(shown, target >= 4998 ? shown : target) << "line " << target;
+        EXPECT_EQ(m.Lines()[size_t(shown)], AsTheMemoGivesItBack(m.Text()).second[size_t(shown)]);
+    }
+}
+
+// A triple click selects the line under the pointer and its line break, also where a block
+// holds several lines.
+TEST(AdvancedMemo, TripleClickSelectsOneLineOfABlock) {
+    TAdvancedMemo m;
+    m.resize(400, 300);
+    m.show();
+    ASSERT_TRUE(m.SetText(NumberedLines(5000, "\n")));
+    QApplication::processEvents();
+    CaretAt(m, LineStartPosition(m, 3));
+    const QPoint at = m.cursorRect().center() + QPoint(20, 0);
+    ulong time = 1000;
+    auto send = [&](QEvent::Type Type, Qt::MouseButtons Buttons) {
+        QMouseEvent e(Type, at, m.viewport()->mapToGlobal(at), Qt::LeftButton, Buttons, Qt::NoModifier);
+        e.setTimestamp(time += 50);
+        QApplication::sendEvent(m.viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    m.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "line 3 of the text\n");
+}
+
+// In the table layout a row with right-to-left text keeps a block of its own (it is laid
+// out cell by cell), the other rows share blocks; Up and Down go from row to row among both,
+// and the table layout switched on after the text came sets the rows apart.
+TEST(AdvancedMemo, TableRowsKeepTheirBlocksAmongJoinedLines) {
+    std::string text;
+    for (int i = 0; i < 6000; ++i)
+        text += (i % 10 == 0 ? std::string("\u0628\u064a\u062a") : "word" + std::to_string(i)) + "      " +
+                std::to_string(6000 - i) + "   0.01%\r\n";
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "table layout switched on after the text" : "table layout first");
+        TAdvancedMemo m;
+        m.setLineWrapMode(QPlainTextEdit::NoWrap);
+        if (!late) m.SetTableLayout(true);
+        ASSERT_TRUE(m.SetText(text));
+        if (late) m.SetTableLayout(true);
+        m.resize(400, 300);
+        m.show();
+        m.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(m.Text(), text);
+        EXPECT_LT(m.document()->blockCount(), 2000);
+        int arabicBlocks = 0;
+        for (QTextBlock b = m.document()->firstBlock(); b.isValid(); b = b.next())
+            if (b.text().contains(QChar(0x0628))) {
+                ++arabicBlocks;
+                EXPECT_FALSE(b.text().contains(QChar::LineSeparator)) << "block " << b.blockNumber();
+            }
+        EXPECT_EQ(arabicBlocks, 600);
+        int line = -1;
+        m.OnCaretChange = [&](QObject*, int L, int) { line = L; };
+        CaretAt(m, LineStartPosition(m, 15) + 2);
+        for (const int expected : {14, 13, 12, 11, 10, 9}) {
+            Key(m, Qt::Key_Up);
+            KeyUp(m);
+            EXPECT_EQ(line, expected);
+        }
+        for (const int expected : {10, 11, 12}) {
+            Key(m, Qt::Key_Down);
+            KeyUp(m);
+            EXPECT_EQ(line, expected);
+        }
+    }
 }
