@@ -320,7 +320,7 @@ void CountIn(benchmark::State& State, TCountWay Way) {
     State.counters["text_cpu_s"] = textCpu / double(State.iterations());
     State.counters["result_cpu_s"] = resultCpu / double(State.iterations());
   }
-  State.counters["lines"] = double(w.m_counter_in->document()->blockCount());
+  State.counters["lines"] = double(w.m_counter_in->LineCount());
   State.counters["result_bytes"] = double(resultBytes);
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * text.size()));
 }

@@ -329,7 +329,7 @@ void MemoText(benchmark::State& state, TTextWay Way) {
         benchmark::DoNotOptimize(t.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
-    state.counters["lines"] = double(m.document()->blockCount());
+    state.counters["lines"] = double(m.LineCount());
 }
 void BM_AdvancedMemo_Text(benchmark::State& state) { MemoText(state, TTextWay::Memo); }
 void BM_AdvancedMemo_TextByReplace(benchmark::State& state) { MemoText(state, TTextWay::Replace); }
@@ -359,7 +359,8 @@ void ResultBoxSetText(benchmark::State& state, bool Old) {
         else m.SetText(text);
         QApplication::processEvents();
         state.PauseTiming();
-        state.counters["rows"] = double(m.document()->blockCount());
+        state.counters["rows"] = double(m.LineCount());
+        state.counters["blocks"] = double(m.document()->blockCount());
         m.Clear();
         QApplication::processEvents();
         state.ResumeTiming();
