@@ -5,6 +5,7 @@
 #include "PlatformMemory.h"
 #include "SprResGlobal.h"
 #include "SprResMemo.h"
+#include "ZelBasic.h"
 #include "WaitCursor.h"
 
 #include <QAction>
@@ -285,52 +286,77 @@ std::string DocumentToUtf8(const QString& D) {
 // kLinesPerBlock lines, joined by line separators (U+2028), and ends with the line that
 // takes it to kUnitsPerBlock units or more; a shorter text keeps a block for each line.
 constexpr int64_t kJoinFromLines = 4096;
-constexpr int kLinesPerBlock = 64;
-constexpr qsizetype kUnitsPerBlock = 4096;
+constexpr int kLinesPerBlock = 256;
+constexpr qsizetype kUnitsPerBlock = 16384;
 
 // True for a unit from which on a line of a table is laid out cell by cell (it may be
 // right-to-left or wide); such a line keeps a block of its own.
 inline bool MayBeTableRowUnit(char16_t U) { return U >= 0x0590; }
 
-// Turns the line ends of the document text T (CR LF, LF or CR alone, U+2029) into the
-// document's: each a paragraph break (LF), or with Join line separators inside blocks as
-// kLinesPerBlock and kUnitsPerBlock ask, every line that holds a unit MayBeTableRowUnit in
-// a block of its own when OwnTableRows. Line ends only shrink, so T is written over in
-// place behind the reading position. With Join, gives the number of line separators of
-// each block, in the order of the blocks.
-std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
-    std::vector<int> joins;
-    char16_t* p = reinterpret_cast<char16_t*>(T.data());
-    const qsizetype n = T.size();
-    qsizetype w = 0, r = 0, blockStart = 0, lastJoin = -1;
-    int joined = 0;
-    bool tableRow = false;
-    // Ends the current line: with the last line of the text (Last), or by writing a break.
-    auto endLine = [&](bool Last, bool Paragraph) {
+// Writes the breaks of a document text while it is made: each line end a paragraph break
+// (LF), or with Join line separators inside blocks as kLinesPerBlock and kUnitsPerBlock
+// ask, every line that holds a unit MayBeTableRowUnit in a block of its own when
+// OwnTableRows. With Join, Joins receives the number of line separators of each block, in
+// the order of the blocks. The text is written at P[W] on.
+struct TDocumentLines {
+    TDocumentLines(char16_t* Text, bool AJoin, bool AOwnTableRows) : P(Text), Join(AJoin), OwnTableRows(AOwnTableRows) {}
+    char16_t* P;
+    bool Join, OwnTableRows;
+    qsizetype W = 0;
+    std::vector<int> Joins;
+    // Where the current block starts, its last line separator and the last break written
+    // (negative when not in the text held).
+    qsizetype BlockStart = 0, LastJoin = -1, LastBreak = -1;
+    int Joined = 0;
+    // The current line holds a unit MayBeTableRowUnit.
+    bool TableRow = false;
+
+    // The current line goes into a new block: the block before it ends before it.
+    void EndBlockBeforeLine() {
+        P[LastJoin] = '\n';
+        Joins.push_back(Joined - 1);
+        Joined = 0;
+        BlockStart = LastJoin + 1;
+    }
+
+    // Ends the current line: with the last line of the text (Last), or by writing a break;
+    // Paragraph for a paragraph separator of the text, which always ends a block.
+    void EndLine(bool Last, bool Paragraph) {
         if (!Join) {
-            if (!Last) p[w++] = '\n';
+            if (!Last) {
+                LastBreak = W;
+                P[W++] = '\n';
+            }
             return;
         }
-        if (tableRow && OwnTableRows && joined > 0) {
-            // The line goes into a block of its own: the block before it ends before it.
-            p[lastJoin] = '\n';
-            joins.push_back(joined - 1);
-            joined = 0;
-        }
-        const bool ends = Last || Paragraph || (tableRow && OwnTableRows) || joined + 1 >= kLinesPerBlock ||
-                          w - blockStart >= kUnitsPerBlock;
-        tableRow = false;
-        if (ends) {
-            joins.push_back(joined);
-            joined = 0;
-            if (!Last) p[w++] = '\n';
-            blockStart = w;
+        const bool ownBlock = TableRow && OwnTableRows;
+        TableRow = false;
+        // A table row goes into a block of its own.
+        if (ownBlock && Joined > 0) EndBlockBeforeLine();
+        if (Last || Paragraph || ownBlock || Joined + 1 >= kLinesPerBlock || W - BlockStart >= kUnitsPerBlock) {
+            Joins.push_back(Joined);
+            Joined = 0;
+            if (!Last) {
+                LastBreak = W;
+                P[W++] = '\n';
+            }
+            BlockStart = W;
         } else {
-            lastJoin = w;
-            p[w++] = kLineJoin;
-            ++joined;
+            LastJoin = LastBreak = W;
+            P[W++] = kLineJoin;
+            ++Joined;
         }
-    };
+    }
+};
+
+// Turns the line ends of the document text T (CR LF, LF or CR alone, U+2029) into the
+// document's breaks, as TDocumentLines writes them. Line ends only shrink, so T is written
+// over in place behind the reading position. Gives the line separators of each block.
+std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
+    TDocumentLines lines(reinterpret_cast<char16_t*>(T.data()), Join, OwnTableRows);
+    char16_t* p = lines.P;
+    const qsizetype n = T.size();
+    qsizetype r = 0;
     while (r < n) {
 #if defined(__SSE2__)
         // Eight units at a time that end no line (none of them up to CR, none U+2029).
@@ -341,27 +367,137 @@ std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
             if (_mm_movemask_epi8(_mm_or_si128(low, para))) break;
             const __m128i tableUnits =
                 _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x058F)), _mm_setzero_si128());
-            tableRow |= _mm_movemask_epi8(tableUnits) != 0xFFFF;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + w), v);
-            w += 8;
+            lines.TableRow |= _mm_movemask_epi8(tableUnits) != 0xFFFF;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W), v);
+            lines.W += 8;
             r += 8;
         }
         if (r >= n) break;
 #endif
         const char16_t u = p[r++];
-        if (u > '\r' && u != kParagraph) {
-            tableRow |= MayBeTableRowUnit(u);
-            p[w++] = u;
-        } else if (u == '\n' || u == '\r' || u == kParagraph) {
+        if (u == '\n' || u == '\r' || u == kParagraph) {
             if (u == '\r' && r < n && p[r] == '\n') ++r;
-            endLine(false, u == kParagraph);
+            lines.EndLine(false, u == kParagraph);
         } else {
-            p[w++] = u;
+            lines.TableRow |= MayBeTableRowUnit(u);
+            p[lines.W++] = u;
         }
     }
-    endLine(true, false);
-    T.truncate(w);
-    return joins;
+    lines.EndLine(true, false);
+    T.truncate(lines.W);
+    return std::move(lines.Joins);
+}
+
+// Puts the text T into the document at Cursor in one pass, for well-formed UTF-8 without any
+// character the mapping to the document changes (the frame marks, their stand-ins and
+// U+2028): the characters as the string class reads them, the line ends as ToDocumentLines
+// writes them, Joins the line separators of each block. The text goes in piece by piece
+// from a small buffer that stays in the processor's cache: the document copies each piece
+// to its own text, and no copy of the whole text in UTF-16 is made beside it. False at the
+// first byte that needs the general way, with part of the text inserted.
+bool InsertWellFormedUtf8(const std::string& T, bool Join, bool OwnTableRows, QTextCursor& Cursor,
+                          std::vector<int>& Joins) {
+    constexpr qsizetype kPiece = 64 * 1024;
+    std::vector<char16_t> buffer(size_t(kPiece + 64));
+    TDocumentLines lines(buffer.data(), Join, OwnTableRows);
+    char16_t* p = lines.P;
+    // Inserts what the buffer holds, but for the last break written and what follows it (a
+    // line separator may still become a paragraph break); a line longer than the buffer
+    // starts a block of its own and goes in whole.
+    auto flush = [&](bool All) {
+        qsizetype upTo = lines.W;
+        if (!All) {
+            if (lines.LastBreak > 0) upTo = lines.LastBreak;
+            else if (lines.Join && lines.Joined > 0) lines.EndBlockBeforeLine();
+        }
+        if (upTo == 0) return;
+        Cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(p), upTo));
+        std::copy(p + upTo, p + lines.W, p);
+        lines.W -= upTo;
+        lines.BlockStart -= upTo;
+        lines.LastJoin -= upTo;
+        lines.LastBreak -= upTo;
+    };
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(T.data());
+    const size_t n = T.size();
+    // A byte order mark at the start is dropped, as the string class reads UTF-8.
+    size_t r = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
+    while (r < n) {
+        if (lines.W >= kPiece) flush(false);
+#if defined(__SSE2__)
+        // Sixteen bytes at a time below 0x80 and none of them LF or CR, widened to units (of
+        // sixteen with others among them, those before the first other are kept).
+        while (r + 16 <= n && lines.W < kPiece) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + r));
+            const unsigned special = unsigned(
+                _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                               _mm_cmplt_epi8(v, _mm_setzero_si128()))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+            if (special) {
+                const unsigned before = unsigned(__builtin_ctz(special));
+                lines.W += before;
+                r += before;
+                break;
+            }
+            lines.W += 16;
+            r += 16;
+        }
+        if (r >= n) break;
+        if (lines.W >= kPiece) continue;
+#endif
+        const unsigned char b = s[r];
+        if (b < 0x80) {
+            ++r;
+            if (b == '\n' || b == '\r') {
+                if (b == '\r' && r < n && s[r] == '\n') ++r;
+                lines.EndLine(false, false);
+            } else {
+                p[lines.W++] = b;
+            }
+            continue;
+        }
+        // A sequence of two to four bytes, the shortest for its character and no surrogate.
+        char32_t c;
+        size_t len;
+        if (b >= 0xC2 && b <= 0xDF) {
+            c = b & 0x1F;
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            c = b & 0x0F;
+            len = 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            c = b & 0x07;
+            len = 4;
+        } else {
+            return false;
+        }
+        if (n - r < len) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((s[r + k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (s[r + k] & 0x3F);
+        }
+        if ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        if ((c < 0x10000 && IsMarkRange(char16_t(c))) || c == kLineJoin) return false;
+        r += len;
+        if (c == kParagraph) {
+            lines.EndLine(false, true);
+            continue;
+        }
+        lines.TableRow |= MayBeTableRowUnit(c < 0x10000 ? char16_t(c) : char16_t(0xFFFF));
+        if (c < 0x10000) {
+            p[lines.W++] = char16_t(c);
+        } else {
+            p[lines.W++] = QChar::highSurrogate(c);
+            p[lines.W++] = QChar::lowSurrogate(c);
+        }
+    }
+    lines.EndLine(true, false);
+    flush(true);
+    Joins = std::move(lines.Joins);
+    return true;
 }
 
 // The document text of the memo's text T (UTF-8, any line ends): the characters the
@@ -473,16 +609,53 @@ void TAdvancedMemo::CountJoinedLines(int From, int Added) {
     }
 }
 
+namespace {
+
+// Sets Flag for as long as it lives.
+struct TFlagScope {
+    bool& Flag;
+    explicit TFlagScope(bool& F) : Flag(F) { Flag = true; }
+    ~TFlagScope() { Flag = false; }
+};
+
+}  // namespace
+
 void TAdvancedMemo::SetDocumentText(const QString& AText, const std::vector<int>& Joins) {
-    struct TSetting {
-        bool& Flag;
-        explicit TSetting(bool& F) : Flag(F) { Flag = true; }
-        ~TSetting() { Flag = false; }
-    };
     {
-        TSetting setting(FSettingText);
+        TFlagScope setting(FSettingText);
         QPlainTextEdit::setPlainText(AText);
     }
+    TakeJoins(Joins);
+}
+
+bool TAdvancedMemo::PutWellFormedText(const std::string& AText, bool Join) {
+    TFlagScope setting(FSettingText);
+    // Emptied as the editor sets a text (no undo, the caret at the start), then filled
+    // without a record for undo.
+    QPlainTextEdit::setPlainText(QString());
+    QTextDocument* doc = document();
+    struct TUndoOff {
+        QTextDocument* Doc;
+        bool Was;
+        explicit TUndoOff(QTextDocument* D) : Doc(D), Was(D->isUndoRedoEnabled()) { Doc->setUndoRedoEnabled(false); }
+        ~TUndoOff() { Doc->setUndoRedoEnabled(Was); }
+    };
+    std::vector<int> joins;
+    {
+        TUndoOff undoOff(doc);
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        const bool done = InsertWellFormedUtf8(AText, Join, TableLayout(), c, joins);
+        c.endEditBlock();
+        if (!done) return false;
+    }
+    doc->setModified(false);
+    setTextCursor(QTextCursor(doc));
+    TakeJoins(joins);
+    return true;
+}
+
+void TAdvancedMemo::TakeJoins(const std::vector<int>& Joins) {
     FLinesBeforeValid = false;
     QTextDocument* doc = document();
     if (Joins.size() != size_t(doc->blockCount())) {
@@ -587,8 +760,12 @@ bool TAdvancedMemo::SetText(const std::string& AText) {
     const int64_t breaks = LineBreaksOf(AText);
     if (!Admits(MemoryNeededFor(int64_t(AText.size()), breaks), false)) return false;
     // Line ends become breaks of the document, whichever convention the text uses.
+    // Well-formed UTF-8 goes straight into the document; any other text (and one with a
+    // character the document would take for its own) goes through the string class.
+    const bool join = breaks >= kJoinFromLines;
+    if (PutWellFormedText(AText, join)) return true;
     std::vector<int> joins;
-    const QString text = Utf8ToDocument(AText, breaks >= kJoinFromLines, TableLayout(), joins);
+    const QString text = Utf8ToDocument(AText, join, TableLayout(), joins);
     SetDocumentText(text, joins);
     return true;
 }

@@ -141,6 +141,13 @@ private:
     // The text of the document, with the line separators of each block (from SetText) or
     // counted anew.
     void SetDocumentText(const QString& AText, const std::vector<int>& Joins);
+    // The text AText of well-formed UTF-8 put into the document in one pass (its lines
+    // joined into blocks with Join); false, with the document to be set anew, for a text
+    // that must go through SetDocumentText.
+    bool PutWellFormedText(const std::string& AText, bool Join);
+    // Gives the blocks of the document their numbers of line separators (Joins, one for
+    // each block, as the text was made), or counts them anew where they do not match.
+    void TakeJoins(const std::vector<int>& Joins);
     // Counts the line separators of the blocks a change touched.
     void CountJoinedLines(int From, int Added);
     // The number of lines of the text before the block, and the line the position is in.

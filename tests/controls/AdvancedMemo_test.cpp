@@ -1055,6 +1055,12 @@ TEST(AdvancedMemo, LongTextsShareBlocksAndComeBackWhole) {
         {"some lines longer than a block", NumberedLines(6000, "\n", 97, std::string(9000, 'x'))},
         {"empty lines", std::string(7000, '\n')},
         {"one line more than kept apart", NumberedLines(4097, "\n")},
+        {"letters of two, three and four bytes, paragraph separators, a byte order mark",
+         "\xEF\xBB\xBF" + NumberedLines(6000, "\r\n", 3, " \u0436\u00E9 \u4E2D\u6587 \U0001F600 \u0628") +
+             "\u2029" + NumberedLines(3000, "\n", 500, "\u2029")},
+        {"a line longer than the pieces the text goes in by",
+         NumberedLines(3000, "\n") + "\n" + std::string(300000, 'y') + "\n" + NumberedLines(3000, "\n")},
+        {"a byte that is no UTF-8 near the end", NumberedLines(9000, "\n") + "\xFF\n" + NumberedLines(10, "\n")},
     };
     QClipboard* clipboard = QApplication::clipboard();
     for (const auto& c : cases) {
@@ -1196,6 +1202,31 @@ TEST(AdvancedMemo, TableRowsKeepTheirBlocksAmongJoinedLines) {
     for (int i = 0; i < 6000; ++i)
         text += (i % 10 == 0 ? std::string("\u0628\u064a\u062a") : "word" + std::to_string(i)) + "      " +
                 std::to_string(6000 - i) + "   0.01%\r\n";
+    // Rows of long Arabic cells after two short rows that share a block, and an Arabic row
+    // longer than the pieces the text goes in by after two such rows: the ends of the pieces
+    // fall into Arabic rows.
+    std::string many;
+    std::string arabic;
+    for (int k = 0; k < 700; ++k) arabic += "\u0644\u0627";
+    for (int i = 0; i < 6000; ++i)
+        many += (i % 3 == 0 ? arabic : "w" + std::to_string(i)) + "   " + std::to_string(i) + "\n";
+    many += "x  1\ny  2\n" + std::string(70000, 'a') + " \u0628  3\n";
+    {
+        TAdvancedMemo m;
+        m.setLineWrapMode(QPlainTextEdit::NoWrap);
+        m.SetTableLayout(true);
+        ASSERT_TRUE(m.SetText(many));
+        EXPECT_EQ(m.Text(), AsTheMemoGivesItBack(many).first);
+        int arabicBlocks = 0;
+        for (QTextBlock b = m.document()->firstBlock(); b.isValid(); b = b.next())
+            if (b.text().contains(QChar(0x0644)) || b.text().contains(QChar(0x0628))) {
+                ++arabicBlocks;
+                EXPECT_FALSE(b.text().contains(QChar::LineSeparator)) << "block " << b.blockNumber();
+            }
+        EXPECT_EQ(arabicBlocks, 6000 / 3 + 1);
+        EXPECT_EQ(m.LineCount(), 6004);
+        EXPECT_LT(m.document()->blockCount(), 4100) << "the other rows share blocks";
+    }
     for (const bool late : {false, true}) {
         SCOPED_TRACE(late ? "table layout switched on after the text" : "table layout first");
         TAdvancedMemo m;
