@@ -271,7 +271,9 @@ std::string DocumentToUtf8(const QString& D) {
     std::string out;
     const qsizetype sample = std::min(n, kSample);
     const double perUnit = sample ? double(Utf8BytesAtMost(p, sample)) / double(sample) : 1.0;
-    out.reserve(size_t(std::min(3.0 * double(n), double(n) * perUnit * 1.0625) + 64));
+    // In huge pages where the system has them: a small page of a large text costs a fault
+    // of its own when it is first written.
+    ReserveLargeString(out, size_t(std::min(3.0 * double(n), double(n) * perUnit * 1.0625) + 64));
     char piece[3 * kPiece + 8];
     for (qsizetype i = 0; i < n;) {
         const char* end = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, piece);
