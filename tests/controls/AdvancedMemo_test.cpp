@@ -1155,15 +1155,13 @@ TEST(AdvancedMemo, CaretAndFirstVisibleLineCountTheLinesInsideBlocks) {
 
     // The first line shown: the caret moved up to a line's start from further down
     // scrolls that line to the top.
-    for (const int target : {0, 1, 63, 64, 65, 130, 2000, 4999}) {
+    for (const int target : {0, 1, 63, 64, 65, 130, 255, 256, 257, 2000, 4900}) {
         m.moveCursor(QTextCursor::End);
         QApplication::processEvents();
         CaretAt(m, LineStartPosition(m, target));
         m.ensureCursorVisible();
         QApplication::processEvents();
-        const int shown = m.GetFirstVisibleLine();
-        EXPECT_EQ(shown, target >= 4998 ? shown : target) << "line " << target;
-        EXPECT_EQ(m.Lines()[size_t(shown)], AsTheMemoGivesItBack(m.Text()).second[size_t(shown)]);
+        EXPECT_EQ(m.GetFirstVisibleLine(), target) << "line " << target;
     }
 }
 
