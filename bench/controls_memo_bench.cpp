@@ -381,6 +381,40 @@ BENCHMARK(BM_ResultBox_SetTextByReplace)
     ->Iterations(1)
     ->ComputeStatistics("min", MinOf)
     ->Unit(benchmark::kMillisecond);
+
+// The result table handed out again (saved, or copied to the clipboard): a document of a
+// block for each row with letters beyond Latin and one for each few rows besides, against the
+// raw copy of its text that the memo made first before.
+void ResultBoxText(benchmark::State& state, TTextWay Way) {
+    const std::string text = ResultTable((state.range(0) << 20) / 34);
+    TAdvancedMemo m;
+    SetUpResultBox(m, true);
+    m.SetText(text);
+    QApplication::processEvents();
+    size_t size = 0;
+    for (auto _ : state) {
+        if (Way == TTextWay::RawCopy) {
+            const QString raw = m.document()->toRawText();
+            size = size_t(raw.size());
+            benchmark::DoNotOptimize(raw.constData());
+            continue;
+        }
+        const std::string t = m.Text();
+        size = t.size();
+        benchmark::DoNotOptimize(t.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    state.counters["blocks"] = double(m.document()->blockCount());
+}
+void BM_ResultBox_Text(benchmark::State& state) { ResultBoxText(state, TTextWay::Memo); }
+void BM_ResultBox_RawTextCopy(benchmark::State& state) { ResultBoxText(state, TTextWay::RawCopy); }
+BENCHMARK(BM_ResultBox_Text)->Arg(7)->Arg(28)->Iterations(1)->ComputeStatistics("min", MinOf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultBox_RawTextCopy)
+    ->Arg(7)
+    ->Arg(28)
+    ->Iterations(1)
+    ->ComputeStatistics("min", MinOf)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -282,6 +282,61 @@ std::string DocumentToUtf8(const QString& D) {
     return out;
 }
 
+// A document whose blocks hold this many units on average is handed out a block at a time;
+// one of shorter blocks (a table with a block for each row) is copied out whole first, since
+// finding each block would take longer than that copy.
+constexpr qsizetype kUnitsPerBlockTakenApart = 1024;
+
+// The memo's text of the document Doc in UTF-8, as DocumentToUtf8 of its raw text gives it,
+// but for a document of long blocks (as a long text's lines joined into blocks make it)
+// without a copy of the whole text in UTF-16: each block's text is taken out alone and
+// written piece by piece to the small buffer, with CR LF between blocks.
+std::string DocumentToUtf8(const QTextDocument& Doc) {
+    // The document's units, its last paragraph break (which is not part of the text) left out.
+    const qsizetype n = Doc.characterCount() - 1;
+    if (n < kUnitsPerBlockTakenApart * Doc.blockCount()) return DocumentToUtf8(Doc.toRawText());
+    constexpr qsizetype kPiece = 16 * 1024;
+    std::string out;
+    {
+        // The size reckoned from the first block's start, as for the raw text.
+        const QString first = Doc.begin().text();
+        const qsizetype sample = std::min(first.size(), qsizetype(256 * 1024));
+        const double perUnit =
+            sample ? double(Utf8BytesAtMost(reinterpret_cast<const char16_t*>(first.constData()), sample)) / double(sample)
+                   : 1.0;
+        ReserveLargeString(out, size_t(std::min(3.0 * double(n), double(n) * perUnit * 1.0625) + 64));
+    }
+    char piece[3 * kPiece + 8];
+    char* const pieceEnd = piece + sizeof piece;
+    char* o = piece;
+    // Appends what the buffer holds when fewer than Bytes are free.
+    auto makeRoom = [&](ptrdiff_t Bytes) {
+        if (pieceEnd - o >= Bytes) return;
+        out.append(piece, size_t(o - piece));
+        o = piece;
+    };
+    bool firstBlock = true;
+    for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next()) {
+        if (!firstBlock) {
+            makeRoom(2);
+            *o++ = '\r';
+            *o++ = '\n';
+        }
+        firstBlock = false;
+        const QString t = b.text();
+        const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
+        const qsizetype m = t.size();
+        for (qsizetype i = 0; i < m;) {
+            // Three bytes for each unit and one more, as PutDocumentUnits writes them.
+            makeRoom(3 * 64 + 1);
+            const qsizetype units = (pieceEnd - o - 1) / 3;
+            o = PutDocumentUnits(p, i, std::min(m, i + units), m, o);
+        }
+    }
+    out.append(piece, size_t(o - piece));
+    return out;
+}
+
 // A text of more lines than this has its lines joined into blocks of the document: the
 // document takes a few microseconds for each block it makes, which for millions of lines
 // is many times the time the text takes to read. Each block then holds up to
@@ -713,35 +768,46 @@ std::string TAdvancedMemo::Text() const {
     // The raw text, not the plain-text view of it, which turns no-break spaces into blanks
     // and drops U+FDD0 and U+FDD1. Only the separators of paragraphs and of the lines
     // inside them become line breaks, and the stand-ins the characters they stand for.
-    return DocumentToUtf8(document()->toRawText());
+    return DocumentToUtf8(*document());
 }
 
 namespace {
 
 // Measured with Qt 6 as the address space a shown wrapping memo takes beyond the text it is
 // given, from taking a file's text through laying it out at other widths to handing it to
-// the counter (whose conversions hold copies of it besides the document), for texts of 10 to
-// 100 MiB in lines of 40 and 530 bytes, with a tenth or so to spare: the document holds
-// the text in UTF-16 and a record of each block, copies of it in UTF-16 and UTF-8 exist while
-// it goes in and out, and the allocator and the rest of the program want some room of their
-// own, less for a small text (such as the counter's result, set while the counter still
-// holds what it counted). Only the lines shown have a layout. Bytes counts the text in
-// UTF-8, Breaks its LF characters or its CR characters, whichever are more.
-int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks) {
-    // Five and a half bytes for each byte of the text: the text in UTF-16 in the document
-    // and, while it goes out to the counter, its raw copy and the UTF-8 handed on.
-    constexpr int64_t kPerBlock = 220, kPerLine = 4;
-    constexpr int64_t kReserve = int64_t(44) << 20, kSmallReserve = int64_t(8) << 20;
-    const int64_t perBytes = Bytes * 11 / 2;
+// the counter, for texts of 10 to 100 MiB in lines of 40 and 530 bytes, with a tenth or so
+// to spare: the document holds the text in UTF-16 and a record of each block, the text
+// handed out exists in UTF-8 beside it, and the allocator and the rest of the program (the
+// counter's threads among them) want some room of their own, less for a small text (such as
+// the counter's result, set while the counter still holds what it counted). Only the lines
+// shown have a layout. Bytes counts the text in UTF-8, Breaks its LF characters or its CR
+// characters, whichever are more. A document of short blocks is copied out whole in UTF-16
+// when handed out (see DocumentToUtf8), as is a text pasted or dropped on its way in; so is
+// one whose rows may have blocks of their own (TableRows), which the block count below
+// does not know.
+int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks, bool Copied) {
+    constexpr int64_t kPerBlock = 220, kPerLine = 4, kSmallReserve = int64_t(8) << 20;
     // A block for each line, or as many as the lines of a long text take when joined.
     const int64_t blocks = Breaks < kJoinFromLines ? Breaks + 1 : Breaks / kLinesPerBlock + Bytes / kUnitsPerBlock + 1;
-    return perBytes + kPerBlock * blocks + kPerLine * Breaks + std::min(kReserve, kSmallReserve + perBytes);
+    const int64_t lines = kPerBlock * blocks + kPerLine * Breaks;
+    // Handed out a block at a time for certain: the blocks hold kUnitsPerBlockTakenApart units
+    // even where each unit takes three bytes.
+    if (!Copied && Bytes >= 3 * kUnitsPerBlockTakenApart * blocks) {
+        // Two and three quarter bytes for each byte of the text: the text in UTF-16 in the
+        // document, and the UTF-8 handed on.
+        constexpr int64_t kReserve = int64_t(80) << 20;
+        return Bytes * 11 / 4 + lines + std::min(kReserve, kSmallReserve + Bytes * 7);
+    }
+    // Five and a half bytes for each byte: the copy in UTF-16 besides.
+    constexpr int64_t kReserve = int64_t(44) << 20;
+    const int64_t perBytes = Bytes * 11 / 2;
+    return perBytes + lines + std::min(kReserve, kSmallReserve + perBytes);
 }
 
 }  // namespace
 
 int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
-    return MemoryNeededFor(int64_t(AText.size()), LineBreaksOf(AText));
+    return MemoryNeededFor(int64_t(AText.size()), LineBreaksOf(AText), false);
 }
 
 int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
@@ -753,14 +819,14 @@ int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
         lf += u == '\n';
         cr += u == '\r';
     }
-    return MemoryNeededFor(bytes, std::max(lf, cr));
+    return MemoryNeededFor(bytes, std::max(lf, cr), true);
 }
 
 bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNeeded(AText) <= AvailableMemoryBytes(); }
 
 bool TAdvancedMemo::SetText(const std::string& AText) {
     const int64_t breaks = LineBreaksOf(AText);
-    if (!Admits(MemoryNeededFor(int64_t(AText.size()), breaks), false)) return false;
+    if (!Admits(MemoryNeededFor(int64_t(AText.size()), breaks, TableLayout()), false)) return false;
     // Line ends become breaks of the document, whichever convention the text uses.
     // Well-formed UTF-8 goes straight into the document; any other text (and one with a
     // character the document would take for its own) goes through the string class.

@@ -277,7 +277,8 @@ QString Units(const std::u16string& S) { return QString(reinterpret_cast<const Q
 // any content of the document: surrogates with and without their partner, stand-ins and
 // their escapes, breaks and runs of ASCII, next to each other in any order, and pairs of
 // units that belong together at every place where the conversion cuts the text into
-// pieces (every 16384 units) or steps (eight units at a time).
+// pieces (every 16384 units of the whole text, or where the buffer fills when a document of
+// long blocks is handed out a block at a time) or steps (eight units at a time).
 TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
     TAdvancedMemo m;
     QTextDocument& doc = *m.document();
@@ -293,12 +294,32 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
                 check(Units(units[i] + units[j] + units[k]), std::to_string(i) + " " + std::to_string(j) + " " +
                                                               std::to_string(k));
     if (HasFatalFailure()) return;
+    // Two of them after a run of letters long enough for the document to be handed out a
+    // block at a time, as a document of long blocks is.
+    const std::u16string longRun(3100, u'x');
+    for (size_t i = 0; i < units.size(); ++i)
+        for (size_t j = 0; j < units.size(); ++j)
+            check(Units(longRun + units[i] + units[j]), std::to_string(i) + " " + std::to_string(j) + " after a long run");
+    if (HasFatalFailure()) return;
     // Long random texts, made again from the same seed each run.
     TSeededNumbers next{2024u};
     for (int round = 0; round < 12; ++round) {
         std::u16string t;
         while (t.size() < 40000) t += units[next(uint32_t(units.size()))];
         check(Units(t), "random " + std::to_string(round));
+        if (HasFatalFailure()) return;
+    }
+    // Long blocks of the same units (a break in some 2000 units), handed out a block at a
+    // time: pairs that belong together fall on every kind of cut between the pieces.
+    for (int round = 0; round < 12; ++round) {
+        std::u16string t;
+        while (t.size() < 60000) {
+            const std::u16string& u = units[next(uint32_t(units.size()))];
+            // What the document takes for a break: LF, U+2029 and its frame marks.
+            const bool isBreak = u == u"\n" || u == u"\u2029" || u == u"\uFDD0" || u == u"\uFDD1";
+            t += !isBreak ? u : next(200) == 0 ? u : u"a";
+        }
+        check(Units(t), "long blocks " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
     // Runs of letters of two bytes in UTF-8 (Cyrillic, the last of them U+07FF) among
@@ -311,7 +332,8 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
     const std::u16string pairs[] = {u"\U0001F600", u"\uFDEF\uFDD2", u"\uFDEF\uFDD4", u"\uFDEF\uFDEF",
                                     u"\u2029\u2029"};
     for (const std::u16string& pair : pairs)
-        for (size_t at : {size_t(7), size_t(8), size_t(16382), size_t(16383), size_t(16384), size_t(32767)})
+        for (size_t at : {size_t(7), size_t(8), size_t(16382), size_t(16383), size_t(16384), size_t(16385),
+                          size_t(16386), size_t(27309), size_t(27310), size_t(32767)})
             check(Units(std::u16string(at, u'x') + pair + u"tail"), "pair at " + std::to_string(at));
 }
 
