@@ -309,13 +309,8 @@ std::string FortyByteLines(int64_t MB) {
 // the floor of handing out the text, and how copying that much memory grows on the machine.
 enum class TTextWay { Memo, Replace, RawCopy };
 
-void MemoText(benchmark::State& state, TTextWay Way) {
-    TAdvancedMemo m;
-    {
-        const std::string text = FortyByteLines(state.range(0));
-        m.SetText(text);
-        state.SetBytesProcessed(int64_t(text.size()));
-    }
+// Times handing out the text of memo M the way Way asks.
+void HandOutText(benchmark::State& state, const TAdvancedMemo& m, TTextWay Way) {
     size_t size = 0;
     for (auto _ : state) {
         if (Way == TTextWay::RawCopy) {
@@ -329,6 +324,16 @@ void MemoText(benchmark::State& state, TTextWay Way) {
         benchmark::DoNotOptimize(t.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
+void MemoText(benchmark::State& state, TTextWay Way) {
+    TAdvancedMemo m;
+    {
+        const std::string text = FortyByteLines(state.range(0));
+        m.SetText(text);
+        state.SetBytesProcessed(int64_t(text.size()));
+    }
+    HandOutText(state, m, Way);
     state.counters["lines"] = double(m.LineCount());
 }
 void BM_AdvancedMemo_Text(benchmark::State& state) { MemoText(state, TTextWay::Memo); }
@@ -391,19 +396,7 @@ void ResultBoxText(benchmark::State& state, TTextWay Way) {
     SetUpResultBox(m, true);
     m.SetText(text);
     QApplication::processEvents();
-    size_t size = 0;
-    for (auto _ : state) {
-        if (Way == TTextWay::RawCopy) {
-            const QString raw = m.document()->toRawText();
-            size = size_t(raw.size());
-            benchmark::DoNotOptimize(raw.constData());
-            continue;
-        }
-        const std::string t = m.Text();
-        size = t.size();
-        benchmark::DoNotOptimize(t.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    HandOutText(state, m, Way);
     state.counters["blocks"] = double(m.document()->blockCount());
 }
 void BM_ResultBox_Text(benchmark::State& state) { ResultBoxText(state, TTextWay::Memo); }
