@@ -264,16 +264,22 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
 // stays in the processor's cache and appended from there, so that the text's memory is
 // written once, and never cleared first. Its size is reckoned from the text's start (the
 // whole text is not read twice for it); a text that needs more grows as a string does.
+// Reserves room in Out for the UTF-8 of N units of document text, reckoned from the units at
+// Start (up to 256K of them, of Available): a sixteenth more than they take, at most three
+// bytes a unit. In huge pages where the system has them: a small page of a large text costs
+// a fault of its own when it is first written.
+void ReserveForDocumentUnits(std::string& Out, qsizetype N, const char16_t* Start, qsizetype Available) {
+    const qsizetype sample = std::min(Available, qsizetype(256 * 1024));
+    const double perUnit = sample ? double(Utf8BytesAtMost(Start, sample)) / double(sample) : 1.0;
+    ReserveLargeString(Out, size_t(std::min(3.0 * double(N), double(N) * perUnit * 1.0625) + 64));
+}
+
 std::string DocumentToUtf8(const QString& D) {
-    constexpr qsizetype kPiece = 16 * 1024, kSample = 256 * 1024;
+    constexpr qsizetype kPiece = 16 * 1024;
     const char16_t* p = reinterpret_cast<const char16_t*>(D.constData());
     const qsizetype n = D.size();
     std::string out;
-    const qsizetype sample = std::min(n, kSample);
-    const double perUnit = sample ? double(Utf8BytesAtMost(p, sample)) / double(sample) : 1.0;
-    // In huge pages where the system has them: a small page of a large text costs a fault
-    // of its own when it is first written.
-    ReserveLargeString(out, size_t(std::min(3.0 * double(n), double(n) * perUnit * 1.0625) + 64));
+    ReserveForDocumentUnits(out, n, p, n);
     char piece[3 * kPiece + 8];
     for (qsizetype i = 0; i < n;) {
         const char* end = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, piece);
@@ -298,13 +304,9 @@ std::string DocumentToUtf8(const QTextDocument& Doc) {
     constexpr qsizetype kPiece = 16 * 1024;
     std::string out;
     {
-        // The size reckoned from the first block's start, as for the raw text.
+        // The size reckoned from the first block's start.
         const QString first = Doc.begin().text();
-        const qsizetype sample = std::min(first.size(), qsizetype(256 * 1024));
-        const double perUnit =
-            sample ? double(Utf8BytesAtMost(reinterpret_cast<const char16_t*>(first.constData()), sample)) / double(sample)
-                   : 1.0;
-        ReserveLargeString(out, size_t(std::min(3.0 * double(n), double(n) * perUnit * 1.0625) + 64));
+        ReserveForDocumentUnits(out, n, reinterpret_cast<const char16_t*>(first.constData()), first.size());
     }
     char piece[3 * kPiece + 8];
     char* const pieceEnd = piece + sizeof piece;
