@@ -282,10 +282,8 @@ void TFileListView::PopupMenuClick(QAction* Sender) {
     case cmdRemoveNotSelected:
     case cmdRemoveBinary:
     case cmdRemoveNonexistent:
-    case cmdAddFiles:
-    case cmdSearchFolder:
-    case cmdImportList:
     case cmdFilter:
+      // (Adding files, searching a folder and importing a list refuse in their dialogs.)
       if (RefusedWhileBusy()) return;
       break;
     default: break;
@@ -421,9 +419,7 @@ void TFileListView::SearchFolderDialog() {
   // number of entries it added (what fits is kept, sorted and shown).
   const TFileListViewSearchReport& r = LastFolderSearchReport;
   if (!r.OutOfMemory) return;
-  std::string memory = Texts[flvStrSearchOutOfMemory];
-  const size_t x = memory.find("<X>");
-  if (x != std::string::npos) memory.replace(x, 3, std::to_string(r.EntriesAdded));
+  const std::string memory = ReplaceAll(Texts[flvStrSearchOutOfMemory], "<X>", std::to_string(r.EntriesAdded));
   ShowMessageForm(Texts[flvStrError], Texts[flvStrNotAllFilesAdded] + "\r\n\r\n" + memory, Texts[flvStrOK]);
 }
 
@@ -455,10 +451,7 @@ void TFileListView::ImportFileListDialog() {
   };
   std::string text = Texts[flvStrNotAllFilesAdded];
   if (r.OutOfMemory) {
-    std::string memory = Texts[flvStrImportOutOfMemory];
-    const size_t x = memory.find("<X>");
-    if (x != std::string::npos) memory.replace(x, 3, std::to_string(r.EntriesAdded));
-    text += "\r\n\r\n" + memory;
+    text += "\r\n\r\n" + ReplaceAll(Texts[flvStrImportOutOfMemory], "<X>", std::to_string(r.EntriesAdded));
   }
   if (r.NamesMissing > 0) text += "\r\n\r\n" + status(6, "Error - File not found") + ": " + std::to_string(r.NamesMissing);
   if (r.NamesInvalid > 0)

@@ -61,8 +61,6 @@ void SetupForm(QDialog* D, int MinWidth) {
     D->setSizeGripEnabled(false);
 }
 
-QWidget* MainWindowParent() { return DialogOwner(); }
-
 const char* const StatusGreen = "\\b\\c007500 ";
 const char* const StatusRed = "\\b\\c9B0000 ";
 
@@ -169,7 +167,7 @@ bool TSystemIntegrationAutostartDialog::ForAllUsers() const { return FAll && FAl
 void ShowAutostartDialog(const std::string& AProgName, const std::string& AExePath, int32_t AOptions,
                          int32_t AMethod) {
     TSystemIntegrationAutostartDialog dlg(GetAutostartState(AProgName, AExePath, AMethod), AOptions,
-                                          MainWindowParent());
+                                          DialogOwner());
     if (dlg.exec() != QDialog::Accepted) return;
     const bool all = dlg.ForAllUsers();
     // Entries for all users need root; the current user's need nothing.
@@ -284,7 +282,7 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QObject* Sen
 void ShowFileAssociationsDialog(const std::string& AProgName, const std::string& AExePath,
                                 const TSystemIntegrationExtensionList& AExtensions) {
     // Associations are the user's own; no administrator rights are needed on Linux.
-    TSystemIntegrationFileAssociationsDialog dlg(AProgName, AExePath, AExtensions, MainWindowParent());
+    TSystemIntegrationFileAssociationsDialog dlg(AProgName, AExePath, AExtensions, DialogOwner());
     dlg.exec();
 }
 
@@ -341,7 +339,7 @@ void TSystemIntegrationContextMenuDialog::ButtonSendToMenuRemoveClick() {
 
 void ShowContextMenuDialog(const std::string& ALinkName, const std::string& AProgName, const std::string& AProgNameDE,
                            const std::string& AExePath) {
-    TSystemIntegrationContextMenuDialog dlg(ALinkName, AProgName, AProgNameDE, AExePath, MainWindowParent());
+    TSystemIntegrationContextMenuDialog dlg(ALinkName, AProgName, AProgNameDE, AExePath, DialogOwner());
     dlg.exec();
 }
 

@@ -154,3 +154,11 @@ TCostAndReference ChildCostBesideReference(const std::function<void()>& Work, do
   out.Reference = std::max(before, ReferenceCpuSeconds(Reference, Clock));
   return out;
 }
+
+// The CPU seconds a stop (a Cancel clicked, a reader stopped) given At seconds of CPU into
+// work whose whole run takes Whole may cost after it: a tenth of a second for the piece
+// being read and the end of the threads, and a quarter of what the work would still have
+// taken. The whole run is measured under the load of the moment, so that what a busy
+// machine adds (caches shared, threads waiting for a processor) comes with it; work that
+// goes on after the stop costs all of what it still had to do.
+inline double CancelAllowance(double Whole, double At) { return 0.1 + std::max(0.0, Whole - At) / 4; }

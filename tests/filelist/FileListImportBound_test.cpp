@@ -424,7 +424,7 @@ TEST(FileListImport, AHugeTextThatManyCellsShowIsJudgedOnceForAllOfThem) {
       std::cout << "[ figures  ] " << C.Name << ": click at " << At << " s of CPU, " << F.CpuAfter
                 << " s after it; the whole import " << Whole << " s" << std::endl;
       EXPECT_TRUE(F.Canceled);
-      EXPECT_LT(F.CpuAfter, filelisttest::CancelAllowance(Whole, At))
+      EXPECT_LT(F.CpuAfter, CancelAllowance(Whole, At))
           << "CPU seconds after a click at " << At << " s of CPU; the whole import takes " << Whole << " s";
       EXPECT_EQ(F.EntriesAfter, 0);
     }

@@ -148,12 +148,4 @@ inline double WholeImportCpu(const std::string& List) {
   return best;
 }
 
-// The CPU seconds a Cancel clicked At seconds of CPU into an import whose whole run takes
-// Whole may cost after the click: a tenth of a second for the piece being read and the end
-// of the threads, and a quarter of what the import would still have taken. The whole
-// import is measured under the load of the moment, so that what a busy machine adds
-// (caches shared, threads waiting for a processor) comes with it; an import that goes on
-// after the click costs all of what it still had to do.
-inline double CancelAllowance(double Whole, double At) { return 0.1 + std::max(0.0, Whole - At) / 4; }
-
 }  // namespace filelisttest

@@ -41,12 +41,13 @@ void LimitAddressSpace(int64_t Room) {
   if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
 }
 
-// While it lives, the process may take no more address space.
+// While it lives, the process may take no more address space than Room bytes beyond what
+// it holds now (none by default); its own limit is given back afterwards.
 class TNoMoreMemory {
  public:
-  TNoMoreMemory() {
+  explicit TNoMoreMemory(int64_t Room = 0) {
     ::getrlimit(RLIMIT_AS, &FAs);
-    const rlimit As{rlim_t(ProcStatusKB("VmSize")) * 1024, FAs.rlim_max};
+    const rlimit As{rlim_t(ProcStatusKB("VmSize")) * 1024 + rlim_t(Room), FAs.rlim_max};
     if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
   }
   ~TNoMoreMemory() { ::setrlimit(RLIMIT_AS, &FAs); }
@@ -70,12 +71,22 @@ struct TNamedFiles {
       if (::link(Target.c_str(), Names.back().c_str()) != 0) Names.pop_back();
     }
   }
-  // A plain list of Count names, the files taken in a mixed order, each as often as the
-  // others.
+  // A list of Count names, the files taken in a mixed order, each as often as the others,
+  // in the form of a list file its extension names: a table (csv), a web page (html), a
+  // playlist (m3u), or else plain.
   std::string List(const std::string& Name, int64_t Count) const {
     const std::string Path = T.Path(Name);
+    const std::string Ext = Name.substr(Name.rfind('.') + 1);
     std::ofstream Out(Path, std::ios::binary);
-    for (int64_t k = 0; k < Count; ++k) Out << Names[size_t(k * 7919 % int64_t(Names.size()))] << "\n";
+    if (Ext == "m3u") Out << "#EXTM3U\n";
+    if (Ext == "html") Out << "<html><body>\n";
+    for (int64_t k = 0; k < Count; ++k) {
+      const std::string& N = Names[size_t(k * 7919 % int64_t(Names.size()))];
+      if (Ext == "csv") Out << "\"" << N << "\";" << k << "\n";
+      else if (Ext == "html") Out << "<p>" << N << "</p>\n";
+      else Out << N << "\n";
+    }
+    if (Ext == "html") Out << "</body></html>\n";
     return Path;
   }
 };
@@ -279,40 +290,6 @@ TEST(FileListViewMemory, PaintingNeedsNoNewThread) {
 
 namespace {
 
-// While it lives, the process may take no more than Room bytes of address space beyond what
-// it holds now; its own limit is given back afterwards (the memory comes back).
-class TRoomOnly {
- public:
-  explicit TRoomOnly(int64_t Room) {
-    ::getrlimit(RLIMIT_AS, &FAs);
-    const rlimit As{rlim_t(ProcStatusKB("VmSize")) * 1024 + rlim_t(Room), FAs.rlim_max};
-    if (::setrlimit(RLIMIT_AS, &As) != 0) ::_exit(3);
-  }
-  ~TRoomOnly() { ::setrlimit(RLIMIT_AS, &FAs); }
-  TRoomOnly(const TRoomOnly&) = delete;
-  TRoomOnly& operator=(const TRoomOnly&) = delete;
-
- private:
-  rlimit FAs{};
-};
-
-// A list of the names in the form of a list file: plain, a table, a web page, a playlist.
-std::string ListOf(const TNamedFiles& F, const std::string& Name, int64_t Count) {
-  const std::string Path = F.T.Path(Name);
-  const std::string Ext = Name.substr(Name.rfind('.') + 1);
-  std::ofstream Out(Path, std::ios::binary);
-  if (Ext == "m3u") Out << "#EXTM3U\n";
-  if (Ext == "html") Out << "<html><body>\n";
-  for (int64_t k = 0; k < Count; ++k) {
-    const std::string& N = F.Names[size_t(k * 7919 % int64_t(F.Names.size()))];
-    if (Ext == "csv") Out << "\"" << N << "\";" << k << "\n";
-    else if (Ext == "html") Out << "<p>" << N << "</p>\n";
-    else Out << N << "\n";
-  }
-  if (Ext == "html") Out << "</body></html>\n";
-  return Path;
-}
-
 // A list used as the program uses it: sorted by name as its entries come, its window none.
 struct TSortedList : TFileListViewCore {
   TSortedList() {
@@ -337,7 +314,7 @@ void Guarded(std::ostringstream& S, int& Raised, const std::function<void()>& St
 // import of a list of two names ("importedAfter", "importReported") add them all; "busy":
 // the list still refused commands afterwards.
 void AddAndImportAgain(std::ostringstream& S, int& Raised, TSortedList& L, const std::string& Limited,
-                       const std::string& MoreThree, const std::string& Two, std::unique_ptr<TRoomOnly>& Limit) {
+                       const std::string& MoreThree, const std::string& Two, std::unique_ptr<TNoMoreMemory>& Limit) {
   size_t Before = L.FileItems.size();
   if (Limit) {
     Guarded(S, Raised, [&] { L.AddFolder(Limited, false, true); });
@@ -404,7 +381,7 @@ TEST(FileListAddFolderMemory, WhatFitsIsKeptAndTheListStaysFree) {
     int Raised = 0;
     TSortedList L;
     L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
-    auto Limit = std::make_unique<TRoomOnly>(Room);
+    auto Limit = std::make_unique<TNoMoreMemory>(Room);
     Guarded(S, Raised, [&] { L.AddFolder(F.T.Path("some folder of the lists"), true, true); });
     S << "entries " << L.FileItems.size() << "\nreported " << L.LastFolderSearchReport.EntriesAdded << "\nmemory "
       << L.LastFolderSearchReport.OutOfMemory << "\nsorted " << Sorted(L) << "\nrows "
@@ -438,13 +415,13 @@ TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
   const TAfterwards A;
   for (const char* Name : {"list.txt", "list.csv", "list.html", "list.m3u"}) {
     SCOPED_TRACE(Name);
-    const std::string List = ListOf(F, Name, 150000);
+    const std::string List = F.List(Name, 150000);
     const TChildRun R = InChild(30, [&] {
       std::ostringstream S;
       int Raised = 0;
       TSortedList L;
       L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
-      auto Limit = std::make_unique<TRoomOnly>(int64_t(48) << 20);
+      auto Limit = std::make_unique<TNoMoreMemory>(int64_t(48) << 20);
       Guarded(S, Raised, [&] { L.ImportFileNames({List}, false, true); });
       S << "entries " << L.FileItems.size() << "\nmemory " << L.LastImportReport.OutOfMemory << "\nsorted "
         << Sorted(L) << "\nsortMemory " << L.LastSortOutOfMemory << "\n";

@@ -817,11 +817,7 @@ TEST_F(Readers, WebPageReaderStopsSoonWhereverItIs) {
       std::cout << "[ figures  ] stopped at " << r.cpu << " s of CPU, " << r.cpuAfter << " s after it; the whole read "
                 << wholeCpu << " s" << std::endl;
       EXPECT_FALSE(r.recordRead) << "a stopped read gave values";
-      // A tenth of a second for the piece being read and the reader's end, and a quarter of
-      // what the read had still to do: the whole read is measured under the load of the
-      // moment, so that what a busy machine adds comes with it, and a reader that goes on
-      // after the stop costs all of what it still had to do.
-      EXPECT_LE(r.cpuAfter, 0.1 + std::max(0.0, wholeCpu - r.cpu) / 4) << "CPU seconds after the stop";
+      EXPECT_LE(r.cpuAfter, CancelAllowance(wholeCpu, r.cpu)) << "CPU seconds after the stop";
       EXPECT_LE(r.readAfter, mib) << "bytes read after the stop";
     }
   }
