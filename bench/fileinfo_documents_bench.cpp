@@ -566,12 +566,19 @@ void BM_Ours_EncryptedObjStm(benchmark::State& state) {
   int stopped = 0, titled = 0;
   for (auto _ : state) {
     const TChildRun whole = run(-1);
-    std::sscanf(whole.Output.c_str(), "%lf %lf %d %d", &cpu, &growth, &stopped, &titled);
+    if (!whole.Exited(0) || std::sscanf(whole.Output.c_str(), "%lf %lf %d %d", &cpu, &growth, &stopped, &titled) != 4) {
+      state.SkipWithError("the whole read did not finish");
+      return;
+    }
     state.SetIterationTime(cpu);
     const TChildRun halfway = run(cpu / 2);
     double g = 0;
     int t = 0;
-    std::sscanf(halfway.Output.c_str(), "%lf %lf %d %d", &stopCpu, &g, &stopped, &t);
+    if (!halfway.Exited(0) ||
+        std::sscanf(halfway.Output.c_str(), "%lf %lf %d %d", &stopCpu, &g, &stopped, &t) != 4) {
+      state.SkipWithError("the stopped read did not finish");
+      return;
+    }
   }
   state.counters["file_bytes"] = double(std::filesystem::file_size(file));
   state.counters["cpu_s"] = cpu;

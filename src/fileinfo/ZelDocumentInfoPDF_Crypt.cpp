@@ -179,6 +179,31 @@ const EVP_CIPHER* RC4Cipher() {
   return cipher;
 }
 
+// Sets the context up for the cipher with the key (of any length the cipher takes) and the
+// initialisation vector (none when empty), without padding. False on any failure.
+bool InitCipher(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cipher, bool encrypt, std::string_view key,
+                std::string_view iv) {
+  return EVP_CipherInit_ex2(ctx, cipher, nullptr, nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
+         EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size())) == 1 &&
+         EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+         EVP_CipherInit_ex2(ctx, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                            iv.empty() ? nullptr : reinterpret_cast<const unsigned char*>(iv.data()),
+                            encrypt ? 1 : 0, nullptr) == 1;
+}
+
+// Takes the padding off decrypted AES data: a last byte of 1 to 16 tells how many bytes of
+// padding there are. Data without it stay whole, or with Strict are an error (emptied).
+bool StripPadding(std::string& Out, bool Strict) {
+  if (Out.empty()) return true;
+  const uint8_t pad = static_cast<uint8_t>(Out.back());
+  if (pad >= 1 && pad <= 16 && pad <= Out.size()) {
+    Out.resize(Out.size() - pad);
+    return true;
+  }
+  if (Strict) Out.clear();
+  return !Strict;
+}
+
 // One pass of a cipher over the data; no padding. False on any failure.
 bool RunCipher(const EVP_CIPHER* cipher, bool encrypt, std::string_view key, std::string_view iv,
                std::string_view in, std::string& out) {
@@ -186,12 +211,7 @@ bool RunCipher(const EVP_CIPHER* cipher, bool encrypt, std::string_view key, std
   if (cipher == nullptr || in.size() > size_t(INT32_MAX) - 64) return false;
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   if (ctx == nullptr) return false;
-  bool ok = EVP_CipherInit_ex2(ctx, cipher, nullptr, nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
-            EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size())) == 1 &&
-            EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-            EVP_CipherInit_ex2(ctx, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                               iv.empty() ? nullptr : reinterpret_cast<const unsigned char*>(iv.data()),
-                               encrypt ? 1 : 0, nullptr) == 1;
+  bool ok = InitCipher(ctx, cipher, encrypt, key, iv);
   if (ok) {
     out.resize(in.size() + 32);
     int n1 = 0, n2 = 0;
@@ -370,16 +390,7 @@ bool TPDFSecurityHandler::Decrypt(TMethod Method, int32_t Number, int32_t Genera
   if (!RunCipher(Method == cmAES128 ? EVP_aes_128_cbc() : EVP_aes_256_cbc(), false, key, In.substr(0, 16),
                  body, Out))
     return false;
-  if (!Out.empty()) {
-    const uint8_t pad = static_cast<uint8_t>(Out.back());
-    if (pad >= 1 && pad <= 16 && pad <= Out.size()) {
-      Out.resize(Out.size() - pad);
-    } else if (Padded) {
-      Out.clear();
-      return false;
-    }
-  }
-  return true;
+  return StripPadding(Out, Padded);
 }
 
 bool TPDFSecurityHandler::DecryptString(int32_t Number, int32_t Generation, std::string_view In,
@@ -405,10 +416,7 @@ std::unique_ptr<TPDFSecurityHandler::TStreamDecrypter> TPDFSecurityHandler::Stre
   if (d->FContext == nullptr) return nullptr;
   if (!d->FAES) {
     // RC4 needs no vector: it starts at once.
-    d->FStarted = EVP_CipherInit_ex2(d->FContext, RC4Cipher(), nullptr, nullptr, 0, nullptr) == 1 &&
-                  EVP_CIPHER_CTX_set_key_length(d->FContext, static_cast<int>(d->FKey.size())) == 1 &&
-                  EVP_CipherInit_ex2(d->FContext, nullptr, reinterpret_cast<const unsigned char*>(d->FKey.data()),
-                                     nullptr, 0, nullptr) == 1;
+    d->FStarted = InitCipher(d->FContext, RC4Cipher(), false, d->FKey, {});
     if (!d->FStarted) return nullptr;
   }
   return d;
@@ -432,9 +440,7 @@ bool TPDFSecurityHandler::TStreamDecrypter::Update(std::string_view In, std::str
     In.remove_prefix(n);
     if (FPending.size() < 16) return true;
     const EVP_CIPHER* cipher = FKey.size() == 32 ? EVP_aes_256_cbc() : EVP_aes_128_cbc();
-    FStarted = EVP_CipherInit_ex2(FContext, cipher, reinterpret_cast<const unsigned char*>(FKey.data()),
-                                  reinterpret_cast<const unsigned char*>(FPending.data()), 0, nullptr) == 1 &&
-               EVP_CIPHER_CTX_set_padding(FContext, 0) == 1;
+    FStarted = InitCipher(FContext, cipher, false, FKey, FPending);
     FPending.clear();
     if (!FStarted) {
       FFailed = true;
@@ -442,31 +448,31 @@ bool TPDFSecurityHandler::TStreamDecrypter::Update(std::string_view In, std::str
     }
   }
   if (In.empty()) return true;
-  // Pieces of at most a mebibyte, so that the cipher's int counts hold them.
-  std::string plain;
+  // Decrypted into Out behind what was held back, in pieces of at most a mebibyte, so that
+  // the cipher's int counts hold them.
+  Out.assign(FPending);
+  FPending.clear();
   for (size_t at = 0; at < In.size();) {
     const size_t n = std::min<size_t>(In.size() - at, 1u << 20);
-    const size_t had = plain.size();
-    plain.resize(had + n + 32);
+    const size_t had = Out.size();
+    Out.resize(had + n + 32);
     int got = 0;
-    if (EVP_CipherUpdate(FContext, reinterpret_cast<unsigned char*>(plain.data() + had), &got,
+    if (EVP_CipherUpdate(FContext, reinterpret_cast<unsigned char*>(Out.data() + had), &got,
                          reinterpret_cast<const unsigned char*>(In.data() + at), static_cast<int>(n)) != 1) {
       FFailed = true;
+      Out.clear();
       return false;
     }
-    plain.resize(had + size_t(got));
+    Out.resize(had + size_t(got));
     at += n;
   }
-  if (!FAES) {
-    Out.swap(plain);
-    return true;
+  if (FAES) {
+    // The last whole block may be the one with the padding: it waits for the next
+    // piece or for Finish.
+    const size_t keep = std::min<size_t>(Out.size(), 16);
+    FPending.assign(Out, Out.size() - keep, keep);
+    Out.resize(Out.size() - keep);
   }
-  // The last whole block may be the one with the padding: it waits for the next
-  // piece or for Finish.
-  FPending += plain;
-  const size_t give = FPending.size() > 16 ? FPending.size() - 16 : 0;
-  Out.assign(FPending, 0, give);
-  FPending.erase(0, give);
   return true;
 }
 
@@ -477,9 +483,5 @@ bool TPDFSecurityHandler::TStreamDecrypter::Finish(std::string& Out) {
   // A byte of 1 to 16 at the end tells how many bytes of padding there are;
   // data without it are given whole, as DecryptStream gives them.
   Out.swap(FPending);
-  if (!Out.empty()) {
-    const uint8_t pad = static_cast<uint8_t>(Out.back());
-    if (pad >= 1 && pad <= 16 && pad <= Out.size()) Out.resize(Out.size() - pad);
-  }
-  return true;
+  return StripPadding(Out, false);
 }
