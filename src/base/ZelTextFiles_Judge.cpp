@@ -508,6 +508,7 @@ int64_t TByteJudge::TStats::HighBytes() {
 size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes, size_t Limit) const {
   const size_t n = std::min(N, Limit);
   size_t k = 0;
+  if (n < 64) return k;  // no whole sixty-four
 #if defined(__SSE2__)
   // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
   // for the low byte: the bytes at odd places are the high bytes of little-endian units,
@@ -718,7 +719,6 @@ LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
 }
 
 void TByteJudge::TStats::CountBlanks() {
-  size_t k = 0;
 #if defined(__SSE2__)
   // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
   // for the low byte (as in UnitBlocks).
@@ -730,20 +730,31 @@ void TByteJudge::TStats::CountBlanks() {
     FKana[0] += kana.Sum(odd), FKana[1] += kana.Sum(even);
     blanks.Clear(), kana.Clear();
   };
-  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
-    const TBlock64 b(P + k);
+  auto count = [&](const unsigned char* p) {
+    const TBlock64 b(p);
     for (const __m128i x : b.V) {
       const __m128i space = Is(x, 0x20);
       blanks.Add(_mm_or_si128(_mm_andnot_si128(Is(x, 0), beside(space)),
                               _mm_and_si128(space, beside(_mm_cmplt_epi8(x, _mm_setzero_si128())))));
       kana.Add(_mm_and_si128(Is(x, 0x30), beside(InRange(x, 0x41, 0x7E))));
     }
+  };
+  size_t k = 0;
+  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+    count(P + k);
     // Four a block at most: sixty-three blocks fit a lane.
     if (blocks % 63 == 0) take();
   }
+  // The rest padded with zero bytes, which make units that are neither (a zero high byte,
+  // or a zero low byte beside the last byte, of an odd count, as a high byte).
+  if (k < N) {
+    unsigned char rest[64] = {};
+    std::memcpy(rest, P + k, N - k);
+    count(rest);
+  }
   take();
-#endif
-  for (; k + 1 < N; k += 2) {
+#else
+  for (size_t k = 0; k + 1 < N; k += 2) {
     const unsigned a = P[k], b = P[k + 1];
     // Little endian: a is the low byte, b the high one; big endian the other way round.
     for (int o = 0; o < 2; ++o) {
@@ -753,6 +764,7 @@ void TByteJudge::TStats::CountBlanks() {
       else if (high == 0x30 && low >= 0x41 && low <= 0x7E) ++FKana[o];
     }
   }
+#endif
   FHaveBlanks = true;
 }
 
