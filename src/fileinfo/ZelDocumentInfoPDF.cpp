@@ -337,6 +337,8 @@ void TDocumentInfoPDF::Clear() {
   FPendingPrev = 0;
   FHeaderOffset = 0;
   FInflated = 0;
+  FNearStart = 0;
+  FNearBytes.clear();
 }
 
 static TDateTime DateTextToDateTime(const std::string& s) {
@@ -353,18 +355,29 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
   FFileName = FileName;
   // The page count comes from the page tree where the file has a readable one,
   // so that only its structure is read; the byte search over the whole file
-  // counts the pages of the others. An error of the structure's reading still
-  // leaves the pages counted. Where neither gives a count, the result says so:
-  // no page count is no count of 0 pages.
+  // counts the pages of the others. Where neither gives a count, the result
+  // says so: no page count is no count of 0 pages. A file that breaks the
+  // reading of its structure (a read that fails, bytes that no rule expected)
+  // reads as other broken files do: what was read is kept, and where the
+  // structure gave no count, the search counts the pages. Only the thread's
+  // read stop ends a read by an exception.
   bool counted = false;
   try {
     counted = ReadStructure(FileName);
-  } catch (...) {
-    CountPages(FileName);
+  } catch (const EReadStopped&) {
     throw;
+  } catch (const std::exception&) {
+    counted = FPageCount > 0;
   }
-  if (!counted) counted = CountPages(FileName);
-  return counted;
+  if (counted) return true;
+  try {
+    return CountPages(FileName);
+  } catch (const EReadStopped&) {
+    throw;
+  } catch (const std::exception&) {
+    FPageCount = 0;
+    return false;
+  }
 }
 
 bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
@@ -731,25 +744,41 @@ bool TDocumentInfoPDF::ReadXRef(TReadStream& Stream, int64_t Offset) {
   return result;
 }
 
+std::string_view TDocumentInfoPDF::NearBytes(TReadStream& Stream, int64_t From, int64_t Count) {
+  From = std::clamp<int64_t>(From, 0, Stream.Size());
+  Count = std::clamp<int64_t>(Count, 0, Stream.Size() - From);
+  if (From < FNearStart || From + Count > FNearStart + static_cast<int64_t>(FNearBytes.size())) {
+    FNearStart = From;
+    Stream.SetPosition(From);
+    FNearBytes = ReadBytesBounded(Stream, Count);
+  }
+  return std::string_view(FNearBytes).substr(size_t(From - FNearStart), size_t(Count));
+}
+
 int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   const int64_t size = Stream.Size();
   // The bytes at a place, charged to the budget of the search, not to that of
   // the sections' text: a long chain of updates whose offsets are a few bytes
-  // off costs the walk what its sections hold.
+  // off costs the walk what its sections hold. Once the search's budget is
+  // spent, its bytes are charged to the walk's, which then ends the chain.
   const auto bytesAt = [&](int64_t from, int64_t count) {
     from = std::max<int64_t>(0, from);
-    count = std::max<int64_t>(0, std::min({count, size - from, FSectionSearchLeft}));
-    FSectionSearchLeft -= count;
-    Stream.SetPosition(from);
-    return ReadBytesBounded(Stream, count);
+    count = std::max<int64_t>(0, std::min(count, size - from));
+    const int64_t own = std::min(count, std::max<int64_t>(0, FSectionSearchLeft));
+    const int64_t walk = std::min(count - own, std::max<int64_t>(0, FXRefBytesLeft));
+    FSectionSearchLeft -= own;
+    FXRefBytesLeft -= walk;
+    return NearBytes(Stream, from, own + walk);
   };
+  const auto searchLeft = [&] { return FSectionSearchLeft > 0 || FXRefBytesLeft > 0; };
   // A table's keyword or an object's header at Pos of Text, after white
   // space, where a token begins (not "xref" at the end of "startxref", nor
-  // "2 0 obj" inside "12 0 obj"); npos where neither begins there.
+  // "2 0 obj" inside "12 0 obj"); npos where neither begins there, or where
+  // Text (cut short by the budget) does not reach Pos.
   const auto sectionAt = [](std::string_view Text, size_t Pos) {
     size_t i = Pos;
     while (i < Text.size() && static_cast<uint8_t>(Text[i]) <= 32) ++i;
-    if (!TokenMayBeginAt(Text, i)) return std::string_view::npos;
+    if (i >= Text.size() || !TokenMayBeginAt(Text, i)) return std::string_view::npos;
     if (Text.substr(i, 4) == "xref") return i;
     if (ObjectHeaderEnd(Text.substr(i)) != std::string_view::npos) return i;
     return std::string_view::npos;
@@ -759,39 +788,66 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   // wrote the bytes before the header itself).
   std::vector<int64_t> places = {Offset + FHeaderOffset};
   if (FHeaderOffset > 0) places.push_back(Offset);
+  // All that the search may look at is read at once, and the section's text
+  // is then read out of it where it lies there: one read for a section.
+  if (Offset >= 0 && searchLeft())
+    NearBytes(Stream, Offset - kSectionSlack, FHeaderOffset + 2 * kSectionSlack + 256);
   for (const int64_t c : places) {
-    if (c < 0 || c >= size) continue;
-    const std::string bytes = bytesAt(c - 5, 64 + std::min<int64_t>(c, 5));
+    if (c < 0 || c >= size || !searchLeft()) continue;
+    const std::string_view bytes = bytesAt(c - 5, 64 + std::min<int64_t>(c, 5));
     const size_t pos = size_t(std::min<int64_t>(c, 5));
     const size_t k = sectionAt(bytes, pos);
     if (k != std::string::npos) return c - int64_t(pos) + int64_t(k);
   }
   // A few bytes off: the nearest table, or object whose dictionary names the
-  // type /XRef, within kSectionSlack bytes of either place.
+  // type /XRef, within kSectionSlack bytes of either place (of two as near,
+  // the earlier; of the two places, the first). The window's places are
+  // looked at nearest first, so that a section a few bytes off costs a few
+  // looks, not one for each byte of the window.
   int64_t best = -1, bestDistance = INT64_MAX;
   for (const int64_t c : places) {
-    if (c < 0 || c - kSectionSlack >= size || FSectionSearchLeft <= 0) continue;
+    if (c < 0 || c - kSectionSlack >= size || !searchLeft()) continue;
     const int64_t from = std::max<int64_t>(0, c - kSectionSlack);
-    const std::string window = bytesAt(from, c + kSectionSlack + 256 - from);
-    for (size_t p = 0; p + 4 <= window.size() && from + int64_t(p) <= c + kSectionSlack; ++p) {
+    const std::string_view window = bytesAt(from, c + kSectionSlack + 256 - from);
+    if (window.size() < 4) continue;
+    // The places of a keyword in the window, found once: whether an object's
+    // dictionary names /XRef before its "stream" is asked of each header.
+    std::vector<size_t> xrefTypes, streams;
+    bool keywordsFound = false;
+    const auto nextOf = [](const std::vector<size_t>& At, size_t Pos) {
+      const auto it = std::lower_bound(At.begin(), At.end(), Pos);
+      return it == At.end() ? std::string::npos : *it;
+    };
+    const auto foundAt = [&](size_t p) {
       // A section begins a line, follows white space or the end marker.
       if (p > 0 && static_cast<uint8_t>(window[p - 1]) > 32 &&
           !(p >= 5 && window.compare(p - 5, 5, "%%EOF") == 0))
-        continue;
-      bool found = false;
-      if (window.compare(p, 4, "xref") == 0) {
-        found = true;
-      } else if (window[p] >= '0' && window[p] <= '9') {
-        const size_t h = ObjectHeaderEnd(std::string_view(window).substr(p));
-        if (h != std::string_view::npos) {
-          const size_t type = window.find("/XRef", p + h), kw = window.find("stream", p + h);
-          found = type != std::string::npos && kw != std::string::npos && type < kw;
-        }
+        return false;
+      if (window[p] == 'x') return window.compare(p, 4, "xref") == 0;
+      if (window[p] < '0' || window[p] > '9') return false;
+      const size_t h = ObjectHeaderEnd(window.substr(p));
+      if (h == std::string_view::npos) return false;
+      if (!keywordsFound) {
+        for (size_t k = window.find("/XRef"); k != std::string::npos; k = window.find("/XRef", k + 1))
+          xrefTypes.push_back(k);
+        for (size_t k = window.find("stream"); k != std::string::npos; k = window.find("stream", k + 1))
+          streams.push_back(k);
+        keywordsFound = true;
       }
-      const int64_t distance = std::abs(from + int64_t(p) - c);
-      if (found && distance < bestDistance) {
-        best = from + int64_t(p);
-        bestDistance = distance;
+      const size_t type = nextOf(xrefTypes, p + h), kw = nextOf(streams, p + h);
+      return type != std::string::npos && kw != std::string::npos && type < kw;
+    };
+    // The places p of the window with p + 4 <= its size, no further than
+    // kSectionSlack after c; at each distance the one before c first.
+    const int64_t last = std::min<int64_t>(int64_t(window.size()) - 4, c + kSectionSlack - from);
+    const int64_t at = c - from;
+    for (int64_t d = 0; d < bestDistance && (at - d >= 0 || at + d <= last); ++d) {
+      if (at - d >= 0 && at - d <= last && foundAt(size_t(at - d))) {
+        best = from + at - d;
+        bestDistance = d;
+      } else if (d > 0 && at + d >= 0 && at + d <= last && foundAt(size_t(at + d))) {
+        best = from + at + d;
+        bestDistance = d;
       }
     }
   }
@@ -805,7 +861,8 @@ int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32
   // where an object's header stands at all; a header begins where a token
   // does.
   const auto headerAt = [&](std::string_view Bytes, size_t Pos, int64_t& N) {
-    return TokenMayBeginAt(Bytes, Pos) && ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
+    return Pos < Bytes.size() && TokenMayBeginAt(Bytes, Pos) &&
+           ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
   };
   std::vector<int64_t> places = {Offset + FHeaderOffset};
   if (FHeaderOffset > 0) places.push_back(Offset);
@@ -845,7 +902,6 @@ int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32
 void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text) {
   Text.clear();
   if (Offset < 0 || Offset > Stream.Size()) return;
-  Stream.SetPosition(Offset);
   // The text of a section runs to "startxref". Reading stops early where what
   // follows cannot change it: once a table's trailer dictionary has closed, or
   // once a stream object's dictionary has met its "stream" keyword. So each
@@ -855,7 +911,7 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   // The walk's budget is charged with the bytes of the section itself, not
   // with the rest of the last piece read: a chain of thousands of small
   // updates costs what its sections hold.
-  char buf[1000];
+  constexpr int64_t kPiece = 1000;
   int64_t budget = FXRefBytesLeft;
   size_t extent = std::string::npos;  // where the section's own bytes end in what was read
   size_t lead = 0;           // blanks and control bytes before the section
@@ -867,21 +923,25 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   bool streamFound = false;
   bool starved = false;  // the budget, not the file, ended the reading
   bool refused = false;  // the bytes are no section
+  int64_t pos = Offset;
   for (;;) {
-    const int64_t left = std::max<int64_t>(0, Stream.Size() - Stream.Position());
-    if (budget < std::min<int64_t>(1000, left)) starved = true;
-    const int64_t n = std::min<int64_t>(std::min<int64_t>(1000, left), std::max<int64_t>(0, budget));
-    const int64_t got = n > 0 ? Stream.Read(buf, n) : 0;
-    budget -= std::max<int64_t>(0, got);
+    const int64_t left = std::max<int64_t>(0, Stream.Size() - pos);
+    if (budget < std::min(kPiece, left)) starved = true;
+    const int64_t n = std::min(std::min(kPiece, left), std::max<int64_t>(0, budget));
+    // Out of what the search for the section read, where it holds them.
+    const std::string_view piece = n > 0 ? NearBytes(Stream, pos, n) : std::string_view();
+    const int64_t got = static_cast<int64_t>(piece.size());
+    pos += got;
+    budget -= got;
     const size_t from = Text.size() >= 9 ? Text.size() - 8 : 0;
-    Text.append(buf, size_t(std::max<int64_t>(0, got)));
+    Text.append(piece);
     startxref = Text.find("startxref", from);
     if (startxref != std::string::npos) {
       extent = startxref;
       break;
     }
     while (lead < Text.size() && static_cast<uint8_t>(Text[lead]) <= 32) ++lead;
-    if (lead == Text.size() ? Text.size() >= sizeof buf : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
+    if (lead == Text.size() ? Text.size() >= size_t(kPiece) : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
       refused = true;
       break;
     }
@@ -1747,6 +1807,12 @@ bool TDocumentInfoPDF::CountPagesFromTree(TReadStream& Stream) {
 
 std::string TDocumentInfoPDF::ObjectText(TReadStream& Stream, int32_t Number) {
   std::string text;
-  ReadObject(Stream, Number, text);
+  try {
+    ReadObject(Stream, Number, text);
+  } catch (const EReadStopped&) {
+    throw;
+  } catch (const std::exception&) {
+    text.clear();
+  }
   return text;
 }

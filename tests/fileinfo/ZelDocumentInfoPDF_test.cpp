@@ -203,10 +203,15 @@ TEST(DocumentInfoPDF, LengthAsReferenceAndPastTheEnd) {
   // "/Length 9 0 R": 9 is taken as the length, which is too short to inflate.
   Read(dir, XRefStreamPDF("", true, true, "/Length 9 0 R"), pdf);
   EXPECT_EQ(Entries(pdf).count(10), 0u);
-  // A length past the end of the file raises the read error.
+  // A length past the end of the file ends the reading of the structure: the
+  // file reads as other broken ones, its pages not counted, and nothing raises.
   const std::string p = dir.Write("t.pdf", XRefStreamPDF("", true, true, "/Length 999999"));
   TDocumentInfoPDF pdf2;
-  EXPECT_THROW(pdf2.ReadFromFile(p), EReadError);
+  bool counted = true;
+  EXPECT_NO_THROW(counted = pdf2.ReadFromFile(p));
+  EXPECT_FALSE(counted);
+  EXPECT_EQ(pdf2.PageCount(), 0);
+  EXPECT_EQ(pdf2.MetaTitle(), "");
 }
 
 TEST(DocumentInfoPDF, HostileXRefStreams) {
@@ -1423,5 +1428,38 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
       longest = std::max(longest, f.Cpu);
     }
     std::printf("[ figures  ] %s: the longest a stop took, %.4f s of CPU\n", file.What.c_str(), longest);
+  }
+}
+
+// Chains of 8,000 to 30,000 incremental updates whose /Prev and "startxref"
+// are each 3 bytes off, with and without a line before the header. From
+// 20,000 updates on (8,000 after such a line) the search for where each
+// section begins spends its own budget; the walk then goes on with the
+// search charged to the walk's budget, as it was before the search had one of
+// its own, and where that is spent too, the walk ends and the byte search
+// counts the page. No exception leaves the reader, and each read gives the
+// one page and the last title that pdfinfo gives (as the reader gave them
+// before the search had a budget of its own). A chain of 20,000 updates that
+// leave /Info as it was has its title in the first section alone, which the
+// walk reaches only by going on beyond the search's budget.
+TEST(DocumentInfoPDF, LongChainsOfUpdatesAFewBytesOffBeyondTheSearchBudget) {
+  REQUIRE_JUDGE("pdfinfo");
+  TTempDir dir;
+  const std::string kJunk = "JUNK: served by a script\n";
+  const struct {
+    int Count;
+    std::string Junk;
+    bool RewriteInfo;
+  } cases[] = {{8000, "", true},     {20000, "", true},     {30000, "", true}, {8000, kJunk, true},
+               {20000, kJunk, true}, {30000, kJunk, true}, {20000, "", false}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.Count) + " updates" + (c.Junk.empty() ? "" : " after a line of junk") +
+                             (c.RewriteInfo ? "" : " that leave /Info as it was");
+    const std::string p = dir.Write("chain.pdf", pdfbuild::UpdateChainPDF(c.Count, 3, c.Junk, c.RewriteInfo));
+    const TPdfinfoView judged = Pdfinfo(p);
+    ASSERT_TRUE(judged.Read) << what;
+    ASSERT_EQ(judged.Pages, "1") << what;
+    ASSERT_EQ(judged.Title, "Update " + std::to_string(c.RewriteInfo ? c.Count : 0)) << what;
+    EXPECT_NO_THROW(ExpectReadAsPdfinfoReads(p, what)) << what;
   }
 }
