@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "PlatformFiles.h"
@@ -547,9 +548,18 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
   // So a dictionary costs at most one object read for each of these keys.
   static const std::set<std::string_view> wanted = {"Title",    "Author",  "Subject",      "Keywords",
                                                     "Creator", "Producer", "CreationDate", "ModDate"};
-  std::set<std::string> resolved;
-  for (const auto& [name, number] : references) {
-    if (!wanted.count(name) || !resolved.insert(name).second || result->IndexOfKey(name) >= 0) continue;
+  std::set<std::string> named;
+  std::vector<std::pair<std::string, int32_t>> resolved;
+  for (const auto& [name, number] : references)
+    if (wanted.count(name) && named.insert(name).second && result->IndexOfKey(name) < 0)
+      resolved.emplace_back(name, number);
+  // Those of them that lie in object streams are taken out of each stream in
+  // one reading of it, all together.
+  std::map<int32_t, std::vector<int32_t>> packed;
+  for (const auto& [name, number] : resolved)
+    if (const TXRefCompressed* where = PackedPlace(number)) packed[where->StreamNumber].push_back(number);
+  for (const auto& [stream, numbers] : packed) ReadCompressedObjects(Stream, stream, numbers);
+  for (const auto& [name, number] : resolved) {
     std::string target;
     ReadObject(Stream, number, target);
     const bool targetDirect = !FLastObjectCompressed;
@@ -1312,19 +1322,22 @@ const TXRefCompressed* TDocumentInfoPDF::FindCompressed(int32_t Number) const {
   return it == FCompressed.end() ? nullptr : &it->second;
 }
 
+const TXRefCompressed* TDocumentInfoPDF::PackedPlace(int32_t Number) const {
+  // An object in an object stream, unless a newer section gave it an offset.
+  const bool direct = Number > 0 && Number < static_cast<int64_t>(FXRefTable.size()) &&
+                      FXRefTable[size_t(Number)].Used;
+  return direct ? nullptr : FindCompressed(Number);
+}
+
 void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength) {
   FLastObjectCompressed = false;
   Text.clear();
   if (StreamLength) *StreamLength = -1;
-  // An object in an object stream, unless a newer section gave it an offset.
-  const bool direct = Number > 0 && Number < static_cast<int64_t>(FXRefTable.size()) &&
-                      FXRefTable[size_t(Number)].Used;
-  if (!direct) {
-    if (const TXRefCompressed* where = FindCompressed(Number)) {
-      ReadCompressedObject(Stream, *where, Number, Text);
-      FLastObjectCompressed = true;
-      return;
-    }
+  if (const TXRefCompressed* where = PackedPlace(Number)) {
+    ReadCompressedObjects(Stream, where->StreamNumber, {Number});
+    Text = FObjStmTexts[Number];
+    FLastObjectCompressed = true;
+    return;
   }
   ReadDirectObject(Stream, Number, Text, StreamLength);
 }
@@ -1431,20 +1444,28 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
 
 namespace {
 
-// Walks an object stream's data as they come, piece by piece, to take one
-// object out: its header of pairs (object number, offset) up to /First, in
-// which the pair at the object's place (or, where that names another object,
-// the first pair of its number) gives where it begins, and the pair after it
-// where it ends at the latest; then the bytes up to its place are passed
-// over, and the object's value is kept as far as it goes. Nothing else of
-// the stream is held.
+// Walks an object stream's data as they come, piece by piece, to take objects
+// out of it: its header of pairs (object number, offset) up to /First, in
+// which for each object the pair at its place (or, where that names another
+// object, the first pair of its number) gives where it begins, and the pair
+// after it where it ends at the latest; then the bytes up to the objects'
+// places are passed over, and each object's value is kept as far as it goes.
+// Nothing else of the stream is held, and the walk needs the stream no
+// further than the last of the objects.
 class TObjStmScan {
  public:
-  TObjStmScan(int64_t N, int64_t First, int64_t Index, int64_t Number, int64_t MaxObject)
-      : FN(N), FFirst(First), FIndex(Index), FNumber(Number), FMaxObject(MaxObject) {}
+  // Objects: each object's number and its place among the stream's objects.
+  TObjStmScan(int64_t N, int64_t First, const std::vector<std::pair<int32_t, int32_t>>& Objects, int64_t MaxObject)
+      : FN(N), FFirst(First), FMaxObject(MaxObject), FLeft(Objects.size()) {
+    for (const auto& [number, index] : Objects) {
+      FObjects.emplace_back();
+      FObjects.back().Index = index;
+      FObjects.back().Number = number;
+    }
+  }
   // False once nothing more is wanted.
   bool Feed(std::string_view Piece) {
-    while (!Piece.empty() && !FDone) {
+    while (!Piece.empty() && FLeft > 0) {
       if (FPos < FFirst) {
         const size_t n = size_t(std::min<int64_t>(FFirst - FPos, int64_t(Piece.size())));
         Header(Piece.substr(0, n));
@@ -1453,48 +1474,56 @@ class TObjStmScan {
         if (FPos == FFirst) EndOfHeader();
         continue;
       }
-      if (FPos == FFirst && !FHeaderEnded) EndOfHeader();
-      if (FDone) break;
-      if (FPos < FStart) {
-        const size_t n = size_t(std::min<int64_t>(FStart - FPos, int64_t(Piece.size())));
-        Piece.remove_prefix(n);
-        FPos += int64_t(n);
-        continue;
+      if (!FHeaderEnded) EndOfHeader();
+      const int64_t from = FPos, to = FPos + int64_t(Piece.size());
+      for (TObject& o : FObjects) {
+        const int64_t b = std::max(from, o.Start), e = std::min(to, o.End);
+        if (o.Done || b >= e) continue;
+        o.Value.append(Piece.substr(size_t(b - from), size_t(e - b)));
+        if (e >= o.End) {
+          Finish(o);
+        } else if (int64_t(o.Value.size()) > FMaxObject) {
+          o.Value.clear();
+          Drop(o);
+        } else if (o.Value.size() >= o.NextCheck) {
+          // Whether the value ended, looked at as its text doubles.
+          o.NextCheck = o.Value.size() * 2;
+          const size_t vb = PDFSkipWhite(o.Value, 0);
+          if (vb < o.Value.size() && PDFSkipObject(o.Value, vb) < o.Value.size()) Finish(o);
+        }
       }
-      const size_t n = size_t(std::min<int64_t>(FEnd - FPos, int64_t(Piece.size())));
-      FValue.append(Piece.substr(0, n));
-      Piece.remove_prefix(n);
-      FPos += int64_t(n);
-      if (FPos >= FEnd) {
-        Finish();
-      } else if (int64_t(FValue.size()) > FMaxObject) {
-        FValue.clear();
-        FDone = true;
-      } else if (FValue.size() >= FNextCheck) {
-        // Whether the value ended, looked at as its text doubles.
-        FNextCheck = FValue.size() * 2;
-        const size_t b = PDFSkipWhite(FValue, 0);
-        if (b < FValue.size() && PDFSkipObject(FValue, b) < FValue.size()) Finish();
-      }
+      FPos = to;
+      Piece = std::string_view();
     }
-    return !FDone;
+    return FLeft > 0;
   }
-  // The object's value (empty where it was not found). Where the stream
-  // Ended, its end ends a value still open; where its data are Damaged
+  // The value of the K-th object (empty where it was not found). Where the
+  // stream Ended, its end ends a value still open; where its data are Damaged
   // after the value (a wrong checksum at their end), a dictionary, array or
   // string that closed is taken; a value the budget cut short is none.
-  std::string Value(bool Ended, bool Damaged) {
+  std::string Value(size_t K, bool Ended, bool Damaged) {
     if (Ended && !FHeaderEnded && FPos >= FFirst) EndOfHeader();
-    if (!FDone && FStart >= 0 && FPos > FStart) {
-      const size_t b = PDFSkipWhite(FValue, 0), e = PDFSkipObject(FValue, b);
-      const char open = b < FValue.size() ? FValue[b] : 0, last = e > b && e <= FValue.size() ? FValue[e - 1] : 0;
+    TObject& o = FObjects[K];
+    if (!o.Done && o.Start >= 0 && FPos > o.Start) {
+      const size_t b = PDFSkipWhite(o.Value, 0), e = PDFSkipObject(o.Value, b);
+      const char open = b < o.Value.size() ? o.Value[b] : 0,
+                 last = e > b && e <= o.Value.size() ? o.Value[e - 1] : 0;
       const bool closed = (open == '<' && last == '>') || (open == '[' && last == ']') || (open == '(' && last == ')');
-      if (Ended || (Damaged && closed && PDFSkipWhite(FValue, e) == FValue.size())) Finish();
+      if (Ended || (Damaged && closed && PDFSkipWhite(o.Value, e) == o.Value.size())) Finish(o);
     }
-    return FFound ? FValue : std::string();
+    return o.Found ? o.Value : std::string();
   }
 
  private:
+  struct TObject {
+    int64_t Index = 0, Number = 0;
+    int64_t AtPlace = -1, AtPlacePair = -1, AtPlaceEnd = -1;
+    int64_t ByNumber = -1, ByNumberPair = -1, ByNumberEnd = -1;
+    int64_t Start = -1, End = INT64_MAX;
+    std::string Value;
+    size_t NextCheck = 256;
+    bool Done = false, Found = false;
+  };
   // Numbers separated by white space (and comments); digits beyond 18 are
   // dropped, so that no number overflows.
   void Header(std::string_view Bytes) {
@@ -1521,67 +1550,73 @@ class TObjStmScan {
     }
     FHaveNumber = false;
     const int64_t pair = FPairs++;
-    // The pair after the one taken ends the object.
-    if (FAtPlace >= 0 && FAtPlaceEnd < 0 && pair == FAtPlacePair + 1) FAtPlaceEnd = v;
-    if (FByNumber >= 0 && FByNumberEnd < 0 && pair == FByNumberPair + 1) FByNumberEnd = v;
-    if (pair == FIndex && FPairNumber == FNumber) {
-      FAtPlace = v;
-      FAtPlacePair = pair;
-    } else if (FPairNumber == FNumber && FByNumber < 0) {
-      FByNumber = v;
-      FByNumberPair = pair;
+    for (TObject& o : FObjects) {
+      // The pair after the one taken ends the object.
+      if (o.AtPlace >= 0 && o.AtPlaceEnd < 0 && pair == o.AtPlacePair + 1) o.AtPlaceEnd = v;
+      if (o.ByNumber >= 0 && o.ByNumberEnd < 0 && pair == o.ByNumberPair + 1) o.ByNumberEnd = v;
+      if (pair == o.Index && FPairNumber == o.Number) {
+        o.AtPlace = v;
+        o.AtPlacePair = pair;
+      } else if (FPairNumber == o.Number && o.ByNumber < 0) {
+        o.ByNumber = v;
+        o.ByNumberPair = pair;
+      }
     }
   }
   void EndOfHeader() {
     FHeaderEnded = true;
     if (!FToken.empty()) Token();
-    const int64_t at = FAtPlace >= 0 ? FAtPlace : FByNumber;
-    const int64_t end = FAtPlace >= 0 ? FAtPlaceEnd : FByNumberEnd;
-    if (at < 0 || at > INT64_MAX / 2 - FFirst) {
-      FDone = true;
-      return;
+    for (TObject& o : FObjects) {
+      const int64_t at = o.AtPlace >= 0 ? o.AtPlace : o.ByNumber;
+      const int64_t end = o.AtPlace >= 0 ? o.AtPlaceEnd : o.ByNumberEnd;
+      if (at < 0 || at > INT64_MAX / 2 - FFirst) {
+        Drop(o);
+        continue;
+      }
+      o.Start = FFirst + at;
+      o.End = end > at && end < INT64_MAX / 2 - FFirst ? FFirst + end : INT64_MAX;
     }
-    FStart = FFirst + at;
-    FEnd = end > at && end < INT64_MAX / 2 - FFirst ? FFirst + end : INT64_MAX;
   }
-  void Finish() {
-    const size_t b = PDFSkipWhite(FValue, 0);
-    FValue = FValue.substr(b, PDFSkipObject(FValue, b) - b);
-    FFound = true;
-    FDone = true;
+  void Finish(TObject& O) {
+    const size_t b = PDFSkipWhite(O.Value, 0);
+    O.Value = O.Value.substr(b, PDFSkipObject(O.Value, b) - b);
+    O.Found = true;
+    Drop(O);
+  }
+  void Drop(TObject& O) {
+    if (!O.Done) --FLeft;
+    O.Done = true;
   }
 
-  const int64_t FN, FFirst, FIndex, FNumber, FMaxObject;
+  const int64_t FN, FFirst, FMaxObject;
+  size_t FLeft;  // the objects not yet done
+  std::vector<TObject> FObjects;
   int64_t FPos = 0;
   std::string FToken;
   int64_t FPairs = 0, FPairNumber = 0;
   bool FHaveNumber = false, FHeaderEnded = false, FInComment = false;
-  int64_t FAtPlace = -1, FAtPlacePair = -1, FAtPlaceEnd = -1;
-  int64_t FByNumber = -1, FByNumberPair = -1, FByNumberEnd = -1;
-  int64_t FStart = -1, FEnd = INT64_MAX;
-  std::string FValue;
-  size_t FNextCheck = 256;
-  bool FDone = false, FFound = false;
 };
 
 }  // namespace
 
-void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
-                                            std::string& Text) {
-  Text.clear();
-  // An object taken out before is not looked for again.
-  if (const auto known = FObjStmTexts.find(Number); known != FObjStmTexts.end()) {
-    Text = known->second;
-    return;
+void TDocumentInfoPDF::ReadCompressedObjects(TReadStream& Stream, int32_t StreamNumber,
+                                             const std::vector<int32_t>& Numbers) {
+  // Each object is taken out once: those taken before (or that could not be)
+  // are not looked for again.
+  std::vector<std::pair<int32_t, int32_t>> objects;  // number and place
+  for (const int32_t number : Numbers) {
+    const TXRefCompressed* where = PackedPlace(number);
+    if (where && where->StreamNumber == StreamNumber && FObjStmTexts.emplace(number, std::string()).second)
+      objects.emplace_back(number, where->Index);
   }
-  std::string& kept = FObjStmTexts[Number];
+  if (objects.empty()) return;
   // The object stream itself is an object at an offset, never inside another:
   // its dictionary, and where its data lie in the file.
   std::string object;
   TStreamPlace place;
-  ReadDirectObject(Stream, Where.StreamNumber, object, nullptr, true, &place);
+  ReadDirectObject(Stream, StreamNumber, object, nullptr, true, &place);
   if (object.empty()) return;
-  const int32_t generation = FXRefTable[size_t(Where.StreamNumber)].Generation;
+  const int32_t generation = FXRefTable[size_t(StreamNumber)].Generation;
   const std::string_view dict = std::string_view(object).substr(0, PDFSkipObject(object, 0));
   int64_t n = 0, first = 0;
   bool flate = false;
@@ -1600,7 +1635,7 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     if (!StoredData(object, -1, unused, stored)) return;
   }
   std::unique_ptr<TPDFSecurityHandler::TStreamDecrypter> decrypter;
-  if (FEncrypted && (!FSecurity || !(decrypter = FSecurity->StreamDecrypter(Where.StreamNumber, generation))))
+  if (FEncrypted && (!FSecurity || !(decrypter = FSecurity->StreamDecrypter(StreamNumber, generation))))
     return;
   if (fromFile) Stream.SetPosition(place.Start);
   int64_t fileLeft = fromFile ? place.Length : 0;
@@ -1637,7 +1672,7 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     }
     return std::string_view();
   };
-  TObjStmScan scan(n, first, Where.Index, Number, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
+  TObjStmScan scan(n, first, objects, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
   TInflateEnd end = ieStopped;
   if (flate) {
     end = InflateInto(next, [&](std::string_view out) { return scan.Feed(out); });
@@ -1646,8 +1681,8 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     for (; !p.empty() && scan.Feed(p); p = next()) CheckReadStop(FFileName);
     if (p.empty()) end = ieEnded;
   }
-  kept = scan.Value(end == ieEnded, end == ieDamaged);
-  Text = kept;
+  for (size_t k = 0; k < objects.size(); ++k)
+    FObjStmTexts[objects[k].first] = scan.Value(k, end == ieEnded, end == ieDamaged);
 }
 
 bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,

@@ -229,10 +229,14 @@ class TDocumentInfoPDF {
   bool ApplyTrailer(const TXRefTrailer& Trailer);
   bool AddCompressedEntry(int64_t Number, int64_t StreamNumber, int64_t Index);
   const TXRefCompressed* FindCompressed(int32_t Number) const;
-  // An object out of the object stream that holds it, the stream inflated no
-  // further than the object; empty when it cannot be had.
-  void ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
-                            std::string& Text);
+  // Where the object lies in an object stream; null where it does not (or a
+  // newer section gave it an offset).
+  const TXRefCompressed* PackedPlace(int32_t Number) const;
+  // The objects of these numbers that lie in the object stream StreamNumber,
+  // taken out of it in one reading of the stream, no further than the last of
+  // them, into FObjStmTexts (empty for one that cannot be had). An object
+  // taken out before is not looked for again.
+  void ReadCompressedObjects(TReadStream& Stream, int32_t StreamNumber, const std::vector<int32_t>& Numbers);
   // The data of a stream object's text ("<<...>> stream ... endstream"),
   // decrypted with the object's key where the file is encrypted and inflated
   // where it is Flate-compressed (as far as the budget allows); false when it

@@ -1463,3 +1463,80 @@ TEST(DocumentInfoPDF, LongChainsOfUpdatesAFewBytesOffBeyondTheSearchBudget) {
     EXPECT_NO_THROW(ExpectReadAsPdfinfoReads(p, what)) << what;
   }
 }
+
+// /Info's eight values given as references to strings that lie at the end of
+// one object stream, after an array of 16 MiB of blanks, in a plain file and
+// in one encrypted with RC4 (the stream decrypted as it is inflated): the
+// stream is read once for all of them, not once for each. The bytes the read
+// inflates beyond those of a read of the page count alone count the readings:
+// no more than the stream holds (eight readings would inflate eight times as
+// much, and the budget of object streams would end them before the last
+// keys). pdfinfo judges the values.
+TEST(DocumentInfoPDF, InformationValuesInOneObjectStreamAreReadInOneReadingOfIt) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  TTempDir dir;
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"Title", "Packed title"}, {"Author", "Packed author"},     {"Subject", "Packed subject"},
+      {"Keywords", "one two"},   {"Creator", "Packing writer"},  {"Producer", "Packer 1.0"},
+      {"CreationDate", "D:20240102030405Z"}, {"ModDate", "D:20240203040506Z"}};
+  constexpr int64_t kFiller = 16ll << 20;
+  // Object 9, the array, first (at the stream's first byte, as pdfinfo wants
+  // it), then the strings.
+  std::string head = "9 0 ", tail = "]\n", info = "<<";
+  for (size_t k = 0; k < values.size(); ++k) {
+    const int number = 10 + int(k);
+    head += std::to_string(number) + " " + std::to_string(1 + kFiller + int64_t(tail.size())) + " ";
+    tail += "(" + values[k].second + ")\n";
+    info += " /" + values[k].first + " " + std::to_string(number) + " 0 R";
+  }
+  info += " >>";
+  const std::string packed = DeflateRepeated(head + "[", " ", head.size() + 1 + size_t(kFiller), tail);
+  const int64_t inflated = int64_t(head.size()) + 1 + kFiller + int64_t(tail.size());
+  std::string dict, id, key;
+  ASSERT_TRUE(QpdfRC4(dir, dict, id, key)) << "qpdf encrypts a small file";
+  for (const bool encrypted : {false, true}) {
+    const std::string what = encrypted ? "encrypted with RC4" : "plain";
+    TPDFBuilder b("%PDF-1.5\n");
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Obj(3, pdfbuild::kPageObject);
+    b.Obj(4, info);
+    const std::string data = encrypted ? RC4At(RC4ObjectKey(key, 5), 0, packed) : packed;
+    b.Obj(5, "<< /Type /ObjStm /N " + std::to_string(values.size() + 1) + " /First " + std::to_string(head.size()) +
+                 " /Filter /FlateDecode /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                 "\nendstream");
+    std::vector<int> numbers = {0, 1, 2, 3, 4, 5, 9};
+    b.Packed(9, 5, 0);
+    for (size_t k = 0; k < values.size(); ++k) {
+      b.Packed(10 + int(k), 5, int(k) + 1);
+      numbers.push_back(10 + int(k));
+    }
+    std::string keys = "/Root 1 0 R /Info 4 0 R";
+    if (encrypted) {
+      b.Obj(8, dict);
+      numbers.push_back(8);
+      keys += " /Encrypt 8 0 R /ID " + id;
+    }
+    b.Tail(b.XRefStream(20, {1, 4, 2}, false, numbers, keys));
+    const std::string p = dir.Write("packed.pdf", b.Data());
+    ExpectReadAsPdfinfoReads(p, what);
+    const TPdfinfoView judged = Pdfinfo(p);
+    TDocumentInfoPDF pdf;
+    EXPECT_TRUE(pdf.ReadFromFile(p)) << what;
+    EXPECT_EQ(pdf.MetaTitle(), judged.Title) << what;
+    EXPECT_EQ(pdf.MetaAuthor(), judged.Author) << what;
+    EXPECT_EQ(pdf.MetaSubject(), judged.Subject) << what;
+    EXPECT_EQ(pdf.MetaKeywords(), judged.Keywords) << what;
+    EXPECT_EQ(pdf.MetaApplication(), judged.Creator) << what;
+    EXPECT_EQ(pdf.MetaCreatedWith(), judged.Producer) << what;
+    EXPECT_EQ(pdf.MetaTitle(), "Packed title") << what;
+    EXPECT_EQ(pdf.MetaCreated(), "2024-01-02 03:04:05") << what;
+    EXPECT_EQ(pdf.MetaModified(), "2024-02-03 04:05:06") << what;
+    TDocumentInfoPDF pages(std::string(), false);
+    EXPECT_TRUE(pages.ReadFromFile(p)) << what;
+    const int64_t forValues = pdf.InflatedBytes() - pages.InflatedBytes();
+    EXPECT_GE(forValues, kFiller) << what;
+    EXPECT_LE(forValues, inflated) << what << ": the object stream is read more than once";
+  }
+}
