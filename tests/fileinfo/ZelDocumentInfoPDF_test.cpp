@@ -7,6 +7,7 @@
 
 #include <openssl/evp.h>
 #include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1155,12 +1156,28 @@ TEST(DocumentInfoPDF, AnObjectAnUpdateMarksFreeIsGone) {
 // once for each stop, in a child of its own: at 10% ... 70% of the CPU of
 // that read, and for the chain 50 ms of CPU after the reader thread has read
 // the packed rows of the first stream, and of both (while it walks their
-// rows). The read ends by the stop, and the reader thread's own CPU clock,
-// asked once the stop is given, measures the rest, which must stay under a
-// tenth of the reference read (and 0.25 s at least): a loaded machine slows
-// both alike, while a stop that goes unheard leaves at least 30% of the
-// read's work.
+// rows). The read ends by the stop, and the reader thread's own CPU clock
+// measures the rest, which must stay under a tenth of the reference read (and
+// 0.25 s at least): a loaded machine slows both alike, while a stop that goes
+// unheard leaves at least 30% of the read's work. The stop is given on the
+// reader thread itself: a signal's handler there reads the thread's clock and
+// sets the flag in one step, so that the measure starts at the very moment
+// of the stop, however late the thread that decides on it runs again on a
+// loaded machine (asked from there, the clock of a reader that has ended in
+// the meantime cannot be read).
 namespace {
+
+// The read stop of the reader thread of a child, and the thread's CPU clock
+// in nanoseconds when its handler gave it.
+std::atomic<bool>* gReaderStop = nullptr;
+std::atomic<int64_t> gReaderStoppedAt{-1};
+
+void StopTheReaderHere(int) {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  gReaderStoppedAt = int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+  gReaderStop->store(true);
+}
 
 // RC4's key stream under Key XORed into Data, from the byte Skip of the
 // stream on (the bytes before it passed over).
@@ -1310,6 +1327,11 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
   const auto read = [&](const std::string& p, double StopAt, long long AfterBytes = 0) {
     return ForkWithCpuLimit(30, 35, [&](int Out) {
       std::atomic<bool> stop{false}, done{false}, clocked{false};
+      gReaderStop = &stop;
+      struct sigaction handler {};
+      handler.sa_handler = StopTheReaderHere;
+      handler.sa_flags = SA_RESTART;
+      if (::sigaction(SIGUSR1, &handler, nullptr) != 0) ::_exit(2);
       double endedAt = 0;
       int64_t inflated = -1;
       std::string title;
@@ -1337,7 +1359,7 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
         endedAt = CpuSeconds(TCpuClock::Thread);
         done = true;
       });
-      double stoppedAt = 0, from = 0;
+      double from = 0;
       while (!clocked) std::this_thread::yield();
       if (!clockOk) ::_exit(2);
       const auto bytesRead = [&] {
@@ -1359,15 +1381,15 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
       while (StopAt >= 0 && !done) {
         timespec t{};
         if (::clock_gettime(clock, &t) == 0 && seconds(t) >= from + StopAt) {
-          stop = true;
-          // The clock once more, now that the stop is given.
-          if (::clock_gettime(clock, &t) == 0) stoppedAt = seconds(t);
+          // A reader that ended just now is not stopped: its figures say so.
+          ::pthread_kill(reader.native_handle(), SIGUSR1);
           break;
         }
         const timespec pause{0, 200000};
         ::nanosleep(&pause, nullptr);
       }
       reader.join();
+      const double stoppedAt = double(gReaderStoppedAt) * 1e-9;
       const std::string figures = std::to_string(inflated) + " " + std::to_string(stopped) + " " +
                                   std::to_string(stop ? endedAt - stoppedAt : endedAt) + " " + title;
       ::_exit(::write(Out, figures.data(), figures.size()) == ssize_t(figures.size()) ? 0 : 1);
