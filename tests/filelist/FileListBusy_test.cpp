@@ -218,9 +218,15 @@ class TBusyView : public TFileListView {
   }
 };
 
-void SendKey(QWidget& W, int Key, Qt::KeyboardModifiers Modifiers) {
-  QKeyEvent E(QEvent::KeyPress, Key, Modifiers);
-  QApplication::sendEvent(&W, &E);
+// A key typed with the modifiers held, which are let go afterwards: the application takes
+// the modifiers of the last key pressed as held (for the tests after this one too), so a
+// key that is none is pressed without them on a widget of its own.
+void TypeKey(QWidget& W, int Key, Qt::KeyboardModifiers Modifiers) {
+  QKeyEvent Press(QEvent::KeyPress, Key, Modifiers);
+  QApplication::sendEvent(&W, &Press);
+  QWidget Aside;
+  QKeyEvent LetGo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+  QApplication::sendEvent(&Aside, &LetGo);
 }
 
 }  // namespace
@@ -270,7 +276,7 @@ TEST(FileListBusy, KeysMenuAndLinkedControlsOfTheWidgetSayTheListIsBusy) {
       L.Serve = [&] {
         L.selectAll();
         for (const Qt::KeyboardModifiers M : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
-          SendKey(L, Qt::Key_Delete, M);
+          TypeKey(L, Qt::Key_Delete, M);
           ++Ways;
         }
         // Remove all, selected, not selected, with a status, with another status, binary,
@@ -311,11 +317,12 @@ TEST(FileListBusy, KeysMenuAndLinkedControlsOfTheWidgetSayTheListIsBusy) {
       EXPECT_EQ(Reported, 40);
       // Afterwards the keys work again, without a word.
       L.selectAll();
-      SendKey(L, Qt::Key_Delete, Qt::ControlModifier);
+      TypeKey(L, Qt::Key_Delete, Qt::ControlModifier);
       QApplication::processEvents();
       EXPECT_EQ(L.ItemCount(), OwnerHooks ? 40 : 0);
       EXPECT_EQ(Hooks, OwnerHooks ? 1 : 0);
       EXPECT_EQ(Answers.Messages.size(), size_t(Ways));
+      EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier) << "a modifier is left held";
     }
   }
 }
