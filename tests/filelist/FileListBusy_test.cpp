@@ -2,8 +2,8 @@
 // (a key, a menu item, a linked button) and its handlers may call the list: every command
 // that would add, import, remove or filter is refused then, once each, and the list says
 // why; the running command adds every name it has, and its report counts what the list
-// holds. (The import runs its own steps through the list's commands: they were let
-// through, and so was everything else that came meanwhile.)
+// holds. (An import ran its own steps through the list's commands, which let them through
+// while it ran, and so everything else that came meanwhile.)
 #include <gtest/gtest.h>
 
 #include <QAction>
