@@ -15,11 +15,14 @@
 #include <QTabWidget>
 #include <functional>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "AdvancedMemo.h"
 #include "CpuTime.h"
 #include "MemoRefusals.h"
 #include "Drops.h"
+#include "Judges.h"
 #include "QStringPrinter.h"
 #include "TableInk.h"
 #include "MemoDocumentLayout.h"
@@ -364,6 +367,104 @@ TEST(AdvancedMemo, SetTextTakesAnyBytesAndLineEnds) {
         ASSERT_TRUE(SameBytes(m.Text(), text)) << "round " << round;
         ASSERT_EQ(m.document()->blockCount(), lines) << "round " << round;
     }
+}
+
+namespace {
+
+std::pair<std::string, std::vector<std::string>> AsTheMemoGivesItBack(const std::string& Bytes);
+
+std::string HexOf(const std::string& Bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char c : Bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+// Python's judgement of texts set into the memo: each line of Cases holds the bytes set and
+// the memo's text (in hex, apart by a blank). The text must be well-formed UTF-8, and the
+// same characters as the codec reads the bytes (errors replaced), each line end as CR LF and
+// each run of replacement characters as one (the string class replaces each byte of a
+// sequence cut short, the codec the sequence). Prints where the first dozen cases that
+// differ part, and how many differ.
+const char* const kUtf8JudgeScript =
+    "import sys, re\n"
+    "def norm(s):\n"
+    "    s = s.replace('\\r\\n', '\\n').replace('\\r', '\\n').replace('\\u2029', '\\n').replace('\\n', '\\r\\n')\n"
+    "    return re.sub('\\ufffd+', '\\ufffd', s)\n"
+    "n = bad = 0\n"
+    "for line in open(sys.argv[1]):\n"
+    "    given, got = (bytes.fromhex(h) for h in line.split())\n"
+    "    n += 1\n"
+    "    try: text = norm(got.decode('utf-8'))\n"
+    "    except UnicodeDecodeError as e: text = 'no UTF-8: ' + str(e)\n"
+    "    want = norm(given.decode('utf-8', 'replace'))\n"
+    "    if text == want: continue\n"
+    "    bad += 1\n"
+    "    if bad > 12: continue\n"
+    "    i = next((k for k in range(min(len(text), len(want))) if text[k] != want[k]), min(len(text), len(want)))\n"
+    "    print('at character', i, 'of', len(given), 'bytes:', ascii(text[max(0, i - 4):i + 8]), 'want', ascii(want[max(0, i - 4):i + 8]))\n"
+    "if bad: print(bad, 'cases differ')\n"
+    "print('checked', n)\n";
+
+}  // namespace
+
+// Ill-formed UTF-8 of every shape goes in as the string class reads it, alone and where the
+// load in one pass cuts its input: at the end of the text, at each place of a step of
+// sixteen bytes, where its buffer of 64K units fills (within a line and after line ends),
+// and before a line end. Overlong forms, surrogates (U+D800 to U+DFFF), code points above
+// U+10FFFF, lead bytes of five and six bytes, stray continuation bytes and sequences cut
+// short, beside the well-formed characters at the edges of each length: the memo's text is
+// what the general way makes of the same bytes, and Python's codec reads the same characters.
+TEST(AdvancedMemo, IllFormedUtf8GoesInAsTheStringClassReadsIt) {
+    REQUIRE_JUDGE("python3");
+    const std::string shapes[] = {
+        // Overlong forms.
+        "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+        // Surrogates, alone and as a pair written in three bytes each.
+        "\xED\xA0\x80", "\xED\xAF\xBF", "\xED\xB0\x80", "\xED\xBF\xBF", "\xED\xA0\xBD\xED\xB8\x80",
+        // Above U+10FFFF, and lead bytes of longer forms.
+        "\xF4\x90\x80\x80", "\xF4\xBF\xBF\xBF", "\xF5\x80\x80\x80", "\xF7\xBF\xBF\xBF", "\xF8\x88\x80\x80\x80",
+        "\xFC\x84\x80\x80\x80\x80", "\xFE", "\xFF",
+        // Continuation bytes alone, sequences cut short (by the end, by ASCII, by another lead).
+        "\x80", "\xBF", "\x80\x80", "\xC3", "\xE2", "\xE2\x82", "\xF0", "\xF0\x9F", "\xF0\x9F\x98", "\xF4\x8F\xBF",
+        "\xC3" "A", "\xE2\x82" "A", "\xF0\x9F\x98" "A", "\xC3\xC3\xA9", "\xE2\xE2\x82\xAC", "\xC3\n", "\xE2\x82\r\n",
+        // Well-formed at the edges of each length.
+        "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBD", "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"};
+    // Where the shape stands: before and after it.
+    std::vector<std::pair<std::string, std::string>> places = {{"", ""}, {"abc", ""}, {"", "\ntail"}, {"x", "\r\n"}};
+    for (size_t at = 0; at < 18; ++at) places.emplace_back(std::string(at, 'x'), "tail");
+    // The buffer fills at 64K units: inside one long line, and inside and at the end of a
+    // line of a text of many.
+    std::string lines;
+    while (lines.size() < 65536) lines += "a line of words\n";
+    for (const size_t at : {65535, 65536})
+        for (const std::string& filler : {std::string(at, 'x'), lines.substr(0, at)}) places.emplace_back(filler, "tail");
+    TAdvancedMemo m;
+    std::string cases;
+    for (const std::string& shape : shapes) {
+        for (const auto& [before, after] : places) {
+            const std::string bytes = before + shape + after;
+            ASSERT_TRUE(m.SetText(bytes));
+            const std::string text = m.Text();
+            const std::string where = HexOf(shape) + " after " + std::to_string(before.size()) + " bytes";
+            const auto [want, wantLines] = AsTheMemoGivesItBack(bytes);
+            ASSERT_TRUE(SameBytes(text, want)) << where;
+            ASSERT_EQ(m.LineCount(), int(std::max<size_t>(1, wantLines.size()))) << where;
+            cases += HexOf(bytes) + " " + HexOf(text) + "\n";
+        }
+    }
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("lexavo_memo_utf8_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file, std::ios::binary) << cases;
+    const TCommandRun judge = RunPython(kUtf8JudgeScript, {file.string()});
+    std::filesystem::remove(file);
+    const std::string done = "checked " + std::to_string(std::size(shapes) * places.size()) + "\n";
+    ASSERT_TRUE(judge.Ok()) << judge.Describe();
+    EXPECT_EQ(judge.Out, done);
 }
 
 // Handing out the text takes time in proportion to its length, whatever the number of its
