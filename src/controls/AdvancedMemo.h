@@ -138,6 +138,9 @@ private:
     mutable bool FLinesBeforeValid = false;
     // SetText is putting a text in whose line separators it counts itself.
     bool FSettingText = false;
+    // Tells the texts of the memo apart: a new one for each change of the text (see
+    // createMimeDataFromSelection).
+    int64_t FTextStamp;
     // The text of the document, with the line separators of each block (from SetText) or
     // counted anew.
     void SetDocumentText(const QString& AText, const std::vector<int>& Joins);

@@ -132,6 +132,23 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
             w->resize(s);
             for (int i = 0; i < 5; ++i) QApplication::processEvents();
         }
+        // Select All and Copy of the whole text (Ctrl+A and Ctrl+C), within the room the load
+        // asked for; the clipboard and the display's selection let it go again before the
+        // count.
+        int64_t copied = -1;
+        if (loaded) {
+            for (const Qt::Key key : {Qt::Key_A, Qt::Key_C}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+                QApplication::sendEvent(w->m_counter_in, &press);
+            }
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            if (const QMimeData* data = QApplication::clipboard()->mimeData())
+                copied = data->data(QStringLiteral("text/plain")).size();
+            std::cout << "copied: " << copied << " bytes, messages " << messages.size() << " address space "
+                      << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
+            QApplication::clipboard()->clear(QClipboard::Clipboard);
+            QApplication::clipboard()->clear(QClipboard::Selection);
+        }
         if (loaded) w->bt_count->click();
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         const int64_t peak = (StatusKB("VmPeak") - startKB) << 10;
@@ -144,8 +161,9 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
                 EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos);
             }
         } else {
-            EXPECT_TRUE(messages.empty()) << "a text that fits is loaded and counted";
+            EXPECT_TRUE(messages.empty()) << "a text that fits is loaded, copied and counted";
             EXPECT_TRUE(loaded);
+            EXPECT_EQ(copied, fileBytes) << "the whole text is copied";
             EXPECT_GT(w->m_counter_out->LineCount(), 1) << "the text is counted";
             // Nor does the estimate ask for much more than the load and the count took beside
             // the text read (for texts of ordinary lines).
@@ -166,11 +184,13 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
     std::cout << "LEXAVO-MEMORY-CHILD-DONE" << std::endl;
 }
 
-// Texts of short and of long lines, loaded into the counter's input, laid out at other widths
-// and counted in a child process whose address space leaves room for the memo's estimate of
-// the text (and the text itself, which the load holds as it checks): each one loads, lays out
-// and counts without running out of memory, and for texts of ordinary lines the estimate is
-// at most a quarter more than the address space it took. With four fifths of that room, the text is refused with the
+// Texts of short and of long lines, loaded into the counter's input, laid out at other widths,
+// selected and copied whole and counted in a child process whose address space leaves room
+// for the memo's estimate of the text (and the text itself, which the load holds as it
+// checks): each one loads, lays out, goes to the clipboard and is counted without running out
+// of memory (also in a real X server, where Select All makes the selection the display's
+// selection too), and for texts of ordinary lines the estimate is at most a quarter more than
+// the address space it took. With four fifths of that room, the text is refused with the
 // message and the program goes on.
 TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
@@ -183,10 +203,13 @@ TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
         std::string Line;
         const char* Factor;
         bool Tight;  // the estimate is at most a quarter more than the address space taken
+        bool XServer = false;
     };
+    const bool xServer = JudgeAtHand("xvfb-run");
     const TCase cases[] = {
         {"short lines", 20, prose, "1.0", true},
         {"long lines", 20, paragraph, "1.0", true},
+        {"long lines in an X server", 20, paragraph, "1.0", false, xServer},
         {"lines of five bytes", 4, "ab cd", "1.0", false},
         {"short lines, too little room", 20, prose, "0.8", false},
         {"long lines, too little room", 20, paragraph, "0.8", false},
@@ -198,8 +221,10 @@ TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
         // (ShareAllocatorArenasUnderAddressLimit); the inner test then lowers it.
         const std::string cmd = "ulimit -v 67108864 && env LEXAVO_MEMORY_CHILD=" + std::to_string(c.MB) + " LEXAVO_MEMORY_FACTOR=" + c.Factor +
                                 (c.Tight ? " LEXAVO_MEMORY_TIGHT=1" : "") +
-                                " 'LEXAVO_MEMORY_LINE=" + c.Line + "' QT_QPA_PLATFORM=offscreen '" + SelfExe() +
-                                "' --gtest_filter=OutOfMemory.InnerLoadResizeAndCount 2>&1";
+                                " 'LEXAVO_MEMORY_LINE=" + c.Line + "' " +
+                                (c.XServer ? "QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' '"
+                                           : "QT_QPA_PLATFORM=offscreen '") +
+                                SelfExe() + "' --gtest_filter=OutOfMemory.InnerLoadResizeAndCount 2>&1";
         // A budget of CPU time, not of time on the clock: a busy machine only makes it wait.
         const TChildRun run = RunWithCpuBudget(cmd, 300);
         const std::string& out = run.Output;

@@ -218,18 +218,17 @@ TEST(AdvancedMemo, FrameMarksAndTheirStandInsRoundTrip) {
 
 namespace {
 
-// The memo's text of a document as the memo handed it out before it converted the text in
-// one pass: the stand-ins of the frame marks mapped back, every paragraph break replaced
-// by CR LF through the string class, the result converted to UTF-8 by the string class.
-std::string TextTheOldWay(const QTextDocument& D) {
-    const QString raw = D.toRawText();
+// Document text (of the whole document or of a selection) as the memo mapped it back before
+// it converted the text in one pass: the stand-ins of the frame marks mapped back, and each
+// line separator of the document a paragraph break.
+QString FromDocumentTheOldWay(const QString& Raw) {
     QString t;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char16_t u = raw[i].unicode();
-        if (u == 0xFDEF && i + 1 < raw.size() &&
-            (raw[i + 1].unicode() == 0xFDD2 || raw[i + 1].unicode() == 0xFDD3 || raw[i + 1].unicode() == 0xFDD4 ||
-             raw[i + 1].unicode() == 0xFDEF)) {
-            t += raw[++i];
+    for (qsizetype i = 0; i < Raw.size(); ++i) {
+        const char16_t u = Raw[i].unicode();
+        if (u == 0xFDEF && i + 1 < Raw.size() &&
+            (Raw[i + 1].unicode() == 0xFDD2 || Raw[i + 1].unicode() == 0xFDD3 || Raw[i + 1].unicode() == 0xFDD4 ||
+             Raw[i + 1].unicode() == 0xFDEF)) {
+            t += Raw[++i];
             continue;
         }
         // A line separator of the document is a line break; U+FDD4 stands for one of the text.
@@ -239,7 +238,23 @@ std::string TextTheOldWay(const QTextDocument& D) {
              : u == 0x2028 ? QChar::ParagraphSeparator
                            : QChar(u);
     }
+    return t;
+}
+
+// The memo's text of a document as the memo handed it out before: every paragraph break
+// replaced by CR LF through the string class, the result converted to UTF-8 by the string
+// class.
+std::string TextTheOldWay(const QTextDocument& D) {
+    QString t = FromDocumentTheOldWay(D.toRawText());
     t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return t.toStdString();
+}
+
+// The selection of a memo as it went to the clipboard before, in UTF-8 as other programs
+// take it from there: each line break LF.
+std::string SelectionTheOldWay(const QTextCursor& C) {
+    QString t = FromDocumentTheOldWay(C.selectedText());
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return t.toStdString();
 }
 
@@ -254,6 +269,20 @@ const std::vector<std::u16string>& DocumentUnits() {
 }
 
 QString Units(const std::u16string& S) { return QString(reinterpret_cast<const QChar*>(S.data()), qsizetype(S.size())); }
+
+// Document text of Size units or a few more, drawn from DocumentUnits; with LongBlocks a break
+// (what the document takes for one: LF, U+2029 and its frame marks) is kept only once in some
+// 200 draws, the others become letters, so that the blocks hold some 2000 units each.
+std::u16string DrawnUnits(TSeededNumbers& Next, size_t Size, bool LongBlocks) {
+    const auto& units = DocumentUnits();
+    std::u16string t;
+    while (t.size() < Size) {
+        const std::u16string& u = units[Next(uint32_t(units.size()))];
+        const bool isBreak = u == u"\n" || u == u"\u2029" || u == u"\uFDD0" || u == u"\uFDD1";
+        t += !LongBlocks || !isBreak ? u : Next(200) == 0 ? u : u"a";
+    }
+    return t;
+}
 
 // Equal texts, or where they part (a few bytes around the first difference, escaped).
 ::testing::AssertionResult SameBytes(const std::string& Got, const std::string& Want) {
@@ -307,22 +336,13 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
     // Long random texts, made again from the same seed each run.
     TSeededNumbers next{2024u};
     for (int round = 0; round < 12; ++round) {
-        std::u16string t;
-        while (t.size() < 40000) t += units[next(uint32_t(units.size()))];
-        check(Units(t), "random " + std::to_string(round));
+        check(Units(DrawnUnits(next, 40000, false)), "random " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
     // Long blocks of the same units (a break in some 2000 units), handed out a block at a
     // time: pairs that belong together fall on every kind of cut between the pieces.
     for (int round = 0; round < 12; ++round) {
-        std::u16string t;
-        while (t.size() < 60000) {
-            const std::u16string& u = units[next(uint32_t(units.size()))];
-            // What the document takes for a break: LF, U+2029 and its frame marks.
-            const bool isBreak = u == u"\n" || u == u"\u2029" || u == u"\uFDD0" || u == u"\uFDD1";
-            t += !isBreak ? u : next(200) == 0 ? u : u"a";
-        }
-        check(Units(t), "long blocks " + std::to_string(round));
+        check(Units(DrawnUnits(next, 60000, true)), "long blocks " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
     // Runs of letters of two bytes in UTF-8 (Cyrillic, the last of them U+07FF) among
@@ -520,6 +540,49 @@ TEST(AdvancedMemo, CopyAndPasteKeepEveryCharacter) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m.viewport(), &drop);
     EXPECT_EQ(m.Text(), "\uFDD0\uFDD1");
+}
+
+// A selection goes to the clipboard exactly as it went before the memo handed it out in one
+// pass (in UTF-8, as other programs take it, each line break LF), of any content: in
+// documents of long blocks (handed out a block at a time) and of short ones (copied out whole
+// first), the whole text and selections that start and end anywhere, inside a block, at and
+// next to its start and end, between a stand-in and its escape and between the halves of a
+// surrogate pair.
+TEST(AdvancedMemo, SelectionGoesToTheClipboardAsBefore) {
+    TAdvancedMemo m;
+    QTextDocument& doc = *m.document();
+    QClipboard* clipboard = QApplication::clipboard();
+    TSeededNumbers next{99u};
+    for (int round = 0; round < 16; ++round) {
+        doc.clear();
+        QTextCursor(&doc).insertText(Units(DrawnUnits(next, 30000, round % 2 == 0)));
+        const int end = doc.characterCount() - 1;
+        std::vector<std::pair<int, int>> ranges = {{0, end}};
+        for (int k = 0; k < 40; ++k) {
+            const int a = int(next(uint32_t(end + 1))), b = int(next(uint32_t(end + 1)));
+            ranges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+        for (int k = 0; k < 12; ++k) {
+            const QTextBlock b = doc.findBlockByNumber(int(next(uint32_t(doc.blockCount()))));
+            const QTextBlock c = doc.findBlockByNumber(int(next(uint32_t(doc.blockCount()))));
+            const int from = b.position() - 1 + int(next(3)), to = c.position() + c.length() - 2 + int(next(3));
+            ranges.emplace_back(std::clamp(std::min(from, to), 0, end), std::clamp(std::max(from, to), 0, end));
+        }
+        for (const auto& [from, to] : ranges) {
+            if (from == to) continue;
+            QTextCursor c(&doc);
+            c.setPosition(from);
+            c.setPosition(to, QTextCursor::KeepAnchor);
+            m.setTextCursor(c);
+            m.CopyToClipboard();
+            const std::string want = SelectionTheOldWay(m.textCursor());
+            const std::string what = "round " + std::to_string(round) + ", " + std::to_string(from) + " to " +
+                                     std::to_string(to) + " of " + std::to_string(end);
+            ASSERT_TRUE(clipboard->mimeData());
+            ASSERT_TRUE(SameBytes(clipboard->mimeData()->data(QStringLiteral("text/plain")).toStdString(), want)) << what;
+            ASSERT_TRUE(SameBytes(clipboard->text().toStdString(), want)) << what;
+        }
+    }
 }
 
 // A memo takes no files: dragged from a file manager, as their list of addresses alone or
