@@ -19,7 +19,6 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,11 +27,10 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
-#include <fcntl.h>
 #include <unistd.h>
 
+#include "AddressSpaceWatch.h"
 #include "AdvancedMemo.h"
 #include "CpuTime.h"
 #include "MemoEarlierConversions.h"
@@ -431,45 +429,6 @@ BENCHMARK(BM_ResultBox_RawTextCopy)
     ->Iterations(1)
     ->ComputeStatistics("min", MinOf)
     ->Unit(benchmark::kMillisecond);
-
-// The largest address space of the process while it lives, looked at every half millisecond
-// (the process's own peak also holds what was taken before, as the text the memo was filled
-// from). The watching thread reads without the allocator (which would give it an arena of
-// its own), and its stack is mapped before the start is taken.
-class TAddressSpaceWatch {
-public:
-    TAddressSpaceWatch() : FWatch([this] {
-        while (!FStop) {
-            FPeak = std::max(FPeak.load(), Bytes());
-            FRunning = true;
-            ::usleep(500);
-        }
-    }) {
-        while (!FRunning) ::usleep(100);
-        FStart = Bytes();
-        FPeak = FStart;
-    }
-    ~TAddressSpaceWatch() {
-        FStop = true;
-        FWatch.join();
-    }
-    // The peak beyond the address space at the start.
-    int64_t Peak() const { return std::max(FPeak.load(), Bytes()) - FStart; }
-
-private:
-    static int64_t Bytes() {
-        char text[64] = {};
-        const int fd = ::open("/proc/self/statm", O_RDONLY);
-        if (fd < 0) return 0;
-        const ssize_t n = ::read(fd, text, sizeof text - 1);
-        ::close(fd);
-        return n > 0 ? std::atoll(text) * int64_t(::sysconf(_SC_PAGESIZE)) : 0;
-    }
-    std::atomic<int64_t> FPeak{0};
-    std::atomic<bool> FStop{false}, FRunning{false};
-    int64_t FStart = 0;
-    std::thread FWatch;
-};
 
 // The child of the Select All rows: a memo holding MB MiB of 40-byte lines selects all of it
 // and copies it, the old way (SelectionByFromDocument) or the memo's; writes to Out the CPU

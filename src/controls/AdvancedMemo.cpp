@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -614,6 +615,40 @@ int64_t LineBreaksOf(const std::string& T) {
     return std::max(lf, cr);
 }
 
+// Besides its length, the memory a text shown as a table takes depends on its units in
+// UTF-16, its line ends (CR LF, LF or CR alone), its rows that keep a block of their own (those
+// with a unit MayBeTableRowUnit, taken here as any character from U+0580 on) and the runs of
+// other rows between them, which share blocks.
+struct TTableShape {
+    int64_t Units = 0, LineEnds = 0, OwnRows = 0, Runs = 0;
+};
+
+TTableShape TableShapeOf(const std::string& T) {
+    TTableShape shape;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(T.data());
+    const size_t n = T.size();
+    bool own = false, inRun = false;
+    auto endRow = [&] {
+        if (own) ++shape.OwnRows;
+        else if (!inRun) ++shape.Runs;
+        inRun = !own;
+        own = false;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        // A unit for each byte that starts a character, two for one of four bytes.
+        shape.Units += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
+        own |= b >= 0xD6;
+        if (b == '\n' || b == '\r') {
+            if (b == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+            ++shape.LineEnds;
+            endRow();
+        }
+    }
+    endRow();
+    return shape;
+}
+
 // The line separators a block holds, given back to the memo's count when the block goes
 // (the document deletes the data of each block it removes).
 class TJoinedLines : public QTextBlockUserData {
@@ -804,9 +839,9 @@ namespace {
 // the counter's result, set while the counter still holds what it counted). Only the lines
 // shown have a layout. Bytes counts the text in UTF-8, Breaks its LF characters or its CR
 // characters, whichever are more. A document of short blocks is copied out whole in UTF-16
-// when handed out (see DocumentToUtf8), as is a text pasted or dropped on its way in; so is
-// one whose rows may have blocks of their own (TableRows), which the block count below
-// does not know.
+// when handed out (see DocumentToUtf8), as is a text pasted or dropped on its way in (Copied).
+// A text shown as a table, whose rows may have blocks of their own, is reckoned by
+// TableMemoryNeeded.
 int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks, bool Copied) {
     constexpr int64_t kPerBlock = 220, kPerLine = 4, kSmallReserve = int64_t(8) << 20;
     // A block for each line, or as many as the lines of a long text take when joined.
@@ -826,10 +861,38 @@ int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks, bool Copied) {
     return perBytes + lines + std::min(kReserve, kSmallReserve + perBytes);
 }
 
+// Measured with Qt 6 as the address space a shown result table takes (a memo in the table
+// layout that does not wrap) from taking the text through laying out the rows shown at its
+// start and at its end, for tables of a few kilobytes to 40 MB of rows of Latin, Cyrillic and
+// Arabic words, of the counter's words of many languages, and of rows of both kinds in turn,
+// with a tenth or so to spare: the document holds the text in UTF-16 in a buffer that grows
+// to the next power of two, and a record of each block with a layout object of its own (a row
+// with a character from U+0590 on is a block of its own, the rows between share blocks).
+// Handing the table out again (copied as text) takes its room then, as a command that may
+// find too little and say so; the counter saves the table without it. Breaks counts LF or CR
+// characters, whichever are more, as SetText joins lines by them.
+int64_t TableMemoryNeeded(const std::string& T, int64_t Breaks) {
+    constexpr int64_t kPerBlock = 600, kPerLine = 4, kReserve = int64_t(2) << 20;
+    const TTableShape shape = TableShapeOf(T);
+    const int64_t bytes = int64_t(T.size());
+    // A block for each row; of a long table, one for each row of its own and for each run of
+    // the others, which are joined as SetText joins lines.
+    const int64_t joined = shape.OwnRows + shape.Runs + (shape.LineEnds - shape.OwnRows) / kLinesPerBlock +
+                           bytes / kUnitsPerBlock + 1;
+    const int64_t blocks = Breaks < kJoinFromLines ? shape.LineEnds + 1 : std::min(shape.LineEnds + 1, joined);
+    const int64_t held = int64_t(std::bit_ceil(uint64_t(2 * shape.Units + 16)));
+    return held + kPerBlock * blocks + kPerLine * shape.LineEnds + kReserve;
+}
+
+// The memory the text T of Breaks line breaks takes in a memo, shown as a table (Table) or not.
+int64_t TextMemoryNeeded(const std::string& T, int64_t Breaks, bool Table) {
+    return Table ? TableMemoryNeeded(T, Breaks) : MemoryNeededFor(int64_t(T.size()), Breaks, false);
+}
+
 }  // namespace
 
-int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
-    return MemoryNeededFor(int64_t(AText.size()), LineBreaksOf(AText), false);
+int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText, bool ATableLayout) {
+    return TextMemoryNeeded(AText, LineBreaksOf(AText), ATableLayout);
 }
 
 int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
@@ -848,7 +911,7 @@ bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNe
 
 bool TAdvancedMemo::SetText(const std::string& AText) {
     const int64_t breaks = LineBreaksOf(AText);
-    if (!Admits(MemoryNeededFor(int64_t(AText.size()), breaks, TableLayout()), false)) return false;
+    if (!Admits(TextMemoryNeeded(AText, breaks, TableLayout()), false)) return false;
     // Line ends become breaks of the document, whichever convention the text uses.
     // Well-formed UTF-8 goes straight into the document; any other text (and one with a
     // character the document would take for its own) goes through the string class.
@@ -875,7 +938,7 @@ std::string TAdvancedMemo::TextNotReadText(bool Dropped) {
 
 bool TAdvancedMemo::Admits(int64_t Needed, bool Brought) {
     if (Needed <= AvailableMemoryBytes()) return true;
-    if (OnTextTooLarge) OnTextTooLarge(this, Needed);
+    if (OnTextTooLarge) OnTextTooLarge(this, Needed, Brought);
     else if (Brought) ShowRefusal(TooLargeForMemoryText("The text", Needed));
     return false;
 }

@@ -660,7 +660,8 @@ TEST(AdvancedMemo, RefusedPasteOrDropSaysWhyAndKeepsTheText) {
 
 // With handlers assigned, a refused paste or drop goes to them and the memo shows nothing of
 // its own; a text set by a command and refused for its size is said by the handler alone
-// (SetText answers false), never in a box of the memo's own.
+// (SetText answers false), never in a box of the memo's own. The handler learns whether the
+// user brought the text or a command set it.
 TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
     TAdvancedMemo m;
     m.resize(200, 100);
@@ -668,8 +669,12 @@ TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
     m.SetText("kept");
     std::vector<bool> notRead;
     std::vector<int64_t> tooLarge;
+    std::vector<bool> brought;
     m.OnTextNotRead = [&](QObject*, bool Dropped) { notRead.push_back(Dropped); };
-    m.OnTextTooLarge = [&](QObject*, int64_t Needed) { tooLarge.push_back(Needed); };
+    m.OnTextTooLarge = [&](QObject*, int64_t Needed, bool Brought) {
+        tooLarge.push_back(Needed);
+        brought.push_back(Brought);
+    };
     QApplication::clipboard()->setMimeData(new TTextThatNeverCame);
     PasteWithKeys(&m);
     TTextThatNeverCame never;
@@ -684,6 +689,7 @@ TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
     }
     ASSERT_EQ(tooLarge.size(), 2u);
     EXPECT_EQ(tooLarge[0], TAdvancedMemo::MemoryNeeded(std::string("small")));
+    EXPECT_EQ(brought, (std::vector<bool>{true, false})) << "the paste is brought, the command's text set";
     EXPECT_EQ(m.Text(), "kept");
     EXPECT_TRUE(TakeMessageBoxes().empty());
 
