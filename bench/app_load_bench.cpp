@@ -6,16 +6,23 @@
 //   Latin letters or (Arg(2) 1) in Arabic ones (bench_corpus.h);
 // - BM_ResizeAndSwitchTabs: the loaded window resized to three widths and switched to the
 //   creator's tab and back, with the number of blocks the memo's layout laid out for it;
-// - BM_LoadAndCountMemory: a process of its own loads the file and counts it (words, the
+// - BM_LoadAndCountMemory: a process of its own loads the file and counts it (letters, the
 //   defaults) as the program's commands do, and reports the address space and resident
 //   memory it took at its peak beside the memo's estimate (est_per_need: the estimate over the
-//   address space taken beyond the text read, which the load holds as it checks).
+//   address space taken beyond the text read, which the load holds as it checks); then it
+//   sets the result table into the result box anew and reports the address space that took
+//   beside the table's estimate (table_est_per_need);
+// - BM_LoadAndCountWordsMemory: the same for the dictionary text of the counting benchmarks
+//   (bench_corpus.h, some hundred thousand different words) broken into lines of Arg(1)
+//   bytes, counted by words (Arg(2) 0) or letters (1): Count words makes a table of tens of
+//   megabytes.
 // LEXAVO_BENCH_SIZES limits the sizes (e.g. "10,50"; the default is 10,50,100).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBlock>
 
@@ -34,13 +41,16 @@
 #include <string>
 #include <vector>
 
+#include "AddressSpaceWatch.h"
 #include "AdvancedMemo.h"
 #include "MemoDocumentLayout.h"
 #include "ProgramFolders.h"
 #include "QNLApplication.h"
+#include "QNLProgObj.h"
 #include "ZelTextFiles.h"
 #include "u_prog.h"
 #include "RunCommand.h"
+#include "ZelSettingsObject.h"
 #include "bench_corpus.h"
 
 extern char** environ;
@@ -95,6 +105,24 @@ std::string TextFile(int64_t MB, int64_t LineBytes, bool Arabic = false) {
                                         std::to_string(LineBytes) + ".txt");
     if (!fs::exists(file))
         std::ofstream(file, std::ios::binary) << (Arabic ? benchcorpus::ArabicText(MB, LineBytes) : Prose(MB, LineBytes));
+    return file.string();
+}
+
+// The dictionary text of MB MiB broken into lines anew: each line ends at the first blank
+// from LineBytes bytes on. Empty when the text cannot be made.
+std::string WordsFile(int64_t MB, int64_t LineBytes) {
+    const fs::path file = BenchDir() / ("words_" + std::to_string(MB) + "_" + std::to_string(LineBytes) + ".txt");
+    if (fs::exists(file)) return file.string();
+    std::string text = benchcorpus::Corpus(int(MB));
+    if (text.empty()) return std::string();
+    for (size_t i = 0, lineStart = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') text[i] = ' ';
+        if (text[i] == ' ' && i - lineStart >= size_t(LineBytes)) {
+            text[i] = '\n';
+            lineStart = i + 1;
+        }
+    }
+    std::ofstream(file, std::ios::binary) << text;
     return file.string();
 }
 
@@ -185,12 +213,18 @@ int64_t StatusKB(const char* Key) {
 }
 
 // The child of the memory rows: loads File into the shown window, resizes it and counts
-// the text, then
+// the text (by CountType of the settings, or as they are for "default"), then
 // writes the address space and the resident memory it took at the peak above what the
 // shown window held, the memo's estimate for the text, and the address space at the peak
-// of the load alone, all in bytes.
-int LoadAndCountChild(const std::string& File, const std::string& Out) {
+// of the load alone, all in bytes; then the result table's size, its estimate and the
+// address space that setting it into the result box anew and laying it out took.
+int LoadAndCountChild(const std::string& File, const std::string& Out, const std::string& CountType) {
     TLoadWindow win(File);
+    if (CountType != "default") {
+        TSettingsItem* type = win.W->SP->SettingsObj->Item(33);
+        type->ValueInt = std::atoi(CountType.c_str());
+        type->ValueText = CountType;
+    }
     // The peaks from here on: the kernel's counters start again at what is held now.
     std::ofstream("/proc/self/clear_refs") << "5";
     const int64_t sizeKB = StatusKB("VmSize"), rssKB = StatusKB("VmRSS");
@@ -205,26 +239,49 @@ int LoadAndCountChild(const std::string& File, const std::string& Out) {
     win.W->bt_count->click();
     TLoadWindow::Settle();
     const int64_t peakAS = (StatusKB("VmPeak") - sizeKB) << 10, peakRSS = (StatusKB("VmHWM") - rssKB) << 10;
+    const size_t messages = win.Messages.size();
+    win.W->m_counter_in->Clear();
+    const std::string table = win.W->m_counter_out->Text();
+    const int rows = win.W->m_counter_out->LineCount();
+    win.W->m_counter_out->Clear();
+    TLoadWindow::Settle();
+    const int64_t tableEstimate = TAdvancedMemo::MemoryNeeded(table, true);
+    int64_t tableNeed = 0;
+    {
+        const TAddressSpaceWatch watch;
+        win.W->m_counter_out->SetText(table);
+        TLoadWindow::Settle();
+        QScrollBar* bar = win.W->m_counter_out->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        TLoadWindow::Settle();
+        tableNeed = watch.Peak();
+    }
     const int64_t estimate = TAdvancedMemo::MemoryNeeded(ReadTextFile(File));
-    std::ofstream(Out) << peakAS << ' ' << peakRSS << ' ' << estimate << ' ' << loaded << ' '
-                       << win.W->m_counter_out->document()->blockCount() << ' ' << win.Messages.size() << ' ' << loadAS;
-    return loaded && win.Messages.empty() ? 0 : 1;
+    std::ofstream(Out) << peakAS << ' ' << peakRSS << ' ' << estimate << ' ' << loaded << ' ' << rows << ' ' << messages
+                       << ' ' << loadAS << ' ' << table.size() << ' ' << tableEstimate << ' ' << tableNeed;
+    return loaded && messages == 0 ? 0 : 1;
 }
 
-void BM_LoadAndCountMemory(benchmark::State& State) {
-    const std::string file = TextFile(State.range(0), State.range(1));
+void LoadAndCountMemory(benchmark::State& State, const std::string& File, const std::string& CountType) {
+    if (File.empty()) {
+        State.SkipWithError("the text could not be made");
+        return;
+    }
+    const std::string& file = File;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string out = (BenchDir() / "memory.txt").string();
     for (auto _ : State) {
-        TChildProcess child({self, "--load-count-child", file, out});
+        TChildProcess child({self, "--load-count-child", file, out, CountType});
         if (!child.Started()) {
             State.SkipWithError("cannot start the loading process");
             return;
         }
         child.CloseInput();
         const int exitCode = child.Wait();
-        double peakAS = 0, peakRSS = 0, estimate = 0, loaded = 0, rows = 0, messages = 0, loadAS = 0;
-        std::ifstream(out) >> peakAS >> peakRSS >> estimate >> loaded >> rows >> messages >> loadAS;
+        double peakAS = 0, peakRSS = 0, estimate = 0, loaded = 0, rows = 0, messages = 0, loadAS = 0, tableBytes = 0,
+               tableEstimate = 0, tableNeed = 0;
+        std::ifstream(out) >> peakAS >> peakRSS >> estimate >> loaded >> rows >> messages >> loadAS >> tableBytes >>
+            tableEstimate >> tableNeed;
         if (exitCode != 0 || peakAS <= 0) {
             State.SkipWithError("the loading process failed");
             return;
@@ -237,7 +294,21 @@ void BM_LoadAndCountMemory(benchmark::State& State) {
         const double need = peakAS - double(fs::file_size(file));
         State.counters["need_MB"] = need / double(1 << 20);
         State.counters["est_per_need"] = estimate / need;
+        State.counters["table_rows"] = rows;
+        State.counters["table_MB"] = tableBytes / double(1 << 20);
+        State.counters["table_estimate_MB"] = tableEstimate / double(1 << 20);
+        State.counters["table_need_MB"] = tableNeed / double(1 << 20);
+        State.counters["table_est_per_need"] = tableNeed > 0 ? tableEstimate / tableNeed : 0;
     }
+}
+
+void BM_LoadAndCountMemory(benchmark::State& State) {
+    LoadAndCountMemory(State, TextFile(State.range(0), State.range(1)), "default");
+}
+
+void BM_LoadAndCountWordsMemory(benchmark::State& State) {
+    LoadAndCountMemory(State, WordsFile(State.range(0), State.range(1)), std::to_string(State.range(2)));
+    State.SetLabel(State.range(2) == 0 ? "words" : "letters");
 }
 
 std::vector<int64_t> Sizes() {
@@ -282,6 +353,13 @@ void Register() {
     }
     add("BM_ResizeAndSwitchTabs", BM_ResizeAndSwitchTabs, false);
     add("BM_LoadAndCountMemory", BM_LoadAndCountMemory, true);
+    auto* words = benchmark::RegisterBenchmark("BM_LoadAndCountWordsMemory", BM_LoadAndCountWordsMemory)
+                      ->Unit(benchmark::kMillisecond)
+                      ->Iterations(1)
+                      ->UseRealTime();
+    for (const int64_t mb : sizes)
+        for (const int64_t line : lineBytes)
+            for (const int64_t type : {0, 1}) words->Args({mb, line, type});
 }
 
 }  // namespace
@@ -292,14 +370,14 @@ int main(int argc, char** argv) {
     // The memory child runs as under a limit of its address space (one that never binds), so
     // that its threads share the allocator's arenas as the program's do under any limit: the
     // address space it takes at its peak is then what such a limit must leave it.
-    const bool memoryChild = argc == 4 && std::strcmp(argv[1], "--load-count-child") == 0;
+    const bool memoryChild = argc == 5 && std::strcmp(argv[1], "--load-count-child") == 0;
     if (memoryChild) {
         const rlimit lim{rlim_t(1) << 42, rlim_t(1) << 42};
         ::setrlimit(RLIMIT_AS, &lim);
     }
     TQNLApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    if (memoryChild) return LoadAndCountChild(argv[2], argv[3]);
+    if (memoryChild) return LoadAndCountChild(argv[2], argv[3], argv[4]);
     benchmark::Initialize(&argc, argv);
     Register();
     benchmark::RunSpecifiedBenchmarks();

@@ -706,7 +706,9 @@ BENCHMARK(BM_Detect64K_EUCKR)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Co
 BENCHMARK(BM_Detect64K_EUCKR_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
 
 // Short lines: a Russian sentence in KOI8-R with LF, one without a line break in code page
-// 1251, and one-line Chinese in UTF-16 LE without zero bytes, each judged by itself.
+// 1251, one-line Chinese in UTF-16 LE without zero bytes, a number list in code page 1252
+// without a line break, a Gurmukhi word in UTF-16 LE and a quoted Japanese line in UTF-16 BE
+// (both without zero bytes, their last byte 0A or 0D), each judged by itself.
 const std::vector<std::string>& ShortLines() {
   static const std::vector<std::string> b = [] {
     const std::string ru = "\xD0\x97\xD0\xB0\xD0\xB2\xD1\x82\xD1\x80\xD0\xB0 \xD1\x83\xD1\x82\xD1\x80\xD0\xBE\xD0\xBC "
@@ -714,15 +716,20 @@ const std::vector<std::string>& ShortLines() {
                            "\xD0\xB4\xD0\xB0\xD1\x87\xD1\x83.";
     const std::string zh = "\xE7\x8C\xAB\xE5\x9C\xA8\xE6\xB8\xA9\xE6\x9A\x96\xE7\x9A\x84\xE7\xAA\x97\xE5\x8F\xB0\xE4\xB8\x8A"
                            "\xE7\x9D\xA1\xE8\xA7\x89\xEF\xBC\x8C\xE7\x9D\xA1\xE5\xBE\x97\xE5\xBE\x88\xE9\xA6\x99\xE3\x80\x82";
+    const std::string list = "Ni\xC3\xB1o;20000,00;2000,00\nM\xC3\xBCller;2000,00";
+    const std::string pa = "\xE0\xA8\x86\xE0\xA8\x95\xE0\xA8\xBE\xE0\xA8\xB0";
+    const std::string ja = "\xE9\x81\xB8\xE6\x8A\x9E\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x8C\xE3\x83\x87\xE3\x83\xBC"
+                           "\xE3\x82\xBF\xE3\x83\x99\xE3\x83\xBC\xE3\x82\xB9\xE3\x80\x8D";
     return std::vector<std::string>{IconvAll("KOI8-R", "UTF-8", ru + "\n"), IconvAll("CP1251", "UTF-8", ru),
-                                    IconvAll("UTF-16LE", "UTF-8", zh)};
+                                    IconvAll("UTF-16LE", "UTF-8", zh),        IconvAll("CP1252", "UTF-8", list),
+                                    IconvAll("UTF-16LE", "UTF-8", pa),        IconvAll("UTF-16BE", "UTF-8", ja)};
   }();
   return b;
 }
 
 template <class F>
 void DetectLines(benchmark::State& state, F&& Judge) {
-  const TEncodingID want[] = {encWinANSI, encWinANSI, encUTF16LE};
+  const TEncodingID want[] = {encWinANSI, encWinANSI, encUTF16LE, encWinANSI, encUTF16LE, encUTF16BE};
   const std::vector<std::string>& lines = ShortLines();
   for (auto _ : state) {
     for (size_t k = 0; k < lines.size(); ++k) {

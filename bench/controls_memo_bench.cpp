@@ -1,5 +1,12 @@
 // Loading a large text into the memo against a plain QPlainTextEdit, and the memo's text
 // handed out and taken in against the conversions it used before.
+//
+// BM_AdvancedMemo_SelectAllCopy against BM_AdvancedMemo_SelectAllCopyByFromDocument: the
+// whole text of a memo (Arg MiB in lines of 40 bytes) selected and copied in a process of its
+// own, with the CPU time and the address space at the peak that the two steps took. Where the
+// clipboard has a selection of the display (run with QT_QPA_PLATFORM=xcb in an X server, as
+// under xvfb-run), Select All makes the selection the display's selection first, as the
+// editor does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,16 +14,30 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 #include <unistd.h>
 
+#include "AddressSpaceWatch.h"
 #include "AdvancedMemo.h"
+#include "CpuTime.h"
 #include "MemoEarlierConversions.h"
+#include "RunCommand.h"
 #include "bench_corpus.h"
+
+extern char** environ;
 
 namespace {
 
@@ -424,11 +445,72 @@ BENCHMARK(BM_ResultBox_RawTextCopy)
     ->Iterations(1)
     ->ComputeStatistics("min", MinOf)
     ->Unit(benchmark::kMillisecond);
+
+// The child of the Select All rows: a memo holding MB MiB of 40-byte lines selects all of it
+// and copies it, the old way (SelectionByFromDocument) or the memo's; writes to Out the CPU
+// seconds and the address space at the peak (bytes beyond what the filled memo held) the two
+// steps took, and the bytes the clipboard holds.
+int SelectAllCopyChild(int64_t MB, bool Old, const std::string& Out) {
+    TAdvancedMemo m;
+    m.SetText(FortyByteLines(MB));
+    QApplication::processEvents();
+    QClipboard* clipboard = QApplication::clipboard();
+    const TAddressSpaceWatch watch;
+    const double cpu = CpuSeconds(TCpuClock::Thread);
+    if (Old) {
+        m.selectAll();
+        if (clipboard->supportsSelection()) clipboard->setMimeData(SelectionByFromDocument(m), QClipboard::Selection);
+        clipboard->setMimeData(SelectionByFromDocument(m));
+    } else {
+        // Ctrl+A, as the user selects all (which, where the display has a selection, the
+        // editor makes that too), then Copy.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(&m, &press);
+        m.CopyToClipboard();
+    }
+    const double spent = CpuSeconds(TCpuClock::Thread) - cpu;
+    const int64_t peak = watch.Peak();
+    const QMimeData* held = clipboard->mimeData();
+    std::ofstream(Out) << spent << ' ' << peak << ' '
+                       << (held ? held->data(QStringLiteral("text/plain")).size() : -1);
+    return 0;
+}
+
+void SelectAllCopy(benchmark::State& state, bool Old) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("lexavo_memo_bench_" + std::to_string(::getpid()) + ".txt")).string();
+    for (auto _ : state) {
+        TChildProcess child({self, "--select-all-copy-child", std::to_string(state.range(0)), Old ? "old" : "new", out});
+        child.CloseInput();
+        double cpu = 0, peak = 0, bytes = -1;
+        const int exitCode = child.Wait();
+        std::ifstream(out) >> cpu >> peak >> bytes;
+        if (exitCode != 0 || bytes < 0) {
+            state.SkipWithError("the selecting process failed");
+            break;
+        }
+        state.SetIterationTime(cpu);
+        state.counters["cpu_s"] = cpu;
+        state.counters["peak_as_MB"] = peak / double(1 << 20);
+        state.counters["copied_MB"] = bytes / double(1 << 20);
+    }
+    std::filesystem::remove(out);
+}
+void BM_AdvancedMemo_SelectAllCopy(benchmark::State& state) { SelectAllCopy(state, false); }
+void BM_AdvancedMemo_SelectAllCopyByFromDocument(benchmark::State& state) { SelectAllCopy(state, true); }
+void SelectAllSizes(benchmark::internal::Benchmark* B) {
+    B->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_AdvancedMemo_SelectAllCopy)->Apply(SelectAllSizes);
+BENCHMARK(BM_AdvancedMemo_SelectAllCopyByFromDocument)->Apply(SelectAllSizes);
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--select-all-copy-child") == 0)
+        return SelectAllCopyChild(std::atoll(argv[2]), std::strcmp(argv[3], "old") == 0, argv[4]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,8 +23,13 @@
 // has no "%%EOF" after it, and Word's hybrid shape with free entries in its
 // table, the same figures (ours in a child with bounds of its own).
 //
+// Then chains of thousands of updates whose offsets are a few bytes off, ours
+// beside the reader before the search for their sections had a budget of its
+// own and pdfinfo.
+//
 // Last, encrypted files of 100 and 500 MB (an owner password only) whose
-// object streams hold /Info: CPU, peak, and how soon a stop is heard.
+// object streams hold /Info, or /Info's eight values as references: CPU,
+// peak, and how soon a stop is heard.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -481,19 +486,106 @@ LEXAVO_FAR_BENCH(BM_Ours_PaddedBeyond, Arg(500)->Arg(4800));
 LEXAVO_FAR_BENCH(BM_Peer_Pdfinfo_PaddedBeyond, Arg(500));
 #undef LEXAVO_FAR_BENCH
 
+// --- long chains of updates a few bytes off ---------------------------------
+//
+// One page and /Info rewritten by 8,000, 20,000 and 30,000 incremental updates
+// in classic tables, each /Prev and "startxref" 3 bytes off (the first
+// argument), with and without a line of junk before the header (the second):
+// from 20,000 updates on (8,000 after the junk) the search for where each
+// section begins spends its own budget. Ours: the CPU seconds of a read
+// through the document facade ("cpu_s"), and "title_read" whether it found the
+// last title. Beside it the reader as it was before the search had a budget
+// of its own, where LEXAVO_PDF_EARLIER_PROBE names tools/pdf_corpus/pdfprobe
+// built against that version's libraries (its process's CPU, a start of a
+// few milliseconds included), and pdfinfo.
+
+std::string UpdateChainFile(int64_t count, bool junk) {
+  static TShapeFiles made;
+  std::string& path = made.paths[{junk ? 1 : 0, count}];
+  if (!path.empty()) return path;
+  path = (std::filesystem::temp_directory_path() /
+          ("lexavo_pdf_bench_chain_" + std::to_string(count) + (junk ? "_junk" : "") + ".pdf"))
+             .string();
+  std::ofstream(path, std::ios::binary) << pdfbuild::UpdateChainPDF(int(count), 3, junk ? "JUNK: served\n" : "");
+  return path;
+}
+
+void BM_Ours_UpdateChain(benchmark::State& state) {
+  const std::string file = UpdateChainFile(state.range(0), state.range(1) != 0);
+  const std::string title = "Update " + std::to_string(state.range(0));
+  double cpu = 0;
+  bool read = false;
+  for (auto _ : state) {
+    const double t0 = CpuSeconds(TCpuClock::Thread);
+    TDocumentInfo info;
+    read = info.ReadFromFile(file) && info.PageCount() == 1 && info.MetaTitle() == title;
+    cpu = CpuSeconds(TCpuClock::Thread) - t0;
+    state.SetIterationTime(cpu);
+  }
+  state.counters["cpu_s"] = cpu;
+  state.counters["title_read"] = read ? 1 : 0;
+}
+
+// An outside program run on the chain's file, its process's CPU as the time.
+void CommandOnUpdateChain(benchmark::State& state, const std::string& program) {
+  const std::string file = UpdateChainFile(state.range(0), state.range(1) != 0);
+  double cpu = 0;
+  std::string out;
+  for (auto _ : state) {
+    const TCommandRun run = RunJudgeArgv({program, file});
+    if (!run.Ok()) {
+      state.SkipWithError((program + " failed").c_str());
+      return;
+    }
+    cpu = run.CpuSeconds();
+    out = run.Out;
+    state.SetIterationTime(cpu);
+  }
+  state.counters["cpu_s"] = cpu;
+  state.counters["title_read"] = out.find("Update " + std::to_string(state.range(0))) != std::string::npos ? 1 : 0;
+}
+
+void BM_Earlier_UpdateChain(benchmark::State& state) {
+  const char* probe = std::getenv("LEXAVO_PDF_EARLIER_PROBE");
+  if (probe == nullptr || *probe == 0) {
+    state.SkipWithError("LEXAVO_PDF_EARLIER_PROBE names no probe of the earlier reader");
+    return;
+  }
+  CommandOnUpdateChain(state, probe);
+}
+
+void BM_Peer_Pdfinfo_UpdateChain(benchmark::State& state) {
+  if (!CommandOnPath("pdfinfo")) {
+    state.SkipWithError("pdfinfo is not installed");
+    return;
+  }
+  CommandOnUpdateChain(state, "pdfinfo");
+}
+
+#define LEXAVO_CHAIN_BENCH(name)                                                                        \
+  BENCHMARK(name)->ArgsProduct({{8000, 20000, 30000}, {0, 1}})->UseManualTime()->Iterations(5)->Unit( \
+      benchmark::kMillisecond)
+LEXAVO_CHAIN_BENCH(BM_Ours_UpdateChain);
+LEXAVO_CHAIN_BENCH(BM_Earlier_UpdateChain);
+LEXAVO_CHAIN_BENCH(BM_Peer_Pdfinfo_UpdateChain);
+#undef LEXAVO_CHAIN_BENCH
+
 // --- an encrypted file whose /Info lies in a large object stream ------------
 //
 // pikepdf (python3-pikepdf) writes a file of about the given megabytes: 90
 // random strings that fill the object stream beside /Info (qpdf packs up to
 // 100 objects into one), encrypted with an owner password only (AES-128, the
-// user password empty). Ours: the read's CPU,
-// the growth of its peak memory, and the CPU the reader thread still used
-// after a stop given at half the CPU of a read without one (stop_cpu_s), in a
-// child; beside pdfinfo's CPU and peak.
+// user password empty). Where the second argument is 1, /Info's eight values
+// are references to strings packed into the same stream after the random ones.
+// Ours: the read's CPU, the growth of its peak memory, the values it read
+// ("values_read"), and the CPU the reader thread still used after a stop
+// given at half the CPU of a read without one (stop_cpu_s), in a child;
+// beside pdfinfo's CPU and peak.
 
-std::string EncryptedObjStmFile(int64_t megabytes) {
+std::string EncryptedObjStmFile(int64_t megabytes, bool referenced) {
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("lexavo_bench_pdf_encrypted_" + std::to_string(megabytes) + ".pdf"))
+      (std::filesystem::temp_directory_path() / ("lexavo_bench_pdf_encrypted_" + std::to_string(megabytes) +
+                                                 (referenced ? "_referenced" : "") + ".pdf"))
           .string();
   if (std::filesystem::exists(path)) return path;
   const std::string script =
@@ -502,17 +594,23 @@ std::string EncryptedObjStmFile(int64_t megabytes) {
       "rnd = random.Random(3)\n"
       "pdf.Root.BigData = pdf.make_indirect(pikepdf.Array(\n"
       "    [pdf.make_indirect(pikepdf.String(rnd.randbytes(int(sys.argv[2])))) for i in range(90)]))\n"
-      "pdf.docinfo['/Title'] = 'Encrypted title'\n"
+      "values = (('/Title', 'Encrypted title'), ('/Author', 'Author'), ('/Subject', 'Subject'),\n"
+      "          ('/Keywords', 'Keywords'), ('/Creator', 'Creator'), ('/Producer', 'Producer'),\n"
+      "          ('/CreationDate', 'D:20240102030405Z'), ('/ModDate', 'D:20240203040506Z'))\n"
+      "if sys.argv[3] == '1':\n"
+      "    for key, value in values: pdf.docinfo[key] = pdf.make_indirect(pikepdf.String(value))\n"
+      "else:\n"
+      "    pdf.docinfo['/Title'] = 'Encrypted title'\n"
       "pdf.save(sys.argv[1] + '.part', object_stream_mode=pikepdf.ObjectStreamMode.generate,\n"
       "         encryption=pikepdf.Encryption(owner='secret', user='', R=4))\n";
-  if (!RunPython(script, {path, std::to_string(megabytes * 10000)}).Ok())
+  if (!RunPython(script, {path, std::to_string(megabytes * 10000), referenced ? "1" : "0"}).Ok())
     return std::string();
   std::filesystem::rename(path + ".part", path);
   return path;
 }
 
 void BM_Ours_EncryptedObjStm(benchmark::State& state) {
-  const std::string file = EncryptedObjStmFile(state.range(0));
+  const std::string file = EncryptedObjStmFile(state.range(0), state.range(1) != 0);
   if (file.empty()) {
     state.SkipWithError("python3-pikepdf is not installed");
     return;
@@ -527,6 +625,7 @@ void BM_Ours_EncryptedObjStm(benchmark::State& state) {
       bool stopped = false;
       double ended = 0;
       std::string title;
+      int values = 0;
       std::thread reader([&] {
         ::pthread_getcpuclockid(::pthread_self(), &clock);
         started = true;
@@ -534,6 +633,10 @@ void BM_Ours_EncryptedObjStm(benchmark::State& state) {
         try {
           TDocumentInfoPDF pdf(file);
           title = pdf.MetaTitle();
+          for (const std::string* v : {&pdf.MetaTitle(), &pdf.MetaAuthor(), &pdf.MetaSubject(), &pdf.MetaKeywords(),
+                                       &pdf.MetaApplication(), &pdf.MetaCreatedWith(), &pdf.MetaCreated(),
+                                       &pdf.MetaModified()})
+            values += v->empty() || *v == "0000-00-00 00:00:00" ? 0 : 1;
         } catch (const EReadStopped&) {
           stopped = true;
         }
@@ -558,24 +661,26 @@ void BM_Ours_EncryptedObjStm(benchmark::State& state) {
       reader.join();
       const std::string figures = std::to_string(stop ? ended - stoppedAt : ended) + " " +
                                   std::to_string((ProcStatusKB("VmHWM") - before) * 1024) + " " +
-                                  std::to_string(stopped) + " " + (title == "Encrypted title" ? "1" : "0");
+                                  std::to_string(stopped) + " " + (title == "Encrypted title" ? "1" : "0") + " " +
+                                  std::to_string(values);
       ::_exit(::write(out, figures.data(), figures.size()) == ssize_t(figures.size()) ? 0 : 1);
     });
   };
   double cpu = 0, growth = 0, stopCpu = -1;
-  int stopped = 0, titled = 0;
+  int stopped = 0, titled = 0, values = 0;
   for (auto _ : state) {
     const TChildRun whole = run(-1);
-    if (!whole.Exited(0) || std::sscanf(whole.Output.c_str(), "%lf %lf %d %d", &cpu, &growth, &stopped, &titled) != 4) {
+    if (!whole.Exited(0) ||
+        std::sscanf(whole.Output.c_str(), "%lf %lf %d %d %d", &cpu, &growth, &stopped, &titled, &values) != 5) {
       state.SkipWithError("the whole read did not finish");
       return;
     }
     state.SetIterationTime(cpu);
     const TChildRun halfway = run(cpu / 2);
     double g = 0;
-    int t = 0;
+    int t = 0, v = 0;
     if (!halfway.Exited(0) ||
-        std::sscanf(halfway.Output.c_str(), "%lf %lf %d %d", &stopCpu, &g, &stopped, &t) != 4) {
+        std::sscanf(halfway.Output.c_str(), "%lf %lf %d %d %d", &stopCpu, &g, &stopped, &t, &v) != 5) {
       state.SkipWithError("the stopped read did not finish");
       return;
     }
@@ -584,12 +689,13 @@ void BM_Ours_EncryptedObjStm(benchmark::State& state) {
   state.counters["cpu_s"] = cpu;
   state.counters["peak_growth"] = growth;
   state.counters["title_read"] = titled;
+  state.counters["values_read"] = values;
   state.counters["stop_cpu_s"] = stopCpu;
   state.counters["stopped"] = stopped;
 }
 
 void BM_Peer_Pdfinfo_EncryptedObjStm(benchmark::State& state) {
-  const std::string file = EncryptedObjStmFile(state.range(0));
+  const std::string file = EncryptedObjStmFile(state.range(0), state.range(1) != 0);
   if (file.empty()) {
     state.SkipWithError("python3-pikepdf is not installed");
     return;
@@ -601,8 +707,12 @@ void BM_Peer_Pdfinfo_EncryptedObjStm(benchmark::State& state) {
   PdfinfoOn(state, file, false);
 }
 
-BENCHMARK(BM_Ours_EncryptedObjStm)->Arg(100)->Arg(500)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Peer_Pdfinfo_EncryptedObjStm)->Arg(100)->Arg(500)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+#define LEXAVO_ENCRYPTED_BENCH(name)                                                                       \
+  BENCHMARK(name)->Args({100, 0})->Args({500, 0})->Args({100, 1})->Args({200, 1})->UseManualTime()->Iterations(1) \
+      ->Unit(benchmark::kMillisecond)
+LEXAVO_ENCRYPTED_BENCH(BM_Ours_EncryptedObjStm);
+LEXAVO_ENCRYPTED_BENCH(BM_Peer_Pdfinfo_EncryptedObjStm);
+#undef LEXAVO_ENCRYPTED_BENCH
 
 }  // namespace
 

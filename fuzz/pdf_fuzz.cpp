@@ -1,7 +1,7 @@
 // Fuzz target for the PDF reader: the input is the file, read with its
-// information (cross-references, objects, /Info and XMP). A /Length past the
-// end raises EReadError by design; nothing else may escape. A read that says
-// it could not count the pages gives no count.
+// information (cross-references, objects, /Info and XMP). No exception may
+// escape the reader, whatever the file. A read that says it could not count
+// the pages gives no count.
 // fuzz-link: fileinfo
 #include <cstdint>
 #include <cstdio>
@@ -14,13 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzzfile::Scratch().Write("pdf", data, size);
   TDocumentInfoPDF pdf;
-  try {
-    // False where the pages could not be counted: then no count is given.
-    if (!pdf.ReadFromFile(path) && pdf.PageCount() != 0) {
-      std::fprintf(stderr, "PDF: pages counted where the read says they could not be\n");
-      std::abort();
-    }
-  } catch (const EReadError&) {
+  // False where the pages could not be counted: then no count is given.
+  if (!pdf.ReadFromFile(path) && pdf.PageCount() != 0) {
+    std::fprintf(stderr, "PDF: pages counted where the read says they could not be\n");
+    std::abort();
   }
   // Pages are counted by "/Type/Page" (5 bytes at least each) or, where page
   // objects hide in object streams, taken from the page tree within the

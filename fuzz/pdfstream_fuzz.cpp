@@ -117,10 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzzbudget::TFileBudget Budget(File.size());
     {
       TDocumentInfoPDF Pdf;
-      try {
-        (void)Pdf.ReadFromFile(Path);
-      } catch (const EReadError&) {
-      }
+      (void)Pdf.ReadFromFile(Path);
     }
     Budget.Check(kNames[Kind]);
   }

@@ -43,6 +43,7 @@ TEST_PACKAGES=(
   rhash python3-crcmod python3-pycryptodome
   ffmpeg flac
   xvfb xauth libxcb-cursor0 xclip openbox
+  xdotool
   openssl
   poppler-utils qpdf libarchive-zip-perl python3-pikepdf python3-pypdf
   attr util-linux

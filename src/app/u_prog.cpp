@@ -247,7 +247,9 @@ void Tprog::BuildComponents() {
     connect(splitter_creator, &QSplitter::splitterMoved, this, [this] { splitter_creatorMoved(); });
     connect(splitter_counter, &QSplitter::splitterMoved, this, [this] { splitter_counterMoved(); });
     for (TAdvancedMemo* m : {m_silben, m_creator_out, m_counter_in, m_counter_out}) {
-        m->OnTextTooLarge = [this](QObject*, int64_t Needed) { MemoTextTooLarge(Needed); };
+        m->OnTextTooLarge = [this](QObject* Sender, int64_t Needed, bool Brought) {
+            MemoTextTooLarge(Sender, Needed, Brought);
+        };
         m->OnTextNotRead = [this](QObject*, bool Dropped) { MemoTextNotRead(Dropped); };
     }
     pc->installEventFilter(this);

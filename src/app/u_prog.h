@@ -119,7 +119,7 @@ public:
     // The message of a command or an event handler that ran out of memory.
     static constexpr const char* OutOfMemoryText = "Not enough memory to complete the command.";
     // A memo refused a text set, pasted or dropped into it: says so.
-    void MemoTextTooLarge(int64_t Needed);
+    void MemoTextTooLarge(QObject* Memo, int64_t Needed, bool Brought);
     // A paste or drop into a memo handed over no text: says so.
     void MemoTextNotRead(bool Dropped);
     std::function<std::string(const std::string& Caption, const std::string& Prompt, const std::string& Default)>

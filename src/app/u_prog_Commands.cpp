@@ -151,11 +151,15 @@ void Tprog::ShowMessage(const std::string& Caption, const std::string& Text, boo
     box.exec();
 }
 
-void Tprog::MemoTextTooLarge(int64_t Needed) {
+void Tprog::MemoTextTooLarge(QObject* Memo, int64_t Needed, bool Brought) {
+    // A text the user brought is named as such; what a command sets in a result box (the
+    // words made, the counter's table) is the result.
+    const bool result = !Brought && (Memo == m_creator_out || Memo == m_counter_out);
+    const std::string what = result ? "\"" + SprResString(688) + "\"" : "The text";
     // Said once the paste, drop or command that brought the text has returned (a message
     // box in the middle of a drop would hold up the program the text came from).
-    QTimer::singleShot(0, this, [this, Needed] {
-        ShowMessage(SprResString(8), TAdvancedMemo::TooLargeForMemoryText("The text", Needed), true);
+    QTimer::singleShot(0, this, [this, what, Needed] {
+        ShowMessage(SprResString(8), TAdvancedMemo::TooLargeForMemoryText(what, Needed), true);
     });
 }
 

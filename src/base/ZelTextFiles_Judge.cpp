@@ -209,7 +209,8 @@ void TByteJudge::ShapeByte(unsigned c) {
 }
 
 LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
-  if (N > 0) FLast = p[N - 1];
+  if (N >= 3) FTail = uint32_t{p[N - 3]} << 16 | uint32_t{p[N - 2]} << 8 | p[N - 1];
+  else for (size_t k = 0; k < N; ++k) FTail = ((FTail << 8) | p[k]) & 0xFFFFFFu;
   if (FOffset < StatBytes && N > 0) std::memcpy(FKept + FOffset, p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
   // Byte by byte up to the start of a four-byte unit.
@@ -507,6 +508,7 @@ int64_t TByteJudge::TStats::HighBytes() {
 size_t TByteJudge::TStats::UnitBlocks(int Stop, TUnits* U, int64_t* Bytes, size_t Limit) const {
   const size_t n = std::min(N, Limit);
   size_t k = 0;
+  if (n < 64) return k;  // no whole sixty-four
 #if defined(__SSE2__)
   // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
   // for the low byte: the bytes at odd places are the high bytes of little-endian units,
@@ -717,7 +719,6 @@ LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
 }
 
 void TByteJudge::TStats::CountBlanks() {
-  size_t k = 0;
 #if defined(__SSE2__)
   // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
   // for the low byte (as in UnitBlocks).
@@ -729,30 +730,41 @@ void TByteJudge::TStats::CountBlanks() {
     FKana[0] += kana.Sum(odd), FKana[1] += kana.Sum(even);
     blanks.Clear(), kana.Clear();
   };
-  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
-    const TBlock64 b(P + k);
+  auto count = [&](const unsigned char* p) {
+    const TBlock64 b(p);
     for (const __m128i x : b.V) {
-      const __m128i space = _mm_or_si128(_mm_or_si128(InRange(x, 0x09, 0x0A), Is(x, 0x0D)), Is(x, 0x20));
-      const __m128i blank = _mm_or_si128(_mm_andnot_si128(Is(x, 0), beside(space)),
-                                         _mm_and_si128(Is(x, 0x20), beside(_mm_cmplt_epi8(x, _mm_setzero_si128()))));
-      blanks.Add(blank);
-      kana.Add(_mm_andnot_si128(_mm_or_si128(blank, beside(MarkedLow(x))), Is(x, 0x30)));
+      const __m128i space = Is(x, 0x20);
+      blanks.Add(_mm_or_si128(_mm_andnot_si128(Is(x, 0), beside(space)),
+                              _mm_and_si128(space, beside(_mm_cmplt_epi8(x, _mm_setzero_si128())))));
+      kana.Add(_mm_and_si128(Is(x, 0x30), beside(InRange(x, 0x41, 0x7E))));
     }
+  };
+  size_t k = 0;
+  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+    count(P + k);
     // Four a block at most: sixty-three blocks fit a lane.
     if (blocks % 63 == 0) take();
   }
+  // The rest padded with zero bytes, which make units that are neither (a zero high byte,
+  // or a zero low byte beside the last byte, of an odd count, as a high byte).
+  if (k < N) {
+    unsigned char rest[64] = {};
+    std::memcpy(rest, P + k, N - k);
+    count(rest);
+  }
   take();
-#endif
-  for (; k + 1 < N; k += 2) {
+#else
+  for (size_t k = 0; k + 1 < N; k += 2) {
     const unsigned a = P[k], b = P[k + 1];
     // Little endian: a is the low byte, b the high one; big endian the other way round.
     for (int o = 0; o < 2; ++o) {
       const unsigned low = o == 0 ? a : b, high = o == 0 ? b : a;
       if (high == 0) continue;
-      if (low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D || (high == 0x20 && low >= 0x80)) ++FBlanks[o];
-      else if (high == 0x30 && !IsMarkedLow(low)) ++FKana[o];
+      if (low == 0x20 || (high == 0x20 && low >= 0x80)) ++FBlanks[o];
+      else if (high == 0x30 && low >= 0x41 && low <= 0x7E) ++FKana[o];
     }
   }
+#endif
   FHaveBlanks = true;
 }
 
@@ -849,12 +861,12 @@ bool TByteJudge::Eligible16(TStats& S, int Order, size_t AfterN) const {
 //    fewer than half as many distinct values as the low bytes (Devanagari, whose high
 //    byte is a tab);
 //  - else, a third of them with marked low bytes or half of them surrogates, eight at least;
-//    but not where the blanks, tabs and line breaks of 8-bit text read two bytes at a time
-//    make one unit in eight (two at least): the letters of 8-bit pages from 80 on beside
-//    them look like Hangul and CJK units with marked low bytes, and a text of CJK, kana and
-//    Hangul without zero bytes has none of those units but one in about sixty-four.
-// With ZeroFree, kana and CJK punctuation (U+3000-U+30FF) without a mark count as marked
-// low bytes where those fall short: hiragana have low bytes below 7F.
+//    but not where the blanks of 8-bit text read two bytes at a time make one unit in eight
+//    (two at least): the letters of 8-bit pages from 80 on beside them look like Hangul
+//    and CJK units with marked low bytes, and a text of CJK, kana and Hangul without zero
+//    bytes has none of those units but one in about two hundred and fifty.
+// With ZeroFree, hiragana without a mark (U+3041-U+307E) count as marked low bytes where
+// those fall short: their low bytes are below 7F.
 bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) const {
   const TUnits& u = S.Units(Order);
   auto lowMarked = [&](auto&& Enough) {
@@ -895,6 +907,26 @@ int TByteJudge::ZeroPattern(const TZeros& Z) const {
     if ((Z.Residues & both) == both && Z.Lone[o] >= 3 * Z.Lone[1 - o]) return o;
   }
   return -1;
+}
+
+// The content ends with a line break (LF, CR LF or CR) that only 8-bit text ends with. Read
+// two bytes at a time, the line break ends a unit U+xx0A or U+xx0D in big endian, xx the
+// byte before it, and in little endian a unit U+0Axx or U+0Dxx, a letter of Gurmukhi,
+// Gujarati, Malayalam or Sinhala:
+//  - an 8-bit text ends its last line with a printable character or CR, never with a
+//    control byte, which is the high byte of the alphabets of one block (Ethiopic ሊ U+120A
+//    and ል U+120D, Thai ช U+0E0A, the Tibetan shad U+0F0D); a byte 4E-9F there, an 8-bit
+//    text's last letter N-z, is the high byte of a CJK ideograph (上 U+4E0A, 不 U+4E0D, 名
+//    U+540D), a blank or the digit 0 before a CR that of the zero-width joiner U+200D and of
+//    」 U+300D: the other rules judge such a text;
+//  - a text of those Indic letters is such units throughout, so that the line break's byte
+//    stands two bytes before the last one as well: an 8-bit text whose last line is one
+//    character, or that ends with two CR LF, is left to the other rules.
+bool TByteJudge::LineBreakEnd() const {
+  const unsigned last = FTail & 0xFFu, before = (FTail >> 8) & 0xFFu;
+  if ((last != 0x0A && last != 0x0D) || IsControl8(before) || (before >= 0x4E && before <= 0x9F)) return false;
+  if (last == 0x0D && (before == 0x20 || before == 0x30)) return false;
+  return (FTail >> 16) != last;
 }
 
 TByteJudge::TStats TByteJudge::Stats() const {
@@ -957,20 +989,19 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
   // wins; leniently judged when control bytes or lone zeros make the 8-bit reading
   // implausible. (The zeros of characters such as U+4E00 in CJK text make a pattern of the
   // other byte order.)
-  // A text without zero bytes that ends with a line break is 8-bit text: UTF-16 writes a
-  // line break with a zero byte, and a text of characters beyond U+00FF alone ends with a
-  // unit whose low byte is 0A or 0D (or of Gurmukhi, Gujarati, Malayalam, Sinhala letters
-  // alone) hardly ever.
+  // A text without zero bytes that ends with the line break of 8-bit text is 8-bit text:
+  // UTF-16 writes a line break with a zero byte (LineBreakEnd).
   const bool zeroFree = Rules.ZeroFree && !FZeroSeen;
-  if (zeroFree && AfterN == 0 && (FLast == 0x0A || FLast == 0x0D)) return eight;
+  if (zeroFree && AfterN == 0 && LineBreakEnd()) return eight;
   // Double-byte 8-bit text without zero bytes keeps the 8-bit reading: its lead and trail
   // bytes read two at a time look like CJK units. Not so where a quarter of the units are
-  // kana without a mark (ZeroFree; without zero bytes every unit has a non-zero high byte):
-  // the ideographs of a Japanese line may pair up as lead and trail bytes, but double-byte
-  // text puts the digit 0 before every other byte nowhere. Where a byte order's surrogates
-  // pair up and its first units hold none that text lacks (BadAhead), double-byte text is
-  // looked for first: without kana in either byte order it keeps the 8-bit reading whatever
-  // the UTF-16 readings are, whose units then need not all be counted.
+  // hiragana without a mark (ZeroFree; without zero bytes every unit has a non-zero high
+  // byte): the ideographs of a Japanese line may pair up as lead and trail bytes, but
+  // double-byte text puts the digit 0 beside a Latin letter in every other pair nowhere
+  // (beside a digit or a comma, as its prices do, it makes no hiragana). Where a byte
+  // order's surrogates pair up and its first units hold none that text lacks (BadAhead),
+  // double-byte text is looked for first: without kana in either byte order it keeps the
+  // 8-bit reading whatever the UTF-16 readings are, whose units then need not all be counted.
   const int64_t units = static_cast<int64_t>(statBytes / 2);
   auto kana = [&](int Order) { return zeroFree && s.Bytes30() * 4 >= units && s.Kana(Order) * 4 >= units; };
   const bool doubleByteRule = !FZeroSeen && Rules.DoubleByte;
@@ -1000,7 +1031,7 @@ std::string TByteJudge::State() const {
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
   put("open16", FOpen16[0] && !FBad16[0]), put("open16.be", FOpen16[1] && !FBad16[1]), put("nul32", FNul32);
-  put("high", FHigh), put("last", FLast);
+  put("high", FHigh), put("tail", FTail);
   // Counts that rule UTF-8 but for a few bytes out are left where they were when they did.
   if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset, FPending > 0)) put("outofreach", 1);
   else put("sequences", FSequences), put("broken", FBroken), put("pending", FPending);

@@ -49,8 +49,9 @@ namespace zeltextfiles_judge {
 struct TJudgeRules {
   bool NearUtf8 = true;    // bytes that are UTF-8 but for a few are UTF-8
   bool DoubleByte = true;  // double-byte 8-bit text without zero bytes keeps the 8-bit reading
-  // 8-bit text without zero bytes whose blanks and line breaks, read two bytes at a time,
-  // make units that text lacks keeps the 8-bit reading; kana count as marks of UTF-16.
+  // 8-bit text without zero bytes that ends with a line break, or whose blanks, read two
+  // bytes at a time, make units that text lacks keeps the 8-bit reading; hiragana count as
+  // marks of UTF-16.
   bool ZeroFree = true;
 };
 
@@ -133,9 +134,13 @@ class TByteJudge {
     // next byte is a trail byte (40-7E or 80-FE), with few misfits (DoubleByteFactor).
     bool DoubleByte();
     // Of the units of that UTF-16 byte order with a non-zero high byte: those that the
-    // blanks, tabs and line breaks of 8-bit text make (a low byte 09, 0A, 0D or 20; a high
-    // byte 20 beside a byte from 80 on: U+2080-U+20FF, superscripts, currency signs and
-    // marks for symbols), and the kana and CJK punctuation (U+3000-U+30FF) without a mark.
+    // blanks of 8-bit text make beside its letters (a low byte 20; a high byte 20 beside a
+    // byte from 80 on: U+2080-U+20FF, superscripts, currency signs and marks for symbols),
+    // and the hiragana without a mark (U+3041-U+307E). Tabs and line breaks are no blanks
+    // here: 09, 0A and 0D are the low bytes of common CJK characters (」 U+300D, 名 U+540D,
+    // 有 U+6709, ） U+FF09), and a short 8-bit text holds few of them. Units U+3020-U+3040
+    // are no kana here: 8-bit digits and punctuation beside the digit 0 make them ("00" is
+    // U+3030), and Japanese text uses them hardly ever.
     int64_t Blanks(int Order);
     int64_t Kana(int Order);
     // How many bytes are 30 (the high byte of kana): four times as many as the units at
@@ -177,6 +182,7 @@ class TByteJudge {
   TEncodingID EightBit(const unsigned char* After, size_t AfterN, bool Near) const;
   bool Paired(int Order, size_t AfterN) const;
   bool WholeUnits(unsigned Size, size_t AfterN) const;
+  bool LineBreakEnd() const;
   bool Eligible16(TStats& S, int Order, size_t AfterN) const;
   bool Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) const;
   template <class TLenient>
@@ -201,7 +207,7 @@ class TByteJudge {
   bool FOutOfReach = false;  // the counts rule UTF-8 but for a few bytes out (NearOutOfReach)
   uint64_t FTotal = 0;       // the content's length when told (Expect), else 0
   uint64_t FOffset = 0;
-  unsigned FLast = 0;  // the last byte judged
+  uint32_t FTail = 0;  // the last three bytes judged, the last in the lowest eight bits
 
   // The first StatBytes bytes (as many as FOffset up to that), for the statistics: in the
   // judge itself, so that judging many small files allocates nothing.

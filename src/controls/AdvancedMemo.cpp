@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -188,11 +189,12 @@ inline char* PutUtf8(char* Out, char16_t U) {
 }
 
 // Writes the units P[I] to P[End - 1] of a document text of N units to Out in UTF-8, as
-// the memo hands its text out: each paragraph break (U+2029) becomes CR LF, each stand-in
-// the frame mark it stands for. A surrogate without its partner becomes "?", as the string
-// class writes it. A surrogate pair or an escaped stand-in that begins at End - 1 is taken
-// whole (I then ends at End + 1). Out has room for three bytes a unit and one more.
-char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype N, char* Out) {
+// the memo hands its text out: each paragraph break (U+2029) and each line separator of the
+// document becomes CR LF (LF alone without CrLf), each stand-in the frame mark it stands for.
+// A surrogate without its partner becomes "?", as the string class writes it. A surrogate
+// pair or an escaped stand-in that begins at End - 1 is taken whole (I then ends at End + 1).
+// Out has room for three bytes a unit and one more.
+char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype N, bool CrLf, char* Out) {
     qsizetype i = I;
     char* o = Out;
     while (i < End) {
@@ -234,7 +236,7 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
         if (u < 0x80) {
             *o++ = char(u);
         } else if (u == kParagraph || u == kLineJoin) {
-            *o++ = '\r';
+            if (CrLf) *o++ = '\r';
             *o++ = '\n';
         } else if (IsMarkRange(u)) {
             char16_t c = u;
@@ -259,30 +261,39 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
     return o;
 }
 
-// The memo's text of the document text D (paragraphs separated by U+2029, frame marks by
-// their stand-ins) in UTF-8, in one pass: written piece by piece to a small buffer that
-// stays in the processor's cache and appended from there, so that the text's memory is
-// written once, and never cleared first. Its size is reckoned from the text's start (the
-// whole text is not read twice for it); a text that needs more grows as a string does.
-// Reserves room in Out for the UTF-8 of N units of document text, reckoned from the units at
-// Start (up to 256K of them, of Available): a sixteenth more than they take, at most three
-// bytes a unit. In huge pages where the system has them: a small page of a large text costs
-// a fault of its own when it is first written.
-void ReserveForDocumentUnits(std::string& Out, qsizetype N, const char16_t* Start, qsizetype Available) {
-    const qsizetype sample = std::min(Available, qsizetype(256 * 1024));
-    const double perUnit = sample ? double(Utf8BytesAtMost(Start, sample)) / double(sample) : 1.0;
-    ReserveLargeString(Out, size_t(std::min(3.0 * double(N), double(N) * perUnit * 1.0625) + 64));
+// Room in Out for Bytes more bytes, in huge pages where the system has them: a small page of
+// a large text costs a fault of its own when it is first written.
+void ReserveLarge(std::string& Out, size_t Bytes) { ReserveLargeString(Out, Bytes); }
+void ReserveLarge(QByteArray& Out, size_t Bytes) {
+    Out.reserve(Out.size() + qsizetype(Bytes));
+    AdviseLargeBlock(Out.data() + Out.size(), size_t(Out.capacity() - Out.size()));
 }
 
-std::string DocumentToUtf8(const QString& D) {
+// Reserves room in Out for the UTF-8 of N units of document text, reckoned from the units at
+// Start (up to 256K of them, of Available): a sixteenth more than they take, at most three
+// bytes a unit (the whole text is not read twice for it; a text that needs more grows as a
+// string does).
+template <class TText>
+void ReserveForDocumentUnits(TText& Out, qsizetype N, const char16_t* Start, qsizetype Available) {
+    const qsizetype sample = std::min(Available, qsizetype(256 * 1024));
+    const double perUnit = sample ? double(Utf8BytesAtMost(Start, sample)) / double(sample) : 1.0;
+    ReserveLarge(Out, size_t(std::min(3.0 * double(N), double(N) * perUnit * 1.0625) + 64));
+}
+
+// The memo's text of the document text D (paragraphs separated by U+2029, frame marks by
+// their stand-ins) in UTF-8, each break as CR LF (LF alone without CrLf), in one pass:
+// written piece by piece to a small buffer that stays in the processor's cache and appended
+// from there, so that the text's memory is written once, and never cleared first.
+template <class TText>
+TText DocumentToUtf8(const QString& D, bool CrLf) {
     constexpr qsizetype kPiece = 16 * 1024;
     const char16_t* p = reinterpret_cast<const char16_t*>(D.constData());
     const qsizetype n = D.size();
-    std::string out;
+    TText out;
     ReserveForDocumentUnits(out, n, p, n);
     char piece[3 * kPiece + 8];
     for (qsizetype i = 0; i < n;) {
-        const char* end = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, piece);
+        const char* end = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, CrLf, piece);
         out.append(piece, size_t(end - piece));
     }
     return out;
@@ -293,20 +304,24 @@ std::string DocumentToUtf8(const QString& D) {
 // finding each block would take longer than that copy.
 constexpr qsizetype kUnitsPerBlockTakenApart = 1024;
 
-// The memo's text of the document Doc in UTF-8, as DocumentToUtf8 of its raw text gives it,
-// but for a document of long blocks (as a long text's lines joined into blocks make it)
-// without a copy of the whole text in UTF-16: each block's text is taken out alone and
-// written piece by piece to the small buffer, with CR LF between blocks.
-std::string DocumentToUtf8(const QTextDocument& Doc) {
-    // The document's units, its last paragraph break (which is not part of the text) left out.
-    const qsizetype n = Doc.characterCount() - 1;
-    if (n < kUnitsPerBlockTakenApart * Doc.blockCount()) return DocumentToUtf8(Doc.toRawText());
+// The memo's text of the positions From to To (To not included) of the document Doc in
+// UTF-8, as DocumentToUtf8 of their raw text gives it (CopyOut makes that copy in UTF-16):
+// but from a document of long blocks (as a long text's lines joined into blocks make it)
+// without a copy of all of it in UTF-16: each block's text is taken out alone and written
+// piece by piece to the small buffer, with a break between blocks.
+template <class TText, class TCopyOut>
+TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf, const TCopyOut& CopyOut) {
+    const QTextBlock first = Doc.findBlock(From);
+    const qsizetype n = To - From;
+    if (n < kUnitsPerBlockTakenApart * (Doc.findBlock(To).blockNumber() - first.blockNumber() + 1))
+        return DocumentToUtf8<TText>(CopyOut(), CrLf);
     constexpr qsizetype kPiece = 16 * 1024;
-    std::string out;
+    TText out;
     {
         // The size reckoned from the first block's start.
-        const QString first = Doc.begin().text();
-        ReserveForDocumentUnits(out, n, reinterpret_cast<const char16_t*>(first.constData()), first.size());
+        const QString text = first.text();
+        const qsizetype from = std::min(qsizetype(From - first.position()), text.size());
+        ReserveForDocumentUnits(out, n, reinterpret_cast<const char16_t*>(text.constData()) + from, text.size() - from);
     }
     char piece[3 * kPiece + 8];
     char* const pieceEnd = piece + sizeof piece;
@@ -317,22 +332,20 @@ std::string DocumentToUtf8(const QTextDocument& Doc) {
         out.append(piece, size_t(o - piece));
         o = piece;
     };
-    bool firstBlock = true;
-    for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next()) {
-        if (!firstBlock) {
+    for (QTextBlock b = first; b.isValid() && b.position() <= To; b = b.next()) {
+        if (b != first) {
             makeRoom(2);
-            *o++ = '\r';
+            if (CrLf) *o++ = '\r';
             *o++ = '\n';
         }
-        firstBlock = false;
         const QString t = b.text();
         const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
-        const qsizetype m = t.size();
-        for (qsizetype i = 0; i < m;) {
+        const qsizetype m = std::min(t.size(), qsizetype(To - b.position()));
+        for (qsizetype i = std::max(0, From - b.position()); i < m;) {
             // Three bytes for each unit and one more, as PutDocumentUnits writes them.
             makeRoom(3 * 64 + 1);
             const qsizetype units = (pieceEnd - o - 1) / 3;
-            o = PutDocumentUnits(p, i, std::min(m, i + units), m, o);
+            o = PutDocumentUnits(p, i, std::min(m, i + units), m, CrLf, o);
         }
     }
     out.append(piece, size_t(o - piece));
@@ -653,6 +666,40 @@ int64_t LineBreaksOf(const std::string& T) {
     return std::max(lf, cr);
 }
 
+// Besides its length, the memory a text shown as a table takes depends on its units in
+// UTF-16, its line ends (CR LF, LF or CR alone), its rows that keep a block of their own (those
+// with a unit MayBeTableRowUnit, taken here as any character from U+0580 on) and the runs of
+// other rows between them, which share blocks.
+struct TTableShape {
+    int64_t Units = 0, LineEnds = 0, OwnRows = 0, Runs = 0;
+};
+
+TTableShape TableShapeOf(const std::string& T) {
+    TTableShape shape;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(T.data());
+    const size_t n = T.size();
+    bool own = false, inRun = false;
+    auto endRow = [&] {
+        if (own) ++shape.OwnRows;
+        else if (!inRun) ++shape.Runs;
+        inRun = !own;
+        own = false;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        // A unit for each byte that starts a character, two for one of four bytes.
+        shape.Units += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
+        own |= b >= 0xD6;
+        if (b == '\n' || b == '\r') {
+            if (b == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+            ++shape.LineEnds;
+            endRow();
+        }
+    }
+    endRow();
+    return shape;
+}
+
 // The line separators a block holds, given back to the memo's count when the block goes
 // (the document deletes the data of each block it removes).
 class TJoinedLines : public QTextBlockUserData {
@@ -764,9 +811,15 @@ std::vector<qsizetype> SeparatorsToBreak(const QString& Text, bool TableRows) {
     return out;
 }
 
+// Each text of every memo, as it changes, is given a new stamp.
+int64_t NextTextStamp() {
+    static int64_t stamps = 0;
+    return ++stamps;
+}
+
 }  // namespace
 
-TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
+TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent), FTextStamp(NextTextStamp()) {
     // Wrapped lines break between words, and inside a word only when it is longer than a
     // whole line; the document layout makes that mode keep leading blanks apart.
     auto* doc = new QTextDocument(this);
@@ -787,6 +840,8 @@ TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
     doc->setDocumentLayout(layout);
     setDocument(doc);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each change of the text gives it a new stamp.
+    connect(doc, &QTextDocument::contentsChange, this, [this] { FTextStamp = NextTextStamp(); });
     // The steps of undo that split blocks before an edit (see SplitBeforeEdit), by their
     // number; a step added in the place of one forgets it.
     connect(doc, &QTextDocument::undoCommandAdded, this, [this] {
@@ -1048,7 +1103,8 @@ std::string TAdvancedMemo::Text() const {
     // The raw text, not the plain-text view of it, which turns no-break spaces into blanks
     // and drops U+FDD0 and U+FDD1. Only the separators of paragraphs and of the lines
     // inside them become line breaks, and the stand-ins the characters they stand for.
-    return DocumentToUtf8(*document());
+    const QTextDocument& doc = *document();
+    return DocumentToUtf8<std::string>(doc, 0, doc.characterCount() - 1, true, [&] { return doc.toRawText(); });
 }
 
 namespace {
@@ -1062,9 +1118,9 @@ namespace {
 // the counter's result, set while the counter still holds what it counted). Only the lines
 // shown have a layout. Bytes counts the text in UTF-8, Breaks its LF characters or its CR
 // characters, whichever are more. A document of short blocks is copied out whole in UTF-16
-// when handed out (see DocumentToUtf8), as is a text pasted or dropped on its way in; so is
-// one whose rows may have blocks of their own (TableRows), which the block count below
-// does not know.
+// when handed out (see DocumentToUtf8), as is a text pasted or dropped on its way in (Copied).
+// A text shown as a table, whose rows may have blocks of their own, is reckoned by
+// TableMemoryNeeded.
 int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks, bool Copied) {
     constexpr int64_t kPerBlock = 220, kPerLine = 4, kSmallReserve = int64_t(8) << 20;
     // A block for each line, or as many as the lines of a long text take when joined.
@@ -1084,10 +1140,38 @@ int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks, bool Copied) {
     return perBytes + lines + std::min(kReserve, kSmallReserve + perBytes);
 }
 
+// Measured with Qt 6 as the address space a shown result table takes (a memo in the table
+// layout that does not wrap) from taking the text through laying out the rows shown at its
+// start and at its end, for tables of a few kilobytes to 40 MB of rows of Latin, Cyrillic and
+// Arabic words, of the counter's words of many languages, and of rows of both kinds in turn,
+// with a tenth or so to spare: the document holds the text in UTF-16 in a buffer that grows
+// to the next power of two, and a record of each block with a layout object of its own (a row
+// with a character from U+0590 on is a block of its own, the rows between share blocks).
+// Handing the table out again (copied as text) takes its room then, as a command that may
+// find too little and say so; the counter saves the table without it. Breaks counts LF or CR
+// characters, whichever are more, as SetText joins lines by them.
+int64_t TableMemoryNeeded(const std::string& T, int64_t Breaks) {
+    constexpr int64_t kPerBlock = 600, kPerLine = 4, kReserve = int64_t(2) << 20;
+    const TTableShape shape = TableShapeOf(T);
+    const int64_t bytes = int64_t(T.size());
+    // A block for each row; of a long table, one for each row of its own and for each run of
+    // the others, which are joined as SetText joins lines.
+    const int64_t joined = shape.OwnRows + shape.Runs + (shape.LineEnds - shape.OwnRows) / kLinesPerBlock +
+                           bytes / kUnitsPerBlock + 1;
+    const int64_t blocks = Breaks < kJoinFromLines ? shape.LineEnds + 1 : std::min(shape.LineEnds + 1, joined);
+    const int64_t held = int64_t(std::bit_ceil(uint64_t(2 * shape.Units + 16)));
+    return held + kPerBlock * blocks + kPerLine * shape.LineEnds + kReserve;
+}
+
+// The memory the text T of Breaks line breaks takes in a memo, shown as a table (Table) or not.
+int64_t TextMemoryNeeded(const std::string& T, int64_t Breaks, bool Table) {
+    return Table ? TableMemoryNeeded(T, Breaks) : MemoryNeededFor(int64_t(T.size()), Breaks, false);
+}
+
 }  // namespace
 
-int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText) {
-    return MemoryNeededFor(int64_t(AText.size()), LineBreaksOf(AText), false);
+int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText, bool ATableLayout) {
+    return TextMemoryNeeded(AText, LineBreaksOf(AText), ATableLayout);
 }
 
 int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
@@ -1106,7 +1190,7 @@ bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNe
 
 bool TAdvancedMemo::SetText(const std::string& AText) {
     const int64_t breaks = LineBreaksOf(AText);
-    if (!Admits(MemoryNeededFor(int64_t(AText.size()), breaks, TableLayout()), false)) return false;
+    if (!Admits(TextMemoryNeeded(AText, breaks, TableLayout()), false)) return false;
     // Line ends become breaks of the document, whichever convention the text uses.
     // Well-formed UTF-8 goes straight into the document; any other text (and one with a
     // character the document would take for its own) goes through the string class.
@@ -1133,7 +1217,7 @@ std::string TAdvancedMemo::TextNotReadText(bool Dropped) {
 
 bool TAdvancedMemo::Admits(int64_t Needed, bool Brought) {
     if (Needed <= AvailableMemoryBytes()) return true;
-    if (OnTextTooLarge) OnTextTooLarge(this, Needed);
+    if (OnTextTooLarge) OnTextTooLarge(this, Needed, Brought);
     else if (Brought) ShowRefusal(TooLargeForMemoryText("The text", Needed));
     return false;
 }
@@ -1285,13 +1369,41 @@ void TAdvancedMemo::CutToClipboard() {
     if (RunCopyHook()) cut();
 }
 
+namespace {
+
+// A selection of a memo handed out (copied, dragged, or made the display's selection, which
+// the editor does with each selection it makes), and what it was taken from: the text of the
+// memo as it was then (Stamp) and its positions. The same selection handed out again shares
+// its text instead of making a copy of its own.
+class TMemoSelectionData : public QMimeData {
+public:
+    TMemoSelectionData(int64_t AStamp, int AFrom, int ATo) : Stamp(AStamp), From(AFrom), To(ATo) {}
+    const int64_t Stamp;
+    const int From, To;
+    bool SameAs(const TMemoSelectionData& Other) const {
+        return Stamp == Other.Stamp && From == Other.From && To == Other.To;
+    }
+};
+
+}  // namespace
+
 QMimeData* TAdvancedMemo::createMimeDataFromSelection() const {
-    // The selection as plain text, character for character: the editor's own copy would
-    // turn no-break spaces into blanks.
-    QString t = FromDocumentIfNeeded(textCursor().selectedText());
-    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    auto* data = new QMimeData;
-    data->setText(t);
+    // The selection as plain text, character for character (the editor's own copy would
+    // turn no-break spaces into blanks), each line break as LF, in UTF-8 in one pass, block by
+    // block as Text is taken: the clipboard hands it to other programs as it is, and the memo
+    // takes it back as the string class reads it. Copying the selection that Select All
+    // made the display's selection takes its text from there.
+    const QTextCursor c = textCursor();
+    auto* data = new TMemoSelectionData(FTextStamp, c.selectionStart(), c.selectionEnd());
+    const auto* held =
+        dynamic_cast<const TMemoSelectionData*>(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+    if (held && held->SameAs(*data)) {
+        data->setData(QStringLiteral("text/plain"), held->data(QStringLiteral("text/plain")));
+        return data;
+    }
+    const QTextDocument& doc = *document();
+    data->setData(QStringLiteral("text/plain"), DocumentToUtf8<QByteArray>(doc, data->From, data->To, false,
+                                                                          [&] { return c.selectedText(); }));
     return data;
 }
 

@@ -24,7 +24,8 @@ public:
     using TAdvancedMemoCopyToClipboardProc =
         std::function<void(QObject* Sender, std::string& AClipboardText, bool& ACanCopy)>;
     using TAdvancedMemoZoomNotification = std::function<void(QObject* Sender, int ANewFontSize)>;
-    using TAdvancedMemoTextTooLargeNotification = std::function<void(QObject* Sender, int64_t ANeeded)>;
+    using TAdvancedMemoTextTooLargeNotification =
+        std::function<void(QObject* Sender, int64_t ANeeded, bool ABrought)>;
     using TAdvancedMemoTextNotReadNotification = std::function<void(QObject* Sender, bool ADropped)>;
     using TKeyEvent = std::function<void(QObject* Sender, int Key, Qt::KeyboardModifiers Shift)>;
     using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button, int X, int Y)>;
@@ -36,7 +37,8 @@ public:
     TAdvancedMemoCopyToClipboardProc OnCopyToClipboard;
     TAdvancedMemoZoomNotification OnZoom;
     // A text set, pasted or dropped that would not fit into the memory that is free is
-    // refused: the memo keeps its text and reports the memory the text would take (bytes).
+    // refused: the memo keeps its text and reports the memory the text would take (bytes),
+    // and whether the user brought the text (pasted, dropped or typed it) or a command set it.
     // Unassigned, a memo says so itself for a text pasted, dropped or typed (in a message
     // box over its window); a text set by a command is refused without a word (SetText
     // answers false).
@@ -68,7 +70,9 @@ public:
     // that much: a text that does not fit is refused before it is set, pasted or dropped,
     // since the text document cannot recover from memory that runs out while it takes the
     // text.
-    static int64_t MemoryNeeded(const std::string& AText);
+    // With ATableLayout, the memory a memo in the table layout takes for the text
+    // (SetTableLayout), which counts the rows that have blocks of their own.
+    static int64_t MemoryNeeded(const std::string& AText, bool ATableLayout = false);
     static int64_t MemoryNeeded(const QString& AText);
     static bool TextFitsInMemory(const std::string& AText);
     // The message for a text refused for the memory it would take (Needed bytes): What
@@ -143,6 +147,9 @@ private:
     mutable bool FLinesBeforeValid = false;
     // SetText is putting a text in whose line separators it counts itself.
     bool FSettingText = false;
+    // Tells the texts of the memo apart: a new one for each change of the text (see
+    // createMimeDataFromSelection).
+    int64_t FTextStamp;
     // The text of the document, with the line separators of each block (from SetText) or
     // counted anew.
     void SetDocumentText(const QString& AText, const std::vector<int>& Joins);

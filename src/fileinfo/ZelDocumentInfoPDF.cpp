@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "PlatformFiles.h"
@@ -337,6 +338,8 @@ void TDocumentInfoPDF::Clear() {
   FPendingPrev = 0;
   FHeaderOffset = 0;
   FInflated = 0;
+  FNearStart = 0;
+  FNearBytes.clear();
 }
 
 static TDateTime DateTextToDateTime(const std::string& s) {
@@ -353,18 +356,29 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& FileName) {
   FFileName = FileName;
   // The page count comes from the page tree where the file has a readable one,
   // so that only its structure is read; the byte search over the whole file
-  // counts the pages of the others. An error of the structure's reading still
-  // leaves the pages counted. Where neither gives a count, the result says so:
-  // no page count is no count of 0 pages.
+  // counts the pages of the others. Where neither gives a count, the result
+  // says so: no page count is no count of 0 pages. A file that breaks the
+  // reading of its structure (a read that fails, bytes that no rule expected)
+  // reads as other broken files do: what was read is kept, and where the
+  // structure gave no count, the search counts the pages. Only the thread's
+  // read stop ends a read by an exception.
   bool counted = false;
   try {
     counted = ReadStructure(FileName);
-  } catch (...) {
-    CountPages(FileName);
+  } catch (const EReadStopped&) {
     throw;
+  } catch (const std::exception&) {
+    counted = FPageCount > 0;
   }
-  if (!counted) counted = CountPages(FileName);
-  return counted;
+  if (counted) return true;
+  try {
+    return CountPages(FileName);
+  } catch (const EReadStopped&) {
+    throw;
+  } catch (const std::exception&) {
+    FPageCount = 0;
+    return false;
+  }
 }
 
 bool TDocumentInfoPDF::ReadStructure(const std::string& FileName) {
@@ -534,9 +548,18 @@ std::unique_ptr<TKeyValueArrayObj> TDocumentInfoPDF::ParseInfoDictionary(TReadSt
   // So a dictionary costs at most one object read for each of these keys.
   static const std::set<std::string_view> wanted = {"Title",    "Author",  "Subject",      "Keywords",
                                                     "Creator", "Producer", "CreationDate", "ModDate"};
-  std::set<std::string> resolved;
-  for (const auto& [name, number] : references) {
-    if (!wanted.count(name) || !resolved.insert(name).second || result->IndexOfKey(name) >= 0) continue;
+  std::set<std::string> named;
+  std::vector<std::pair<std::string, int32_t>> resolved;
+  for (const auto& [name, number] : references)
+    if (wanted.count(name) && named.insert(name).second && result->IndexOfKey(name) < 0)
+      resolved.emplace_back(name, number);
+  // Those of them that lie in object streams are taken out of each stream in
+  // one reading of it, all together.
+  std::map<int32_t, std::vector<int32_t>> packed;
+  for (const auto& [name, number] : resolved)
+    if (const TXRefCompressed* where = PackedPlace(number)) packed[where->StreamNumber].push_back(number);
+  for (const auto& [stream, numbers] : packed) ReadCompressedObjects(Stream, stream, numbers);
+  for (const auto& [name, number] : resolved) {
     std::string target;
     ReadObject(Stream, number, target);
     const bool targetDirect = !FLastObjectCompressed;
@@ -731,25 +754,41 @@ bool TDocumentInfoPDF::ReadXRef(TReadStream& Stream, int64_t Offset) {
   return result;
 }
 
+std::string_view TDocumentInfoPDF::NearBytes(TReadStream& Stream, int64_t From, int64_t Count) {
+  From = std::clamp<int64_t>(From, 0, Stream.Size());
+  Count = std::clamp<int64_t>(Count, 0, Stream.Size() - From);
+  if (From < FNearStart || From + Count > FNearStart + static_cast<int64_t>(FNearBytes.size())) {
+    FNearStart = From;
+    Stream.SetPosition(From);
+    FNearBytes = ReadBytesBounded(Stream, Count);
+  }
+  return std::string_view(FNearBytes).substr(size_t(From - FNearStart), size_t(Count));
+}
+
 int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   const int64_t size = Stream.Size();
   // The bytes at a place, charged to the budget of the search, not to that of
   // the sections' text: a long chain of updates whose offsets are a few bytes
-  // off costs the walk what its sections hold.
+  // off costs the walk what its sections hold. Once the search's budget is
+  // spent, its bytes are charged to the walk's, which then ends the chain.
   const auto bytesAt = [&](int64_t from, int64_t count) {
     from = std::max<int64_t>(0, from);
-    count = std::max<int64_t>(0, std::min({count, size - from, FSectionSearchLeft}));
-    FSectionSearchLeft -= count;
-    Stream.SetPosition(from);
-    return ReadBytesBounded(Stream, count);
+    count = std::max<int64_t>(0, std::min(count, size - from));
+    const int64_t own = std::min(count, std::max<int64_t>(0, FSectionSearchLeft));
+    const int64_t walk = std::min(count - own, std::max<int64_t>(0, FXRefBytesLeft));
+    FSectionSearchLeft -= own;
+    FXRefBytesLeft -= walk;
+    return NearBytes(Stream, from, own + walk);
   };
+  const auto searchLeft = [&] { return FSectionSearchLeft > 0 || FXRefBytesLeft > 0; };
   // A table's keyword or an object's header at Pos of Text, after white
   // space, where a token begins (not "xref" at the end of "startxref", nor
-  // "2 0 obj" inside "12 0 obj"); npos where neither begins there.
+  // "2 0 obj" inside "12 0 obj"); npos where neither begins there, or where
+  // Text (cut short by the budget) does not reach Pos.
   const auto sectionAt = [](std::string_view Text, size_t Pos) {
     size_t i = Pos;
     while (i < Text.size() && static_cast<uint8_t>(Text[i]) <= 32) ++i;
-    if (!TokenMayBeginAt(Text, i)) return std::string_view::npos;
+    if (i >= Text.size() || !TokenMayBeginAt(Text, i)) return std::string_view::npos;
     if (Text.substr(i, 4) == "xref") return i;
     if (ObjectHeaderEnd(Text.substr(i)) != std::string_view::npos) return i;
     return std::string_view::npos;
@@ -759,39 +798,66 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   // wrote the bytes before the header itself).
   std::vector<int64_t> places = {Offset + FHeaderOffset};
   if (FHeaderOffset > 0) places.push_back(Offset);
+  // All that the search may look at is read at once, and the section's text
+  // is then read out of it where it lies there: one read for a section.
+  if (Offset >= 0 && searchLeft())
+    NearBytes(Stream, Offset - kSectionSlack, FHeaderOffset + 2 * kSectionSlack + 256);
   for (const int64_t c : places) {
-    if (c < 0 || c >= size) continue;
-    const std::string bytes = bytesAt(c - 5, 64 + std::min<int64_t>(c, 5));
+    if (c < 0 || c >= size || !searchLeft()) continue;
+    const std::string_view bytes = bytesAt(c - 5, 64 + std::min<int64_t>(c, 5));
     const size_t pos = size_t(std::min<int64_t>(c, 5));
     const size_t k = sectionAt(bytes, pos);
     if (k != std::string::npos) return c - int64_t(pos) + int64_t(k);
   }
   // A few bytes off: the nearest table, or object whose dictionary names the
-  // type /XRef, within kSectionSlack bytes of either place.
+  // type /XRef, within kSectionSlack bytes of either place (of two as near,
+  // the earlier; of the two places, the first). The window's places are
+  // looked at nearest first, so that a section a few bytes off costs a few
+  // looks, not one for each byte of the window.
   int64_t best = -1, bestDistance = INT64_MAX;
   for (const int64_t c : places) {
-    if (c < 0 || c - kSectionSlack >= size || FSectionSearchLeft <= 0) continue;
+    if (c < 0 || c - kSectionSlack >= size || !searchLeft()) continue;
     const int64_t from = std::max<int64_t>(0, c - kSectionSlack);
-    const std::string window = bytesAt(from, c + kSectionSlack + 256 - from);
-    for (size_t p = 0; p + 4 <= window.size() && from + int64_t(p) <= c + kSectionSlack; ++p) {
+    const std::string_view window = bytesAt(from, c + kSectionSlack + 256 - from);
+    if (window.size() < 4) continue;
+    // The places of a keyword in the window, found once: whether an object's
+    // dictionary names /XRef before its "stream" is asked of each header.
+    std::vector<size_t> xrefTypes, streams;
+    bool keywordsFound = false;
+    const auto nextOf = [](const std::vector<size_t>& At, size_t Pos) {
+      const auto it = std::lower_bound(At.begin(), At.end(), Pos);
+      return it == At.end() ? std::string::npos : *it;
+    };
+    const auto foundAt = [&](size_t p) {
       // A section begins a line, follows white space or the end marker.
       if (p > 0 && static_cast<uint8_t>(window[p - 1]) > 32 &&
           !(p >= 5 && window.compare(p - 5, 5, "%%EOF") == 0))
-        continue;
-      bool found = false;
-      if (window.compare(p, 4, "xref") == 0) {
-        found = true;
-      } else if (window[p] >= '0' && window[p] <= '9') {
-        const size_t h = ObjectHeaderEnd(std::string_view(window).substr(p));
-        if (h != std::string_view::npos) {
-          const size_t type = window.find("/XRef", p + h), kw = window.find("stream", p + h);
-          found = type != std::string::npos && kw != std::string::npos && type < kw;
-        }
+        return false;
+      if (window[p] == 'x') return window.compare(p, 4, "xref") == 0;
+      if (window[p] < '0' || window[p] > '9') return false;
+      const size_t h = ObjectHeaderEnd(window.substr(p));
+      if (h == std::string_view::npos) return false;
+      if (!keywordsFound) {
+        for (size_t k = window.find("/XRef"); k != std::string::npos; k = window.find("/XRef", k + 1))
+          xrefTypes.push_back(k);
+        for (size_t k = window.find("stream"); k != std::string::npos; k = window.find("stream", k + 1))
+          streams.push_back(k);
+        keywordsFound = true;
       }
-      const int64_t distance = std::abs(from + int64_t(p) - c);
-      if (found && distance < bestDistance) {
-        best = from + int64_t(p);
-        bestDistance = distance;
+      const size_t type = nextOf(xrefTypes, p + h), kw = nextOf(streams, p + h);
+      return type != std::string::npos && kw != std::string::npos && type < kw;
+    };
+    // The places p of the window with p + 4 <= its size, no further than
+    // kSectionSlack after c; at each distance the one before c first.
+    const int64_t last = std::min<int64_t>(int64_t(window.size()) - 4, c + kSectionSlack - from);
+    const int64_t at = c - from;
+    for (int64_t d = 0; d < bestDistance && (at - d >= 0 || at + d <= last); ++d) {
+      if (at - d >= 0 && at - d <= last && foundAt(size_t(at - d))) {
+        best = from + at - d;
+        bestDistance = d;
+      } else if (d > 0 && at + d >= 0 && at + d <= last && foundAt(size_t(at + d))) {
+        best = from + at + d;
+        bestDistance = d;
       }
     }
   }
@@ -805,7 +871,8 @@ int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32
   // where an object's header stands at all; a header begins where a token
   // does.
   const auto headerAt = [&](std::string_view Bytes, size_t Pos, int64_t& N) {
-    return TokenMayBeginAt(Bytes, Pos) && ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
+    return Pos < Bytes.size() && TokenMayBeginAt(Bytes, Pos) &&
+           ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
   };
   std::vector<int64_t> places = {Offset + FHeaderOffset};
   if (FHeaderOffset > 0) places.push_back(Offset);
@@ -845,7 +912,6 @@ int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32
 void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std::string& Text) {
   Text.clear();
   if (Offset < 0 || Offset > Stream.Size()) return;
-  Stream.SetPosition(Offset);
   // The text of a section runs to "startxref". Reading stops early where what
   // follows cannot change it: once a table's trailer dictionary has closed, or
   // once a stream object's dictionary has met its "stream" keyword. So each
@@ -855,7 +921,7 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   // The walk's budget is charged with the bytes of the section itself, not
   // with the rest of the last piece read: a chain of thousands of small
   // updates costs what its sections hold.
-  char buf[1000];
+  constexpr int64_t kPiece = 1000;
   int64_t budget = FXRefBytesLeft;
   size_t extent = std::string::npos;  // where the section's own bytes end in what was read
   size_t lead = 0;           // blanks and control bytes before the section
@@ -867,21 +933,25 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   bool streamFound = false;
   bool starved = false;  // the budget, not the file, ended the reading
   bool refused = false;  // the bytes are no section
+  int64_t pos = Offset;
   for (;;) {
-    const int64_t left = std::max<int64_t>(0, Stream.Size() - Stream.Position());
-    if (budget < std::min<int64_t>(1000, left)) starved = true;
-    const int64_t n = std::min<int64_t>(std::min<int64_t>(1000, left), std::max<int64_t>(0, budget));
-    const int64_t got = n > 0 ? Stream.Read(buf, n) : 0;
-    budget -= std::max<int64_t>(0, got);
+    const int64_t left = std::max<int64_t>(0, Stream.Size() - pos);
+    if (budget < std::min(kPiece, left)) starved = true;
+    const int64_t n = std::min(std::min(kPiece, left), std::max<int64_t>(0, budget));
+    // Out of what the search for the section read, where it holds them.
+    const std::string_view piece = n > 0 ? NearBytes(Stream, pos, n) : std::string_view();
+    const int64_t got = static_cast<int64_t>(piece.size());
+    pos += got;
+    budget -= got;
     const size_t from = Text.size() >= 9 ? Text.size() - 8 : 0;
-    Text.append(buf, size_t(std::max<int64_t>(0, got)));
+    Text.append(piece);
     startxref = Text.find("startxref", from);
     if (startxref != std::string::npos) {
       extent = startxref;
       break;
     }
     while (lead < Text.size() && static_cast<uint8_t>(Text[lead]) <= 32) ++lead;
-    if (lead == Text.size() ? Text.size() >= sizeof buf : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
+    if (lead == Text.size() ? Text.size() >= size_t(kPiece) : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
       refused = true;
       break;
     }
@@ -1252,19 +1322,22 @@ const TXRefCompressed* TDocumentInfoPDF::FindCompressed(int32_t Number) const {
   return it == FCompressed.end() ? nullptr : &it->second;
 }
 
+const TXRefCompressed* TDocumentInfoPDF::PackedPlace(int32_t Number) const {
+  // An object in an object stream, unless a newer section gave it an offset.
+  const bool direct = Number > 0 && Number < static_cast<int64_t>(FXRefTable.size()) &&
+                      FXRefTable[size_t(Number)].Used;
+  return direct ? nullptr : FindCompressed(Number);
+}
+
 void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::string& Text, int64_t* StreamLength) {
   FLastObjectCompressed = false;
   Text.clear();
   if (StreamLength) *StreamLength = -1;
-  // An object in an object stream, unless a newer section gave it an offset.
-  const bool direct = Number > 0 && Number < static_cast<int64_t>(FXRefTable.size()) &&
-                      FXRefTable[size_t(Number)].Used;
-  if (!direct) {
-    if (const TXRefCompressed* where = FindCompressed(Number)) {
-      ReadCompressedObject(Stream, *where, Number, Text);
-      FLastObjectCompressed = true;
-      return;
-    }
+  if (const TXRefCompressed* where = PackedPlace(Number)) {
+    ReadCompressedObjects(Stream, where->StreamNumber, {Number});
+    Text = FObjStmTexts[Number];
+    FLastObjectCompressed = true;
+    return;
   }
   ReadDirectObject(Stream, Number, Text, StreamLength);
 }
@@ -1371,20 +1444,28 @@ void TDocumentInfoPDF::ReadDirectObject(TReadStream& Stream, int32_t Number, std
 
 namespace {
 
-// Walks an object stream's data as they come, piece by piece, to take one
-// object out: its header of pairs (object number, offset) up to /First, in
-// which the pair at the object's place (or, where that names another object,
-// the first pair of its number) gives where it begins, and the pair after it
-// where it ends at the latest; then the bytes up to its place are passed
-// over, and the object's value is kept as far as it goes. Nothing else of
-// the stream is held.
+// Walks an object stream's data as they come, piece by piece, to take objects
+// out of it: its header of pairs (object number, offset) up to /First, in
+// which for each object the pair at its place (or, where that names another
+// object, the first pair of its number) gives where it begins, and the pair
+// after it where it ends at the latest; then the bytes up to the objects'
+// places are passed over, and each object's value is kept as far as it goes.
+// Nothing else of the stream is held, and the walk needs the stream no
+// further than the last of the objects.
 class TObjStmScan {
  public:
-  TObjStmScan(int64_t N, int64_t First, int64_t Index, int64_t Number, int64_t MaxObject)
-      : FN(N), FFirst(First), FIndex(Index), FNumber(Number), FMaxObject(MaxObject) {}
+  // Objects: each object's number and its place among the stream's objects.
+  TObjStmScan(int64_t N, int64_t First, const std::vector<std::pair<int32_t, int32_t>>& Objects, int64_t MaxObject)
+      : FN(N), FFirst(First), FMaxObject(MaxObject), FLeft(Objects.size()) {
+    for (const auto& [number, index] : Objects) {
+      FObjects.emplace_back();
+      FObjects.back().Index = index;
+      FObjects.back().Number = number;
+    }
+  }
   // False once nothing more is wanted.
   bool Feed(std::string_view Piece) {
-    while (!Piece.empty() && !FDone) {
+    while (!Piece.empty() && FLeft > 0) {
       if (FPos < FFirst) {
         const size_t n = size_t(std::min<int64_t>(FFirst - FPos, int64_t(Piece.size())));
         Header(Piece.substr(0, n));
@@ -1393,48 +1474,56 @@ class TObjStmScan {
         if (FPos == FFirst) EndOfHeader();
         continue;
       }
-      if (FPos == FFirst && !FHeaderEnded) EndOfHeader();
-      if (FDone) break;
-      if (FPos < FStart) {
-        const size_t n = size_t(std::min<int64_t>(FStart - FPos, int64_t(Piece.size())));
-        Piece.remove_prefix(n);
-        FPos += int64_t(n);
-        continue;
+      if (!FHeaderEnded) EndOfHeader();
+      const int64_t from = FPos, to = FPos + int64_t(Piece.size());
+      for (TObject& o : FObjects) {
+        const int64_t b = std::max(from, o.Start), e = std::min(to, o.End);
+        if (o.Done || b >= e) continue;
+        o.Value.append(Piece.substr(size_t(b - from), size_t(e - b)));
+        if (e >= o.End) {
+          Finish(o);
+        } else if (int64_t(o.Value.size()) > FMaxObject) {
+          o.Value.clear();
+          Drop(o);
+        } else if (o.Value.size() >= o.NextCheck) {
+          // Whether the value ended, looked at as its text doubles.
+          o.NextCheck = o.Value.size() * 2;
+          const size_t vb = PDFSkipWhite(o.Value, 0);
+          if (vb < o.Value.size() && PDFSkipObject(o.Value, vb) < o.Value.size()) Finish(o);
+        }
       }
-      const size_t n = size_t(std::min<int64_t>(FEnd - FPos, int64_t(Piece.size())));
-      FValue.append(Piece.substr(0, n));
-      Piece.remove_prefix(n);
-      FPos += int64_t(n);
-      if (FPos >= FEnd) {
-        Finish();
-      } else if (int64_t(FValue.size()) > FMaxObject) {
-        FValue.clear();
-        FDone = true;
-      } else if (FValue.size() >= FNextCheck) {
-        // Whether the value ended, looked at as its text doubles.
-        FNextCheck = FValue.size() * 2;
-        const size_t b = PDFSkipWhite(FValue, 0);
-        if (b < FValue.size() && PDFSkipObject(FValue, b) < FValue.size()) Finish();
-      }
+      FPos = to;
+      Piece = std::string_view();
     }
-    return !FDone;
+    return FLeft > 0;
   }
-  // The object's value (empty where it was not found). Where the stream
-  // Ended, its end ends a value still open; where its data are Damaged
+  // The value of the K-th object (empty where it was not found). Where the
+  // stream Ended, its end ends a value still open; where its data are Damaged
   // after the value (a wrong checksum at their end), a dictionary, array or
   // string that closed is taken; a value the budget cut short is none.
-  std::string Value(bool Ended, bool Damaged) {
+  std::string Value(size_t K, bool Ended, bool Damaged) {
     if (Ended && !FHeaderEnded && FPos >= FFirst) EndOfHeader();
-    if (!FDone && FStart >= 0 && FPos > FStart) {
-      const size_t b = PDFSkipWhite(FValue, 0), e = PDFSkipObject(FValue, b);
-      const char open = b < FValue.size() ? FValue[b] : 0, last = e > b && e <= FValue.size() ? FValue[e - 1] : 0;
+    TObject& o = FObjects[K];
+    if (!o.Done && o.Start >= 0 && FPos > o.Start) {
+      const size_t b = PDFSkipWhite(o.Value, 0), e = PDFSkipObject(o.Value, b);
+      const char open = b < o.Value.size() ? o.Value[b] : 0,
+                 last = e > b && e <= o.Value.size() ? o.Value[e - 1] : 0;
       const bool closed = (open == '<' && last == '>') || (open == '[' && last == ']') || (open == '(' && last == ')');
-      if (Ended || (Damaged && closed && PDFSkipWhite(FValue, e) == FValue.size())) Finish();
+      if (Ended || (Damaged && closed && PDFSkipWhite(o.Value, e) == o.Value.size())) Finish(o);
     }
-    return FFound ? FValue : std::string();
+    return o.Found ? o.Value : std::string();
   }
 
  private:
+  struct TObject {
+    int64_t Index = 0, Number = 0;
+    int64_t AtPlace = -1, AtPlacePair = -1, AtPlaceEnd = -1;
+    int64_t ByNumber = -1, ByNumberPair = -1, ByNumberEnd = -1;
+    int64_t Start = -1, End = INT64_MAX;
+    std::string Value;
+    size_t NextCheck = 256;
+    bool Done = false, Found = false;
+  };
   // Numbers separated by white space (and comments); digits beyond 18 are
   // dropped, so that no number overflows.
   void Header(std::string_view Bytes) {
@@ -1461,67 +1550,73 @@ class TObjStmScan {
     }
     FHaveNumber = false;
     const int64_t pair = FPairs++;
-    // The pair after the one taken ends the object.
-    if (FAtPlace >= 0 && FAtPlaceEnd < 0 && pair == FAtPlacePair + 1) FAtPlaceEnd = v;
-    if (FByNumber >= 0 && FByNumberEnd < 0 && pair == FByNumberPair + 1) FByNumberEnd = v;
-    if (pair == FIndex && FPairNumber == FNumber) {
-      FAtPlace = v;
-      FAtPlacePair = pair;
-    } else if (FPairNumber == FNumber && FByNumber < 0) {
-      FByNumber = v;
-      FByNumberPair = pair;
+    for (TObject& o : FObjects) {
+      // The pair after the one taken ends the object.
+      if (o.AtPlace >= 0 && o.AtPlaceEnd < 0 && pair == o.AtPlacePair + 1) o.AtPlaceEnd = v;
+      if (o.ByNumber >= 0 && o.ByNumberEnd < 0 && pair == o.ByNumberPair + 1) o.ByNumberEnd = v;
+      if (pair == o.Index && FPairNumber == o.Number) {
+        o.AtPlace = v;
+        o.AtPlacePair = pair;
+      } else if (FPairNumber == o.Number && o.ByNumber < 0) {
+        o.ByNumber = v;
+        o.ByNumberPair = pair;
+      }
     }
   }
   void EndOfHeader() {
     FHeaderEnded = true;
     if (!FToken.empty()) Token();
-    const int64_t at = FAtPlace >= 0 ? FAtPlace : FByNumber;
-    const int64_t end = FAtPlace >= 0 ? FAtPlaceEnd : FByNumberEnd;
-    if (at < 0 || at > INT64_MAX / 2 - FFirst) {
-      FDone = true;
-      return;
+    for (TObject& o : FObjects) {
+      const int64_t at = o.AtPlace >= 0 ? o.AtPlace : o.ByNumber;
+      const int64_t end = o.AtPlace >= 0 ? o.AtPlaceEnd : o.ByNumberEnd;
+      if (at < 0 || at > INT64_MAX / 2 - FFirst) {
+        Drop(o);
+        continue;
+      }
+      o.Start = FFirst + at;
+      o.End = end > at && end < INT64_MAX / 2 - FFirst ? FFirst + end : INT64_MAX;
     }
-    FStart = FFirst + at;
-    FEnd = end > at && end < INT64_MAX / 2 - FFirst ? FFirst + end : INT64_MAX;
   }
-  void Finish() {
-    const size_t b = PDFSkipWhite(FValue, 0);
-    FValue = FValue.substr(b, PDFSkipObject(FValue, b) - b);
-    FFound = true;
-    FDone = true;
+  void Finish(TObject& O) {
+    const size_t b = PDFSkipWhite(O.Value, 0);
+    O.Value = O.Value.substr(b, PDFSkipObject(O.Value, b) - b);
+    O.Found = true;
+    Drop(O);
+  }
+  void Drop(TObject& O) {
+    if (!O.Done) --FLeft;
+    O.Done = true;
   }
 
-  const int64_t FN, FFirst, FIndex, FNumber, FMaxObject;
+  const int64_t FN, FFirst, FMaxObject;
+  size_t FLeft;  // the objects not yet done
+  std::vector<TObject> FObjects;
   int64_t FPos = 0;
   std::string FToken;
   int64_t FPairs = 0, FPairNumber = 0;
   bool FHaveNumber = false, FHeaderEnded = false, FInComment = false;
-  int64_t FAtPlace = -1, FAtPlacePair = -1, FAtPlaceEnd = -1;
-  int64_t FByNumber = -1, FByNumberPair = -1, FByNumberEnd = -1;
-  int64_t FStart = -1, FEnd = INT64_MAX;
-  std::string FValue;
-  size_t FNextCheck = 256;
-  bool FDone = false, FFound = false;
 };
 
 }  // namespace
 
-void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
-                                            std::string& Text) {
-  Text.clear();
-  // An object taken out before is not looked for again.
-  if (const auto known = FObjStmTexts.find(Number); known != FObjStmTexts.end()) {
-    Text = known->second;
-    return;
+void TDocumentInfoPDF::ReadCompressedObjects(TReadStream& Stream, int32_t StreamNumber,
+                                             const std::vector<int32_t>& Numbers) {
+  // Each object is taken out once: those taken before (or that could not be)
+  // are not looked for again.
+  std::vector<std::pair<int32_t, int32_t>> objects;  // number and place
+  for (const int32_t number : Numbers) {
+    const TXRefCompressed* where = PackedPlace(number);
+    if (where && where->StreamNumber == StreamNumber && FObjStmTexts.emplace(number, std::string()).second)
+      objects.emplace_back(number, where->Index);
   }
-  std::string& kept = FObjStmTexts[Number];
+  if (objects.empty()) return;
   // The object stream itself is an object at an offset, never inside another:
   // its dictionary, and where its data lie in the file.
   std::string object;
   TStreamPlace place;
-  ReadDirectObject(Stream, Where.StreamNumber, object, nullptr, true, &place);
+  ReadDirectObject(Stream, StreamNumber, object, nullptr, true, &place);
   if (object.empty()) return;
-  const int32_t generation = FXRefTable[size_t(Where.StreamNumber)].Generation;
+  const int32_t generation = FXRefTable[size_t(StreamNumber)].Generation;
   const std::string_view dict = std::string_view(object).substr(0, PDFSkipObject(object, 0));
   int64_t n = 0, first = 0;
   bool flate = false;
@@ -1540,7 +1635,7 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     if (!StoredData(object, -1, unused, stored)) return;
   }
   std::unique_ptr<TPDFSecurityHandler::TStreamDecrypter> decrypter;
-  if (FEncrypted && (!FSecurity || !(decrypter = FSecurity->StreamDecrypter(Where.StreamNumber, generation))))
+  if (FEncrypted && (!FSecurity || !(decrypter = FSecurity->StreamDecrypter(StreamNumber, generation))))
     return;
   if (fromFile) Stream.SetPosition(place.Start);
   int64_t fileLeft = fromFile ? place.Length : 0;
@@ -1577,7 +1672,7 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     }
     return std::string_view();
   };
-  TObjStmScan scan(n, first, Where.Index, Number, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
+  TObjStmScan scan(n, first, objects, ObjStmObjectBase + ObjStmObjectPerFileByte * Stream.Size());
   TInflateEnd end = ieStopped;
   if (flate) {
     end = InflateInto(next, [&](std::string_view out) { return scan.Feed(out); });
@@ -1586,8 +1681,8 @@ void TDocumentInfoPDF::ReadCompressedObject(TReadStream& Stream, const TXRefComp
     for (; !p.empty() && scan.Feed(p); p = next()) CheckReadStop(FFileName);
     if (p.empty()) end = ieEnded;
   }
-  kept = scan.Value(end == ieEnded, end == ieDamaged);
-  Text = kept;
+  for (size_t k = 0; k < objects.size(); ++k)
+    FObjStmTexts[objects[k].first] = scan.Value(k, end == ieEnded, end == ieDamaged);
 }
 
 bool TDocumentInfoPDF::StreamData(std::string_view ObjectText, int32_t Number, int32_t Generation, bool Decrypt,
@@ -1747,6 +1842,12 @@ bool TDocumentInfoPDF::CountPagesFromTree(TReadStream& Stream) {
 
 std::string TDocumentInfoPDF::ObjectText(TReadStream& Stream, int32_t Number) {
   std::string text;
-  ReadObject(Stream, Number, text);
+  try {
+    ReadObject(Stream, Number, text);
+  } catch (const EReadStopped&) {
+    throw;
+  } catch (const std::exception&) {
+    text.clear();
+  }
   return text;
 }

@@ -117,7 +117,10 @@ class TDocumentInfoPDF {
 
   // False for a missing file, and for one whose pages cannot be counted
   // (no page tree with a count, no page object in the byte search): what was
-  // read of it is kept, PageCount stays 0.
+  // read of it is kept, PageCount stays 0. A file that cannot be opened or
+  // read to its end, or whose bytes break the reading of its structure,
+  // gives the same; no file makes it raise. Only the thread's read stop
+  // (TReadStopScope) ends it with EReadStopped.
   bool ReadFromFile(const std::string& FileName);
   void Clear();
 
@@ -167,7 +170,8 @@ class TDocumentInfoPDF {
   static void PDFDateToText(std::string_view S, std::string& Result);
   // The keys of a trailer or stream dictionary.
   static void ParseTrailerDictionary(std::string_view Text, TXRefTrailer& Trailer);
-  // The object's text as ReadObject gives it; empty for unknown numbers.
+  // The object's text as ReadObject gives it; empty for unknown numbers and
+  // for an object that cannot be read (raises only EReadStopped).
   std::string ObjectText(TReadStream& Stream, int32_t Number);
 
  private:
@@ -192,6 +196,10 @@ class TDocumentInfoPDF {
   // counted from the header (or from the file's first byte), else the
   // nearest one a few bytes off; -1 where none is found.
   int64_t SectionStart(TReadStream& Stream, int64_t Offset);
+  // Count bytes of the file at From (fewer at its end), out of the bytes the
+  // last search for a section read where they hold them, else read now (and
+  // held in their place). Valid until the next call.
+  std::string_view NearBytes(TReadStream& Stream, int64_t From, int64_t Count);
   // Where the object an entry's offset names begins (the same two ways of
   // counting, else its header a few bytes off); -1 where none is found.
   int64_t ObjectStart(TReadStream& Stream, int64_t Offset, int32_t Number);
@@ -221,10 +229,14 @@ class TDocumentInfoPDF {
   bool ApplyTrailer(const TXRefTrailer& Trailer);
   bool AddCompressedEntry(int64_t Number, int64_t StreamNumber, int64_t Index);
   const TXRefCompressed* FindCompressed(int32_t Number) const;
-  // An object out of the object stream that holds it, the stream inflated no
-  // further than the object; empty when it cannot be had.
-  void ReadCompressedObject(TReadStream& Stream, const TXRefCompressed& Where, int32_t Number,
-                            std::string& Text);
+  // Where the object lies in an object stream; null where it does not (or a
+  // newer section gave it an offset).
+  const TXRefCompressed* PackedPlace(int32_t Number) const;
+  // The objects of these numbers that lie in the object stream StreamNumber,
+  // taken out of it in one reading of the stream, no further than the last of
+  // them, into FObjStmTexts (empty for one that cannot be had). An object
+  // taken out before is not looked for again.
+  void ReadCompressedObjects(TReadStream& Stream, int32_t StreamNumber, const std::vector<int32_t>& Numbers);
   // The data of a stream object's text ("<<...>> stream ... endstream"),
   // decrypted with the object's key where the file is encrypted and inflated
   // where it is Flate-compressed (as far as the budget allows); false when it
@@ -290,6 +302,9 @@ class TDocumentInfoPDF {
   int64_t FInflated = 0;
   int64_t FCompressedLeft = 0;
   int64_t FSectionSearchLeft = 0;
+  // The bytes of the file from FNearStart on that NearBytes holds.
+  int64_t FNearStart = 0;
+  std::string FNearBytes;
 };
 
 // The standard security handler of an encrypted PDF, for the empty user

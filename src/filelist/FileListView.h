@@ -118,6 +118,9 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
   void ClipboardSetFiles(const TStrArray& ANames, int32_t ADropEffect) override;
   void ClipboardSetText(const std::string& AText) override;
   void ShowPathProperties(const std::string& APath) override;
+  // While a folder search or an import runs (its window serves the events that bring
+  // commands), a command that would change the list says why it does nothing.
+  void ListBusy() override;
   void resizeEvent(QResizeEvent* AEvent) override;
 
   // ==== in-place editing, selection and rearranging, popup menu and commands ====
@@ -147,9 +150,6 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
   void SearchFolderDialog();
   void ImportFileListDialog();
   void ExportFileListDialog();
-  // While a folder search or an import runs (its window serves the events that bring
-  // commands), a command that would change the list says why it does nothing: true then.
-  bool RefusedWhileBusy();
 
  protected:
   int32_t ViewRowAt(int32_t Y) const override;
@@ -176,6 +176,9 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
  private:
   void ConnectEditingAndSelection();
   QString MenuCaption(int32_t Number) const;
+  // The message of a command stopped because its entries took the memory it may take: not
+  // all files were added, Text with the number that were.
+  void ShowOutOfMemory(TFileListViewStrIndex Text, int64_t Added);
   bool MenuItemVisible(int32_t Number, int32_t SelCount) const;
   QPointer<QLineEdit> FCellEdit;
   QPointer<QComboBox> FCellComboBox;

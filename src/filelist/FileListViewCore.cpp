@@ -439,6 +439,7 @@ TFileListViewStrRes FileListViewDefaultTexts() {
     "There is not enough free memory for more files, so the folder search was stopped. Files added: <X>",  // 120
     "A folder search or an import is still running in this list. Please wait until it has finished or cancel "
     "it.",  // 121
+    "There is not enough free memory for more files, so adding the files was stopped. Files added: <X>",  // 122
   };
   TFileListViewStrRes t;
   for (int32_t i = 0; i < flvStrCount; ++i) t.Strings[size_t(i)] = Defaults[i];

@@ -580,8 +580,9 @@ enum TFileListViewStrIndex : int32_t {
   flvStrImportOutOfMemory = 119,
   flvStrSearchOutOfMemory = 120,
   flvStrListBusy = 121,
+  flvStrAddOutOfMemory = 122,
 };
-constexpr int32_t flvStrCount = 122;
+constexpr int32_t flvStrCount = 123;
 
 struct TFileListViewStrRes {
   std::array<std::string, flvStrCount> Strings;
@@ -1081,10 +1082,18 @@ class TFileListViewCore : public TBatchFileList {
   // A folder search or an import runs: commands that add, import, remove or filter are
   // refused until it ends (their handlers may come while its window is served).
   bool Busy() const { return FolderSearchRunning || FImportDepth > 0; }
+  // The one check of those commands, wherever they come from (a key, the menu, a linked
+  // control, an event handler the running command calls): while Busy, the command is
+  // refused and the list says why (ListBusy); true then. The list's own steps of a search
+  // or an import take the ways in that do not ask.
+  bool CommandRefused();
   // What the system has available for the memory bound of a command (a folder search, an
   // import), when not negative, in place of what the system says: a test of the bound of the
   // address space holds the system's share, which the programs beside it change, out.
   int64_t SystemMemoryOverride = -1;
+  // Add Files: bounded in memory as a folder search of the list's own is, and reported in
+  // LastFolderSearchReport (a folder among the names is searched within it); what fits is
+  // kept, and memory that runs out is reported instead of raised.
   void AddFileNames(const TStrArray& ANames, bool AFinish);
   void FinishAdding();
   void FinishAddingAndRefresh();
@@ -1219,6 +1228,8 @@ class TFileListViewCore : public TBatchFileList {
   virtual int32_t IconIndexOf(const std::string& /*AName*/, bool /*AIsFolder*/) { return -1; }
   // The progress window of a folder search; null: the search shows none.
   virtual std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() { return nullptr; }
+  // A command was refused because a folder search or an import runs; the view says so.
+  virtual void ListBusy() {}
   // A modal question; true for Yes.
   virtual bool AskYesNo(const std::string& /*ACaption*/, const std::string& /*AText*/, const std::string& /*AYes*/,
                         const std::string& /*ANo*/) {
@@ -1417,6 +1428,14 @@ class TFileListViewCore : public TBatchFileList {
   std::string EncodingText(int32_t Encoding) const;
 
   int32_t AddEntry(const std::string& N, const TFileListViewSearchData& Data);
+  // The steps of the commands without their busy check, for the list's own use while a
+  // search or an import runs: AddFile (without the finishing step), AddFolder,
+  // ImportFileList, DeleteItem, and ApplyFilter (an open edit taken first).
+  int64_t AddName(const std::string& AFileName);
+  void SearchFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
+  bool ImportListFile(const std::string& AFileName, bool APlaylistEntries, bool AFinish);
+  void RemoveEntry(int32_t AIndex);
+  void FilterEntries();
   // The sizes of the entries' array and of the arrays an entry appends to, and the entries
   // the import counts: an entry that could not be made whole is taken back to them.
   struct TEntryMark {
@@ -1479,10 +1498,11 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportStep(const std::string& Name, int64_t Names = 1);
   // The command was cancelled, or stopped because its entries took the memory it may take.
   bool ImportEnded() const { return LastImportReport.Canceled || LastImportReport.OutOfMemory; }
-  // The memory bound of the running command (an import, or a folder search of the list's
-  // own): opened by the outermost one, which sets FImportRoom and what goes with it, and
-  // closed by it (FImportRoom -1); a command inside it keeps it. FSearchBound: a folder
-  // search opened it.
+  // The memory bound of the running command (an import, or a folder search or Add Files of
+  // the list's own): opened by the outermost one, which sets FImportRoom and what goes with
+  // it, and closed by it (FImportRoom -1); a command inside it keeps it. FSearchBound: a
+  // folder search or Add Files opened it. Memory that runs out while the bound opens (it
+  // reads what the system has) raises std::bad_alloc and leaves it closed.
   void OpenMemoryBound();
   void CloseMemoryBound();
   bool MemoryBoundOpen() const { return FImportRoom >= 0; }
@@ -1510,21 +1530,6 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportFailed(const std::string& FileName, const std::string& Reason);
   friend class TFileListImportScope;
 
-  // While a folder search runs, the event handlers it calls may not add, import, remove or
-  // filter: only the list's own steps of the search may (FOwnCalls > 0).
-  bool CommandRefused() const { return Busy() && FOwnCalls == 0; }
-  int32_t FOwnCalls = 0;
-  // One of the list's own steps of a search, however it is left.
-  class TOwnCall {
-   public:
-    explicit TOwnCall(TFileListViewCore& L) : FL(L) { ++FL.FOwnCalls; }
-    ~TOwnCall() { --FL.FOwnCalls; }
-    TOwnCall(const TOwnCall&) = delete;
-    TOwnCall& operator=(const TOwnCall&) = delete;
-
-   private:
-    TFileListViewCore& FL;
-  };
   // A flag set to a value while it lives, then given back its own.
   class TRestore {
    public:
@@ -1553,6 +1558,7 @@ class TFileListViewCore : public TBatchFileList {
     TFileListViewCore* FL;
   };
   friend class TFileListFolderSearchScope;
+  friend class TFileListSearchBound;
   TFileFinderObj* FRunningFinder = nullptr;
   std::unique_ptr<TFileListViewSearchProgress> FProgressDialog;
   std::unordered_map<std::string, int32_t> FNameIndex;

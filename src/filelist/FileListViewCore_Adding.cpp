@@ -251,8 +251,7 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
     // The names of that list are a list's names, also when a folder search found it.
     {
       const TRestore finding(FImportFinding, false);
-      const TOwnCall own(*this);
-      ImportFileList(N, false, false);
+      ImportListFile(N, false, false);
     }
     // A list whose entries took the memory ends the folder search of the list's own that
     // found it too.
@@ -260,8 +259,7 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
   }
   if (FileLimit > 0 && ItemCount() >= FileLimit) {
     if (!RemoveFilesToEnsureFileLimit) return -1;
-    const TOwnCall own(*this);
-    DeleteItem(0);
+    RemoveEntry(0);
   }
   if (!AllowDublicates && ContainsFile(N)) return -1;
   if (ApplyFilterForSingleFiles) {
@@ -371,46 +369,71 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
 // Files, folders and the finishing step
 // ---------------------------------------------------------------------------
 
+// The memory bound of a command of the list's own that adds (a folder search, Add Files),
+// open while it lives unless a command around it has one; the entries count in the folder
+// search's report. Memory that runs out as it opens leaves it closed.
+class TFileListSearchBound {
+ public:
+  TFileListSearchBound(TFileListViewCore& L, bool Own) : FL(L) {
+    if (!Own || FL.MemoryBoundOpen()) return;
+    FL.OpenMemoryBound();
+    FL.FSearchBound = true;
+    FOpened = true;
+  }
+  ~TFileListSearchBound() {
+    if (FOpened) FL.CloseMemoryBound();
+  }
+  TFileListSearchBound(const TFileListSearchBound&) = delete;
+  TFileListSearchBound& operator=(const TFileListSearchBound&) = delete;
+
+ private:
+  TFileListViewCore& FL;
+  bool FOpened = false;
+};
+
 // One folder search: the search runs (and refuses other commands) and the view's update is
 // open while it lives (the update of a folder batch stands for it), and a search of the
 // list's own bounds the memory its entries take as an import does. All is given back
-// however the search is left; the search's window goes with it unless a batch or an import
-// keeps it.
+// however the search is left, also when memory runs out as it begins; the search's window
+// goes with it unless a batch or an import keeps it.
 class TFileListFolderSearchScope {
  public:
   TFileListFolderSearchScope(TFileListViewCore& L, bool Own, bool DropWindow)
-      : FL(L), FUpdate(L, !L.FolderBatchOpen), FDropWindow(DropWindow) {
+      : FL(L), FWindow{L, DropWindow}, FUpdate(L, !L.FolderBatchOpen), FBound(L, Own) {
     FL.FolderSearchRunning = true;
-    if (Own && !FL.MemoryBoundOpen()) {
-      FL.OpenMemoryBound();
-      FL.FSearchBound = true;
-      FOpenedBound = true;
-    }
   }
   ~TFileListFolderSearchScope() {
     FL.FRunningFinder = nullptr;
     FL.BaseDir.clear();
-    if (FOpenedBound) FL.CloseMemoryBound();
     FL.FolderSearchRunning = false;
-    if (FDropWindow && !FL.FolderBatchOpen) FL.FProgressDialog.reset();
   }
   TFileListFolderSearchScope(const TFileListFolderSearchScope&) = delete;
   TFileListFolderSearchScope& operator=(const TFileListFolderSearchScope&) = delete;
 
  private:
+  struct TWindow {
+    TFileListViewCore& FL;
+    bool Drop;
+    ~TWindow() {
+      if (Drop && !FL.FolderBatchOpen) FL.FProgressDialog.reset();
+    }
+  };
   TFileListViewCore& FL;
+  const TWindow FWindow;
   const TFileListViewCore::TViewUpdate FUpdate;
-  bool FDropWindow;
-  bool FOpenedBound = false;
+  const TFileListSearchBound FBound;
 };
 
 int64_t TFileListViewCore::AddFile(const std::string& AFileName, bool AFinish) {
   if (CommandRefused()) return -1;
-  int64_t result = -1;
-  TFileListViewSearchData data;
-  if (FileListViewFindFirst(AFileName, data, ReadOutDates)) result = AddFound(AFileName, data);
+  const int64_t result = AddName(AFileName);
   if (AFinish) FinishAddingAndRefresh();
   return result;
+}
+
+int64_t TFileListViewCore::AddName(const std::string& AFileName) {
+  TFileListViewSearchData data;
+  return FileListViewFindFirst(AFileName, data, ReadOutDates) ? AddFound(AFileName, data) : -1;
 }
 
 int64_t TFileListViewCore::AddFound(const std::string& N, const TFileListViewSearchData& Data) {
@@ -420,43 +443,60 @@ int64_t TFileListViewCore::AddFound(const std::string& N, const TFileListViewSea
   if (FImportDepth > 0 && !FolderSearchRunning && ImportSkipsFolder(N)) return -1;
   int64_t result = -1;
   if (AddFolders) result = AddEntry(N, Data);
-  if (AddFilesFromFolders) AddFolder(N, SearchSubDirectories, false);
+  if (AddFilesFromFolders) SearchFolder(N, SearchSubDirectories, false);
   return result;
 }
 
 void TFileListViewCore::AddFileNames(const TStrArray& ANames, bool AFinish) {
   if (ANames.empty() || CommandRefused()) return;
-  const TViewUpdate update(*this);
-  for (const std::string& n : ANames) AddFile(n, false);
-  if (AFinish) FinishAddingAndRefresh();
+  LastFolderSearchReport = TFileListViewSearchReport();
+  try {
+    const TViewUpdate update(*this);
+    const TFileListSearchBound bound(*this, true);
+    for (const std::string& n : ANames) {
+      // Once the entries took the memory the command may take, the later names add nothing.
+      if (LastFolderSearchReport.OutOfMemory) break;
+      AddName(n);
+    }
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the entries (an entry that could not be made was taken back
+    // whole): the entries added so far stay, and the command says it stopped.
+    NoteOutOfMemory();
+  }
+  if (AFinish) FinishWithinMemory(LastFolderSearchReport.OutOfMemory);
 }
 
 void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish) {
+  if (CommandRefused()) return;
+  SearchFolder(AFolder, ASearchSubDirectories, AFinish);
+}
+
+void TFileListViewCore::SearchFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish) {
   if (!AddFiles && !AddFolders) return;
-  // A folder search of the list's own (AddFile of a folder) is not a second search.
+  // A folder that a list names, which a folder search imports, is not a second search.
   if (FolderSearchRunning) return;
   // An import that has ended adds nothing more.
   if (FImportDepth > 0 && ImportEnded()) return;
   // A search of the list's own (outside an import) has a report of its own, shared by the
-  // folders of one batch: once their entries took the memory, the batch's later folders add
-  // nothing.
+  // folders of one batch and with the names of Add Files: once their entries took the
+  // memory, the later folders add nothing.
   const bool own = FImportDepth == 0;
-  if (own && !FolderBatchOpen) LastFolderSearchReport = TFileListViewSearchReport();
+  if (own && !FolderBatchOpen && !MemoryBoundOpen()) LastFolderSearchReport = TFileListViewSearchReport();
   if (own && LastFolderSearchReport.OutOfMemory) return;
-  // An import searches the folders its lists name in its own window ("Import File List"),
-  // which stays for the rest of the import: its Cancel ends the whole import.
-  const bool importWindow = FImportDepth > 0 && FImportOwnsProgress && FProgressDialog;
-  if (ShowFileSearchProgressDialog) {
-    if (!FProgressDialog) FProgressDialog = CreateSearchProgress();
-    if (FProgressDialog) {
-      if (FProgressDialog->Canceled()) {
-        if (FImportDepth > 0) LastImportReport.Canceled = true;
-        return;
+  try {
+    // An import searches the folders its lists name in its own window ("Import File List"),
+    // which stays for the rest of the import: its Cancel ends the whole import.
+    const bool importWindow = FImportDepth > 0 && FImportOwnsProgress && FProgressDialog;
+    if (ShowFileSearchProgressDialog) {
+      if (!FProgressDialog) FProgressDialog = CreateSearchProgress();
+      if (FProgressDialog) {
+        if (FProgressDialog->Canceled()) {
+          if (FImportDepth > 0) LastImportReport.Canceled = true;
+          return;
+        }
+        if (!importWindow) FProgressDialog->Start(Texts, AddFolders);
       }
-      if (!importWindow) FProgressDialog->Start(Texts, AddFolders);
     }
-  }
-  {
     // Everything the search sets is given back however it is left (memory that runs out, a
     // handler that raises): a later command finds the list as it was.
     const TFileListFolderSearchScope scope(*this, own, ShowFileSearchProgressDialog && !importWindow);
@@ -481,16 +521,15 @@ void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDir
       finder.OnFolder = [this](TFileFinderObj* S, const std::string& Folder, int32_t FA, int32_t FS, int32_t DA,
                                int32_t DS) { FinderProgress(S, Folder, FA, FS, DA, DS); };
     FRunningFinder = &finder;
-    try {
-      finder.Search();
-      FoldersNotRead.insert(FoldersNotRead.end(), finder.UnreadableFolders.begin(), finder.UnreadableFolders.end());
-    } catch (const std::bad_alloc&) {
-      // Memory ran out outside the entries (an entry that could not be made was taken back
-      // whole): the entries found so far stay, and the search says it stopped.
-      if (!own) throw;
-      NoteOutOfMemory();
-    }
+    finder.Search();
+    FoldersNotRead.insert(FoldersNotRead.end(), finder.UnreadableFolders.begin(), finder.UnreadableFolders.end());
     if (FImportDepth > 0 && FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the entries (an entry that could not be made was taken back
+    // whole), also as the search began: the entries found so far stay, and the search says
+    // it stopped. An import's search leaves it to the import.
+    if (!own) throw;
+    NoteOutOfMemory();
   }
   if (!AFinish) return;
   if (own) FinishWithinMemory(LastFolderSearchReport.OutOfMemory);
@@ -594,6 +633,7 @@ void TFileListViewCore::EndFolderBatch() {
 
 void TFileListViewCore::AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
                                                 const TKeyValueArrayObj& KeyValues) {
+  if (CommandRefused()) return;
   ShowFileSearchProgressDialog = false;
   ShowFileIcons = false;
   for (const std::string& f : Files) AddFile(f, false);

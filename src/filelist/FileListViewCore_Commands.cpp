@@ -1,5 +1,6 @@
-// The list's commands that need no widget: the selected entries, status and category
-// names, the file limit, the delete keys and the header sort toggle.
+// The list's commands that need no widget: the busy check of the commands, the selected
+// entries, status and category names, the file limit, the delete keys and the header sort
+// toggle.
 #include "FileListViewCore.h"
 
 #include <algorithm>
@@ -56,8 +57,14 @@ void TFileListViewCore::SetFileLimit(int32_t Value) {
   RefreshList();
 }
 
+bool TFileListViewCore::CommandRefused() {
+  if (!Busy()) return false;
+  ListBusy();
+  return true;
+}
+
 void TFileListViewCore::DeleteKeyPressed(bool OnlyShift, bool OnlyCtrl) {
-  if (!AllowDelKey) return;
+  if (!AllowDelKey || CommandRefused()) return;
   CommitCellEdit();
   const auto run = [](const std::function<void()>& F) {
     if (F) F();

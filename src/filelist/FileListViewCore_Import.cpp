@@ -328,11 +328,25 @@ void EachCSVCell(const std::string& FileName, TFileListImportFeed& Feed, const T
 }  // namespace
 
 // One import command: the outermost import opens it (fresh report, the set of imported list
-// files, the progress window when none is shown), nested imports share it.
+// files, the progress window when none is shown), nested imports share it. All is given
+// back however the import is left, also when memory runs out as it begins.
 class TFileListImportScope {
  public:
   explicit TFileListImportScope(TFileListViewCore& L) : FL(L) {
     if (FL.FImportDepth++ > 0) return;
+    try {
+      Open();
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
+  ~TFileListImportScope() { Close(); }
+  TFileListImportScope(const TFileListImportScope&) = delete;
+  TFileListImportScope& operator=(const TFileListImportScope&) = delete;
+
+ private:
+  void Open() {
     FL.FImportFirst = int64_t(FL.FileItems.size());
     FL.FImportRemoved = 0;
     FL.FImportNames.reset();
@@ -345,7 +359,7 @@ class TFileListImportScope {
       FL.LastImportReport = TFileListViewImportReport();
       FL.FImportNamesSeen = 0;
     }
-    // A folder search of the list's own that finds a list file keeps its bound.
+    // A folder search or Add Files of the list's own that finds a list file keeps its bound.
     if (!FL.MemoryBoundOpen()) {
       FL.OpenMemoryBound();
       FOpenedBound = true;
@@ -358,7 +372,7 @@ class TFileListImportScope {
       if (FL.FProgressDialog) FL.FProgressDialog->StartImport(FL.Texts);
     }
   }
-  ~TFileListImportScope() {
+  void Close() {
     if (--FL.FImportDepth > 0) return;
     if (FOpenedBound) FL.CloseMemoryBound();
     if (!FL.FolderSearchRunning) FL.FImportsDone.clear();
@@ -374,10 +388,6 @@ class TFileListImportScope {
       if (!FL.FolderBatchOpen) FL.FProgressDialog.reset();
     }
   }
-  TFileListImportScope(const TFileListImportScope&) = delete;
-  TFileListImportScope& operator=(const TFileListImportScope&) = delete;
-
- private:
   TFileListViewCore& FL;
   bool FOpenedBound = false;
 };
@@ -385,12 +395,14 @@ class TFileListImportScope {
 void TFileListViewCore::OpenMemoryBound() {
   // Three quarters of what the system has available: beyond it the system would swap or
   // end a process, which nothing can handle. The address space a limit leaves is asked as
-  // the entries come (ImportSpaceLeft): beyond it an allocation only fails.
+  // the entries come (ImportSpaceLeft): beyond it an allocation only fails. (What the
+  // system has is read before anything is set: memory that runs out there leaves the
+  // bound closed.)
   const int64_t system = SystemMemoryOverride >= 0 ? SystemMemoryOverride : SystemMemoryAvailableBytes();
-  FImportRoom = std::max<int64_t>(0, system) / 4 * 3;
   // The import's reading thread allocates in the main thread's arena.
   ShareAllocatorArenasUnderAddressLimit();
   const int64_t space = AddressSpaceLeftBytes();
+  FImportRoom = std::max<int64_t>(0, system) / 4 * 3;
   FImportSpaceLimited = space != std::numeric_limits<int64_t>::max();
   FImportSpaceMargin = std::clamp<int64_t>(space / 16, int64_t(4) << 20, int64_t(32) << 20);
   FImportSpaceCountdown = 0;
@@ -685,17 +697,18 @@ std::string TFileListViewCore::GetDurationFormat() const {
 bool TFileListViewCore::ImportFileNames(const TStrArray& AFileNames, bool APlaylistEntries, bool AFinish) {
   if (AFileNames.empty() || CommandRefused()) return false;
   bool ok = true;
-  {
+  try {
     TFileListImportScope scope(*this);
     for (const std::string& n : AFileNames) {
       if (ImportEnded()) break;
-      const TOwnCall own(*this);
-      const bool imported = ImportFileList(n, APlaylistEntries, false);
-      if (!imported) {
+      if (!ImportListFile(n, APlaylistEntries, false)) {
         ok = false;
         break;
       }
     }
+  } catch (const std::bad_alloc&) {
+    // Memory ran out as the command began: it added nothing, and says it stopped.
+    LastImportReport.OutOfMemory = true;
   }
   if (AFinish) FinishWithinMemory(LastImportReport.OutOfMemory);
   return ok;
@@ -715,14 +728,18 @@ void TFileListViewCore::FinishWithinMemory(bool& OutOfMemory) {
 }
 
 bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlaylistEntries, bool AFinish) {
-  CommitCellEdit();
   if (CommandRefused()) return false;
+  return ImportListFile(AFileName, APlaylistEntries, AFinish);
+}
+
+bool TFileListViewCore::ImportListFile(const std::string& AFileName, bool APlaylistEntries, bool AFinish) {
+  CommitCellEdit();
   if (!FileExistsRegular(AFileName)) {
     if (AFinish) FinishWithinMemory(LastImportReport.OutOfMemory);
     return false;
   }
   bool result = true;
-  {
+  try {
     TFileListImportScope scope(*this);
     // A list file is read once per command (a list that names itself, or lists that name one
     // another, are not read again), and not below a nesting depth no list needs.
@@ -733,23 +750,21 @@ bool TFileListViewCore::ImportFileList(const std::string& AFileName, bool APlayl
       const std::string ext = UTF8UpperCase(ExtractExtNoDot(AFileName));
       const std::string folder = ListFolderOf(AFileName);
       const int64_t met = FImportNamesMet;
-      try {
-        if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext, folder);
-        else if (ext == "DIF") result = ImportFoundNames(AFileName, false, folder);
-        else if (ext == "HTML" || ext == "HTM") result = ImportFoundNames(AFileName, true, folder);
-        else if (ext == "M3U" || ext == "M3U8") result = ImportPlaylist(AFileName, APlaylistEntries, folder, false);
-        else if (ext == "EMP") result = ImportPlaylist(AFileName, APlaylistEntries, folder, true);
-        else result = ImportPlainList(AFileName, folder);
-      } catch (const std::bad_alloc&) {
-        // Memory ran out outside the entries (a playlist's finishing step, the window): the
-        // entries added so far stay, and the import says it stopped.
-        LastImportReport.OutOfMemory = true;
-      }
+      if (ext == "CSV" || ext == "TSV" || ext == "ODS" || ext == "XLSX") result = ImportTable(AFileName, ext, folder);
+      else if (ext == "DIF") result = ImportFoundNames(AFileName, false, folder);
+      else if (ext == "HTML" || ext == "HTM") result = ImportFoundNames(AFileName, true, folder);
+      else if (ext == "M3U" || ext == "M3U8") result = ImportPlaylist(AFileName, APlaylistEntries, folder, false);
+      else if (ext == "EMP") result = ImportPlaylist(AFileName, APlaylistEntries, folder, true);
+      else result = ImportPlainList(AFileName, folder);
       // A list that is not empty but names nothing (a text in an encoding not recognised, a
       // table of other things) is no success to keep quiet about.
       if (result && !ImportEnded() && FImportNamesMet == met && FileSize(AFileName) > 0)
         LastImportReport.ListsWithoutNames.push_back(AFileName);
     }
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the entries (as the import began, a playlist's finishing step,
+    // the window): the entries added so far stay, and the import says it stopped.
+    LastImportReport.OutOfMemory = true;
   }
   if (AFinish) FinishWithinMemory(LastImportReport.OutOfMemory);
   return result;
@@ -929,11 +944,7 @@ void TFileListViewCore::ImportAddCopies(TImportJudged& Judged, int64_t Count, in
     ++Since;
     const size_t entries = FileItems.size();
     const int64_t removed = FImportRemoved;
-    int64_t added = -1;
-    {
-      const TOwnCall own(*this);
-      added = AddFound(Judged.Shown, Judged.Data);
-    }
+    const int64_t added = AddFound(Judged.Shown, Judged.Data);
     // A folder it named was searched in the import's window: its Cancel ends the import.
     if (FProgressDialog && FProgressDialog->Canceled()) LastImportReport.Canceled = true;
     // A copy that was refused and left the list as it was (a duplicate, a filter, a folder

@@ -66,7 +66,7 @@ void TFileListViewCore::RemoveMarked(const std::function<bool(int32_t Index, int
   }
   if (ClearSelectionAfter) ClearSelection();
   // The rows of a filtered list must keep showing entries that pass the filter.
-  if (FilterOn) ApplyFilter();
+  if (FilterOn) FilterEntries();
   RefreshList();
   DeletionDone();
 }
@@ -159,7 +159,12 @@ void TFileListViewCore::RemoveFilesByStatus(int32_t AStatus, bool AWithStatus) {
 }
 
 void TFileListViewCore::DeleteItem(int32_t AIndex) {
-  if (CommandRefused() || AIndex < 0 || AIndex >= ItemCount()) return;
+  if (CommandRefused()) return;
+  RemoveEntry(AIndex);
+}
+
+void TFileListViewCore::RemoveEntry(int32_t AIndex) {
+  if (AIndex < 0 || AIndex >= ItemCount()) return;
   if (OnDeleteItem) {
     bool can = true;
     OnDeleteItem(this, ItemIndexToRow(AIndex), AIndex, FileItems[size_t(AIndex)].ID, can);
@@ -184,7 +189,7 @@ void TFileListViewCore::DeleteItem(int32_t AIndex) {
       --FNameIndexCount;
     }
   }
-  if (FilterOn) ApplyFilter();
+  if (FilterOn) FilterEntries();
   RefreshList();
   DeletionDone();
 }
@@ -320,7 +325,7 @@ void TFileListViewCore::DoFilterChange() {
 }
 
 void TFileListViewCore::AskRemoveItemsFailingFilters() {
-  if (!HasItemsFailingFilters()) return;
+  if (CommandRefused() || !HasItemsFailingFilters()) return;
   const std::string text = Texts[flvStrFilterMismatchInfo] + "\r\n\r\n" + Texts[flvStrFilterMismatchQuestion];
   if (AskYesNo(Texts[flvStrNote], text, Texts[flvStrYes], Texts[flvStrNo])) RemoveFilteredOut();
 }
@@ -328,7 +333,7 @@ void TFileListViewCore::AskRemoveItemsFailingFilters() {
 void TFileListViewCore::SetFilterOn(bool Value) {
   if (Value == FilterOn || CommandRefused()) return;
   FilterOn = Value;
-  if (Value) ApplyFilter();
+  if (Value) FilterEntries();
   else RefreshList();
 }
 
@@ -357,8 +362,12 @@ bool FilterValue(const TFileListViewCore& L, const TFileListViewItem& E, TFileLi
 }  // namespace
 
 void TFileListViewCore::ApplyFilter() {
-  CommitCellEdit();
   if (CommandRefused()) return;
+  FilterEntries();
+}
+
+void TFileListViewCore::FilterEntries() {
+  CommitCellEdit();
   VisibleIndexes.clear();
   // The records' patterns in the form they are compared in.
   std::vector<std::string> patterns;

@@ -114,7 +114,7 @@ constexpr int32_t TextEntries[flvStrCount] = {
     27,  310, 349, 115, -3,  -3,  370, 371, 372, 540, -2,  112, 118, 119, -1,  596, 597, 102, 202, 204,
     203, 12,  35,  74,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  636, 606, 607, 256, 272, 693, 694, 695, 696,
     697, 435, 114, 699, 698, 380, 408, 409, 609, 615, 375, -1,  594, 595, 770, 753, 616, 358, 605, -4,
-    -4,  -4,
+    -4,  -4,  -4,
 };
 
 // The list's own texts that the string table has no entry for, by LanguageID (0 English to
@@ -250,6 +250,50 @@ const TOwnText OwnTexts[] = {
       "Изчакайте да приключи или го отменете.",
       "Ebben a listában még fut egy mappakeresés vagy importálás. Várja meg, amíg befejeződik, vagy "
       "szakítsa meg."}},
+    {flvStrAddOutOfMemory,
+     {"There is not enough free memory for more files, so adding the files was stopped. Files added: <X>",
+      "Der freie Arbeitsspeicher reicht für weitere Dateien nicht aus, daher wurde das Hinzufügen der Dateien "
+      "angehalten. Hinzugefügte Dateien: <X>",
+      "Der er ikke nok ledig hukommelse til flere filer, så tilføjelsen af filerne blev stoppet. Tilføjede "
+      "filer: <X>",
+      "Não há memória livre suficiente para mais arquivos, por isso a adição dos arquivos foi interrompida. "
+      "Arquivos adicionados: <X>",
+      "No hay suficiente memoria libre para más archivos, por lo que se detuvo la adición de los archivos. "
+      "Archivos añadidos: <X>",
+      "可用内存不足，无法添加更多文件，"
+      "因此已停止添加文件。已添加的文件：<X>",
+      "La mémoire libre ne suffit pas pour d'autres fichiers ; l'ajout des fichiers a donc été arrêté. "
+      "Fichiers ajoutés : <X>",
+      "Недостаточно свободной "
+      "памяти для других файлов, "
+      "поэтому добавление файлов остановлено. "
+      "Добавлено файлов: <X>",
+      "Er is niet genoeg vrij geheugen voor meer bestanden, daarom is het toevoegen van de bestanden gestopt. "
+      "Toegevoegde bestanden: <X>",
+      "La memoria libera non basta per altri file, quindi l'aggiunta dei file è stata interrotta. "
+      "File aggiunti: <X>",
+      "空きメモリが足りないため、これ以上"
+      "ファイルを追加できず、ファイルの"
+      "追加を中止しました。追加したファイル: <X>",
+      "Нема довољно слободне "
+      "меморије за још датотека, "
+      "па је додавање датотека заустављено. "
+      "Додато датотека: <X>",
+      "Brak wystarczającej ilości wolnej pamięci na kolejne pliki, dlatego dodawanie plików zostało "
+      "zatrzymane. Dodane pliki: <X>",
+      "لا توجد ذاكرة حرة كافية "
+      "لمزيد من الملفات، لذلك "
+      "توقفت إضافة الملفات. الملفات "
+      "المضافة: <X>",
+      "여유 메모리가 부족하여 더 이상 파일을 "
+      "추가할 수 없으므로 파일 추가를 중지했습니다. "
+      "추가된 파일: <X>",
+      "Няма достатъчно свободна "
+      "памет за още файлове, "
+      "затова добавянето на файловете е "
+      "спряно. Добавени файлове: <X>",
+      "Nincs elég szabad memória további fájlokhoz, ezért a fájlok hozzáadása leállt. "
+      "Hozzáadott fájlok: <X>"}},
 };
 
 }  // namespace

@@ -266,11 +266,7 @@ void TFileListView::PopupMenuPopup() {
   }
 }
 
-bool TFileListView::RefusedWhileBusy() {
-  if (!Busy()) return false;
-  ShowMessageForm(Texts[flvStrNote], Texts[flvStrListBusy], Texts[flvStrOK]);
-  return true;
-}
+void TFileListView::ListBusy() { ShowMessageForm(Texts[flvStrNote], Texts[flvStrListBusy], Texts[flvStrOK]); }
 
 void TFileListView::PopupMenuClick(QAction* Sender) {
   if (!Sender) return;
@@ -284,7 +280,7 @@ void TFileListView::PopupMenuClick(QAction* Sender) {
     case cmdRemoveNonexistent:
     case cmdFilter:
       // (Adding files, searching a folder and importing a list refuse in their dialogs.)
-      if (RefusedWhileBusy()) return;
+      if (CommandRefused()) return;
       break;
     default: break;
   }
@@ -321,13 +317,13 @@ void TFileListView::PopupMenuClick(QAction* Sender) {
 }
 
 void TFileListView::StatusSubmenuClick(QAction* Sender) {
-  if (!Sender || !CommandHooks.RemoveFilesByStatus || RefusedWhileBusy()) return;
+  if (!Sender || !CommandHooks.RemoveFilesByStatus || CommandRefused()) return;
   CommitCellEdit();
   CommandHooks.RemoveFilesByStatus(TagOf(Sender), true);
 }
 
 void TFileListView::OtherStatusSubmenuClick(QAction* Sender) {
-  if (!Sender || !CommandHooks.RemoveFilesByStatus || RefusedWhileBusy()) return;
+  if (!Sender || !CommandHooks.RemoveFilesByStatus || CommandRefused()) return;
   CommitCellEdit();
   CommandHooks.RemoveFilesByStatus(TagOf(Sender), false);
 }
@@ -365,7 +361,7 @@ void TFileListView::SetCheckboxes(bool Value) {
 // ---------------------------------------------------------------------------
 
 void TFileListView::AddFilesDialog() {
-  if (RefusedWhileBusy()) return;
+  if (CommandRefused()) return;
   QFileDialog dlg(this);
   dlg.setViewMode(QFileDialog::Detail);
   dlg.setDirectory(LastFolder.empty() ? QDir::currentPath() : QString::fromStdString(LastFolder));
@@ -375,11 +371,22 @@ void TFileListView::AddFilesDialog() {
   SetUpOpenDialog(dlg, filter, true);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   LastFolder = dlg.directory().absolutePath().toStdString();
-  if (CommandHooks.AddFileNames) CommandHooks.AddFileNames(ToStrArray(dlg.selectedFiles()), true);
+  if (!CommandHooks.AddFileNames) return;
+  LastFolderSearchReport = TFileListViewSearchReport();
+  CommandHooks.AddFileNames(ToStrArray(dlg.selectedFiles()), true);
+  // Files that did not all fit in the memory the command may take: what fits is kept,
+  // sorted and shown, and the command says so with the number it added.
+  if (LastFolderSearchReport.OutOfMemory) ShowOutOfMemory(flvStrAddOutOfMemory, LastFolderSearchReport.EntriesAdded);
+}
+
+void TFileListView::ShowOutOfMemory(TFileListViewStrIndex Text, int64_t Added) {
+  ShowMessageForm(Texts[flvStrError],
+                  Texts[flvStrNotAllFilesAdded] + "\r\n\r\n" + ReplaceAll(Texts[Text], "<X>", std::to_string(Added)),
+                  Texts[flvStrOK]);
 }
 
 void TFileListView::SearchFolderDialog() {
-  if (RefusedWhileBusy()) return;
+  if (CommandRefused()) return;
   TDirSelectDialog dlg(true);
   GetFilterDialogSettings(dlg);
   dlg.StrFilter = Texts[flvStrFilter];
@@ -417,14 +424,12 @@ void TFileListView::SearchFolderDialog() {
   }
   // A search stopped because its entries took the memory it may take says so, with the
   // number of entries it added (what fits is kept, sorted and shown).
-  const TFileListViewSearchReport& r = LastFolderSearchReport;
-  if (!r.OutOfMemory) return;
-  const std::string memory = ReplaceAll(Texts[flvStrSearchOutOfMemory], "<X>", std::to_string(r.EntriesAdded));
-  ShowMessageForm(Texts[flvStrError], Texts[flvStrNotAllFilesAdded] + "\r\n\r\n" + memory, Texts[flvStrOK]);
+  if (LastFolderSearchReport.OutOfMemory)
+    ShowOutOfMemory(flvStrSearchOutOfMemory, LastFolderSearchReport.EntriesAdded);
 }
 
 void TFileListView::ImportFileListDialog() {
-  if (RefusedWhileBusy()) return;
+  if (CommandRefused()) return;
   QFileDialog dlg(this);
   dlg.setViewMode(QFileDialog::Detail);
   dlg.setWindowTitle(QString::fromStdString(Texts[flvStrImportFileList]));

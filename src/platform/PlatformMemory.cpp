@@ -113,4 +113,11 @@ void ShareAllocatorArenasUnderAddressLimit() {
     done = true;
     ::mallopt(M_ARENA_MAX, 1);
 #endif
+#ifdef M_MMAP_THRESHOLD
+    // Blocks of a mebibyte or more mapped alone, always: once a large block has been given
+    // back (the text a count read), the allocator would take blocks up to its size from its
+    // heap instead, where a growing block (the text of a document) leaves its old room behind
+    // at each step, and a table of a few megabytes takes twice the address space it holds.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }

@@ -19,9 +19,11 @@ int64_t AddressSpaceLeftBytes();
 // Under a limit of the address space (RLIMIT_AS), the threads that allocate for the first
 // time from now on share the allocator's main arena instead of reserving an arena of their
 // own: 64 MiB of address space each, and where that no longer fits every allocation of the
-// thread tries again in vain. Without such a limit it does nothing. (Threads that already
-// have an arena keep it; once the allocator has fixed how many arenas it makes, nothing
-// changes.)
+// thread tries again in vain; and every block of a mebibyte or more is mapped alone, so that
+// it grows in place and goes back to the system whole (the address space a text takes does
+// not depend on what was freed before). Without such a limit it does nothing. (Threads that
+// already have an arena keep it; once the allocator has fixed how many arenas it makes,
+// nothing changes.)
 void ShareAllocatorArenasUnderAddressLimit();
 
 // What the system has available without swapping, within the memory limit of the process's

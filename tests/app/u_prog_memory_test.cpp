@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -20,8 +21,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +33,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "AddressSpaceWatch.h"
 #include "AdvancedMemo.h"
 #include "CpuBudget.h"
 #include "Judges.h"
@@ -39,6 +43,8 @@
 #include "QNLProgObj.h"
 #include "RefuseNewThreads.h"
 #include "SelfExe.h"
+#include "SprResGlobal.h"
+#include "ZelSettingsObject.h"
 #include "u_prog.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +84,50 @@ int64_t StatusKB(const std::string& Key) {
 
 }  // namespace
 
+namespace {
+
+// Numbers below N, the same ones from the same seed each run.
+struct TSeededNumbers {
+    uint32_t Seed;
+    uint32_t operator()(uint32_t N) {
+        Seed = Seed * 1664525u + 1013904223u;
+        return (Seed >> 8) % N;
+    }
+};
+
+// Lines of about LineBytes bytes of words drawn from a vocabulary of Vocabulary words with
+// the weights of a natural text (the word of rank r one in (r + 1)^0.935), words of Latin
+// letters and, one in three, of Cyrillic ones, written to Out until it holds Bytes bytes;
+// gives the number of lines. Counted by words, such a text makes a table of many rows.
+int64_t WriteDrawnWords(std::ofstream& Out, int64_t Bytes, int Vocabulary, size_t LineBytes) {
+    std::vector<double> upTo(static_cast<size_t>(Vocabulary));
+    double sum = 0;
+    for (int r = 0; r < Vocabulary; ++r) upTo[size_t(r)] = sum += std::pow(double(r + 1), -0.935);
+    static const char* const latin[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "k", "l", "m", "n", "o", "p", "r", "s", "t", "u", "w"};
+    static const char* const cyrillic[] = {"\u0430", "\u0431", "\u0432", "\u0433", "\u0434", "\u0435", "\u0436", "\u0437", "\u0438", "\u043A",
+                                           "\u043B", "\u043C", "\u043D", "\u043E", "\u043F", "\u0440", "\u0441", "\u0442", "\u0443", "\u0444"};
+    TSeededNumbers next{11u};
+    int64_t written = 0, lines = 0;
+    std::string line;
+    while (written < Bytes) {
+        const double at = double(next(1u << 24)) / double(1u << 24) * sum;
+        int r = int(std::lower_bound(upTo.begin(), upTo.end(), at) - upTo.begin());
+        const char* const* letters = r % 3 == 1 ? cyrillic : latin;
+        std::string word;
+        for (r = std::min(r, Vocabulary - 1) + 20 * 20; r > 0; r /= 20) word += letters[r % 20];
+        line += (line.empty() ? "" : " ") + word;
+        if (line.size() >= LineBytes) {
+            Out << line << '\n';
+            written += int64_t(line.size()) + 1;
+            ++lines;
+            line.clear();
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
 TEST(OutOfMemory, InnerLoadResizeAndCount) {
     const char* sizeText = std::getenv("LEXAVO_MEMORY_CHILD");
     if (!sizeText) GTEST_SKIP() << "runs only in the child process";
@@ -88,12 +138,16 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
     int64_t lines = 0;
     {
         std::ofstream out(file, std::ios::binary);
-        std::string chunk;
         const char* lineText = std::getenv("LEXAVO_MEMORY_LINE");
-        for (int i = 0; i < 256; ++i) chunk += std::string(lineText ? lineText : "ab cd") + "\n";
-        for (int64_t n = 0; n < textBytes; n += int64_t(chunk.size())) {
-            out << chunk;
-            lines += 256;
+        if (const char* vocabulary = std::getenv("LEXAVO_MEMORY_VOCABULARY")) {
+            lines = WriteDrawnWords(out, textBytes, std::atoi(vocabulary), std::strlen(lineText));
+        } else {
+            std::string chunk;
+            for (int i = 0; i < 256; ++i) chunk += std::string(lineText ? lineText : "ab cd") + "\n";
+            for (int64_t n = 0; n < textBytes; n += int64_t(chunk.size())) {
+                out << chunk;
+                lines += 256;
+            }
         }
     }
     const int64_t fileBytes = int64_t(fs::file_size(file));
@@ -132,6 +186,29 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
             w->resize(s);
             for (int i = 0; i < 5; ++i) QApplication::processEvents();
         }
+        // Select All and Copy of the whole text (Ctrl+A and Ctrl+C), within the room the load
+        // asked for; the clipboard and the display's selection let it go again before the
+        // count.
+        int64_t copied = -1;
+        if (loaded) {
+            for (const Qt::Key key : {Qt::Key_A, Qt::Key_C}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+                QApplication::sendEvent(w->m_counter_in, &press);
+            }
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            if (const QMimeData* data = QApplication::clipboard()->mimeData())
+                copied = data->data(QStringLiteral("text/plain")).size();
+            std::cout << "copied: " << copied << " bytes, messages " << messages.size() << " address space "
+                      << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
+            QApplication::clipboard()->clear(QClipboard::Clipboard);
+            QApplication::clipboard()->clear(QClipboard::Selection);
+        }
+        // Counted by words or letters (LEXAVO_MEMORY_COUNT), or as the settings are.
+        if (const char* countType = std::getenv("LEXAVO_MEMORY_COUNT")) {
+            TSettingsItem* type = w->SP->SettingsObj->Item(33);
+            type->ValueInt = std::atoi(countType);
+            type->ValueText = countType;
+        }
         if (loaded) w->bt_count->click();
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         const int64_t peak = (StatusKB("VmPeak") - startKB) << 10;
@@ -144,8 +221,9 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
                 EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos);
             }
         } else {
-            EXPECT_TRUE(messages.empty()) << "a text that fits is loaded and counted";
+            EXPECT_TRUE(messages.empty()) << "a text that fits is loaded, copied and counted";
             EXPECT_TRUE(loaded);
+            EXPECT_EQ(copied, fileBytes) << "the whole text is copied";
             EXPECT_GT(w->m_counter_out->LineCount(), 1) << "the text is counted";
             // Nor does the estimate ask for much more than the load and the count took beside
             // the text read (for texts of ordinary lines).
@@ -166,12 +244,15 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
     std::cout << "LEXAVO-MEMORY-CHILD-DONE" << std::endl;
 }
 
-// Texts of short and of long lines, loaded into the counter's input, laid out at other widths
-// and counted in a child process whose address space leaves room for the memo's estimate of
-// the text (and the text itself, which the load holds as it checks): each one loads, lays out
-// and counts without running out of memory, and for texts of ordinary lines the estimate is
-// at most a quarter more than the address space it took. With four fifths of that room, the text is refused with the
-// message and the program goes on.
+// Texts of short and of long lines, loaded into the counter's input, laid out at other widths,
+// selected and copied whole and counted in a child process whose address space leaves room
+// for the memo's estimate of the text (and the text itself, which the load holds as it
+// checks): each one loads, lays out, goes to the clipboard and is counted without running out
+// of memory (also in a real X server, where Select All makes the selection the display's
+// selection too), also a text of many different words counted by words, whose result table of
+// some hundred thousand rows goes into the result box beside it; and for texts of ordinary
+// lines the estimate is at most a quarter more than the address space it took. With four
+// fifths of that room, the text is refused with the message and the program goes on.
 TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
     const std::string prose = "the memo shows a text of many lines, and";
@@ -183,10 +264,16 @@ TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
         std::string Line;
         const char* Factor;
         bool Tight;  // the estimate is at most a quarter more than the address space taken
+        bool XServer = false;
+        int Vocabulary = 0;  // words drawn from so many, else the line over and over
+        const char* Count = nullptr;  // the count type, else the settings' (letters)
     };
+    const bool xServer = JudgeAtHand("xvfb-run");
     const TCase cases[] = {
         {"short lines", 20, prose, "1.0", true},
         {"long lines", 20, paragraph, "1.0", true},
+        {"long lines in an X server", 20, paragraph, "1.0", false, xServer},
+        {"long lines of many words, counted by words", 20, paragraph, "1.0", false, false, 400000, "0"},
         {"lines of five bytes", 4, "ab cd", "1.0", false},
         {"short lines, too little room", 20, prose, "0.8", false},
         {"long lines, too little room", 20, paragraph, "0.8", false},
@@ -198,14 +285,139 @@ TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
         // (ShareAllocatorArenasUnderAddressLimit); the inner test then lowers it.
         const std::string cmd = "ulimit -v 67108864 && env LEXAVO_MEMORY_CHILD=" + std::to_string(c.MB) + " LEXAVO_MEMORY_FACTOR=" + c.Factor +
                                 (c.Tight ? " LEXAVO_MEMORY_TIGHT=1" : "") +
-                                " 'LEXAVO_MEMORY_LINE=" + c.Line + "' QT_QPA_PLATFORM=offscreen '" + SelfExe() +
-                                "' --gtest_filter=OutOfMemory.InnerLoadResizeAndCount 2>&1";
+                                (c.Vocabulary ? " LEXAVO_MEMORY_VOCABULARY=" + std::to_string(c.Vocabulary) : "") +
+                                (c.Count ? " LEXAVO_MEMORY_COUNT=" + std::string(c.Count) : "") +
+                                " 'LEXAVO_MEMORY_LINE=" + c.Line + "' " +
+                                (c.XServer ? "QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' '"
+                                           : "QT_QPA_PLATFORM=offscreen '") +
+                                SelfExe() + "' --gtest_filter=OutOfMemory.InnerLoadResizeAndCount 2>&1";
         // A budget of CPU time, not of time on the clock: a busy machine only makes it wait.
         const TChildRun run = RunWithCpuBudget(cmd, 300);
         const std::string& out = run.Output;
         EXPECT_TRUE(run.Exited(0)) << run.Describe() << "\n" << out;
         EXPECT_NE(out.find("LEXAVO-MEMORY-CHILD-DONE"), std::string::npos) << out;
         EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    }
+}
+
+namespace {
+
+// A result table of the counter with Rows rows of words in Kind: "latin", "cyrillic", "arabic"
+// (each such row a block of its own in the table layout), "both" (Latin and Arabic in turn)
+// or "words" (the counter's words of many languages: Latin and Cyrillic, an Arabic one now
+// and then); each row the word padded to its column, the count and the share, as the counter
+// writes them.
+std::string ResultTable(const std::string& Kind, int Rows) {
+    static const std::u16string latin = u"abcdefghijklmnopqrstuvwxyz\u00E4\u00F6\u00FC\u00DF\u00E9",
+                                cyrillic = u"\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u0439\u043A\u043B",
+                                arabic = u"\u0627\u0628\u062A\u062B\u062C\u062D\u062E\u062F\u0631\u0633\u0644\u0645";
+    TSeededNumbers next{7u};
+    std::string table;
+    table.reserve(size_t(Rows) * 48);
+    for (int i = 0; i < Rows; ++i) {
+        const std::u16string* letters = &latin;
+        if (Kind == "cyrillic" || (Kind == "words" && i % 3 == 1)) letters = &cyrillic;
+        if (Kind == "arabic" || (Kind == "both" && i % 2 == 1) || (Kind == "words" && i % 200 == 7)) letters = &arabic;
+        std::u16string word;
+        for (uint32_t k = 0, n = 4 + next(10); k < n; ++k) word += (*letters)[next(uint32_t(letters->size()))];
+        const std::string count = std::to_string(Rows - i);
+        table += QString::fromStdU16String(word).toStdString() + std::string(size_t(std::max(2, 20 - int(word.size()))), ' ') +
+                 std::string(9 - std::min<size_t>(9, count.size()), ' ') + count + "   0.01%\r\n";
+    }
+    return table;
+}
+
+}  // namespace
+
+// A result table set into the counter's result box of the shown main window and laid out at
+// its start and end, in a child process whose address space leaves room for the memo's
+// estimate of the table alone (LEXAVO_TABLE_FACTOR times it): with all of it the table goes
+// in whole (and comes out again), and the estimate is at least the address space that took
+// and, for a table of 4 MB or more, at most a quarter more; with less the table is
+// refused, the box keeps its text and the window says that the result does not fit.
+TEST(OutOfMemory, InnerResultTableWithinItsEstimate) {
+    const char* kind = std::getenv("LEXAVO_TABLE_CHILD");
+    if (!kind) GTEST_SKIP() << "runs only in the child process";
+    const TProgramFolders folders("lexavo_table_memory");
+    const double factor = std::atof(std::getenv("LEXAVO_TABLE_FACTOR"));
+    const std::string table = ResultTable(kind, std::atoi(std::getenv("LEXAVO_TABLE_ROWS")));
+    {
+        TCounterWindow shown;
+        TAdvancedMemo* box = shown.W->m_counter_out;
+        ASSERT_TRUE(box->TableLayout());
+        ASSERT_TRUE(box->SetText("kept"));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        // The allocator as a count leaves it: it has handed back a large block (the text it
+        // counted), and takes blocks up to that size from its heap from then on.
+        {
+            std::string counted(64 << 20, 'x');
+            ASSERT_EQ(counted[12345], 'x');
+        }
+        const int64_t estimate = TAdvancedMemo::MemoryNeeded(table, true);
+        bool taken = false;
+        std::string text;
+        int64_t took = 0;
+        {
+            const TAddressSpaceWatch watch;
+            const TAddressSpaceHeadroom room(uint64_t(double(estimate) * factor));
+            ASSERT_TRUE(room.Ok());
+            taken = box->SetText(table);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            took = watch.Peak();
+        }
+        text = box->Text();
+        std::cout << kind << ": " << table.size() << " bytes in " << box->document()->blockCount()
+                  << " blocks, estimate " << (estimate >> 10) << " KB, took " << (took >> 10) << " KB" << std::endl;
+        if (factor >= 1) {
+            EXPECT_TRUE(taken);
+            EXPECT_TRUE(text == table) << "the table comes back whole";
+            EXPECT_LE(took, estimate);
+            if (table.size() >= (4u << 20)) {
+                EXPECT_LE(double(estimate), 1.25 * double(took));
+            }
+            EXPECT_TRUE(shown.Messages.empty());
+        } else {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(text, "kept");
+            ASSERT_EQ(shown.Messages.size(), 1u);
+            EXPECT_EQ(std::get<1>(shown.Messages[0]),
+                      TAdvancedMemo::TooLargeForMemoryText("\"" + SprResString(688) + "\"", estimate));
+        }
+    }
+    std::cout << "LEXAVO-TABLE-CHILD-DONE" << std::endl;
+}
+
+// The result tables of InnerResultTableWithinItsEstimate, each in a child process: of Latin,
+// Cyrillic and Arabic words, of Latin and Arabic words in turn, of the counter's words of
+// many languages, of 40 MB, of a megabyte and of a few rows; and an Arabic one with four
+// fifths of the room.
+TEST(OutOfMemory, ResultTablesFitTheirEstimate) {
+    if (std::getenv("LEXAVO_TABLE_CHILD")) GTEST_SKIP() << "inner run";
+    struct TCase {
+        const char* Kind;
+        int Rows;
+        const char* Factor;
+    };
+    const TCase cases[] = {
+        {"latin", 300000, "1"}, {"cyrillic", 300000, "1"}, {"arabic", 60000, "1"},  {"both", 60000, "1"},
+        {"words", 300000, "1"}, {"latin", 1000000, "1"},    {"latin", 30000, "1"},   {"latin", 40, "1"},
+        {"arabic", 60000, "0.8"},
+    };
+    for (const TCase& c : cases) {
+        const std::string label = std::string(c.Kind) + ", " + std::to_string(c.Rows) + " rows, room " + c.Factor;
+        // Under a limit of the address space that does not bind, as the program runs under any
+        // limit (its threads share the allocator's arena); the inner test lowers it.
+        const TChildRun run =
+            RunWithCpuBudget("ulimit -v 67108864 && env LEXAVO_TABLE_CHILD=" + std::string(c.Kind) +
+                                 " LEXAVO_TABLE_ROWS=" + std::to_string(c.Rows) + " LEXAVO_TABLE_FACTOR=" + c.Factor +
+                                 " QT_QPA_PLATFORM=offscreen '" + SelfExe() +
+                                 "' --gtest_filter=OutOfMemory.InnerResultTableWithinItsEstimate 2>&1",
+                             120);
+        EXPECT_TRUE(run.Exited(0)) << label << ": " << run.Describe() << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("LEXAVO-TABLE-CHILD-DONE"), std::string::npos) << label << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << label << "\n" << run.Output;
     }
 }
 

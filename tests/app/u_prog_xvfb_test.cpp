@@ -714,3 +714,81 @@ TEST(RealXServer, PasteThatHandsOverNoTextIsReported) {
     REQUIRE_JUDGE("xvfb-run");
     ExpectInnerRunWithShotsPasses("LEXAVO_XVFB_PASTE", 60, "InnerPasteThatHandsOverNoText", "paste");
 }
+
+namespace {
+
+// What another client of the X server (xclip) is handed for the selection Which ("clipboard"
+// or "primary") as UTF8_STRING; the event loop runs meanwhile, so that this program can
+// hand it over.
+std::string SelectionOfAnotherClient(const std::string& Which) {
+    TChildProcess xclip({"/bin/sh", "-c", "exec xclip -o -selection " + Which + " -t UTF8_STRING"});
+    std::string out;
+    for (int i = 0; i < 3000 && xclip.Running(); ++i) {
+        out += xclip.ReadAvailable();
+        Settle(10);
+    }
+    xclip.Wait();
+    return out + xclip.ReadAvailable();
+}
+
+}  // namespace
+
+// Select All (Ctrl+A) and Copy (Ctrl+C) in the counter's input of a real X server, with a text
+// of thousands of lines (several in each block of the document), one line longer than a
+// block's share, letters beyond ASCII, the frame marks and a line and paragraph separator of
+// the text: another client (xclip) takes the whole text from the clipboard and from the
+// primary selection, byte for byte as it was set, each line end LF; the two hold one text.
+TEST(RealXServer, InnerSelectAllAndCopyHandTheWholeText) {
+    if (!std::getenv("LEXAVO_XVFB_COPY")) GTEST_SKIP() << "runs only inside the xvfb test";
+    REQUIRE_JUDGE("xclip");
+    const TProgramFolders folders("lexavo_xvfb_copy");
+    QClipboard* clipboard = QApplication::clipboard();
+    ASSERT_TRUE(clipboard->supportsSelection());
+    std::string text, want;
+    for (int i = 0; i < 9000; ++i) {
+        const std::string line = "line " + std::to_string(i) + " Gr\u00F6\u00DFe \u20AC \U0001F600 \u00A0" +
+                                 (i % 97 == 0 ? "\uFDD0\uFDD1\uFDD2\u2028\uFDEF" : "") +
+                                 (i == 3000 ? std::string(40000, 'w') : std::string());
+        const char* end = i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : i % 500 == 2 ? "\u2029" : "\r";
+        text += line + end;
+        want += line + "\n";
+    }
+    {
+        auto w = std::make_unique<Tprog>();
+        w->show();
+        w->pc->setCurrentWidget(w->tab_counter);
+        Settle(200);
+        TAdvancedMemo* memo = w->m_counter_in;
+        ASSERT_TRUE(memo->SetText(text));
+        ASSERT_LT(memo->document()->blockCount(), 1000) << "several lines in each block";
+        memo->setFocus();
+        auto key = [&](Qt::Key Key) {
+            QKeyEvent press(QEvent::KeyPress, Key, Qt::ControlModifier);
+            QApplication::sendEvent(memo, &press);
+            QKeyEvent release(QEvent::KeyRelease, Key, Qt::ControlModifier);
+            QApplication::sendEvent(memo, &release);
+        };
+        key(Qt::Key_A);
+        Settle(50);
+        EXPECT_TRUE(clipboard->ownsSelection()) << "Select All makes the selection the display's";
+        key(Qt::Key_C);
+        Settle(50);
+        ASSERT_TRUE(clipboard->ownsClipboard());
+        const QByteArray copied = clipboard->mimeData(QClipboard::Clipboard)->data(QStringLiteral("text/plain"));
+        const QByteArray selected = clipboard->mimeData(QClipboard::Selection)->data(QStringLiteral("text/plain"));
+        EXPECT_EQ(copied.constData(), selected.constData()) << "the clipboard and the selection share one text";
+        for (const char* which : {"clipboard", "primary"}) {
+            const std::string got = SelectionOfAnotherClient(which);
+            EXPECT_EQ(got.size(), want.size()) << which;
+            EXPECT_TRUE(got == want) << which << ": the texts part at byte "
+                                     << std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()),
+                                                      want.begin()).first - got.begin();
+        }
+    }
+}
+
+TEST(RealXServer, SelectAllAndCopyHandTheWholeText) {
+    if (std::getenv("LEXAVO_XVFB_COPY")) GTEST_SKIP() << "inner run";
+    REQUIRE_JUDGE("xvfb-run");
+    ExpectInnerRunPasses("LEXAVO_XVFB_COPY=1", "1280x900x24", 120, "InnerSelectAllAndCopyHandTheWholeText", "copy");
+}

@@ -214,6 +214,31 @@ std::vector<TDetectCase> DetectCases() {
       {"one-line japanese in utf16be", S("\x66\x0E\x65\xE5\x30\x6E\x67\x1D\x30\x01\x79\xC1\x30\x5F\x30\x61\x30\x6F\x75\x30\x82\x0E\x30\x78\x88\x4C\x30\x4D\x30\x7E"
                                          "\x30\x59\x30\x02"),
        0, 1201, false},
+      // Number lists and price lists without a line break keep the 8-bit reading: read two
+      // bytes at a time, "00" is U+3030 and a digit beside a 0 no hiragana. A Thai sentence in
+      // code page 874 that ends with CR alone keeps it too.
+      {"cp1252 number list", S("Ni\xF1o;20000,00;2000,00\nM\xFCller;2000,00"), 0, 1, false},
+      {"shift_jis price list", S("\x95\x95\x93\x9B\x2C\x31\x35\x2E\x30\x30\x0A\x93\xA4\x95\x85\x2C\x31\x32\x30\x30\x30\x2E\x30\x30"),
+       0, 1, false},
+      {"thai in cp874 with cr", S("\xA4\xD8\xB3\xC2\xD2\xC2\xB7\xD3\xA2\xB9\xC1\xCD\xC3\xE8\xCD\xC2\xC1\xD2\xA1\r"), 0, 1, false},
+      // UTF-16 without zero bytes whose last byte is 0A or 0D stays UTF-16 where the unit is
+      // a letter of its script: Gurmukhi and Sinhala in little endian, ል U+120D, the Tibetan
+      // shad U+0F0D, 」 U+300D and 上 U+4E0A in big endian; and so do CJK lines whose 」, 名,
+      // 有, 传 or ） have a low byte 09, 0A, 0D or 20.
+      {"gurmukhi word in utf16le", S("\x06\x0A\x15\x0A\x3E\x0A\x30\x0A"), 0, 1200, false},
+      {"sinhala word in utf16le", S("\xC3\x0D\xD4\x0D\xBB\x0D\x9A\x0D\xD2\x0D\xB1\x0D\xCA\x0D\xB1\x0D"), 0, 1200, false},
+      {"amharic word in utf16be", S("\x12\xED\x12\x7B\x12\x0B\x12\x0D"), 0, 1201, false},
+      {"tibetan word in utf16be", S("\x0F\x61\x0F\x72\x0F\x53\x0F\x0D"), 0, 1201, false},
+      {"japanese quotes in utf16be", S("\x30\x0C\x30\xC7\x30\xD0\x30\xA4\x30\xB9\x30\x0D\x30\x68\x30\x0C\x8F\x9E\x66\xF8\x30\x0D"),
+       0, 1201, false},
+      {"chinese line ending in shang in utf16be",
+       S("\x8B\xF7\x52\xFF\x5C\x06\x8B\xBE\x59\x07\x65\x3E\x57\x28\x51\x71\x4E\xAB\x65\x87\x4E\xF6\x59\x39\x4E\x0A"), 0, 1201,
+       false},
+      {"chinese layout name in utf16le", S("\x2D\x4E\x87\x65\x08\xFF\xED\x8B\xF3\x97\xA9\x52\xB0\x8B\x0C\xFF\x20\x4F\xDF\x7E\x09\xFF"),
+       0, 1200, false},
+      {"japanese catalogue line in utf16be",
+       S("\x5F\x15\x65\x70\x30\x6F\x67\x09\x52\xB9\x30\x6A\x30\xA8\x30\xF3\x30\xB3\x30\xFC\x30\xC7\x30\xA3\x30\xF3\x30\xB0\x54\x0D\x30\x67"),
+       0, 1201, false},
   };
 }
 
@@ -543,9 +568,10 @@ TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
 // The counts the judge takes of its kept bytes sixty-four at a time, as one byte or unit at
 // a time gives them: whether the bytes are double-byte text (the pairs of a lead byte 81-FE
 // and a trail byte 40-7E or 80-FE, the bytes from 80 on in none), the bytes 30 (counted
-// with the pairs and by themselves), and in each UTF-16 byte order the units that blanks,
-// tabs and line breaks of 8-bit text make and the kana without a mark. Texts of lead, trail, ASCII, blank, line-break, 0x30 and zero bytes in runs that
-// cross the edges of the sixty-fours, of every length up to a few hundred bytes.
+// with the pairs and by themselves), and in each UTF-16 byte order the units that the
+// blanks of 8-bit text make and the hiragana without a mark. Texts of lead, trail, ASCII,
+// blank, tab, line-break, 0x30 and zero bytes in runs that cross the edges of the
+// sixty-fours, of every length up to a few hundred bytes.
 TEST(ByteJudge, KeptByteCountsAgreeWithOneAtATime) {
   uint32_t seed = 77;
   auto next = [&](uint32_t n) {
@@ -580,10 +606,8 @@ TEST(ByteJudge, KeptByteCountsAgreeWithOneAtATime) {
       for (int o = 0; o < 2; ++o) {
         const unsigned low = p[k + o], high = p[k + 1 - o];
         if (high == 0) continue;
-        const bool space = low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D;
-        const bool markedLow = (low >= 0x01 && low < 0x20 && low != 0x09 && low != 0x0A && low != 0x0D) || low >= 0x7F;
-        if (space || (high == 0x20 && low >= 0x80)) ++blanks[o];
-        else if (high == 0x30 && !markedLow) ++kana[o];
+        if (low == 0x20 || (high == 0x20 && low >= 0x80)) ++blanks[o];
+        else if (high == 0x30 && low >= 0x41 && low <= 0x7E) ++kana[o];
       }
     }
     const std::string bytes30 = std::to_string(std::count(data.begin(), data.end(), '\x30'));

@@ -364,4 +364,31 @@ inline TPDFBuilder UpdatedPDF(int64_t Hole, bool Streams, const std::array<int, 
   return b;
 }
 
+// A file of one page whose /Info (object 4, "(Update 0)") Count incremental
+// updates rewrite, each with "(Update i)" in a classic table of its own: the
+// last title is "Update Count". Each /Prev names a place Off bytes past the
+// table it means, and so does each "startxref", as a tool that counts a line
+// end once too often writes them. Junk (a line that a script serving the file
+// wrote) stands before the header; the offsets count from the header. Where
+// not RewriteInfo, the updates rewrite another object (5) instead, and the
+// title "Update 0" is found in the first section alone.
+inline std::string UpdateChainPDF(int Count, int Off = 3, const std::string& Junk = "", bool RewriteInfo = true) {
+  TPDFBuilder b("%PDF-1.4\n");
+  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Obj(3, kPageObject);
+  b.Obj(4, "<< /Title (Update 0) >>");
+  int64_t prev = b.TableOf({0, 1, 2, 3, 4}, "<< /Size 5 /Root 1 0 R /Info 4 0 R >>");
+  b.Tail(prev + Off);
+  for (int i = 1; i <= Count; ++i) {
+    const int rewritten = RewriteInfo ? 4 : 5;
+    b.Obj(rewritten, "<< /Title (Update " + std::to_string(i) + ") >>");
+    const int64_t x = b.TableOf({0, rewritten}, "<< /Size 6 /Root 1 0 R /Info 4 0 R /Prev " +
+                                                    std::to_string(prev + Off) + " >>");
+    b.Tail(x + Off);
+    prev = x;
+  }
+  return Junk + b.Data();
+}
+
 }  // namespace pdfbuild

@@ -17,11 +17,14 @@
 #include <QStyleOptionSlider>
 #include <functional>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "AdvancedMemo.h"
 #include "CpuTime.h"
 #include "MemoRefusals.h"
 #include "Drops.h"
+#include "Judges.h"
 #include "QStringPrinter.h"
 #include "TableInk.h"
 #include "MemoDocumentLayout.h"
@@ -217,18 +220,17 @@ TEST(AdvancedMemo, FrameMarksAndTheirStandInsRoundTrip) {
 
 namespace {
 
-// The memo's text of a document as the memo handed it out before it converted the text in
-// one pass: the stand-ins of the frame marks mapped back, every paragraph break replaced
-// by CR LF through the string class, the result converted to UTF-8 by the string class.
-std::string TextTheOldWay(const QTextDocument& D) {
-    const QString raw = D.toRawText();
+// Document text (of the whole document or of a selection) as the memo mapped it back before
+// it converted the text in one pass: the stand-ins of the frame marks mapped back, and each
+// line separator of the document a paragraph break.
+QString FromDocumentTheOldWay(const QString& Raw) {
     QString t;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char16_t u = raw[i].unicode();
-        if (u == 0xFDEF && i + 1 < raw.size() &&
-            (raw[i + 1].unicode() == 0xFDD2 || raw[i + 1].unicode() == 0xFDD3 || raw[i + 1].unicode() == 0xFDD4 ||
-             raw[i + 1].unicode() == 0xFDEF)) {
-            t += raw[++i];
+    for (qsizetype i = 0; i < Raw.size(); ++i) {
+        const char16_t u = Raw[i].unicode();
+        if (u == 0xFDEF && i + 1 < Raw.size() &&
+            (Raw[i + 1].unicode() == 0xFDD2 || Raw[i + 1].unicode() == 0xFDD3 || Raw[i + 1].unicode() == 0xFDD4 ||
+             Raw[i + 1].unicode() == 0xFDEF)) {
+            t += Raw[++i];
             continue;
         }
         // A line separator of the document is a line break; U+FDD4 stands for one of the text.
@@ -238,7 +240,23 @@ std::string TextTheOldWay(const QTextDocument& D) {
              : u == 0x2028 ? QChar::ParagraphSeparator
                            : QChar(u);
     }
+    return t;
+}
+
+// The memo's text of a document as the memo handed it out before: every paragraph break
+// replaced by CR LF through the string class, the result converted to UTF-8 by the string
+// class.
+std::string TextTheOldWay(const QTextDocument& D) {
+    QString t = FromDocumentTheOldWay(D.toRawText());
     t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return t.toStdString();
+}
+
+// The selection of a memo as it went to the clipboard before, in UTF-8 as other programs
+// take it from there: each line break LF.
+std::string SelectionTheOldWay(const QTextCursor& C) {
+    QString t = FromDocumentTheOldWay(C.selectedText());
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return t.toStdString();
 }
 
@@ -253,6 +271,20 @@ const std::vector<std::u16string>& DocumentUnits() {
 }
 
 QString Units(const std::u16string& S) { return QString(reinterpret_cast<const QChar*>(S.data()), qsizetype(S.size())); }
+
+// Document text of Size units or a few more, drawn from DocumentUnits; with LongBlocks a break
+// (what the document takes for one: LF, U+2029 and its frame marks) is kept only once in some
+// 200 draws, the others become letters, so that the blocks hold some 2000 units each.
+std::u16string DrawnUnits(TSeededNumbers& Next, size_t Size, bool LongBlocks) {
+    const auto& units = DocumentUnits();
+    std::u16string t;
+    while (t.size() < Size) {
+        const std::u16string& u = units[Next(uint32_t(units.size()))];
+        const bool isBreak = u == u"\n" || u == u"\u2029" || u == u"\uFDD0" || u == u"\uFDD1";
+        t += !LongBlocks || !isBreak ? u : Next(200) == 0 ? u : u"a";
+    }
+    return t;
+}
 
 // Equal texts, or where they part (a few bytes around the first difference, escaped).
 ::testing::AssertionResult SameBytes(const std::string& Got, const std::string& Want) {
@@ -306,22 +338,13 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
     // Long random texts, made again from the same seed each run.
     TSeededNumbers next{2024u};
     for (int round = 0; round < 12; ++round) {
-        std::u16string t;
-        while (t.size() < 40000) t += units[next(uint32_t(units.size()))];
-        check(Units(t), "random " + std::to_string(round));
+        check(Units(DrawnUnits(next, 40000, false)), "random " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
     // Long blocks of the same units (a break in some 2000 units), handed out a block at a
     // time: pairs that belong together fall on every kind of cut between the pieces.
     for (int round = 0; round < 12; ++round) {
-        std::u16string t;
-        while (t.size() < 60000) {
-            const std::u16string& u = units[next(uint32_t(units.size()))];
-            // What the document takes for a break: LF, U+2029 and its frame marks.
-            const bool isBreak = u == u"\n" || u == u"\u2029" || u == u"\uFDD0" || u == u"\uFDD1";
-            t += !isBreak ? u : next(200) == 0 ? u : u"a";
-        }
-        check(Units(t), "long blocks " + std::to_string(round));
+        check(Units(DrawnUnits(next, 60000, true)), "long blocks " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
     // Runs of letters of two bytes in UTF-8 (Cyrillic, the last of them U+07FF) among
@@ -366,6 +389,104 @@ TEST(AdvancedMemo, SetTextTakesAnyBytesAndLineEnds) {
         ASSERT_TRUE(SameBytes(m.Text(), text)) << "round " << round;
         ASSERT_EQ(m.document()->blockCount(), lines) << "round " << round;
     }
+}
+
+namespace {
+
+std::pair<std::string, std::vector<std::string>> AsTheMemoGivesItBack(const std::string& Bytes);
+
+std::string HexOf(const std::string& Bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char c : Bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+// Python's judgement of texts set into the memo: each line of Cases holds the bytes set and
+// the memo's text (in hex, apart by a blank). The text must be well-formed UTF-8, and the
+// same characters as the codec reads the bytes (errors replaced), each line end as CR LF and
+// each run of replacement characters as one (the string class replaces each byte of a
+// sequence cut short, the codec the sequence). Prints where the first dozen cases that
+// differ part, and how many differ.
+const char* const kUtf8JudgeScript =
+    "import sys, re\n"
+    "def norm(s):\n"
+    "    s = s.replace('\\r\\n', '\\n').replace('\\r', '\\n').replace('\\u2029', '\\n').replace('\\n', '\\r\\n')\n"
+    "    return re.sub('\\ufffd+', '\\ufffd', s)\n"
+    "n = bad = 0\n"
+    "for line in open(sys.argv[1]):\n"
+    "    given, got = (bytes.fromhex(h) for h in line.split())\n"
+    "    n += 1\n"
+    "    try: text = norm(got.decode('utf-8'))\n"
+    "    except UnicodeDecodeError as e: text = 'no UTF-8: ' + str(e)\n"
+    "    want = norm(given.decode('utf-8', 'replace'))\n"
+    "    if text == want: continue\n"
+    "    bad += 1\n"
+    "    if bad > 12: continue\n"
+    "    i = next((k for k in range(min(len(text), len(want))) if text[k] != want[k]), min(len(text), len(want)))\n"
+    "    print('at character', i, 'of', len(given), 'bytes:', ascii(text[max(0, i - 4):i + 8]), 'want', ascii(want[max(0, i - 4):i + 8]))\n"
+    "if bad: print(bad, 'cases differ')\n"
+    "print('checked', n)\n";
+
+}  // namespace
+
+// Ill-formed UTF-8 of every shape goes in as the string class reads it, alone and where the
+// load in one pass cuts its input: at the end of the text, at each place of a step of
+// sixteen bytes, where its buffer of 64K units fills (within a line and after line ends),
+// and before a line end. Overlong forms, surrogates (U+D800 to U+DFFF), code points above
+// U+10FFFF, lead bytes of five and six bytes, stray continuation bytes and sequences cut
+// short, beside the well-formed characters at the edges of each length: the memo's text is
+// what the general way makes of the same bytes, and Python's codec reads the same characters.
+TEST(AdvancedMemo, IllFormedUtf8GoesInAsTheStringClassReadsIt) {
+    REQUIRE_JUDGE("python3");
+    const std::string shapes[] = {
+        // Overlong forms.
+        "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+        // Surrogates, alone and as a pair written in three bytes each.
+        "\xED\xA0\x80", "\xED\xAF\xBF", "\xED\xB0\x80", "\xED\xBF\xBF", "\xED\xA0\xBD\xED\xB8\x80",
+        // Above U+10FFFF, and lead bytes of longer forms.
+        "\xF4\x90\x80\x80", "\xF4\xBF\xBF\xBF", "\xF5\x80\x80\x80", "\xF7\xBF\xBF\xBF", "\xF8\x88\x80\x80\x80",
+        "\xFC\x84\x80\x80\x80\x80", "\xFE", "\xFF",
+        // Continuation bytes alone, sequences cut short (by the end, by ASCII, by another lead).
+        "\x80", "\xBF", "\x80\x80", "\xC3", "\xE2", "\xE2\x82", "\xF0", "\xF0\x9F", "\xF0\x9F\x98", "\xF4\x8F\xBF",
+        "\xC3" "A", "\xE2\x82" "A", "\xF0\x9F\x98" "A", "\xC3\xC3\xA9", "\xE2\xE2\x82\xAC", "\xC3\n", "\xE2\x82\r\n",
+        // Well-formed at the edges of each length.
+        "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBD", "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF"};
+    // Where the shape stands: before and after it.
+    std::vector<std::pair<std::string, std::string>> places = {{"", ""}, {"abc", ""}, {"", "\ntail"}, {"x", "\r\n"}};
+    for (size_t at = 0; at < 18; ++at) places.emplace_back(std::string(at, 'x'), "tail");
+    // The buffer fills at 64K units: inside one long line, and inside and at the end of a
+    // line of a text of many.
+    std::string lines;
+    while (lines.size() < 65536) lines += "a line of words\n";
+    for (const size_t at : {65535, 65536})
+        for (const std::string& filler : {std::string(at, 'x'), lines.substr(0, at)}) places.emplace_back(filler, "tail");
+    TAdvancedMemo m;
+    std::string cases;
+    for (const std::string& shape : shapes) {
+        for (const auto& [before, after] : places) {
+            const std::string bytes = before + shape + after;
+            ASSERT_TRUE(m.SetText(bytes));
+            const std::string text = m.Text();
+            const std::string where = HexOf(shape) + " after " + std::to_string(before.size()) + " bytes";
+            const auto [want, wantLines] = AsTheMemoGivesItBack(bytes);
+            ASSERT_TRUE(SameBytes(text, want)) << where;
+            ASSERT_EQ(m.LineCount(), int(std::max<size_t>(1, wantLines.size()))) << where;
+            cases += HexOf(bytes) + " " + HexOf(text) + "\n";
+        }
+    }
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("lexavo_memo_utf8_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file, std::ios::binary) << cases;
+    const TCommandRun judge = RunPython(kUtf8JudgeScript, {file.string()});
+    std::filesystem::remove(file);
+    const std::string done = "checked " + std::to_string(std::size(shapes) * places.size()) + "\n";
+    ASSERT_TRUE(judge.Ok()) << judge.Describe();
+    EXPECT_EQ(judge.Out, done);
 }
 
 // Handing out the text takes time in proportion to its length, whatever the number of its
@@ -421,6 +542,49 @@ TEST(AdvancedMemo, CopyAndPasteKeepEveryCharacter) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m.viewport(), &drop);
     EXPECT_EQ(m.Text(), "\uFDD0\uFDD1");
+}
+
+// A selection goes to the clipboard exactly as it went before the memo handed it out in one
+// pass (in UTF-8, as other programs take it, each line break LF), of any content: in
+// documents of long blocks (handed out a block at a time) and of short ones (copied out whole
+// first), the whole text and selections that start and end anywhere, inside a block, at and
+// next to its start and end, between a stand-in and its escape and between the halves of a
+// surrogate pair.
+TEST(AdvancedMemo, SelectionGoesToTheClipboardAsBefore) {
+    TAdvancedMemo m;
+    QTextDocument& doc = *m.document();
+    QClipboard* clipboard = QApplication::clipboard();
+    TSeededNumbers next{99u};
+    for (int round = 0; round < 16; ++round) {
+        doc.clear();
+        QTextCursor(&doc).insertText(Units(DrawnUnits(next, 30000, round % 2 == 0)));
+        const int end = doc.characterCount() - 1;
+        std::vector<std::pair<int, int>> ranges = {{0, end}};
+        for (int k = 0; k < 40; ++k) {
+            const int a = int(next(uint32_t(end + 1))), b = int(next(uint32_t(end + 1)));
+            ranges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+        for (int k = 0; k < 12; ++k) {
+            const QTextBlock b = doc.findBlockByNumber(int(next(uint32_t(doc.blockCount()))));
+            const QTextBlock c = doc.findBlockByNumber(int(next(uint32_t(doc.blockCount()))));
+            const int from = b.position() - 1 + int(next(3)), to = c.position() + c.length() - 2 + int(next(3));
+            ranges.emplace_back(std::clamp(std::min(from, to), 0, end), std::clamp(std::max(from, to), 0, end));
+        }
+        for (const auto& [from, to] : ranges) {
+            if (from == to) continue;
+            QTextCursor c(&doc);
+            c.setPosition(from);
+            c.setPosition(to, QTextCursor::KeepAnchor);
+            m.setTextCursor(c);
+            m.CopyToClipboard();
+            const std::string want = SelectionTheOldWay(m.textCursor());
+            const std::string what = "round " + std::to_string(round) + ", " + std::to_string(from) + " to " +
+                                     std::to_string(to) + " of " + std::to_string(end);
+            ASSERT_TRUE(clipboard->mimeData());
+            ASSERT_TRUE(SameBytes(clipboard->mimeData()->data(QStringLiteral("text/plain")).toStdString(), want)) << what;
+            ASSERT_TRUE(SameBytes(clipboard->text().toStdString(), want)) << what;
+        }
+    }
 }
 
 // A memo takes no files: dragged from a file manager, as their list of addresses alone or
@@ -498,7 +662,8 @@ TEST(AdvancedMemo, RefusedPasteOrDropSaysWhyAndKeepsTheText) {
 
 // With handlers assigned, a refused paste or drop goes to them and the memo shows nothing of
 // its own; a text set by a command and refused for its size is said by the handler alone
-// (SetText answers false), never in a box of the memo's own.
+// (SetText answers false), never in a box of the memo's own. The handler learns whether the
+// user brought the text or a command set it.
 TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
     TAdvancedMemo m;
     m.resize(200, 100);
@@ -506,8 +671,12 @@ TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
     m.SetText("kept");
     std::vector<bool> notRead;
     std::vector<int64_t> tooLarge;
+    std::vector<bool> brought;
     m.OnTextNotRead = [&](QObject*, bool Dropped) { notRead.push_back(Dropped); };
-    m.OnTextTooLarge = [&](QObject*, int64_t Needed) { tooLarge.push_back(Needed); };
+    m.OnTextTooLarge = [&](QObject*, int64_t Needed, bool Brought) {
+        tooLarge.push_back(Needed);
+        brought.push_back(Brought);
+    };
     QApplication::clipboard()->setMimeData(new TTextThatNeverCame);
     PasteWithKeys(&m);
     TTextThatNeverCame never;
@@ -522,6 +691,7 @@ TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
     }
     ASSERT_EQ(tooLarge.size(), 2u);
     EXPECT_EQ(tooLarge[0], TAdvancedMemo::MemoryNeeded(std::string("small")));
+    EXPECT_EQ(brought, (std::vector<bool>{true, false})) << "the paste is brought, the command's text set";
     EXPECT_EQ(m.Text(), "kept");
     EXPECT_TRUE(TakeMessageBoxes().empty());
 

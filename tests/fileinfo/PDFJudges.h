@@ -30,10 +30,12 @@ inline std::string PdfinfoValue(const std::string& Path, const std::string& Key)
 }
 
 // What pdfinfo (or qpdf) makes of a file: whether it could read it, and its
-// page count, title and author where it could.
+// page count, title and author where it could (and pdfinfo's subject,
+// keywords, creator and producer).
 struct TPdfinfoView {
   bool Read = false;
   std::string Pages, Title, Author;
+  std::string Subject, Keywords, Creator, Producer;
 };
 
 // pdfinfo's view, its texts in UTF-8 whatever the locale.
@@ -53,6 +55,10 @@ inline TPdfinfoView Pdfinfo(const std::string& Path) {
     value("Pages", v.Pages);
     value("Title", v.Title);
     value("Author", v.Author);
+    value("Subject", v.Subject);
+    value("Keywords", v.Keywords);
+    value("Creator", v.Creator);
+    value("Producer", v.Producer);
   }
   return v;
 }

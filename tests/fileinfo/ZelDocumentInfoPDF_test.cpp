@@ -7,6 +7,7 @@
 
 #include <openssl/evp.h>
 #include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -203,10 +204,15 @@ TEST(DocumentInfoPDF, LengthAsReferenceAndPastTheEnd) {
   // "/Length 9 0 R": 9 is taken as the length, which is too short to inflate.
   Read(dir, XRefStreamPDF("", true, true, "/Length 9 0 R"), pdf);
   EXPECT_EQ(Entries(pdf).count(10), 0u);
-  // A length past the end of the file raises the read error.
+  // A length past the end of the file ends the reading of the structure: the
+  // file reads as other broken ones, its pages not counted, and nothing raises.
   const std::string p = dir.Write("t.pdf", XRefStreamPDF("", true, true, "/Length 999999"));
   TDocumentInfoPDF pdf2;
-  EXPECT_THROW(pdf2.ReadFromFile(p), EReadError);
+  bool counted = true;
+  EXPECT_NO_THROW(counted = pdf2.ReadFromFile(p));
+  EXPECT_FALSE(counted);
+  EXPECT_EQ(pdf2.PageCount(), 0);
+  EXPECT_EQ(pdf2.MetaTitle(), "");
 }
 
 TEST(DocumentInfoPDF, HostileXRefStreams) {
@@ -1150,12 +1156,28 @@ TEST(DocumentInfoPDF, AnObjectAnUpdateMarksFreeIsGone) {
 // once for each stop, in a child of its own: at 10% ... 70% of the CPU of
 // that read, and for the chain 50 ms of CPU after the reader thread has read
 // the packed rows of the first stream, and of both (while it walks their
-// rows). The read ends by the stop, and the reader thread's own CPU clock,
-// asked once the stop is given, measures the rest, which must stay under a
-// tenth of the reference read (and 0.25 s at least): a loaded machine slows
-// both alike, while a stop that goes unheard leaves at least 30% of the
-// read's work.
+// rows). The read ends by the stop, and the reader thread's own CPU clock
+// measures the rest, which must stay under a tenth of the reference read (and
+// 0.25 s at least): a loaded machine slows both alike, while a stop that goes
+// unheard leaves at least 30% of the read's work. The stop is given on the
+// reader thread itself: a signal's handler there reads the thread's clock and
+// sets the flag in one step, so that the measure starts at the very moment
+// of the stop, however late the thread that decides on it runs again on a
+// loaded machine (asked from there, the clock of a reader that has ended in
+// the meantime cannot be read).
 namespace {
+
+// The read stop of the reader thread of a child, and the thread's CPU clock
+// in nanoseconds when its handler gave it.
+std::atomic<bool>* gReaderStop = nullptr;
+std::atomic<int64_t> gReaderStoppedAt{-1};
+
+void StopTheReaderHere(int) {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  gReaderStoppedAt = int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+  gReaderStop->store(true);
+}
 
 // RC4's key stream under Key XORed into Data, from the byte Skip of the
 // stream on (the bytes before it passed over).
@@ -1305,6 +1327,11 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
   const auto read = [&](const std::string& p, double StopAt, long long AfterBytes = 0) {
     return ForkWithCpuLimit(30, 35, [&](int Out) {
       std::atomic<bool> stop{false}, done{false}, clocked{false};
+      gReaderStop = &stop;
+      struct sigaction handler {};
+      handler.sa_handler = StopTheReaderHere;
+      handler.sa_flags = SA_RESTART;
+      if (::sigaction(SIGUSR1, &handler, nullptr) != 0) ::_exit(2);
       double endedAt = 0;
       int64_t inflated = -1;
       std::string title;
@@ -1332,7 +1359,7 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
         endedAt = CpuSeconds(TCpuClock::Thread);
         done = true;
       });
-      double stoppedAt = 0, from = 0;
+      double from = 0;
       while (!clocked) std::this_thread::yield();
       if (!clockOk) ::_exit(2);
       const auto bytesRead = [&] {
@@ -1354,15 +1381,15 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
       while (StopAt >= 0 && !done) {
         timespec t{};
         if (::clock_gettime(clock, &t) == 0 && seconds(t) >= from + StopAt) {
-          stop = true;
-          // The clock once more, now that the stop is given.
-          if (::clock_gettime(clock, &t) == 0) stoppedAt = seconds(t);
+          // A reader that ended just now is not stopped: its figures say so.
+          ::pthread_kill(reader.native_handle(), SIGUSR1);
           break;
         }
         const timespec pause{0, 200000};
         ::nanosleep(&pause, nullptr);
       }
       reader.join();
+      const double stoppedAt = double(gReaderStoppedAt) * 1e-9;
       const std::string figures = std::to_string(inflated) + " " + std::to_string(stopped) + " " +
                                   std::to_string(stop ? endedAt - stoppedAt : endedAt) + " " + title;
       ::_exit(::write(Out, figures.data(), figures.size()) == ssize_t(figures.size()) ? 0 : 1);
@@ -1423,5 +1450,115 @@ TEST(DocumentInfoPDF, AStoppedReadEndsSoonAfterTheStop) {
       longest = std::max(longest, f.Cpu);
     }
     std::printf("[ figures  ] %s: the longest a stop took, %.4f s of CPU\n", file.What.c_str(), longest);
+  }
+}
+
+// Chains of 8,000 to 30,000 incremental updates whose /Prev and "startxref"
+// are each 3 bytes off, with and without a line before the header. From
+// 20,000 updates on (8,000 after such a line) the search for where each
+// section begins spends its own budget; the walk then goes on with the
+// search charged to the walk's budget, as it was before the search had one of
+// its own, and where that is spent too, the walk ends and the byte search
+// counts the page. No exception leaves the reader, and each read gives the
+// one page and the last title that pdfinfo gives (as the reader gave them
+// before the search had a budget of its own). A chain of 20,000 updates that
+// leave /Info as it was has its title in the first section alone, which the
+// walk reaches only by going on beyond the search's budget.
+TEST(DocumentInfoPDF, LongChainsOfUpdatesAFewBytesOffBeyondTheSearchBudget) {
+  REQUIRE_JUDGE("pdfinfo");
+  TTempDir dir;
+  const std::string kJunk = "JUNK: served by a script\n";
+  const struct {
+    int Count;
+    std::string Junk;
+    bool RewriteInfo;
+  } cases[] = {{8000, "", true},     {20000, "", true},     {30000, "", true}, {8000, kJunk, true},
+               {20000, kJunk, true}, {30000, kJunk, true}, {20000, "", false}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.Count) + " updates" + (c.Junk.empty() ? "" : " after a line of junk") +
+                             (c.RewriteInfo ? "" : " that leave /Info as it was");
+    const std::string p = dir.Write("chain.pdf", pdfbuild::UpdateChainPDF(c.Count, 3, c.Junk, c.RewriteInfo));
+    const TPdfinfoView judged = Pdfinfo(p);
+    ASSERT_TRUE(judged.Read) << what;
+    ASSERT_EQ(judged.Pages, "1") << what;
+    ASSERT_EQ(judged.Title, "Update " + std::to_string(c.RewriteInfo ? c.Count : 0)) << what;
+    EXPECT_NO_THROW(ExpectReadAsPdfinfoReads(p, what)) << what;
+  }
+}
+
+// /Info's eight values given as references to strings that lie at the end of
+// one object stream, after an array of 16 MiB of blanks, in a plain file and
+// in one encrypted with RC4 (the stream decrypted as it is inflated): the
+// stream is read once for all of them, not once for each. The bytes the read
+// inflates beyond those of a read of the page count alone count the readings:
+// no more than the stream holds (eight readings would inflate eight times as
+// much, and the budget of object streams would end them before the last
+// keys). pdfinfo judges the values.
+TEST(DocumentInfoPDF, InformationValuesInOneObjectStreamAreReadInOneReadingOfIt) {
+  REQUIRE_JUDGE("pdfinfo");
+  REQUIRE_JUDGE("qpdf");
+  TTempDir dir;
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"Title", "Packed title"}, {"Author", "Packed author"},     {"Subject", "Packed subject"},
+      {"Keywords", "one two"},   {"Creator", "Packing writer"},  {"Producer", "Packer 1.0"},
+      {"CreationDate", "D:20240102030405Z"}, {"ModDate", "D:20240203040506Z"}};
+  constexpr int64_t kFiller = 16ll << 20;
+  // Object 9, the array, first (at the stream's first byte, as pdfinfo wants
+  // it), then the strings.
+  std::string head = "9 0 ", tail = "]\n", info = "<<";
+  for (size_t k = 0; k < values.size(); ++k) {
+    const int number = 10 + int(k);
+    head += std::to_string(number) + " " + std::to_string(1 + kFiller + int64_t(tail.size())) + " ";
+    tail += "(" + values[k].second + ")\n";
+    info += " /" + values[k].first + " " + std::to_string(number) + " 0 R";
+  }
+  info += " >>";
+  const std::string packed = DeflateRepeated(head + "[", " ", head.size() + 1 + size_t(kFiller), tail);
+  const int64_t inflated = int64_t(head.size()) + 1 + kFiller + int64_t(tail.size());
+  std::string dict, id, key;
+  ASSERT_TRUE(QpdfRC4(dir, dict, id, key)) << "qpdf encrypts a small file";
+  for (const bool encrypted : {false, true}) {
+    const std::string what = encrypted ? "encrypted with RC4" : "plain";
+    TPDFBuilder b("%PDF-1.5\n");
+    b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.Obj(3, pdfbuild::kPageObject);
+    b.Obj(4, info);
+    const std::string data = encrypted ? RC4At(RC4ObjectKey(key, 5), 0, packed) : packed;
+    b.Obj(5, "<< /Type /ObjStm /N " + std::to_string(values.size() + 1) + " /First " + std::to_string(head.size()) +
+                 " /Filter /FlateDecode /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                 "\nendstream");
+    std::vector<int> numbers = {0, 1, 2, 3, 4, 5, 9};
+    b.Packed(9, 5, 0);
+    for (size_t k = 0; k < values.size(); ++k) {
+      b.Packed(10 + int(k), 5, int(k) + 1);
+      numbers.push_back(10 + int(k));
+    }
+    std::string keys = "/Root 1 0 R /Info 4 0 R";
+    if (encrypted) {
+      b.Obj(8, dict);
+      numbers.push_back(8);
+      keys += " /Encrypt 8 0 R /ID " + id;
+    }
+    b.Tail(b.XRefStream(20, {1, 4, 2}, false, numbers, keys));
+    const std::string p = dir.Write("packed.pdf", b.Data());
+    ExpectReadAsPdfinfoReads(p, what);
+    const TPdfinfoView judged = Pdfinfo(p);
+    TDocumentInfoPDF pdf;
+    EXPECT_TRUE(pdf.ReadFromFile(p)) << what;
+    EXPECT_EQ(pdf.MetaTitle(), judged.Title) << what;
+    EXPECT_EQ(pdf.MetaAuthor(), judged.Author) << what;
+    EXPECT_EQ(pdf.MetaSubject(), judged.Subject) << what;
+    EXPECT_EQ(pdf.MetaKeywords(), judged.Keywords) << what;
+    EXPECT_EQ(pdf.MetaApplication(), judged.Creator) << what;
+    EXPECT_EQ(pdf.MetaCreatedWith(), judged.Producer) << what;
+    EXPECT_EQ(pdf.MetaTitle(), "Packed title") << what;
+    EXPECT_EQ(pdf.MetaCreated(), "2024-01-02 03:04:05") << what;
+    EXPECT_EQ(pdf.MetaModified(), "2024-02-03 04:05:06") << what;
+    TDocumentInfoPDF pages(std::string(), false);
+    EXPECT_TRUE(pages.ReadFromFile(p)) << what;
+    const int64_t forValues = pdf.InflatedBytes() - pages.InflatedBytes();
+    EXPECT_GE(forValues, kFiller) << what;
+    EXPECT_LE(forValues, inflated) << what << ": the object stream is read more than once";
   }
 }

@@ -79,11 +79,14 @@ TEST(DocumentInfo, ErrorsBecomeText) {
   TDocumentInfo info;
   EXPECT_FALSE(info.ReadFromFile(dir.Write("x.docx", "this is no zip archive at all")));
   EXPECT_EQ(info.Error().rfind("Error [", 0), 0u) << info.Error();
-  // A PDF whose cross-reference stream runs past the end of the file.
+  // A PDF whose cross-reference stream runs past the end of the file: the PDF
+  // reader raises nothing for any file, and this one reads as other broken
+  // PDFs do, its pages not counted and no error text.
   const std::string pdf = "%PDF-1.5\n1 0 obj\n<< /Type /XRef /Length 99999 >>\nstream\nxx\nendstream\nendobj\n"
                           "startxref\n9\n%%EOF\n";
   EXPECT_FALSE(info.ReadFromFile(dir.Write("y.pdf", pdf)));
-  EXPECT_EQ(info.Error().rfind("Error [EReadError]: ", 0), 0u) << info.Error();
+  EXPECT_EQ(info.Error(), "");
+  EXPECT_EQ(info.PageCount(), 0);
   EXPECT_FALSE(info.ReadFromFile(dir.Write("z.doc", "x")));
   EXPECT_EQ(info.Error(), "");
 }

@@ -247,8 +247,8 @@ std::vector<std::vector<std::string>> DetectionCorpus(const std::string& Out) {
 
 // UTF-16 and UTF-32 with and without a byte-order mark, as Python's codecs write them (the
 // corpus of the encoding detection: texts in Cyrillic, Greek, Arabic, Hebrew, Devanagari,
-// CJK, kana, Hangul, emoji and Latin scripts, word lists and prose, LF and CRLF), are text
-// to the file information: of their encoding, with as many characters as Python's text
+// CJK, kana, Hangul, emoji and Latin scripts, word lists and prose, LF and CRLF; but for the
+// files it marks as beyond any detection), are text to the file information: of their encoding, with as many characters as Python's text
 // holds.
 TEST(TextInfo, Utf16AndUtf32OfPythonsCodecsAreText) {
   REQUIRE_JUDGE("python3");
@@ -260,9 +260,13 @@ TEST(TextInfo, Utf16AndUtf32OfPythonsCodecsAreText) {
       {"utf-16-le", encUTF16LE}, {"utf-16-be", encUTF16BE}, {"utf-32-le", encUTF32LE}, {"utf-32-be", encUTF32BE}};
   int files = 0, utf16 = 0;
   for (const std::vector<std::string>& f : rows) {
-    // The form is the codec, perhaps with words after it; NUL characters make binary.
+    // The form is the codec, perhaps with words after it; NUL characters make binary. Files
+    // whose encoding no detection can tell (UTF-16 of a few characters without a zero byte)
+    // are left out.
     const auto form = forms.find(f.at(2).substr(0, f[2].find(' ')));
-    if (form == forms.end() || f.at(1) == "short" || f[2].find('+') != std::string::npos) continue;
+    if (form == forms.end() || f.at(1) == "short" || f[2].find('+') != std::string::npos ||
+        (f.size() > 5 && f[5] == "1"))
+      continue;
     std::string truth;
     ASSERT_TRUE(ReadWholeFile(out + "/" + f[0] + ".truth", truth));
     SCOPED_TRACE(f[0]);

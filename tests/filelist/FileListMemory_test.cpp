@@ -309,17 +309,23 @@ void Guarded(std::ostringstream& S, int& Raised, const std::function<void()>& St
 }
 
 // What the list does once the command under the limit is over: still under it, Add Folder
-// of Limited adds what fits or says it ran out ("limitedAdded", "limitedMemory"); then,
+// of Limited adds what fits or says it ran out ("limitedAdded", "limitedMemory"), and so
+// does Add Files of three of its files ("filesAdded", "filesMemory"; it had raised); then,
 // with the memory back, Add Folder of three more files ("addedAfter", "afterMemory") and an
 // import of a list of two names ("importedAfter", "importReported") add them all; "busy":
 // the list still refused commands afterwards.
 void AddAndImportAgain(std::ostringstream& S, int& Raised, TSortedList& L, const std::string& Limited,
-                       const std::string& MoreThree, const std::string& Two, std::unique_ptr<TNoMoreMemory>& Limit) {
+                       const TStrArray& LimitedFiles, const std::string& MoreThree, const std::string& Two,
+                       std::unique_ptr<TNoMoreMemory>& Limit) {
   size_t Before = L.FileItems.size();
   if (Limit) {
     Guarded(S, Raised, [&] { L.AddFolder(Limited, false, true); });
     S << "limitedAdded " << L.FileItems.size() - Before << "\nlimitedReported " << L.LastFolderSearchReport.EntriesAdded
       << "\nlimitedMemory " << L.LastFolderSearchReport.OutOfMemory << "\n";
+    Before = L.FileItems.size();
+    Guarded(S, Raised, [&] { L.AddFileNames(LimitedFiles, true); });
+    S << "filesAdded " << L.FileItems.size() - Before << "\nfilesReported " << L.LastFolderSearchReport.EntriesAdded
+      << "\nfilesMemory " << L.LastFolderSearchReport.OutOfMemory << "\n";
     Limit.reset();
   }
   S << "busy " << L.Busy() << "\n";
@@ -338,9 +344,10 @@ void AddAndImportAgain(std::ostringstream& S, int& Raised, TSortedList& L, const
 struct TAfterwards {
   TFileListTempFolder T;
   std::string Three, MoreThree, Two;
+  TStrArray ThreeFiles;
   TAfterwards() {
     for (int i = 0; i < 3; ++i) {
-      T.Write("three/file name " + std::to_string(900000 + i) + ".txt", "x");
+      ThreeFiles.push_back(T.Write("three/file name " + std::to_string(900000 + i) + ".txt", "x"));
       T.Write("more three/file name " + std::to_string(910000 + i) + ".txt", "x");
     }
     Three = T.Path("three");
@@ -349,6 +356,14 @@ struct TAfterwards {
                                  "\n");
   }
 };
+
+// Add Folder and Add Files under the limit keep what fits, and report it.
+void ExpectLimitedKeptWhatFits(const std::map<std::string, int64_t>& V, int64_t FolderFiles) {
+  EXPECT_TRUE(V.at("limitedMemory") == 1 || V.at("limitedAdded") == FolderFiles) << "Add Folder under the limit";
+  EXPECT_EQ(V.at("limitedReported"), V.at("limitedAdded"));
+  EXPECT_TRUE(V.at("filesMemory") == 1 || V.at("filesAdded") == 3) << "Add Files under the limit";
+  EXPECT_EQ(V.at("filesReported"), V.at("filesAdded"));
+}
 
 void ExpectFreeAfterwards(const std::map<std::string, int64_t>& V) {
   EXPECT_EQ(V.at("raised"), 0) << "an exception left a command";
@@ -386,7 +401,7 @@ TEST(FileListAddFolderMemory, WhatFitsIsKeptAndTheListStaysFree) {
     S << "entries " << L.FileItems.size() << "\nreported " << L.LastFolderSearchReport.EntriesAdded << "\nmemory "
       << L.LastFolderSearchReport.OutOfMemory << "\nsorted " << Sorted(L) << "\nrows "
       << (L.RowCount() == L.ItemCount()) << "\n";
-    AddAndImportAgain(S, Raised, L, A.Three, A.MoreThree, A.Two, Limit);
+    AddAndImportAgain(S, Raised, L, A.Three, A.ThreeFiles, A.MoreThree, A.Two, Limit);
     return S.str();
   });
   ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
@@ -398,8 +413,7 @@ TEST(FileListAddFolderMemory, WhatFitsIsKeptAndTheListStaysFree) {
   EXPECT_EQ(V.at("reported"), V.at("entries"));
   EXPECT_EQ(V.at("sorted"), 1);
   EXPECT_EQ(V.at("rows"), 1);
-  EXPECT_TRUE(V.at("limitedAdded") == 3 || V.at("limitedMemory") == 1) << "three files under the limit";
-  EXPECT_EQ(V.at("limitedReported"), V.at("limitedAdded"));
+  ExpectLimitedKeptWhatFits(V, 3);
   ExpectFreeAfterwards(V);
 }
 
@@ -425,7 +439,8 @@ TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
       Guarded(S, Raised, [&] { L.ImportFileNames({List}, false, true); });
       S << "entries " << L.FileItems.size() << "\nmemory " << L.LastImportReport.OutOfMemory << "\nsorted "
         << Sorted(L) << "\nsortMemory " << L.LastSortOutOfMemory << "\n";
-      AddAndImportAgain(S, Raised, L, F.T.Path("some folder of the lists"), A.MoreThree, A.Two, Limit);
+      const TStrArray FirstThree(F.Names.begin(), F.Names.begin() + 3);
+      AddAndImportAgain(S, Raised, L, F.T.Path("some folder of the lists"), FirstThree, A.MoreThree, A.Two, Limit);
       return S.str();
     });
     ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
@@ -440,8 +455,7 @@ TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
     EXPECT_EQ(V.at("sortMemory"), 0);
     // The room the import's end gave back (its reading thread, its sort) may hold the
     // folder's entries or not.
-    EXPECT_TRUE(V.at("limitedMemory") == 1 || V.at("limitedAdded") == Files) << "Add Folder under the limit";
-    EXPECT_EQ(V.at("limitedReported"), V.at("limitedAdded"));
+    ExpectLimitedKeptWhatFits(V, Files);
     ExpectFreeAfterwards(V);
   }
 }

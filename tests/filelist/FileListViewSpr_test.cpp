@@ -84,7 +84,7 @@ const int32_t TextCases[flvStrCount] = {
     -1, 636, 606, 607, 256, 272, 693, 694, 695, 696,          // 90-99
     697, 435, 114, 699, 698, 380, 408, 409, 609, 615,         // 100-109
     375, -1, 594, 595, 770, 753, 616, 358, 605, -4,           // 110-119
-    -4, -4,                                                   // 120-121
+    -4, -4, -4,                                               // 120-122
 };
 
 const int32_t CategorySingular[14] = {263, 593, 614, 752, 769, 608, 610, 603, 619, 365, 612, -1, -1, 691};
@@ -210,14 +210,15 @@ TEST_F(FileListViewSprTest, ExtensionHintPerLanguage) {
   EXPECT_EQ(FileListViewSprFilterHint(false, 2).find("<X>"), std::string::npos);
 }
 
-// The list's own texts (an import or a folder search that stopped for want of memory, a
-// command refused while a search or an import runs), in every language of the string
+// The list's own texts (an import, a folder search or Add Files that stopped for want of
+// memory, a command refused while a search or an import runs), in every language of the string
 // table: set with the language, a text of its own in each language but English, with the
 // one placeholder for the number of files added where the text has one and no other, in
 // valid UTF-8, Arabic without direction controls; an unknown language reads English.
 TEST_F(FileListViewSprTest, OwnTextsInEveryLanguage) {
   const std::pair<TFileListViewStrIndex, bool> Texts[] = {
-      {flvStrImportOutOfMemory, true}, {flvStrSearchOutOfMemory, true}, {flvStrListBusy, false}};
+      {flvStrImportOutOfMemory, true}, {flvStrSearchOutOfMemory, true}, {flvStrListBusy, false},
+      {flvStrAddOutOfMemory, true}};
   for (const auto& [Index, Counted] : Texts) {
     SCOPED_TRACE(Index);
     const std::string English = FileListViewSprOwnText(Index, 0);

@@ -588,6 +588,29 @@ TEST(FileListViewMenu, AnImportStoppedForWantOfMemorySaysHowFarItGot) {
             "files, so the import was stopped. Files added: 8388608");
 }
 
+// Add Files, bounded as a folder search is: with no room for any entry, the files chosen
+// are not added, and the command says so as an error, with the number of files it added
+// (it had raised the program's general out-of-memory failure instead).
+TEST(FileListViewMenu, AddFilesStoppedForWantOfMemorySaysHowFarItGot) {
+  namespace fs = std::filesystem;
+  const std::string dir = (fs::temp_directory_path() / "flv_addmemory_test").string();
+  fs::create_directories(dir);
+  { std::ofstream(dir + "/in.txt") << "x"; }
+  TShownList s(0);
+  s.L.UseThreads = false;
+  s.L.SystemMemoryOverride = 0;
+  std::vector<std::string> messages;
+  AnswerWithMessage(dir + "/in.txt", messages);
+  s.L.AddFilesDialog();
+  fs::remove_all(dir);
+  EXPECT_EQ(s.L.ItemCount(), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "Error | It was not possible to add all Files to the List.\n\nThere is not enough free memory for more "
+            "files, so adding the files was stopped. Files added: 0");
+  EXPECT_FALSE(s.L.Busy());
+}
+
 // A folder search stopped because its entries took the memory it may take says so as an
 // error, with the number of entries it added; the batch ends all the same.
 TEST(FileListViewMenu, AFolderSearchStoppedForWantOfMemorySaysHowFarItGot) {
