@@ -619,7 +619,7 @@ void TMemoLineJoins::Read(const char16_t* T, qsizetype N, const TNotes& Notes) {
         }
     }
     // From the end: the blanks behind the text, and how it ends: with a soft hyphen, a blank
-    // that may be drawn or a mark without a letter under it, or with its last character drawn
+    // that is drawn or a mark on a blank or on nothing, or with its last character drawn
     // (format characters passed over, a mark taken with the character it sits on).
     qsizetype e = N;
     while (e > 0 && (T[e - 1] == ' ' || T[e - 1] == '\t')) --e;
@@ -628,7 +628,9 @@ void TMemoLineJoins::Read(const char16_t* T, qsizetype N, const TNotes& Notes) {
     for (; e > 0; e -= units) {
         const char32_t code = CodePointBefore(T, e, units);
         const TCharInfo c = CharInfo(code);
-        if (code == 0xAD || c.Blank) {
+        // The blanks that are drawn (a box for the vertical tab, the ogham space mark) are
+        // not drawn at the end of a line that a separator ends.
+        if (code == 0xAD || code == 0x0B || code == 0x1680) {
             l.EndsInvisibly = true;
             break;
         }
@@ -642,7 +644,7 @@ void TMemoLineJoins::Read(const char16_t* T, qsizetype N, const TNotes& Notes) {
         l.EndDirection = c.Direction == QChar::DirET ? int(DirectionWithTerminators(T, N, e, -1)) : c.Direction;
         break;
     }
-    if (e == 0 && mark) l.EndsInvisibly = true;
+    if (mark && (e == 0 || CharInfo(CodePointBefore(T, e, units)).Blank)) l.EndsInvisibly = true;
     // The last strong character, number and letter of a script, and any mark behind the letter.
     bool lastStrong = false, lastNumberOrStrong = false, lastScript = false;
     for (qsizetype i = N; i > 0 && !(lastStrong && lastScript); i -= units) {
