@@ -539,13 +539,19 @@ bool InsertWellFormedUtf8(const std::string& T, bool Join, bool OwnTableRows, QT
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
             if (special) {
-                // The few characters before the other are noted for the brackets among them.
+                // Beside right-to-left text the few characters before the other are noted for
+                // the brackets among them (a line of right-to-left words has a blank or a
+                // punctuation mark between them).
                 const unsigned before = unsigned(__builtin_ctz(special));
-                const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-                const __m128i brackets = _mm_or_si128(
-                    _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8('(')),
-                    _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('{')), _mm_cmpeq_epi8(lower, _mm_set1_epi8('}'))));
-                lines.Notes.Brackets |= (unsigned(_mm_movemask_epi8(brackets)) & ((1u << before) - 1)) != 0;
+                if (lines.Notes.RightToLeft || lines.Rule.RightToLeftText()) {
+                    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+                    const __m128i brackets = _mm_or_si128(
+                        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8('(')),
+                        _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('{')), _mm_cmpeq_epi8(lower, _mm_set1_epi8('}'))));
+                    lines.Notes.Brackets |= (unsigned(_mm_movemask_epi8(brackets)) & ((1u << before) - 1)) != 0;
+                } else {
+                    lines.Notes.UnnotedAscii |= before > 0;
+                }
                 lines.W += before;
                 r += before;
                 break;

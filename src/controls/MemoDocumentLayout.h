@@ -91,6 +91,8 @@ public:
     }
     // True when no line may follow the lines of the block any more.
     bool Closed() const { return FBlock.Closed; }
+    // True when the block may hold right-to-left text or Arabic numbers.
+    bool RightToLeftText() const { return FBlock.RightToLeftText; }
 
 private:
     // The bidi classes and the scripts that matter here, and a line's and a block's share of them.
