@@ -192,13 +192,29 @@ void BM_Words_Lexavo_Table(benchmark::State& State) {
 // (what the window adds is the copy of the input's text and the result put into the
 // result box), and the window's Count with the conversions of the memo's text that it used
 // before (the string class replacing every line break, in batches that each moved the rest
-// of the text). CPU time of the whole process: the count runs on threads of its own.
-std::string ShortLineFile(int MB) { return BenchDir() + "/lines" + std::to_string(MB) + ".txt"; }
+// of the text). With Arg(2) 1 the text is one in Arabic letters in lines of about 40 bytes
+// (bench_corpus.h), without the conversions of before. CPU time of the whole process: the
+// count runs on threads of its own.
+std::string ShortLineFile(int MB, bool Arabic) {
+  return BenchDir() + (Arabic ? "/arabic" : "/lines") + std::to_string(MB) + ".txt";
+}
 
-const std::string& ShortLineText(int MB) {
-  static std::map<int, std::string> texts;
-  auto it = texts.find(MB);
+const std::string& ShortLineText(int MB, bool Arabic = false) {
+  static std::map<std::pair<int, bool>, std::string> texts;
+  auto it = texts.find({MB, Arabic});
   if (it != texts.end()) return it->second;
+  if (Arabic) {
+    // With CR LF, as the memo hands its text out.
+    const std::string lf = benchcorpus::ArabicText(MB, 40);
+    std::string s;
+    s.reserve(lf.size() + lf.size() / 16);
+    for (const char c : lf) {
+      if (c == '\n') s += '\r';
+      s += c;
+    }
+    std::ofstream(ShortLineFile(MB, true), std::ios::binary) << s;
+    return texts.emplace(std::make_pair(MB, true), std::move(s)).first->second;
+  }
   const std::string& corpus = BenchText(MB);
   const size_t limit = size_t(MB) << 20;
   std::string s;
@@ -216,8 +232,8 @@ const std::string& ShortLineText(int MB) {
     ++col;
   }
   s.resize(lineStart);
-  std::ofstream(ShortLineFile(MB), std::ios::binary) << s;
-  return texts.emplace(MB, std::move(s)).first->second;
+  std::ofstream(ShortLineFile(MB, false), std::ios::binary) << s;
+  return texts.emplace(std::make_pair(MB, false), std::move(s)).first->second;
 }
 
 // The window of the Count rows, made once, with settings folders of its own; closed
@@ -225,8 +241,8 @@ const std::string& ShortLineText(int MB) {
 std::unique_ptr<Tprog> CountWindow;
 std::string CountWindowFolder() { return BenchDir() + "/window"; }
 
-Tprog& WindowWithInput(int MB, int32_t CountType) {
-  static int loaded = 0;
+Tprog& WindowWithInput(int MB, int32_t CountType, bool Arabic) {
+  static std::pair<int, bool> loaded{0, false};
   if (!CountWindow) {
     std::filesystem::create_directories(CountWindowFolder() + "/config");
     std::filesystem::create_directories(CountWindowFolder() + "/prog");
@@ -242,13 +258,13 @@ Tprog& WindowWithInput(int MB, int32_t CountType) {
     QApplication::processEvents();
   }
   Tprog& w = *CountWindow;
-  if (loaded != MB) {
-    const std::string file = ShortLineFile(MB);
-    ShortLineText(MB);
+  if (loaded != std::make_pair(MB, Arabic)) {
+    const std::string file = ShortLineFile(MB, Arabic);
+    ShortLineText(MB, Arabic);
     w.OnAskOpenFileName = [file](const std::string&, const std::string&) { return file; };
     w.m_load(w.Action("m_load_general"));
     QApplication::processEvents();
-    loaded = MB;
+    loaded = {MB, Arabic};
   }
   TSettingsObj& settings = *w.SP->SettingsObj;
   settings.Item(33)->ValueText = std::to_string(CountType);
@@ -268,8 +284,9 @@ void CountIn(benchmark::State& State, TCountWay Way) {
   InitTexts();
   const int mb = static_cast<int>(State.range(0));
   const int32_t type = static_cast<int32_t>(State.range(1));
-  Tprog& w = WindowWithInput(mb, type);
-  const std::string& text = ShortLineText(mb);
+  const bool arabic = State.range(2) != 0;
+  Tprog& w = WindowWithInput(mb, type, arabic);
+  const std::string& text = ShortLineText(mb, arabic);
   const TCounterOptions options = w.CounterOptionsFromSettings();
   size_t resultBytes = 0;
   double textCpu = 0, resultCpu = 0;
@@ -315,7 +332,7 @@ void CountIn(benchmark::State& State, TCountWay Way) {
     QApplication::processEvents();
     State.ResumeTiming();
   }
-  State.SetLabel(type == 0 ? "words" : "letters");
+  State.SetLabel(std::string(type == 0 ? "words" : "letters") + (arabic ? ", Arabic" : ""));
   if (Way != TCountWay::Core) {
     State.counters["text_cpu_s"] = textCpu / double(State.iterations());
     State.counters["result_cpu_s"] = resultCpu / double(State.iterations());
@@ -410,14 +427,16 @@ void Register() {
   const std::pair<const char*, TBench> counts[] = {{"BM_Count_InWindow", BM_Count_InWindow},
                                                    {"BM_Count_Core", BM_Count_Core},
                                                    {"BM_Count_InWindowByReplace", BM_Count_InWindowByReplace}};
-  for (auto [name, f] : counts)
-    benchmark::RegisterBenchmark(name, f)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->MeasureProcessCPUTime()
-        ->ComputeStatistics("min", MinOf)
-        ->Args({largest, 1})
-        ->Args({largest, 0});
+  for (auto [name, f] : counts) {
+    auto* b = benchmark::RegisterBenchmark(name, f)
+                  ->Unit(benchmark::kMillisecond)
+                  ->Iterations(1)
+                  ->MeasureProcessCPUTime()
+                  ->ComputeStatistics("min", MinOf)
+                  ->Args({largest, 1, 0})
+                  ->Args({largest, 0, 0});
+    if (f != BM_Count_InWindowByReplace) b->Args({largest, 1, 1})->Args({largest, 0, 1});
+  }
   peer("BM_Memory_Words", BM_Memory_Words, false);
   peer("BM_Memory_Letters", BM_Memory_Letters, false);
   peer("BM_Memory_Trigrams", BM_Memory_Trigrams, false);

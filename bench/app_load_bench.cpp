@@ -2,7 +2,8 @@
 // reading and decoding the same file with ReadTextFile, side by side in one run (CPU time
 // of the process, for the window's work may run on other threads too):
 // - BM_ReadTextFile and BM_Load: the text of Arg(0) MiB in lines of about Arg(1) bytes
-//   (documentation prose of short lines, or paragraphs of western prose in long ones);
+//   (documentation prose of short lines, or paragraphs of western prose in long ones), in
+//   Latin letters or (Arg(2) 1) in Arabic ones (bench_corpus.h);
 // - BM_ResizeAndSwitchTabs: the loaded window resized to three widths and switched to the
 //   creator's tab and back, with the number of blocks the memo's layout laid out for it;
 // - BM_LoadAndCountMemory: a process of its own loads the file and counts it (letters, the
@@ -99,9 +100,11 @@ std::string Prose(int64_t MB, int64_t LineBytes) {
     return s;
 }
 
-std::string TextFile(int64_t MB, int64_t LineBytes) {
-    const fs::path file = BenchDir() / ("prose_" + std::to_string(MB) + "_" + std::to_string(LineBytes) + ".txt");
-    if (!fs::exists(file)) std::ofstream(file, std::ios::binary) << Prose(MB, LineBytes);
+std::string TextFile(int64_t MB, int64_t LineBytes, bool Arabic = false) {
+    const fs::path file = BenchDir() / ((Arabic ? "arabic_" : "prose_") + std::to_string(MB) + "_" +
+                                        std::to_string(LineBytes) + ".txt");
+    if (!fs::exists(file))
+        std::ofstream(file, std::ios::binary) << (Arabic ? benchcorpus::ArabicText(MB, LineBytes) : Prose(MB, LineBytes));
     return file.string();
 }
 
@@ -147,7 +150,7 @@ struct TLoadWindow {
 };
 
 void BM_ReadTextFile(benchmark::State& State) {
-    const std::string file = TextFile(State.range(0), State.range(1));
+    const std::string file = TextFile(State.range(0), State.range(1), State.range(2) != 0);
     size_t size = 0;
     for (auto _ : State) {
         const std::string text = ReadTextFile(file);
@@ -158,7 +161,7 @@ void BM_ReadTextFile(benchmark::State& State) {
 }
 
 void BM_Load(benchmark::State& State) {
-    const std::string file = TextFile(State.range(0), State.range(1));
+    const std::string file = TextFile(State.range(0), State.range(1), State.range(2) != 0);
     TLoadWindow win(file);
     int blocks = 0;
     size_t lines = 0;
@@ -334,16 +337,18 @@ void Register() {
             for (const int64_t line : lineBytes) b->Args({mb, line});
     };
     // Reading and loading each text one after the other, so that the two see the same load
-    // of the machine.
-    for (const int64_t mb : sizes) {
-        for (const int64_t line : lineBytes) {
-            using TRow = std::pair<const char*, void (*)(benchmark::State&)>;
-            for (const auto& [name, f] : {TRow{"BM_ReadTextFile", BM_ReadTextFile}, TRow{"BM_Load", BM_Load}})
-                benchmark::RegisterBenchmark(name, f)
-                    ->Args({mb, line})
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(1)
-                    ->MeasureProcessCPUTime();
+    // of the machine; the texts in Latin letters, then in Arabic ones.
+    for (const int64_t arabic : {0, 1}) {
+        for (const int64_t mb : sizes) {
+            for (const int64_t line : lineBytes) {
+                using TRow = std::pair<const char*, void (*)(benchmark::State&)>;
+                for (const auto& [name, f] : {TRow{"BM_ReadTextFile", BM_ReadTextFile}, TRow{"BM_Load", BM_Load}})
+                    benchmark::RegisterBenchmark(name, f)
+                        ->Args({mb, line, arabic})
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(1)
+                        ->MeasureProcessCPUTime();
+            }
         }
     }
     add("BM_ResizeAndSwitchTabs", BM_ResizeAndSwitchTabs, false);

@@ -10,12 +10,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "RunCommand.h"
 
@@ -47,6 +51,58 @@ inline std::string Corpus(int MB) {
   if (file.empty()) return std::string();
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A text of MB mebibytes in Arabic, beside which the benchmarks time a Latin text: lines of
+// about LineBytes bytes (from half to one and a half times that) of words of two to seven
+// Arabic letters from a vocabulary of 20,000 made up by a seeded generator (a fifth of them
+// with the article), drawn with weights that fall with their rank, and Arabic commas, full
+// stops and numbers in Arabic-Indic digits now and then; every line starts with a letter.
+// The same arguments give the same bytes.
+inline std::string ArabicText(int64_t MB, int64_t LineBytes) {
+  uint64_t seed = 0x2545F4914F6CDD1Dull;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(seed >> 33);
+  };
+  // The letters alef to yeh, but for the tatweel and the unassigned code points among them.
+  std::vector<uint32_t> letters;
+  for (uint32_t c = 0x0627; c <= 0x064A; ++c)
+    if (c < 0x063B || c > 0x0640) letters.push_back(c);
+  auto put = [](std::string& Out, uint32_t C) {
+    Out += char(0xC0 | (C >> 6));
+    Out += char(0x80 | (C & 0x3F));
+  };
+  std::vector<std::string> words(20000);
+  for (std::string& w : words) {
+    if (next() % 5 == 0) {
+      put(w, 0x0627);
+      put(w, 0x0644);
+    }
+    for (uint32_t k = 0, n = 2 + next() % 6; k < n; ++k) put(w, letters[next() % letters.size()]);
+  }
+  const size_t bytes = size_t(MB) << 20;
+  std::string s;
+  s.reserve(bytes + 1024);
+  while (s.size() < bytes) {
+    const size_t want = size_t(LineBytes / 2 + int64_t(next() % uint32_t(LineBytes + 1)));
+    const size_t start = s.size();
+    for (bool first = true; s.size() - start < want; first = false) {
+      if (!first) s += ' ';
+      // A rank from 1 to 20,000 with a weight of about one over the rank.
+      const double u = double(next()) / 4294967296.0;
+      s += words[std::min(words.size() - 1, size_t(std::pow(double(words.size()), u)) - 1)];
+      const uint32_t mark = next() % 40;
+      if (mark == 0) put(s, 0x060C);
+      else if (mark == 1) s += '.';
+      else if (mark == 2) {
+        s += ' ';
+        for (uint32_t k = 0, n = 1 + next() % 4; k < n; ++k) put(s, 0x0660 + next() % 10);
+      }
+    }
+    s += '\n';
+  }
+  return s;
 }
 
 }  // namespace benchcorpus

@@ -35,6 +35,7 @@
 #include "CpuTime.h"
 #include "MemoEarlierConversions.h"
 #include "RunCommand.h"
+#include "bench_corpus.h"
 
 extern char** environ;
 
@@ -59,6 +60,14 @@ const std::string& TextMB(int64_t MB) {
     return t;
 }
 
+// A text of MB mebibytes in Arabic letters, in lines of about 40 bytes (bench_corpus.h).
+const std::string& ArabicMB(int64_t MB) {
+    static std::map<int64_t, std::string> texts;
+    std::string& t = texts[MB];
+    if (t.empty()) t = benchcorpus::ArabicText(MB, 40);
+    return t;
+}
+
 // Resident memory of the process in bytes (current, not peak).
 int64_t ResidentBytes() {
     long pages = 0, resident = 0;
@@ -75,8 +84,9 @@ void ReportMemory(benchmark::State& state, int64_t Before, size_t TextBytes) {
     state.counters["mem_x_text"] = double(ResidentBytes() - Before) / double(TextBytes);
 }
 
+// Arg(1) 1: the text in Arabic letters.
 void BM_AdvancedMemo_SetText(benchmark::State& state) {
-    const std::string& text = TextMB(state.range(0));
+    const std::string& text = state.range(1) ? ArabicMB(state.range(0)) : TextMB(state.range(0));
     for (auto _ : state) {
         const int64_t before = ResidentBytes();
         TAdvancedMemo m;
@@ -88,7 +98,13 @@ void BM_AdvancedMemo_SetText(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_AdvancedMemo_SetText)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdvancedMemo_SetText)
+    ->Args({10, 0})
+    ->Args({50, 0})
+    ->Args({10, 1})
+    ->Args({50, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The peer gets the text as the memo does: UTF-8 bytes, converted inside the timing.
 void BM_PlainTextEdit_SetPlainText(benchmark::State& state) {

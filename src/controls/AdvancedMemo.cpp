@@ -367,9 +367,10 @@ inline bool MayBeTableRowUnit(char16_t U) { return U >= 0x0590; }
 
 // Writes the breaks of a document text while it is made: each line end a paragraph break
 // (LF), or with Join line separators inside blocks as kLinesPerBlock and kUnitsPerBlock
-// ask, every line that holds a unit MayBeTableRowUnit in a block of its own when
-// OwnTableRows. With Join, Joins receives the number of line separators of each block, in
-// the order of the blocks. The text is written at P[W] on.
+// ask, where a line may join the lines before it (see TMemoLineJoins), and every line that
+// holds a unit MayBeTableRowUnit in a block of its own when OwnTableRows. With Join, Joins
+// receives the number of line separators of each block, in the order of the blocks. The
+// text is written at P[W] on; the writer notes what the units of each line are (Note).
 struct TDocumentLines {
     TDocumentLines(char16_t* Text, bool AJoin, bool AOwnTableRows) : P(Text), Join(AJoin), OwnTableRows(AOwnTableRows) {}
     char16_t* P;
@@ -380,8 +381,17 @@ struct TDocumentLines {
     // (negative when not in the text held).
     qsizetype BlockStart = 0, LastJoin = -1, LastBreak = -1;
     int Joined = 0;
-    // The current line holds a unit MayBeTableRowUnit.
-    bool TableRow = false;
+    // The current line holds a unit MayBeTableRowUnit; what the rule is to know of its units;
+    // its start is no longer in the text held (Cut).
+    bool TableRow = false, Cut = false;
+    TMemoLineJoins::TNotes Notes;
+    TMemoLineJoins Rule;
+
+    // Notes a unit of the current line.
+    void Note(char16_t U) {
+        TableRow |= MayBeTableRowUnit(U);
+        Notes.Note(U);
+    }
 
     // The current line goes into a new block: the block before it ends before it.
     void EndBlockBeforeLine() {
@@ -402,10 +412,16 @@ struct TDocumentLines {
             return;
         }
         const bool ownBlock = TableRow && OwnTableRows;
-        TableRow = false;
-        // A table row goes into a block of its own.
-        if (ownBlock && Joined > 0) EndBlockBeforeLine();
-        if (Last || Paragraph || ownBlock || Joined + 1 >= kLinesPerBlock || W - BlockStart >= kUnitsPerBlock) {
+        // A table row goes into a block of its own; a line the rule does not let join the
+        // lines before it starts one.
+        const qsizetype start = std::max<qsizetype>(LastBreak + 1, 0);
+        const bool joins = Rule.Next(P + start, W - start, Notes, !Cut) && !ownBlock;
+        if (Joined > 0 && !joins) EndBlockBeforeLine();
+        Rule.Add(Joined == 0);
+        TableRow = Cut = false;
+        Notes = TMemoLineJoins::TNotes();
+        if (Last || Paragraph || ownBlock || Rule.Closed() || Joined + 1 >= kLinesPerBlock ||
+            W - BlockStart >= kUnitsPerBlock) {
             Joins.push_back(Joined);
             Joined = 0;
             if (!Last) {
@@ -437,9 +453,20 @@ std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
             const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16('\r')), _mm_setzero_si128());
             const __m128i para = _mm_cmpeq_epi16(v, _mm_set1_epi16(short(kParagraph)));
             if (_mm_movemask_epi8(_mm_or_si128(low, para))) break;
-            const __m128i tableUnits =
-                _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x058F)), _mm_setzero_si128());
-            lines.TableRow |= _mm_movemask_epi8(tableUnits) != 0xFFFF;
+            // The flags Note gives: units up to U+058F, up to U+007E, below a blank but the tab
+            // (or from U+8000 on), and from U+007F to U+009F.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i upToTable = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x058F)), zero);
+            const __m128i upToAscii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7E)), zero);
+            const __m128i control =
+                _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\t')), _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
+            const __m128i c1 =
+                _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x7F)), _mm_set1_epi16(0x20)), zero);
+            const bool table = _mm_movemask_epi8(upToTable) != 0xFFFF;
+            lines.TableRow |= table;
+            lines.Notes.Plain &= _mm_movemask_epi8(_mm_andnot_si128(control, upToAscii)) == 0xFFFF;
+            lines.Notes.Special |= table || _mm_movemask_epi8(_mm_or_si128(control, c1)) != 0;
+            lines.Notes.UnnotedAny = true;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W), v);
             lines.W += 8;
             r += 8;
@@ -451,7 +478,7 @@ std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
             if (u == '\r' && r < n && p[r] == '\n') ++r;
             lines.EndLine(false, u == kParagraph);
         } else {
-            lines.TableRow |= MayBeTableRowUnit(u);
+            lines.Note(u);
             p[lines.W++] = u;
         }
     }
@@ -479,8 +506,12 @@ bool InsertWellFormedUtf8(const std::string& T, bool Join, bool OwnTableRows, QT
     auto flush = [&](bool All) {
         qsizetype upTo = lines.W;
         if (!All) {
-            if (lines.LastBreak > 0) upTo = lines.LastBreak;
-            else if (lines.Join && lines.Joined > 0) lines.EndBlockBeforeLine();
+            if (lines.LastBreak > 0) {
+                upTo = lines.LastBreak;
+            } else {
+                if (lines.Join && lines.Joined > 0) lines.EndBlockBeforeLine();
+                lines.Cut = true;
+            }
         }
         if (upTo == 0) return;
         Cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(p), upTo));
@@ -497,74 +528,100 @@ bool InsertWellFormedUtf8(const std::string& T, bool Join, bool OwnTableRows, QT
     while (r < n) {
         if (lines.W >= kPiece) flush(false);
 #if defined(__SSE2__)
-        // Sixteen bytes at a time below 0x80 and none of them LF or CR, widened to units (of
+        // Sixteen bytes at a time of printable ASCII characters and tabs, widened to units (of
         // sixteen with others among them, those before the first other are kept).
         while (r + 16 <= n && lines.W < kPiece) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + r));
-            const unsigned special = unsigned(
-                _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-                                               _mm_cmplt_epi8(v, _mm_setzero_si128()))));
+            const __m128i other = _mm_or_si128(
+                _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+            const unsigned special = unsigned(_mm_movemask_epi8(other));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
             if (special) {
+                // Beside right-to-left text the few characters before the other are noted for
+                // the brackets among them (a line of right-to-left words has a blank or a
+                // punctuation mark between them).
                 const unsigned before = unsigned(__builtin_ctz(special));
+                if (lines.Notes.RightToLeft || lines.Rule.RightToLeftText()) {
+                    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+                    const __m128i brackets = _mm_or_si128(
+                        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8('(')),
+                        _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('{')), _mm_cmpeq_epi8(lower, _mm_set1_epi8('}'))));
+                    lines.Notes.Brackets |= (unsigned(_mm_movemask_epi8(brackets)) & ((1u << before) - 1)) != 0;
+                } else {
+                    lines.Notes.UnnotedAscii |= before > 0;
+                }
                 lines.W += before;
                 r += before;
                 break;
             }
+            lines.Notes.UnnotedAscii = true;
             lines.W += 16;
             r += 16;
         }
         if (r >= n) break;
         if (lines.W >= kPiece) continue;
 #endif
-        const unsigned char b = s[r];
-        if (b < 0x80) {
-            ++r;
-            if (b == '\n' || b == '\r') {
-                if (b == '\r' && r < n && s[r] == '\n') ++r;
-                lines.EndLine(false, false);
-            } else {
-                p[lines.W++] = b;
+        // One character at a time until two bytes below 0x80 follow, where sixteen of them may:
+        // a text in Greek, Cyrillic, Hebrew or Arabic letters has a single blank between words.
+        do {
+            const unsigned char b = s[r];
+            if (b < 0x80) {
+                ++r;
+                if (b == '\n' || b == '\r') {
+                    if (b == '\r' && r < n && s[r] == '\n') ++r;
+                    lines.EndLine(false, false);
+                } else {
+                    lines.Note(b);
+                    p[lines.W++] = b;
+                }
+                continue;
             }
-            continue;
-        }
-        // A sequence of two to four bytes, the shortest for its character and no surrogate.
-        char32_t c;
-        size_t len;
-        if (b >= 0xC2 && b <= 0xDF) {
-            c = b & 0x1F;
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            c = b & 0x0F;
-            len = 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            c = b & 0x07;
-            len = 4;
-        } else {
-            return false;
-        }
-        if (n - r < len) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((s[r + k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (s[r + k] & 0x3F);
-        }
-        if ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)))
-            return false;
-        if ((c < 0x10000 && IsMarkRange(char16_t(c))) || c == kLineJoin) return false;
-        r += len;
-        if (c == kParagraph) {
-            lines.EndLine(false, true);
-            continue;
-        }
-        lines.TableRow |= MayBeTableRowUnit(c < 0x10000 ? char16_t(c) : char16_t(0xFFFF));
-        if (c < 0x10000) {
-            p[lines.W++] = char16_t(c);
-        } else {
-            p[lines.W++] = QChar::highSurrogate(c);
-            p[lines.W++] = QChar::lowSurrogate(c);
-        }
+            // Two bytes, U+0080 to U+07FF: none of them a break or a character the mapping
+            // changes.
+            if (b >= 0xC2 && b <= 0xDF && r + 1 < n && (s[r + 1] & 0xC0) == 0x80) {
+                const char16_t u = char16_t(((b & 0x1F) << 6) | (s[r + 1] & 0x3F));
+                r += 2;
+                lines.Note(u);
+                p[lines.W++] = u;
+                continue;
+            }
+            // A sequence of three or four bytes, the shortest for its character and no surrogate.
+            char32_t c;
+            size_t len;
+            if (b >= 0xE0 && b <= 0xEF) {
+                c = b & 0x0F;
+                len = 3;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                c = b & 0x07;
+                len = 4;
+            } else {
+                return false;
+            }
+            if (n - r < len) return false;
+            for (size_t k = 1; k < len; ++k) {
+                if ((s[r + k] & 0xC0) != 0x80) return false;
+                c = (c << 6) | (s[r + k] & 0x3F);
+            }
+            if ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)))
+                return false;
+            if ((c < 0x10000 && IsMarkRange(char16_t(c))) || c == kLineJoin) return false;
+            r += len;
+            if (c == kParagraph) {
+                lines.EndLine(false, true);
+                continue;
+            }
+            if (c < 0x10000) {
+                lines.Note(char16_t(c));
+                p[lines.W++] = char16_t(c);
+            } else {
+                lines.Note(QChar::highSurrogate(c));
+                lines.Note(QChar::lowSurrogate(c));
+                p[lines.W++] = QChar::highSurrogate(c);
+                p[lines.W++] = QChar::lowSurrogate(c);
+            }
+        } while (r < n && lines.W < kPiece && (s[r] >= 0x80 || (r + 1 < n && s[r + 1] >= 0x80)));
     }
     lines.EndLine(true, false);
     flush(true);
@@ -682,6 +739,84 @@ qsizetype LineStartIn(const QString& Text, qsizetype Pos) {
     return Pos;
 }
 
+// The position in the block Block (laid out) that a hit at X (layout coordinates) on its line
+// LineIndex gives, as the line of the text it is part of gives it laid out alone (in the font
+// Font, with the same lines): the text layout's own hit test of a line that a line separator
+// ends takes a point left of right-to-left text, right of it on a line after the first, and
+// on the blanks behind the text for the separator's neighbours.
+int AlonePosition(const QTextBlock& Block, int LineIndex, qreal X, const QFont& Font) {
+    const QTextLayout* tl = Block.layout();
+    const QTextLine line = tl->lineAt(LineIndex);
+    const QString text = Block.text();
+    const qsizetype start = LineStartIn(text, line.textStart());
+    qsizetype end = text.indexOf(QChar(kLineJoin), line.textStart());
+    if (end < 0) end = text.size();
+    if (start == 0 && end == text.size()) return line.xToCursor(X);
+    int first = LineIndex;
+    while (first > 0 && tl->lineAt(first - 1).textStart() >= start) --first;
+    QTextLayout alone(text.mid(start, end - start), Font);
+    alone.setTextOption(tl->textOption());
+    alone.beginLayout();
+    for (int i = first; i < tl->lineCount(); ++i) {
+        const QTextLine l = tl->lineAt(i);
+        QTextLine a = alone.createLine();
+        if (!a.isValid()) break;
+        // A line of the text on a line of its own is laid out at the line's width, one that
+        // wraps into several lines with as many characters on each.
+        const bool last = l.textStart() + l.textLength() >= end;
+        if (last && i == first) a.setLineWidth(l.width());
+        else a.setNumColumns(int(std::min<qsizetype>(l.textStart() + l.textLength(), end) - l.textStart()), l.width());
+        a.setPosition(l.position());
+        if (last) break;
+    }
+    alone.endLayout();
+    const int k = LineIndex - first;
+    return int(start) + (k < alone.lineCount() ? alone.lineAt(k).xToCursor(X) : 0);
+}
+
+// True for a key that may change the text: one that types a character, or deletes, breaks a
+// line, pastes or cuts.
+bool MayEdit(const QKeyEvent* E) {
+    const QString text = E->text();
+    if (!text.isEmpty() && !text.at(0).isNull() && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t')))
+        return true;
+    switch (E->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab: return true;
+        default: break;
+    }
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine, QKeySequence::InsertParagraphSeparator,
+          QKeySequence::InsertLineSeparator})
+        if (E->matches(key)) return true;
+    return false;
+}
+
+// The positions in the block's text Text of the line separators behind which a line may not
+// join the lines before it (see TMemoLineJoins), in a table (TableRows) around a line that
+// holds a unit MayBeTableRowUnit as well.
+std::vector<qsizetype> SeparatorsToBreak(const QString& Text, bool TableRows) {
+    std::vector<qsizetype> out;
+    TMemoLineJoins rule;
+    const char16_t* p = reinterpret_cast<const char16_t*>(Text.constData());
+    const qsizetype n = Text.size();
+    bool tableRowBefore = false;
+    for (qsizetype from = 0, i = 0; i <= n; ++i) {
+        if (i < n && p[i] != kLineJoin) continue;
+        const bool tableRow = TableRows && std::any_of(p + from, p + i, MayBeTableRowUnit);
+        const bool joins = rule.Next(p + from, i - from) && !tableRow && !tableRowBefore;
+        if (from > 0 && !joins) out.push_back(from - 1);
+        rule.Add(from == 0 || !joins);
+        tableRowBefore = tableRow;
+        from = i + 1;
+    }
+    return out;
+}
+
 // Each text of every memo, as it changes, is given a new stamp.
 int64_t NextTextStamp() {
     static int64_t stamps = 0;
@@ -694,20 +829,68 @@ TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent), FTextSta
     // Wrapped lines break between words, and inside a word only when it is longer than a
     // whole line; the document layout makes that mode keep leading blanks apart.
     auto* doc = new QTextDocument(this);
-    doc->setDocumentLayout(new TMemoDocumentLayout(
+    auto* layout = new TMemoDocumentLayout(
         doc, [view = QPointer<QWidget>(viewport())] { return view ? qreal(view->width()) : 0.0; },
         [memo = QPointer<TAdvancedMemo>(this)] {
             if (!memo) return;
             QResizeEvent resized(memo->size(), QSize(-1, -1));
             memo->QPlainTextEdit::resizeEvent(&resized);
-        }));
+        });
+    // A block holds its line separators and one line more.
+    layout->SetLineCounting(
+        [memo = QPointer<TAdvancedMemo>(this)](int From, int Removed, int Added) {
+            if (memo) memo->TextChanged(From, Removed, Added);
+        },
+        [](const QTextBlock& B) { return 1 + JoinedLinesOf(B); },
+        [memo = QPointer<TAdvancedMemo>(this)] { return memo && !memo->FSettingText ? memo->LineCount() : 0; });
+    doc->setDocumentLayout(layout);
     setDocument(doc);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    connect(doc, &QTextDocument::contentsChange, this, [this](int From, int, int Added) {
-        FLinesBeforeValid = false;
-        FTextStamp = NextTextStamp();
-        if (!FSettingText) CountJoinedLines(From, Added);
+    // Each change of the text gives it a new stamp.
+    connect(doc, &QTextDocument::contentsChange, this, [this] { FTextStamp = NextTextStamp(); });
+    // The steps of undo that split blocks before an edit (see SplitBeforeEdit), by their
+    // number; a step added in the place of one forgets it.
+    connect(doc, &QTextDocument::undoCommandAdded, this, [this] {
+        const int step = document()->availableUndoSteps();
+        FSplitSteps.erase(std::lower_bound(FSplitSteps.begin(), FSplitSteps.end(), step), FSplitSteps.end());
+        if (FSplitting) FSplitSteps.push_back(step);
     });
+    // Pages turn from where the caret stood until it moves otherwise.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!FPaging) FPageYValid = false;
+    });
+}
+
+void TAdvancedMemo::TextChanged(int From, int Removed, int Added) {
+    QTextDocument* doc = document();
+    // The editor has the whole document laid out anew (for a new font, say) as if all of its
+    // text came anew; the text is the same.
+    const int characters = doc->characterCount();
+    const bool relayout = From == 0 && Removed == 0 && Added == characters && characters == FCharacters;
+    FCharacters = characters;
+    if (relayout) return;
+    FLinesBeforeValid = false;
+    if (FSettingText) return;
+    CountJoinedLines(From, Added);
+    if (FMending || *FJoinedLines == 0) return;
+    // The blocks the edit touched are looked over once it is done.
+    if (FUnchecked.isNull()) {
+        FUnchecked = QTextCursor(doc);
+        FUnchecked.setPosition(From);
+        FUnchecked.setPosition(std::min(From + Added, characters - 1), QTextCursor::KeepAnchor);
+    } else {
+        const int start = std::min(FUnchecked.selectionStart(), From);
+        const int end = std::max(FUnchecked.selectionEnd(), std::min(From + Added, characters - 1));
+        FUnchecked.setPosition(start);
+        FUnchecked.setPosition(end, QTextCursor::KeepAnchor);
+    }
+    if (!FMendQueued) {
+        FMendQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            FMendQueued = false;
+            MendJoins();
+        });
+    }
 }
 
 void TAdvancedMemo::CountJoinedLines(int From, int Added) {
@@ -731,7 +914,107 @@ struct TFlagScope {
     ~TFlagScope() { Flag = false; }
 };
 
+// Keeps the document from recording its changes for undo for as long as it lives.
+struct TUndoOff {
+    QTextDocument* Doc;
+    bool Was;
+    explicit TUndoOff(QTextDocument* D) : Doc(D), Was(D->isUndoRedoEnabled()) { Doc->setUndoRedoEnabled(false); }
+    ~TUndoOff() { Doc->setUndoRedoEnabled(Was); }
+};
+
 }  // namespace
+
+void TAdvancedMemo::BreakSeparators(const std::vector<int>& At) {
+    // Each separator becomes a paragraph break. The break goes in behind the separator before
+    // the separator goes: a caret on either side of it stays on its side.
+    QTextCursor c(document());
+    for (auto at = At.rbegin(); at != At.rend(); ++at) {
+        c.setPosition(*at + 1);
+        c.insertBlock();
+        c.setPosition(*at);
+        c.deleteChar();
+    }
+}
+
+void TAdvancedMemo::MendJoins() {
+    if (FUnchecked.isNull()) return;
+    const int from = FUnchecked.selectionStart(), to = FUnchecked.selectionEnd();
+    FUnchecked = QTextCursor();
+    QTextDocument* doc = document();
+    std::vector<int> breaks;
+    QTextBlock last = doc->findBlock(to);
+    if (!last.isValid()) last = doc->lastBlock();
+    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+        if (JoinedLinesOf(b))
+            for (const qsizetype at : SeparatorsToBreak(b.text(), TableLayout())) breaks.push_back(b.position() + int(at));
+        if (b == last) break;
+    }
+    if (breaks.empty()) return;
+    // As part of the edit that made them one too many where that was a block of edits (a
+    // paste); otherwise an edit of their own.
+    TFlagScope mending(FMending);
+    QTextCursor c(doc);
+    c.joinPreviousEditBlock();
+    BreakSeparators(breaks);
+    c.endEditBlock();
+}
+
+void TAdvancedMemo::SplitBeforeEdit(int From, int To) {
+    if (*FJoinedLines == 0 || isReadOnly()) return;
+    // The blocks of the part to be edited and the blocks next to it (an edit may join them).
+    QTextDocument* doc = document();
+    QTextBlock first = doc->findBlock(std::min(From, To)), last = doc->findBlock(std::max(From, To));
+    if (!first.isValid()) first = doc->lastBlock();
+    if (!last.isValid()) last = doc->lastBlock();
+    if (first.previous().isValid()) first = first.previous();
+    if (last.next().isValid()) last = last.next();
+    std::vector<int> breaks;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (JoinedLinesOf(b)) {
+            const QString text = b.text();
+            for (qsizetype i = text.indexOf(QChar(kLineJoin)); i >= 0; i = text.indexOf(QChar(kLineJoin), i + 1))
+                breaks.push_back(b.position() + int(i));
+        }
+        if (b == last) break;
+    }
+    if (breaks.empty()) return;
+    TFlagScope mending(FMending);
+    TFlagScope splitting(FSplitting);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    BreakSeparators(breaks);
+    c.endEditBlock();
+}
+
+void TAdvancedMemo::SplitBeforeEdit() {
+    const QTextCursor c = textCursor();
+    SplitBeforeEdit(c.selectionStart(), c.selectionEnd());
+}
+
+bool TAdvancedMemo::SplitStepOnTop() const {
+    return std::binary_search(FSplitSteps.begin(), FSplitSteps.end(), document()->availableUndoSteps());
+}
+
+void TAdvancedMemo::Undo() {
+    // The steps that split blocks before an edit go with the edit.
+    QTextDocument* doc = document();
+    while (doc->isUndoAvailable()) {
+        const bool split = SplitStepOnTop();
+        doc->undo();
+        if (!split) break;
+    }
+    while (doc->isUndoAvailable() && SplitStepOnTop()) doc->undo();
+    ensureCursorVisible();
+}
+
+void TAdvancedMemo::Redo() {
+    QTextDocument* doc = document();
+    while (doc->isRedoAvailable()) {
+        doc->redo();
+        if (!SplitStepOnTop()) break;
+    }
+    ensureCursorVisible();
+}
 
 void TAdvancedMemo::SetDocumentText(const QString& AText, const std::vector<int>& Joins) {
     {
@@ -747,12 +1030,6 @@ bool TAdvancedMemo::PutWellFormedText(const std::string& AText, bool Join) {
     // without a record for undo.
     QPlainTextEdit::setPlainText(QString());
     QTextDocument* doc = document();
-    struct TUndoOff {
-        QTextDocument* Doc;
-        bool Was;
-        explicit TUndoOff(QTextDocument* D) : Doc(D), Was(D->isUndoRedoEnabled()) { Doc->setUndoRedoEnabled(false); }
-        ~TUndoOff() { Doc->setUndoRedoEnabled(Was); }
-    };
     std::vector<int> joins;
     {
         TUndoOff undoOff(doc);
@@ -772,12 +1049,19 @@ void TAdvancedMemo::TakeJoins(const std::vector<int>& Joins) {
     FLinesBeforeValid = false;
     QTextDocument* doc = document();
     if (Joins.size() != size_t(doc->blockCount())) {
+        // Looked over as after an edit, at once and not for undo.
         CountJoinedLines(0, doc->characterCount());
-        return;
+        FUnchecked = QTextCursor(doc);
+        FUnchecked.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        TUndoOff undoOff(doc);
+        MendJoins();
+    } else {
+        size_t i = 0;
+        for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next(), ++i)
+            if (Joins[i]) b.setUserData(new TJoinedLines(FJoinedLines, Joins[i]));
     }
-    size_t i = 0;
-    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next(), ++i)
-        if (Joins[i]) b.setUserData(new TJoinedLines(FJoinedLines, Joins[i]));
+    if (auto* layout = qobject_cast<TMemoDocumentLayout*>(doc->documentLayout()))
+        layout->CountLines(doc->firstBlock(), doc->lastBlock());
 }
 
 int TAdvancedMemo::LinesBefore(const QTextBlock& Block) const {
@@ -806,13 +1090,14 @@ int TAdvancedMemo::GetFirstVisibleLine() const {
     const QTextBlock block = firstVisibleBlock();
     if (!block.isValid()) return 0;
     if (!JoinedLinesOf(block)) return LinesBefore(block);
-    // The first of the block's lines, as laid out, that shows.
+    // The first of the block's lines, as laid out, that shows half or more: scrolled to a line
+    // inside a block, the editor lets a pixel of the line before it show.
     const qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
     const QTextLayout* tl = block.layout();
     int pos = block.position();
     for (int i = 0; i < tl->lineCount(); ++i) {
         const QTextLine line = tl->lineAt(i);
-        if (top + line.y() + line.height() > 0.5) {
+        if (top + line.y() + line.height() / 2 > 0) {
             pos += line.textStart();
             break;
         }
@@ -1156,7 +1441,14 @@ void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
     const qsizetype breaks = std::max(text.count(QLatin1Char('\n')), text.count(QLatin1Char('\r')));
     if (breaks >= kJoinFromLines) ToDocumentLines(text, true, TableLayout());
     own.setText(text);
+    SplitBeforeEdit();
+    // The lines it brings that join the lines it goes between get blocks of their own in the
+    // same step of undo.
+    QTextCursor step(document());
+    step.beginEditBlock();
     QPlainTextEdit::insertFromMimeData(&own);
+    MendJoins();
+    step.endEditBlock();
     if (wait) ensureCursorVisible();
 }
 
@@ -1192,17 +1484,23 @@ void TAdvancedMemo::dropEvent(QDropEvent* E) {
             E->ignore();
             return;
         }
+        // The blocks it is taken from (when moved) and where it goes split first.
+        SplitBeforeEdit();
+        const int target = cursorForPosition(E->position().toPoint()).position();
+        SplitBeforeEdit(target, target);
         // The same drop with the text taken once.
         QMimeData own;
         own.setText(t);
         QDropEvent drop(E->position(), E->possibleActions(), &own, E->buttons(), E->modifiers(), E->type());
         drop.setDropAction(E->dropAction());
         QPlainTextEdit::dropEvent(&drop);
+        MendJoins();
         E->setDropAction(drop.dropAction());
         E->setAccepted(drop.isAccepted());
         return;
     }
     QPlainTextEdit::dropEvent(E);
+    MendJoins();
 }
 
 void TAdvancedMemo::inputMethodEvent(QInputMethodEvent* E) {
@@ -1210,29 +1508,51 @@ void TAdvancedMemo::inputMethodEvent(QInputMethodEvent* E) {
         E->accept();
         return;
     }
+    if (!E->commitString().isEmpty()) SplitBeforeEdit();
     if (HasMarkRange(E->commitString())) {
         QInputMethodEvent mapped(ToDocumentIfNeeded(E->preeditString()), E->attributes());
         mapped.setCommitString(ToDocument(E->commitString()), E->replacementStart(), E->replacementLength());
         QPlainTextEdit::inputMethodEvent(&mapped);
+        MendJoins();
         E->setAccepted(mapped.isAccepted());
         return;
     }
     QPlainTextEdit::inputMethodEvent(E);
+    MendJoins();
 }
 
 void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {
+    // The caret moves over the lines as they are laid out once an edit made elsewhere is
+    // looked over; an edit the key makes is looked over as soon as it is done.
+    MendJoins();
     if (E == QKeySequence::Copy) {
         CopyToClipboard();
         E->accept();
         return;
     }
     if (E == QKeySequence::Cut) {
+        SplitBeforeEdit();
         CutToClipboard();
         E->accept();
         return;
     }
-    if (MoveOverTableRows(E)) return;
+    if (!isReadOnly() && (E == QKeySequence::Undo || E == QKeySequence::Redo)) {
+        E == QKeySequence::Undo ? Undo() : Redo();
+        E->accept();
+        return;
+    }
+    // Shift+Enter breaks the line as Enter does, between blocks.
+    if ((E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter) &&
+        (E->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QKeyEvent enter(E->type(), E->key(), E->modifiers() & ~Qt::ShiftModifier, E->text(), E->isAutoRepeat(), E->count());
+        keyPressEvent(&enter);
+        E->setAccepted(enter.isAccepted());
+        return;
+    }
+    if (MayEdit(E)) SplitBeforeEdit();
+    if (MoveOverTableRows(E) || MoveOverJoinedLines(E)) return;
     QPlainTextEdit::keyPressEvent(E);
+    MendJoins();
 }
 
 void TAdvancedMemo::keyReleaseEvent(QKeyEvent* E) {
@@ -1243,26 +1563,27 @@ void TAdvancedMemo::keyReleaseEvent(QKeyEvent* E) {
 }
 
 void TAdvancedMemo::mousePressEvent(QMouseEvent* E) {
+    MendJoins();
     if (DoFirstVisibleLineChangeNotificationOnMouseDown) CheckFirstVisibleLineChange();
     // The caret moves with the press itself, so report after the editor placed it.
     // A press inside the selection may start dragging it; the editor keeps the caret then.
-    FMayDragSelection = false;
-    if (E->button() == Qt::LeftButton && textCursor().hasSelection()) {
-        const std::optional<int> pos = TableRowPositionAt(E->position());
-        FMayDragSelection = pos && *pos >= textCursor().selectionStart() && *pos <= textCursor().selectionEnd();
-    }
+    // Where the press fell, taken before the editor places the caret by its own hit test (and
+    // may scroll to that place).
+    const std::optional<int> own = OwnPositionAt(E->position());
+    FMayDragSelection = E->button() == Qt::LeftButton && textCursor().hasSelection() && own &&
+                        *own >= textCursor().selectionStart() && *own <= textCursor().selectionEnd();
     const bool tripleClick = E->button() == Qt::LeftButton && FDoubleClickTime >= 0 &&
                              qint64(E->timestamp()) - FDoubleClickTime < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
                              (E->position() - FDoubleClickPos).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
     FDoubleClickTime = -1;
     // Where the click fell, and what was shown, before the editor selected a whole block
     // and scrolled to its end.
-    const int pressedAt = tripleClick ? cursorForPosition(E->position().toPoint()).position() : -1;
+    const int pressedAt = tripleClick ? own.value_or(cursorForPosition(E->position().toPoint()).position()) : -1;
     const int shownFrom = verticalScrollBar()->value();
     QPlainTextEdit::mousePressEvent(E);
     if (tripleClick) SelectLineOfTripleClick(pressedAt, shownFrom);
     if (E->button() == Qt::LeftButton && !FMayDragSelection && !tripleClick)
-        PlaceCaretOnTableRow(E->position(), E->modifiers() & Qt::ShiftModifier);
+        PlaceCaretAt(own, E->modifiers() & Qt::ShiftModifier, shownFrom);
     NotifyCaretChange();
     if (OnMouseDown) OnMouseDown(this, E->button(), int(E->position().x()), int(E->position().y()));
 }
@@ -1280,18 +1601,59 @@ bool TAdvancedMemo::TableLayout() const {
     return layout && layout->TableRows();
 }
 
-std::optional<int> TAdvancedMemo::TableRowPositionAt(const QPointF& Pos) const {
-    if (!TableLayout()) return std::nullopt;
-    const QTextBlock block = cursorForPosition(Pos.toPoint()).block();
-    if (!TMemoDocumentLayout::IsTableRow(block)) return std::nullopt;
-    return TableRowPosition(block, Pos.x() - contentOffset().x() - blockBoundingGeometry(block).left());
+std::optional<int> TAdvancedMemo::OwnPositionAt(const QPointF& Pos) const {
+    if (TableLayout()) {
+        const QTextBlock block = cursorForPosition(Pos.toPoint()).block();
+        if (TMemoDocumentLayout::IsTableRow(block))
+            return TableRowPosition(block, Pos.x() - contentOffset().x() - blockBoundingGeometry(block).left());
+    }
+    if (*FJoinedLines == 0) return std::nullopt;
+    // The block and its line under the point, as the editor finds them: a point below a line's
+    // text (between it and the next line, or below the last) counts as behind the line's end.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid()) return std::nullopt;
+    qreal top = contentOffset().y();
+    QRectF r = layout->blockBoundingRect(block);
+    while (block.next().isValid() && top + r.height() <= Pos.y()) {
+        top += r.height();
+        block = block.next();
+        r = layout->blockBoundingRect(block);
+    }
+    while (block.previous().isValid() && top > Pos.y()) {
+        block = block.previous();
+        r = layout->blockBoundingRect(block);
+        top -= r.height();
+    }
+    if (!JoinedLinesOf(block)) return std::nullopt;
+    const QPointF at(Pos.x() - contentOffset().x(), Pos.y() - top);
+    const QTextLayout* tl = block.layout();
+    const QString text = block.text();
+    int behind = -1;
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        const QTextLine line = tl->lineAt(i);
+        const QRectF lr = line.naturalTextRect();
+        if (lr.top() > at.y()) break;
+        if (lr.bottom() <= at.y()) {
+            behind = i;
+            continue;
+        }
+        return block.position() + AlonePosition(block, i, at.x(), document()->defaultFont());
+    }
+    if (behind < 0) return std::nullopt;
+    // Behind the end of the line's text, before the separator that ends it.
+    const QTextLine line = tl->lineAt(behind);
+    int end = line.textStart() + line.textLength();
+    if (end > 0 && end <= text.size() && text.at(end - 1).unicode() == kLineJoin) --end;
+    return block.position() + end;
 }
 
-void TAdvancedMemo::PlaceCaretOnTableRow(const QPointF& Pos, bool Extend) {
-    const std::optional<int> pos = TableRowPositionAt(Pos);
-    if (!pos) return;
+void TAdvancedMemo::PlaceCaretAt(std::optional<int> Pos, bool Extend, int ShownFrom) {
+    if (!Pos || *Pos == textCursor().position()) return;
+    // The view as it was before the editor scrolled to its own place for the caret.
+    if (ShownFrom >= 0) verticalScrollBar()->setValue(ShownFrom);
     QTextCursor c = textCursor();
-    c.setPosition(*pos, Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    c.setPosition(*Pos, Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(c);
 }
 
@@ -1340,9 +1702,155 @@ bool TAdvancedMemo::MoveOverTableRows(QKeyEvent* E) {
     return true;
 }
 
+bool TAdvancedMemo::MoveVertically(QTextCursor& C, bool Down, QTextCursor::MoveMode Mode) {
+    QTextCursor& c = C;
+    const QTextBlock block = c.block();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    layout->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(c.positionInBlock());
+    if (!line.isValid()) return false;
+    // The line above or below, in this block or the one next to it.
+    QTextBlock target = block;
+    int index = line.lineNumber() + (Down ? 1 : -1);
+    if (index < 0 || index >= block.layout()->lineCount()) {
+        do target = Down ? target.next() : target.previous();
+        while (target.isValid() && !target.isVisible());
+        if (!target.isValid()) return false;
+        layout->blockBoundingRect(target);
+        index = Down ? 0 : target.layout()->lineCount() - 1;
+    }
+    // Kept at the x it had when it began to move up or down, as the editor keeps it: to the
+    // fraction of a pixel, which the cursor hands out only in whole ones (the editor sets it
+    // to the caret's x as it places the caret for a click).
+    const qreal here = line.cursorToX(c.positionInBlock());
+    qreal x = c.verticalMovementX();
+    if (x < 0 || int(here) == c.verticalMovementX()) x = here;
+    if (c.position() == FMoveXAt && int(FMoveX) == c.verticalMovementX()) x = FMoveX;
+    c.setPosition(target.position() + AlonePosition(target, index, x, document()->defaultFont()), Mode);
+    c.setVerticalMovementX(int(x));
+    FMoveX = x;
+    FMoveXAt = c.position();
+    return true;
+}
+
+qreal TAdvancedMemo::ViewShift() const {
+    const QTextBlock block = firstVisibleBlock();
+    if (!block.isValid()) return 0;
+    const int line = verticalScrollBar()->value() - block.firstLineNumber();
+    const QTextLayout* tl = block.layout();
+    if (line <= 0 || line >= tl->lineCount()) return 0;
+    return blockBoundingGeometry(block).translated(contentOffset()).top() + tl->lineAt(line).y();
+}
+
+qreal TAdvancedMemo::ShownTop(const QTextCursor& C) const {
+    return qreal(cursorRect(C).top()) - std::round(ViewShift());
+}
+
+bool TAdvancedMemo::MoveOverJoinedLines(QKeyEvent* E) {
+    const int key = E->key();
+    const bool page = key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if (!page) FPageYValid = false;
+    if (*FJoinedLines == 0 || (key != Qt::Key_Up && key != Qt::Key_Down && !page) ||
+        (E->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        return false;
+    const QTextCursor::MoveMode mode =
+        E->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QTextCursor c = textCursor();
+    if (!page) {
+        if (!MoveVertically(c, key == Qt::Key_Down, mode)) return false;
+        setTextCursor(c);
+        E->accept();
+        return true;
+    }
+    // A page up or down, as the editor turns one: the view goes a page on, and the caret goes
+    // line by line (keeping its x) until it stands where it stood in the view when the pages
+    // began to turn.
+    TFlagScope paging(FPaging);
+    ensureCursorVisible();
+    if (!FPageYValid) FPageY = ShownTop(c);
+    qreal lastY = FPageY;
+    const bool down = key == Qt::Key_PageDown;
+    const qreal height = viewport()->height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    if (down) {
+        // The first block not wholly shown, and its first line not wholly shown, go to the top;
+        // where all the rest is shown, the caret goes to the last line.
+        QTextBlock block = firstVisibleBlock();
+        qreal top = contentOffset().y() - ViewShift();
+        bool atEnd = false;
+        for (QRectF r = layout->blockBoundingRect(block); top + r.height() <= height; r = layout->blockBoundingRect(block)) {
+            if (!block.next().isValid()) {
+                atEnd = true;
+                break;
+            }
+            top += r.height();
+            block = block.next();
+        }
+        if (atEnd) {
+            lastY = height;
+        } else {
+            const QTextLayout* tl = block.layout();
+            int line = 0;
+            while (line < tl->lineCount() - 1 && tl->lineAt(line).naturalTextRect().bottom() <= height - top) ++line;
+            verticalScrollBar()->setValue(block.firstLineNumber() + line);
+        }
+        do {
+            if (!MoveVertically(c, true, mode)) break;
+        } while (ShownTop(c) < lastY);
+    } else {
+        // The view goes up by as many lines as fill it; shown from the start, the caret goes
+        // to the first line.
+        QScrollBar* bar = verticalScrollBar();
+        if (bar->value() == 0) {
+            lastY = 0;
+        } else {
+            int value = bar->value();
+            QTextBlock block = document()->findBlockByLineNumber(value);
+            int line = value - block.firstLineNumber();
+            for (qreal above = 0;;) {
+                if (line == 0) {
+                    do block = block.previous();
+                    while (block.isValid() && !block.isVisible());
+                    if (!block.isValid()) break;
+                    layout->blockBoundingRect(block);
+                    line = block.layout()->lineCount();
+                }
+                --line;
+                const QTextLayout* tl = block.layout();
+                const qreal below = line + 1 < tl->lineCount() ? tl->lineAt(line + 1).y() : layout->blockBoundingRect(block).height();
+                above += below - tl->lineAt(line).y();
+                if (above > height) break;
+                --value;
+            }
+            bar->setValue(value);
+        }
+        do {
+            if (!MoveVertically(c, false, mode)) break;
+        } while (ShownTop(c) > lastY);
+    }
+    setTextCursor(c);
+    FPageYValid = true;
+    E->accept();
+    return true;
+}
+
 void TAdvancedMemo::mouseMoveEvent(QMouseEvent* E) {
+    const std::optional<int> own = OwnPositionAt(E->position());
     QPlainTextEdit::mouseMoveEvent(E);
-    if ((E->buttons() & Qt::LeftButton) && !FMayDragSelection) PlaceCaretOnTableRow(E->position(), true);
+    // A drag that moved text away from here has taken it out.
+    MendJoins();
+    if ((E->buttons() & Qt::LeftButton) && !FMayDragSelection) PlaceCaretAt(own, true, -1);
+}
+
+void TAdvancedMemo::mouseReleaseEvent(QMouseEvent* E) {
+    const std::optional<int> own = OwnPositionAt(E->position());
+    const int hit = cursorForPosition(E->position().toPoint()).position(), shownFrom = verticalScrollBar()->value();
+    QPlainTextEdit::mouseReleaseEvent(E);
+    FMayDragSelection = false;
+    // The editor may place the caret once more as the button is let go (after a press inside
+    // the selection that dragged nothing away, for one): where its own hit test has it.
+    if (E->button() == Qt::LeftButton && textCursor().position() == hit)
+        PlaceCaretAt(own, textCursor().hasSelection(), shownFrom);
 }
 
 void TAdvancedMemo::mouseDoubleClickEvent(QMouseEvent* E) {
@@ -1350,7 +1858,9 @@ void TAdvancedMemo::mouseDoubleClickEvent(QMouseEvent* E) {
     if (E->button() != Qt::LeftButton) return;
     FDoubleClickTime = qint64(E->timestamp());
     FDoubleClickPos = E->position();
-    if (const std::optional<int> pos = TableRowPositionAt(E->position())) {
+    const QTextCursor hit = cursorForPosition(E->position().toPoint());
+    if (const std::optional<int> pos = OwnPositionAt(E->position());
+        pos && (*pos != hit.position() || TMemoDocumentLayout::IsTableRow(hit.block()))) {
         QTextCursor c = textCursor();
         c.setPosition(*pos);
         c.select(QTextCursor::WordUnderCursor);
@@ -1387,9 +1897,23 @@ void TAdvancedMemo::contextMenuEvent(QContextMenuEvent* E) {
         if (name == QLatin1String("edit-copy") || name == QLatin1String("edit-cut")) {
             const bool isCut = name == QLatin1String("edit-cut");
             a->disconnect();
-            connect(a, &QAction::triggered, this, [this, isCut] { isCut ? CutToClipboard() : CopyToClipboard(); });
+            connect(a, &QAction::triggered, this, [this, isCut] {
+                if (isCut) SplitBeforeEdit();
+                isCut ? CutToClipboard() : CopyToClipboard();
+            });
+        } else if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+            const bool isUndo = name == QLatin1String("edit-undo");
+            a->disconnect();
+            connect(a, &QAction::triggered, this, [this, isUndo] { isUndo ? Undo() : Redo(); });
+        } else if (name == QLatin1String("edit-delete")) {
+            a->disconnect();
+            connect(a, &QAction::triggered, this, [this] {
+                SplitBeforeEdit();
+                textCursor().removeSelectedText();
+            });
         }
     }
     menu->exec(E->globalPos());
     delete menu;
+    MendJoins();
 }

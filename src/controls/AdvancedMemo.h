@@ -86,7 +86,11 @@ public:
     // false (and the memo unchanged) when the text is refused for the memory it would take.
     // A text of some thousand lines or more, set or brought in, has several of its lines in
     // each block of the document (joined by line separators, U+2028, which the memo takes
-    // for line breaks, as it takes Shift+Enter); a shorter one a block for each line.
+    // for line breaks), as many as are laid out there exactly as each in a block of its own
+    // (see TMemoLineJoins); a shorter one a block for each line. Shift+Enter breaks a line
+    // between blocks, as Enter does. Lines are drawn, the caret moved over them and the
+    // scroll bar counts them as in a text of a block for each line; an edit first gives the
+    // lines it touches a block each.
     std::string Text() const;
     bool SetText(const std::string& AText);
     // The editor's own setter, through the same check as SetText.
@@ -118,6 +122,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* E) override;
     void mousePressEvent(QMouseEvent* E) override;
     void mouseMoveEvent(QMouseEvent* E) override;
+    void mouseReleaseEvent(QMouseEvent* E) override;
     void mouseDoubleClickEvent(QMouseEvent* E) override;
     void contextMenuEvent(QContextMenuEvent* E) override;
     void inputMethodEvent(QInputMethodEvent* E) override;
@@ -157,6 +162,33 @@ private:
     void TakeJoins(const std::vector<int>& Joins);
     // Counts the line separators of the blocks a change touched.
     void CountJoinedLines(int From, int Added);
+    // A change of the text (as the document tells its layout, before it lays the text out):
+    // counts the line separators of the blocks it touched, and has them looked over.
+    void TextChanged(int From, int Removed, int Added);
+    // The number of characters of the document at the last change.
+    int FCharacters = 1;
+    // The part of the text edited since its blocks were last looked over (a selection; null
+    // when there is none): a line that an edit no longer lets join the lines before it (see
+    // TMemoLineJoins) gets a block of its own, as part of that edit, once the edit is done.
+    // Looked over before the memo takes a key, a click or an input, after each of them, and
+    // otherwise as soon as the event loop comes to it.
+    QTextCursor FUnchecked;
+    bool FMendQueued = false, FMending = false;
+    void MendJoins();
+    // Each line separator at the positions At becomes a paragraph break.
+    void BreakSeparators(const std::vector<int>& At);
+    // Before the user edits the text from From to To (the selection, without them): the blocks
+    // there and next to them that hold several lines get a block for each line, in a step of
+    // undo of their own that Undo and Redo take with the edit (FSplitSteps, by their number):
+    // an edit of lines in blocks of one line each keeps them laid out as lines of their own,
+    // and the editor groups what is typed into steps of undo as it does there.
+    void SplitBeforeEdit(int From, int To);
+    void SplitBeforeEdit();
+    std::vector<int> FSplitSteps;
+    bool FSplitting = false;
+    bool SplitStepOnTop() const;
+    void Undo();
+    void Redo();
     // The number of lines of the text before the block, and the line the position is in.
     int LinesBefore(const QTextBlock& Block) const;
     int LineOf(int Position) const;
@@ -187,15 +219,36 @@ private:
     // Runs the copy hook; false when the hook forbids the copy or cut.
     bool RunCopyHook();
     // The text position under the viewport point Pos when it lies on a line laid out cell
-    // by cell (the editor's own hit test knows only the first cell of such a line).
-    std::optional<int> TableRowPositionAt(const QPointF& Pos) const;
-    // After the editor handled a mouse event on a table row: the caret goes where the
-    // pointer is, keeping the anchor when Extend.
-    void PlaceCaretOnTableRow(const QPointF& Pos, bool Extend);
+    // by cell (the editor's own hit test knows only the first cell of such a line), or on a
+    // line of a block that holds several (where the editor's hit test differs from that of
+    // the line alone at the line's ends and on blanks behind its text).
+    std::optional<int> OwnPositionAt(const QPointF& Pos) const;
+    // After the editor handled a mouse event on such a line: the caret goes to Pos (where
+    // the pointer was, as OwnPositionAt had it), keeping the anchor when Extend, the view
+    // shown from ShownFrom first (unless negative) where the editor scrolled to its own place.
+    void PlaceCaretAt(std::optional<int> Pos, bool Extend, int ShownFrom);
     // The last press fell inside the selection (the editor may drag it away).
     bool FMayDragSelection = false;
     // The drag that entered last carries files (asked once as it enters, not at each move).
     bool FFileDrag = false;
     // Up, Down, Home and End over lines laid out cell by cell; false for any other key.
     bool MoveOverTableRows(QKeyEvent* E);
+    // Up, Down, Page Up and Page Down in a text that has blocks of several lines: the caret
+    // goes where it goes on the line laid out alone (see OwnPositionAt); false for any other
+    // key and in a text of a block for each line.
+    bool MoveOverJoinedLines(QKeyEvent* E);
+    // Moves the cursor C a line down (Down) or up, keeping its x as the editor does; false
+    // where there is no line. FMoveX is the x of the last move, which ended at FMoveXAt.
+    bool MoveVertically(QTextCursor& C, bool Down, QTextCursor::MoveMode Mode);
+    qreal FMoveX = -1;
+    int FMoveXAt = -1;
+    // Where the caret stood in the view when the pages began to turn (Page Up, Page Down);
+    // valid until the caret moves otherwise.
+    qreal FPageY = 0;
+    bool FPageYValid = false, FPaging = false;
+    // How much lower the editor shows the lines than where it shows the lines of a text of a
+    // block for each line: scrolled to a line inside a block, it puts that line a fraction of a
+    // pixel below the top. And the top of the caret of C in the view, as it would be there.
+    qreal ViewShift() const;
+    qreal ShownTop(const QTextCursor& C) const;
 };

@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTabWidget>
+#include <QPainter>
+#include <QStyleOptionSlider>
 #include <functional>
 #include <algorithm>
 #include <filesystem>
@@ -1450,5 +1452,517 @@ TEST(AdvancedMemo, TableRowsKeepTheirBlocksAmongJoinedLines) {
             KeyUp(m);
             EXPECT_EQ(line, expected);
         }
+    }
+}
+
+// Lines of either direction in the blocks of a long text.
+
+namespace {
+
+const char* const kHebrewWords[] = {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05e1\u05e4\u05e8",
+                                    "\u05de\u05d9\u05dd", "\u05d0\u05d5\u05e8"};
+const char* const kArabicWords[] = {"\u0645\u0631\u062d\u0628\u0627", "\u0639\u0627\u0644\u0645", "\u0643\u062a\u0627\u0628",
+                                    "\u0627\u0644\u0639\u0631\u0628\u064a\u0629", "\u0641\u064a"};
+
+// Line I of a text of lines of the Kind: "latin" (some with a dash), "hebrew", "arabic" (words
+// of the script with punctuation, brackets and numbers among them, some lines starting or
+// ending with a number or a bracket or blanks, a few with a Latin word), "digits" (Latin
+// lines, lines of digits, of punctuation, empty ones), "mix" (lines of any of them, drawn at
+// random).
+std::string LineOf(const std::string& Kind, int I, TSeededNumbers& Next) {
+    auto words = [&](const char* const* W, int N) {
+        std::string s;
+        for (int k = 0, n = 2 + int(Next(5)); k < n; ++k) {
+            if (k) s += Next(6) == 0 ? ", " : " ";
+            s += W[Next(uint32_t(N))];
+        }
+        return s;
+    };
+    if (Kind == "mix") {
+        static const char* const kinds[] = {"latin", "hebrew", "arabic", "digits"};
+        return LineOf(kinds[Next(4)], I, Next);
+    }
+    if (Kind == "digits") {
+        switch (Next(6)) {
+            case 0: return std::to_string(I * 7919);
+            case 1: return "---";
+            case 2: return "";
+            case 3: return "  " + std::to_string(I) + ".";
+            default: return "line " + std::to_string(I) + " (of the text)";
+        }
+    }
+    if (Kind == "latin") {
+        const uint32_t end = Next(8);
+        return "line " + std::to_string(I) + " of the text" + (end == 0 ? " (see below)." : end == 1 ? " \u2014 x" : "");
+    }
+    const bool hebrew = Kind == "hebrew";
+    std::string s = hebrew ? words(kHebrewWords, 5) : words(kArabicWords, 5);
+    switch (Next(12)) {
+        case 0: s = std::to_string(I) + " " + s; break;
+        case 1: s += " " + std::to_string(I); break;
+        case 2: s += hebrew ? " (" + std::to_string(I) + ")" : " (\u0661\u0662)"; break;
+        case 3: s += " abc " + std::string(hebrew ? kHebrewWords[0] : kArabicWords[0]); break;
+        case 4: s += "."; break;
+        case 5: s = "- " + s; break;
+        case 6: s += "  "; break;
+        default: break;
+    }
+    return s;
+}
+
+// A text of Lines lines of the Kind (see LineOf), LF between them.
+std::string TextOfLines(const std::string& Kind, int Lines, uint32_t Seed = 5) {
+    TSeededNumbers next{Seed};
+    std::string s;
+    for (int i = 0; i < Lines; ++i) s += (i ? "\n" : "") + LineOf(Kind, i, next);
+    return s;
+}
+
+// The text of the example of mixed lines: 256 lines "0001 abc" to "0256 abc", then lines of
+// Hebrew and Latin in turn ("0257 <Hebrew>", "0258 abc", ...) up to line 4199.
+std::string NumberedHebrewAndLatin() {
+    std::string s;
+    char line[64];
+    for (int i = 1; i <= 4199; ++i) {
+        std::snprintf(line, sizeof line, i > 256 && i % 2 ? "%04d \u05e2\u05d5\u05dc\u05dd\n" : "%04d abc\n", i);
+        s += line;
+    }
+    return s;
+}
+
+// A text as two memos show it side by side: Joined takes it as a text (a long one has
+// several lines in each block), Apart gets a block for each line (as the editor sets a text).
+// Both are shown at one size and font, without a caret drawn.
+struct TSideBySide {
+    TAdvancedMemo Joined, Apart;
+    explicit TSideBySide(const std::string& Text, bool Wrap = false) {
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPixelSize(13);
+        for (TAdvancedMemo* m : {&Joined, &Apart}) {
+            m->setLineWrapMode(Wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            m->setFont(f);
+            m->setCursorWidth(0);
+            m->resize(420, 300);
+            m->show();
+        }
+        EXPECT_TRUE(Joined.SetText(Text));
+        Apart.setPlainText(QString::fromStdString(Text));
+        QApplication::processEvents();
+    }
+    // The document positions where the lines of the memo's text start.
+    static std::vector<int> LineStarts(const TAdvancedMemo& M) {
+        std::vector<int> starts{0};
+        const QString raw = M.document()->toRawText();
+        for (qsizetype i = 0; i < raw.size(); ++i)
+            if (raw.at(i) == QChar::ParagraphSeparator || raw.at(i) == QChar::LineSeparator) starts.push_back(int(i + 1));
+        return starts;
+    }
+    // The line and the column (UTF-16 units) of the position in the memo's text.
+    static std::pair<int, int> LineAndColumn(const std::vector<int>& Starts, int Position) {
+        const int line = int(std::upper_bound(Starts.begin(), Starts.end(), Position) - Starts.begin()) - 1;
+        return {line, Position - Starts[size_t(line)]};
+    }
+    // Scrolls both memos so that line Line of the text is the first shown (in the joined memo
+    // by the document's line of the block's line, as its scroll bar counts the lines). With
+    // AtBlock, the first line of a block of the joined memo from Line on, which is then given:
+    // scrolled to a line inside a block, the editor puts the block's lines a pixel lower and
+    // lets a pixel of the line before it show.
+    int ShowFrom(int Line, bool AtBlock = false) {
+        int before = 0;
+        QTextBlock b = Joined.document()->firstBlock();
+        for (;; b = b.next()) {
+            const int lines = 1 + int(b.text().count(QChar::LineSeparator));
+            if ((AtBlock ? before >= Line : before + lines > Line) || !b.next().isValid()) break;
+            before += lines;
+        }
+        if (AtBlock) Line = before;
+        // The scroll bars count the lines as laid out (a line that wraps takes several).
+        const QTextBlock a = Apart.document()->findBlockByNumber(Line);
+        Apart.document()->documentLayout()->blockBoundingRect(a);
+        Apart.verticalScrollBar()->setValue(a.firstLineNumber());
+        Joined.document()->documentLayout()->blockBoundingRect(b);
+        const QString text = b.text();
+        qsizetype start = 0;
+        for (int k = before; k < Line; ++k) start = text.indexOf(QChar::LineSeparator, start) + 1;
+        int shown = 0;
+        while (shown + 1 < b.layout()->lineCount() && b.layout()->lineAt(shown + 1).textStart() <= start) ++shown;
+        Joined.verticalScrollBar()->setValue(b.firstLineNumber() + shown);
+        QApplication::processEvents();
+        return Line;
+    }
+    // Where the two memos show otherwise (the first line of pixels that differ, and the caret
+    // at a position of a line shown that stands elsewhere): empty when nowhere.
+    std::string Unlike(int FirstLine, int Lines) {
+        const QImage joined = Joined.viewport()->grab().toImage(), apart = Apart.viewport()->grab().toImage();
+        if (joined.size() != apart.size()) return "the memos differ in size";
+        for (int y = 0; y < joined.height(); ++y)
+            for (int x = 0; x < joined.width(); ++x)
+                if (joined.pixel(x, y) != apart.pixel(x, y))
+                    return "pixels differ first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        const std::vector<int> joinedStarts = LineStarts(Joined), apartStarts = LineStarts(Apart);
+        for (int line = FirstLine; line < FirstLine + Lines && size_t(line + 1) < apartStarts.size(); ++line) {
+            const int length = apartStarts[size_t(line + 1)] - apartStarts[size_t(line)] - 1;
+            for (int k = 0; k <= length; ++k) {
+                QTextCursor j(Joined.document()), a(Apart.document());
+                j.setPosition(joinedStarts[size_t(line)] + k);
+                a.setPosition(apartStarts[size_t(line)] + k);
+                if (Joined.cursorRect(j) != Apart.cursorRect(a))
+                    return "line " + std::to_string(line) + ": the caret at " + std::to_string(k) + " stands elsewhere";
+            }
+        }
+        return std::string();
+    }
+};
+
+// Where lines From to From + Count - 1 of the text are laid out otherwise in the two memos of
+// Memos, each line drawn on its own and its caret positions taken from the text layout's lines
+// as the memos laid them out: empty when nowhere.
+std::string LinesUnlike(TSideBySide& Memos, int From, int Count) {
+    // The laid-out line of the memo's text line Line: the block's layout and its line there.
+    auto lineOf = [](TAdvancedMemo& M, const std::vector<int>& Starts, int Line) {
+        const QTextBlock b = M.document()->findBlock(Starts[size_t(Line)]);
+        M.document()->documentLayout()->blockBoundingRect(b);
+        return std::make_pair(b, b.layout()->lineForTextPosition(Starts[size_t(Line)] - b.position()));
+    };
+    const std::vector<int> joinedStarts = TSideBySide::LineStarts(Memos.Joined), apartStarts = TSideBySide::LineStarts(Memos.Apart);
+    if (joinedStarts != apartStarts) return "the texts differ";
+    for (int line = std::max(0, From); line < From + Count && size_t(line + 1) < apartStarts.size(); ++line) {
+        const auto [jb, j] = lineOf(Memos.Joined, joinedStarts, line);
+        const auto [ab, a] = lineOf(Memos.Apart, apartStarts, line);
+        QImage inks[2];
+        for (int k = 0; k < 2; ++k) {
+            inks[k] = QImage(640, 40, QImage::Format_RGB32);
+            inks[k].fill(Qt::white);
+            QPainter p(&inks[k]);
+            p.setPen(Qt::black);
+            const QTextLine l = k ? a : j;
+            l.draw(&p, QPointF(10, 10 - l.y()));
+        }
+        if (inks[0] != inks[1]) return "line " + std::to_string(line) + " is drawn otherwise";
+        const int length = apartStarts[size_t(line + 1)] - apartStarts[size_t(line)] - 1;
+        for (int c = 0; c <= length; ++c)
+            if (std::abs(j.cursorToX(joinedStarts[size_t(line)] - jb.position() + c) -
+                         a.cursorToX(apartStarts[size_t(line)] - ab.position() + c)) > 0.01)
+                return "line " + std::to_string(line) + ": the caret at " + std::to_string(c) + " stands elsewhere";
+    }
+    return std::string();
+}
+
+// The lines of the texts the side-by-side tests use, each of 4,096 lines or more.
+struct TLinesCase {
+    const char* Name;
+    std::string Text;
+};
+std::vector<TLinesCase> LinesCases() {
+    return {{"the numbered Hebrew and Latin lines", NumberedHebrewAndLatin()},
+            {"Latin lines, lines of digits, of punctuation, empty lines", TextOfLines("digits", 4500)},
+            {"Hebrew lines", TextOfLines("hebrew", 4500)},
+            {"Arabic lines", TextOfLines("arabic", 4500)},
+            {"lines of all kinds", TextOfLines("mix", 5000)}};
+}
+
+}  // namespace
+
+// Every line of a long text is drawn, and puts the caret, exactly where a memo with a block
+// for each line draws it and puts it, in right-to-left as in left-to-right lines, in lines of
+// digits, of punctuation and empty ones, wrapping or not; such lines still share blocks.
+TEST(AdvancedMemo, JoinedLinesAreDrawnAsLinesOfTheirOwn) {
+    for (const TLinesCase& c : LinesCases()) {
+        for (const bool wrap : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (wrap ? ", wrapping" : ""));
+            TSideBySide memos(c.Text, wrap);
+            const int lines = memos.Apart.document()->blockCount();
+            ASSERT_EQ(memos.Joined.LineCount(), lines);
+            for (const int line : {0, 240, 250, 256, 300, 1000, 2601, lines - 30}) {
+                const int from = memos.ShowFrom(line, true);
+                ASSERT_EQ(memos.Apart.GetFirstVisibleLine(), from);
+                ASSERT_EQ(memos.Joined.GetFirstVisibleLine(), from);
+                const std::string unlike = memos.Unlike(from, 16);
+                ASSERT_TRUE(unlike.empty()) << "shown from line " << from << ": " << unlike;
+            }
+            // Every line, as the text layout lays it out.
+            if (!wrap) {
+                const std::string unlike = LinesUnlike(memos, 0, lines);
+                ASSERT_TRUE(unlike.empty()) << unlike;
+            }
+        }
+    }
+    // Lines of one direction share blocks.
+    for (const char* kind : {"hebrew", "arabic", "latin"}) {
+        TAdvancedMemo m;
+        ASSERT_TRUE(m.SetText(TextOfLines(kind, 6000)));
+        EXPECT_LT(m.document()->blockCount(), 6000 / 2) << kind;
+    }
+}
+
+// Up and Down, Home and End, Left and Right, Page Up and Page Down, with Shift and without,
+// Ctrl+Home and Ctrl+End, and clicks with Shift and without take the caret and the selection
+// over the lines of a long text exactly as over a memo with a block for each line: 256 times
+// Down from the start lands on line 257 and 299 times on line 300, Up goes up from the last
+// line, a letter typed goes onto the line the caret is on.
+TEST(AdvancedMemo, KeysAndClicksWalkJoinedLinesAsLinesOfTheirOwn) {
+    const int keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown,
+                        Qt::Key_PageUp};
+    for (const TLinesCase& c : LinesCases()) {
+        for (const bool wrap : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (wrap ? ", wrapping" : ""));
+            TSideBySide memos(c.Text, wrap);
+            memos.Joined.setFocus();
+            const std::vector<int> joinedStarts = TSideBySide::LineStarts(memos.Joined),
+                                   apartStarts = TSideBySide::LineStarts(memos.Apart);
+            // The caret and the anchor of both, as lines and columns of the text.
+            auto expectAlike = [&](const std::string& Step) {
+                const QTextCursor j = memos.Joined.textCursor(), a = memos.Apart.textCursor();
+                ASSERT_EQ(TSideBySide::LineAndColumn(joinedStarts, j.position()),
+                          TSideBySide::LineAndColumn(apartStarts, a.position()))
+                    << Step;
+                ASSERT_EQ(TSideBySide::LineAndColumn(joinedStarts, j.anchor()), TSideBySide::LineAndColumn(apartStarts, a.anchor()))
+                    << Step;
+                ASSERT_EQ(memos.Joined.GetFirstVisibleLine(), memos.Apart.GetFirstVisibleLine()) << Step;
+            };
+            auto both = [&](const std::function<void(TAdvancedMemo&)>& Do) {
+                Do(memos.Joined);
+                Do(memos.Apart);
+            };
+            both([](TAdvancedMemo& M) { Key(M, Qt::Key_Home, Qt::ControlModifier); });
+            for (int i = 1; i <= 299; ++i) {
+                both([](TAdvancedMemo& M) { Key(M, Qt::Key_Down); });
+                expectAlike("Down " + std::to_string(i) + " times from the start");
+            }
+            both([](TAdvancedMemo& M) { Key(M, Qt::Key_End, Qt::ControlModifier); });
+            for (int i = 1; i <= 5; ++i) {
+                both([](TAdvancedMemo& M) { Key(M, Qt::Key_Up); });
+                expectAlike("Up " + std::to_string(i) + " times from the end");
+            }
+            TSeededNumbers next{77};
+            for (int step = 0; step < 300; ++step) {
+                const Qt::KeyboardModifiers shift = next(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+                if (step % 25 == 0) {
+                    const int line = int(next(uint32_t(apartStarts.size())));
+                    memos.ShowFrom(line);
+                    expectAlike("shown from line " + std::to_string(line));
+                }
+                if (step % 4 == 0) {
+                    // Halfway down a line shown (the editor may show the lines of a block a
+                    // pixel lower, see ShowFrom).
+                    QPoint at(int(next(400)), int(next(280)));
+                    at.setY(memos.Apart.cursorRect(memos.Apart.cursorForPosition(at)).center().y());
+                    both([&](TAdvancedMemo& M) { Click(M, at, shift); });
+                    expectAlike("step " + std::to_string(step) + ": a click at (" + std::to_string(at.x()) + ", " +
+                                std::to_string(at.y()) + ")");
+                } else {
+                    const int key = keys[next(std::size(keys))];
+                    both([&](TAdvancedMemo& M) { Key(M, key, shift); });
+                    expectAlike("step " + std::to_string(step) + ": key " + std::to_string(key));
+                }
+            }
+        }
+    }
+    // Down from the start and Up from the end of the numbered lines, and a letter typed there,
+    // as in a memo with a block for each line.
+    TSideBySide memos(NumberedHebrewAndLatin());
+    int line = -1;
+    memos.Joined.OnCaretChange = [&](QObject*, int L, int) { line = L; };
+    for (const int downs : {256, 299}) {
+        Key(memos.Joined, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < downs; ++i) Key(memos.Joined, Qt::Key_Down);
+        KeyUp(memos.Joined);
+        EXPECT_EQ(line + 1, downs + 1) << downs << " times Down";
+    }
+    for (TAdvancedMemo* m : {&memos.Joined, &memos.Apart}) {
+        Key(*m, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 5; ++i) Key(*m, Qt::Key_Up);
+        QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("Q"));
+        QApplication::sendEvent(m, &q);
+    }
+    const std::vector<std::string> lines = memos.Joined.Lines();
+    EXPECT_EQ(lines, memos.Apart.Lines());
+    ASSERT_GT(lines.size(), 4195u);
+    EXPECT_EQ(lines[4194].rfind("4195 ", 0), 0u);
+    EXPECT_NE(lines[4194].find('Q'), std::string::npos) << "the Q goes onto line 4195";
+}
+
+// Edits that change which lines may share a block (a Hebrew word typed at the start of a
+// Latin line inside a block of Latin lines, line breaks deleted between lines of either
+// direction, a text of mixed lines pasted inside a line, Shift+Enter before a Hebrew word, a
+// selection over several lines replaced) leave every line laid out as in a memo with a block
+// for each line that gets the same keys, and the text and the caret as there; undone and done
+// again, the text comes back as it was and as it was edited, every line still laid out so.
+TEST(AdvancedMemo, EditsKeepJoinedLinesLaidOutAsLinesOfTheirOwn) {
+    std::string text;
+    for (int part = 0; part < 12; ++part) {
+        static const char* const kinds[] = {"latin", "hebrew", "arabic", "digits"};
+        text += (part ? "\n" : "") + TextOfLines(kinds[part % 4], 1200, uint32_t(part));
+    }
+    TSideBySide memos(text);
+    ASSERT_LT(memos.Joined.document()->blockCount(), memos.Apart.document()->blockCount() / 3);
+    memos.Joined.setFocus();
+    QClipboard* clipboard = QApplication::clipboard();
+    auto type = [](TAdvancedMemo& M, const QString& Text) {
+        for (const QChar ch : Text) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&M, &e);
+        }
+    };
+    auto goTo = [](TAdvancedMemo& M, int Line) {
+        Key(M, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < Line; ++i) Key(M, Qt::Key_Down);
+    };
+    struct TEdit {
+        const char* Name;
+        int Line;
+        std::function<void(TAdvancedMemo&)> Make;
+    };
+    const TEdit edits[] = {
+        {"a Hebrew word typed at the start of a Latin line", 700,
+         [&](TAdvancedMemo& M) {
+             Key(M, Qt::Key_Home);
+             type(M, QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd "));
+         }},
+        {"a Latin word typed at the end of an Arabic line", 2710,
+         [&](TAdvancedMemo& M) {
+             Key(M, Qt::Key_End);
+             type(M, QStringLiteral(" abc 12"));
+         }},
+        {"the line break before an Arabic line deleted", 2400,
+         [&](TAdvancedMemo& M) {
+             Key(M, Qt::Key_Home);
+             Key(M, Qt::Key_Backspace);
+         }},
+        {"the line break behind a Hebrew line deleted", 2399,
+         [&](TAdvancedMemo& M) {
+             Key(M, Qt::Key_End);
+             Key(M, Qt::Key_Delete);
+         }},
+        {"lines of either direction pasted inside a Latin line", 4810,
+         [&](TAdvancedMemo& M) {
+             for (int i = 0; i < 7; ++i) Key(M, Qt::Key_Right);
+             clipboard->setText(QString::fromUtf8("abc \u05e2\u05d5\u05dc\u05dd\n\u0645\u0631\u062d\u0628\u0627 12\n(x\n"
+                                                   "\u05e1\u05e4\u05e8) y\n12 abc"));
+             M.paste();
+         }},
+        {"Shift+Enter before a Hebrew word inside a Latin line", 1190,
+         [&](TAdvancedMemo& M) {
+             Key(M, Qt::Key_Home);
+             type(M, QString::fromUtf8("abc \u05e9\u05dc\u05d5\u05dd"));
+             Key(M, Qt::Key_Left);
+             Key(M, Qt::Key_Left);
+             Key(M, Qt::Key_Left);
+             Key(M, Qt::Key_Left);
+             ShiftEnter(M);
+         }},
+        {"lines of either direction selected and typed over", 3590,
+         [&](TAdvancedMemo& M) {
+             for (int i = 0; i < 4; ++i) Key(M, Qt::Key_Right);
+             for (int i = 0; i < 20; ++i) Key(M, Qt::Key_Down, Qt::ShiftModifier);
+             type(M, QStringLiteral("- "));
+         }},
+    };
+    int last = 0;
+    for (const TEdit& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        for (TAdvancedMemo* m : {&memos.Joined, &memos.Apart}) {
+            if (edit.Line >= 0) goTo(*m, edit.Line);
+            edit.Make(*m);
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(SameBytes(memos.Joined.Text(), memos.Apart.Text()));
+        const std::vector<int> starts = TSideBySide::LineStarts(memos.Apart);
+        const auto caret = TSideBySide::LineAndColumn(starts, memos.Apart.textCursor().position());
+        EXPECT_EQ(TSideBySide::LineAndColumn(TSideBySide::LineStarts(memos.Joined), memos.Joined.textCursor().position()), caret);
+        last = caret.first;
+        const std::string unlike = LinesUnlike(memos, last - 30, 60);
+        EXPECT_TRUE(unlike.empty()) << unlike;
+    }
+    EXPECT_TRUE(LinesUnlike(memos, 0, memos.Apart.document()->blockCount()).empty());
+    // Undone edit by edit, the text comes back as it was, its lines still laid out as lines
+    // of their own (a line break that became one between blocks stays one).
+    const std::string edited = memos.Joined.Text();
+    for (int i = 0; i < 200 && memos.Joined.document()->isUndoAvailable(); ++i) {
+        Key(memos.Joined, Qt::Key_Z, Qt::ControlModifier);
+        memos.Apart.setPlainText(QString::fromStdString(memos.Joined.Text()));
+        const std::vector<int> starts = TSideBySide::LineStarts(memos.Joined);
+        const int line = TSideBySide::LineAndColumn(starts, memos.Joined.textCursor().position()).first;
+        const std::string unlike = LinesUnlike(memos, line - 30, 60);
+        ASSERT_TRUE(unlike.empty()) << "undone " << i + 1 << " times: " << unlike;
+    }
+    EXPECT_FALSE(memos.Joined.document()->isUndoAvailable());
+    EXPECT_TRUE(SameBytes(memos.Joined.Text(), AsTheMemoGivesItBack(text).first));
+    while (memos.Joined.document()->isRedoAvailable()) Key(memos.Joined, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(SameBytes(memos.Joined.Text(), edited));
+    memos.Apart.setPlainText(QString::fromStdString(edited));
+    EXPECT_TRUE(LinesUnlike(memos, 0, memos.Apart.document()->blockCount()).empty());
+}
+
+// The thumb of the vertical scroll bar follows the lines of a long text, whose blocks hold
+// several lines: dragged to a part of its track it shows the line at that part of the text,
+// and Shift and a click on the first line shown then select that many lines from the start.
+TEST(AdvancedMemo, ScrollBarFollowsTheLinesOfAJoinedText) {
+    const int total = 200000;
+    const std::string text = NumberedLines(total, "\n");
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapping" : "not wrapping");
+        TAdvancedMemo m;
+        m.setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        m.resize(420, 300);
+        m.show();
+        ASSERT_TRUE(m.SetText(text));
+        QApplication::processEvents();
+        ASSERT_LT(m.document()->blockCount(), total / 100);
+        QScrollBar* bar = m.verticalScrollBar();
+        // The thumb and the track it moves along.
+        auto thumb = [&] {
+            QStyleOptionSlider o;
+            o.initFrom(bar);
+            o.subControls = QStyle::SC_All;
+            o.orientation = Qt::Vertical;
+            o.minimum = bar->minimum();
+            o.maximum = bar->maximum();
+            o.sliderPosition = bar->sliderPosition();
+            o.sliderValue = bar->value();
+            o.singleStep = bar->singleStep();
+            o.pageStep = bar->pageStep();
+            o.upsideDown = bar->invertedAppearance();
+            const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, bar);
+            const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+            return std::make_pair(slider, groove.height() - slider.height());
+        };
+        auto mouse = [&](QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons) {
+            QMouseEvent e(Type, At, bar->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
+            QApplication::sendEvent(bar, &e);
+        };
+        for (const double part : {0.5, 0.1, 0.37, 0.9, 0.0}) {
+            bar->setValue(0);
+            QApplication::processEvents();
+            const auto [slider, track] = thumb();
+            ASSERT_GT(track, 50);
+            const int dy = int(std::lround(part * track));
+            mouse(QEvent::MouseButtonPress, slider.center(), Qt::LeftButton);
+            mouse(QEvent::MouseMove, slider.center() + QPoint(0, dy), Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, slider.center() + QPoint(0, dy), Qt::NoButton);
+            QApplication::processEvents();
+            const int first = m.GetFirstVisibleLine();
+            const double shown = double(dy) / track;
+            EXPECT_NEAR(double(first) / total, shown, 0.01) << "dragged " << dy << " px of " << track;
+            // Shift and a click at the start of the first line shown select the lines above it.
+            const int shownFrom = bar->value();
+            CaretAt(m, 0);
+            bar->setValue(shownFrom);
+            QApplication::processEvents();
+            QTextCursor top = m.cursorForPosition(QPoint(2, 8));
+            const QPoint at(2, m.cursorRect(top).center().y());
+            Click(m, at, Qt::ShiftModifier);
+            const QString selected = m.textCursor().selectedText();
+            EXPECT_EQ(selected.count(QChar::ParagraphSeparator) + selected.count(QChar::LineSeparator), first);
+        }
+        // A small drag moves the view by as small a part of the text.
+        bar->setValue(0);
+        QApplication::processEvents();
+        const auto [slider, track] = thumb();
+        mouse(QEvent::MouseButtonPress, slider.center(), Qt::LeftButton);
+        mouse(QEvent::MouseMove, slider.center() + QPoint(0, 9), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, slider.center() + QPoint(0, 9), Qt::NoButton);
+        QApplication::processEvents();
+        EXPECT_NEAR(double(m.GetFirstVisibleLine()) / total, 9.0 / track, 0.01);
     }
 }

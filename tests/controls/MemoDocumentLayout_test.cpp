@@ -6,6 +6,13 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <random>
 
 #include "CpuTime.h"
 #include "MemoDocumentLayout.h"
@@ -251,4 +258,126 @@ TEST(MemoDocumentLayout, TableCellWithLigaturesIsLaidOutInLinearTime) {
         const QString without = ArabicProse(plain, chars);
         EXPECT_TRUE(CpuWithin(6, [&] { set(withLigatures); }, [&] { set(without); })) << chars << " characters";
     }
+}
+
+// Lines in one block.
+
+namespace {
+
+// Lays Text out as the plain-text layout lays a block out (lines ended by line separators, no
+// wrapping within the width), each line at a whole pixel below the one before.
+void LayOutLines(QTextLayout& Layout, const QString& Text, const QFont& Font) {
+    Layout.setText(Text);
+    Layout.setFont(Font);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WordWrap);
+    Layout.setTextOption(o);
+    Layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine l = Layout.createLine(); l.isValid(); l = Layout.createLine()) {
+        l.setLineWidth(600);
+        l.setPosition(QPointF(0, y));
+        y += std::ceil(l.height()) + 1;
+    }
+    Layout.endLayout();
+}
+
+// The pixels line I of the layout draws, with its top at the image's top.
+QImage InkOfLine(const QTextLayout& Layout, int I) {
+    QImage image(640, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    const QTextLine line = Layout.lineAt(I);
+    line.draw(&p, QPointF(10, 10 - line.y()));
+    return image;
+}
+
+// Where the lines of Lines, joined into one block, are drawn or put the caret otherwise than
+// each line laid out alone: an empty text when nowhere.
+std::string JoinedUnlikeAlone(const QStringList& Lines, const QFont& Font) {
+    QTextLayout joined;
+    LayOutLines(joined, Lines.join(QChar::LineSeparator), Font);
+    if (joined.lineCount() != Lines.size()) return "the lines are not laid out one by one";
+    for (int i = 0, from = 0; i < Lines.size(); from += int(Lines[i].size()) + 1, ++i) {
+        QTextLayout alone;
+        LayOutLines(alone, Lines[i], Font);
+        const QTextLine a = alone.lineAt(0), j = joined.lineAt(i);
+        for (int p = 0; p <= Lines[i].size(); ++p)
+            if (std::abs(a.cursorToX(p) - j.cursorToX(from + p)) > 0.01)
+                return "line " + std::to_string(i) + ": the caret at " + std::to_string(p) + " stands at x " +
+                       std::to_string(j.cursorToX(from + p)) + " instead of " + std::to_string(a.cursorToX(p));
+        if (InkOfLine(alone, 0) != InkOfLine(joined, i)) return "line " + std::to_string(i) + " is drawn otherwise";
+    }
+    return std::string();
+}
+
+// The code points of S, for messages.
+std::string CodePoints(const QString& S) {
+    std::string out;
+    for (const char32_t c : S.toUcs4()) {
+        char buf[16];
+        if (c >= 0x20 && c < 0x7F) {
+            buf[0] = char(c);
+            buf[1] = 0;
+        } else {
+            std::snprintf(buf, sizeof buf, "<%04X>", unsigned(c));
+        }
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Lines that the rule lets share a block are drawn, and put the caret, exactly as each line
+// alone: lines of random pieces of Latin, Greek, Cyrillic, Hebrew, Arabic and Devanagari text,
+// European and Arabic numbers, neutrals, brackets, combining marks (on letters and alone),
+// direction marks and formats, blanks and controls, laid out by the text layout in a fixed-
+// pitch and a proportional font. Many of them do share blocks.
+TEST(MemoDocumentLayout, JoinedLinesAreLaidOutAsAlone) {
+    const char* const pieces[] = {
+        "abc", "D\u00e9f", "AV", "To", "\u05e2\u05d5\u05dc\u05dd", "\u05e9\u05dc\u05d5\u05dd", "\u0645\u0631\u062d\u0628\u0627",
+        "\u0639\u0627\u0644\u0645", "\u0643\u062a\u0628\u064e", "T\u03ac\u03c5", "\u043f\u0440\u0438\u0432\u0435\u0442",
+        "\u0928\u092e\u0938\u094d\u0924\u0947", "\u4e2d\u6587", "12", "3.5", "\u0661\u0662", "\u06f4\u06f5", "\u00b2", " ",
+        "  ", "\t", ".", ",", ":", "/", "%", "$", "#", "+", "-", "\u2212", "\u20ac", "!", "'", "\"", "(", ")", "[", "]",
+        "{", "}", "\u3008", "\u3009", "\u00ab", "\u00bb", "\u201c", "\u2014", "\u2026", "\u0301", "\u064b", "\u05b8",
+        "\u200e", "\u200f", "\u061c", "\u200d", "\u00ad", "\u00a0", "\u202a", "\u202b", "\u202c", "\u202e", "\u2066",
+        "\u2067", "\u2069", "\u0085", "\u001c", "\u000b", "\u001f", "\ufdd2", "\ue000", "\ufb01", "\U0001F600"};
+    // Mostly letters, so that many lines share blocks.
+    const char* const letters[] = {"abc", "To", "\u05e2\u05d5\u05dc\u05dd", "\u0645\u0631\u062d\u0628\u0627", "\u043f\u0440\u0438\u0432\u0435\u0442", " "};
+    int joins = 0, blocks = 0;
+    for (const char* family : {"Liberation Mono", "DejaVu Sans"}) {
+        QFont font{QString::fromLatin1(family)};
+        font.setPixelSize(14);
+        std::mt19937 next(7);
+        for (int text = 0; text < 4000; ++text) {
+            QStringList lines;
+            for (int n = 2 + int(next() % 3); lines.size() < n;) {
+                QString line;
+                for (int k = int(next() % 6); k > 0; --k)
+                    line += QString::fromUtf8(k % 2 ? letters[next() % std::size(letters)] : pieces[next() % std::size(pieces)]);
+                lines << line;
+            }
+            // The blocks the rule makes of the lines.
+            TMemoLineJoins rule;
+            QList<QStringList> made;
+            for (const QString& line : lines) {
+                const bool joins = !made.isEmpty() && rule.Next(reinterpret_cast<const char16_t*>(line.constData()), line.size());
+                if (made.isEmpty()) rule.Next(reinterpret_cast<const char16_t*>(line.constData()), line.size());
+                rule.Add(!joins);
+                if (joins) made.back() << line;
+                else made << QStringList{line};
+            }
+            for (const QStringList& block : made) {
+                if (block.size() < 2) continue;
+                ++blocks;
+                joins += int(block.size()) - 1;
+                const std::string unlike = JoinedUnlikeAlone(block, font);
+                ASSERT_TRUE(unlike.empty()) << family << ", lines " << CodePoints(block.join(QStringLiteral("] ["))) << ": "
+                                            << unlike;
+            }
+        }
+    }
+    EXPECT_GT(joins, 4000) << "lines joined in " << blocks << " blocks";
 }
