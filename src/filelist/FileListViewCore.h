@@ -1022,6 +1022,7 @@ class TFileListViewCore : public TBatchFileList {
   // The row count as RefreshList last set it.
   int32_t RowCount() const { return FRowCount; }
   // Empties the entries and both column index lists, removes the view's columns, refreshes.
+  // Refused while Busy, as CopyItem is.
   void ClearFileItems();
   void CopyItem(int32_t ASource, int32_t ATarget);
   void DisableThreads() override { UseThreads = false; }
@@ -1079,8 +1080,9 @@ class TFileListViewCore : public TBatchFileList {
   void AddFolderDefault(const std::string& AFolder) { AddFolder(AFolder, SearchSubDirectories, true); }
   // Set by each folder search of the list's own (AddFolder from outside a search or import).
   TFileListViewSearchReport LastFolderSearchReport;
-  // A folder search or an import runs: commands that add, import, remove or filter are
-  // refused until it ends (their handlers may come while its window is served).
+  // A folder search or an import runs: commands that add, import, remove, filter, sort or
+  // move entries are refused until it ends (their handlers may come while its window is
+  // served): the running command knows its entries by their places and counts them.
   bool Busy() const { return FolderSearchRunning || FImportDepth > 0; }
   // The one check of those commands, wherever they come from (a key, the menu, a linked
   // control, an event handler the running command calls): while Busy, the command is
@@ -1219,7 +1221,8 @@ class TFileListViewCore : public TBatchFileList {
   // Starts the checksum reader from the first entry (the shown checksum columns choose the
   // sums); the readers' part of the list fills it in.
   virtual void RestartCheckSumReader();
-  // Sorts by the automatic sort column; the sorting part of the list fills it in.
+  // Sorts by the automatic sort column; the sorting part of the list fills it in. While a
+  // folder search or an import runs it does nothing: the command's finishing step sorts.
   virtual void AutoSort();
   // Begin and end of a batch of row changes (the view holds its repaint).
   virtual void ViewBeginUpdate() {}
@@ -1230,6 +1233,8 @@ class TFileListViewCore : public TBatchFileList {
   virtual std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() { return nullptr; }
   // A command was refused because a folder search or an import runs; the view says so.
   virtual void ListBusy() {}
+  // ClearFileItems without its busy check: the view empties the list as it goes away.
+  void ClearEntries();
   // A modal question; true for Yes.
   virtual bool AskYesNo(const std::string& /*ACaption*/, const std::string& /*AText*/, const std::string& /*AYes*/,
                         const std::string& /*ANo*/) {
@@ -1290,6 +1295,7 @@ class TFileListViewCore : public TBatchFileList {
   // Whether a drag from the list itself (ASourceIsList) may drop on the list.
   bool ListViewCanDrop(bool ASourceIsList) const;
   // Moves the entries of the selected rows (ascending) to the target row (-1: the end).
+  // Refused while Busy.
   void RearrangeItems(const TIntArray& SelectedRows, int32_t TargetRow);
 
   // ==== popup menu and commands ====
@@ -1303,12 +1309,13 @@ class TFileListViewCore : public TBatchFileList {
   std::string GetStatusText(int32_t Status) const;
   void GetCategoryName(int32_t Category, bool Plural, std::string& Text) const;
   std::string GetCategoryName(int32_t Category) const;
-  // Only a positive limit cuts the list; the rows follow at once.
+  // Only a positive limit cuts the list; the rows follow at once. Refused while Busy.
   void SetFileLimit(int32_t Value);
   // The delete key (with AllowDelKey): with exactly Shift held it removes the unselected
   // entries, with exactly Ctrl all, else the selected ones.
   void DeleteKeyPressed(bool OnlyShift, bool OnlyCtrl);
-  // The header click on a list column: sorts up, then down, in turn.
+  // The header click on a list column: sorts up, then down, in turn. While Busy the click
+  // is refused and turns nothing (the next click sorts as this one would have).
   void ColumnHeaderClick(int32_t Column);
   bool HeaderSortAscending = true;
 
@@ -1403,13 +1410,16 @@ class TFileListViewCore : public TBatchFileList {
   void ReadMissingFolderInfo();
 
   // ---- sorting
-  // Sorts the entries by the column. A sort needs memory of its own (its order and keys):
-  // when that runs out, the entries keep their order and LastSortOutOfMemory is set.
+  // Sorts the entries by the column (refused while Busy). A sort needs memory of its own
+  // (its order and keys): when that runs out, the entries keep their order and
+  // LastSortOutOfMemory is set.
   void SortList(TFileListViewColumnType ColumnType, int32_t Index, bool Descending);
   bool LastSortOutOfMemory = false;
   void SortAscending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, false); }
   void SortDescending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, true); }
-  void DoAutoSort() { AutoSort(); }
+  void DoAutoSort() {
+    if (!CommandRefused()) AutoSort();
+  }
   bool RandomSeeded() const { return FRandomSeeded; }
 
   // ---- settings
@@ -1430,12 +1440,13 @@ class TFileListViewCore : public TBatchFileList {
   int32_t AddEntry(const std::string& N, const TFileListViewSearchData& Data);
   // The steps of the commands without their busy check, for the list's own use while a
   // search or an import runs: AddFile (without the finishing step), AddFolder,
-  // ImportFileList, DeleteItem, and ApplyFilter (an open edit taken first).
+  // ImportFileList, DeleteItem, ApplyFilter (an open edit taken first) and SortList.
   int64_t AddName(const std::string& AFileName);
   void SearchFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
   bool ImportListFile(const std::string& AFileName, bool APlaylistEntries, bool AFinish);
   void RemoveEntry(int32_t AIndex);
   void FilterEntries();
+  void SortEntries(TFileListViewColumnType ColumnType, int32_t Index, bool Descending);
   // The sizes of the entries' array and of the arrays an entry appends to, and the entries
   // the import counts: an entry that could not be made whole is taken back to them.
   struct TEntryMark {
