@@ -1026,7 +1026,9 @@ class TFileListViewCore : public TBatchFileList {
   void ClearFileItems();
   void CopyItem(int32_t ASource, int32_t ATarget);
   void DisableThreads() override { UseThreads = false; }
-  // The batch command line of the program object (its files, folders and filter keys).
+  // The batch command line of the program object (its files, folders and filter keys): one
+  // command, bounded in memory as Add Files is and reported in LastFolderSearchReport (once
+  // the entries took the memory it may take, the later files and folders add nothing).
   void AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
                                const TKeyValueArrayObj& KeyValues) override;
   // The entry a row shows; -1 when the row shows none.
@@ -1075,10 +1077,13 @@ class TFileListViewCore : public TBatchFileList {
 
   // ---- adding
   // Index of the new entry; -1 when nothing was added (also when only a folder's files were).
+  // Reported as Add Files is: memory that runs out is noted in LastFolderSearchReport
+  // instead of raised.
   int64_t AddFile(const std::string& AFileName, bool AFinish);
   void AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
   void AddFolderDefault(const std::string& AFolder) { AddFolder(AFolder, SearchSubDirectories, true); }
-  // Set by each folder search of the list's own (AddFolder from outside a search or import).
+  // Set by each folder search of the list's own (AddFolder from outside a search or import)
+  // and each command of the list's own that adds names (AddFile, Add Files, the batch).
   TFileListViewSearchReport LastFolderSearchReport;
   // A folder search or an import runs: commands that add, import, remove, filter, sort or
   // move entries are refused until it ends (their handlers may come while its window is
@@ -1439,7 +1444,7 @@ class TFileListViewCore : public TBatchFileList {
 
   int32_t AddEntry(const std::string& N, const TFileListViewSearchData& Data);
   // The steps of the commands without their busy check, for the list's own use while a
-  // search or an import runs: AddFile (without the finishing step), AddFolder,
+  // search or an import runs: AddFile (without its report and finishing step), AddFolder,
   // ImportFileList, DeleteItem, ApplyFilter (an open edit taken first) and SortList.
   int64_t AddName(const std::string& AFileName);
   void SearchFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
@@ -1447,6 +1452,15 @@ class TFileListViewCore : public TBatchFileList {
   void RemoveEntry(int32_t AIndex);
   void FilterEntries();
   void SortEntries(TFileListViewColumnType ColumnType, int32_t Index, bool Descending);
+  // A command of the list's own that adds names (AddFile, Add Files, the batch command
+  // line): Add runs (Bounded: within the memory bound of such a command, unless a command
+  // around it has one), and memory that runs out ends it and is noted in
+  // LastFolderSearchReport instead of raised. The report, which counts the entries, is the
+  // command's own unless a folder batch or the command around it shares one; once that says
+  // the memory ran out, Add does not run. AFinish: the finishing step follows, within memory.
+  // (Add is taken as it is: a function object made of it could take memory beforehand.)
+  template <class TAdd>
+  void AddWithinMemory(const TAdd& Add, bool Bounded, bool AFinish);
   // The sizes of the entries' array and of the arrays an entry appends to, and the entries
   // the import counts: an entry that could not be made whole is taken back to them.
   struct TEntryMark {
@@ -1509,15 +1523,17 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportStep(const std::string& Name, int64_t Names = 1);
   // The command was cancelled, or stopped because its entries took the memory it may take.
   bool ImportEnded() const { return LastImportReport.Canceled || LastImportReport.OutOfMemory; }
-  // The memory bound of the running command (an import, or a folder search or Add Files of
-  // the list's own): opened by the outermost one, which sets FImportRoom and what goes with
-  // it, and closed by it (FImportRoom -1); a command inside it keeps it. FSearchBound: a
-  // folder search or Add Files opened it. Memory that runs out while the bound opens (it
-  // reads what the system has) raises std::bad_alloc and leaves it closed.
+  // The memory bound of the running command (an import, or a folder search, Add Files or the
+  // batch command line of the list's own): opened by the outermost one, which sets
+  // FImportRoom and what goes with it, and closed by it (FImportRoom -1); a command inside
+  // it keeps it. Memory that runs out while the bound opens (it reads what the system has)
+  // raises std::bad_alloc and leaves it closed.
   void OpenMemoryBound();
   void CloseMemoryBound();
   bool MemoryBoundOpen() const { return FImportRoom >= 0; }
-  bool FSearchBound = false;
+  // A command of the list's own that adds runs (TFileListAddingScope): the entries count in
+  // LastFolderSearchReport.
+  bool FAddingReport = false;
   // Whether the bounded command ran out of memory, and noting that it did: the import's
   // report inside an import, else the folder search's.
   bool BoundOutOfMemory() const {
@@ -1569,7 +1585,7 @@ class TFileListViewCore : public TBatchFileList {
     TFileListViewCore* FL;
   };
   friend class TFileListFolderSearchScope;
-  friend class TFileListSearchBound;
+  friend class TFileListAddingScope;
   TFileFinderObj* FRunningFinder = nullptr;
   std::unique_ptr<TFileListViewSearchProgress> FProgressDialog;
   std::unordered_map<std::string, int32_t> FNameIndex;
