@@ -210,7 +210,7 @@ TFileListView::~TFileListView() {
   // folder search runs (deleteLater from a handler) stops the search next.
   StopReaders();
   CancelFolderSearch();
-  ClearFileItems();
+  ClearEntries();
 }
 
 bool TFileListView::IsRowSelected(int32_t ARow) const {

@@ -103,6 +103,10 @@ class TFileListView : public QTableView, public TFileListViewCore, public TSetti
   void ShowColumnsDialog() override { TFileListViewCore::ShowColumnsDialog(); }
   // The statistics window of the list's entries.
   void ShowListProperties();
+  // The batch command line: files and folders that did not all fit in the memory the
+  // command may take say so as Add Files does.
+  void AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
+                               const TKeyValueArrayObj& KeyValues) override;
 
  protected:
   void ViewRowCountChanged(int32_t ACount) override;

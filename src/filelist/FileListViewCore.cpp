@@ -599,6 +599,11 @@ void TFileListViewCore::ClearInformationArrays() {
 }
 
 void TFileListViewCore::ClearFileItems() {
+  if (CommandRefused()) return;
+  ClearEntries();
+}
+
+void TFileListViewCore::ClearEntries() {
   EndCellEdit();
   FileItems.clear();
   VisibleIndexes.clear();
@@ -610,7 +615,7 @@ void TFileListViewCore::ClearFileItems() {
 }
 
 void TFileListViewCore::CopyItem(int32_t ASource, int32_t ATarget) {
-  if (ASource == ATarget) return;
+  if (ASource == ATarget || CommandRefused()) return;
   const int32_t n = ItemCount();
   if (ASource < 0 || ATarget < 0 || ASource >= n || ATarget >= n) return;
   FileItems[size_t(ATarget)] = FileItems[size_t(ASource)];

@@ -1022,10 +1022,13 @@ class TFileListViewCore : public TBatchFileList {
   // The row count as RefreshList last set it.
   int32_t RowCount() const { return FRowCount; }
   // Empties the entries and both column index lists, removes the view's columns, refreshes.
+  // Refused while Busy, as CopyItem is.
   void ClearFileItems();
   void CopyItem(int32_t ASource, int32_t ATarget);
   void DisableThreads() override { UseThreads = false; }
-  // The batch command line of the program object (its files, folders and filter keys).
+  // The batch command line of the program object (its files, folders and filter keys): one
+  // command, bounded in memory as Add Files is and reported in LastFolderSearchReport (once
+  // the entries took the memory it may take, the later files and folders add nothing).
   void AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
                                const TKeyValueArrayObj& KeyValues) override;
   // The entry a row shows; -1 when the row shows none.
@@ -1074,13 +1077,17 @@ class TFileListViewCore : public TBatchFileList {
 
   // ---- adding
   // Index of the new entry; -1 when nothing was added (also when only a folder's files were).
+  // Reported as Add Files is: memory that runs out is noted in LastFolderSearchReport
+  // instead of raised.
   int64_t AddFile(const std::string& AFileName, bool AFinish);
   void AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
   void AddFolderDefault(const std::string& AFolder) { AddFolder(AFolder, SearchSubDirectories, true); }
-  // Set by each folder search of the list's own (AddFolder from outside a search or import).
+  // Set by each folder search of the list's own (AddFolder from outside a search or import)
+  // and each command of the list's own that adds names (AddFile, Add Files, the batch).
   TFileListViewSearchReport LastFolderSearchReport;
-  // A folder search or an import runs: commands that add, import, remove or filter are
-  // refused until it ends (their handlers may come while its window is served).
+  // A folder search or an import runs: commands that add, import, remove, filter, sort or
+  // move entries are refused until it ends (their handlers may come while its window is
+  // served): the running command knows its entries by their places and counts them.
   bool Busy() const { return FolderSearchRunning || FImportDepth > 0; }
   // The one check of those commands, wherever they come from (a key, the menu, a linked
   // control, an event handler the running command calls): while Busy, the command is
@@ -1219,7 +1226,8 @@ class TFileListViewCore : public TBatchFileList {
   // Starts the checksum reader from the first entry (the shown checksum columns choose the
   // sums); the readers' part of the list fills it in.
   virtual void RestartCheckSumReader();
-  // Sorts by the automatic sort column; the sorting part of the list fills it in.
+  // Sorts by the automatic sort column; the sorting part of the list fills it in. While a
+  // folder search or an import runs it does nothing: the command's finishing step sorts.
   virtual void AutoSort();
   // Begin and end of a batch of row changes (the view holds its repaint).
   virtual void ViewBeginUpdate() {}
@@ -1230,6 +1238,8 @@ class TFileListViewCore : public TBatchFileList {
   virtual std::unique_ptr<TFileListViewSearchProgress> CreateSearchProgress() { return nullptr; }
   // A command was refused because a folder search or an import runs; the view says so.
   virtual void ListBusy() {}
+  // ClearFileItems without its busy check: the view empties the list as it goes away.
+  void ClearEntries();
   // A modal question; true for Yes.
   virtual bool AskYesNo(const std::string& /*ACaption*/, const std::string& /*AText*/, const std::string& /*AYes*/,
                         const std::string& /*ANo*/) {
@@ -1290,6 +1300,7 @@ class TFileListViewCore : public TBatchFileList {
   // Whether a drag from the list itself (ASourceIsList) may drop on the list.
   bool ListViewCanDrop(bool ASourceIsList) const;
   // Moves the entries of the selected rows (ascending) to the target row (-1: the end).
+  // Refused while Busy.
   void RearrangeItems(const TIntArray& SelectedRows, int32_t TargetRow);
 
   // ==== popup menu and commands ====
@@ -1303,12 +1314,13 @@ class TFileListViewCore : public TBatchFileList {
   std::string GetStatusText(int32_t Status) const;
   void GetCategoryName(int32_t Category, bool Plural, std::string& Text) const;
   std::string GetCategoryName(int32_t Category) const;
-  // Only a positive limit cuts the list; the rows follow at once.
+  // Only a positive limit cuts the list; the rows follow at once. Refused while Busy.
   void SetFileLimit(int32_t Value);
   // The delete key (with AllowDelKey): with exactly Shift held it removes the unselected
   // entries, with exactly Ctrl all, else the selected ones.
   void DeleteKeyPressed(bool OnlyShift, bool OnlyCtrl);
-  // The header click on a list column: sorts up, then down, in turn.
+  // The header click on a list column: sorts up, then down, in turn. While Busy the click
+  // is refused and turns nothing (the next click sorts as this one would have).
   void ColumnHeaderClick(int32_t Column);
   bool HeaderSortAscending = true;
 
@@ -1403,13 +1415,16 @@ class TFileListViewCore : public TBatchFileList {
   void ReadMissingFolderInfo();
 
   // ---- sorting
-  // Sorts the entries by the column. A sort needs memory of its own (its order and keys):
-  // when that runs out, the entries keep their order and LastSortOutOfMemory is set.
+  // Sorts the entries by the column (refused while Busy). A sort needs memory of its own
+  // (its order and keys): when that runs out, the entries keep their order and
+  // LastSortOutOfMemory is set.
   void SortList(TFileListViewColumnType ColumnType, int32_t Index, bool Descending);
   bool LastSortOutOfMemory = false;
   void SortAscending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, false); }
   void SortDescending(TFileListViewColumnType ColumnType, int32_t Index) { SortList(ColumnType, Index, true); }
-  void DoAutoSort() { AutoSort(); }
+  void DoAutoSort() {
+    if (!CommandRefused()) AutoSort();
+  }
   bool RandomSeeded() const { return FRandomSeeded; }
 
   // ---- settings
@@ -1429,13 +1444,23 @@ class TFileListViewCore : public TBatchFileList {
 
   int32_t AddEntry(const std::string& N, const TFileListViewSearchData& Data);
   // The steps of the commands without their busy check, for the list's own use while a
-  // search or an import runs: AddFile (without the finishing step), AddFolder,
-  // ImportFileList, DeleteItem, and ApplyFilter (an open edit taken first).
+  // search or an import runs: AddFile (without its report and finishing step), AddFolder,
+  // ImportFileList, DeleteItem, ApplyFilter (an open edit taken first) and SortList.
   int64_t AddName(const std::string& AFileName);
   void SearchFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
   bool ImportListFile(const std::string& AFileName, bool APlaylistEntries, bool AFinish);
   void RemoveEntry(int32_t AIndex);
   void FilterEntries();
+  void SortEntries(TFileListViewColumnType ColumnType, int32_t Index, bool Descending);
+  // A command of the list's own that adds names (AddFile, Add Files, the batch command
+  // line): Add runs (Bounded: within the memory bound of such a command, unless a command
+  // around it has one), and memory that runs out ends it and is noted in
+  // LastFolderSearchReport instead of raised. The report, which counts the entries, is the
+  // command's own unless a folder batch or the command around it shares one; once that says
+  // the memory ran out, Add does not run. AFinish: the finishing step follows, within memory.
+  // (Add is taken as it is: a function object made of it could take memory beforehand.)
+  template <class TAdd>
+  void AddWithinMemory(const TAdd& Add, bool Bounded, bool AFinish);
   // The sizes of the entries' array and of the arrays an entry appends to, and the entries
   // the import counts: an entry that could not be made whole is taken back to them.
   struct TEntryMark {
@@ -1498,15 +1523,17 @@ class TFileListViewCore : public TBatchFileList {
   bool ImportStep(const std::string& Name, int64_t Names = 1);
   // The command was cancelled, or stopped because its entries took the memory it may take.
   bool ImportEnded() const { return LastImportReport.Canceled || LastImportReport.OutOfMemory; }
-  // The memory bound of the running command (an import, or a folder search or Add Files of
-  // the list's own): opened by the outermost one, which sets FImportRoom and what goes with
-  // it, and closed by it (FImportRoom -1); a command inside it keeps it. FSearchBound: a
-  // folder search or Add Files opened it. Memory that runs out while the bound opens (it
-  // reads what the system has) raises std::bad_alloc and leaves it closed.
+  // The memory bound of the running command (an import, or a folder search, Add Files or the
+  // batch command line of the list's own): opened by the outermost one, which sets
+  // FImportRoom and what goes with it, and closed by it (FImportRoom -1); a command inside
+  // it keeps it. Memory that runs out while the bound opens (it reads what the system has)
+  // raises std::bad_alloc and leaves it closed.
   void OpenMemoryBound();
   void CloseMemoryBound();
   bool MemoryBoundOpen() const { return FImportRoom >= 0; }
-  bool FSearchBound = false;
+  // A command of the list's own that adds runs (TFileListAddingScope): the entries count in
+  // LastFolderSearchReport.
+  bool FAddingReport = false;
   // Whether the bounded command ran out of memory, and noting that it did: the import's
   // report inside an import, else the folder search's.
   bool BoundOutOfMemory() const {
@@ -1558,7 +1585,7 @@ class TFileListViewCore : public TBatchFileList {
     TFileListViewCore* FL;
   };
   friend class TFileListFolderSearchScope;
-  friend class TFileListSearchBound;
+  friend class TFileListAddingScope;
   TFileFinderObj* FRunningFinder = nullptr;
   std::unique_ptr<TFileListViewSearchProgress> FProgressDialog;
   std::unordered_map<std::string, int32_t> FNameIndex;

@@ -164,7 +164,7 @@ void TFileListViewCore::NoteAddedName(const std::string& N) {
     ++FNameIndexCount;
   }
   if (FImportDepth > 0) ++LastImportReport.EntriesAdded;
-  if (FSearchBound) ++LastFolderSearchReport.EntriesAdded;
+  if (FAddingReport) ++LastFolderSearchReport.EntriesAdded;
   ImportNoteEntry(FileItems.size() - 1);
 }
 
@@ -253,9 +253,9 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
       const TRestore finding(FImportFinding, false);
       ImportListFile(N, false, false);
     }
-    // A list whose entries took the memory ends the folder search of the list's own that
-    // found it too.
-    if (FSearchBound && FImportDepth == 0 && LastImportReport.OutOfMemory) NoteOutOfMemory();
+    // A list whose entries took the memory ends the command of the list's own that found it
+    // too (a folder search, Add Files, AddFile).
+    if (FAddingReport && FImportDepth == 0 && LastImportReport.OutOfMemory) NoteOutOfMemory();
   }
   if (FileLimit > 0 && ItemCount() >= FileLimit) {
     if (!RemoveFilesToEnsureFileLimit) return -1;
@@ -289,10 +289,9 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
   if (!ImportRoomFor(N, records)) return -1;
 
   const int32_t i = ItemCount();
-  // Memory can still run out while the entry is made (an import's bound is an estimate, and
-  // there is none outside an import): the entry and what it got so far are taken back, so
-  // the list stays whole. An import stops there and says so; elsewhere the failure goes on
-  // to the caller.
+  // Memory can still run out while the entry is made (a command's bound is an estimate):
+  // the entry and what it got so far are taken back, so the list stays whole. The command
+  // stops there and says so; outside a command's bound the failure goes on to the caller.
   const TEntryMark mark = MarkEntries();
   try {
     RecentlyAddedItems.push_back(i);
@@ -369,25 +368,30 @@ int32_t TFileListViewCore::AddEntry(const std::string& N, const TFileListViewSea
 // Files, folders and the finishing step
 // ---------------------------------------------------------------------------
 
-// The memory bound of a command of the list's own that adds (a folder search, Add Files),
-// open while it lives unless a command around it has one; the entries count in the folder
-// search's report. Memory that runs out as it opens leaves it closed.
-class TFileListSearchBound {
+// A command of the list's own that adds (a folder search, Add Files, AddFile, the batch
+// command line), while it lives (Own): its entries, and those of the lists it imports,
+// count in the folder search's report, and (Bounded) the memory bound is open unless a
+// command around it has one. Memory that runs out as the bound opens leaves all as it was.
+class TFileListAddingScope {
  public:
-  TFileListSearchBound(TFileListViewCore& L, bool Own) : FL(L) {
-    if (!Own || FL.MemoryBoundOpen()) return;
-    FL.OpenMemoryBound();
-    FL.FSearchBound = true;
-    FOpened = true;
+  TFileListAddingScope(TFileListViewCore& L, bool Own, bool Bounded = true) : FL(L), FWasAdding(L.FAddingReport) {
+    if (!Own) return;
+    if (Bounded && !FL.MemoryBoundOpen()) {
+      FL.OpenMemoryBound();
+      FOpened = true;
+    }
+    FL.FAddingReport = true;
   }
-  ~TFileListSearchBound() {
+  ~TFileListAddingScope() {
     if (FOpened) FL.CloseMemoryBound();
+    FL.FAddingReport = FWasAdding;
   }
-  TFileListSearchBound(const TFileListSearchBound&) = delete;
-  TFileListSearchBound& operator=(const TFileListSearchBound&) = delete;
+  TFileListAddingScope(const TFileListAddingScope&) = delete;
+  TFileListAddingScope& operator=(const TFileListAddingScope&) = delete;
 
  private:
   TFileListViewCore& FL;
+  bool FWasAdding;
   bool FOpened = false;
 };
 
@@ -399,7 +403,7 @@ class TFileListSearchBound {
 class TFileListFolderSearchScope {
  public:
   TFileListFolderSearchScope(TFileListViewCore& L, bool Own, bool DropWindow)
-      : FL(L), FWindow{L, DropWindow}, FUpdate(L, !L.FolderBatchOpen), FBound(L, Own) {
+      : FL(L), FWindow{L, DropWindow}, FUpdate(L, !L.FolderBatchOpen), FAdding(L, Own) {
     FL.FolderSearchRunning = true;
   }
   ~TFileListFolderSearchScope() {
@@ -421,13 +425,33 @@ class TFileListFolderSearchScope {
   TFileListViewCore& FL;
   const TWindow FWindow;
   const TFileListViewCore::TViewUpdate FUpdate;
-  const TFileListSearchBound FBound;
+  const TFileListAddingScope FAdding;
 };
+
+template <class TAdd>
+void TFileListViewCore::AddWithinMemory(const TAdd& Add, bool Bounded, bool AFinish) {
+  if (!FolderBatchOpen && !MemoryBoundOpen()) LastFolderSearchReport = TFileListViewSearchReport();
+  if (!LastFolderSearchReport.OutOfMemory) {
+    try {
+      const TFileListAddingScope adding(*this, true, Bounded);
+      Add();
+    } catch (const std::bad_alloc&) {
+      // Memory ran out outside the entries (an entry that could not be made was taken back
+      // whole), also as the bound opened: the entries added so far stay, and the command
+      // says it stopped.
+      NoteOutOfMemory();
+    }
+  }
+  if (AFinish) FinishWithinMemory(LastFolderSearchReport.OutOfMemory);
+}
 
 int64_t TFileListViewCore::AddFile(const std::string& AFileName, bool AFinish) {
   if (CommandRefused()) return -1;
-  const int64_t result = AddName(AFileName);
-  if (AFinish) FinishAddingAndRefresh();
+  int64_t result = -1;
+  // One name opens no memory bound of its own (that reads what the system has, which takes
+  // far longer than the entry: an owner adds many files one by one): a folder it names is
+  // searched within a bound, a list file imported within one.
+  AddWithinMemory([&] { result = AddName(AFileName); }, false, AFinish);
   return result;
 }
 
@@ -449,25 +473,24 @@ int64_t TFileListViewCore::AddFound(const std::string& N, const TFileListViewSea
 
 void TFileListViewCore::AddFileNames(const TStrArray& ANames, bool AFinish) {
   if (ANames.empty() || CommandRefused()) return;
-  LastFolderSearchReport = TFileListViewSearchReport();
-  try {
-    const TViewUpdate update(*this);
-    const TFileListSearchBound bound(*this, true);
-    for (const std::string& n : ANames) {
-      // Once the entries took the memory the command may take, the later names add nothing.
-      if (LastFolderSearchReport.OutOfMemory) break;
-      AddName(n);
-    }
-  } catch (const std::bad_alloc&) {
-    // Memory ran out outside the entries (an entry that could not be made was taken back
-    // whole): the entries added so far stay, and the command says it stopped.
-    NoteOutOfMemory();
-  }
-  if (AFinish) FinishWithinMemory(LastFolderSearchReport.OutOfMemory);
+  AddWithinMemory(
+      [&] {
+        const TViewUpdate update(*this);
+        for (const std::string& n : ANames) {
+          // Once the entries took the memory the command may take, the later names add nothing.
+          if (LastFolderSearchReport.OutOfMemory) break;
+          AddName(n);
+        }
+      },
+      true, AFinish);
 }
 
 void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish) {
   if (CommandRefused()) return;
+  // A search has a report of its own, unless a folder batch or a command around it shares
+  // one.
+  if ((AddFiles || AddFolders) && !FolderBatchOpen && !MemoryBoundOpen())
+    LastFolderSearchReport = TFileListViewSearchReport();
   SearchFolder(AFolder, ASearchSubDirectories, AFinish);
 }
 
@@ -477,11 +500,10 @@ void TFileListViewCore::SearchFolder(const std::string& AFolder, bool ASearchSub
   if (FolderSearchRunning) return;
   // An import that has ended adds nothing more.
   if (FImportDepth > 0 && ImportEnded()) return;
-  // A search of the list's own (outside an import) has a report of its own, shared by the
-  // folders of one batch and with the names of Add Files: once their entries took the
-  // memory, the later folders add nothing.
+  // A search of the list's own (outside an import) reports in the report AddFolder or the
+  // command that named the folder began, shared by the folders of one batch and with the
+  // names of Add Files: once their entries took the memory, the later folders add nothing.
   const bool own = FImportDepth == 0;
-  if (own && !FolderBatchOpen && !MemoryBoundOpen()) LastFolderSearchReport = TFileListViewSearchReport();
   if (own && LastFolderSearchReport.OutOfMemory) return;
   try {
     // An import searches the folders its lists name in its own window ("Import File List"),
@@ -636,33 +658,47 @@ void TFileListViewCore::AddBatchFilesAndFolders(const TStrArray& Files, const TS
   if (CommandRefused()) return;
   ShowFileSearchProgressDialog = false;
   ShowFileIcons = false;
-  for (const std::string& f : Files) AddFile(f, false);
-  if (!Folders.empty()) {
-    auto text = [&](const char* Key) { return TrimStr(KeyValues.GetValue(Key, std::string())); };
-    auto flag = [&](const char* Key) { return KeyValues.GetValue(Key, std::string()) == "1"; };
-    auto commas = [](std::string S) {
-      for (char& c : S)
-        if (c == '-' || c == '/' || c == ';') c = ',';
-      return S;
-    };
-    const std::string name = text("filter-name");
-    const std::string ext = commas(text("filter-ext"));
-    const std::string type = commas(text("filter-type"));
-    const std::string addFiles = text("add-files");
-    const std::string addFolders = text("add-folders");
-    FFileNameFilter->FilterStrIsRegex = flag("filter-name-regex");
-    FFileNameFilter->FilterStrMatchCase = flag("filter-name-matchcase");
-    FFileNameFilter->FilterStrMatchAll = flag("filter-name-matchall");
-    SearchSubDirectories = flag("search-subdirs");
-    AddHiddenFiles = flag("filter-hiddenfiles");
-    AddOnlyTextFiles = flag("filter-onlytextfiles");
-    AddOnlyBinaryFiles = flag("filter-onlybinaryfiles");
-    SaveBaseDir = flag("keep-subdirs");
-    if (!name.empty()) FFileNameFilter->SetFilterStr(name);
-    if (!ext.empty()) FFileExtensionFilter->AddAllowedExtensions(ext, ",", true);
-    if (!type.empty()) FFileExtensionFilter->SetFilterFileType(type);
-    if (!addFiles.empty()) AddFiles = addFiles == "1";
-    if (!addFolders.empty()) AddFolders = addFolders == "1";
-    for (const std::string& f : Folders) AddFolderDefault(f);
-  }
+  // The files, then the folders with the filters the keys set (each searched and finished
+  // as AddFolderDefault does), within one memory bound and one report.
+  AddWithinMemory(
+      [&] {
+        for (const std::string& f : Files) {
+          // Once the entries took the memory the command may take, the later names add nothing.
+          if (LastFolderSearchReport.OutOfMemory) return;
+          AddName(f);
+        }
+        if (Folders.empty()) return;
+        auto text = [&](const char* Key) { return TrimStr(KeyValues.GetValue(Key, std::string())); };
+        auto flag = [&](const char* Key) { return KeyValues.GetValue(Key, std::string()) == "1"; };
+        auto commas = [](std::string S) {
+          for (char& c : S)
+            if (c == '-' || c == '/' || c == ';') c = ',';
+          return S;
+        };
+        const std::string name = text("filter-name");
+        const std::string ext = commas(text("filter-ext"));
+        const std::string type = commas(text("filter-type"));
+        const std::string addFiles = text("add-files");
+        const std::string addFolders = text("add-folders");
+        FFileNameFilter->FilterStrIsRegex = flag("filter-name-regex");
+        FFileNameFilter->FilterStrMatchCase = flag("filter-name-matchcase");
+        FFileNameFilter->FilterStrMatchAll = flag("filter-name-matchall");
+        SearchSubDirectories = flag("search-subdirs");
+        AddHiddenFiles = flag("filter-hiddenfiles");
+        AddOnlyTextFiles = flag("filter-onlytextfiles");
+        AddOnlyBinaryFiles = flag("filter-onlybinaryfiles");
+        SaveBaseDir = flag("keep-subdirs");
+        if (!name.empty()) FFileNameFilter->SetFilterStr(name);
+        if (!ext.empty()) FFileExtensionFilter->AddAllowedExtensions(ext, ",", true);
+        if (!type.empty()) FFileExtensionFilter->SetFilterFileType(type);
+        if (!addFiles.empty()) AddFiles = addFiles == "1";
+        if (!addFolders.empty()) AddFolders = addFolders == "1";
+        for (const std::string& f : Folders) AddFolderDefault(f);
+      },
+      true, false);
+  // Memory that ran out before a folder's search could finish the entries (the files', or
+  // those of a search whose finishing step ran out too): they are kept and shown as a
+  // search's would have been.
+  if (!Folders.empty() && LastFolderSearchReport.OutOfMemory && !RecentlyAddedItems.empty())
+    FinishWithinMemory(LastFolderSearchReport.OutOfMemory);
 }

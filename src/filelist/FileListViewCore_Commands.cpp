@@ -47,7 +47,7 @@ std::string TFileListViewCore::GetCategoryName(int32_t Category) const {
 }
 
 void TFileListViewCore::SetFileLimit(int32_t Value) {
-  if (Value == FileLimit) return;
+  if (Value == FileLimit || CommandRefused()) return;
   FileLimit = Value;
   // 0 or less means no limit: nothing is cut.
   if (Value <= 0 || ItemCount() <= Value) return;
@@ -78,10 +78,14 @@ void TFileListViewCore::DeleteKeyPressed(bool OnlyShift, bool OnlyCtrl) {
 }
 
 void TFileListViewCore::ColumnHeaderClick(int32_t Column) {
-  ViewClearSelection();
   TFileListViewColumnType type = flvColNone;
   int32_t id = 0;
-  if (!GetColumnType(Column, type, id) || !AllowSortingColumnHeaders) return;
+  const bool sorts = GetColumnType(Column, type, id) && AllowSortingColumnHeaders;
+  // A click that would sort is refused as the sort commands are, and changes nothing: the
+  // selection stays, and the next click sorts as this one would have.
+  if (sorts && CommandRefused()) return;
+  ViewClearSelection();
+  if (!sorts) return;
   CommitCellEdit();
   const auto& sort = HeaderSortAscending ? CommandHooks.SortAscending : CommandHooks.SortDescending;
   HeaderSortAscending = !HeaderSortAscending;

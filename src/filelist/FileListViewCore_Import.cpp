@@ -413,7 +413,6 @@ void TFileListViewCore::OpenMemoryBound() {
 
 void TFileListViewCore::CloseMemoryBound() {
   FImportRoom = -1;
-  FSearchBound = false;
 }
 
 void TFileListViewCore::NoteOutOfMemory() {

@@ -19,7 +19,7 @@ bool TFileListViewCore::ListViewCanDrop(bool ASourceIsList) const {
 }
 
 void TFileListViewCore::RearrangeItems(const TIntArray& SelectedRows, int32_t TargetRow) {
-  if (!ListViewCanDrop(true)) return;
+  if (!ListViewCanDrop(true) || CommandRefused()) return;
   CommitCellEdit();
   const int32_t n = ItemCount();
   std::vector<bool> selected(size_t(n), false);

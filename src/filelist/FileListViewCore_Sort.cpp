@@ -62,8 +62,10 @@ void QuickSortOrder(std::vector<int32_t>& Order, int64_t Lo, int64_t Hi, const T
 }  // namespace
 
 void TFileListViewCore::AutoSort() {
-  if (AutoSortColumn == flvColNone) return;
-  SortList(AutoSortColumn, AutoSortIndex, AutoSortOrder == soDescending);
+  // The entries of a running folder search or import keep their places (the command knows
+  // them by their places); its finishing step sorts them with the others.
+  if (AutoSortColumn == flvColNone || Busy()) return;
+  SortEntries(AutoSortColumn, AutoSortIndex, AutoSortOrder == soDescending);
 }
 
 // Computes every entry's key of the column; false for a column without a key.
@@ -272,6 +274,11 @@ bool TFileListViewCore::SortOrder(TFileListViewColumnType ColumnType, int32_t In
 }
 
 void TFileListViewCore::SortList(TFileListViewColumnType ColumnType, int32_t Index, bool Descending) {
+  if (CommandRefused()) return;
+  SortEntries(ColumnType, Index, Descending);
+}
+
+void TFileListViewCore::SortEntries(TFileListViewColumnType ColumnType, int32_t Index, bool Descending) {
   // A value being typed goes into its entry before the entries move.
   CommitCellEdit();
   LastSortOutOfMemory = false;

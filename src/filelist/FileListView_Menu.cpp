@@ -379,6 +379,13 @@ void TFileListView::AddFilesDialog() {
   if (LastFolderSearchReport.OutOfMemory) ShowOutOfMemory(flvStrAddOutOfMemory, LastFolderSearchReport.EntriesAdded);
 }
 
+void TFileListView::AddBatchFilesAndFolders(const TStrArray& Files, const TStrArray& Folders,
+                                            const TKeyValueArrayObj& KeyValues) {
+  if (CommandRefused()) return;
+  TFileListViewCore::AddBatchFilesAndFolders(Files, Folders, KeyValues);
+  if (LastFolderSearchReport.OutOfMemory) ShowOutOfMemory(flvStrAddOutOfMemory, LastFolderSearchReport.EntriesAdded);
+}
+
 void TFileListView::ShowOutOfMemory(TFileListViewStrIndex Text, int64_t Added) {
   ShowMessageForm(Texts[flvStrError],
                   Texts[flvStrNotAllFilesAdded] + "\r\n\r\n" + ReplaceAll(Texts[Text], "<X>", std::to_string(Added)),

@@ -19,6 +19,7 @@
 
 #include "FileListTestFolder.h"
 #include "FileListViewCore.h"
+#include "ZelArrayObjects.h"
 
 namespace {
 
@@ -76,10 +77,11 @@ struct TCountedList : TFileListViewCore {
 
 // The folders and lists of the commands: "first" with three files for the command that
 // fails, as a folder and as a list naming them; for the commands after it a folder "second"
-// with two files and a list naming two more; the first files as a playlist; and a folder "found" with a file and a
-// list file of the list's own, which names a link to a file elsewhere (without duplicates
-// an entry that is a link is known by its real path too: the import notes it after the
-// entry is counted).
+// with two files and a list naming two more; the first files as a playlist; a folder "found"
+// with a file and a list file of the list's own, which names a link to a file elsewhere
+// (without duplicates an entry that is a link is known by its real path too: the import
+// notes it after the entry is counted); and a folder "batch" with one file for the batch
+// command line, which names two of the first files beside it.
 struct TCommandFiles {
   TFileListTempFolder T;
   TStrArray First, Second;
@@ -96,6 +98,7 @@ struct TCommandFiles {
     fs::create_directories(T.Path("elsewhere"));
     fs::create_symlink(T.Write("target.txt", "x"), T.Path("elsewhere/link.txt"));
     T.Write("found/names.filelist", T.Path("elsewhere/link.txt") + "\n");
+    T.Write("batch/h.txt", "x");
   }
 };
 
@@ -128,18 +131,24 @@ std::pair<int64_t, bool> ImportReport(const TCountedList& L) {
 
 }  // namespace
 
-// Add Folder, an import, and Add Files, each with its N-th allocation failing: memory that
-// runs out at the start of a command (its memory bound reads what the system has) had left
-// the list searching or importing for good, refusing every later command.
+// Add Folder, an import, Add Files, AddFile and the batch command line, each with its N-th
+// allocation failing: memory that runs out at the start of a command (its memory bound reads
+// what the system has) had left the list searching or importing for good, refusing every
+// later command; AddFile (one file, or the files and folders of the batch command line) let
+// it out to the caller.
 TEST(FileListAllocationFailure, EveryFailingAllocationOfACommandLeavesTheListFree) {
   const TCommandFiles F;
   const std::string FirstFolder = F.T.Path("first"), SecondFolder = F.T.Path("second");
   const TStrArray FirstLists{F.FirstList}, SecondLists{F.SecondList};
   const std::string Found = F.T.Path("found");
+  const std::string FoundList = F.T.Path("found/names.filelist");
   const TStrArray Playlists{F.Playlist};
+  const TStrArray BatchFiles{F.First[0], F.First[1]}, BatchFolders{F.T.Path("batch")};
+  const TKeyValueArrayObj NoKeys;
   const auto WithoutDuplicates = [](TCountedList& L) { L.AllowDublicates = false; };
   // Entries a playlist enters directly have no ID, and the entries after them have theirs.
   const auto WithIDs = [](TCountedList& L) { L.AutoItemIDs = true; };
+  const auto WithTextInfo = [](TCountedList& L) { L.SetReadOutTextInfo(true); };
   const TCommandCase Cases[] = {
       {"Add Folder", nullptr, 3, [&](TCountedList& L) { L.AddFolder(FirstFolder, true, true); }, SearchReport},
       {"import", nullptr, 3, [&](TCountedList& L) { L.ImportFileNames(FirstLists, false, true); }, ImportReport},
@@ -148,6 +157,13 @@ TEST(FileListAllocationFailure, EveryFailingAllocationOfACommandLeavesTheListFre
        [&](TCountedList& L) { L.AddFolder(Found, true, true); }, SearchReport},
       {"playlist entered directly", WithIDs, 3, [&](TCountedList& L) { L.ImportFileNames(Playlists, true, true); },
        ImportReport},
+      // One file makes its text information at once (many allocations of its own).
+      {"AddFile", WithTextInfo, 1, [&](TCountedList& L) { L.AddFile(F.First[0], true); }, SearchReport},
+      {"AddFile of a folder", nullptr, 3, [&](TCountedList& L) { L.AddFile(FirstFolder, true); }, SearchReport},
+      // The file the list names, then the list itself.
+      {"AddFile of a list file", nullptr, 2, [&](TCountedList& L) { L.AddFile(FoundList, true); }, SearchReport},
+      {"batch command line", nullptr, 3,
+       [&](TCountedList& L) { L.AddBatchFilesAndFolders(BatchFiles, BatchFolders, NoKeys); }, SearchReport},
   };
   for (const TCommandCase& C : Cases) {
     SCOPED_TRACE(C.Name);

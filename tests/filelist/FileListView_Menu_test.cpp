@@ -17,11 +17,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "FileListView.h"
 #include "FilterDialogTestHelpers.h"
 #include "PlatformOpen.h"
 #include "WhenModal.h"
+#include "ZelArrayObjects.h"
 
 namespace {
 
@@ -86,19 +88,24 @@ struct TShownList {
   }
 };
 
-// Answers the next file dialog with File, then the message box that follows, whose caption
-// and text (line breaks as LF) go to Messages.
+// Answers the next message box with OK; its caption and text (line breaks as LF) go to
+// Messages.
+void AnswerMessage(std::vector<std::string>& Messages) {
+  WhenModal([&Messages](QWidget* M) {
+    std::string text = Child<QLabel>(M, "lb_text")->text().toStdString();
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    Messages.push_back(M->windowTitle().toStdString() + " | " + text);
+    Click(M, "bt_ok");
+  });
+}
+
+// Answers the next file dialog with File, then the message box that follows.
 void AnswerWithMessage(const std::string& File, std::vector<std::string>& Messages) {
   WhenModal([&Messages, File](QWidget* W) {
     auto* d = qobject_cast<QFileDialog*>(W);
     ASSERT_NE(d, nullptr);
     d->selectFile(QString::fromStdString(File));
-    WhenModal([&Messages](QWidget* M) {
-      std::string text = Child<QLabel>(M, "lb_text")->text().toStdString();
-      text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-      Messages.push_back(M->windowTitle().toStdString() + " | " + text);
-      Click(M, "bt_ok");
-    });
+    AnswerMessage(Messages);
     QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
   });
 }
@@ -588,27 +595,45 @@ TEST(FileListViewMenu, AnImportStoppedForWantOfMemorySaysHowFarItGot) {
             "files, so the import was stopped. Files added: 8388608");
 }
 
-// Add Files, bounded as a folder search is: with no room for any entry, the files chosen
-// are not added, and the command says so as an error, with the number of files it added
-// (it had raised the program's general out-of-memory failure instead).
+// Add Files and the batch command line, bounded as a folder search is: with no room for any
+// entry, the files (and the folder) named are not added, and the command says so as an
+// error, with the number of files it added (Add Files raised the program's general
+// out-of-memory failure instead; the batch command line added its file without a bound and
+// said nothing when its folder ran out).
 TEST(FileListViewMenu, AddFilesStoppedForWantOfMemorySaysHowFarItGot) {
   namespace fs = std::filesystem;
   const std::string dir = (fs::temp_directory_path() / "flv_addmemory_test").string();
-  fs::create_directories(dir);
+  fs::create_directories(dir + "/folder");
   { std::ofstream(dir + "/in.txt") << "x"; }
-  TShownList s(0);
-  s.L.UseThreads = false;
-  s.L.SystemMemoryOverride = 0;
-  std::vector<std::string> messages;
-  AnswerWithMessage(dir + "/in.txt", messages);
-  s.L.AddFilesDialog();
+  { std::ofstream(dir + "/folder/more.txt") << "x"; }
+  using TAdding = std::function<void(TFileListView& L, std::vector<std::string>& Messages)>;
+  const std::pair<const char*, TAdding> Commands[] = {
+      {"Add Files",
+       [&](TFileListView& L, std::vector<std::string>& Messages) {
+         AnswerWithMessage(dir + "/in.txt", Messages);
+         L.AddFilesDialog();
+       }},
+      {"the batch command line",
+       [&](TFileListView& L, std::vector<std::string>& Messages) {
+         AnswerMessage(Messages);
+         L.AddBatchFilesAndFolders({dir + "/in.txt"}, {dir + "/folder"}, TKeyValueArrayObj());
+       }},
+  };
+  for (const auto& [Name, Add] : Commands) {
+    SCOPED_TRACE(Name);
+    TShownList s(0);
+    s.L.UseThreads = false;
+    s.L.SystemMemoryOverride = 0;
+    std::vector<std::string> messages;
+    Add(s.L, messages);
+    EXPECT_EQ(s.L.ItemCount(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "Error | It was not possible to add all Files to the List.\n\nThere is not enough free memory for more "
+              "files, so adding the files was stopped. Files added: 0");
+    EXPECT_FALSE(s.L.Busy());
+  }
   fs::remove_all(dir);
-  EXPECT_EQ(s.L.ItemCount(), 0);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0],
-            "Error | It was not possible to add all Files to the List.\n\nThere is not enough free memory for more "
-            "files, so adding the files was stopped. Files added: 0");
-  EXPECT_FALSE(s.L.Busy());
 }
 
 // A folder search stopped because its entries took the memory it may take says so as an
