@@ -66,6 +66,7 @@ inline const std::vector<TJudge>& JudgeTable() {
       {"xvfb-run", "xvfb", {"xvfb-run"}},
       {"openbox", "openbox", {"openbox"}},
       {"xclip", "xclip", {"xclip"}},
+      {"xdotool", "xdotool", {"xdotool"}},
       {"desktop-file-validate", "desktop-file-utils", {"desktop-file-validate"}},
       {"xdg-mime", "xdg-utils", {"xdg-mime"}},
       {"update-mime-database", "shared-mime-info", {"update-mime-database"}},
