@@ -412,7 +412,10 @@ TEST_F(TextFilesTest, NearlyValidUtf8ReadsInTheMemoryOfTheValidFile) {
   stray.shrink_to_fit();
   valid.clear();
   valid.shrink_to_fit();
-  for (const auto& [file, want] : files) {
+  for (const auto& entry : files) {
+    // Plain references, not a structured binding: clang 14 lets no lambda capture one.
+    const std::string& file = entry.first;
+    const std::string& want = entry.second;
     for (size_t r = 0; r < std::size(readers); ++r) {
       SCOPED_TRACE(file + ", reader " + std::to_string(r));
       ASSERT_EQ(readers[r](file), want);
