@@ -34,8 +34,8 @@ protected:
   }
   void TearDown() override { RemoveFolderTree(Dir); }
   std::string Put(const std::string& Name, std::string_view Bytes) {
-    std::string f = Dir + Name;
-    EXPECT_TRUE(WriteFileAtomic(f, Bytes));
+    std::string f = Dir + Name, error;
+    EXPECT_TRUE(WriteFileAtomic(f, Bytes, &error)) << error;
     return f;
   }
   static std::string Bytes(const std::string& f) {

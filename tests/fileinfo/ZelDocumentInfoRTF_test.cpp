@@ -253,8 +253,7 @@ TEST(DocumentInfoRTF, FieldsAsLibreOfficeReadsThem) {
     files += " " + CaseName(i);
   }
   const std::string folder = dir.Path("");
-  ASSERT_EQ(RunCommand("cd '" + folder + "' && " + Soffice(folder) + " --convert-to odt" + files + " >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(folder, "--convert-to odt" + files));
   dir.Write("meta.py",
             "import sys\n"
             "from odf.opendocument import load\n"
