@@ -16,6 +16,7 @@
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
 #include "RunCommand.h"
+#include "Sanitizers.h"
 #include "Soffice.h"
 #include "ZelBasic.h"
 #include "ZelDocumentInfo.h"
@@ -297,7 +298,9 @@ TEST(DocumentInfo, WebPagesAreReadFromTheirHeadInPieces) {
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(author, c.author);
     EXPECT_LE(read, c.mostRead) << "bytes read";
-    EXPECT_LE(growth, 4 * mib) << "bytes of memory";
+    if (!kAddressSanitizer) {
+      EXPECT_LE(growth, 4 * mib) << "bytes of memory";
+    }
     std::filesystem::remove(file);
   }
 }
