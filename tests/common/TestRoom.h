@@ -1,7 +1,6 @@
 // Room for the tests' files. The tests write their files in the temporary folder ($TMPDIR
-// when it is an absolute path, else /tmp): the whole test command takes up to about
-// kTestsRoomMiB there at once (the README says so too), a single test up to a few hundred
-// MiB. Where the room runs out, a write fails with "No space left on device", and a judge
+// when it is an absolute path, else /tmp): the whole test command took up to 1 GiB there at
+// once, a single test up to 850 MiB, and wants kTestsRoomMiB (the README says so too). Where the room runs out, a write fails with "No space left on device", and a judge
 // fails on a file cut short or stops early (LibreOffice exits with 77 when it cannot write
 // its profile). What the helpers here give makes such a failure say that the room ran out:
 //   - WriteTestFile writes a file of a test and, when it fails, says why, and that the disk
@@ -27,7 +26,8 @@
 #include <string_view>
 #include <utility>
 
-// What the whole test command takes in the temporary folder at most, with room to spare.
+// The room the whole test command wants in the temporary folder: what it took at most,
+// with room to spare for the largest tests meeting at once.
 constexpr long long kTestsRoomMiB = 3072;
 // A file system with less than this free counts as full: a test that failed there may
 // have failed for want of room.
