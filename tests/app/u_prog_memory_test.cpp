@@ -42,6 +42,7 @@
 #include "ProgramFolders.h"
 #include "QNLProgObj.h"
 #include "RefuseNewThreads.h"
+#include "Sanitizers.h"
 #include "SelfExe.h"
 #include "SprResGlobal.h"
 #include "ZelSettingsObject.h"
@@ -255,6 +256,7 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
 // fifths of that room, the text is refused with the message and the program goes on.
 TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    SKIP_UNDER_ADDRESS_SANITIZER();
     const std::string prose = "the memo shows a text of many lines, and";
     std::string paragraph;
     while (paragraph.size() < 520) paragraph += "Größe der Wörter, naïve café résumé and more words ";
@@ -531,6 +533,7 @@ void ExpectChildPasses(const std::string& Cmd, const std::string& Done = "LEXAVO
 
 TEST(OutOfMemory, PasteAndDropLargerThanMemoryAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    SKIP_UNDER_ADDRESS_SANITIZER();
     ExpectChildPasses("env LEXAVO_PASTE_CHILD=200 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
                       "' --gtest_filter=OutOfMemory.InnerPasteAndDrop 2>&1");
 }
@@ -539,6 +542,7 @@ TEST(OutOfMemory, PasteAndDropLargerThanMemoryAreRefused) {
 // program (xclip), which comes over the display connection.
 TEST(OutOfMemory, PasteFromAnotherProgramLargerThanMemoryIsRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    SKIP_UNDER_ADDRESS_SANITIZER();
     REQUIRE_JUDGE("xvfb-run");
     REQUIRE_JUDGE("xclip");
     const fs::path file = fs::temp_directory_path() / ("lexavo_selection_" + std::to_string(::getpid()) + ".txt");
@@ -706,6 +710,7 @@ TEST(OutOfMemory, InnerPasteFromEveryWayIn) {
 
 TEST(OutOfMemory, PasteOfNothingOrOfTooMuchLeavesTheMemo) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    SKIP_UNDER_ADDRESS_SANITIZER();
     ExpectChildPasses("env LEXAVO_PASTE_WAYS_CHILD=200 QT_QPA_PLATFORM=offscreen '" + SelfExe() +
                           "' --gtest_filter=OutOfMemory.InnerPasteFromEveryWayIn 2>&1",
                       "LEXAVO-PASTE-WAYS-CHILD-DONE");
@@ -715,6 +720,7 @@ TEST(OutOfMemory, PasteOfNothingOrOfTooMuchLeavesTheMemo) {
 // the display connection, and a middle click pastes the selection.
 TEST(OutOfMemory, PasteOfNothingOrOfTooMuchLeavesTheMemoInAnXServer) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
+    SKIP_UNDER_ADDRESS_SANITIZER();
     REQUIRE_JUDGE("xvfb-run");
     ExpectChildPasses("env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x900x24' "
                       "env LEXAVO_PASTE_WAYS_CHILD=200 '" + SelfExe() +

@@ -1,5 +1,5 @@
 // The helpers the tests share: judges that skip or fail, CPU time against a linear
-// reference, and children with a budget of CPU time.
+// reference, children with a budget of CPU time, and the notes of a room that ran out.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +20,9 @@
 #include "CpuBudget.h"
 #include "CpuTime.h"
 #include "Judges.h"
+#include "SelfExe.h"
+#include "Soffice.h"
+#include "TestRoom.h"
 
 namespace fs = std::filesystem;
 
@@ -535,4 +538,84 @@ TEST(TestCpuBudget, AChildIsStoppedByItsCpuBudgetNotByWaiting) {
   EXPECT_FALSE(Waiting.OutOfCpu());
   EXPECT_EQ(Waiting.Output, "waited\n");
   EXPECT_LT(Waiting.CpuSeconds, 0.5) << Waiting.Describe();
+}
+
+// A file of a test that cannot be written says why, and that the disk is full when the
+// write met its end of room (/dev/full answers every write so); a write that fails for
+// another reason says that reason alone.
+TEST(TestRoom, AWriteThatRunsOutOfRoomSaysTheDiskIsFull) {
+  const std::string Data(100000, 'x');
+  const ::testing::AssertionResult Whole = WriteTestFile("/dev/full", Data);
+  EXPECT_FALSE(Whole);
+  EXPECT_NE(std::string(Whole.message()).find("No space left on device"), std::string::npos) << Whole.message();
+  EXPECT_NE(std::string(Whole.message()).find("the disk is full"), std::string::npos) << Whole.message();
+  TTestFileWriter Pieces("/dev/full");
+  Pieces.Write("head");
+  Pieces.Write(Data);
+  const ::testing::AssertionResult Piecewise = Pieces.Finish();
+  EXPECT_FALSE(Piecewise);
+  EXPECT_NE(std::string(Piecewise.message()).find("(0 of 100004 bytes written)"), std::string::npos)
+      << Piecewise.message();
+  EXPECT_NE(std::string(Piecewise.message()).find("the disk is full"), std::string::npos) << Piecewise.message();
+  const ::testing::AssertionResult Missing = WriteTestFile(TestTempFolder() + "/lexavo-no-such-folder/f", Data);
+  EXPECT_FALSE(Missing);
+  EXPECT_NE(std::string(Missing.message()).find("No such file or directory"), std::string::npos) << Missing.message();
+  EXPECT_EQ(std::string(Missing.message()).find("the disk is full"), std::string::npos) << Missing.message();
+}
+
+// What a run of LibreOffice says: its failure with its exit status and standard error, why
+// it exits with 77, and that the room for its profile and output ran out where the folder's
+// file system has none (as /proc has none), even when it ended with 0, since a conversion
+// that cannot write its output still ends so.
+TEST(TestRoom, LibreOfficeSaysWhenTheRoomRanOut) {
+  const std::string Roomy = TestTempFolder();
+  ASSERT_EQ(RoomNote(Roomy), "") << "the temporary folder has no room for this test";
+  const auto Ended = [](int Exit, const std::string& Err) {
+    TCommandRun Run;
+    Run.Exit = Exit;
+    Run.Err = Err;
+    return Run;
+  };
+  struct {
+    const char* What;
+    std::string Folder;
+    TCommandRun Run;
+    std::vector<std::string> Said;  // empty: nothing to say
+  } const Cases[] = {
+      {"a run with room", Roomy, Ended(0, ""), {}},
+      {"a failure", Roomy, Ended(1, "Error: source file could not be loaded"),
+       {"soffice --convert-to csv t.xlsx failed: exit 1", "source file could not be loaded"}},
+      {"no profile", Roomy, Ended(77, ""), {"exit 77", "could not write its profile in " + Roomy}},
+      {"no room for the output", "/proc", Ended(0, ""), {"ended with 0", "the disk is full", "cut short"}},
+      {"no room for the profile", "/proc", Ended(77, ""), {"could not write its profile", "the disk is full"}},
+  };
+  for (const auto& C : Cases) {
+    const std::string Said = SofficeTrouble(C.Folder, "--convert-to csv t.xlsx", C.Run);
+    if (C.Said.empty()) {
+      EXPECT_EQ(Said, "") << C.What;
+    }
+    for (const std::string& S : C.Said) EXPECT_NE(Said.find(S), std::string::npos) << C.What << ": " << Said;
+  }
+}
+
+// Every test program notes after a failure that the temporary folder's file system has no
+// room, when it has none: the program is run again for a test that fails, with its temporary
+// folder on a file system without room (/proc) and on one with room.
+TEST(TestRoom, AFailureWhereTheRoomRanOutIsNoted) {
+  if (std::getenv("LEXAVO_ROOM_INNER")) GTEST_SKIP() << "inner run";
+  for (const bool Full : {true, false}) {
+    const std::string Tmp = Full ? "/proc" : TestTempFolder();
+    const TCommandRun Run = RunJudge("TMPDIR=" + ShellQuote(Tmp) + " LEXAVO_ROOM_INNER=1 " + ShellQuote(SelfExe()) +
+                                     " --gtest_filter=TestRoom.InnerFailure");
+    EXPECT_EQ(Run.Exit, 1) << Run;
+    EXPECT_NE(Run.Out.find("a failure of the inner run"), std::string::npos) << Run.Out;
+    const size_t Note = Run.Out.find("[ room     ] the disk is full: the file system of " + Tmp);
+    EXPECT_EQ(Note != std::string::npos, Full) << Tmp << "\n" << Run.Out;
+  }
+}
+
+// The inner run of AFailureWhereTheRoomRanOutIsNoted.
+TEST(TestRoom, InnerFailure) {
+  if (!std::getenv("LEXAVO_ROOM_INNER")) GTEST_SKIP() << "runs inside TestRoom.AFailureWhereTheRoomRanOutIsNoted";
+  ADD_FAILURE() << "a failure of the inner run";
 }

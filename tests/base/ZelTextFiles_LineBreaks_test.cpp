@@ -156,13 +156,13 @@ TEST(LineBreaks, ParamObject) {
   EXPECT_EQ(p.LineBreakType, 111u);
   EXPECT_EQ(p.CustomStrings, (TStrArray{";", "|"}));
   EXPECT_TRUE(p.AllSingleChars);
-  EXPECT_TRUE(p.SingleChars[';']);
-  EXPECT_TRUE(p.SingleChars['|']);
-  EXPECT_FALSE(p.SingleChars[',']);
+  EXPECT_TRUE(p.SingleChars[uint8_t(';')]);
+  EXPECT_TRUE(p.SingleChars[uint8_t('|')]);
+  EXPECT_FALSE(p.SingleChars[uint8_t(',')]);
   EXPECT_EQ(p.GetLineBreakStr(0), ";,|");
   p.SetParamStr("customstrs-ab,|");
   EXPECT_FALSE(p.AllSingleChars);
-  EXPECT_FALSE(p.SingleChars['|']);
+  EXPECT_FALSE(p.SingleChars[uint8_t('|')]);
   p.SetParamStr("customcps-U+000D U+000A,#0A");
   EXPECT_EQ(p.CustomStrings, (TStrArray{"\r\n", "\n"}));
   p.SetParamStr("nonsense");  // not accepted: nothing changes

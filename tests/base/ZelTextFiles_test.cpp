@@ -34,8 +34,8 @@ protected:
   }
   void TearDown() override { RemoveFolderTree(Dir); }
   std::string Put(const std::string& Name, std::string_view Bytes) {
-    std::string f = Dir + Name;
-    EXPECT_TRUE(WriteFileAtomic(f, Bytes));
+    std::string f = Dir + Name, error;
+    EXPECT_TRUE(WriteFileAtomic(f, Bytes, &error)) << error;
     return f;
   }
   static std::string Bytes(const std::string& f) {
@@ -437,7 +437,10 @@ TEST_F(TextFilesTest, NearlyValidUtf8ReadsInTheMemoryOfTheValidFile) {
   stray.shrink_to_fit();
   valid.clear();
   valid.shrink_to_fit();
-  for (const auto& [file, want] : files) {
+  for (const auto& entry : files) {
+    // Plain references, not a structured binding: clang 14 lets no lambda capture one.
+    const std::string& file = entry.first;
+    const std::string& want = entry.second;
     for (size_t r = 0; r < std::size(readers); ++r) {
       SCOPED_TRACE(file + ", reader " + std::to_string(r));
       ASSERT_EQ(readers[r](file), want);

@@ -174,14 +174,16 @@ TEST(DateTimeEdit, TextValueAndStamp) {
 }
 
 TEST(DateTimeEdit, TypingAndLeavingRaisesOneChange) {
+    // The counters outlive the window: the edit, focused at the end, loses its focus while
+    // the window goes and raises its handlers then.
+    std::vector<TDateTime> events;
+    int done = 0;
     QWidget w;
     auto* e = new TDateTimeEdit(&w);
     auto* other = new QLineEdit(&w);
     other->move(0, 40);
     e->SetSystemFormats("d/m/y", "hh:nn:ss");
     e->SetDateTime(At(2024, 3, 7, 9, 5, 4));
-    std::vector<TDateTime> events;
-    int done = 0;
     e->OnDateTimeChange = [&](QObject*, TDateTime v) { events.push_back(v); };
     e->OnEditingDone = [&](QObject*) { ++done; };
     w.show();

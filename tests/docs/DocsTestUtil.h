@@ -17,6 +17,7 @@
 #include "PlatformFiles.h"
 #include "RunCommand.h"
 #include "Soffice.h"
+#include "TestRoom.h"
 
 namespace docstest {
 
@@ -38,10 +39,9 @@ inline std::string ReadFile(const std::string& Path) {
   return S.str();
 }
 
-inline bool WriteFile(const std::string& Path, const std::string& Data) {
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  Out << Data;
-  return static_cast<bool>(Out);
+// Success, or a failure that says why the file could not be written (the disk is full ...).
+inline ::testing::AssertionResult WriteFile(const std::string& Path, const std::string& Data) {
+  return WriteTestFile(Path, Data);
 }
 
 // The names in a folder, sorted, without "." and "..".
@@ -69,17 +69,18 @@ inline bool Exists(const std::string& Path) {
 }
 
 // Converts File with LibreOffice (headless) to the format Ext in its folder; returns the
-// converted file's contents, or "" when the conversion failed. Only for tests that first
-// asked for the judge soffice.
+// converted file's contents, or "" when the conversion failed (a failure of the test, which
+// says why). Only for tests that first asked for the judge soffice.
 inline std::string ConvertWithSoffice(const std::string& Folder, const std::string& File,
                                       const std::string& Ext) {
   // CSV: comma, double quote, UTF-8, and the cells as shown, so that number formats
   // (such as a percentage with two decimals) are judged too.
   const std::string Target =
       Ext == "csv" ? "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'" : Ext;
-  std::string Cmd = "cd " + ShellQuote(Folder) + " && " + Soffice(Folder) + " --convert-to " + Target + " " +
-                    ShellQuote(File) + " >/dev/null 2>&1";
-  if (RunCommand(Cmd) != 0) return "";
+  if (const auto Ran = SofficeRan(Folder, "--convert-to " + Target + " " + ShellQuote(File)); !Ran) {
+    ADD_FAILURE() << Ran.message();
+    return "";
+  }
   std::string Base = File.substr(0, File.rfind('.'));
   std::ifstream In(Folder + "/" + Base + "." + Ext, std::ios::binary);
   std::ostringstream O;

@@ -84,10 +84,8 @@ TEST(DocDIF, OpensInLibreOffice) {
   D.SetData({{"item", "count"}, {"a,b", "12"}, {"q\"uote", "3"},
              {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "-0.5"}, {"007", "x"}});
   ASSERT_TRUE(D.SaveToFile(Dir.Path("t.dif")));
-  const std::string Cmd = "cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
-                          " --infilter=DIF:76 --convert-to "
-                          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true' t.dif >/dev/null 2>&1";
-  ASSERT_EQ(RunCommand(Cmd), 0);
+  ASSERT_TRUE(SofficeRan(Dir.Path(), "--infilter=DIF:76 --convert-to "
+                                     "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true' t.dif"));
   EXPECT_EQ(ReadFile(Dir.Path("t.csv")),
             "\"item\",\"count\"\n\"a,b\",12\n\"q\"\"uote\",3\n"
             "\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\",-0.5\n\"007\",\"x\"\n");

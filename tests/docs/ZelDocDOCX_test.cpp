@@ -477,9 +477,7 @@ TEST(DocDOCX, LibreOfficeConvertsToSameLines) {
   Lines.pop_back();
   for (const auto& L : Lines) D.Page()->AddParagraph(L, -1);
   ASSERT_TRUE(D.SaveToFile(Dir.Path("c.docx")));
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
-                       " --convert-to txt:Text c.docx >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(Dir.Path(), "--convert-to txt:Text c.docx"));
   std::string Txt = ReadFile(Dir.Path("c.txt"));
   if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);
   TStrArray Got;

@@ -75,9 +75,7 @@ print('sizes ok')
   // default page (A4 or Letter).
   REQUIRE_JUDGE("soffice");
   REQUIRE_JUDGE("pdfinfo");
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
-                       " --convert-to pdf odt.odt >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(Dir.Path(), "--convert-to pdf odt.odt"));
   std::string Info;
   RunCommand("pdfinfo " + ShellQuote(Dir.Path("odt.pdf")), &Info);
   double W = 0, H = 0;

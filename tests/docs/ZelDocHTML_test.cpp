@@ -382,10 +382,8 @@ TEST(DocHTML, ReferencesReadByLibreOffice) {
     Files += " " + std::string(C.Name);
   }
   EXPECT_NE(ReadFile(Dir.Path("p1251.html")).find("Stra&szlig;e"), std::string::npos);
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
-                       " --infilter='HTML (StarWriter)' --convert-to 'txt:Text (encoded):UTF8' --outdir out" + Files +
-                       " >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(Dir.Path(),
+                         "--infilter='HTML (StarWriter)' --convert-to 'txt:Text (encoded):UTF8' --outdir out" + Files));
   for (const auto& C : Cases) {
     std::string Txt = ReadFile(Dir.Path("out/" + std::string(C.Name).substr(0, 5) + ".txt"));
     if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);

@@ -247,9 +247,7 @@ TEST(DocODT, LibreOfficeConvertsToSameLines) {
   Lines.pop_back();
   for (const auto& L : Lines) D.Page()->AddParagraph(L, -1);
   ASSERT_TRUE(D.SaveToFile(Dir.Path("c.odt")));
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
-                       " --convert-to txt:Text c.odt >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(Dir.Path(), "--convert-to txt:Text c.odt"));
   std::string Txt = ReadFile(Dir.Path("c.txt"));
   if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);
   TStrArray Got;

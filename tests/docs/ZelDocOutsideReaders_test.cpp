@@ -40,13 +40,13 @@ void FillSheet(TSheet& X) {
 
 // Runs LibreOffice once over several files of one folder, converting each to Target
 // (a format, with filter options when needed) into the folder "out".
-bool ConvertAll(const std::string& Folder, const std::vector<std::string>& Files,
-                const std::string& Target, const std::string& InFilter = "") {
-  std::string Cmd = "cd " + ShellQuote(Folder) + " && " + Soffice(Folder);
-  if (!InFilter.empty()) Cmd += " --infilter=" + ShellQuote(InFilter);
-  Cmd += " --convert-to " + ShellQuote(Target) + " --outdir out";
-  for (const auto& F : Files) Cmd += " " + ShellQuote(F);
-  return RunCommand(Cmd + " >/dev/null 2>&1") == 0;
+::testing::AssertionResult ConvertAll(const std::string& Folder, const std::vector<std::string>& Files,
+                                      const std::string& Target, const std::string& InFilter = "") {
+  std::string Options;
+  if (!InFilter.empty()) Options += "--infilter=" + ShellQuote(InFilter) + " ";
+  Options += "--convert-to " + ShellQuote(Target) + " --outdir out";
+  for (const auto& F : Files) Options += " " + ShellQuote(F);
+  return SofficeRan(Folder, Options);
 }
 
 // A Python script's standard output, the script given as text.
@@ -304,10 +304,7 @@ TEST(OutsideReaders, LineBreaksInsideParagraphsAreLinesInLibreOffice) {
   TDocODT Odt;
   Fill(Odt);
   ASSERT_TRUE(Odt.SaveToFile(D.Path("breaks_odt.odt")));
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(D.Path()) + " && " + Soffice(D.Path()) +
-                       " --convert-to 'txt:Text (encoded):UTF8' --outdir out breaks_docx.docx breaks_odt.odt"
-                       " >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(D.Path(), "--convert-to 'txt:Text (encoded):UTF8' --outdir out breaks_docx.docx breaks_odt.odt"));
   const TStrArray Want = {"lone", "LF", "lone", "CR", "CR", "LF", "heading", "line", "run one", "run", "two",
                           "run", "three", "END"};
   for (const char* Name : {"breaks_docx", "breaks_odt"}) {

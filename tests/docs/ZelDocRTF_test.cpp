@@ -269,9 +269,7 @@ TEST(DocRTF, LibreOfficeConvertsToSameLines) {
   TDocRTF R;
   for (const auto& L : Lines) R.Page()->AddParagraph(L, -1);
   ASSERT_TRUE(R.SaveToFile(Dir.Path("c.rtf")));
-  ASSERT_EQ(RunCommand("cd " + ShellQuote(Dir.Path()) + " && " + Soffice(Dir.Path()) +
-                       " --convert-to txt:Text c.rtf >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(Dir.Path(), "--convert-to txt:Text c.rtf"));
   std::string Txt = ReadFile(Dir.Path("c.txt"));
   if (Txt.rfind("\xEF\xBB\xBF", 0) == 0) Txt.erase(0, 3);
   TStrArray Got;

@@ -22,9 +22,10 @@ using namespace docstest;
 
 namespace {
 
-bool WriteZip(const std::string& Path, const std::vector<std::pair<std::string, std::string>>& Parts) {
+::testing::AssertionResult WriteZip(const std::string& Path, const std::vector<std::pair<std::string, std::string>>& Parts) {
   std::string Archive;
-  return LibzipArchive(Parts, Archive) && WriteFile(Path, Archive);
+  if (!LibzipArchive(Parts, Archive)) return ::testing::AssertionFailure() << "libzip made no archive of the parts";
+  return WriteFile(Path, Archive);
 }
 
 std::string Sheet(const std::string& Rows) {
@@ -611,9 +612,8 @@ std::string CountsCSV() {
 
 // Converts files (names without blanks, separated by blanks) with LibreOffice (headless, a
 // profile of its own) into their folder.
-bool ConvertWithLibreOffice(const TTempDir& D, const std::string& Files, const std::string& Target) {
-  return RunCommand("cd " + ShellQuote(D.Path()) + " && " + Soffice(D.Path()) + " --convert-to " + Target + " " +
-                    Files + " >/dev/null 2>&1") == 0;
+::testing::AssertionResult ConvertWithLibreOffice(const TTempDir& D, const std::string& Files, const std::string& Target) {
+  return SofficeRan(D.Path(), "--convert-to " + Target + " " + Files);
 }
 
 }  // namespace
@@ -1118,8 +1118,7 @@ TEST(DocSheetRead, SheetsWithTheFirstAndLastRowFilledByOpenpyxlOdfpyAndLibreOffi
   ASSERT_TRUE(RunCommand("cp " + ShellQuote(D.Path("far.xlsx")) + " " + ShellQuote(D.Path("lo.xlsx"))) == 0);
   ASSERT_TRUE(ConvertWithLibreOffice(D, "lo.xlsx", "ods"));
   // LibreOffice saves its own XLSX of the sheet, over the copy it read.
-  ASSERT_TRUE(RunCommand("cd " + ShellQuote(D.Path()) + " && mkdir -p out && " + Soffice(D.Path()) +
-                         " --convert-to xlsx --outdir out lo.xlsx >/dev/null 2>&1") == 0);
+  ASSERT_TRUE(SofficeRan(D.Path(), "--convert-to xlsx --outdir out lo.xlsx"));
   ASSERT_TRUE(RunCommand("mv " + ShellQuote(D.Path("out/lo.xlsx")) + " " + ShellQuote(D.Path("lo.xlsx"))) == 0);
   // Each judge prints the rows it finds, then the first and the last cell of column A.
   const char* const Openpyxl =

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ChildOutput.h"
+#include "TestRoom.h"
 #include "ZelStreams.h"
 
 namespace fitest {
@@ -43,9 +44,10 @@ class TTempDir {
     std::filesystem::remove_all(FDir, ec);
   }
   std::string Path(std::string_view name) const { return FDir + "/" + std::string(name); }
+  // Writes the file and gives its path; a write that fails fails the test and says why.
   std::string Write(std::string_view name, std::string_view bytes) const {
     const std::string p = Path(name);
-    std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    EXPECT_TRUE(WriteTestFile(p, bytes));
     return p;
   }
 

@@ -312,11 +312,13 @@ TEST(MpegFrames, FrameLengthsAndValidity) {
     SCOPED_TRACE(testing::PrintToString(c.header));
     EXPECT_EQ(h.Valid, c.valid);
     if (!c.valid) continue;
+    // The header is packed: its wider fields are compared by value, since a reference to
+    // one (as EXPECT_EQ takes its operands) would be misaligned.
     EXPECT_EQ(h.Version, c.version);
     EXPECT_EQ(h.Layer, c.layer);
-    EXPECT_EQ(h.BitRate, c.bitRate);
-    EXPECT_EQ(h.SampleRate, c.sampleRate);
-    EXPECT_EQ(h.FrameLength, c.length);
+    EXPECT_EQ(int32_t(h.BitRate), c.bitRate);
+    EXPECT_EQ(int32_t(h.SampleRate), c.sampleRate);
+    EXPECT_EQ(int32_t(h.FrameLength), c.length);
   }
 }
 
@@ -402,7 +404,7 @@ TEST(MpegFrames, XingHeader) {
     TMpegInfo::ReadXingHeader(fh, 0, x, reinterpret_cast<const uint8_t*>(frame.data()), int64_t(frame.size()));
     EXPECT_TRUE(x.Found) << o.offset;
     EXPECT_EQ(x.Frames, 77);
-    EXPECT_EQ(x.FrameLength, fh.FrameLength);
+    EXPECT_EQ(x.FrameLength, int32_t(fh.FrameLength));  // by value: the header is packed
   }
 }
 

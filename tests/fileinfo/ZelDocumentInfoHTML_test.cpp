@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
 #include "RunCommand.h"
+#include "Sanitizers.h"
 #include "Soffice.h"
 #include "ZelBasic.h"
 #include "ZelDocumentInfo.h"
@@ -207,14 +209,17 @@ TEST(HTMLHeadReader, EncodingsOfPages) {
 namespace {
 
 // A page file: Head, then Unit again and again for about Bytes bytes, then Tail.
+// Writes the page Head, Unit repeated to Bytes and Tail, and gives its path; a write that
+// fails fails the test and says why (the disk is full ...).
 std::string WritePage(const std::string& Path, const std::string& Head, const std::string& Unit, int64_t Bytes,
                       const std::string& Tail = "") {
   std::string block;
   while (block.size() < (1u << 20)) block += Unit;
-  std::ofstream out(Path, std::ios::binary);
-  out << Head;
-  for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
-  out << Tail;
+  TTestFileWriter out(Path);
+  out.Write(Head);
+  for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out.Write(block);
+  out.Write(Tail);
+  EXPECT_TRUE(out.Finish());
   return Path;
 }
 
@@ -232,37 +237,48 @@ TEST(DocumentInfo, WebPagesAreReadFromTheirHeadInPieces) {
   const int64_t mib = int64_t(1) << 20;
   const std::string head = "<html><head><title>T</title><meta name=\"author\" content=\"A\"></head><body>\n";
   const std::string paragraph = "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n";
+  // Each page is written when its turn comes and removed after it, so that no more than
+  // one of them takes room at a time.
   struct TCase {
     const char* what;
-    std::string file;
+    std::function<std::string()> write;
     int64_t sparseTo;  // the size the file is made (zeros behind), or 0
     const char* title;
     const char* author;
     int64_t mostRead;
   };
   const TCase cases[] = {
-      {"8 MiB of empty elements in the body", WritePage(dir.Path("a8.html"), head, "<a/>", 8 * mib), 0, "T", "A", mib},
-      {"64 MiB of empty elements in the body", WritePage(dir.Path("a64.html"), head, "<a/>", 64 * mib), 0, "T", "A", mib},
-      {"64 MiB of paragraphs in a page of 2 GiB", WritePage(dir.Path("p2g.html"), head, paragraph, 64 * mib),
+      {"8 MiB of empty elements in the body", [&] { return WritePage(dir.Path("a8.html"), head, "<a/>", 8 * mib); }, 0,
+       "T", "A", mib},
+      {"64 MiB of empty elements in the body", [&] { return WritePage(dir.Path("a64.html"), head, "<a/>", 64 * mib); },
+       0, "T", "A", mib},
+      {"64 MiB of paragraphs in a page of 2 GiB", [&] { return WritePage(dir.Path("p2g.html"), head, paragraph, 64 * mib); },
        int64_t(2) << 30, "T", "A", mib},
-      {"a title after 8 MiB of the body", WritePage(dir.Path("late.html"), "<html><head></head><body>\n", paragraph, 8 * mib,
-                                                     "<title>Late</title>"),
+      {"a title after 8 MiB of the body",
+       [&] {
+         return WritePage(dir.Path("late.html"), "<html><head></head><body>\n", paragraph, 8 * mib, "<title>Late</title>");
+       },
        0, "Late", "", 10 * mib},
-      {"no title in 80 MiB", WritePage(dir.Path("none.html"), "<html><head></head><body>\n", paragraph, 80 * mib), 0, "",
-       "", TDocumentInfo::MaxTextSize + mib},
-      {"a head of 80 MiB", WritePage(dir.Path("head.html"), "<html><head><title>T</title>\n",
-                                     "<meta name=\"keywords\" content=\"some words of a page\">\n", 80 * mib),
+      {"no title in 80 MiB",
+       [&] { return WritePage(dir.Path("none.html"), "<html><head></head><body>\n", paragraph, 80 * mib); }, 0, "", "",
+       TDocumentInfo::MaxTextSize + mib},
+      {"a head of 80 MiB",
+       [&] {
+         return WritePage(dir.Path("head.html"), "<html><head><title>T</title>\n",
+                          "<meta name=\"keywords\" content=\"some words of a page\">\n", 80 * mib);
+       },
        0, "T", "", TDocumentInfo::MaxTextSize + mib},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.sparseTo > 0) std::filesystem::resize_file(c.file, uint64_t(c.sparseTo));
+    const std::string file = c.write();
+    if (c.sparseTo > 0) std::filesystem::resize_file(file, uint64_t(c.sparseTo));
     int status = -1;
     const std::string out = RunInChild(
         [&](int fd) {
           const int64_t before = fitest::StatusKilobytes("VmRSS:");
           const long long read = ProcessBytesRead();
-          TDocumentInfo info(c.file);
+          TDocumentInfo info(file);
           const std::string report = std::to_string((fitest::StatusKilobytes("VmHWM:") - before) * 1024) + " " +
                                      std::to_string(ProcessBytesRead() - read) + " " + std::to_string(info.PageCount()) +
                                      "\n" + info.MetaTitle() + "\n" + info.MetaAuthor() + "\n";
@@ -282,8 +298,10 @@ TEST(DocumentInfo, WebPagesAreReadFromTheirHeadInPieces) {
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(author, c.author);
     EXPECT_LE(read, c.mostRead) << "bytes read";
-    EXPECT_LE(growth, 4 * mib) << "bytes of memory";
-    std::filesystem::remove(c.file);
+    if (!kAddressSanitizer) {
+      EXPECT_LE(growth, 4 * mib) << "bytes of memory";
+    }
+    std::filesystem::remove(file);
   }
 }
 
@@ -309,9 +327,7 @@ TEST(DocumentInfo, WebPageHeadsAsLibreOfficeReadsThem) {
     files += " p" + std::to_string(i) + ".html";
   }
   const std::string folder = dir.Path("");
-  ASSERT_EQ(RunCommand("cd '" + folder + "' && " + Soffice(folder) + " --convert-to odt --outdir judged" + files +
-                       " >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(folder, "--convert-to odt --outdir judged" + files));
   const std::string script = dir.Write("judge.py", R"PY(
 import sys, zipfile, xml.etree.ElementTree as ET
 DC, META = "{http://purl.org/dc/elements/1.1/}", "{urn:oasis:names:tc:opendocument:xmlns:meta:1.0}"

@@ -29,6 +29,7 @@
 #include "PDFJudges.h"
 #include "PlatformFiles.h"
 #include "RunCommand.h"
+#include "Sanitizers.h"
 #include "ZelDocumentInfo.h"
 
 namespace {
@@ -852,7 +853,9 @@ TEST(DocumentInfoPDF, StreamsAreInflatedWithinABoundOfTheFile) {
         if (!c.check(pdf)) std::abort();
       });
       EXPECT_GE(growth, 0) << c.what << " " << size << ": the child failed or lost what lies within the bound";
-      EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20)) << c.what << ": " << bytes.size() << " bytes, " << size;
+      if (!kAddressSanitizer) {
+        EXPECT_LE(growth, 20 * int64_t(bytes.size()) + (8 << 20)) << c.what << ": " << bytes.size() << " bytes, " << size;
+      }
     }
 }
 

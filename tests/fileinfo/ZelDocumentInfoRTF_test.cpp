@@ -18,6 +18,7 @@
 #include "FileInfoTestUtil.h"
 #include "Judges.h"
 #include "RunCommand.h"
+#include "Sanitizers.h"
 #include "Soffice.h"
 #include "ZelBasic.h"
 #include "ZelByteArrays.h"
@@ -253,8 +254,7 @@ TEST(DocumentInfoRTF, FieldsAsLibreOfficeReadsThem) {
     files += " " + CaseName(i);
   }
   const std::string folder = dir.Path("");
-  ASSERT_EQ(RunCommand("cd '" + folder + "' && " + Soffice(folder) + " --convert-to odt" + files + " >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(folder, "--convert-to odt" + files));
   dir.Write("meta.py",
             "import sys\n"
             "from odf.opendocument import load\n"
@@ -445,9 +445,11 @@ TEST(DocumentInfoRTF, GroupsThatEachChangeTheirStateCostLittle) {
     std::cout << "[ figures  ] " << kSize << " bytes of groups " << shape.Name << ": " << cost.Cost.CpuSeconds
               << " s of CPU, peak grew " << cost.Cost.GrewBytes / 1048576 << " MiB; closed at once "
               << cost.Reference << " s\n";
-    EXPECT_LE(cost.Cost.GrewBytes, 2.0 * double(kSize) + 4.0 * 1048576) << shape.Name;
-    if (shape.Alike) {
-      EXPECT_LE(cost.Cost.GrewBytes, 2.0 * 1048576) << shape.Name << ": memory for each group alike";
+    if (!kAddressSanitizer) {
+      EXPECT_LE(cost.Cost.GrewBytes, 2.0 * double(kSize) + 4.0 * 1048576) << shape.Name;
+      if (shape.Alike) {
+        EXPECT_LE(cost.Cost.GrewBytes, 2.0 * 1048576) << shape.Name << ": memory for each group alike";
+      }
     }
     EXPECT_LT(cost.Cost.CpuSeconds, 10 * cost.Reference + 0.05) << shape.Name;
   }

@@ -170,8 +170,7 @@ TEST(DocumentInfo, RTFGroupsInsideValuesAsLibreOfficeReadsThem) {
     files += " " + name;
   }
   const std::string folder = dir.Path("");
-  ASSERT_EQ(RunCommand("cd '" + folder + "' && " + Soffice(folder) + " --convert-to html" + files + " >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(folder, "--convert-to html" + files));
   for (size_t i = 0; i < titles.size(); ++i) {
     std::ifstream in(dir.Path("g" + std::to_string(i) + ".html"));
     std::stringstream html;
@@ -477,10 +476,8 @@ TEST(DocumentInfo, NestedMetadataKeepsTitleAndAuthorAsLibreOfficeReadsThem) {
     const auto size = std::filesystem::file_size(dir.Path(name));
     EXPECT_TRUE(size > 1000000 && size < 1300000) << name << ": " << size << " bytes";
   }
-  ASSERT_EQ(RunCommand("cd '" + folder + "' && " + Soffice(folder) +
-                           " --convert-to odt --outdir judged d-after.docx d-before.docx o-after.odt o-before.odt "
-                           "h-nest.html >/dev/null 2>&1"),
-            0);
+  ASSERT_TRUE(SofficeRan(folder, "--convert-to odt --outdir judged d-after.docx d-before.docx o-after.odt o-before.odt "
+                                 "h-nest.html"));
   const TCommandRun read = RunJudge(PythonJudge() + " '" + judge + "' '" + folder + "'");
   ASSERT_TRUE(read.Ok()) << read.Out << read;
   const std::string& out = read.Out;

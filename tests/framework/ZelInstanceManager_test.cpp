@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "Patience.h"
@@ -103,10 +105,19 @@ bool WaitFor(const std::function<bool()>& Done, int Ms = kPatienceMs) {
 class InstanceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Tmp.isValid());
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         if (old) Saved = old;
-        setenv("XDG_RUNTIME_DIR", Tmp.path().toUtf8().constData(), 1);
+        Tmp = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(Tmp->isValid());
+        setenv("XDG_RUNTIME_DIR", Tmp->path().toUtf8().constData(), 1);
+        // A local socket's address holds a path of at most 107 bytes. A real runtime folder
+        // (/run/user/<uid>) is short; where the temporary folder's path is too long for the
+        // socket in it, the instances meet in a folder of /tmp.
+        if (TInstanceManager(TestProgID, nullptr).SocketName().size() >= sizeof(sockaddr_un{}.sun_path)) {
+            Tmp = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/lexavo-runtime-XXXXXX"));
+            ASSERT_TRUE(Tmp->isValid());
+            setenv("XDG_RUNTIME_DIR", Tmp->path().toUtf8().constData(), 1);
+        }
     }
     void TearDown() override {
         if (Saved) setenv("XDG_RUNTIME_DIR", Saved->c_str(), 1);
@@ -136,7 +147,7 @@ protected:
         };
     }
 
-    QTemporaryDir Tmp;
+    std::unique_ptr<QTemporaryDir> Tmp;
     std::optional<std::string> Saved;
     int Wakes = 0;
     std::vector<TStrArray> Received;
