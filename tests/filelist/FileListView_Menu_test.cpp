@@ -65,9 +65,20 @@ struct TShownList {
       if (a->property("Tag").toInt() == Tag) return a;
     return nullptr;
   }
+  // A key pressed and let go of; the application holds no modifier afterwards (a Shift it
+  // held made a later test's selectRow extend the selection).
   void Key(QWidget* W, int K, Qt::KeyboardModifiers M = Qt::NoModifier) {
     QKeyEvent e(QEvent::KeyPress, K, M);
     QApplication::sendEvent(W, &e);
+    QKeyEvent r(QEvent::KeyRelease, K, M);
+    QApplication::sendEvent(W, &r);
+    if (M != Qt::NoModifier) {
+      // The application takes the modifiers it holds from the last key pressed, not from a
+      // release sent so: a key that carries none, sent to a widget of no test, lets go of them.
+      QWidget none;
+      QKeyEvent reset(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+      QApplication::sendEvent(&none, &reset);
+    }
   }
   void Press(QPoint P) {
     QMouseEvent e(QEvent::MouseButtonPress, P, L.viewport()->mapToGlobal(P), Qt::LeftButton, Qt::LeftButton,
