@@ -110,9 +110,14 @@ std::map<std::string, int64_t> ValuesOf(const std::string& Output) {
 }
 
 // Runs Work in a child with a budget of CPU seconds; Work writes "key value" lines, and an
-// exception that leaves it is reported as "raised <what>" with exit 4.
+// exception that leaves it is reported as "raised <what>" with exit 4. The child's allocator
+// gives what it frees back to the system as in a fresh process, whatever the tests before
+// the fork freed (glibc raises its thresholds after a large block is freed: the heap then
+// kept a folder's listing, so that the address space seemed full and Add Folder kept nothing).
 TChildRun InChild(rlim_t CpuSeconds, const std::function<std::string()>& Work) {
   return ForkWithCpuLimit(CpuSeconds, CpuSeconds + 5, [&](int Out) {
+    ::mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
     std::string Text;
     int Code = 0;
     try {
