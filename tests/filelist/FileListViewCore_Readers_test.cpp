@@ -23,6 +23,7 @@
 #include "FileListViewCore.h"
 #include "Judges.h"
 #include "Patience.h"
+#include "PlatformFiles.h"
 #include "RunCommand.h"
 
 namespace fs = std::filesystem;
@@ -641,11 +642,12 @@ const char* const kMeta = "<meta name=\"keywords\" content=\"some words of a pag
 // Every reader inside a large file lets go of it when the list stops its readers or goes
 // away, wherever it is in the file: what it reads after the stop is a piece or two, not
 // the rest of the file (before: the whole file, 17 to 124 s), and the CPU time it takes
-// after the stop is no more than what it took up to the stop, or half a second where that
-// was less (before: the document reader went on parsing a web page's 64 MiB for 2 to 14
-// CPU seconds; it now reads a page's head, here one that runs on). The reader is inside the file
-// once the process has read Inside bytes since it began the file (the 100 ms goal is
-// measured in bench/filelist_readers_bench.cpp). A stopped reader leaves its record
+// after the stop is half a second and what two pieces cost it before the stop, under the
+// same load (before: the document reader went on parsing a web page's 64 MiB for 2 to 14
+// CPU seconds; it now reads a page's head, here one that runs on). The reader is inside the
+// file once the process has read Inside bytes since it began the file (the 100 ms goal is
+// measured in bench/filelist_readers_bench.cpp); a stop that a busy machine let come only
+// near the end of the reader's work is made again. A stopped reader leaves its record
 // unread: no values of part of a file.
 TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
   if (ProcessBytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
@@ -679,51 +681,60 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
   for (const auto& c : cases) {
     for (int route = 0; route < 2; ++route) {
       SCOPED_TRACE(std::string(c.what) + (route == 0 ? ", StopReaders" : ", destruction"));
-      auto list = std::make_unique<TFileListViewCore>();
-      std::atomic<int64_t> atStart{-1};
-      std::atomic<double> cpuAtStart{0};
-      list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
-        if (F != c.file) return;
-        cpuAtStart = CpuSeconds(TCpuClock::Process);
-        atStart = ProcessBytesRead();
-      };
-      list->SetVisibleColumns({flvColName, c.column});
-      TFileListViewItem it;
-      it.FileName = c.file;
-      it.Category = c.category;
-      it.Size = int64_t(fs::file_size(c.file));
-      it.AudioInfoIndex = c.category == 3 ? flvInfoPending : flvInfoNone;
-      it.DocumentInfoIndex = c.category == 5 ? flvInfoPending : flvInfoNone;
-      list->FileItems.push_back(it);
-      list->RefreshList();
-      list->StartReader(c.kind, true);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
-      while ((atStart < 0 || ProcessBytesRead() - atStart < c.inside) && std::chrono::steady_clock::now() < until)
-        list->WaitAndProcessReaderCalls(1);
-      ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
-      ASSERT_GT(list->LiveReaderThreads(), 0) << "the reader was done before the stop";
-      const int64_t atStop = ProcessBytesRead();
-      const double cpuAtStop = CpuSeconds(TCpuClock::Process);
-      ASSERT_LT(atStop - atStart, c.notPast) << "the reader was near the end of its work before the stop";
-      if (route == 0) {
-        list->StopReaders();
-        EXPECT_EQ(list->LiveReaderThreads(), 0);
-        EXPECT_TRUE(list->NoReaderRunning());
-        const auto& e = list->FileItems[0];
-        switch (c.kind) {
-          case flvReaderText: EXPECT_FALSE(list->TextInfos[size_t(e.TextInfoIndex)].Read); break;
-          case flvReaderAudio: EXPECT_FALSE(list->AudioInfos[size_t(e.AudioInfoIndex)].Read); break;
-          case flvReaderDocument: EXPECT_FALSE(list->DocumentInfos[size_t(e.DocumentInfoIndex)].Read); break;
-          default: EXPECT_EQ(list->CheckSumInfos[size_t(e.CheckSumInfoIndex)].CheckSums[7], ""); break;
+      // A stop that came only near the end of the reader's work (the reader ran on while
+      // this thread waited for a processor) is made again.
+      for (int attempt = 0;; ++attempt) {
+        auto list = std::make_unique<TFileListViewCore>();
+        std::atomic<int64_t> atStart{-1};
+        std::atomic<double> cpuAtStart{0};
+        list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
+          if (F != c.file) return;
+          cpuAtStart = CpuSeconds(TCpuClock::Process);
+          atStart = ProcessBytesRead();
+        };
+        list->SetVisibleColumns({flvColName, c.column});
+        TFileListViewItem it;
+        it.FileName = c.file;
+        it.Category = c.category;
+        it.Size = int64_t(fs::file_size(c.file));
+        it.AudioInfoIndex = c.category == 3 ? flvInfoPending : flvInfoNone;
+        it.DocumentInfoIndex = c.category == 5 ? flvInfoPending : flvInfoNone;
+        list->FileItems.push_back(it);
+        list->RefreshList();
+        list->StartReader(c.kind, true);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+        while ((atStart < 0 || ProcessBytesRead() - atStart < c.inside) && std::chrono::steady_clock::now() < until)
+          list->WaitAndProcessReaderCalls(1);
+        ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
+        const int64_t atStop = ProcessBytesRead();
+        const double cpuAtStop = CpuSeconds(TCpuClock::Process);
+        if ((list->LiveReaderThreads() == 0 || atStop - atStart >= c.notPast) && attempt < 5) continue;
+        ASSERT_GT(list->LiveReaderThreads(), 0) << "the reader was done before the stop";
+        ASSERT_LT(atStop - atStart, c.notPast) << "the reader was near the end of its work before the stop";
+        if (route == 0) {
+          list->StopReaders();
+          EXPECT_EQ(list->LiveReaderThreads(), 0);
+          EXPECT_TRUE(list->NoReaderRunning());
+          const auto& e = list->FileItems[0];
+          switch (c.kind) {
+            case flvReaderText: EXPECT_FALSE(list->TextInfos[size_t(e.TextInfoIndex)].Read); break;
+            case flvReaderAudio: EXPECT_FALSE(list->AudioInfos[size_t(e.AudioInfoIndex)].Read); break;
+            case flvReaderDocument: EXPECT_FALSE(list->DocumentInfos[size_t(e.DocumentInfoIndex)].Read); break;
+            default: EXPECT_EQ(list->CheckSumInfos[size_t(e.CheckSumInfoIndex)].CheckSums[7], ""); break;
+          }
+        } else {
+          list.reset();
         }
-      } else {
-        list.reset();
+        const int64_t after = ProcessBytesRead() - atStop;
+        EXPECT_LE(after, 16 * mib) << "read after the stop: " << after << " bytes";
+        // What a piece of the file cost the reader up to the stop, under the load of the moment.
+        const double cpuBefore = cpuAtStop - cpuAtStart, cpuAfter = CpuSeconds(TCpuClock::Process) - cpuAtStop;
+        const double piece = cpuBefore * double(ReadStopPiece) / double(std::max<int64_t>(atStop - atStart, 1));
+        EXPECT_LE(cpuAfter, 0.5 + 2 * piece)
+            << "CPU seconds after the stop: " << cpuAfter << ", up to it: " << cpuBefore << " for " << atStop - atStart
+            << " bytes";
+        break;
       }
-      const int64_t after = ProcessBytesRead() - atStop;
-      EXPECT_LE(after, 16 * mib) << "read after the stop: " << after << " bytes";
-      const double cpuBefore = cpuAtStop - cpuAtStart, cpuAfter = CpuSeconds(TCpuClock::Process) - cpuAtStop;
-      EXPECT_LE(cpuAfter, std::max(cpuBefore, 0.5))
-          << "CPU seconds after the stop: " << cpuAfter << ", up to it: " << cpuBefore;
     }
     fs::remove(c.file);
   }
