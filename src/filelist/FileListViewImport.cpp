@@ -246,7 +246,8 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
     } else {
       // Beyond what is kept of a run, the next mark is searched for mark by mark: a long run
       // passes at the speed of memchr.
-      const size_t kept = T.At.Run < FLongRun ? std::min(n, i + (FLongRun - T.At.Run)) : i;
+      const size_t left = T.At.Run < FLongRun ? FLongRun - T.At.Run : 0;
+      const size_t kept = left < n - i ? i + left : n;
       while (j < kept && !FMark[static_cast<unsigned char>(Piece[j])]) ++j;
       if (j == kept && j < n) {
         size_t end = n;
