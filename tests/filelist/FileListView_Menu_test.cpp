@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileListTestFolder.h"
 #include "FileListView.h"
 #include "FilterDialogTestHelpers.h"
 #include "PlatformOpen.h"
@@ -292,8 +293,8 @@ TEST(FileListViewMenu, DeleteKeysCheckClicksHeaderAndSetters) {
 
 TEST(FileListViewMenu, DoubleClickOpensExistingFilesAndReportsTheItem) {
   TShownList s(2);
-  const std::string file = (std::filesystem::temp_directory_path() / "flv_dblclick_test.txt").string();
-  { std::ofstream(file) << "x"; }
+  const TFileListTempFolder folder;
+  const std::string file = folder.Write("flv_dblclick_test.txt", "x");
   s.L.FileItems[0].FileName = file;
   std::vector<std::string> opened;
   SetOpenDocumentFunc([&](const std::string& P) {
@@ -315,7 +316,6 @@ TEST(FileListViewMenu, DoubleClickOpensExistingFilesAndReportsTheItem) {
   s.L.selectRow(0);
   s.DoubleClick(s.CellCentre(0, 0));
   SetOpenDocumentFunc(nullptr);
-  std::remove(file.c_str());
   EXPECT_EQ(opened, (std::vector<std::string>{file}));
   EXPECT_EQ(reported, (std::vector<int32_t>{0, 1, 1, 0}));
 }
@@ -478,8 +478,8 @@ TEST(FileListViewMenu, DialogFiltersInQtForm) {
 
 TEST(FileListViewMenu, SearchFolderDialogAddsTheChosenFolderOrSaysItIsMissing) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_searchfolder_test").string();
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   TShownList s(0);
   std::vector<std::string> calls;
   s.L.CommandHooks.BeginFolderBatch = [&] { calls.push_back("begin"); };
@@ -526,8 +526,8 @@ TEST(FileListViewMenu, SearchFolderDialogAddsTheChosenFolderOrSaysItIsMissing) {
 
 TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_filedialogs_test").string();
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   { std::ofstream(dir + "/a.txt") << "a"; }
   TShownList s(1);
   s.L.Texts[flvStrFileList] = "File List";
@@ -580,8 +580,8 @@ TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
 // an error, with the number of entries it added.
 TEST(FileListViewMenu, AnImportStoppedForWantOfMemorySaysHowFarItGot) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_importmemory_test").string();
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   { std::ofstream(dir + "/in.txt") << "x"; }
   TShownList s(0);
   s.L.CommandHooks.ImportFileNames = [&](const TStrArray&, bool, bool) {
@@ -603,8 +603,8 @@ TEST(FileListViewMenu, AnImportStoppedForWantOfMemorySaysHowFarItGot) {
 // error, with the number of entries it added; the batch ends all the same.
 TEST(FileListViewMenu, AFolderSearchStoppedForWantOfMemorySaysHowFarItGot) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_searchmemory_test").string();
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   TShownList s(0);
   std::vector<std::string> calls;
   s.L.CommandHooks.BeginFolderBatch = [&] {
@@ -667,9 +667,8 @@ TEST(FileListViewMenu, CommandsRefusedWhileASearchRunsSayWhy) {
 // are gone, a list that names no file.
 TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_exportreport_test").string();
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   { std::ofstream(dir + "/a.txt") << "a"; }
   { std::ofstream(dir + "/line\nbreak.txt") << "b"; }
   TShownList s(0);
