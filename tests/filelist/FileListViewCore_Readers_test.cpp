@@ -608,13 +608,13 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
 
 namespace {
 
-// A text file of about Bytes bytes: lines of words.
+// A text file of about Bytes bytes: lines of words. "" when it could not be written whole.
 std::string WriteBigText(const std::string& Path, int64_t Bytes) {
   std::string block;
   for (int i = 0; block.size() < (1u << 20); ++i) block += "word " + std::to_string(i) + " and more words.\n";
   std::ofstream out(Path, std::ios::binary);
   for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
-  return Path;
+  return out.flush() ? Path : std::string();
 }
 
 // A sparse file of 5 GiB: Head, then zeros.
@@ -624,14 +624,15 @@ std::string WriteSparse(const std::string& Path, const std::string& Head) {
   return Path;
 }
 
-// A web page of about Bytes bytes: Head, then Unit again and again.
+// A web page of about Bytes bytes: Head, then Unit again and again. "" when it could not be
+// written whole.
 std::string WriteBigPage(const std::string& Path, int64_t Bytes, const std::string& Head, const std::string& Unit) {
   std::string block;
   while (block.size() < (1u << 20)) block += Unit;
   std::ofstream out(Path, std::ios::binary);
   out << Head;
   for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
-  return Path;
+  return out.flush() ? Path : std::string();
 }
 
 const char* const kParagraph = "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n";
@@ -652,33 +653,38 @@ const char* const kMeta = "<meta name=\"keywords\" content=\"some words of a pag
 TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
   if (ProcessBytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
   MakeDir();
-  const int64_t textSize = int64_t(512) << 20;
+  const int64_t textSize = int64_t(160) << 20;
   const int64_t mib = int64_t(1) << 20;
   struct TCase {
     const char* what;
-    std::string file;
+    std::function<std::string()> make;  // writes the file (one at a time: a small temporary folder holds it)
     int32_t category;
     TFileListViewColumnType column;
     TFileListViewReaderKind kind;
     int64_t inside, notPast;  // bytes read since the file began: at least, and at the most
   };
   const std::vector<TCase> cases = {
-      {"text reader, a text file of 512 MiB", WriteBigText((Dir / "big.txt").string(), textSize), 1,
+      // The text is read twice (its encoding, then its words).
+      {"text reader, a text file of 160 MiB", [&] { return WriteBigText((Dir / "big.txt").string(), textSize); }, 1,
        flvColTextWordCount, flvReaderText, 16 * mib, 2 * textSize - 64 * mib},
-      {"audio reader, a FLAC stream header and 5 GiB of zeros", WriteSparse((Dir / "big.flac").string(), "fLaC"), 3,
-       flvColAudioDuration, flvReaderAudio, 16 * mib, 5 * 1024 * mib - 64 * mib},
+      {"audio reader, a FLAC stream header and 5 GiB of zeros",
+       [&] { return WriteSparse((Dir / "big.flac").string(), "fLaC"); }, 3, flvColAudioDuration, flvReaderAudio,
+       16 * mib, 5 * 1024 * mib - 64 * mib},
       // A PDF without structure is searched through for its pages up to 64 MiB (a larger
       // one is not read whole): here one of 63 MiB of near matches.
-      {"document reader, a PDF header and 63 MiB of names", WriteBigPage((Dir / "big.pdf").string(), 62 * mib,
-       "%PDF-1.4\n", "/Pages"), 5, flvColDocumentPageCount, flvReaderDocument, 16 * mib, 48 * mib},
+      {"document reader, a PDF header and 63 MiB of names",
+       [&] { return WriteBigPage((Dir / "big.pdf").string(), 62 * mib, "%PDF-1.4\n", "/Pages"); }, 5,
+       flvColDocumentPageCount, flvReaderDocument, 16 * mib, 48 * mib},
       // The reader reads the head in pieces, here up to the 64 MiB it reads of a page.
       {"document reader, a web page whose head runs on for 80 MiB",
-       WriteBigPage((Dir / "big.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta), 5,
-       flvColDocumentPageCount, flvReaderDocument, 16 * mib, 60 * mib},
-      {"checksum reader, 5 GiB of zeros", WriteSparse((Dir / "big.bin").string(), ""), 0, flvColCheckSumSHA2_512,
-       flvReaderCheckSums, 16 * mib, 5 * 1024 * mib - 64 * mib},
+       [&] { return WriteBigPage((Dir / "big.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta); },
+       5, flvColDocumentPageCount, flvReaderDocument, 16 * mib, 60 * mib},
+      {"checksum reader, 5 GiB of zeros", [&] { return WriteSparse((Dir / "big.bin").string(), ""); }, 0,
+       flvColCheckSumSHA2_512, flvReaderCheckSums, 16 * mib, 5 * 1024 * mib - 64 * mib},
   };
   for (const auto& c : cases) {
+    const std::string file = c.make();
+    ASSERT_FALSE(file.empty()) << "could not write the file of the " << c.what << " in " << Dir;
     for (int route = 0; route < 2; ++route) {
       SCOPED_TRACE(std::string(c.what) + (route == 0 ? ", StopReaders" : ", destruction"));
       // A stop that came only near the end of the reader's work (the reader ran on while
@@ -688,22 +694,23 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
         std::atomic<int64_t> atStart{-1};
         std::atomic<double> cpuAtStart{0};
         list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
-          if (F != c.file) return;
+          if (F != file) return;
           cpuAtStart = CpuSeconds(TCpuClock::Process);
           atStart = ProcessBytesRead();
         };
         list->SetVisibleColumns({flvColName, c.column});
         TFileListViewItem it;
-        it.FileName = c.file;
+        it.FileName = file;
         it.Category = c.category;
-        it.Size = int64_t(fs::file_size(c.file));
+        it.Size = int64_t(fs::file_size(file));
         it.AudioInfoIndex = c.category == 3 ? flvInfoPending : flvInfoNone;
         it.DocumentInfoIndex = c.category == 5 ? flvInfoPending : flvInfoNone;
         list->FileItems.push_back(it);
         list->RefreshList();
         list->StartReader(c.kind, true);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
-        while ((atStart < 0 || ProcessBytesRead() - atStart < c.inside) && std::chrono::steady_clock::now() < until)
+        while (list->LiveReaderThreads() > 0 && (atStart < 0 || ProcessBytesRead() - atStart < c.inside) &&
+               std::chrono::steady_clock::now() < until)
           list->WaitAndProcessReaderCalls(1);
         ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
         const int64_t atStop = ProcessBytesRead();
@@ -736,7 +743,7 @@ TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
         break;
       }
     }
-    fs::remove(c.file);
+    fs::remove(file);
   }
 }
 
@@ -761,6 +768,7 @@ TEST_F(Readers, WebPageReaderStopsSoonWhereverItIs) {
        WriteBigPage((Dir / "untitled.html").string(), 64 * mib, "<html><head></head><body>\n", kParagraph)},
       {"a head of 80 MiB", WriteBigPage((Dir / "head.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta)},
   };
+  for (const TPage& page : pages) ASSERT_FALSE(page.file.empty()) << "could not write the page in " << Dir;
   fs::resize_file(pages[0].file, uint64_t(2) << 30);
   // One read of the page, started in a list; the CPU seconds of the process since the reader
   // began the file, and the bytes read since, are measured at Stop (or at the end when Stop
