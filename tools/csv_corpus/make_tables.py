@@ -52,7 +52,7 @@ def table(i):
     # Sizes: mostly around the 64 KiB cut, some small, some beyond the 256 KiB guessed from.
     size = int(rnd.choice([rnd.uniform(40e3, 150e3)] * 6 + [rnd.uniform(1e3, 40e3), rnd.uniform(150e3, 330e3)]))
     cols = rnd.randint(1, 4)
-    style = rnd.choice(['issue', 'random', 'rare', 'rare', 'random'])
+    style = rnd.choice(['early', 'random', 'rare', 'rare', 'random'])
     kinds = ['name', 'other', 'quote', 'apos', 'sep', 'osep', 'break', 'text', 'num', 'empty']
     if style == 'random':
         weights = [rnd.choice([0, 0.001, 0.02, 0.2, 1]) for _ in kinds]
@@ -61,7 +61,7 @@ def table(i):
         weights = [1, 0, rnd.choice([0, 0.05]), rnd.choice([0, 0.05, 0.5]), rnd.choice([0, 0.1]), rnd.choice([0, 0.05]),
                    0, rnd.choice([0, 0.3]), rnd.choice([0, 0.5]), 0]
     rows = []
-    if style == 'issue':
+    if style == 'early':
         rows.append(['x' + sep + 'y', '/m/a.txt'])
         rows.append([f'12{oq} disk', '/m/b.txt'])
         tail = rnd.choice(["it's; here", f"it's{sep} here", 'say "hi"', 'plain', f'12{oq} disk'])
@@ -69,7 +69,7 @@ def table(i):
     rare = set(rnd.sample(range(0, 3000), rnd.randint(1, 2))) if style == 'rare' else set()
     total, k = 0, 0
     while total < size:
-        if style == 'issue':
+        if style == 'early':
             row = [f'/m/r{k}.txt', tail][:max(cols, 2)]
         else:
             row = [cell(rnd.choices(kinds, weights)[0], k, q, oq, sep) for _ in range(cols)]
