@@ -284,7 +284,9 @@ void TFileListCSVCellReader::EndGuessBytes(TGuessText& T) {
 }
 
 bool TFileListCSVCellReader::GuessFormat(bool Last) {
-  for (TGuessText& t : FGuessTexts) EndGuessBytes(t);
+  // A text that is not complete keeps a quote it holds back: the text goes on after it.
+  if (Last)
+    for (TGuessText& t : FGuessTexts) EndGuessBytes(t);
   auto complete = [&](const TGuessText& T) { return Last || T.Bytes.size() >= GuessBytes; };
   auto quoteOf = [](const TGuessText& T) { return std::string(1, static_cast<char>(T.Quote - 1)); };
   struct TFormat {
@@ -293,11 +295,17 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
   // The format guessed from T; the quote is T's own unless GuessQuote.
   auto guessFrom = [&](const TGuessText& T, bool GuessQuote) {
     TFormat f{FLineBreak, FSeparator, GuessQuote ? FQuote : quoteOf(T)};
-    GuessCSVFormat(std::string_view(T.Bytes).substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak,
-                   f.Separator, f.Quote, {}, {});
+    std::string_view bytes = T.Bytes;
+    std::string held;
+    if (T.At.QuotePending) {
+      held = T.Bytes + quoteOf(T);
+      bytes = held;
+    }
+    GuessCSVFormat(bytes.substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak, f.Separator, f.Quote, {}, {});
     return f;
   };
   auto read = [&](TGuessText& T, TFormat F) {
+    EndGuessBytes(T);
     FLineBreak = std::move(F.LineBreak);
     FSeparator = std::move(F.Separator);
     FQuote = std::move(F.Quote);

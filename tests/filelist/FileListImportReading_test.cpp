@@ -442,9 +442,10 @@ std::vector<std::pair<std::string, TStrArray>> PythonsTables(const std::string& 
 }
 
 // A reader that guesses the format gives the cells Python reads (Judged), fed Text in pieces
-// of 4096 and 100,000 bytes and whole.
+// of 4093, 4096 and 100,000 bytes and whole: pieces that end at no power of two end where
+// one text guessed from is complete and another is amid a doubled quote.
 void ExpectPythonsCells(const std::string& Text, const TStrArray& Judged) {
-  for (size_t piece : {size_t(4096), size_t(100000), Text.size()}) {
+  for (size_t piece : {size_t(4093), size_t(4096), size_t(100000), Text.size()}) {
     TFileListCSVCellReader reader("\r\n", ",", "\"");
     const TStrArray cells = InPieces(reader, Text, piece, 8);
     const size_t differs = size_t(std::mismatch(cells.begin(), cells.end(), Judged.begin(), Judged.end()).first - cells.begin());
@@ -616,8 +617,9 @@ for q in ('"', "'"):
 
 // A table whose first cell (or a cell amid its first row) is about as long as the bytes the
 // format is guessed from, or longer (letters, or quoted prose with separators, line breaks
-// and doubled quotes): the reader, guessing, gives the cells Python's csv module reads, the
-// long one as its first bytes, in pieces of any size.
+// and doubled quotes, one of them where the bytes guessed from end): the reader, guessing,
+// gives the cells Python's csv module reads, the long one as its first bytes, in pieces of
+// any size.
 TEST(FileListImportParsers, CsvLongCellAtTheStartOfPythonsTable) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
@@ -635,6 +637,10 @@ for size in (262143, 262144, 1 << 20):
         # Prose with separators, line breaks and quotes: quoted, its quotes doubled.
         for sep, brk in ((',', '\n'), (';', '\r\n')):
             tables.append((size, at, (prose * (size // len(prose) + 1))[:size], sep, brk, False))
+# Prose whose first doubled quote begins at byte 262,144 of the text, just after the bytes
+# the text guessed from with the other quote holds.
+filler = ('ab, c\n' * 50000)[:262142]
+tables.append((0, 0, filler + 'x"y' + prose * 40, ',', '\n', False))
 out = b''
 for size, at, long, sep, brk, quoted in tables:
     first = [r[:] for r in rows]
@@ -648,7 +654,7 @@ open(sys.argv[1], 'wb').write(out)
 )PY",
             {t.Path("texts.bin")});
   const auto tables = PythonsTables(t.Path("texts.bin"));
-  ASSERT_EQ(tables.size(), 3 * 2 * 6u);
+  ASSERT_EQ(tables.size(), 3 * 2 * 6u + 1);
   for (const auto& [text, judged] : tables) {
     ASSERT_EQ(judged.size(), 8005u);
     SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 2) + "... " + text.substr(text.size() - 40));
