@@ -1,6 +1,7 @@
 #include "FileListViewImport.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ZelDocDOM.h"
 #include "ZelTextFiles.h"
@@ -148,88 +149,214 @@ bool TFileListLineReader::Lines(bool Last, const TFileListTextFunc& Each) {
 TFileListCSVCellReader::TFileListCSVCellReader(std::string LineBreak, std::string Separator, std::string Quote,
                                                bool Guess, size_t MaxCell)
     : FLineBreak(std::move(LineBreak)), FSeparator(std::move(Separator)), FQuote(std::move(Quote)),
-      FMaxCell(MaxCell), FGuess(Guess) {
+      FMaxCell(MaxCell) {
+  if (!Guess) {
+    Guessed();
+    return;
+  }
   // What the guess can choose from, and what it was given.
-  for (const char c : std::string_view("\r\n,;\t|'\""))
-    FMark[static_cast<unsigned char>(c)] = true;
+  auto mark = [&](char C) {
+    if (!FMark[static_cast<unsigned char>(C)]) FMarks += C;
+    FMark[static_cast<unsigned char>(C)] = true;
+  };
+  for (const char c : std::string_view("\r\n,;\t|'\"")) mark(c);
   for (const std::string* s : {&FLineBreak, &FSeparator, &FQuote})
-    if (!s->empty()) FMark[static_cast<unsigned char>((*s)[0])] = true;
-  // The quote the guess keeps unless the text shows another (none of more than one byte).
-  FGuessQuote = FQuote.empty() ? 1 + '"' : FQuote.size() == 1 ? 1 + static_cast<unsigned char>(FQuote[0]) : 0;
+    if (!s->empty()) mark((*s)[0]);
   // A cell holding such a run is too long, and its first bytes are all kept.
   const size_t longest = std::max(FMaxCell, FileListMaxName);
   FLongRun = longest < std::string::npos ? longest + 1 : longest;
+  // A text for each quote the guess may choose: the given one (none of more than one byte),
+  // then the two it chooses from.
+  std::string quotes = FQuote.size() == 1 ? FQuote : std::string();
+  for (const char q : {'"', '\''})
+    if (quotes.find(q) == std::string::npos) quotes += q;
+  FGuessTexts.resize(quotes.size());
+  for (size_t k = 0; k < quotes.size(); ++k) FGuessTexts[k].Quote = 1u + static_cast<unsigned char>(quotes[k]);
 }
 
-void TFileListCSVCellReader::AppendForGuess(std::string_view Piece) {
+std::string_view TFileListCSVCellReader::FeedGuess(std::string_view Piece) {
+  // The texts are guessed from at one place of the text: each takes the piece up to where
+  // the first of them is complete (a text that took more gives the rest back).
+  std::vector<std::pair<size_t, TGuessText::TState>> before;
+  std::vector<size_t> took;
+  while (!Piece.empty() && !FGuessed) {
+    before.clear();
+    took.clear();
+    size_t upTo = Piece.size();
+    for (TGuessText& t : FGuessTexts) {
+      before.emplace_back(t.Bytes.size(), t.At);
+      took.push_back(AppendForGuess(t, Piece));
+      upTo = std::min(upTo, took.back());
+    }
+    for (size_t k = 0; k < FGuessTexts.size(); ++k) {
+      if (took[k] <= upTo) continue;
+      TGuessText& t = FGuessTexts[k];
+      t.Bytes.resize(before[k].first);
+      t.At = before[k].second;
+      AppendForGuess(t, Piece.substr(0, upTo));
+    }
+    Piece.remove_prefix(upTo);
+    const bool complete = std::any_of(FGuessTexts.begin(), FGuessTexts.end(),
+                                      [](const TGuessText& T) { return T.Bytes.size() >= GuessBytes; });
+    if (complete) GuessFormat(false);
+    else break;
+  }
+  return FGuessed ? Piece : std::string_view();
+}
+
+size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Piece) const {
   // The bytes left out can neither end a cell nor switch the quotes for any format the guess
-  // may choose (inside quotes, where doubled quotes are left out too: for that quote, which
-  // the guess then keeps): the cells after them are those of the whole text, and the cell
-  // they lie in stays longer than any read whole, with the same first bytes. Once FBuf holds
-  // the bytes guessed from, the rest comes as it is.
-  const char quote = static_cast<char>(FGuessQuote - 1);
+  // may choose (inside quotes, where doubled quotes are left out too: for that quote): the
+  // cells after them are those of the whole text, and the cell they lie in stays longer
+  // than any read whole, with the same first bytes.
+  const char quote = static_cast<char>(T.Quote - 1);
+  std::string& buf = T.Bytes;
   const size_t n = Piece.size();
   size_t i = 0;
   auto room = [&](size_t Run) {
-    return std::min({Run, FRun < FLongRun ? FLongRun - FRun : 0, GuessBytes - FBuf.size()});
+    return std::min({Run, T.At.Run < FLongRun ? FLongRun - T.At.Run : 0, GuessBytes - buf.size()});
   };
   while (i < n) {
-    if (FBuf.size() >= GuessBytes) {
-      EndGuessBytes();
-      FBuf.append(Piece.substr(i));
-      return;
+    if (buf.size() >= GuessBytes) {
+      EndGuessBytes(T);
+      return i;
     }
-    if (FQuotePending) {
+    if (T.At.QuotePending) {
       // The quote before this byte: doubled, a quote inside the quotes; else their end.
-      FQuotePending = false;
+      T.At.QuotePending = false;
       if (Piece[i] == quote) {
-        if (FRun < FLongRun) {
-          FBuf.append(2, quote);
-          FRun += 2;
+        if (T.At.Run < FLongRun) {
+          buf.append(2, quote);
+          T.At.Run += 2;
         } else {
-          FDroppedQuoted = true;
+          T.At.CutQuoted = true;
         }
         ++i;
         continue;
       }
-      FBuf += quote;
-      FInQuotes = false;
-      FRun = 0;
+      buf += quote;
+      T.At.InQuotes = false;
+      T.At.Run = 0;
       continue;
     }
     size_t j = i;
-    if (FInQuotes) {
+    if (T.At.InQuotes) {
       const size_t q = Piece.find(quote, i);
       j = q == std::string_view::npos ? n : q;
     } else {
-      while (j < n && !FMark[static_cast<unsigned char>(Piece[j])]) ++j;
+      // Beyond what is kept of a run, the next mark is searched for mark by mark: a long run
+      // passes at the speed of memchr.
+      const size_t left = T.At.Run < FLongRun ? FLongRun - T.At.Run : 0;
+      const size_t kept = left < n - i ? i + left : n;
+      while (j < kept && !FMark[static_cast<unsigned char>(Piece[j])]) ++j;
+      if (j == kept && j < n) {
+        size_t end = n;
+        for (const char m : FMarks)
+          if (const void* at = std::memchr(Piece.data() + j, m, end - j))
+            end = size_t(static_cast<const char*>(at) - Piece.data());
+        j = end;
+      }
     }
     const size_t keep = room(j - i);
-    FBuf.append(Piece.substr(i, keep));
-    FRun += keep;
-    if (keep < j - i && FBuf.size() >= GuessBytes) {
-      FBuf.append(Piece.substr(i + keep));  // the rest as it is
-      return;
-    }
-    if (keep < j - i && FInQuotes) FDroppedQuoted = true;
+    buf.append(Piece.substr(i, keep));
+    T.At.Run += keep;
+    if (keep < j - i && buf.size() >= GuessBytes) return i + keep;  // the rest as it is
+    if (keep < j - i && T.At.InQuotes) T.At.CutQuoted = true;
     if (j < n) {
-      if (FInQuotes) {
-        FQuotePending = true;
+      if (T.At.InQuotes) {
+        T.At.QuotePending = true;
       } else {
-        if (FGuessQuote > 0 && Piece[j] == quote) FInQuotes = true;
-        FBuf += Piece[j];
-        FRun = 0;
+        if (Piece[j] == quote) T.At.InQuotes = true;
+        buf += Piece[j];
+        T.At.Run = 0;
       }
       ++j;
     }
     i = j;
   }
-  if (FBuf.size() >= GuessBytes) EndGuessBytes();
+  if (buf.size() >= GuessBytes) EndGuessBytes(T);
+  return n;
 }
 
-void TFileListCSVCellReader::EndGuessBytes() {
-  if (FQuotePending) FBuf += static_cast<char>(FGuessQuote - 1);
-  FQuotePending = false;
+void TFileListCSVCellReader::EndGuessBytes(TGuessText& T) {
+  if (T.At.QuotePending) T.Bytes += static_cast<char>(T.Quote - 1);
+  T.At.QuotePending = false;
+}
+
+bool TFileListCSVCellReader::GuessFormat(bool Last) {
+  // A text that is not complete keeps a quote it holds back: the text goes on after it.
+  if (Last)
+    for (TGuessText& t : FGuessTexts) EndGuessBytes(t);
+  auto complete = [&](const TGuessText& T) { return Last || T.Bytes.size() >= GuessBytes; };
+  auto quoteOf = [](const TGuessText& T) { return std::string(1, static_cast<char>(T.Quote - 1)); };
+  struct TFormat {
+    std::string LineBreak, Separator, Quote;
+  };
+  // The format guessed from T; the quote is T's own unless GuessQuote.
+  auto guessFrom = [&](const TGuessText& T, bool GuessQuote) {
+    TFormat f{FLineBreak, FSeparator, GuessQuote ? FQuote : quoteOf(T)};
+    std::string_view bytes = T.Bytes;
+    std::string held;
+    if (T.At.QuotePending) {
+      held = T.Bytes + quoteOf(T);
+      bytes = held;
+    }
+    GuessCSVFormat(bytes.substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak, f.Separator, f.Quote, {}, {});
+    return f;
+  };
+  auto read = [&](TGuessText& T, TFormat F) {
+    EndGuessBytes(T);
+    FLineBreak = std::move(F.LineBreak);
+    FSeparator = std::move(F.Separator);
+    FQuote = std::move(F.Quote);
+    FBuf = std::move(T.Bytes);
+    std::vector<TGuessText>().swap(FGuessTexts);
+    Guessed();
+    return true;
+  };
+  if (!FQuoteGuessed) {
+    // A text that nothing was cut from inside quotes is the whole text to every quote (such
+    // texts are alike): the quote is guessed from it, and the rest too unless the text of
+    // that quote is cut inside its quotes.
+    const auto whole = std::find_if(FGuessTexts.begin(), FGuessTexts.end(),
+                                    [](const TGuessText& T) { return !T.At.CutQuoted; });
+    if (whole != FGuessTexts.end()) {
+      TFormat f = guessFrom(*whole, true);
+      const auto own = std::find_if(FGuessTexts.begin(), FGuessTexts.end(), [&](const TGuessText& T) {
+        return f.Quote.size() == 1 && T.Quote == 1u + static_cast<unsigned char>(f.Quote[0]);
+      });
+      if (own == FGuessTexts.end() || !own->At.CutQuoted) return read(*whole, std::move(f));
+      TGuessText t = std::move(*own);
+      FGuessTexts.assign(1, std::move(t));
+    } else {
+      // Each text holds for its quote alone: the first complete one whose guess keeps its
+      // quote is read, the given quote's first; a complete one that chooses another quote
+      // goes, unless it is the last. When none keeps its quote, the first is read with it.
+      for (size_t k = 0; k < FGuessTexts.size();) {
+        if (!complete(FGuessTexts[k])) {
+          ++k;
+          continue;
+        }
+        TFormat f = guessFrom(FGuessTexts[k], true);
+        if (f.Quote == quoteOf(FGuessTexts[k])) return read(FGuessTexts[k], std::move(f));
+        if (Last || FGuessTexts.size() == 1) break;
+        FGuessTexts.erase(FGuessTexts.begin() + std::ptrdiff_t(k));
+      }
+      if (!Last && std::none_of(FGuessTexts.begin(), FGuessTexts.end(), complete)) return false;
+      FGuessTexts.resize(1);
+    }
+    FQuoteGuessed = true;
+  }
+  // The quote is its text's: the rest is guessed from it once it is complete.
+  if (!complete(FGuessTexts.front())) return false;
+  return read(FGuessTexts.front(), guessFrom(FGuessTexts.front(), false));
+}
+
+void TFileListCSVCellReader::Guessed() {
+  FGuessed = true;
+  for (const std::string* s : {&FLineBreak, &FSeparator, &FQuote})
+    if (!s->empty() && FFirsts.find((*s)[0]) == std::string::npos) FFirsts += (*s)[0];
+  FQuoteFirst = FQuote.empty() ? 0 : FFirsts.find(FQuote[0]);
 }
 
 bool TFileListCSVCellReader::Chunk(const TFileListTextFunc& Each) {
@@ -266,19 +393,7 @@ bool TFileListCSVCellReader::FieldEnd(size_t At, size_t Length, const TFileListT
 }
 
 bool TFileListCSVCellReader::Cells(bool Last, const TFileListTextFunc& Each) {
-  if (!FGuessed) {
-    if (!Last && FBuf.size() < GuessBytes) return true;
-    FGuessed = true;
-    if (FGuess) {
-      // Quoted bytes were left out for the quote they stood in: it stays.
-      if (FDroppedQuoted) FQuote.assign(1, static_cast<char>(FGuessQuote - 1));
-      GuessCSVFormat(std::string_view(FBuf).substr(0, GuessBytes), true, true, !FDroppedQuoted, FLineBreak,
-                     FSeparator, FQuote, {}, {});
-    }
-    for (const std::string* s : {&FLineBreak, &FSeparator, &FQuote})
-      if (!s->empty() && FFirsts.find((*s)[0]) == std::string::npos) FFirsts += (*s)[0];
-    FQuoteFirst = FQuote.empty() ? 0 : FFirsts.find(FQuote[0]);
-  }
+  if (!FGuessed) return true;
   // The table's reading rules, field by field: outside quotes a field separator, else a line
   // break, ends a field; a quote switches the quotes on or off wherever it stands. The last
   // bytes may begin a separator or a quote the next piece completes: they wait.

@@ -99,48 +99,69 @@ class TFileListLineReader {
 // opening quote left out (TooLong), and passed over without being held; reading goes on
 // after the cell, where the table's rules end it: a quote that never closes runs to the end
 // of the text. The guess sees the text with every run of bytes that can begin no line break,
-// separator or quote (inside quotes: no quote that ends them) cut to MaxCell + 1 bytes (such
-// a run lies inside one cell, which is too long then; a quoted one keeps its quote): a long
-// first cell leaves the rows after it in the bytes guessed from, and what the reader holds
-// until the guess stays below GuessBytes and the piece.
+// separator or quote cut to MaxCell + 1 bytes (such a run lies inside one cell, which is too
+// long then): a long first cell leaves the rows after it in the bytes guessed from. For each
+// quote the guess may choose the text is also cut so inside that quote (up to a quote that
+// ends them; a quoted run keeps its quote); the quote is guessed from a text that nothing
+// was cut from inside quotes, as from the whole text, where there is one, and the line break
+// and separator from the text cut for that quote. What the reader holds until the guess
+// stays below GuessBytes for each quote the guess may choose, and the piece.
 class TFileListCSVCellReader {
  public:
   static constexpr size_t GuessBytes = size_t(256) << 10;
   TFileListCSVCellReader(std::string LineBreak, std::string Separator, std::string Quote, bool Guess = true,
                          size_t MaxCell = FileListMaxNameText);
   bool Feed(std::string_view Piece, const TFileListTextFunc& Each) {
-    if (FGuess && !FGuessed) AppendForGuess(Piece);
-    else FBuf.append(Piece);
+    if (!FGuessed) Piece = FeedGuess(Piece);
+    FBuf.append(Piece);
     return Cells(false, Each);
   }
   bool Finish(const TFileListTextFunc& Each) {
-    EndGuessBytes();
+    if (!FGuessed) GuessFormat(true);
     return Cells(true, Each);
   }
 
  private:
+  // The text as the guess sees it for one quote it may choose: every run of bytes that is no
+  // mark, and every run inside that quote, cut to FLongRun bytes.
+  struct TGuessText {
+    unsigned Quote = 0;  // 1 + the quote
+    std::string Bytes;
+    struct TState {
+      size_t Run = 0;             // the bytes of the run at the end of Bytes
+      bool InQuotes = false;      // inside the quote at the end of Bytes
+      bool QuotePending = false;  // a quote inside it waits for the byte after it (doubled or the end)
+      bool CutQuoted = false;     // bytes inside the quotes were left out: the text holds for that quote alone
+    } At;
+  };
   bool Cells(bool Last, const TFileListTextFunc& Each);
   // A field of the table ends at At with a separator or line break of Length bytes.
   bool FieldEnd(size_t At, size_t Length, const TFileListTextFunc& Each);
   // Hands on the cells of the complete fields from FChunkStart to FChunkEnd.
   bool Chunk(const TFileListTextFunc& Each);
   bool TooLongCell(const TFileListTextFunc& Each);
-  // Appends Piece to FBuf, each run of bytes that are no mark cut to FLongRun bytes.
-  void AppendForGuess(std::string_view Piece);
+  // Hands Piece to the texts guessed from, each up to where the first of them holds
+  // GuessBytes; what of Piece comes after the guess, as it is.
+  std::string_view FeedGuess(std::string_view Piece);
+  // Appends Piece to T until T holds GuessBytes; the bytes of Piece it took.
+  size_t AppendForGuess(TGuessText& T, std::string_view Piece) const;
   // The bytes to guess from are complete: a quote held back for the byte after it is added.
-  void EndGuessBytes();
+  static void EndGuessBytes(TGuessText& T);
+  // Guesses the format once a text holds GuessBytes, or at the end of the text (Last); true
+  // when it is guessed and the text it was guessed from is the table's start in FBuf.
+  bool GuessFormat(bool Last);
+  // The format is known: the bytes that begin a line break, separator or quote.
+  void Guessed();
   std::string FLineBreak, FSeparator, FQuote;
   bool FMark[256] = {};    // the bytes that may begin a line break, separator or quote, guessed or given
+  std::string FMarks;      // the same, listed
   size_t FLongRun = 0;     // the longest run of other bytes the guess is given: longer than a cell read whole
-  size_t FRun = 0;         // the bytes of that run at the end of FBuf
-  unsigned FGuessQuote = 0;     // 1 + the quote the guess keeps unless the text shows another (0: none)
-  bool FInQuotes = false;       // inside that quote at the end of FBuf
-  bool FQuotePending = false;   // a quote inside it waits for the byte after it (doubled or the end)
-  bool FDroppedQuoted = false;  // bytes inside it were left out: it stays the quote
+  std::vector<TGuessText> FGuessTexts;  // until the guess: one for each quote it may choose, the given one's first
+  bool FQuoteGuessed = false;           // the quote is guessed: its text waits to give the rest
   std::string FFirsts;     // the first bytes of the line break, the separator and the quote
   size_t FQuoteFirst = 0;  // the quote's among them
   size_t FMaxCell;
-  bool FGuess, FGuessed = false;
+  bool FGuessed = false;
   std::string FBuf;
   size_t FScan = 0;                       // how far FBuf was scanned
   bool FQuoted = false;                   // the quote state there

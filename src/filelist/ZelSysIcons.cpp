@@ -10,9 +10,11 @@
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "MountTable.h"
+#include "PlatformFiles.h"
 
 namespace {
 
@@ -106,6 +108,19 @@ std::string GetSpecialFolderPath(int32_t Kind) {
     p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   else if (Kind == 1)
     p = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+  else
+    return std::string();
+  // Where HOME names no absolute folder, Qt takes the root (or a folder below the working
+  // one) for the home: the home is the account's then, as for the program's other folders of
+  // the user, and the desktop lies in it where Qt finds it in its own; without an account's
+  // home there is neither.
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const std::string account = GetAccountHomeFolder();
+    if (account.empty()) return std::string();
+    const QString qtHome = QFileInfo(QDir::homePath()).absoluteFilePath();
+    p = QDir::cleanPath(QString::fromStdString(account) + QDir(qtHome).relativeFilePath(QFileInfo(p).absoluteFilePath()));
+  }
   return p.toStdString();
 }
 

@@ -52,7 +52,8 @@ class TSysIconsImageList : public QObject {
   int32_t FIconSize = 16;
 };
 
-// 0: the desktop folder, 1: the home folder; "" for any other kind or when unknown.
+// 0: the desktop folder, 1: the home folder ($HOME, or the account's where HOME names no
+// folder); "" for any other kind or when unknown.
 std::string GetSpecialFolderPath(int32_t Kind);
 
 // A file time (100-ns units since 1 January 1601 UTC) in the local time zone; 0 when it

@@ -702,13 +702,18 @@ std::string GetProgramFolder() {
 std::string GetUserHomeFolder() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return WithSlash(home);
+  const std::string account = GetAccountHomeFolder();
+  return account.empty() ? GetTempFolder() : account;
+}
+
+std::string GetAccountHomeFolder() {
   struct passwd pw;
   struct passwd* res = nullptr;
   char buf[4096];
   if (::getpwuid_r(::geteuid(), &pw, buf, sizeof buf, &res) == 0 && res && res->pw_dir &&
       res->pw_dir[0] == '/')
     return WithSlash(res->pw_dir);
-  return GetTempFolder();
+  return std::string();
 }
 
 std::string GetUserConfigFolder() {

@@ -187,6 +187,9 @@ std::string GetProgramFolder();
 std::string GetUserConfigFolder();
 // The user's home folder with a trailing "/" ($HOME, or the password database).
 std::string GetUserHomeFolder();
+// The home folder the password database gives the user's account, with a trailing "/"; ""
+// when it names none.
+std::string GetAccountHomeFolder();
 // $XDG_RUNTIME_DIR when set to an absolute path, otherwise the temporary folder; trailing "/".
 std::string GetUserRuntimeFolder();
 // $TMPDIR when set to an absolute path, otherwise /tmp/; trailing "/".

@@ -19,6 +19,7 @@
 
 #include "CpuBudget.h"
 #include "CpuTime.h"
+#include "EnvScope.h"
 #include "Judges.h"
 #include "SelfExe.h"
 #include "Soffice.h"
@@ -27,26 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for the scope, and restores it.
-class TEnvScope {
-public:
-  TEnvScope(const char* Name, const char* Value) : FName(Name) {
-    const char* Old = std::getenv(Name);
-    FHad = Old != nullptr;
-    if (FHad) FOld = Old;
-    if (Value) ::setenv(Name, Value, 1);
-    else ::unsetenv(Name);
-  }
-  ~TEnvScope() {
-    if (FHad) ::setenv(FName.c_str(), FOld.c_str(), 1);
-    else ::unsetenv(FName.c_str());
-  }
-
-private:
-  std::string FName, FOld;
-  bool FHad = false;
-};
 
 // A folder on the path that holds a stand-in "xmllint" or nothing.
 class TPathFolder {

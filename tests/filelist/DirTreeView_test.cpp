@@ -1,13 +1,16 @@
 #include "DirTreeView.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "EnvScope.h"
 #include "MountTable.h"
 
 namespace {
@@ -45,29 +48,41 @@ class DirTree : public ::testing::Test {
   std::string dir;
 };
 
+// The default top level in order: the desktop, the home folder under its name, the root and
+// the volumes a user mounts; so too with HOME unset, where the home is the account's (Qt's
+// root had given a second "/" with an empty caption).
 TEST_F(DirTree, DefaultTopLevelInOrder) {
   std::ofstream(dir + "/mountinfo") << "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
                                        "21 20 0:2 / /proc rw - proc proc rw\n"
                                        "22 20 8:2 / /media/alice/STICK rw - vfat /dev/sdb1 rw\n"
                                        "23 20 8:3 / /mnt/backup rw - ext4 /dev/sdc1 rw\n";
   SetMountTableRoots(dir + "/mountinfo", dir);
-  TDirTreeView tree;
-  EXPECT_EQ(tree.topLevelItemCount(), 0) << "empty until filled";
-  tree.FillDefaultRoot();
-  const std::string home = QDir::homePath().toStdString();
-  ASSERT_EQ(tree.topLevelItemCount(), 5);
-  EXPECT_EQ(tree.topLevelItem(0)->text(0).toStdString(), "Desktop");
-  EXPECT_EQ(tree.topLevelItem(1)->text(0).toStdString(), fs::path(home).filename().string());
-  EXPECT_EQ(tree.topLevelItem(2)->text(0).toStdString(), "/");
-  EXPECT_EQ(tree.topLevelItem(3)->text(0).toStdString(), "/media/alice/STICK");
-  EXPECT_EQ(tree.topLevelItem(4)->text(0).toStdString(), "/mnt/backup");
-  EXPECT_EQ(tree.GetNodePath(tree.topLevelItem(0)), tree.DesktopPath() + "/");
-  EXPECT_EQ(tree.GetNodePath(tree.topLevelItem(1)), home + "/");
-  EXPECT_EQ(tree.GetNodePath(tree.topLevelItem(2)), "/");
-  EXPECT_EQ(tree.GetNodePath(tree.topLevelItem(3)), "/media/alice/STICK/");
-  EXPECT_EQ(tree.GetNodePath(nullptr), "");
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(tree.topLevelItem(i)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  const passwd* account = ::getpwuid(::geteuid());
+  ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+  const std::string accountHome = QDir::cleanPath(account->pw_dir).toStdString();
+  for (const bool unset : {false, true}) {
+    SCOPED_TRACE(unset ? "HOME unset" : "HOME as the test was given it");
+    std::optional<TEnvScope> scope;
+    if (unset) scope.emplace("HOME", nullptr);
+    const char* given = std::getenv("HOME");
+    const std::string home = given && given[0] == '/' ? QDir::homePath().toStdString() : accountHome;
+    TDirTreeView tree;
+    EXPECT_EQ(tree.topLevelItemCount(), 0) << "empty until filled";
+    tree.FillDefaultRoot();
+    ASSERT_EQ(tree.topLevelItemCount(), 5);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0).toStdString(), "Desktop");
+    EXPECT_EQ(tree.topLevelItem(1)->text(0).toStdString(), fs::path(home).filename().string());
+    EXPECT_EQ(tree.topLevelItem(2)->text(0).toStdString(), "/");
+    EXPECT_EQ(tree.topLevelItem(3)->text(0).toStdString(), "/media/alice/STICK");
+    EXPECT_EQ(tree.topLevelItem(4)->text(0).toStdString(), "/mnt/backup");
+    EXPECT_EQ(tree.GetNodePath(tree.topLevelItem(0)), tree.DesktopPath() + "/");
+    EXPECT_EQ(tree.GetNodePath(tree.topLevelItem(1)), home + "/");
+    EXPECT_EQ(tree.GetNodePath(tree.topLevelItem(2)), "/");
+    EXPECT_EQ(tree.GetNodePath(tree.topLevelItem(3)), "/media/alice/STICK/");
+    EXPECT_EQ(tree.GetNodePath(nullptr), "");
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(tree.topLevelItem(i)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  }
 }
 
 TEST_F(DirTree, SetPathSelectsTheNodeWithItsParentsExpanded) {

@@ -421,6 +421,41 @@ TStrArray InPieces(R& Reader, const std::string& Text, size_t Piece, size_t Keep
   return out;
 }
 
+// The tables a Python script wrote to File: each table's text, then its cells as Python's csv
+// module reads them (each followed by a NUL), each part followed by a byte 1; the cells
+// longer than a cell read whole as "!" and their first 8 bytes.
+std::vector<std::pair<std::string, TStrArray>> PythonsTables(const std::string& File) {
+  std::string all;
+  EXPECT_TRUE(ReadWholeFile(File, all));
+  TStrArray parts;
+  Explode(parts, std::string(1, '\1'), all);
+  std::vector<std::pair<std::string, TStrArray>> out;
+  for (size_t k = 0; k + 1 < parts.size(); k += 2) {
+    TStrArray judged;
+    Explode(judged, std::string(1, '\0'), parts[k + 1]);
+    judged.pop_back();  // after the last NUL
+    for (std::string& cell : judged)
+      if (cell.size() > FileListMaxNameText) cell = "!" + cell.substr(0, 8);
+    out.emplace_back(std::move(parts[k]), std::move(judged));
+  }
+  return out;
+}
+
+// A reader that guesses the format gives the cells Python reads (Judged), fed Text in pieces
+// of 4093, 4096 and 100,000 bytes and whole: pieces that end at no power of two end where
+// one text guessed from is complete and another is amid a doubled quote.
+void ExpectPythonsCells(const std::string& Text, const TStrArray& Judged) {
+  for (size_t piece : {size_t(4093), size_t(4096), size_t(100000), Text.size()}) {
+    TFileListCSVCellReader reader("\r\n", ",", "\"");
+    const TStrArray cells = InPieces(reader, Text, piece, 8);
+    const size_t differs = size_t(std::mismatch(cells.begin(), cells.end(), Judged.begin(), Judged.end()).first - cells.begin());
+    EXPECT_TRUE(cells == Judged) << "pieces of " << piece << ": " << cells.size() << " cells, Python reads "
+                                 << Judged.size() << "; the first that differs, " << differs << ": \""
+                                 << (differs < cells.size() ? cells[differs] : "") << "\" for \""
+                                 << (differs < Judged.size() ? Judged[differs] : "") << "\"";
+  }
+}
+
 }  // namespace
 
 // A text's lines, fed in pieces of every size: the lines the whole text gives, split at
@@ -528,10 +563,63 @@ open(sys.argv[2], 'wb').write(b''.join(c.encode('utf-8') + b'\0' for r in back f
   }
 }
 
+// Tables Python's csv module writes with either quote, each separator and each line break,
+// whose names hold the other quote, the separator, the quote and apostrophes, a lone other
+// quote in the first row or further down, and sizes on both sides of the 64 KiB a run is cut
+// to before the guess and of the 256 KiB guessed from; among them the table of a report
+// (apostrophes quote, the second row's name holds a lone double quote, 139 KB). The guess
+// takes the quote the whole text shows (before, the double quote the text was cut for made
+// the rest of the table one cell), and the reader gives the cells Python reads, in pieces of
+// any size; the import counts every full name of the report's table as missing, none as
+// too long.
+TEST(FileListImportParsers, CsvQuoteIsGuessedAsFromTheWholeText) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+folder = sys.argv[1]
+out = open(folder + '/tables.bin', 'wb')
+def write(rows, sep, brk, q, name=None):
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter=sep, lineterminator=brk, quotechar=q).writerows(rows)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep, quotechar=q) for c in r]
+    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+    if name:
+        open(folder + '/' + name, 'w', encoding='utf-8', newline='').write(text)
+write([['x;y', '/m/a.txt'], ['12" disk', '/m/b.txt']] + [[f'/m/r{k}.txt', "it's; here"] for k in range(5000)],
+      ';', '\r\n', "'", 'report.csv')
+for q in ('"', "'"):
+    other = "'" if q == '"' else '"'
+    for sep in (';', ',', '\t', '|'):
+        for brk in ('\r\n', '\n'):
+            pool = ['/m/r{}.txt', "/m/it's {}.txt", f'/m/x{sep}y {{}}.txt', f'/m/q{q}q {{}}.txt', f'/m/l{brk}{{}}.txt']
+            for rows in (1000, 2500, 4500, 9000):
+                for at in (1, 200):
+                    table = [[pool[k % 5 if k % 3 == 0 else 0].format(k), f"it's{sep} here"] for k in range(rows)]
+                    table.insert(0, ['x' + sep + 'y', '/m/a.txt'])
+                    table.insert(at, [f'12{other} disk', '/m/b.txt'])
+                    write(table, sep, brk, q)
+)PY",
+            {t.Path()});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 1 + 2 * 4 * 2 * 4 * 2u);
+  ASSERT_EQ(tables[0].second.size(), 10004u);
+  for (const auto& [text, judged] : tables) {
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 60));
+    ExpectPythonsCells(text, judged);
+  }
+  TFileListViewCore L;
+  ASSERT_TRUE(L.ImportFileList(t.Path("report.csv"), false, true));
+  EXPECT_EQ(L.LastImportReport.NamesMissing, 5002) << "/m/a.txt, /m/b.txt and 5,000 /m/rK.txt";
+  EXPECT_EQ(L.LastImportReport.NamesInvalid, 0);
+}
+
 // A table whose first cell (or a cell amid its first row) is about as long as the bytes the
 // format is guessed from, or longer (letters, or quoted prose with separators, line breaks
-// and doubled quotes): the reader, guessing, gives the cells Python's csv module reads, the
-// long one as its first bytes, in pieces of any size.
+// and doubled quotes, one of them where the bytes guessed from end): the reader, guessing,
+// gives the cells Python's csv module reads, the long one as its first bytes, in pieces of
+// any size.
 TEST(FileListImportParsers, CsvLongCellAtTheStartOfPythonsTable) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
@@ -549,6 +637,10 @@ for size in (262143, 262144, 1 << 20):
         # Prose with separators, line breaks and quotes: quoted, its quotes doubled.
         for sep, brk in ((',', '\n'), (';', '\r\n')):
             tables.append((size, at, (prose * (size // len(prose) + 1))[:size], sep, brk, False))
+# Prose whose first doubled quote begins at byte 262,144 of the text, just after the bytes
+# the text guessed from with the other quote holds.
+filler = ('ab, c\n' * 50000)[:262142]
+tables.append((0, 0, filler + 'x"y' + prose * 40, ',', '\n', False))
 out = b''
 for size, at, long, sep, brk, quoted in tables:
     first = [r[:] for r in rows]
@@ -561,28 +653,11 @@ for size, at, long, sep, brk, quoted in tables:
 open(sys.argv[1], 'wb').write(out)
 )PY",
             {t.Path("texts.bin")});
-  std::string all;
-  ASSERT_TRUE(ReadWholeFile(t.Path("texts.bin"), all));
-  TStrArray parts;
-  Explode(parts, std::string(1, '\1'), all);
-  ASSERT_EQ(parts.size(), 2 * 3 * 2 * 6 + 1u);
-  for (size_t k = 0; k + 1 < parts.size(); k += 2) {
-    const std::string& text = parts[k];
-    TStrArray judged;
-    Explode(judged, std::string(1, '\0'), parts[k + 1]);
-    judged.pop_back();  // after the last NUL
+  const auto tables = PythonsTables(t.Path("texts.bin"));
+  ASSERT_EQ(tables.size(), 3 * 2 * 6u + 1);
+  for (const auto& [text, judged] : tables) {
     ASSERT_EQ(judged.size(), 8005u);
-    for (std::string& cell : judged)
-      if (cell.size() > FileListMaxNameText) cell = "!" + cell.substr(0, 8);
     SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 2) + "... " + text.substr(text.size() - 40));
-    for (size_t piece : {size_t(4096), size_t(100000), text.size()}) {
-      TFileListCSVCellReader reader("\r\n", ",", "\"");
-      const TStrArray cells = InPieces(reader, text, piece, 8);
-      const size_t differs = size_t(std::mismatch(cells.begin(), cells.end(), judged.begin(), judged.end()).first - cells.begin());
-      EXPECT_TRUE(cells == judged) << "pieces of " << piece << ": " << cells.size() << " cells, Python reads "
-                                   << judged.size() << "; the first that differs, " << differs << ": \""
-                                   << (differs < cells.size() ? cells[differs] : "") << "\" for \""
-                                   << (differs < judged.size() ? judged[differs] : "") << "\"";
-    }
+    ExpectPythonsCells(text, judged);
   }
 }

@@ -110,9 +110,14 @@ std::map<std::string, int64_t> ValuesOf(const std::string& Output) {
 }
 
 // Runs Work in a child with a budget of CPU seconds; Work writes "key value" lines, and an
-// exception that leaves it is reported as "raised <what>" with exit 4.
+// exception that leaves it is reported as "raised <what>" with exit 4. The child's allocator
+// gives what it frees back to the system as in a fresh process, whatever the tests before
+// the fork freed (glibc raises its thresholds after a large block is freed: the heap then
+// kept a folder's listing, so that the address space seemed full and Add Folder kept nothing).
 TChildRun InChild(rlim_t CpuSeconds, const std::function<std::string()>& Work) {
   return ForkWithCpuLimit(CpuSeconds, CpuSeconds + 5, [&](int Out) {
+    ::mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
     std::string Text;
     int Code = 0;
     try {
@@ -141,17 +146,24 @@ bool Sorted(const TFileListViewCore& L) {
 }  // namespace
 
 // A list of 150,000 names of existing files, imported into a list sorted by name in a child
-// whose address space may grow by 96 MiB: the entries and their sort take about 85 MB of it,
-// so every name is kept and sorted, and nothing is said. A bound of three quarters of the
-// room, charged by estimates, kept 100,014; and the reading thread, each of whose
-// allocations asked in vain for an arena of its own, made it take 20 s of CPU.
+// whose address space may grow by what the entries and their sort take and a tenth more, so
+// every name is kept and sorted, and nothing is said. A bound of three quarters of the room,
+// charged by estimates, kept 100,014; and the reading thread, each of whose allocations
+// asked in vain for an arena of its own, made it take 20 s of CPU.
 TEST(FileListImportMemory, WhatTheAddressSpaceHoldsIsKeptAndSorted) {
   const TNamedFiles F(1000);
   ASSERT_EQ(F.Names.size(), 1000u);
   const int64_t Count = 150000;
   const std::string List = F.List("list.txt", Count);
+  // The room follows the names, which lie in the system's temporary folder: the entries and
+  // their sort take some 580 bytes an entry and a byte more for each byte of its name (654
+  // bytes an entry for names of 65 bytes, 936 for names of 316).
+  int64_t NameBytes = 0;
+  for (const std::string& Name : F.Names) NameBytes += int64_t(Name.size());
+  const int64_t NameLength = NameBytes / int64_t(F.Names.size());
+  const int64_t Room = Count * (580 + 9 * NameLength / 8) * 11 / 10;
   const TChildRun R = InChild(30, [&] {
-    LimitAddressSpace(int64_t(96) << 20);
+    LimitAddressSpace(Room);
     TFileListViewCore L;
     // The address space alone bounds the import here: what the system has available
     // changes with the programs beside the test.
@@ -165,7 +177,7 @@ TEST(FileListImportMemory, WhatTheAddressSpaceHoldsIsKeptAndSorted) {
   });
   ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
   const auto V = ValuesOf(R.Output);
-  EXPECT_EQ(V.at("entries"), Count);
+  EXPECT_EQ(V.at("entries"), Count) << "room " << Room << " bytes for names of " << NameLength << " bytes";
   EXPECT_EQ(V.at("memory"), 0);
   EXPECT_EQ(V.at("sorted"), 1);
   EXPECT_LT(R.CpuSeconds, 12.0);

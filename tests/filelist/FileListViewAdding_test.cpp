@@ -102,9 +102,15 @@ TEST(FileListViewAdding, FilesFoldersAndTheFinishingStep) {
   EXPECT_EQ(e.TextInfoIndex, -1);
   EXPECT_EQ(e.CheckSumInfoIndex, -1);
 
-  // A folder with the defaults: no folder entry, its files (hidden ones skipped) are added.
+  // A folder with the defaults: no folder entry, its files (hidden ones skipped) are added in
+  // the order the file system lists them, a subfolder's files where it lists the subfolder.
   EXPECT_EQ(L.AddFile(t.Path("sub"), true), -1);
-  EXPECT_EQ(Names(L), (TStrArray{"a.txt", "b.txt", "c.dat"}));
+  TStrArray walked{"a.txt"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(t.Path("sub"))) {
+    if (entry.path().filename() == "b.txt") walked.push_back("b.txt");
+    if (entry.path().filename() == "deeper") walked.push_back("c.dat");
+  }
+  EXPECT_EQ(Names(L), walked);
   EXPECT_EQ(done, (TIntArray{1, 2}));
   EXPECT_FALSE(L.FolderSearchRunning);
   EXPECT_TRUE(L.BaseDir.empty());

@@ -23,6 +23,7 @@
 #include "FileListViewCore.h"
 #include "Judges.h"
 #include "Patience.h"
+#include "PlatformFiles.h"
 #include "RunCommand.h"
 
 namespace fs = std::filesystem;
@@ -607,13 +608,13 @@ TEST_F(Readers, CheckSumColumnsEqualTheSystemTools) {
 
 namespace {
 
-// A text file of about Bytes bytes: lines of words.
+// A text file of about Bytes bytes: lines of words. "" when it could not be written whole.
 std::string WriteBigText(const std::string& Path, int64_t Bytes) {
   std::string block;
   for (int i = 0; block.size() < (1u << 20); ++i) block += "word " + std::to_string(i) + " and more words.\n";
   std::ofstream out(Path, std::ios::binary);
   for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
-  return Path;
+  return out.flush() ? Path : std::string();
 }
 
 // A sparse file of 5 GiB: Head, then zeros.
@@ -623,14 +624,15 @@ std::string WriteSparse(const std::string& Path, const std::string& Head) {
   return Path;
 }
 
-// A web page of about Bytes bytes: Head, then Unit again and again.
+// A web page of about Bytes bytes: Head, then Unit again and again. "" when it could not be
+// written whole.
 std::string WriteBigPage(const std::string& Path, int64_t Bytes, const std::string& Head, const std::string& Unit) {
   std::string block;
   while (block.size() < (1u << 20)) block += Unit;
   std::ofstream out(Path, std::ios::binary);
   out << Head;
   for (int64_t n = 0; n < Bytes; n += int64_t(block.size())) out << block;
-  return Path;
+  return out.flush() ? Path : std::string();
 }
 
 const char* const kParagraph = "<p class=\"a\">Some <b>words</b> of a page &amp; more.</p>\n";
@@ -641,91 +643,107 @@ const char* const kMeta = "<meta name=\"keywords\" content=\"some words of a pag
 // Every reader inside a large file lets go of it when the list stops its readers or goes
 // away, wherever it is in the file: what it reads after the stop is a piece or two, not
 // the rest of the file (before: the whole file, 17 to 124 s), and the CPU time it takes
-// after the stop is no more than what it took up to the stop, or half a second where that
-// was less (before: the document reader went on parsing a web page's 64 MiB for 2 to 14
-// CPU seconds; it now reads a page's head, here one that runs on). The reader is inside the file
-// once the process has read Inside bytes since it began the file (the 100 ms goal is
-// measured in bench/filelist_readers_bench.cpp). A stopped reader leaves its record
+// after the stop is half a second and what two pieces cost it before the stop, under the
+// same load (before: the document reader went on parsing a web page's 64 MiB for 2 to 14
+// CPU seconds; it now reads a page's head, here one that runs on). The reader is inside the
+// file once the process has read Inside bytes since it began the file (the 100 ms goal is
+// measured in bench/filelist_readers_bench.cpp); a stop that a busy machine let come only
+// near the end of the reader's work is made again. A stopped reader leaves its record
 // unread: no values of part of a file.
 TEST_F(Readers, StopOrDestructionEndsAReaderInsideALargeFile) {
   if (ProcessBytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
   MakeDir();
-  const int64_t textSize = int64_t(512) << 20;
+  const int64_t textSize = int64_t(160) << 20;
   const int64_t mib = int64_t(1) << 20;
   struct TCase {
     const char* what;
-    std::string file;
+    std::function<std::string()> make;  // writes the file (one at a time: a small temporary folder holds it)
     int32_t category;
     TFileListViewColumnType column;
     TFileListViewReaderKind kind;
     int64_t inside, notPast;  // bytes read since the file began: at least, and at the most
   };
   const std::vector<TCase> cases = {
-      {"text reader, a text file of 512 MiB", WriteBigText((Dir / "big.txt").string(), textSize), 1,
+      // The text is read twice (its encoding, then its words).
+      {"text reader, a text file of 160 MiB", [&] { return WriteBigText((Dir / "big.txt").string(), textSize); }, 1,
        flvColTextWordCount, flvReaderText, 16 * mib, 2 * textSize - 64 * mib},
-      {"audio reader, a FLAC stream header and 5 GiB of zeros", WriteSparse((Dir / "big.flac").string(), "fLaC"), 3,
-       flvColAudioDuration, flvReaderAudio, 16 * mib, 5 * 1024 * mib - 64 * mib},
+      {"audio reader, a FLAC stream header and 5 GiB of zeros",
+       [&] { return WriteSparse((Dir / "big.flac").string(), "fLaC"); }, 3, flvColAudioDuration, flvReaderAudio,
+       16 * mib, 5 * 1024 * mib - 64 * mib},
       // A PDF without structure is searched through for its pages up to 64 MiB (a larger
       // one is not read whole): here one of 63 MiB of near matches.
-      {"document reader, a PDF header and 63 MiB of names", WriteBigPage((Dir / "big.pdf").string(), 62 * mib,
-       "%PDF-1.4\n", "/Pages"), 5, flvColDocumentPageCount, flvReaderDocument, 16 * mib, 48 * mib},
+      {"document reader, a PDF header and 63 MiB of names",
+       [&] { return WriteBigPage((Dir / "big.pdf").string(), 62 * mib, "%PDF-1.4\n", "/Pages"); }, 5,
+       flvColDocumentPageCount, flvReaderDocument, 16 * mib, 48 * mib},
       // The reader reads the head in pieces, here up to the 64 MiB it reads of a page.
       {"document reader, a web page whose head runs on for 80 MiB",
-       WriteBigPage((Dir / "big.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta), 5,
-       flvColDocumentPageCount, flvReaderDocument, 16 * mib, 60 * mib},
-      {"checksum reader, 5 GiB of zeros", WriteSparse((Dir / "big.bin").string(), ""), 0, flvColCheckSumSHA2_512,
-       flvReaderCheckSums, 16 * mib, 5 * 1024 * mib - 64 * mib},
+       [&] { return WriteBigPage((Dir / "big.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta); },
+       5, flvColDocumentPageCount, flvReaderDocument, 16 * mib, 60 * mib},
+      {"checksum reader, 5 GiB of zeros", [&] { return WriteSparse((Dir / "big.bin").string(), ""); }, 0,
+       flvColCheckSumSHA2_512, flvReaderCheckSums, 16 * mib, 5 * 1024 * mib - 64 * mib},
   };
   for (const auto& c : cases) {
+    const std::string file = c.make();
+    ASSERT_FALSE(file.empty()) << "could not write the file of the " << c.what << " in " << Dir;
     for (int route = 0; route < 2; ++route) {
       SCOPED_TRACE(std::string(c.what) + (route == 0 ? ", StopReaders" : ", destruction"));
-      auto list = std::make_unique<TFileListViewCore>();
-      std::atomic<int64_t> atStart{-1};
-      std::atomic<double> cpuAtStart{0};
-      list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
-        if (F != c.file) return;
-        cpuAtStart = CpuSeconds(TCpuClock::Process);
-        atStart = ProcessBytesRead();
-      };
-      list->SetVisibleColumns({flvColName, c.column});
-      TFileListViewItem it;
-      it.FileName = c.file;
-      it.Category = c.category;
-      it.Size = int64_t(fs::file_size(c.file));
-      it.AudioInfoIndex = c.category == 3 ? flvInfoPending : flvInfoNone;
-      it.DocumentInfoIndex = c.category == 5 ? flvInfoPending : flvInfoNone;
-      list->FileItems.push_back(it);
-      list->RefreshList();
-      list->StartReader(c.kind, true);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
-      while ((atStart < 0 || ProcessBytesRead() - atStart < c.inside) && std::chrono::steady_clock::now() < until)
-        list->WaitAndProcessReaderCalls(1);
-      ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
-      ASSERT_GT(list->LiveReaderThreads(), 0) << "the reader was done before the stop";
-      const int64_t atStop = ProcessBytesRead();
-      const double cpuAtStop = CpuSeconds(TCpuClock::Process);
-      ASSERT_LT(atStop - atStart, c.notPast) << "the reader was near the end of its work before the stop";
-      if (route == 0) {
-        list->StopReaders();
-        EXPECT_EQ(list->LiveReaderThreads(), 0);
-        EXPECT_TRUE(list->NoReaderRunning());
-        const auto& e = list->FileItems[0];
-        switch (c.kind) {
-          case flvReaderText: EXPECT_FALSE(list->TextInfos[size_t(e.TextInfoIndex)].Read); break;
-          case flvReaderAudio: EXPECT_FALSE(list->AudioInfos[size_t(e.AudioInfoIndex)].Read); break;
-          case flvReaderDocument: EXPECT_FALSE(list->DocumentInfos[size_t(e.DocumentInfoIndex)].Read); break;
-          default: EXPECT_EQ(list->CheckSumInfos[size_t(e.CheckSumInfoIndex)].CheckSums[7], ""); break;
+      // A stop that came only near the end of the reader's work (the reader ran on while
+      // this thread waited for a processor) is made again.
+      for (int attempt = 0;; ++attempt) {
+        auto list = std::make_unique<TFileListViewCore>();
+        std::atomic<int64_t> atStart{-1};
+        std::atomic<double> cpuAtStart{0};
+        list->ReaderFileHook = [&](TFileListViewReaderKind, const std::string& F) {
+          if (F != file) return;
+          cpuAtStart = CpuSeconds(TCpuClock::Process);
+          atStart = ProcessBytesRead();
+        };
+        list->SetVisibleColumns({flvColName, c.column});
+        TFileListViewItem it;
+        it.FileName = file;
+        it.Category = c.category;
+        it.Size = int64_t(fs::file_size(file));
+        it.AudioInfoIndex = c.category == 3 ? flvInfoPending : flvInfoNone;
+        it.DocumentInfoIndex = c.category == 5 ? flvInfoPending : flvInfoNone;
+        list->FileItems.push_back(it);
+        list->RefreshList();
+        list->StartReader(c.kind, true);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+        while (list->LiveReaderThreads() > 0 && (atStart < 0 || ProcessBytesRead() - atStart < c.inside) &&
+               std::chrono::steady_clock::now() < until)
+          list->WaitAndProcessReaderCalls(1);
+        ASSERT_GE(atStart.load(), 0) << "the reader never reached the large file";
+        const int64_t atStop = ProcessBytesRead();
+        const double cpuAtStop = CpuSeconds(TCpuClock::Process);
+        if ((list->LiveReaderThreads() == 0 || atStop - atStart >= c.notPast) && attempt < 5) continue;
+        ASSERT_GT(list->LiveReaderThreads(), 0) << "the reader was done before the stop";
+        ASSERT_LT(atStop - atStart, c.notPast) << "the reader was near the end of its work before the stop";
+        if (route == 0) {
+          list->StopReaders();
+          EXPECT_EQ(list->LiveReaderThreads(), 0);
+          EXPECT_TRUE(list->NoReaderRunning());
+          const auto& e = list->FileItems[0];
+          switch (c.kind) {
+            case flvReaderText: EXPECT_FALSE(list->TextInfos[size_t(e.TextInfoIndex)].Read); break;
+            case flvReaderAudio: EXPECT_FALSE(list->AudioInfos[size_t(e.AudioInfoIndex)].Read); break;
+            case flvReaderDocument: EXPECT_FALSE(list->DocumentInfos[size_t(e.DocumentInfoIndex)].Read); break;
+            default: EXPECT_EQ(list->CheckSumInfos[size_t(e.CheckSumInfoIndex)].CheckSums[7], ""); break;
+          }
+        } else {
+          list.reset();
         }
-      } else {
-        list.reset();
+        const int64_t after = ProcessBytesRead() - atStop;
+        EXPECT_LE(after, 16 * mib) << "read after the stop: " << after << " bytes";
+        // What a piece of the file cost the reader up to the stop, under the load of the moment.
+        const double cpuBefore = cpuAtStop - cpuAtStart, cpuAfter = CpuSeconds(TCpuClock::Process) - cpuAtStop;
+        const double piece = cpuBefore * double(ReadStopPiece) / double(std::max<int64_t>(atStop - atStart, 1));
+        EXPECT_LE(cpuAfter, 0.5 + 2 * piece)
+            << "CPU seconds after the stop: " << cpuAfter << ", up to it: " << cpuBefore << " for " << atStop - atStart
+            << " bytes";
+        break;
       }
-      const int64_t after = ProcessBytesRead() - atStop;
-      EXPECT_LE(after, 16 * mib) << "read after the stop: " << after << " bytes";
-      const double cpuBefore = cpuAtStop - cpuAtStart, cpuAfter = CpuSeconds(TCpuClock::Process) - cpuAtStop;
-      EXPECT_LE(cpuAfter, std::max(cpuBefore, 0.5))
-          << "CPU seconds after the stop: " << cpuAfter << ", up to it: " << cpuBefore;
     }
-    fs::remove(c.file);
+    fs::remove(file);
   }
 }
 
@@ -750,6 +768,7 @@ TEST_F(Readers, WebPageReaderStopsSoonWhereverItIs) {
        WriteBigPage((Dir / "untitled.html").string(), 64 * mib, "<html><head></head><body>\n", kParagraph)},
       {"a head of 80 MiB", WriteBigPage((Dir / "head.html").string(), 80 * mib, "<html><head><title>T</title>\n", kMeta)},
   };
+  for (const TPage& page : pages) ASSERT_FALSE(page.file.empty()) << "could not write the page in " << Dir;
   fs::resize_file(pages[0].file, uint64_t(2) << 30);
   // One read of the page, started in a list; the CPU seconds of the process since the reader
   // began the file, and the bytes read since, are measured at Stop (or at the end when Stop

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 
+#include "FileListTestFolder.h"
 #include "FileListView.h"
 #include "FilterDialogTestHelpers.h"
 #include "PlatformOpen.h"
@@ -67,9 +68,20 @@ struct TShownList {
       if (a->property("Tag").toInt() == Tag) return a;
     return nullptr;
   }
+  // A key pressed and let go of; the application holds no modifier afterwards (a Shift it
+  // held made a later test's selectRow extend the selection).
   void Key(QWidget* W, int K, Qt::KeyboardModifiers M = Qt::NoModifier) {
     QKeyEvent e(QEvent::KeyPress, K, M);
     QApplication::sendEvent(W, &e);
+    QKeyEvent r(QEvent::KeyRelease, K, M);
+    QApplication::sendEvent(W, &r);
+    if (M != Qt::NoModifier) {
+      // The application takes the modifiers it holds from the last key pressed, not from a
+      // release sent so: a key that carries none, sent to a widget of no test, lets go of them.
+      QWidget none;
+      QKeyEvent reset(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+      QApplication::sendEvent(&none, &reset);
+    }
   }
   void Press(QPoint P) {
     QMouseEvent e(QEvent::MouseButtonPress, P, L.viewport()->mapToGlobal(P), Qt::LeftButton, Qt::LeftButton,
@@ -288,8 +300,8 @@ TEST(FileListViewMenu, DeleteKeysCheckClicksHeaderAndSetters) {
 
 TEST(FileListViewMenu, DoubleClickOpensExistingFilesAndReportsTheItem) {
   TShownList s(2);
-  const std::string file = (std::filesystem::temp_directory_path() / "flv_dblclick_test.txt").string();
-  { std::ofstream(file) << "x"; }
+  const TFileListTempFolder folder;
+  const std::string file = folder.Write("flv_dblclick_test.txt", "x");
   s.L.FileItems[0].FileName = file;
   std::vector<std::string> opened;
   SetOpenDocumentFunc([&](const std::string& P) {
@@ -311,7 +323,6 @@ TEST(FileListViewMenu, DoubleClickOpensExistingFilesAndReportsTheItem) {
   s.L.selectRow(0);
   s.DoubleClick(s.CellCentre(0, 0));
   SetOpenDocumentFunc(nullptr);
-  std::remove(file.c_str());
   EXPECT_EQ(opened, (std::vector<std::string>{file}));
   EXPECT_EQ(reported, (std::vector<int32_t>{0, 1, 1, 0}));
 }
@@ -474,8 +485,8 @@ TEST(FileListViewMenu, DialogFiltersInQtForm) {
 
 TEST(FileListViewMenu, SearchFolderDialogAddsTheChosenFolderOrSaysItIsMissing) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_searchfolder_test").string();
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   TShownList s(0);
   std::vector<std::string> calls;
   s.L.CommandHooks.BeginFolderBatch = [&] { calls.push_back("begin"); };
@@ -522,8 +533,8 @@ TEST(FileListViewMenu, SearchFolderDialogAddsTheChosenFolderOrSaysItIsMissing) {
 
 TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_filedialogs_test").string();
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   { std::ofstream(dir + "/a.txt") << "a"; }
   TShownList s(1);
   s.L.Texts[flvStrFileList] = "File List";
@@ -576,8 +587,8 @@ TEST(FileListViewMenu, FileDialogsOfTheListCommands) {
 // an error, with the number of entries it added.
 TEST(FileListViewMenu, AnImportStoppedForWantOfMemorySaysHowFarItGot) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_importmemory_test").string();
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   { std::ofstream(dir + "/in.txt") << "x"; }
   TShownList s(0);
   s.L.CommandHooks.ImportFileNames = [&](const TStrArray&, bool, bool) {
@@ -640,8 +651,8 @@ TEST(FileListViewMenu, AddFilesStoppedForWantOfMemorySaysHowFarItGot) {
 // error, with the number of entries it added; the batch ends all the same.
 TEST(FileListViewMenu, AFolderSearchStoppedForWantOfMemorySaysHowFarItGot) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_searchmemory_test").string();
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   TShownList s(0);
   std::vector<std::string> calls;
   s.L.CommandHooks.BeginFolderBatch = [&] {
@@ -704,9 +715,8 @@ TEST(FileListViewMenu, CommandsRefusedWhileASearchRunsSayWhy) {
 // are gone, a list that names no file.
 TEST(FileListViewMenu, ExportAndImportReportWhatTheyCouldNotDo) {
   namespace fs = std::filesystem;
-  const std::string dir = (fs::temp_directory_path() / "flv_exportreport_test").string();
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const TFileListTempFolder folder;
+  const std::string dir = folder.Path();
   { std::ofstream(dir + "/a.txt") << "a"; }
   { std::ofstream(dir + "/line\nbreak.txt") << "b"; }
   TShownList s(0);

@@ -1,6 +1,7 @@
 #include "ZelSysIcons.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "EnvScope.h"
 
 namespace {
 
@@ -98,11 +101,24 @@ TEST(SysIcons, FailedLookupsAreNotCached) {
   EXPECT_EQ(icons.GetPathIconIndex("/no/such/path"), -1);
 }
 
+// The home folder is HOME's; where HOME names no folder (unset, or relative), the account's
+// home in the password database, never the root Qt takes then (which gave the folder tree a
+// second root with an empty caption). The desktop lies in the home (no configuration of the
+// user's folders says otherwise here).
 TEST(SysIcons, SpecialFolders) {
-  EXPECT_EQ(GetSpecialFolderPath(1), QDir::homePath().toStdString());
-  EXPECT_FALSE(GetSpecialFolderPath(0).empty());
   EXPECT_EQ(GetSpecialFolderPath(2), "");
   EXPECT_EQ(GetSpecialFolderPath(-1), "");
+  const passwd* account = ::getpwuid(::geteuid());
+  ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+  const std::string accountHome = QDir::cleanPath(account->pw_dir).toStdString();
+  const TEnvScope config("XDG_CONFIG_HOME", nullptr);
+  for (const char* home : {"/home/someone", static_cast<const char*>(nullptr), "relative/home"}) {
+    SCOPED_TRACE(home ? home : "HOME unset");
+    const TEnvScope scope("HOME", home);
+    const std::string expected = home && home[0] == '/' ? home : accountHome;
+    EXPECT_EQ(GetSpecialFolderPath(1), expected);
+    EXPECT_EQ(GetSpecialFolderPath(0), (expected == "/" ? "" : expected) + "/Desktop");
+  }
 }
 
 TEST(SysIcons, FileTimesInLocalTime) {

@@ -14,10 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sched.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <vector>
 
 #include "ChildOutput.h"
+#include "EnvScope.h"
 
 namespace {
 
@@ -414,6 +416,20 @@ TEST(PlatformFolders, ProgramFolderHoldsTheRunningProgram) {
   EXPECT_EQ(folder.back(), '/');
   EXPECT_EQ(GetProgramFile().rfind(folder, 0), 0u);
   EXPECT_TRUE(FileExistsRegular(GetProgramFile()));
+}
+
+// The home folder is HOME when it names an absolute folder, else the account's home in the
+// password database.
+TEST(PlatformFolders, HomeFolderIsHomeOrTheAccounts) {
+  const passwd* account = ::getpwuid(::geteuid());
+  ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+  const std::string accountHome = std::string(account->pw_dir) + (account->pw_dir[1] ? "/" : "");
+  EXPECT_EQ(GetAccountHomeFolder(), accountHome);
+  for (const char* home : {"/home/tester", static_cast<const char*>(nullptr), "relative"}) {
+    SCOPED_TRACE(home ? home : "HOME unset");
+    const TEnvScope scope("HOME", home);
+    EXPECT_EQ(GetUserHomeFolder(), home && home[0] == '/' ? std::string(home) + "/" : accountHome);
+  }
 }
 
 TEST(PlatformFolders, ConfigFolderFollowsXdg) {
