@@ -43,6 +43,7 @@
 #include "QNLProgObj.h"
 #include "RefuseNewThreads.h"
 #include "Sanitizers.h"
+#include "SeededNumbers.h"
 #include "SelfExe.h"
 #include "SprResGlobal.h"
 #include "ZelSettingsObject.h"
@@ -86,15 +87,6 @@ int64_t StatusKB(const std::string& Key) {
 }  // namespace
 
 namespace {
-
-// Numbers below N, the same ones from the same seed each run.
-struct TSeededNumbers {
-    uint32_t Seed;
-    uint32_t operator()(uint32_t N) {
-        Seed = Seed * 1664525u + 1013904223u;
-        return (Seed >> 8) % N;
-    }
-};
 
 // Lines of about LineBytes bytes of words drawn from a vocabulary of Vocabulary words with
 // the weights of a natural text (the word of rank r one in (r + 1)^0.935), words of Latin

@@ -28,17 +28,9 @@
 #include "QStringPrinter.h"
 #include "TableInk.h"
 #include "MemoDocumentLayout.h"
+#include "SeededNumbers.h"
 
 namespace {
-
-// Numbers below N, the same ones from the same seed each run.
-struct TSeededNumbers {
-    uint32_t Seed;
-    uint32_t operator()(uint32_t N) {
-        Seed = Seed * 1664525u + 1013904223u;
-        return (Seed >> 8) % N;
-    }
-};
 
 void Wheel(TAdvancedMemo& m, int deltaY, Qt::KeyboardModifiers mods) {
     QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, deltaY), Qt::NoButton, mods,
