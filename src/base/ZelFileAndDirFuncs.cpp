@@ -34,14 +34,13 @@ bool IsHiddenName(const std::string& name) { return !name.empty() && name[0] == 
 
 // The names of a folder's entries (without . and ..); false when it cannot be listed.
 bool ListNames(const std::string& folder, std::vector<std::string>& names) {
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  const TOpenFolder d(::opendir(folder.empty() ? "." : folder.c_str()));
   if (!d) return false;
-  while (dirent* e = ::readdir(d)) {
+  while (dirent* e = ::readdir(d.get())) {
     std::string n = e->d_name;
     if (n == "." || n == "..") continue;
     names.push_back(std::move(n));
   }
-  ::closedir(d);
   return true;
 }
 
@@ -107,11 +106,8 @@ bool StartWalk(const std::string& folder, std::set<TFolderId>& visited) {
 }  // namespace
 
 std::string RealPathOf(const std::string& path) {
-  char* r = ::realpath(path.c_str(), nullptr);
-  if (!r) return std::string();
-  std::string s = r;
-  std::free(r);
-  return s;
+  const std::unique_ptr<char, decltype(&std::free)> r(::realpath(path.c_str(), nullptr), &std::free);
+  return r ? std::string(r.get()) : std::string();
 }
 
 // ---------------------------------------------------------------------------

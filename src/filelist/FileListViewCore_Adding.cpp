@@ -54,17 +54,14 @@ bool ListedInItsFolder(const std::string& Name, bool& IsFolder) {
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : Name.substr(0, slash);
   const std::string last = slash == std::string::npos ? Name : Name.substr(slash + 1);
   if (last.empty() || last == "." || last == "..") return false;
-  DIR* dir = ::opendir(folder.c_str());
+  const TOpenFolder dir(::opendir(folder.c_str()));
   if (!dir) return false;
-  bool found = false;
-  while (const dirent* e = ::readdir(dir))
+  while (const dirent* e = ::readdir(dir.get()))
     if (last == e->d_name) {
-      found = true;
       IsFolder = e->d_type == DT_DIR;
-      break;
+      return true;
     }
-  ::closedir(dir);
-  return found;
+  return false;
 }
 
 }  // namespace

@@ -133,15 +133,15 @@ struct TFileFinderObj::TListedEntry {
 };
 
 void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::vector<TListedEntry>& Entries) {
-  DIR* dir = ::opendir(D.c_str());
+  const TOpenFolder dir(::opendir(D.c_str()));
   if (!dir) {
     // A folder that vanished is no loss; one that cannot be read leaves the result partial.
     if (errno != ENOENT && errno != ENOTDIR) NoteUnreadableFolder(D);
     return;
   }
-  const int fd = ::dirfd(dir);
+  const int fd = ::dirfd(dir.get());
   bool partly = false;  // entries whose kind could not be had
-  while (const dirent* e = ::readdir(dir)) {
+  while (const dirent* e = ::readdir(dir.get())) {
     TListedEntry entry;
     entry.Rec.Name = e->d_name;
     const std::string& name = entry.Rec.Name;
@@ -209,7 +209,6 @@ void TFileFinderObj::ListFolder(const std::string& D, TWalkState& State, std::ve
     }
     Entries.push_back(std::move(entry));
   }
-  ::closedir(dir);
   if (partly) NoteUnreadableFolder(D);
 }
 

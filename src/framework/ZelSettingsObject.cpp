@@ -10,6 +10,7 @@
 #include "PlatformFiles.h"
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
+#include "ZelFileAndDirFuncs.h"
 #include "ZelTextFiles.h"
 
 namespace {
@@ -607,16 +608,15 @@ std::vector<std::string> TSettingsObj::ListProfileFiles(bool IncludeProgramFolde
     std::vector<std::string> files;
     auto scan = [&](const std::string& folder) {
         if (folder.empty() || !FolderExists(folder)) return;
-        DIR* d = opendir(folder.c_str());
+        const TOpenFolder d(opendir(folder.c_str()));
         if (!d) return;
-        while (dirent* e = readdir(d)) {
+        while (dirent* e = readdir(d.get())) {
             const std::string name = e->d_name;
             if (name == FStartFileName || name.size() <= FProgFileExtSettings.size() + 1) continue;
             if (!HasExtension(name, FProgFileExtSettings)) continue;
             if (!FileExistsRegular(folder + name)) continue;
             files.push_back(folder + name);
         }
-        closedir(d);
     };
     if (IncludeUserFolder) scan(GetUserSettingsFolder(ProgName));
     if (IncludeProgramFolder) scan(ProgramFolder());

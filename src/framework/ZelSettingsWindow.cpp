@@ -45,6 +45,7 @@
 #include "SprLocalizedNames.h"
 #include "SprResGlobal.h"
 #include "ZelBasic.h"
+#include "ZelFileAndDirFuncs.h"
 #include "ZelConfig.h"
 #include "ZelControlArranger.h"
 #include "ZelControlHelpers.h"
@@ -206,9 +207,9 @@ std::string ExecutablePath() { return QCoreApplication::applicationFilePath().to
 
 // Everything left below a folder, deepest first (what a deletion did not remove).
 void ListRemaining(const std::string& Folder, std::vector<std::string>& Out) {
-    DIR* d = opendir(Folder.c_str());
+    const TOpenFolder d(opendir(Folder.c_str()));
     if (!d) return;
-    while (dirent* e = readdir(d)) {
+    while (dirent* e = readdir(d.get())) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         const std::string path = Folder + (Folder.empty() || Folder.back() == '/' ? "" : "/") + name;
@@ -216,7 +217,6 @@ void ListRemaining(const std::string& Folder, std::vector<std::string>& Out) {
         if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ListRemaining(path, Out);
         Out.push_back(path);
     }
-    closedir(d);
 }
 
 TSettingsWindowDialogs DefaultDialogs() {

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -173,11 +174,8 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName) : FTarget(File
   struct stat st;
   if (::lstat(FTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     // Replace the file the link points to, not the link itself.
-    char* real = ::realpath(FTarget.c_str(), nullptr);
-    if (real) {
-      FTarget = real;
-      std::free(real);
-    }
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(FTarget.c_str(), nullptr), &std::free);
+    if (real) FTarget = real.get();
   }
   if (::stat(FTarget.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
@@ -657,10 +655,8 @@ bool FolderExists(const std::string& Folder) {
 bool IsPseudoFileSystemFolder(const std::string& Folder) {
   if (Folder.empty()) return false;
   std::string path = Folder;
-  if (char* real = ::realpath(Folder.c_str(), nullptr)) {
-    path = real;
-    std::free(real);
-  }
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(Folder.c_str(), nullptr), &std::free);
+  if (real) path = real.get();
   return IsOnPseudoFileSystem(path);
 }
 

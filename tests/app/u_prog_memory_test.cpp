@@ -389,6 +389,7 @@ TEST(OutOfMemory, InnerResultTableWithinItsEstimate) {
 // fifths of the room.
 TEST(OutOfMemory, ResultTablesFitTheirEstimate) {
     if (std::getenv("LEXAVO_TABLE_CHILD")) GTEST_SKIP() << "inner run";
+    SKIP_UNDER_ADDRESS_SANITIZER();
     struct TCase {
         const char* Kind;
         int Rows;

@@ -20,6 +20,7 @@
 #include "PDFBuilder.h"
 #include "PDFJudges.h"
 #include "RunCommand.h"
+#include "Sanitizers.h"
 #include "ZelDocumentInfo.h"
 #include "ZelDocumentInfoPDF.h"
 
@@ -744,7 +745,9 @@ TEST(DocumentInfoPDF, AnEncryptedObjectStreamIsReadPieceByPiece) {
     ASSERT_TRUE(cost.Finished) << encryption;
     std::printf("[ figures  ] %s, %zu bytes: %.3f s of CPU, the peak grew by %.0f bytes\n", encryption.c_str(),
                 data.size(), cost.CpuSeconds, cost.GrewBytes);
-    EXPECT_LT(cost.GrewBytes, double(data.size()) / 4) << encryption;
+    if (!kAddressSanitizer) {
+      EXPECT_LT(cost.GrewBytes, double(data.size()) / 4) << encryption;
+    }
     ExpectAsPdfinfo(p, encryption);
     TDocumentInfoPDF pdf;
     EXPECT_TRUE(pdf.ReadFromFile(p));

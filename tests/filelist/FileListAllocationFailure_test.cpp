@@ -1,8 +1,9 @@
 // Memory that runs out at any allocation of a list command: the allocation the command makes
 // N-th fails, for every N from the first to the first at which the command no longer
-// reaches that many. Whatever N is, the command raises nothing, its report counts what the
-// list took from it and says that it ran out of memory when it did not add everything, and
-// the list is free afterwards: a second command adds what it names.
+// reaches that many. Whatever N is, the command raises nothing, closes every folder and file
+// it opened, its report counts what the list took from it and says that it ran out of memory
+// when it did not add everything, and the list is free afterwards: a second command adds
+// what it names.
 //
 // This program's operator new fails one allocation of the thread that armed it, once armed
 // (TFailNthAllocation); unarmed, it is malloc, so that the other tests of the program (and
@@ -57,10 +58,29 @@ void operator delete(void* P) noexcept { std::free(P); }
 void operator delete[](void* P) noexcept { std::free(P); }
 void operator delete(void* P, std::size_t) noexcept { std::free(P); }
 void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+// The libraries' allocations that return null instead of raising are this program's too, so
+// that every block comes from malloc and goes back to free.
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(Size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t Size, const std::nothrow_t& Tag) noexcept { return ::operator new(Size, Tag); }
+void operator delete(void* P, const std::nothrow_t&) noexcept { std::free(P); }
+void operator delete[](void* P, const std::nothrow_t&) noexcept { std::free(P); }
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The files and folders this process holds open.
+int OpenFiles() {
+  int N = 0;
+  for (const auto& E : fs::directory_iterator("/proc/self/fd")) N += E.path().empty() ? 0 : 1;
+  return N;
+}
 
 // A list as a program without a window has it; the commands refused while it is busy are
 // counted.
@@ -176,6 +196,7 @@ TEST(FileListAllocationFailure, EveryFailingAllocationOfACommandLeavesTheListFre
       if (C.Prepare) C.Prepare(L);
       const bool IDs = L.AutoItemIDs;
       bool Raised = false, Failed = false;
+      const int FilesBefore = OpenFiles();
       {
         const TFailNthAllocation Fail(N);
         try {
@@ -186,6 +207,7 @@ TEST(FileListAllocationFailure, EveryFailingAllocationOfACommandLeavesTheListFre
         Failed = TFailNthAllocation::Failed();
       }
       EXPECT_FALSE(Raised) << "the command raised";
+      EXPECT_EQ(OpenFiles(), FilesBefore) << "the command left a folder or file open";
       EXPECT_FALSE(L.Busy()) << "the list still refuses commands";
       const auto [Added, OutOfMemory] = C.Report(L);
       EXPECT_EQ(Added, L.ItemCount()) << "the report counts what the list did not take";

@@ -30,6 +30,7 @@
 #include "FileListViewCore.h"
 #include "Patience.h"
 #include "RefuseNewThreads.h"
+#include "Sanitizers.h"
 #include "SelfExe.h"
 
 namespace {
@@ -151,6 +152,7 @@ bool Sorted(const TFileListViewCore& L) {
 // charged by estimates, kept 100,014; and the reading thread, each of whose allocations
 // asked in vain for an arena of its own, made it take 20 s of CPU.
 TEST(FileListImportMemory, WhatTheAddressSpaceHoldsIsKeptAndSorted) {
+  SKIP_UNDER_ADDRESS_SANITIZER();
   const TNamedFiles F(1000);
   ASSERT_EQ(F.Names.size(), 1000u);
   const int64_t Count = 150000;
@@ -235,6 +237,7 @@ TEST(FileListImportMemory, InnerMemoryThatRunsOutAfterTheEntries) {
 
 TEST(FileListImportMemory, MemoryThatRunsOutAfterTheEntriesLeavesThemWholeAndIsReported) {
   if (std::getenv("LEXAVO_FLV_MEMORY_CASE")) GTEST_SKIP() << "inner run";
+  SKIP_UNDER_ADDRESS_SANITIZER();
   // The sort, the import's sort, the import's reading thread.
   for (const char* Case : {"sort", "import-sort", "reading-thread"}) {
     SCOPED_TRACE(Case);
@@ -435,6 +438,7 @@ TEST(FileListAddFolderMemory, WhatFitsIsKeptAndTheListStaysFree) {
 // raising nothing (it had raised once the entries' texts found no more room, and left the
 // list searching), and the list is free afterwards.
 TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
+  SKIP_UNDER_ADDRESS_SANITIZER();
   const int Files = 40000;
   const TNamedFiles F(Files);
   ASSERT_EQ(F.Names.size(), size_t(Files));

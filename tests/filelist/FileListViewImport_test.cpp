@@ -18,6 +18,7 @@
 #include "Judges.h"
 #include "PlatformFiles.h"
 #include "RunCommand.h"
+#include "Sanitizers.h"
 #include "ZelDocCSV.h"
 #include "ZelDocODSMinimal.h"
 #include "ZelDocXLSXMinimal.h"
@@ -800,7 +801,9 @@ TEST(FileListImport, LargeFilesOfEveryFormatCancelSoonAndAreNotHeldWhole) {
         },
         60);
     ASSERT_TRUE(cost.Finished) << ext;
-    EXPECT_LT(cost.GrewBytes, double(nameBytes) + 4e6) << ext << ": names of " << nameBytes << " bytes";
+    if (!kAddressSanitizer) {
+      EXPECT_LT(cost.GrewBytes, double(nameBytes) + 4e6) << ext << ": names of " << nameBytes << " bytes";
+    }
   }
 }
 
@@ -1029,8 +1032,10 @@ TEST(FileListImportFolders, FolderCellsTakeTheMemoryOfTheFolderSearch) {
       60);
   ASSERT_TRUE(search.Finished);
   ASSERT_TRUE(import.Finished) << "the import did not end well (more entries, or more than 60 s of CPU)";
-  EXPECT_LT(import.GrewBytes, search.GrewBytes * 1.5 + 4e6)
-      << "import " << import.GrewBytes << " bytes, folder search " << search.GrewBytes;
+  if (!kAddressSanitizer) {
+    EXPECT_LT(import.GrewBytes, search.GrewBytes * 1.5 + 4e6)
+        << "import " << import.GrewBytes << " bytes, folder search " << search.GrewBytes;
+  }
   EXPECT_LT(import.CpuSeconds, 10 * search.CpuSeconds + 1.0)
       << "import " << import.CpuSeconds << " s, folder search " << search.CpuSeconds << " s";
 }
