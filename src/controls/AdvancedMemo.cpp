@@ -1550,7 +1550,14 @@ void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {
         return;
     }
     if (MayEdit(E)) SplitBeforeEdit();
-    if (MoveOverTableRows(E) || MoveOverJoinedLines(E)) return;
+    // Any key but the memo's own Up and Down sets the x they keep anew, where it moves the
+    // caret and where it does not, as the editor does.
+    if (MoveOverTableRows(E)) {
+        FMoveXAt = -1;
+        return;
+    }
+    if (MoveOverJoinedLines(E)) return;
+    FMoveXAt = -1;
     QPlainTextEdit::keyPressEvent(E);
     MendJoins();
 }
@@ -1564,6 +1571,7 @@ void TAdvancedMemo::keyReleaseEvent(QKeyEvent* E) {
 
 void TAdvancedMemo::mousePressEvent(QMouseEvent* E) {
     MendJoins();
+    FMoveXAt = -1;
     if (DoFirstVisibleLineChangeNotificationOnMouseDown) CheckFirstVisibleLineChange();
     // The caret moves with the press itself, so report after the editor placed it.
     // A press inside the selection may start dragging it; the editor keeps the caret then.

@@ -1142,10 +1142,18 @@ TEST(AdvancedMemo, TableLayoutTakesRowsOfAnyShape) {
             m.horizontalScrollBar()->setValue(int(next(uint32_t(m.horizontalScrollBar()->maximum()) + 1)));
             m.viewport()->repaint();
         }
-        if (step % 5 == 0)
-            Click(m, QPoint(int(next(400)), int(next(300))), next(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
-        else
-            Key(m, keys[next(std::size(keys))], next(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        // One number after the other: the compilers evaluate a call's arguments in orders of
+        // their own.
+        if (step % 5 == 0) {
+            const int x = int(next(400));
+            const int y = int(next(300));
+            const bool shift = next(3) == 0;
+            Click(m, QPoint(x, y), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        } else {
+            const int key = keys[next(std::size(keys))];
+            const bool shift = next(3) == 0;
+            Key(m, key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        }
         const QTextCursor c = m.textCursor();
         ASSERT_GE(c.position(), 0);
         ASSERT_LE(c.position(), m.document()->characterCount() - 1);
@@ -1737,7 +1745,8 @@ TEST(AdvancedMemo, KeysAndClicksWalkJoinedLinesAsLinesOfTheirOwn) {
                 if (step % 4 == 0) {
                     // Halfway down a line shown (the editor may show the lines of a block a
                     // pixel lower, see ShowFrom).
-                    QPoint at(int(next(400)), int(next(280)));
+                    const int x = int(next(400));
+                    QPoint at(x, int(next(280)));
                     at.setY(memos.Apart.cursorRect(memos.Apart.cursorForPosition(at)).center().y());
                     both([&](TAdvancedMemo& M) { Click(M, at, shift); });
                     expectAlike("step " + std::to_string(step) + ": a click at (" + std::to_string(at.x()) + ", " +
