@@ -1447,6 +1447,9 @@ class TFileListViewCore : public TBatchFileList {
   // search or an import runs: AddFile (without its report and finishing step), AddFolder,
   // ImportFileList, DeleteItem, ApplyFilter (an open edit taken first) and SortList.
   int64_t AddName(const std::string& AFileName);
+  // AddName of each name in turn, within the running command's report: none once it says
+  // the memory ran out.
+  void AddNames(const TStrArray& ANames);
   void SearchFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish);
   bool ImportListFile(const std::string& AFileName, bool APlaylistEntries, bool AFinish);
   void RemoveEntry(int32_t AIndex);

@@ -473,13 +473,17 @@ void TFileListViewCore::AddFileNames(const TStrArray& ANames, bool AFinish) {
   AddWithinMemory(
       [&] {
         const TViewUpdate update(*this);
-        for (const std::string& n : ANames) {
-          // Once the entries took the memory the command may take, the later names add nothing.
-          if (LastFolderSearchReport.OutOfMemory) break;
-          AddName(n);
-        }
+        AddNames(ANames);
       },
       true, AFinish);
+}
+
+void TFileListViewCore::AddNames(const TStrArray& ANames) {
+  for (const std::string& n : ANames) {
+    // Once the entries took the memory the command may take, the later names add nothing.
+    if (LastFolderSearchReport.OutOfMemory) return;
+    AddName(n);
+  }
 }
 
 void TFileListViewCore::AddFolder(const std::string& AFolder, bool ASearchSubDirectories, bool AFinish) {
@@ -659,12 +663,8 @@ void TFileListViewCore::AddBatchFilesAndFolders(const TStrArray& Files, const TS
   // as AddFolderDefault does), within one memory bound and one report.
   AddWithinMemory(
       [&] {
-        for (const std::string& f : Files) {
-          // Once the entries took the memory the command may take, the later names add nothing.
-          if (LastFolderSearchReport.OutOfMemory) return;
-          AddName(f);
-        }
-        if (Folders.empty()) return;
+        AddNames(Files);
+        if (Folders.empty() || LastFolderSearchReport.OutOfMemory) return;
         auto text = [&](const char* Key) { return TrimStr(KeyValues.GetValue(Key, std::string())); };
         auto flag = [&](const char* Key) { return KeyValues.GetValue(Key, std::string()) == "1"; };
         auto commas = [](std::string S) {
