@@ -453,19 +453,16 @@ std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
             const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16('\r')), _mm_setzero_si128());
             const __m128i para = _mm_cmpeq_epi16(v, _mm_set1_epi16(short(kParagraph)));
             if (_mm_movemask_epi8(_mm_or_si128(low, para))) break;
-            // The flags Note gives: units up to U+058F, up to U+007E, below a blank but the tab
-            // (or from U+8000 on), and from U+007F to U+009F.
+            // The flags Note gives: units up to U+058F, up to U+007E, and below a blank but the
+            // tab (or from U+8000 on).
             const __m128i zero = _mm_setzero_si128();
             const __m128i upToTable = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x058F)), zero);
             const __m128i upToAscii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7E)), zero);
             const __m128i control =
                 _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\t')), _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
-            const __m128i c1 =
-                _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x7F)), _mm_set1_epi16(0x20)), zero);
             const bool table = _mm_movemask_epi8(upToTable) != 0xFFFF;
             lines.TableRow |= table;
             lines.Notes.Plain &= _mm_movemask_epi8(_mm_andnot_si128(control, upToAscii)) == 0xFFFF;
-            lines.Notes.Special |= table || _mm_movemask_epi8(_mm_or_si128(control, c1)) != 0;
             lines.Notes.UnnotedAny = true;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W), v);
             lines.W += 8;
@@ -774,8 +771,8 @@ int AlonePosition(const QTextBlock& Block, int LineIndex, qreal X, const QFont& 
     return int(start) + (k < alone.lineCount() ? alone.lineAt(k).xToCursor(X) : 0);
 }
 
-// True for a key that may change the text: one that types a character, or deletes, breaks a
-// line, pastes or cuts.
+// True for a key that may change the text: one that types a character, or deletes or breaks
+// a line (a paste splits the blocks it goes into once it is taken, a cut as it is done).
 bool MayEdit(const QKeyEvent* E) {
     const QString text = E->text();
     if (!text.isEmpty() && !text.at(0).isNull() && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t')))
@@ -789,9 +786,8 @@ bool MayEdit(const QKeyEvent* E) {
         default: break;
     }
     for (const QKeySequence::StandardKey key :
-         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine, QKeySequence::InsertParagraphSeparator,
-          QKeySequence::InsertLineSeparator})
+         {QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine,
+          QKeySequence::DeleteCompleteLine, QKeySequence::InsertParagraphSeparator, QKeySequence::InsertLineSeparator})
         if (E->matches(key)) return true;
     return false;
 }
@@ -1843,22 +1839,29 @@ bool TAdvancedMemo::MoveOverJoinedLines(QKeyEvent* E) {
 }
 
 void TAdvancedMemo::mouseMoveEvent(QMouseEvent* E) {
-    const std::optional<int> own = OwnPositionAt(E->position());
+    // Only a move that extends the selection needs the place it points at (taken before the
+    // editor may scroll); a hover does not.
+    const bool extends = (E->buttons() & Qt::LeftButton) && !FMayDragSelection;
+    const std::optional<int> own = extends ? OwnPositionAt(E->position()) : std::nullopt;
     QPlainTextEdit::mouseMoveEvent(E);
     // A drag that moved text away from here has taken it out.
     MendJoins();
-    if ((E->buttons() & Qt::LeftButton) && !FMayDragSelection) PlaceCaretAt(own, true, -1);
+    if (extends) PlaceCaretAt(own, true, -1);
 }
 
 void TAdvancedMemo::mouseReleaseEvent(QMouseEvent* E) {
+    if (E->button() != Qt::LeftButton) {
+        QPlainTextEdit::mouseReleaseEvent(E);
+        FMayDragSelection = false;
+        return;
+    }
     const std::optional<int> own = OwnPositionAt(E->position());
     const int hit = cursorForPosition(E->position().toPoint()).position(), shownFrom = verticalScrollBar()->value();
     QPlainTextEdit::mouseReleaseEvent(E);
     FMayDragSelection = false;
     // The editor may place the caret once more as the button is let go (after a press inside
     // the selection that dragged nothing away, for one): where its own hit test has it.
-    if (E->button() == Qt::LeftButton && textCursor().position() == hit)
-        PlaceCaretAt(own, textCursor().hasSelection(), shownFrom);
+    if (textCursor().position() == hit) PlaceCaretAt(own, textCursor().hasSelection(), shownFrom);
 }
 
 void TAdvancedMemo::mouseDoubleClickEvent(QMouseEvent* E) {

@@ -35,19 +35,16 @@ public:
     // What the writer of a line notes of its units as it writes them (Note), so that the line
     // need not be looked through again for it: only tabs and printable characters of ASCII and
     // of the Latin letters up to U+024F but the no-break space and the soft hyphen (Plain: such
-    // lines join one another whatever they hold); a unit from U+0590 on or a control
-    // character other than the tab (Special);
-    // one that may be right to left or an Arabic number, one that sets the direction
+    // lines join one another whatever they hold); one that may be right to left or an Arabic number, one that sets the direction
     // explicitly or separates paragraphs for the bidi algorithm, one that may be a paired
     // bracket. Units that went in without a note are printable ASCII characters
     // (UnnotedAscii), or any (UnnotedAny: the line is then looked through).
     struct TNotes {
-        bool Plain = true, Special = false, RightToLeft = false, SetsDirection = false, Brackets = false;
+        bool Plain = true, RightToLeft = false, SetsDirection = false, Brackets = false;
         bool UnnotedAscii = false, UnnotedAny = false;
         void Note(char16_t U) {
             if (U < 0x80) {
                 Plain &= (U >= 0x20 && U < 0x7F) || U == '\t';
-                Special |= (U < 0x20 && U != '\t') || U == 0x7F;
                 SetsDirection |= U >= 0x1C && U <= 0x1E;
                 Brackets |= (U | 0x20) == '{' || (U | 0x20) == '}' || (U & 0xFE) == '(';
                 return;
@@ -55,13 +52,12 @@ public:
             if (U >= 0x0590 && U <= 0x08FF) {
                 // Hebrew, Arabic and the scripts around them: right to left.
                 Plain = false;
-                Special = RightToLeft = true;
+                RightToLeft = true;
                 return;
             }
             Plain &= U > 0xA0 && U <= 0x024F && U != 0xAD;
-            Special |= U >= 0x0590 || U < 0xA0;
             // The high surrogates of U+10800 to U+10FFF and U+1E800 to U+1EFFF.
-            RightToLeft |= (U >= 0x0590 && U <= 0x08FF) || U == 0x200F || (U >= 0xFB1D && U <= 0xFDFF) ||
+            RightToLeft |= U == 0x200F || (U >= 0xFB1D && U <= 0xFDFF) ||
                            (U >= 0xFE70 && U <= 0xFEFF) || (U >= 0xD802 && U <= 0xD803) || (U >= 0xD83A && U <= 0xD83B);
             SetsDirection |= U == 0x85 || (U >= 0x202A && U <= 0x202E) || (U >= 0x2066 && U <= 0x2069);
             Brackets |= U >= 0x0F3A && (U < 0x3020 || U >= 0xFE50) && U < 0xFF64;
