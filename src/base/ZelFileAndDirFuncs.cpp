@@ -105,11 +105,6 @@ bool StartWalk(const std::string& folder, std::set<TFolderId>& visited) {
 
 }  // namespace
 
-std::string RealPathOf(const std::string& path) {
-  const std::unique_ptr<char, decltype(&std::free)> r(::realpath(path.c_str(), nullptr), &std::free);
-  return r ? std::string(r.get()) : std::string();
-}
-
 // ---------------------------------------------------------------------------
 // Copy
 // ---------------------------------------------------------------------------

@@ -5,14 +5,12 @@
 // opens anything but regular files for reading.
 #pragma once
 
-#include <dirent.h>
-
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "PlatformFiles.h"
 #include "ZelStreams.h"
 
 struct TDirInfoRec {
@@ -49,15 +47,7 @@ bool FolderHasSubfolders(const std::string& folder);
 // case); empty for a missing folder.
 TDirInfoRecArr ListSubfolders(const std::string& folder);
 
-// The path with every link, "." and ".." resolved (the file system's real path); empty when
-// it cannot be had (missing, a dangling link, no permission).
-std::string RealPathOf(const std::string& path);
-
-// A folder opened for listing, closed when it goes (also when memory runs out amid the list).
-struct TFolderCloser {
-  void operator()(DIR* D) const noexcept { ::closedir(D); }
-};
-using TOpenFolder = std::unique_ptr<DIR, TFolderCloser>;
+// RealPathOf and TOpenFolder come with PlatformFiles.h.
 
 // Files, folders and bytes below the folder; false (and all outputs 0) for a missing folder.
 // depth: 0 without subfolders, else 1 + the deepest subfolder's depth.

@@ -27,7 +27,9 @@ bool IsPDFRegular(char c) { return !IsPDFWhite(c) && std::string_view("()<>[]{}/
 // ("%%EOF1 0 obj"), and the marker ends there. A digit or letter before Pos
 // continues a token: "2 0 obj" inside "12 0 obj" is no header.
 bool TokenMayBeginAt(std::string_view Text, size_t Pos) {
-  if (Pos == 0 || Pos > Text.size() || !IsPDFRegular(Text[Pos - 1])) return true;
+  // Past the text's end (a text the budget cut short) nothing begins.
+  if (Pos >= Text.size()) return false;
+  if (Pos == 0 || !IsPDFRegular(Text[Pos - 1])) return true;
   return Pos >= 5 && Text.substr(Pos - 5, 5) == "%%EOF";
 }
 
@@ -788,7 +790,7 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   const auto sectionAt = [](std::string_view Text, size_t Pos) {
     size_t i = Pos;
     while (i < Text.size() && static_cast<uint8_t>(Text[i]) <= 32) ++i;
-    if (i >= Text.size() || !TokenMayBeginAt(Text, i)) return std::string_view::npos;
+    if (!TokenMayBeginAt(Text, i)) return std::string_view::npos;
     if (Text.substr(i, 4) == "xref") return i;
     if (ObjectHeaderEnd(Text.substr(i)) != std::string_view::npos) return i;
     return std::string_view::npos;
@@ -871,7 +873,7 @@ int64_t TDocumentInfoPDF::ObjectStart(TReadStream& Stream, int64_t Offset, int32
   // where an object's header stands at all; a header begins where a token
   // does.
   const auto headerAt = [&](std::string_view Bytes, size_t Pos, int64_t& N) {
-    return Pos < Bytes.size() && TokenMayBeginAt(Bytes, Pos) &&
+    return TokenMayBeginAt(Bytes, Pos) &&
            ObjectHeaderEnd(Bytes.substr(Pos), &N) != std::string_view::npos;
   };
   std::vector<int64_t> places = {Offset + FHeaderOffset};
@@ -1334,8 +1336,12 @@ void TDocumentInfoPDF::ReadObject(TReadStream& Stream, int32_t Number, std::stri
   Text.clear();
   if (StreamLength) *StreamLength = -1;
   if (const TXRefCompressed* where = PackedPlace(Number)) {
-    ReadCompressedObjects(Stream, where->StreamNumber, {Number});
-    Text = FObjStmTexts[Number];
+    auto taken = FObjStmTexts.find(Number);
+    if (taken == FObjStmTexts.end()) {
+      ReadCompressedObjects(Stream, where->StreamNumber, {Number});
+      taken = FObjStmTexts.find(Number);
+    }
+    if (taken != FObjStmTexts.end()) Text = taken->second;
     FLastObjectCompressed = true;
     return;
   }
@@ -1606,7 +1612,7 @@ void TDocumentInfoPDF::ReadCompressedObjects(TReadStream& Stream, int32_t Stream
   std::vector<std::pair<int32_t, int32_t>> objects;  // number and place
   for (const int32_t number : Numbers) {
     const TXRefCompressed* where = PackedPlace(number);
-    if (where && where->StreamNumber == StreamNumber && FObjStmTexts.emplace(number, std::string()).second)
+    if (where && where->StreamNumber == StreamNumber && FObjStmTexts.try_emplace(number).second)
       objects.emplace_back(number, where->Index);
   }
   if (objects.empty()) return;

@@ -146,17 +146,16 @@ bool RemoveTreeAt(int ParentFd, const char* Name, const TMountIdentity* Root) {
     ::close(fd);
     return false;
   }
-  DIR* d = ::fdopendir(fd);
+  const TOpenFolder d(::fdopendir(fd));
   if (!d) {
     ::close(fd);
     return false;
   }
   bool ok = true;
-  while (struct dirent* e = ::readdir(d)) {
+  while (struct dirent* e = ::readdir(d.get())) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (!RemoveTreeAt(::dirfd(d), e->d_name, Root ? Root : &here)) ok = false;
+    if (!RemoveTreeAt(::dirfd(d.get()), e->d_name, Root ? Root : &here)) ok = false;
   }
-  ::closedir(d);
   if (ok && ::unlinkat(ParentFd, Name, AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
   return ok;
 }
@@ -174,8 +173,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName) : FTarget(File
   struct stat st;
   if (::lstat(FTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     // Replace the file the link points to, not the link itself.
-    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(FTarget.c_str(), nullptr), &std::free);
-    if (real) FTarget = real.get();
+    if (std::string real = RealPathOf(FTarget); !real.empty()) FTarget = std::move(real);
   }
   if (::stat(FTarget.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
@@ -655,8 +653,7 @@ bool FolderExists(const std::string& Folder) {
 bool IsPseudoFileSystemFolder(const std::string& Folder) {
   if (Folder.empty()) return false;
   std::string path = Folder;
-  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(Folder.c_str(), nullptr), &std::free);
-  if (real) path = real.get();
+  if (std::string real = RealPathOf(Folder); !real.empty()) path = std::move(real);
   return IsOnPseudoFileSystem(path);
 }
 
@@ -722,6 +719,11 @@ std::string GetUserRuntimeFolder() {
   const char* x = std::getenv("XDG_RUNTIME_DIR");
   if (x && x[0] == '/') return WithSlash(x);
   return GetTempFolder();
+}
+
+std::string RealPathOf(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> r(::realpath(path.c_str(), nullptr), &std::free);
+  return r ? std::string(r.get()) : std::string();
 }
 
 std::string GetTempFolder() {

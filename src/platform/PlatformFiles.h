@@ -6,6 +6,8 @@
 // removes the half-written file and returns false.
 #pragma once
 
+#include <dirent.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,16 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+// The path with every link, "." and ".." resolved (the file system's real path); empty when
+// it cannot be had (missing, a dangling link, no permission).
+std::string RealPathOf(const std::string& path);
+
+// A folder opened for listing, closed when it goes (also when memory runs out amid the list).
+struct TFolderCloser {
+  void operator()(DIR* D) const noexcept { ::closedir(D); }
+};
+using TOpenFolder = std::unique_ptr<DIR, TFolderCloser>;
 
 // Writes Data to FileName atomically. Returns false (and fills ErrorText when given) when
 // the file could not be written completely; the old file is then left untouched.

@@ -266,13 +266,15 @@ TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
     const TCase cases[] = {
         {"short lines", 20, prose, "1.0", true},
         {"long lines", 20, paragraph, "1.0", true},
-        {"long lines in an X server", 20, paragraph, "1.0", false, xServer},
+        {"long lines in an X server", 20, paragraph, "1.0", false, true},
         {"long lines of many words, counted by words", 20, paragraph, "1.0", false, false, 400000, "0"},
         {"lines of five bytes", 4, "ab cd", "1.0", false},
         {"short lines, too little room", 20, prose, "0.8", false},
         {"long lines, too little room", 20, paragraph, "0.8", false},
     };
     for (const TCase& c : cases) {
+        // Without the X server (JudgeAtHand said so) its case would repeat the one offscreen.
+        if (c.XServer && !xServer) continue;
         SCOPED_TRACE(c.Name);
         // The child starts under a limit of its address space (one that does not bind), as
         // the program does under any limit, so that its threads share the allocator's arenas

@@ -790,5 +790,6 @@ TEST(RealXServer, InnerSelectAllAndCopyHandTheWholeText) {
 TEST(RealXServer, SelectAllAndCopyHandTheWholeText) {
     if (std::getenv("LEXAVO_XVFB_COPY")) GTEST_SKIP() << "inner run";
     REQUIRE_JUDGE("xvfb-run");
+    REQUIRE_JUDGE("xclip");
     ExpectInnerRunPasses("LEXAVO_XVFB_COPY=1", "1280x900x24", 120, "InnerSelectAllAndCopyHandTheWholeText", "copy");
 }

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <utility>
 
+#include "PlatformFiles.h"
+
 // The room the whole test command wants in the temporary folder: what it took at most,
 // with room to spare for the largest tests meeting at once.
 constexpr long long kTestsRoomMiB = 3072;
@@ -35,8 +37,9 @@ constexpr long long kRoomShortBytes = 64LL << 20;
 
 // The folder the tests write their files in: $TMPDIR when it is an absolute path, else /tmp.
 inline std::string TestTempFolder() {
-  const char* Dir = std::getenv("TMPDIR");
-  return Dir && Dir[0] == '/' ? std::string(Dir) : std::string("/tmp");
+  std::string Dir = GetTempFolder();
+  if (Dir.size() > 1) Dir.pop_back();  // its trailing slash
+  return Dir;
 }
 
 // Bytes an ordinary user may still write in the file system that holds Path (a file or a

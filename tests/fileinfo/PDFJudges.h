@@ -87,8 +87,8 @@ inline TPdfinfoView Qpdf(const std::string& Path) {
 // read succeeds with pdfinfo's pages (and title); where pdfinfo cannot, each
 // says that it could not count the pages (false and no page count) instead of
 // giving 0 pages as a success.
-inline void ExpectReadAsPdfinfoReads(const std::string& Path, const std::string& What) {
-  const TPdfinfoView judged = Pdfinfo(Path);
+// Judged: what pdfinfo read of the file, where the test has it already.
+inline void ExpectReadAsPdfinfoReads(const std::string& Path, const std::string& What, const TPdfinfoView& judged) {
   TDocumentInfoPDF count(std::string(), false), full;
   TDocumentInfo info;
   EXPECT_EQ(count.ReadFromFile(Path), judged.Read) << What;
@@ -102,6 +102,9 @@ inline void ExpectReadAsPdfinfoReads(const std::string& Path, const std::string&
     EXPECT_EQ(full.MetaTitle(), judged.Title) << What;
     EXPECT_EQ(info.MetaTitle(), judged.Title) << What;
   }
+}
+inline void ExpectReadAsPdfinfoReads(const std::string& Path, const std::string& What) {
+  ExpectReadAsPdfinfoReads(Path, What, Pdfinfo(Path));
 }
 
 }  // namespace pdfjudge

@@ -1132,7 +1132,7 @@ TEST(DocumentInfoPDF, AnObjectAnUpdateMarksFreeIsGone) {
     const TPdfinfoView judged = Pdfinfo(p);
     EXPECT_TRUE(judged.Read) << c.what;
     EXPECT_EQ(judged.Title, "") << c.what;
-    ExpectReadAsPdfinfoReads(p, c.what);
+    ExpectReadAsPdfinfoReads(p, c.what, judged);
     TDocumentInfoPDF pdf;
     pdf.ReadFromFile(p);
     TFileReadStream s(p);
@@ -1485,7 +1485,7 @@ TEST(DocumentInfoPDF, LongChainsOfUpdatesAFewBytesOffBeyondTheSearchBudget) {
     ASSERT_TRUE(judged.Read) << what;
     ASSERT_EQ(judged.Pages, "1") << what;
     ASSERT_EQ(judged.Title, "Update " + std::to_string(c.RewriteInfo ? c.Count : 0)) << what;
-    EXPECT_NO_THROW(ExpectReadAsPdfinfoReads(p, what)) << what;
+    EXPECT_NO_THROW(ExpectReadAsPdfinfoReads(p, what, judged)) << what;
   }
 }
 
@@ -1545,8 +1545,8 @@ TEST(DocumentInfoPDF, InformationValuesInOneObjectStreamAreReadInOneReadingOfIt)
     }
     b.Tail(b.XRefStream(20, {1, 4, 2}, false, numbers, keys));
     const std::string p = dir.Write("packed.pdf", b.Data());
-    ExpectReadAsPdfinfoReads(p, what);
     const TPdfinfoView judged = Pdfinfo(p);
+    ExpectReadAsPdfinfoReads(p, what, judged);
     TDocumentInfoPDF pdf;
     EXPECT_TRUE(pdf.ReadFromFile(p)) << what;
     EXPECT_EQ(pdf.MetaTitle(), judged.Title) << what;
