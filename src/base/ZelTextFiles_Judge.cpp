@@ -209,8 +209,12 @@ void TByteJudge::ShapeByte(unsigned c) {
 }
 
 LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
-  if (N >= 3) FTail = uint32_t{p[N - 3]} << 16 | uint32_t{p[N - 2]} << 8 | p[N - 1];
-  else for (size_t k = 0; k < N; ++k) FTail = ((FTail << 8) | p[k]) & 0xFFFFFFu;
+  if (N >= 8) {
+    FTail = Load8(p + N - 8);
+    if constexpr (std::endian::native == std::endian::big) FTail = __builtin_bswap64(FTail);
+  } else {
+    for (size_t k = 0; k < N; ++k) FTail = (FTail >> 8) | uint64_t{p[k]} << 56;
+  }
   if (FOffset < StatBytes && N > 0) std::memcpy(FKept + FOffset, p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
   // Byte by byte up to the start of a four-byte unit.
@@ -723,20 +727,28 @@ void TByteJudge::TStats::CountBlanks() {
   // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
   // for the low byte (as in UnitBlocks).
   const __m128i odd = _mm_set1_epi16(static_cast<short>(0xFF00)), even = _mm_set1_epi16(0x00FF);
-  auto beside = [](__m128i m) { return _mm_or_si128(_mm_slli_epi16(m, 8), _mm_srli_epi16(m, 8)); };
-  TLaneCount blanks, kana;
+  TLaneCount lowBlanks, highBlanks, hiragana, digits30;
   auto take = [&] {
-    FBlanks[0] += blanks.Sum(odd), FBlanks[1] += blanks.Sum(even);
-    FKana[0] += kana.Sum(odd), FKana[1] += kana.Sum(even);
-    blanks.Clear(), kana.Clear();
+    FLowBlanks[0] += lowBlanks.Sum(odd), FLowBlanks[1] += lowBlanks.Sum(even);
+    FHighBlanks[0] += highBlanks.Sum(odd), FHighBlanks[1] += highBlanks.Sum(even);
+    FHiragana[0] += hiragana.Sum(odd), FHiragana[1] += hiragana.Sum(even);
+    FDigits30 += digits30.Sum(_mm_set1_epi8(-1));
+    lowBlanks.Clear(), highBlanks.Clear(), hiragana.Clear(), digits30.Clear();
   };
   auto count = [&](const unsigned char* p) {
     const TBlock64 b(p);
     for (const __m128i x : b.V) {
+      // The low byte beside each high byte.
+      const __m128i y = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
       const __m128i space = Is(x, 0x20);
-      blanks.Add(_mm_or_si128(_mm_andnot_si128(Is(x, 0), beside(space)),
-                              _mm_and_si128(space, beside(_mm_cmplt_epi8(x, _mm_setzero_si128())))));
-      kana.Add(_mm_and_si128(Is(x, 0x30), beside(InRange(x, 0x41, 0x7E))));
+      // High bytes beside which a blank, a tab or a line break is no blank of 8-bit text.
+      const __m128i noLetter = _mm_or_si128(Is(x, 0), space);
+      const __m128i blankBeside = _mm_or_si128(Is(y, 0x20), _mm_or_si128(InRange(y, 0x09, 0x0A), Is(y, 0x0D)));
+      lowBlanks.Add(_mm_andnot_si128(noLetter, blankBeside));
+      highBlanks.Add(_mm_and_si128(space, _mm_cmplt_epi8(y, _mm_setzero_si128())));
+      const __m128i b30 = Is(x, 0x30);
+      hiragana.Add(_mm_and_si128(b30, InRange(y, 0x41, 0x7E)));
+      digits30.Add(_mm_and_si128(b30, InRange(y, 0x20, 0x40)));
     }
   };
   size_t k = 0;
@@ -745,8 +757,8 @@ void TByteJudge::TStats::CountBlanks() {
     // Four a block at most: sixty-three blocks fit a lane.
     if (blocks % 63 == 0) take();
   }
-  // The rest padded with zero bytes, which make units that are neither (a zero high byte,
-  // or a zero low byte beside the last byte, of an odd count, as a high byte).
+  // The rest padded with zero bytes, which make units that are none of these (a zero high
+  // byte, or a zero low byte beside the last byte, of an odd count, as a high byte).
   if (k < N) {
     unsigned char rest[64] = {};
     std::memcpy(rest, P + k, N - k);
@@ -759,9 +771,10 @@ void TByteJudge::TStats::CountBlanks() {
     // Little endian: a is the low byte, b the high one; big endian the other way round.
     for (int o = 0; o < 2; ++o) {
       const unsigned low = o == 0 ? a : b, high = o == 0 ? b : a;
-      if (high == 0) continue;
-      if (low == 0x20 || (high == 0x20 && low >= 0x80)) ++FBlanks[o];
-      else if (high == 0x30 && low >= 0x41 && low <= 0x7E) ++FKana[o];
+      FLowBlanks[o] += high != 0 && high != 0x20 && (low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D);
+      FHighBlanks[o] += high == 0x20 && low >= 0x80;
+      FHiragana[o] += high == 0x30 && low >= 0x41 && low <= 0x7E;
+      FDigits30 += high == 0x30 && low >= 0x20 && low <= 0x40;
     }
   }
 #endif
@@ -789,12 +802,46 @@ int64_t TByteJudge::TStats::Bytes30() {
 
 int64_t TByteJudge::TStats::Blanks(int Order) {
   if (!FHaveBlanks) CountBlanks();
-  return FBlanks[Order];
+  return FLowBlanks[Order] + FHighBlanks[Order];
+}
+
+// Asked for where blanks stand at one place alone, which the blanks of 8-bit text seldom
+// do: counted then, one unit at a time.
+int64_t TByteJudge::TStats::Spaces(int Order) {
+  if (FSpaces[Order] < 0) {
+    FSpaces[Order] = 0;
+    // Little endian: the low byte first; big endian the high byte first.
+    for (size_t k = 0; k + 1 < N; k += 2) {
+      const unsigned low = P[k + Order], high = P[k + 1 - Order];
+      FSpaces[Order] += low == 0x20 && high != 0 && high != 0x20;
+    }
+  }
+  return FSpaces[Order];
+}
+
+bool TByteJudge::TStats::EightBitBlanks(int Order, int64_t Wide) {
+  const int64_t blanks = Blanks(Order);
+  if (blanks < 2 || blanks * 8 < Wide) return false;
+  // Blanks at the other place make units of the other byte order with a low byte 20, 09, 0A
+  // or 0D (a high byte 20 beside a byte from 80 on is one of them).
+  if (FLowBlanks[1 - Order] > 0) return true;
+  // At one place alone the blanks are those units of this byte order, the spaces among them.
+  return blanks >= 3 && blanks * 4 >= Wide && Spaces(Order) >= 3 && Spaces(Order) * 4 >= Wide;
+}
+
+int64_t TByteJudge::TStats::Hiragana(int Order) {
+  if (!FHaveBlanks) CountBlanks();
+  return FHiragana[Order];
+}
+
+int64_t TByteJudge::TStats::Digits30() {
+  if (!FHaveBlanks) CountBlanks();
+  return FDigits30;
 }
 
 int64_t TByteJudge::TStats::Kana(int Order) {
-  if (!FHaveBlanks) CountBlanks();
-  return FKana[Order];
+  const int64_t hiragana = Hiragana(Order);
+  return Digits30() > 0 || Hiragana(1 - Order) * 4 > hiragana ? 0 : hiragana;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -861,12 +908,11 @@ bool TByteJudge::Eligible16(TStats& S, int Order, size_t AfterN) const {
 //    fewer than half as many distinct values as the low bytes (Devanagari, whose high
 //    byte is a tab);
 //  - else, a third of them with marked low bytes or half of them surrogates, eight at least;
-//    but not where the blanks of 8-bit text read two bytes at a time make one unit in eight
-//    (two at least): the letters of 8-bit pages from 80 on beside them look like Hangul
-//    and CJK units with marked low bytes, and a text of CJK, kana and Hangul without zero
-//    bytes has none of those units but one in about two hundred and fifty.
+//    but not where the blanks, tabs and line breaks of 8-bit text read two bytes at a time
+//    make their units (TStats::EightBitBlanks): the letters of 8-bit pages from 80 on
+//    beside them look like Hangul and CJK units with marked low bytes.
 // With ZeroFree, hiragana without a mark (U+3041-U+307E) count as marked low bytes where
-// those fall short: their low bytes are below 7F.
+// those fall short (their low bytes are below 7F), as TStats::Kana counts them.
 bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) const {
   const TUnits& u = S.Units(Order);
   auto lowMarked = [&](auto&& Enough) {
@@ -876,7 +922,7 @@ bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) con
   if (!Lenient) {
     if (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide) return true;
     if (!lowMarked([&](int64_t m) { return m >= 8 && m * 3 >= u.Wide; })) return false;
-    return !ZeroFree || !(S.Blanks(Order) >= 2 && S.Blanks(Order) * 8 >= u.Wide);
+    return !ZeroFree || !S.EightBitBlanks(Order, u.Wide);
   }
   return (u.HighMarked >= 4 && u.HighMarked * 4 >= u.Wide * 3) ||
          lowMarked([&](int64_t m) { return m >= 8 && m * 4 >= u.Wide && u.HighMarked * 4 <= m; }) ||
@@ -920,13 +966,20 @@ int TByteJudge::ZeroPattern(const TZeros& Z) const {
 //    U+540D), a blank or the digit 0 before a CR that of the zero-width joiner U+200D and of
 //    」 U+300D: the other rules judge such a text;
 //  - a text of those Indic letters is such units throughout, so that the line break's byte
-//    stands two bytes before the last one as well: an 8-bit text whose last line is one
-//    character, or that ends with two CR LF, is left to the other rules.
+//    stands two bytes before the last one as well, or four or six bytes before where the
+//    one or two units between are a danda (U+0964, U+0965: the byte two before the last is
+//    09) or a joiner or other general punctuation (U+200C, U+200D: 20): an 8-bit text whose
+//    last line is one character, or three or five whose second and fourth are tabs or
+//    blanks, or that ends with two CR LF, is left to the other rules.
 bool TByteJudge::LineBreakEnd() const {
-  const unsigned last = FTail & 0xFFu, before = (FTail >> 8) & 0xFFu;
+  // The byte Back bytes before the last one.
+  auto byte = [this](int Back) { return static_cast<unsigned>(FTail >> (56 - 8 * Back)) & 0xFFu; };
+  const unsigned last = byte(0), before = byte(1);
   if ((last != 0x0A && last != 0x0D) || IsControl8(before) || (before >= 0x4E && before <= 0x9F)) return false;
   if (last == 0x0D && (before == 0x20 || before == 0x30)) return false;
-  return (FTail >> 16) != last;
+  int back = 2;
+  for (int skipped = 0; skipped < 2 && (byte(back) == 0x09 || byte(back) == 0x20); ++skipped) back += 2;
+  return byte(back) != last;
 }
 
 TByteJudge::TStats TByteJudge::Stats() const {
@@ -995,10 +1048,12 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
   if (zeroFree && AfterN == 0 && LineBreakEnd()) return eight;
   // Double-byte 8-bit text without zero bytes keeps the 8-bit reading: its lead and trail
   // bytes read two at a time look like CJK units. Not so where a quarter of the units are
-  // hiragana without a mark (ZeroFree; without zero bytes every unit has a non-zero high
-  // byte): the ideographs of a Japanese line may pair up as lead and trail bytes, but
-  // double-byte text puts the digit 0 beside a Latin letter in every other pair nowhere
-  // (beside a digit or a comma, as its prices do, it makes no hiragana). Where a byte
+  // hiragana without a mark that count as marks of UTF-16 (ZeroFree, TStats::Kana; without
+  // zero bytes every unit has a non-zero high byte): the ideographs of a Japanese line may
+  // pair up as lead and trail bytes, but double-byte text puts the digit 0 beside a Latin
+  // letter in every other pair nowhere (beside a digit or a comma, as its prices do, it
+  // makes no hiragana; codes such as F0F0F0 beside 0C0C0C make hiragana that count not,
+  // beside units U+3020-U+3040 or in both byte orders). Where a byte
   // order's surrogates pair up and its first units hold none that text lacks (BadAhead),
   // double-byte text is looked for first: without kana in either byte order it keeps the
   // 8-bit reading whatever the UTF-16 readings are, whose units then need not all be counted.
@@ -1040,7 +1095,9 @@ std::string TByteJudge::State() const {
   put("distinct.even", s.Distinct(1)), put("doublebyte", s.DoubleByte());
   // The bytes 30 as the walk for double-byte text counts them and by themselves.
   put("bytes30", s.Bytes30()), put("bytes30.alone", Stats().Bytes30());
-  put("blanks", s.Blanks(0)), put("blanks.be", s.Blanks(1)), put("kana", s.Kana(0)), put("kana.be", s.Kana(1));
+  put("blanks", s.Blanks(0)), put("blanks.be", s.Blanks(1)), put("spaces", s.Spaces(0)), put("spaces.be", s.Spaces(1));
+  put("hiragana", s.Hiragana(0)), put("hiragana.be", s.Hiragana(1)), put("digits30", s.Digits30());
+  put("kana", s.Kana(0)), put("kana.be", s.Kana(1));
   for (int o = 0; o < 2; ++o) {
     const TUnits& u = s.Units(o);
     const TUnits32& w = s.Units32(o);

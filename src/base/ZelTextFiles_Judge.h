@@ -49,9 +49,9 @@ namespace zeltextfiles_judge {
 struct TJudgeRules {
   bool NearUtf8 = true;    // bytes that are UTF-8 but for a few are UTF-8
   bool DoubleByte = true;  // double-byte 8-bit text without zero bytes keeps the 8-bit reading
-  // 8-bit text without zero bytes that ends with a line break, or whose blanks, read two
-  // bytes at a time, make units that text lacks keeps the 8-bit reading; hiragana count as
-  // marks of UTF-16.
+  // 8-bit text without zero bytes that ends with a line break, or whose blanks, tabs and
+  // line breaks, read two bytes at a time, make units that text lacks keeps the 8-bit
+  // reading; hiragana count as marks of UTF-16.
   bool ZeroFree = true;
 };
 
@@ -133,15 +133,32 @@ class TByteJudge {
     // The bytes are shaped as double-byte 8-bit text: each byte 81-FE a lead byte whose
     // next byte is a trail byte (40-7E or 80-FE), with few misfits (DoubleByteFactor).
     bool DoubleByte();
-    // Of the units of that UTF-16 byte order with a non-zero high byte: those that the
-    // blanks of 8-bit text make beside its letters (a low byte 20; a high byte 20 beside a
-    // byte from 80 on: U+2080-U+20FF, superscripts, currency signs and marks for symbols),
-    // and the hiragana without a mark (U+3041-U+307E). Tabs and line breaks are no blanks
-    // here: 09, 0A and 0D are the low bytes of common CJK characters (」 U+300D, 名 U+540D,
-    // 有 U+6709, ） U+FF09), and a short 8-bit text holds few of them. Units U+3020-U+3040
-    // are no kana here: 8-bit digits and punctuation beside the digit 0 make them ("00" is
-    // U+3030), and Japanese text uses them hardly ever.
+    // Of the units of that UTF-16 byte order with a non-zero high byte, those that the
+    // blanks, tabs and line breaks of 8-bit text make beside its letters, digits and
+    // punctuation: a low byte 20, 09, 0A or 0D beside a high byte other than 20 (a blank
+    // before a line break, or the zero-width joiner U+200D, is no such unit), and a high
+    // byte 20 beside a byte from 80 on (U+2080-U+20FF, superscripts, currency signs and
+    // marks for symbols). Spaces: those with the low byte 20.
     int64_t Blanks(int Order);
+    int64_t Spaces(int Order);
+    // The blanks, tabs and line breaks of an 8-bit text: in that byte order one unit in eight
+    // (two at least), and standing at both places of a unit (the other byte order has such
+    // units too), or, at one place alone, spaces in one unit in four (three at least). A
+    // line of CJK or Hangul without zero bytes may have a few units with the low byte 09,
+    // 0A, 0D or 20 (有 U+6709, 名 U+540D, 」 U+300D, 删 U+5220, 유 U+C720), but those at one
+    // place only; 8-bit text puts its blanks wherever its words end.
+    bool EightBitBlanks(int Order, int64_t Wide);
+    // The units of that byte order that are hiragana without a mark (U+3041-U+307E), and
+    // the units U+3020-U+3040 of both byte orders.
+    int64_t Hiragana(int Order);
+    int64_t Digits30();
+    // Those hiragana as marks of UTF-16:
+    // none where either byte order holds a unit U+3020-U+3040 or the other byte order holds
+    // hiragana in more than a quarter as many units. The digit 0 of 8-bit text makes
+    // hiragana beside a Latin letter ("0A" is U+3041 in big endian, "A0" in little endian),
+    // and beside a digit, a blank or punctuation units U+3020-U+3040 ("00" is U+3030), which
+    // Japanese text uses hardly ever; it stands at either place, so that its hiragana come
+    // in both byte orders, where those of Japanese text come in its own.
     int64_t Kana(int Order);
     // How many bytes are 30 (the high byte of kana): four times as many as the units at
     // least where a quarter of them are kana.
@@ -164,7 +181,11 @@ class TByteJudge {
     bool FHaveBytes = false, FHaveUnits = false, FHaveUnits32[2] = {false, false}, FHaveSeen = false;
     bool FHaveBlanks = false;
     int FDoubleByte = -1;  // -1 not yet known
-    int64_t FBlanks[2] = {0, 0}, FKana[2] = {0, 0}, FBytes30 = -1;
+    // Of each byte order: the units that Blanks counts with a low byte 20, 09, 0A or 0D, the
+    // units with a high byte 20 beside a byte from 80 on, the hiragana; the units
+    // U+3020-U+3040 of both byte orders; the spaces (-1 not yet counted).
+    int64_t FLowBlanks[2] = {0, 0}, FHighBlanks[2] = {0, 0}, FHiragana[2] = {0, 0}, FSpaces[2] = {-1, -1};
+    int64_t FDigits30 = 0, FBytes30 = -1;
     int64_t FControls = 0, FHighBytes = 0;
     TUnits FUnits[2];
     TUnits32 FUnits32[2];
@@ -207,7 +228,7 @@ class TByteJudge {
   bool FOutOfReach = false;  // the counts rule UTF-8 but for a few bytes out (NearOutOfReach)
   uint64_t FTotal = 0;       // the content's length when told (Expect), else 0
   uint64_t FOffset = 0;
-  uint32_t FTail = 0;  // the last three bytes judged, the last in the lowest eight bits
+  uint64_t FTail = 0;  // the last eight bytes judged, the last in the highest eight bits
 
   // The first StatBytes bytes (as many as FOffset up to that), for the statistics: in the
   // judge itself, so that judging many small files allocates nothing.

@@ -2,9 +2,10 @@
 // corpus that Python writes (texts in many scripts in every UTF form with and without a
 // byte-order mark, 8-bit pages, NUL bytes, files of 1 to 16 bytes, UTF-8 with stray bytes,
 // double-byte pages of CJK, short lines of 8-bit pages, number lists and price lists of
-// 8-bit pages, one-line Chinese and Japanese in UTF-16 without a zero byte, the words of
-// message catalogues in 29 languages and the lines of CJK catalogues in UTF-16 without a
-// zero byte), each file read as the detection finds it and compared with the text Python
+// 8-bit pages, lists of codes beside words in 8-bit pages, one-line Chinese and Japanese in
+// UTF-16 without a zero byte, the words of message catalogues in 29 languages, the lines of
+// CJK catalogues and of Indic scripts in UTF-16 without a zero byte), each file read as the
+// detection finds it and compared with the text Python
 // encoded. The rules of the earlier releases run beside today's
 // (EarlierEncodingJudges.h): no file that any of them read right may read wrong now.
 // Detection that gives up on a sure NUL agrees with the whole file.
@@ -110,13 +111,18 @@ bool IsWide(TEncodingID Encoding) {
 // without a line break, the sentences of the prose one and two at a time, and UTF-8 with
 // stray Latin-1 bytes beside its "é", read with the system page with their line breaks,
 // never as UTF-16 or UTF-32; number lists in code page 1252 and price lists in GBK, Big5,
-// Shift_JIS and EUC-KR, with and without a line break at the end, likewise; one-line
-// Chinese and Japanese in UTF-16 of either byte order without a zero byte, and the
-// Japanese and Chinese catalogue lines with 」, 名, 有, 传 and ）, read as UTF-16). Of the
-// catalogue words and lines in UTF-16 without a zero byte (Gurmukhi, Gujarati, Malayalam
-// and Sinhala ending in little endian with a byte 0A or 0D, lines ending in big endian with
-// 」, 上, ል or a shad) and of the KOI8-R number lists, those that an earlier rule set read
-// right. A file reads right when the
+// Shift_JIS and EUC-KR, with and without a line break at the end, likewise, and so do a
+// few lists of hex colours, MAC addresses and IDs in KOI8-R, KOI8-U, Mac Roman, code pages
+// 874 and 1257 and Shift_JIS and of numbers in KOI8-R and KOI8-U; one-line Chinese and
+// Japanese in UTF-16 of either byte order without a zero byte, the Japanese and Chinese
+// catalogue lines with 」, 名, 有, 传 and ）, and a few Chinese and Korean lines with two
+// characters of the low byte 20 and Indic lines with a joiner or a danda before their last
+// letter, read as UTF-16). Of the catalogue words and lines in UTF-16 without a zero byte
+// (Gurmukhi, Gujarati, Malayalam and Sinhala ending in little endian with a byte 0A or 0D,
+// also after a joiner or a danda, lines ending in big endian with 」, 上, ል or a shad, CJK
+// lines with two characters or more of the low byte 20), of the KOI8-R, KOI8-U and code
+// page 874 number lists and of the lists of codes in 8-bit pages, those that the rules
+// that kept double-byte text read right. A file reads right when the
 // text a detect-then-read routine hands on (ReadTextFile; UTF-8 made well-formed) is the
 // truth. The table of the three rule sets and the files read wrong are printed.
 TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
@@ -173,7 +179,8 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
     if (f.Group == "near UTF-8") {
       EXPECT_EQ(now, encUTF8) << "UTF-8 but for a few bytes";
     }
-    if (f.Named && (f.Group == "double-byte" || f.Group == "short 8-bit" || f.Group == "number lists")) {
+    if (f.Named && (f.Group == "double-byte" || f.Group == "short 8-bit" || f.Group == "number lists" ||
+                    f.Group == "codes")) {
       EXPECT_FALSE(IsWide(now)) << "8-bit text read as " << EncodingName(now, false);
     }
     if (f.Group == "one-line CJK") {
@@ -197,4 +204,124 @@ TEST(DetectionCorpus, ReadsWhatEarlierRulesReadAndTheNamedCases) {
   for (const auto& [group, count] : beyondWrong)
     if (count > 3) wrong << "  " << group << "  ... and " << count - 3 << " more that detection cannot tell\n";
   std::cout << table.str() << "read wrong now:\n" << wrong.str();
+}
+
+namespace {
+
+// A text and the codec of Python's that writes it.
+struct TShape {
+  const char* Codec;
+  const char* Text;  // UTF-8
+};
+
+// Python writes each text with its codec; each file must read as the text itself where the
+// codec is a UTF-16 one (a zero byte in those bytes fails the writing), else as the system
+// page (1252) reads the bytes, each byte one character with its line breaks. The texts
+// that read otherwise, each with what detection found.
+std::string MisreadShapes(const std::vector<TShape>& Shapes) {
+  TCorpus room;
+  if (room.Dir.empty()) return "no temporary folder";
+  auto json = [](std::string_view Text) {
+    std::string out = "\"";
+    for (const char c : Text) {
+      if (c == '"' || c == '\\') out += '\\', out += c;
+      else if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (c == '\t') out += "\\t";
+      else out += c;
+    }
+    return out + "\"";
+  };
+  std::string list;
+  for (const TShape& s : Shapes) list += std::string(s.Codec) + "\t" + json(s.Text) + "\n";
+  std::ofstream(room.Dir + "shapes.tsv", std::ios::binary) << list;
+  std::ofstream(room.Dir + "write.py", std::ios::binary)
+      << "import json, sys\n"
+         "for k, line in enumerate(open(sys.argv[1], encoding='utf-8')):\n"
+         "    codec, text = line.rstrip('\\n').split('\\t', 1)\n"
+         "    text = json.loads(text)\n"
+         "    data = text.encode(codec)\n"
+         "    wide = codec.startswith('utf-16')\n"
+         "    assert not wide or 0 not in data, text\n"
+         "    truth = text if wide else ''.join(bytes([b]).decode('cp1252', 'ignore') or chr(b) for b in data)\n"
+         "    open(f'{sys.argv[2]}{k}.bin', 'wb').write(data)\n"
+         "    open(f'{sys.argv[2]}{k}.bin.truth', 'wb').write(truth.encode('utf-8'))\n";
+  if (RunCommand("'" + PythonJudge() + "' '" + room.Dir + "write.py' '" + room.Dir + "shapes.tsv' '" + room.Dir + "'") != 0)
+    return "python3 could not write the texts";
+  std::string misread;
+  for (size_t k = 0; k < Shapes.size(); ++k) {
+    TCorpusFile f;
+    f.Name = std::to_string(k) + ".bin";
+    const std::string path = room.Path(f);
+    if (ReadTextFile(path) != room.Truth(f))
+      misread += "  " + std::string(Shapes[k].Codec) + " " + ::testing::PrintToString(std::string(Shapes[k].Text)) +
+                 ": read as " + EncodingName(DetectEncoding(path, false, 0), false) + "\n";
+  }
+  return misread;
+}
+
+}  // namespace
+
+// Lists of codes beside the words of 8-bit pages read as 8-bit text: hex colours, MAC
+// addresses, part numbers and IDs, whose digit 0 beside a Latin letter is hiragana read two
+// bytes at a time ("0A" is U+3041 in big endian, "A0" in little endian), in code pages of
+// Cyrillic, Thai, Baltic and Western letters and in Mac Roman, lines apart by LF, CR LF or CR.
+TEST(DetectionShapes, CodeListsOfEightBitPagesReadAsEightBit) {
+  REQUIRE_JUDGE("python3");
+  EXPECT_EQ(MisreadShapes({
+                {"koi8_r", "смотрел #B00E0A\r\nна #00DFDE\r\nопять #00FBE0"},
+                {"koi8_u", "0D-80-FF-00-0C-04 лежить\rпиріг\t0B:04:F0:79:30:2B"},
+                {"mac_roman", "décidé #FE0A0A\r\nà #AE00F0\r\nà #A0B0A0\r\ncafé #0E0AAB"},
+                {"cp874", "ากาศหนา\tID-00080\rN00005 ัง\r00900 ยนะ ยมา\rยู A00000"},
+                {"cp1257", "žuvį #A0A00C\nžiūrėti #0EAFEC\nkaimą #0B0F00"},
+                {"koi8_r", "тучи ID-00050\rN00001 спи яблоня\rТой 09000\rмляко;A00300;65700A\rна;A00080;PRT96604"},
+                {"koi8_r", "#09FF09 сыр\nнебу\t#A07FFB\nхолодно #F0EB0A"},
+                {"shift_jis", "卵 F0F0F0\n豆腐\tX4030\n砂糖 0C0C0C\n卵\t090X"},
+            }),
+            "");
+}
+
+// Number lists in KOI8-R, KOI8-U and code page 874 without a line break at the end read as
+// 8-bit text: words and amounts, numbered words, a table apart by tabs; their tabs and line
+// breaks are blanks of 8-bit text beside its letters and digits.
+TEST(DetectionShapes, NumberListsWithoutAFinalBreakReadAsEightBit) {
+  REQUIRE_JUDGE("python3");
+  EXPECT_EQ(MisreadShapes({
+                {"koi8_u", "навіть 2000.00\nприніс 10000.00\nвт 2500.00\nварення 20000.00"},
+                {"koi8_r", "1. смотрел\n2. яблоками\n3. Пт\n4. луну"},
+                {"koi8_u", "молоко 120.00\r\nшапку 50.25\r\nпофарбували 20000.05"},
+                {"koi8_r", "Фамилия\tСумма\tНалог\r\nиспекла\t1000.05\t5000.00\t1500.50\r\nянваре\t150.00\t200000.00\t10.99\r\n"
+                           "подоконнике\t1000.00\t50.25\r\nподоконнике\t12.00\t150.90"},
+                {"cp874", "รายการ\tราคา\tจำนวน\nพร\t10.00\nเราจ\t100.25"},
+            }),
+            "");
+}
+
+// UTF-16 without a byte-order mark and without zero bytes reads as UTF-16 where two of its
+// characters have the low byte 20, the byte of a blank: 删 U+5220, 鼠 U+9F20, 유 U+C720, 선
+// U+C120, in either byte order.
+TEST(DetectionShapes, ZeroFreeUtf16WithTwoLowBytes20ReadsAsUtf16) {
+  REQUIRE_JUDGE("python3");
+  EXPECT_EQ(MisreadShapes({
+                {"utf-16-be", "不能删除它请手工删除此文件然后再"},
+                {"utf-16-le", "左右滑鼠鍵，「」為左手滑鼠，「」"},
+                {"utf-16-le", "는소유자소유그룹권한접근"},
+                {"utf-16-be", "선택다른번째단계선택키와"},
+                {"utf-16-be", "는소유자소유그룹권한접근"},
+            }),
+            "");
+}
+
+// UTF-16 little endian without zero bytes of Indic scripts whose last byte is 0A or 0D
+// reads as UTF-16 where a zero-width joiner or a danda stands before the last letter: the
+// line break that 8-bit text ends with is no unit of theirs.
+TEST(DetectionShapes, IndicLinesEndingInAJoinerOrDandaReadAsUtf16) {
+  REQUIRE_JUDGE("python3");
+  EXPECT_EQ(MisreadShapes({
+                {"utf-16-le", "මෙයසිංහලවාක්\u200dය"},
+                {"utf-16-le", "ਾਂਤਬੀਪਸਨੂੰਚਲਾਏ।ਪ"},
+                {"utf-16-le", "ഉപകരണങ്ങള്\u200d।യ"},
+                {"utf-16-le", "ફાઇલખોલો॥ક"},
+            }),
+            "");
 }
