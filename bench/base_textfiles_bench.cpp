@@ -708,7 +708,10 @@ BENCHMARK(BM_Detect64K_EUCKR_ZerosApartRules)->Unit(benchmark::kMicrosecond)->Re
 // Short lines: a Russian sentence in KOI8-R with LF, one without a line break in code page
 // 1251, one-line Chinese in UTF-16 LE without zero bytes, a number list in code page 1252
 // without a line break, a Gurmukhi word in UTF-16 LE and a quoted Japanese line in UTF-16 BE
-// (both without zero bytes, their last byte 0A or 0D), each judged by itself.
+// (both without zero bytes, their last byte 0A or 0D), a list of hex colours in KOI8-R, a
+// number list in KOI8-U without a line break, a Chinese line in UTF-16 BE with two 删
+// (U+5220) and a Sinhala line in UTF-16 LE whose last letter follows a zero-width joiner
+// (both without zero bytes), each judged by itself.
 const std::vector<std::string>& ShortLines() {
   static const std::vector<std::string> b = [] {
     const std::string ru = "\xD0\x97\xD0\xB0\xD0\xB2\xD1\x82\xD1\x80\xD0\xB0 \xD1\x83\xD1\x82\xD1\x80\xD0\xBE\xD0\xBC "
@@ -720,22 +723,36 @@ const std::vector<std::string>& ShortLines() {
     const std::string pa = "\xE0\xA8\x86\xE0\xA8\x95\xE0\xA8\xBE\xE0\xA8\xB0";
     const std::string ja = "\xE9\x81\xB8\xE6\x8A\x9E\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x8C\xE3\x83\x87\xE3\x83\xBC"
                            "\xE3\x82\xBF\xE3\x83\x99\xE3\x83\xBC\xE3\x82\xB9\xE3\x80\x8D";
-    return std::vector<std::string>{IconvAll("KOI8-R", "UTF-8", ru + "\n"), IconvAll("CP1251", "UTF-8", ru),
-                                    IconvAll("UTF-16LE", "UTF-8", zh),        IconvAll("CP1252", "UTF-8", list),
-                                    IconvAll("UTF-16LE", "UTF-8", pa),        IconvAll("UTF-16BE", "UTF-8", ja)};
+    const std::string colours = "\xD1\x81\xD0\xBC\xD0\xBE\xD1\x82\xD1\x80\xD0\xB5\xD0\xBB #B00E0A\r\n\xD0\xBD\xD0\xB0 "
+                                "#00DFDE\r\n\xD0\xBE\xD0\xBF\xD1\x8F\xD1\x82\xD1\x8C #00FBE0";
+    const std::string amounts = "\xD0\xBD\xD0\xB0\xD0\xB2\xD1\x96\xD1\x82\xD1\x8C 2000.00\n\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBD"
+                                "\xD1\x96\xD1\x81 10000.00\n\xD0\xB2\xD1\x82 2500.00\n\xD0\xB2\xD0\xB0\xD1\x80\xD0\xB5\xD0\xBD"
+                                "\xD0\xBD\xD1\x8F 20000.00";
+    const std::string zhDelete = "\xE4\xB8\x8D\xE8\x83\xBD\xE5\x88\xA0\xE9\x99\xA4\xE5\xAE\x83\xE8\xAF\xB7\xE6\x89\x8B"
+                                 "\xE5\xB7\xA5\xE5\x88\xA0\xE9\x99\xA4\xE6\xAD\xA4\xE6\x96\x87\xE4\xBB\xB6\xE7\x84\xB6"
+                                 "\xE5\x90\x8E\xE5\x86\x8D";
+    const std::string si = "\xE0\xB6\xB8\xE0\xB7\x99\xE0\xB6\xBA\xE0\xB7\x83\xE0\xB7\x92\xE0\xB6\x82\xE0\xB7\x84"
+                           "\xE0\xB6\xBD\xE0\xB7\x80\xE0\xB7\x8F\xE0\xB6\x9A\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBA";
+    return std::vector<std::string>{IconvAll("KOI8-R", "UTF-8", ru + "\n"),  IconvAll("CP1251", "UTF-8", ru),
+                                    IconvAll("UTF-16LE", "UTF-8", zh),         IconvAll("CP1252", "UTF-8", list),
+                                    IconvAll("UTF-16LE", "UTF-8", pa),         IconvAll("UTF-16BE", "UTF-8", ja),
+                                    IconvAll("KOI8-R", "UTF-8", colours),      IconvAll("KOI8-U", "UTF-8", amounts),
+                                    IconvAll("UTF-16BE", "UTF-8", zhDelete),   IconvAll("UTF-16LE", "UTF-8", si)};
   }();
   return b;
 }
 
 template <class F>
 void DetectLines(benchmark::State& state, F&& Judge) {
-  const TEncodingID want[] = {encWinANSI, encWinANSI, encUTF16LE, encWinANSI, encUTF16LE, encUTF16BE};
+  const TEncodingID want[] = {encWinANSI, encWinANSI, encUTF16LE, encWinANSI, encUTF16LE,
+                              encUTF16BE, encWinANSI, encWinANSI, encUTF16BE, encUTF16LE};
   const std::vector<std::string>& lines = ShortLines();
   for (auto _ : state) {
     for (size_t k = 0; k < lines.size(); ++k) {
       const TEncodingID e = Judge(lines[k]);
-      // The rules before those for text without zero bytes read the KOI8-R line as UTF-16.
-      if (e != want[k] && !(k == 0 && e == encUTF16LE)) {
+      // The rules before those for text without zero bytes read the KOI8-R line and the
+      // KOI8-U number list as UTF-16.
+      if (e != want[k] && !(k == 0 && e == encUTF16LE) && !(k == 7 && e == encUTF16BE)) {
         state.SkipWithError("the rules found another encoding");
         return;
       }
