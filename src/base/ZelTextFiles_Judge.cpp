@@ -964,7 +964,10 @@ int TByteJudge::ZeroPattern(const TZeros& Z) const {
 //    and ል U+120D, Thai ช U+0E0A, the Tibetan shad U+0F0D); a byte 4E-9F there, an 8-bit
 //    text's last letter N-z, is the high byte of a CJK ideograph (上 U+4E0A, 不 U+4E0D, 名
 //    U+540D), a blank or the digit 0 before a CR that of the zero-width joiner U+200D and of
-//    」 U+300D: the other rules judge such a text;
+//    」 U+300D: the other rules judge such a text; but not a 0 after two digits, points or
+//    commas (an amount at the end of a list), which would put a unit of those two bytes
+//    before 」 (U+2C2C-U+3939: 〰, enclosed and compatibility characters, rare ideographs),
+//    where Chinese and Japanese text have none;
 //  - a text of those Indic letters is such units throughout, so that the line break's byte
 //    stands two bytes before the last one as well, or four or six bytes before where the
 //    one or two units between are a danda (U+0964, U+0965: the byte two before the last is
@@ -976,7 +979,9 @@ bool TByteJudge::LineBreakEnd() const {
   auto byte = [this](int Back) { return static_cast<unsigned>(FTail >> (56 - 8 * Back)) & 0xFFu; };
   const unsigned last = byte(0), before = byte(1);
   if ((last != 0x0A && last != 0x0D) || IsControl8(before) || (before >= 0x4E && before <= 0x9F)) return false;
-  if (last == 0x0D && (before == 0x20 || before == 0x30)) return false;
+  // A digit, a point or a comma.
+  auto figure = [](unsigned c) { return (c >= 0x30 && c <= 0x39) || c == 0x2C || c == 0x2E; };
+  if (last == 0x0D && (before == 0x20 || (before == 0x30 && !(figure(byte(2)) && figure(byte(3)))))) return false;
   int back = 2;
   for (int skipped = 0; skipped < 2 && (byte(back) == 0x09 || byte(back) == 0x20); ++skipped) back += 2;
   return byte(back) != last;

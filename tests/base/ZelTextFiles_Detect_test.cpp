@@ -281,10 +281,12 @@ TEST(DetectionShapes, CodeListsOfEightBitPagesReadAsEightBit) {
             "");
 }
 
-// Number lists in KOI8-R, KOI8-U and code page 874 without a line break at the end read as
-// 8-bit text: words and amounts, numbered words, a table apart by tabs; their tabs and line
-// breaks are blanks of 8-bit text beside its letters and digits.
-TEST(DetectionShapes, NumberListsWithoutAFinalBreakReadAsEightBit) {
+// Number lists in KOI8-R, KOI8-U and code page 874 without a line break at the end, or
+// ending with an amount and CR, read as 8-bit text: words and amounts, numbered words, a
+// table apart by tabs, a CSV table; their tabs and line breaks are blanks of 8-bit text
+// beside its letters and digits, and a 0 after two digits or a point before the last CR
+// is no 」 (U+300D) read two bytes at a time.
+TEST(DetectionShapes, NumberListsEndingInAnAmountReadAsEightBit) {
   REQUIRE_JUDGE("python3");
   EXPECT_EQ(MisreadShapes({
                 {"koi8_u", "навіть 2000.00\nприніс 10000.00\nвт 2500.00\nварення 20000.00"},
@@ -293,6 +295,8 @@ TEST(DetectionShapes, NumberListsWithoutAFinalBreakReadAsEightBit) {
                 {"koi8_r", "Фамилия\tСумма\tНалог\r\nиспекла\t1000.05\t5000.00\t1500.50\r\nянваре\t150.00\t200000.00\t10.99\r\n"
                            "подоконнике\t1000.00\t50.25\r\nподоконнике\t12.00\t150.90"},
                 {"cp874", "รายการ\tราคา\tจำนวน\nพร\t10.00\nเราจ\t100.25"},
+                {"koi8_r", "Фамилия,Сумма,Налог\rмолоко,250,25\rСидоров,100\r"},
+                {"koi8_u", "кригою 35000.00\rҐанок 100.00\rі 5000.90\rпідвіконні 100.00\rЗимою 200.00\r"},
             }),
             "");
 }
