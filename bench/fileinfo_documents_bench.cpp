@@ -23,9 +23,9 @@
 // has no "%%EOF" after it, and Word's hybrid shape with free entries in its
 // table, the same figures (ours in a child with bounds of its own).
 //
-// Then chains of thousands of updates whose offsets are a few bytes off, ours
-// beside the reader before the search for their sections had a budget of its
-// own and pdfinfo.
+// Then chains of thousands of updates, of tables and of cross-reference
+// streams a few bytes off and of well-formed tables, ours beside probes of
+// other versions of the reader and pdfinfo.
 //
 // Last, encrypted files of 100 and 500 MB (an owner password only) whose
 // object streams hold /Info, or /Info's eight values as references: CPU,
@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -486,72 +487,119 @@ LEXAVO_FAR_BENCH(BM_Ours_PaddedBeyond, Arg(500)->Arg(4800));
 LEXAVO_FAR_BENCH(BM_Peer_Pdfinfo_PaddedBeyond, Arg(500));
 #undef LEXAVO_FAR_BENCH
 
-// --- long chains of updates a few bytes off ---------------------------------
+// --- long chains of updates --------------------------------------------------
 //
-// One page and /Info rewritten by 8,000, 20,000 and 30,000 incremental updates
-// in classic tables, each /Prev and "startxref" 3 bytes off (the first
-// argument), with and without a line of junk before the header (the second):
+// One page and /Info rewritten by thousands of incremental updates (the second
+// argument), of three kinds (the first): classic tables whose /Prev and
+// "startxref" are each 3 bytes off, cross-reference streams 3 bytes off, and
+// well-formed classic tables at their exact offsets; the third argument puts
+// a line of junk before the header. Of the chains of tables a few bytes off,
 // from 20,000 updates on (8,000 after the junk) the search for where each
 // section begins spends its own budget. Ours: the CPU seconds of a read
-// through the document facade ("cpu_s"), and "title_read" whether it found the
-// last title. Beside it the reader as it was before the search had a budget
-// of its own, where LEXAVO_PDF_EARLIER_PROBE names tools/pdf_corpus/pdfprobe
-// built against that version's libraries (its process's CPU, a start of a
-// few milliseconds included), and pdfinfo.
+// through the document facade ("cpu_s", the least of five), and "title_read"
+// whether it found the last title. Beside it the readers that
+// LEXAVO_PDF_PROBES names, as "NAME=PATH,NAME=PATH" (up to four):
+// tools/pdf_corpus/pdfprobe built against the libraries of a version each,
+// earlier ones or this one (so that all are measured alike), each run as a
+// process of its own and labelled with its name: "cpu_s" its CPU (the least
+// of five), "start_cpu_s" the least of five runs on the chain of one update
+// (the start of the process), and "read_cpu_s" the difference. Last, pdfinfo.
 
-std::string UpdateChainFile(int64_t count, bool junk) {
+enum TChainKind { ckTablesOff, ckStreamsOff, ckTablesExact };
+
+std::string UpdateChainFile(TChainKind kind, int64_t count, bool junk) {
   static TShapeFiles made;
-  std::string& path = made.paths[{junk ? 1 : 0, count}];
+  std::string& path = made.paths[{int(kind) * 2 + (junk ? 1 : 0), count}];
   if (!path.empty()) return path;
-  path = (std::filesystem::temp_directory_path() /
-          ("lexavo_pdf_bench_chain_" + std::to_string(count) + (junk ? "_junk" : "") + ".pdf"))
+  static const char* const names[] = {"tables_off", "streams_off", "tables_exact"};
+  path = (std::filesystem::temp_directory_path() / ("lexavo_pdf_bench_chain_" + std::string(names[kind]) + "_" +
+                                                    std::to_string(count) + (junk ? "_junk" : "") + ".pdf"))
              .string();
-  std::ofstream(path, std::ios::binary) << pdfbuild::UpdateChainPDF(int(count), 3, junk ? "JUNK: served\n" : "");
+  std::ofstream(path, std::ios::binary) << pdfbuild::UpdateChainPDF(
+      int(count), kind == ckTablesExact ? 0 : 3, junk ? "JUNK: served\n" : "", pdfbuild::TChainUpdate::RewriteInfo,
+      kind == ckStreamsOff);
   return path;
 }
 
+std::string ChainFileOf(const benchmark::State& state) {
+  return UpdateChainFile(TChainKind(state.range(0)), state.range(1), state.range(2) != 0);
+}
+
+std::string LastTitle(const benchmark::State& state) { return "Update " + std::to_string(state.range(1)); }
+
 void BM_Ours_UpdateChain(benchmark::State& state) {
-  const std::string file = UpdateChainFile(state.range(0), state.range(1) != 0);
-  const std::string title = "Update " + std::to_string(state.range(0));
-  double cpu = 0;
+  const std::string file = ChainFileOf(state);
+  double least = 1e9;
   bool read = false;
   for (auto _ : state) {
     const double t0 = CpuSeconds(TCpuClock::Thread);
     TDocumentInfo info;
-    read = info.ReadFromFile(file) && info.PageCount() == 1 && info.MetaTitle() == title;
-    cpu = CpuSeconds(TCpuClock::Thread) - t0;
+    read = info.ReadFromFile(file) && info.PageCount() == 1 && info.MetaTitle() == LastTitle(state);
+    const double cpu = CpuSeconds(TCpuClock::Thread) - t0;
+    least = std::min(least, cpu);
     state.SetIterationTime(cpu);
   }
-  state.counters["cpu_s"] = cpu;
+  state.counters["cpu_s"] = least;
   state.counters["title_read"] = read ? 1 : 0;
 }
 
-// An outside program run on the chain's file, its process's CPU as the time.
-void CommandOnUpdateChain(benchmark::State& state, const std::string& program) {
-  const std::string file = UpdateChainFile(state.range(0), state.range(1) != 0);
-  double cpu = 0;
-  std::string out;
-  for (auto _ : state) {
-    const TCommandRun run = RunJudgeArgv({program, file});
-    if (!run.Ok()) {
-      state.SkipWithError((program + " failed").c_str());
-      return;
-    }
-    cpu = run.CpuSeconds();
-    out = run.Out;
-    state.SetIterationTime(cpu);
+// An outside program run on the file, its process's CPU as the time. False
+// (the benchmark skipped) where it failed.
+bool CommandOnFile(benchmark::State& state, const std::string& program, const std::string& file, double& cpu,
+                   std::string& out) {
+  const TCommandRun run = RunJudgeArgv({program, file});
+  if (!run.Ok()) {
+    state.SkipWithError((program + " failed").c_str());
+    return false;
   }
-  state.counters["cpu_s"] = cpu;
-  state.counters["title_read"] = out.find("Update " + std::to_string(state.range(0))) != std::string::npos ? 1 : 0;
+  cpu = run.CpuSeconds();
+  out = run.Out;
+  return true;
 }
 
-void BM_Earlier_UpdateChain(benchmark::State& state) {
-  const char* probe = std::getenv("LEXAVO_PDF_EARLIER_PROBE");
-  if (probe == nullptr || *probe == 0) {
-    state.SkipWithError("LEXAVO_PDF_EARLIER_PROBE names no probe of the earlier reader");
+void CommandOnUpdateChain(benchmark::State& state, const std::string& program) {
+  const std::string file = ChainFileOf(state);
+  double cpu = 0, least = 1e9, start = 1e9;
+  std::string out;
+  for (auto _ : state) {
+    if (!CommandOnFile(state, program, file, cpu, out)) return;
+    least = std::min(least, cpu);
+    state.SetIterationTime(cpu);
+  }
+  state.counters["cpu_s"] = least;
+  state.counters["title_read"] = out.find(LastTitle(state)) != std::string::npos ? 1 : 0;
+  // The start of the process: runs on the file of the same kind with one update.
+  const std::string small = UpdateChainFile(TChainKind(state.range(0)), 1, state.range(2) != 0);
+  for (int k = 0; k < 5; ++k) {
+    if (!CommandOnFile(state, program, small, cpu, out)) return;
+    start = std::min(start, cpu);
+  }
+  state.counters["start_cpu_s"] = start;
+  state.counters["read_cpu_s"] = std::max(0.0, least - start);
+}
+
+// The probes LEXAVO_PDF_PROBES names: (name, path) each.
+std::vector<std::pair<std::string, std::string>> ReaderProbes() {
+  std::vector<std::pair<std::string, std::string>> probes;
+  const char* list = std::getenv("LEXAVO_PDF_PROBES");
+  std::stringstream items(list ? list : "");
+  for (std::string item; std::getline(items, item, ',');) {
+    const size_t eq = item.find('=');
+    if (eq != std::string::npos && eq > 0 && eq + 1 < item.size())
+      probes.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+  }
+  return probes;
+}
+
+void BM_Probe_UpdateChain(benchmark::State& state) {
+  const auto probes = ReaderProbes();
+  const size_t k = size_t(state.range(3));
+  if (k >= probes.size()) {
+    state.SkipWithError("LEXAVO_PDF_PROBES names no probe at this place");
     return;
   }
-  CommandOnUpdateChain(state, probe);
+  state.SetLabel(probes[k].first);
+  CommandOnUpdateChain(state, probes[k].second);
 }
 
 void BM_Peer_Pdfinfo_UpdateChain(benchmark::State& state) {
@@ -562,12 +610,31 @@ void BM_Peer_Pdfinfo_UpdateChain(benchmark::State& state) {
   CommandOnUpdateChain(state, "pdfinfo");
 }
 
-#define LEXAVO_CHAIN_BENCH(name)                                                                        \
-  BENCHMARK(name)->ArgsProduct({{8000, 20000, 30000}, {0, 1}})->UseManualTime()->Iterations(5)->Unit( \
-      benchmark::kMillisecond)
-LEXAVO_CHAIN_BENCH(BM_Ours_UpdateChain);
-LEXAVO_CHAIN_BENCH(BM_Earlier_UpdateChain);
-LEXAVO_CHAIN_BENCH(BM_Peer_Pdfinfo_UpdateChain);
+// The chains measured: {kind, updates, junk}, and after them each of More
+// where it is given (a probe's place in LEXAVO_PDF_PROBES).
+void UpdateChainArgs(benchmark::internal::Benchmark* b, const std::vector<int64_t>& More) {
+  const std::vector<std::vector<int64_t>> chains = {
+      {ckTablesOff, 8000, 0},    {ckTablesOff, 20000, 0},    {ckTablesOff, 30000, 0},
+      {ckTablesOff, 8000, 1},    {ckTablesOff, 20000, 1},    {ckTablesOff, 30000, 1},
+      {ckStreamsOff, 30000, 0},  {ckStreamsOff, 100000, 0},  {ckTablesExact, 1000, 0},
+      {ckTablesExact, 10000, 0}, {ckTablesExact, 30000, 0},  {ckTablesExact, 100000, 0}};
+  for (const std::vector<int64_t>& chain : chains) {
+    if (More.empty()) b->Args(chain);
+    for (const int64_t m : More) {
+      std::vector<int64_t> args = chain;
+      args.push_back(m);
+      b->Args(args);
+    }
+  }
+}
+void ChainArgs(benchmark::internal::Benchmark* b) { UpdateChainArgs(b, {}); }
+void ProbeChainArgs(benchmark::internal::Benchmark* b) { UpdateChainArgs(b, {0, 1, 2, 3}); }
+
+#define LEXAVO_CHAIN_BENCH(name, args) \
+  BENCHMARK(name)->Apply(args)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
+LEXAVO_CHAIN_BENCH(BM_Ours_UpdateChain, ChainArgs);
+LEXAVO_CHAIN_BENCH(BM_Probe_UpdateChain, ProbeChainArgs);
+LEXAVO_CHAIN_BENCH(BM_Peer_Pdfinfo_UpdateChain, ChainArgs);
 #undef LEXAVO_CHAIN_BENCH
 
 // --- an encrypted file whose /Info lies in a large object stream ------------

@@ -54,6 +54,22 @@ std::string TrimSet(std::string_view s, std::string_view set) {
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// The pieces of a dictionary's text between its "/"s, without the bytes up to
+// code 32 at both ends: each key's name and what follows it up to the next
+// name, of nested dictionaries too. Nothing is copied.
+template <typename F>
+void ForEachNamePiece(std::string_view Text, F&& Each) {
+  for (size_t b = 0;;) {
+    const size_t e = std::min(Text.find('/', b), Text.size());
+    std::string_view piece = Text.substr(b, e - b);
+    while (!piece.empty() && static_cast<uint8_t>(piece.front()) <= 32) piece.remove_prefix(1);
+    while (!piece.empty() && static_cast<uint8_t>(piece.back()) <= 32) piece.remove_suffix(1);
+    Each(piece);
+    if (e == Text.size()) return;
+    b = e + 1;
+  }
+}
+
 // Whether a piece of a dictionary split at "/" names Key: the key's name ends
 // with the piece or at white space or a delimiter, whichever of them follows
 // it ("Root 1 0 R", "Root\n1 0 R", "W[1 2 1]"). Rest is what follows the name.
@@ -186,6 +202,10 @@ constexpr int64_t kSectionSlack = 1024;
 // The same for an object whose entry's offset is a few bytes off: its header
 // with its number is looked for this far.
 constexpr int64_t kObjectSlack = 256;
+
+// The pieces in which a section's text is read: each section costs about its
+// own size, not the rest of the file.
+constexpr int64_t kSectionPiece = 1000;
 
 // The longest line of a classic table's entries (20 bytes each, a subsection
 // header a few more): a run of bytes that long without a line end before the
@@ -341,7 +361,9 @@ void TDocumentInfoPDF::Clear() {
   FHeaderOffset = 0;
   FInflated = 0;
   FNearStart = 0;
+  FNearHeld = 0;
   FNearBytes.clear();
+  FSectionElsewhere = false;
 }
 
 static TDateTime DateTextToDateTime(const std::string& s) {
@@ -460,16 +482,13 @@ bool TDocumentInfoPDF::ReadVersion(TReadStream& Stream) {
 void TDocumentInfoPDF::ParseCatalog(std::string_view Text, int32_t& Metadata, int32_t& Pages) {
   Metadata = 0;
   Pages = 0;
-  TStrArray pieces;
-  Explode(pieces, "/", Text);
-  for (const std::string& raw : pieces) {
-    const std::string piece = Trim(raw);
+  ForEachNamePiece(Text, [&](std::string_view piece) {
     std::string_view rest;
     if (NamesKey(piece, "Pages", rest))
       Pages = static_cast<int32_t>(DigitRunValue(rest));
     else if (NamesKey(piece, "Metadata", rest))
       Metadata = static_cast<int32_t>(DigitRunValue(rest));
-  }
+  });
 }
 
 bool TDocumentInfoPDF::ReadCatalog(TReadStream& Stream, int32_t Number) {
@@ -756,15 +775,21 @@ bool TDocumentInfoPDF::ReadXRef(TReadStream& Stream, int64_t Offset) {
   return result;
 }
 
-std::string_view TDocumentInfoPDF::NearBytes(TReadStream& Stream, int64_t From, int64_t Count) {
+std::string_view TDocumentInfoPDF::NearBytes(TReadStream& Stream, int64_t From, int64_t Count, int64_t Ahead) {
   From = std::clamp<int64_t>(From, 0, Stream.Size());
   Count = std::clamp<int64_t>(Count, 0, Stream.Size() - From);
-  if (From < FNearStart || From + Count > FNearStart + static_cast<int64_t>(FNearBytes.size())) {
+  if (From < FNearStart || From + Count > FNearStart + FNearHeld) {
+    const int64_t n = std::min(Count + std::max<int64_t>(0, Ahead), Stream.Size() - From);
+    // The holder only grows: the bytes are read into it as they are, and it
+    // is not cleared for each read.
+    if (static_cast<int64_t>(FNearBytes.size()) < n) FNearBytes.resize(size_t(n));
     FNearStart = From;
+    FNearHeld = 0;
     Stream.SetPosition(From);
-    FNearBytes = ReadBytesBounded(Stream, Count);
+    FNearHeld = Stream.Read(FNearBytes.data(), n);
   }
-  return std::string_view(FNearBytes).substr(size_t(From - FNearStart), size_t(Count));
+  const int64_t at = From - FNearStart;
+  return std::string_view(FNearBytes.data() + at, size_t(std::clamp<int64_t>(FNearHeld - at, 0, Count)));
 }
 
 int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
@@ -773,14 +798,16 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   // the sections' text: a long chain of updates whose offsets are a few bytes
   // off costs the walk what its sections hold. Once the search's budget is
   // spent, its bytes are charged to the walk's, which then ends the chain.
-  const auto bytesAt = [&](int64_t from, int64_t count) {
+  // Where they are read now, Ahead bytes more are read with them (and not
+  // charged): the first piece of a section's text that begins there.
+  const auto bytesAt = [&](int64_t from, int64_t count, int64_t ahead) {
     from = std::max<int64_t>(0, from);
     count = std::max<int64_t>(0, std::min(count, size - from));
     const int64_t own = std::min(count, std::max<int64_t>(0, FSectionSearchLeft));
     const int64_t walk = std::min(count - own, std::max<int64_t>(0, FXRefBytesLeft));
     FSectionSearchLeft -= own;
     FXRefBytesLeft -= walk;
-    return NearBytes(Stream, from, own + walk);
+    return NearBytes(Stream, from, own + walk, ahead);
   };
   const auto searchLeft = [&] { return FSectionSearchLeft > 0 || FXRefBytesLeft > 0; };
   // A table's keyword or an object's header at Pos of Text, after white
@@ -800,27 +827,40 @@ int64_t TDocumentInfoPDF::SectionStart(TReadStream& Stream, int64_t Offset) {
   // wrote the bytes before the header itself).
   std::vector<int64_t> places = {Offset + FHeaderOffset};
   if (FHeaderOffset > 0) places.push_back(Offset);
-  // All that the search may look at is read at once, and the section's text
-  // is then read out of it where it lies there: one read for a section.
-  if (Offset >= 0 && searchLeft())
-    NearBytes(Stream, Offset - kSectionSlack, FHeaderOffset + 2 * kSectionSlack + 256);
+  // The bytes at the first place are read with the first piece of the text
+  // of a section that begins there: a section where its offset names it costs
+  // one read of about a piece. Beyond that place, all that the search may
+  // look at is read at once, and the section's text is then read out of it
+  // where it lies there; so is all of it at once for each section after one
+  // that stood elsewhere (a chain of updates a few bytes off): one read for
+  // each section of either chain.
+  const auto holdAll = [&] {
+    if (Offset >= 0 && searchLeft())
+      NearBytes(Stream, Offset - kSectionSlack, FHeaderOffset + 2 * kSectionSlack + 256);
+  };
   for (const int64_t c : places) {
     if (c < 0 || c >= size || !searchLeft()) continue;
-    const std::string_view bytes = bytesAt(c - 5, 64 + std::min<int64_t>(c, 5));
+    if (c != places.front() || FSectionElsewhere) holdAll();
+    const std::string_view bytes = bytesAt(c - 5, 64 + std::min<int64_t>(c, 5), kSectionPiece);
     const size_t pos = size_t(std::min<int64_t>(c, 5));
     const size_t k = sectionAt(bytes, pos);
-    if (k != std::string::npos) return c - int64_t(pos) + int64_t(k);
+    if (k != std::string::npos) {
+      FSectionElsewhere = c != places.front();
+      return c - int64_t(pos) + int64_t(k);
+    }
   }
+  FSectionElsewhere = true;
   // A few bytes off: the nearest table, or object whose dictionary names the
   // type /XRef, within kSectionSlack bytes of either place (of two as near,
   // the earlier; of the two places, the first). The window's places are
   // looked at nearest first, so that a section a few bytes off costs a few
   // looks, not one for each byte of the window.
   int64_t best = -1, bestDistance = INT64_MAX;
+  holdAll();
   for (const int64_t c : places) {
     if (c < 0 || c - kSectionSlack >= size || !searchLeft()) continue;
     const int64_t from = std::max<int64_t>(0, c - kSectionSlack);
-    const std::string_view window = bytesAt(from, c + kSectionSlack + 256 - from);
+    const std::string_view window = bytesAt(from, c + kSectionSlack + 256 - from, 0);
     if (window.size() < 4) continue;
     // The places of a keyword in the window, found once: whether an object's
     // dictionary names /XRef before its "stream" is asked of each header.
@@ -923,7 +963,6 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   // The walk's budget is charged with the bytes of the section itself, not
   // with the rest of the last piece read: a chain of thousands of small
   // updates costs what its sections hold.
-  constexpr int64_t kPiece = 1000;
   int64_t budget = FXRefBytesLeft;
   size_t extent = std::string::npos;  // where the section's own bytes end in what was read
   size_t lead = 0;           // blanks and control bytes before the section
@@ -938,8 +977,8 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
   int64_t pos = Offset;
   for (;;) {
     const int64_t left = std::max<int64_t>(0, Stream.Size() - pos);
-    if (budget < std::min(kPiece, left)) starved = true;
-    const int64_t n = std::min(std::min(kPiece, left), std::max<int64_t>(0, budget));
+    if (budget < std::min(kSectionPiece, left)) starved = true;
+    const int64_t n = std::min(std::min(kSectionPiece, left), std::max<int64_t>(0, budget));
     // Out of what the search for the section read, where it holds them.
     const std::string_view piece = n > 0 ? NearBytes(Stream, pos, n) : std::string_view();
     const int64_t got = static_cast<int64_t>(piece.size());
@@ -953,7 +992,7 @@ void TDocumentInfoPDF::ReadXRefSection(TReadStream& Stream, int64_t Offset, std:
       break;
     }
     while (lead < Text.size() && static_cast<uint8_t>(Text[lead]) <= 32) ++lead;
-    if (lead == Text.size() ? Text.size() >= size_t(kPiece) : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
+    if (lead == Text.size() ? Text.size() >= size_t(kSectionPiece) : Text[lead] != 'x' && (Text[lead] < '0' || Text[lead] > '9')) {
       refused = true;
       break;
     }
@@ -1094,10 +1133,7 @@ bool TDocumentInfoPDF::ReadXRefTable(TReadStream& Stream, const std::string& Tex
 
 void TDocumentInfoPDF::ParseTrailerDictionary(std::string_view Text, TXRefTrailer& Trailer) {
   Trailer = TXRefTrailer();
-  TStrArray pieces;
-  Explode(pieces, "/", Text);
-  for (const std::string& raw : pieces) {
-    const std::string piece = Trim(raw);
+  ForEachNamePiece(Text, [&](std::string_view piece) {
     std::string_view rest;
     const auto key = [&](std::string_view k) { return NamesKey(piece, k, rest); };
     const auto num32 = [&] { return static_cast<int32_t>(static_cast<uint32_t>(DigitRunValue(rest))); };
@@ -1112,7 +1148,7 @@ void TDocumentInfoPDF::ParseTrailerDictionary(std::string_view Text, TXRefTraile
     else if (key("Index")) ParseList(rest, Trailer.Index);
     else if (key("Encrypt")) Trailer.Encrypt = num32();
     else if (key("XRefStm")) Trailer.XRefStm = DigitRunValue(rest);
-  }
+  });
   // The encryption dictionary where it is written in place, and the file
   // identifier's first string, read as a whole dictionary value.
   std::string value;
@@ -1255,11 +1291,11 @@ bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int64_t Length, std::s
   Data.clear();
   Truncated = false;
   if (Length < 1) return false;
+  // The keyword's end of line and the data of a small stream (a section of
+  // a chain of updates) lie among the bytes its dictionary was read from.
   int64_t start = ObjOffset + StreamPos + 5;
-  Stream.SetPosition(std::min(start, Stream.Size()));
-  char two[2] = {0, 0};
-  ReadZeroFilled(Stream, two, 2);
-  start += (two[0] == '\r' && two[1] == '\n') ? 2 : 1;
+  const std::string_view two = NearBytes(Stream, start, 2);
+  start += (two.size() == 2 && two[0] == '\r' && two[1] == '\n') ? 2 : 1;
   // The length is checked against the file before anything is read. The data
   // are read in pieces as they are inflated, and no further than the end of
   // the stream or of the budget: a /Length that runs over more of the file is
@@ -1276,14 +1312,15 @@ bool TDocumentInfoPDF::InflateStream(TReadStream& Stream, int64_t Length, std::s
     FInflateLeft -= n;
     return true;
   }
-  std::string piece(size_t(std::min<int64_t>(Length, 4096)), '\0');
-  int64_t left = Length;
+  int64_t at = start, left = Length;
   return InflatePieces(
       [&] {
-        const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(piece.size()));
-        if (n > 0 && !ReadFull(Stream, piece.data(), n)) throw EReadError("Stream read error");
+        const int64_t n = std::min<int64_t>(left, 4096);
+        const std::string_view piece = n > 0 ? NearBytes(Stream, at, n) : std::string_view();
+        if (static_cast<int64_t>(piece.size()) != n) throw EReadError("Stream read error");
+        at += n;
         left -= n;
-        return std::string_view(piece.data(), size_t(n));
+        return piece;
       },
       MaxInflatedXRefSize, Data, Truncated);
 }
@@ -1749,12 +1786,14 @@ bool TDocumentInfoPDF::InflatePieces(const std::function<std::string_view()>& Ne
     if (used == Out.size()) {
       const size_t room = size_t(limit) + 1;
       if (Out.size() >= room) break;
-      // Up to a mebibyte the output doubles; beyond, it takes its room up to the limit at
-      // once (the system gives the pages as they are written) and grows a mebibyte at a
+      // Up to a mebibyte the output doubles from a kilobyte, so that the many small
+      // streams of a chain of updates (a few rows each) are not given and cleared
+      // tens of kilobytes each; beyond, it takes its room up to the limit at once
+      // (the system gives the pages as they are written) and grows a mebibyte at a
       // time, so that no copy or clearing of tens of mebibytes holds a stop off.
       constexpr size_t kStep = size_t(1) << 20;
       if (Out.size() >= kStep && Out.capacity() < room) Out.reserve(room);
-      Out.resize(std::min(room, Out.size() < kStep ? std::max<size_t>(Out.size() * 2, 64 * 1024) : Out.size() + kStep));
+      Out.resize(std::min(room, Out.size() < kStep ? std::max<size_t>(Out.size() * 2, 1024) : Out.size() + kStep));
     }
     z.next_out = reinterpret_cast<Bytef*>(Out.data() + used);
     // A mebibyte at a time, so that a stop is looked at between them.

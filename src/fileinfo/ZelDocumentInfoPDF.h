@@ -196,10 +196,10 @@ class TDocumentInfoPDF {
   // counted from the header (or from the file's first byte), else the
   // nearest one a few bytes off; -1 where none is found.
   int64_t SectionStart(TReadStream& Stream, int64_t Offset);
-  // Count bytes of the file at From (fewer at its end), out of the bytes the
-  // last search for a section read where they hold them, else read now (and
-  // held in their place). Valid until the next call.
-  std::string_view NearBytes(TReadStream& Stream, int64_t From, int64_t Count);
+  // Count bytes of the file at From (fewer at its end), out of the bytes read
+  // last where they hold them, else read now with up to Ahead bytes more
+  // (and held in their place). Valid until the next call.
+  std::string_view NearBytes(TReadStream& Stream, int64_t From, int64_t Count, int64_t Ahead = 0);
   // Where the object an entry's offset names begins (the same two ways of
   // counting, else its header a few bytes off); -1 where none is found.
   int64_t ObjectStart(TReadStream& Stream, int64_t Offset, int32_t Number);
@@ -302,9 +302,15 @@ class TDocumentInfoPDF {
   int64_t FInflated = 0;
   int64_t FCompressedLeft = 0;
   int64_t FSectionSearchLeft = 0;
-  // The bytes of the file from FNearStart on that NearBytes holds.
+  // The bytes of the file from FNearStart on that NearBytes holds: the first
+  // FNearHeld of FNearBytes.
   int64_t FNearStart = 0;
+  int64_t FNearHeld = 0;
   std::string FNearBytes;
+  // Whether the last section looked for stood elsewhere than its offset
+  // counted from the header names (a few bytes off, or counted from the
+  // file's first byte).
+  bool FSectionElsewhere = false;
 };
 
 // The standard security handler of an encrypted PDF, for the empty user

@@ -107,6 +107,12 @@ size_t PDFSkipWhite(std::string_view Text, size_t Pos) { return SkipWhite(Text, 
 
 bool PDFDictValue(std::string_view Dict, std::string_view Key, std::string& Value) {
   Value.clear();
+  // A key is a name, "/" and the key: a text that holds none is not walked
+  // object by object (a trailer names no /Encrypt as a rule).
+  for (size_t k = Dict.find(Key);; k = Dict.find(Key, k + 1)) {
+    if (k == std::string_view::npos) return false;
+    if (k > 0 && Dict[k - 1] == '/') break;
+  }
   size_t i = SkipWhite(Dict, 0);
   if (Dict.substr(i, 2) == "<<") i += 2;
   for (;;) {

@@ -364,27 +364,47 @@ inline TPDFBuilder UpdatedPDF(int64_t Hole, bool Streams, const std::array<int, 
   return b;
 }
 
+// What each update of a chain (UpdateChainPDF) writes: /Info rewritten, another
+// object rewritten (/Info left as it was), or /Info rewritten beside a new
+// object of a number of its own, so that the table's objects count the
+// sections read.
+enum class TChainUpdate { RewriteInfo, RewriteOther, RewriteInfoAndCount };
+
 // A file of one page whose /Info (object 4, "(Update 0)") Count incremental
-// updates rewrite, each with "(Update i)" in a classic table of its own: the
-// last title is "Update Count". Each /Prev names a place Off bytes past the
-// table it means, and so does each "startxref", as a tool that counts a line
-// end once too often writes them. Junk (a line that a script serving the file
-// wrote) stands before the header; the offsets count from the header. Where
-// not RewriteInfo, the updates rewrite another object (5) instead, and the
-// title "Update 0" is found in the first section alone.
-inline std::string UpdateChainPDF(int Count, int Off = 3, const std::string& Junk = "", bool RewriteInfo = true) {
-  TPDFBuilder b("%PDF-1.4\n");
+// updates follow, each with "(Update i)" in a section of its own: the last
+// title is "Update Count". Each /Prev names a place Off bytes past the
+// section it means, and so does each "startxref", as a tool that counts a
+// line end once too often writes them. Junk (a line that a script serving the file wrote) stands
+// before the header; the offsets count from the header. Where the updates
+// rewrite another object (5), the title "Update 0" is found in the first
+// section alone; the new objects that count the sections are numbered from 7
+// on. Streams: every
+// section is a cross-reference stream (object 6, fields of widths 1, 4 and 2
+// with the PNG Up predictor) instead of a classic table.
+inline std::string UpdateChainPDF(int Count, int Off = 3, const std::string& Junk = "",
+                                  TChainUpdate Updates = TChainUpdate::RewriteInfo, bool Streams = false) {
+  TPDFBuilder b(Streams ? "%PDF-1.5\n" : "%PDF-1.4\n");
   b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
   b.Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   b.Obj(3, kPageObject);
   b.Obj(4, "<< /Title (Update 0) >>");
-  int64_t prev = b.TableOf({0, 1, 2, 3, 4}, "<< /Size 5 /Root 1 0 R /Info 4 0 R >>");
+  const auto section = [&](const std::vector<int>& numbers, int64_t prev) {
+    const std::string keys = "/Root 1 0 R /Info 4 0 R" + (prev >= 0 ? " /Prev " + std::to_string(prev) : "");
+    return Streams ? b.XRefStream(6, {1, 4, 2}, true, numbers, keys)
+                   : b.TableOf(numbers, "<< /Size " + std::to_string(prev < 0 ? 5 : std::max(numbers.back(), 5) + 1) +
+                                            " " + keys + " >>");
+  };
+  int64_t prev = section({0, 1, 2, 3, 4}, -1);
   b.Tail(prev + Off);
   for (int i = 1; i <= Count; ++i) {
-    const int rewritten = RewriteInfo ? 4 : 5;
-    b.Obj(rewritten, "<< /Title (Update " + std::to_string(i) + ") >>");
-    const int64_t x = b.TableOf({0, rewritten}, "<< /Size 6 /Root 1 0 R /Info 4 0 R /Prev " +
-                                                    std::to_string(prev + Off) + " >>");
+    const int written = Updates == TChainUpdate::RewriteOther ? 5 : 4;
+    b.Obj(written, "<< /Title (Update " + std::to_string(i) + ") >>");
+    std::vector<int> numbers = {0, written};
+    if (Updates == TChainUpdate::RewriteInfoAndCount) {
+      b.Obj(6 + i, "<< /Update " + std::to_string(i) + " >>");
+      numbers.push_back(6 + i);
+    }
+    const int64_t x = section(numbers, prev + Off);
     b.Tail(x + Off);
     prev = x;
   }

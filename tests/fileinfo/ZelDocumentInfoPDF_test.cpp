@@ -1480,12 +1480,61 @@ TEST(DocumentInfoPDF, LongChainsOfUpdatesAFewBytesOffBeyondTheSearchBudget) {
   for (const auto& c : cases) {
     const std::string what = std::to_string(c.Count) + " updates" + (c.Junk.empty() ? "" : " after a line of junk") +
                              (c.RewriteInfo ? "" : " that leave /Info as it was");
-    const std::string p = dir.Write("chain.pdf", pdfbuild::UpdateChainPDF(c.Count, 3, c.Junk, c.RewriteInfo));
+    using pdfbuild::TChainUpdate;
+    const TChainUpdate updates = c.RewriteInfo ? TChainUpdate::RewriteInfo : TChainUpdate::RewriteOther;
+    const std::string p = dir.Write("chain.pdf", pdfbuild::UpdateChainPDF(c.Count, 3, c.Junk, updates));
     const TPdfinfoView judged = Pdfinfo(p);
     ASSERT_TRUE(judged.Read) << what;
     ASSERT_EQ(judged.Pages, "1") << what;
     ASSERT_EQ(judged.Title, "Update " + std::to_string(c.RewriteInfo ? c.Count : 0)) << what;
     EXPECT_NO_THROW(ExpectReadAsPdfinfoReads(p, what, judged)) << what;
+  }
+}
+
+// Chains of 30,000 updates 3 bytes off, each of which rewrites /Info and adds
+// an object of a number of its own, so that the table's objects count the
+// sections the walk read. For a section a few bytes off, the search looks at
+// more than two kilobytes around each place its offset may name (counted
+// from the header, and where a line stands before the header from the first
+// byte too), and charges them to its own budget and, once that is spent, to
+// the walk's: the sections read are no more than the two budgets together pay
+// for at two kilobytes a place, and no fewer than the search's own budget
+// pays for at four. After such a line, the budgets end the walk before the
+// chain's first section (each section costs the search two places); without
+// it, they last to its end. Either read gives the newest title and the one
+// page that pdfinfo gives.
+TEST(DocumentInfoPDF, TheSearchForSectionsAFewBytesOffIsPaidForOutOfTheWalksBudgets) {
+  REQUIRE_JUDGE("pdfinfo");
+  TTempDir dir;
+  constexpr int kCount = 30000;
+  for (const std::string junk : {"", "JUNK: served by a script\n"}) {
+    const std::string what = junk.empty() ? "without a line before the header" : "after a line of junk";
+    const std::string p =
+        dir.Write("chain.pdf", pdfbuild::UpdateChainPDF(kCount, 3, junk, pdfbuild::TChainUpdate::RewriteInfoAndCount));
+    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(p));
+    const TPdfinfoView judged = Pdfinfo(p);
+    ASSERT_TRUE(judged.Read) << what;
+    ASSERT_EQ(judged.Title, "Update " + std::to_string(kCount)) << what;
+    ExpectReadAsPdfinfoReads(p, what, judged);
+    TDocumentInfoPDF pdf;
+    EXPECT_TRUE(pdf.ReadFromFile(p)) << what;
+    EXPECT_EQ(pdf.PageCount(), 1) << what;
+    EXPECT_EQ(pdf.MetaTitle(), judged.Title) << what;
+    // The updates' own objects are numbered from 7 on, one for each section read.
+    const TXRefTable& table = pdf.XRefTable();
+    int64_t read = 0;
+    for (size_t n = 7; n < table.size(); ++n) read += table[n].Used && table[n].EntryType == 'n' ? 1 : 0;
+    const int64_t places = junk.empty() ? 1 : 2;
+    const int64_t search = TDocumentInfoPDF::SectionSearchBase + TDocumentInfoPDF::SectionSearchPerFileByte * size;
+    const int64_t walk = TDocumentInfoPDF::XRefBytesBase + TDocumentInfoPDF::XRefBytesPerFileByte * size;
+    const int64_t most = (search + walk) / (places * 2048), least = std::min<int64_t>(kCount, search / (places * 4096));
+    std::printf("[ figures  ] %s: %lld of %d sections read, from %lld to %lld allowed\n", what.c_str(),
+                static_cast<long long>(read), kCount, static_cast<long long>(least), static_cast<long long>(most));
+    EXPECT_LE(read, most) << what;
+    EXPECT_GE(read, least) << what;
+    const bool whole = table.size() > 1 && table[1].Used;
+    EXPECT_EQ(whole, junk.empty()) << what << ": the walk reached the first section";
+    EXPECT_EQ(read == kCount, junk.empty()) << what << ": " << read << " sections read";
   }
 }
 
