@@ -21,8 +21,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScrollBar>
-#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -32,7 +30,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -43,14 +43,13 @@ namespace {
 // The text document takes U+FDD0 and U+FDD1 for its own frame marks and turns them
 // into paragraph breaks, so inside the document they stand for themselves as U+FDD2
 // and U+FDD3 (noncharacters as well, which the document keeps and shows alike). The
-// line separator U+2028 is a line break of the document (the lines of a long text share
-// its blocks, joined by it; see ToDocumentLines), so a U+2028 of the text stands for
-// itself as U+FDD4. Those three, and the escape U+FDEF itself, are written as U+FDEF
-// followed by the character. Every text thus comes back from the document exactly as it
-// went in.
+// line separator U+2028 would break a line inside its block, which the memo does not
+// count as a line, so a U+2028 of the text stands for itself as U+FDD4. Those three, and
+// the escape U+FDEF itself, are written as U+FDEF followed by the character. Every text
+// thus comes back from the document exactly as it went in.
 constexpr char16_t kFrameStart = 0xFDD0, kFrameEnd = 0xFDD1;
 constexpr char16_t kStandInStart = 0xFDD2, kStandInEnd = 0xFDD3, kStandInLineSep = 0xFDD4, kEscape = 0xFDEF;
-constexpr char16_t kLineJoin = 0x2028, kParagraph = 0x2029;
+constexpr char16_t kLineSeparator = 0x2028, kParagraph = 0x2029;
 
 // True for U+FDD0 to U+FDEF, the noncharacters the mapping looks at.
 inline bool IsMarkRange(char16_t U) { return char16_t(U - kFrameStart) < 0x20; }
@@ -71,11 +70,11 @@ bool HasMarkRange(const QString& S) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i offset = _mm_sub_epi16(v, _mm_set1_epi16(short(kFrameStart)));
         hits = _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(0x1F)), _mm_setzero_si128()));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(kLineJoin))));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(kLineSeparator))));
     }
     any = _mm_movemask_epi8(hits) != 0;
 #endif
-    for (; i < n; ++i) any |= IsMarkRange(p[i]) | (p[i] == kLineJoin);
+    for (; i < n; ++i) any |= IsMarkRange(p[i]) | (p[i] == kLineSeparator);
     return any;
 }
 
@@ -86,7 +85,7 @@ QString ToDocument(const QString& S) {
         switch (c.unicode()) {
             case kFrameStart: d += QChar(kStandInStart); break;
             case kFrameEnd: d += QChar(kStandInEnd); break;
-            case kLineJoin: d += QChar(kStandInLineSep); break;
+            case kLineSeparator: d += QChar(kStandInLineSep); break;
             case kStandInStart:
             case kStandInEnd:
             case kStandInLineSep:
@@ -100,7 +99,8 @@ QString ToDocument(const QString& S) {
     return d;
 }
 
-// The text of document text D, with each line break inside a block (U+2028) as LF.
+// The text of document text D (a line separator the editor put in, which none of the memo's
+// own ways does, as LF).
 QString FromDocument(const QString& D) {
     QString s;
     s.reserve(D.size());
@@ -112,8 +112,8 @@ QString FromDocument(const QString& D) {
         }
         if (u == kStandInStart) s += QChar(kFrameStart);
         else if (u == kStandInEnd) s += QChar(kFrameEnd);
-        else if (u == kStandInLineSep) s += QChar(kLineJoin);
-        else if (u == kLineJoin) s += QLatin1Char('\n');
+        else if (u == kStandInLineSep) s += QChar(kLineSeparator);
+        else if (u == kLineSeparator) s += QLatin1Char('\n');
         else s += QChar(u);
     }
     return s;
@@ -235,7 +235,7 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
         const char16_t u = P[i++];
         if (u < 0x80) {
             *o++ = char(u);
-        } else if (u == kParagraph || u == kLineJoin) {
+        } else if (u == kParagraph || u == kLineSeparator) {
             if (CrLf) *o++ = '\r';
             *o++ = '\n';
         } else if (IsMarkRange(u)) {
@@ -243,7 +243,7 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
             if (u == kEscape && i < N && IsStandIn(P[i])) c = P[i++];
             else if (u == kStandInStart) c = kFrameStart;
             else if (u == kStandInEnd) c = kFrameEnd;
-            else if (u == kStandInLineSep) c = kLineJoin;
+            else if (u == kStandInLineSep) c = kLineSeparator;
             o = PutUtf8(o, c);
         } else if (QChar::isHighSurrogate(u) && i < N && QChar::isLowSurrogate(P[i])) {
             const char32_t c = QChar::surrogateToUcs4(u, P[i++]);
@@ -299,152 +299,47 @@ TText DocumentToUtf8(const QString& D, bool CrLf) {
     return out;
 }
 
-// A document whose blocks hold this many units on average is handed out a block at a time;
-// one of shorter blocks (a table with a block for each row) is copied out whole first, since
-// finding each block would take longer than that copy.
-constexpr qsizetype kUnitsPerBlockTakenApart = 1024;
-
 // The memo's text of the positions From to To (To not included) of the document Doc in
-// UTF-8, as DocumentToUtf8 of their raw text gives it (CopyOut makes that copy in UTF-16):
-// but from a document of long blocks (as a long text's lines joined into blocks make it)
-// without a copy of all of it in UTF-16: each block's text is taken out alone and written
-// piece by piece to the small buffer, with a break between blocks.
-template <class TText, class TCopyOut>
-TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf, const TCopyOut& CopyOut) {
-    const QTextBlock first = Doc.findBlock(From);
-    const qsizetype n = To - From;
-    if (n < kUnitsPerBlockTakenApart * (Doc.findBlock(To).blockNumber() - first.blockNumber() + 1))
-        return DocumentToUtf8<TText>(CopyOut(), CrLf);
+// UTF-8, as DocumentToUtf8 of their raw text gives it, without a copy of all of it in UTF-16:
+// the raw text is taken out a stretch at a time and written piece by piece to the small
+// buffer. A stretch ends behind a surrogate pair or an escaped stand-in, never inside it.
+template <class TText>
+TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf) {
+    constexpr int kStretch = 1 << 20;
     constexpr qsizetype kPiece = 16 * 1024;
     TText out;
-    {
-        // The size reckoned from the first block's start.
-        const QString text = first.text();
-        const qsizetype from = std::min(qsizetype(From - first.position()), text.size());
-        ReserveForDocumentUnits(out, n, reinterpret_cast<const char16_t*>(text.constData()) + from, text.size() - from);
-    }
+    if (To <= From) return out;
+    QTextCursor c(const_cast<QTextDocument*>(&Doc));
     char piece[3 * kPiece + 8];
-    char* const pieceEnd = piece + sizeof piece;
-    char* o = piece;
-    // Appends what the buffer holds when fewer than Bytes are free.
-    auto makeRoom = [&](ptrdiff_t Bytes) {
-        if (pieceEnd - o >= Bytes) return;
-        out.append(piece, size_t(o - piece));
-        o = piece;
-    };
-    for (QTextBlock b = first; b.isValid() && b.position() <= To; b = b.next()) {
-        if (b != first) {
-            makeRoom(2);
-            if (CrLf) *o++ = '\r';
-            *o++ = '\n';
+    for (int at = From; at < To;) {
+        int end = std::min(To, at + kStretch);
+        if (end < To) {
+            const char16_t last = Doc.characterAt(end - 1).unicode();
+            if (QChar::isHighSurrogate(last) || last == kEscape) ++end;
         }
-        const QString t = b.text();
-        const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
-        const qsizetype m = std::min(t.size(), qsizetype(To - b.position()));
-        for (qsizetype i = std::max(0, From - b.position()); i < m;) {
-            // Three bytes for each unit and one more, as PutDocumentUnits writes them.
-            makeRoom(3 * 64 + 1);
-            const qsizetype units = (pieceEnd - o - 1) / 3;
-            o = PutDocumentUnits(p, i, std::min(m, i + units), m, CrLf, o);
+        c.setPosition(at);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        const QString stretch = c.selectedText();
+        const char16_t* p = reinterpret_cast<const char16_t*>(stretch.constData());
+        const qsizetype n = stretch.size();
+        // The size reckoned from the first stretch.
+        if (at == From) ReserveForDocumentUnits(out, To - From, p, n);
+        for (qsizetype i = 0; i < n;) {
+            const char* written = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, CrLf, piece);
+            out.append(piece, size_t(written - piece));
         }
+        at = end;
     }
-    out.append(piece, size_t(o - piece));
     return out;
 }
 
-// A text of more lines than this has its lines joined into blocks of the document: the
-// document takes a few microseconds for each block it makes, which for millions of lines
-// is many times the time the text takes to read. Each block then holds up to
-// kLinesPerBlock lines, joined by line separators (U+2028), and ends with the line that
-// takes it to kUnitsPerBlock units or more; a shorter text keeps a block for each line.
-constexpr int64_t kJoinFromLines = 4096;
-constexpr int kLinesPerBlock = 256;
-constexpr qsizetype kUnitsPerBlock = 16384;
-
-// True for a unit from which on a line of a table is laid out cell by cell (it may be
-// right-to-left or wide); such a line keeps a block of its own.
-inline bool MayBeTableRowUnit(char16_t U) { return U >= 0x0590; }
-
-// Writes the breaks of a document text while it is made: each line end a paragraph break
-// (LF), or with Join line separators inside blocks as kLinesPerBlock and kUnitsPerBlock
-// ask, where a line may join the lines before it (see TMemoLineJoins), and every line that
-// holds a unit MayBeTableRowUnit in a block of its own when OwnTableRows. With Join, Joins
-// receives the number of line separators of each block, in the order of the blocks. The
-// text is written at P[W] on; the writer notes what the units of each line are (Note).
-struct TDocumentLines {
-    TDocumentLines(char16_t* Text, bool AJoin, bool AOwnTableRows) : P(Text), Join(AJoin), OwnTableRows(AOwnTableRows) {}
-    char16_t* P;
-    bool Join, OwnTableRows;
-    qsizetype W = 0;
-    std::vector<int> Joins;
-    // Where the current block starts, its last line separator and the last break written
-    // (negative when not in the text held).
-    qsizetype BlockStart = 0, LastJoin = -1, LastBreak = -1;
-    int Joined = 0;
-    // The current line holds a unit MayBeTableRowUnit; what the rule is to know of its units;
-    // its start is no longer in the text held (Cut).
-    bool TableRow = false, Cut = false;
-    TMemoLineJoins::TNotes Notes;
-    TMemoLineJoins Rule;
-
-    // Notes a unit of the current line.
-    void Note(char16_t U) {
-        TableRow |= MayBeTableRowUnit(U);
-        Notes.Note(U);
-    }
-
-    // The current line goes into a new block: the block before it ends before it.
-    void EndBlockBeforeLine() {
-        P[LastJoin] = '\n';
-        Joins.push_back(Joined - 1);
-        Joined = 0;
-        BlockStart = LastJoin + 1;
-    }
-
-    // Ends the current line: with the last line of the text (Last), or by writing a break;
-    // Paragraph for a paragraph separator of the text, which always ends a block.
-    void EndLine(bool Last, bool Paragraph) {
-        if (!Join) {
-            if (!Last) {
-                LastBreak = W;
-                P[W++] = '\n';
-            }
-            return;
-        }
-        const bool ownBlock = TableRow && OwnTableRows;
-        // A table row goes into a block of its own; a line the rule does not let join the
-        // lines before it starts one.
-        const qsizetype start = std::max<qsizetype>(LastBreak + 1, 0);
-        const bool joins = Rule.Next(P + start, W - start, Notes, !Cut) && !ownBlock;
-        if (Joined > 0 && !joins) EndBlockBeforeLine();
-        Rule.Add(Joined == 0);
-        TableRow = Cut = false;
-        Notes = TMemoLineJoins::TNotes();
-        if (Last || Paragraph || ownBlock || Rule.Closed() || Joined + 1 >= kLinesPerBlock ||
-            W - BlockStart >= kUnitsPerBlock) {
-            Joins.push_back(Joined);
-            Joined = 0;
-            if (!Last) {
-                LastBreak = W;
-                P[W++] = '\n';
-            }
-            BlockStart = W;
-        } else {
-            LastJoin = LastBreak = W;
-            P[W++] = kLineJoin;
-            ++Joined;
-        }
-    }
-};
-
 // Turns the line ends of the document text T (CR LF, LF or CR alone, U+2029) into the
-// document's breaks, as TDocumentLines writes them. Line ends only shrink, so T is written
-// over in place behind the reading position. Gives the line separators of each block.
-std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
-    TDocumentLines lines(reinterpret_cast<char16_t*>(T.data()), Join, OwnTableRows);
-    char16_t* p = lines.P;
+// document's breaks (LF). Line ends only shrink, so T is written over in place behind the
+// reading position.
+void ToDocumentLines(QString& T) {
+    char16_t* p = reinterpret_cast<char16_t*>(T.data());
     const qsizetype n = T.size();
-    qsizetype r = 0;
+    qsizetype r = 0, w = 0;
     while (r < n) {
 #if defined(__SSE2__)
         // Eight units at a time that end no line (none of them up to CR, none U+2029).
@@ -453,19 +348,8 @@ std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
             const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16('\r')), _mm_setzero_si128());
             const __m128i para = _mm_cmpeq_epi16(v, _mm_set1_epi16(short(kParagraph)));
             if (_mm_movemask_epi8(_mm_or_si128(low, para))) break;
-            // The flags Note gives: units up to U+058F, up to U+007E, and below a blank but the
-            // tab (or from U+8000 on).
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i upToTable = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x058F)), zero);
-            const __m128i upToAscii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7E)), zero);
-            const __m128i control =
-                _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\t')), _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
-            const bool table = _mm_movemask_epi8(upToTable) != 0xFFFF;
-            lines.TableRow |= table;
-            lines.Notes.Plain &= _mm_movemask_epi8(_mm_andnot_si128(control, upToAscii)) == 0xFFFF;
-            lines.Notes.UnnotedAny = true;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W), v);
-            lines.W += 8;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + w), v);
+            w += 8;
             r += 8;
         }
         if (r >= n) break;
@@ -473,306 +357,230 @@ std::vector<int> ToDocumentLines(QString& T, bool Join, bool OwnTableRows) {
         const char16_t u = p[r++];
         if (u == '\n' || u == '\r' || u == kParagraph) {
             if (u == '\r' && r < n && p[r] == '\n') ++r;
-            lines.EndLine(false, u == kParagraph);
+            p[w++] = '\n';
         } else {
-            lines.Note(u);
-            p[lines.W++] = u;
+            p[w++] = u;
         }
     }
-    lines.EndLine(true, false);
-    T.truncate(lines.W);
-    return std::move(lines.Joins);
+    T.truncate(w);
 }
 
-// Puts the text T into the document at Cursor in one pass, for well-formed UTF-8 without any
-// character the mapping to the document changes (the frame marks, their stand-ins and
-// U+2028): the characters as the string class reads them, the line ends as ToDocumentLines
-// writes them, Joins the line separators of each block. The text goes in piece by piece
-// from a small buffer that stays in the processor's cache: the document copies each piece
-// to its own text, and no copy of the whole text in UTF-16 is made beside it. False at the
-// first byte that needs the general way, with part of the text inserted.
-bool InsertWellFormedUtf8(const std::string& T, bool Join, bool OwnTableRows, QTextCursor& Cursor,
-                          std::vector<int>& Joins) {
-    constexpr qsizetype kPiece = 64 * 1024;
-    std::vector<char16_t> buffer(size_t(kPiece + 64));
-    TDocumentLines lines(buffer.data(), Join, OwnTableRows);
-    char16_t* p = lines.P;
-    // Inserts what the buffer holds, but for the last break written and what follows it (a
-    // line separator may still become a paragraph break); a line longer than the buffer
-    // starts a block of its own and goes in whole.
-    auto flush = [&](bool All) {
-        qsizetype upTo = lines.W;
-        if (!All) {
-            if (lines.LastBreak > 0) {
-                upTo = lines.LastBreak;
-            } else {
-                if (lines.Join && lines.Joined > 0) lines.EndBlockBeforeLine();
-                lines.Cut = true;
-            }
-        }
-        if (upTo == 0) return;
-        Cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(p), upTo));
-        std::copy(p + upTo, p + lines.W, p);
-        lines.W -= upTo;
-        lines.BlockStart -= upTo;
-        lines.LastJoin -= upTo;
-        lines.LastBreak -= upTo;
+// Reads the text T as well-formed UTF-8 that holds no character the mapping to the document
+// changes (the frame marks, their stand-ins and U+2028), and hands it on as the string class
+// reads it, in pieces of document text: Take(Units, Count) gets each piece, its line ends
+// (CR LF, LF or CR alone, U+2029) written as LF. A byte order mark at the start is dropped,
+// as the string class reads UTF-8. With Take empty the text is only looked through. False
+// at the first byte that needs the general way (having handed on what came before it).
+template <class TTake>
+bool ReadWellFormedUtf8(const std::string& T, char16_t* Buffer, qsizetype Size, const TTake& Take) {
+    constexpr bool kWrite = !std::is_same_v<TTake, std::nullptr_t>;
+    char16_t* p = Buffer;
+    qsizetype w = 0;
+    auto put = [&](char16_t U) {
+        if constexpr (kWrite) p[w] = U;
+        ++w;
     };
     const unsigned char* s = reinterpret_cast<const unsigned char*>(T.data());
     const size_t n = T.size();
-    // A byte order mark at the start is dropped, as the string class reads UTF-8.
     size_t r = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
     while (r < n) {
-        if (lines.W >= kPiece) flush(false);
+        if (w >= Size) {
+            if constexpr (kWrite) Take(p, w);
+            w = 0;
+        }
 #if defined(__SSE2__)
-        // Sixteen bytes at a time of printable ASCII characters and tabs, widened to units (of
-        // sixteen with others among them, those before the first other are kept).
-        while (r + 16 <= n && lines.W < kPiece) {
+        // Sixteen bytes at a time below 0x80 but CR, widened to units (of sixteen with a CR or
+        // another byte among them, those before it are kept).
+        while (r + 16 <= n && w + 16 <= Size) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + r));
-            const __m128i other = _mm_or_si128(
-                _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))),
-                _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
-            const unsigned special = unsigned(_mm_movemask_epi8(other));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + lines.W + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+            const unsigned special =
+                unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+            if constexpr (kWrite) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + w), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + w + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+            }
             if (special) {
-                // Beside right-to-left text the few characters before the other are noted for
-                // the brackets among them (a line of right-to-left words has a blank or a
-                // punctuation mark between them).
                 const unsigned before = unsigned(__builtin_ctz(special));
-                if (lines.Notes.RightToLeft || lines.Rule.RightToLeftText()) {
-                    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-                    const __m128i brackets = _mm_or_si128(
-                        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8('(')),
-                        _mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('{')), _mm_cmpeq_epi8(lower, _mm_set1_epi8('}'))));
-                    lines.Notes.Brackets |= (unsigned(_mm_movemask_epi8(brackets)) & ((1u << before) - 1)) != 0;
-                } else {
-                    lines.Notes.UnnotedAscii |= before > 0;
-                }
-                lines.W += before;
+                w += before;
                 r += before;
                 break;
             }
-            lines.Notes.UnnotedAscii = true;
-            lines.W += 16;
+            w += 16;
             r += 16;
         }
         if (r >= n) break;
-        if (lines.W >= kPiece) continue;
+        if (w >= Size) continue;
 #endif
-        // One character at a time until two bytes below 0x80 follow, where sixteen of them may:
-        // a text in Greek, Cyrillic, Hebrew or Arabic letters has a single blank between words.
-        do {
-            const unsigned char b = s[r];
-            if (b < 0x80) {
-                ++r;
-                if (b == '\n' || b == '\r') {
-                    if (b == '\r' && r < n && s[r] == '\n') ++r;
-                    lines.EndLine(false, false);
-                } else {
-                    lines.Note(b);
-                    p[lines.W++] = b;
-                }
-                continue;
-            }
-            // Two bytes, U+0080 to U+07FF: none of them a break or a character the mapping
-            // changes.
-            if (b >= 0xC2 && b <= 0xDF && r + 1 < n && (s[r + 1] & 0xC0) == 0x80) {
-                const char16_t u = char16_t(((b & 0x1F) << 6) | (s[r + 1] & 0x3F));
-                r += 2;
-                lines.Note(u);
-                p[lines.W++] = u;
-                continue;
-            }
-            // A sequence of three or four bytes, the shortest for its character and no surrogate.
-            char32_t c;
-            size_t len;
-            if (b >= 0xE0 && b <= 0xEF) {
-                c = b & 0x0F;
-                len = 3;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                c = b & 0x07;
-                len = 4;
+        const unsigned char b = s[r];
+        if (b < 0x80) {
+            ++r;
+            if (b == '\r') {
+                if (r < n && s[r] == '\n') ++r;
+                put('\n');
             } else {
-                return false;
+                put(b);
             }
-            if (n - r < len) return false;
-            for (size_t k = 1; k < len; ++k) {
-                if ((s[r + k] & 0xC0) != 0x80) return false;
-                c = (c << 6) | (s[r + k] & 0x3F);
+            continue;
+        }
+        // Two bytes, U+0080 to U+07FF: none of them a break or a character the mapping changes.
+        if (b >= 0xC2 && b <= 0xDF && r + 1 < n && (s[r + 1] & 0xC0) == 0x80) {
+            put(char16_t(((b & 0x1F) << 6) | (s[r + 1] & 0x3F)));
+            r += 2;
+            continue;
+        }
+        // A sequence of three or four bytes, the shortest for its character and no surrogate.
+        char32_t c;
+        size_t len;
+        if (b >= 0xE0 && b <= 0xEF) {
+            c = b & 0x0F;
+            len = 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            c = b & 0x07;
+            len = 4;
+        } else {
+            break;
+        }
+        if (n - r < len) break;
+        bool formed = true;
+        for (size_t k = 1; k < len; ++k) {
+            formed &= (s[r + k] & 0xC0) == 0x80;
+            c = (c << 6) | (s[r + k] & 0x3F);
+        }
+        if (!formed || (len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+            (len == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            break;
+        if ((c < 0x10000 && IsMarkRange(char16_t(c))) || c == kLineSeparator) break;
+        r += len;
+        if (c == kParagraph) {
+            put('\n');
+        } else if (c < 0x10000) {
+            put(char16_t(c));
+        } else {
+            // A surrogate pair is never cut between two pieces.
+            if (w + 2 > Size) {
+                if constexpr (kWrite) Take(p, w);
+                w = 0;
             }
-            if ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)))
-                return false;
-            if ((c < 0x10000 && IsMarkRange(char16_t(c))) || c == kLineJoin) return false;
-            r += len;
-            if (c == kParagraph) {
-                lines.EndLine(false, true);
-                continue;
-            }
-            if (c < 0x10000) {
-                lines.Note(char16_t(c));
-                p[lines.W++] = char16_t(c);
-            } else {
-                lines.Note(QChar::highSurrogate(c));
-                lines.Note(QChar::lowSurrogate(c));
-                p[lines.W++] = QChar::highSurrogate(c);
-                p[lines.W++] = QChar::lowSurrogate(c);
-            }
-        } while (r < n && lines.W < kPiece && (s[r] >= 0x80 || (r + 1 < n && s[r + 1] >= 0x80)));
+            put(QChar::highSurrogate(c));
+            put(QChar::lowSurrogate(c));
+        }
     }
-    lines.EndLine(true, false);
-    flush(true);
-    Joins = std::move(lines.Joins);
-    return true;
+    if constexpr (kWrite) {
+        if (w > 0) Take(p, w);
+    }
+    return r >= n;
+}
+
+// True when the text T can go into the document in one pass (see InsertWellFormedUtf8).
+bool IsWellFormedForDocument(const std::string& T) {
+    char16_t none = 0;
+    return ReadWellFormedUtf8(T, &none, std::numeric_limits<qsizetype>::max(), nullptr);
+}
+
+// Puts the text T (for which IsWellFormedForDocument holds) into the document at Cursor in one
+// pass: the characters as the string class reads them, each line end a paragraph break. The
+// text goes in piece by piece from a small buffer that stays in the processor's cache: the
+// document copies each piece to its own text, and no copy of the whole text in UTF-16 is made
+// beside it.
+void InsertWellFormedUtf8(const std::string& T, QTextCursor& Cursor) {
+    constexpr qsizetype kPiece = 64 * 1024;
+    std::vector<char16_t> buffer(static_cast<size_t>(kPiece));
+    ReadWellFormedUtf8(T, buffer.data(), kPiece, [&](const char16_t* P, qsizetype N) {
+        Cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(P), N));
+    });
 }
 
 // The document text of the memo's text T (UTF-8, any line ends): the characters the
 // document would take for its own written as their stand-ins, and every CR LF, LF and CR
-// alone a break of the document, as ToDocumentLines writes them (Joins receives the line
-// separators of each block when Join).
-QString Utf8ToDocument(const std::string& T, bool Join, bool OwnTableRows, std::vector<int>& Joins) {
+// alone a break of the document.
+QString Utf8ToDocument(const std::string& T) {
     QString t = ToDocumentIfNeeded(QString::fromUtf8(T.data(), qsizetype(T.size())));
-    Joins = ToDocumentLines(t, Join, OwnTableRows);
+    ToDocumentLines(t);
     return t;
 }
 
-// The number of LF bytes and of CR bytes of the text, in one pass.
-std::pair<int64_t, int64_t> CountLineEnds(const std::string& T) {
-    const char* p = T.data();
-    const size_t n = T.size();
-    int64_t lf = 0, cr = 0;
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Each lane counts up to 255 hits (subtracting the compare's -1), then the lanes are
-    // added up.
-    while (i + 16 <= n) {
-        __m128i lfs = _mm_setzero_si128(), crs = _mm_setzero_si128();
-        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-            crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-        }
-        const __m128i l = _mm_sad_epu8(lfs, _mm_setzero_si128()), c = _mm_sad_epu8(crs, _mm_setzero_si128());
-        lf += _mm_cvtsi128_si32(l) + _mm_extract_epi16(l, 4);
-        cr += _mm_cvtsi128_si32(c) + _mm_extract_epi16(c, 4);
-    }
-#endif
-    for (; i < n; ++i) {
-        lf += p[i] == '\n';
-        cr += p[i] == '\r';
-    }
-    return {lf, cr};
-}
-
-int64_t LineBreaksOf(const std::string& T) {
-    const auto [lf, cr] = CountLineEnds(T);
-    return std::max(lf, cr);
-}
-
-// Besides its length, the memory a text shown as a table takes depends on its units in
-// UTF-16, its line ends (CR LF, LF or CR alone), its rows that keep a block of their own (those
-// with a unit MayBeTableRowUnit, taken here as any character from U+0580 on) and the runs of
-// other rows between them, which share blocks.
-struct TTableShape {
-    int64_t Units = 0, LineEnds = 0, OwnRows = 0, Runs = 0;
+// What the memory a text takes in the document depends on: its bytes in UTF-8, its units in
+// UTF-16 without its line ends, its lines (a block each) and how many of them are empty. A
+// line ends at LF, CR, CR LF or U+2029, as the document breaks lines.
+struct TTextShape {
+    int64_t Bytes = 0, Units = 0, Lines = 1, EmptyLines = 0;
 };
 
-TTableShape TableShapeOf(const std::string& T) {
-    TTableShape shape;
+TTextShape ShapeOf(const std::string& T) {
+    TTextShape s;
+    s.Bytes = int64_t(T.size());
     const unsigned char* p = reinterpret_cast<const unsigned char*>(T.data());
     const size_t n = T.size();
-    bool own = false, inRun = false;
-    auto endRow = [&] {
-        if (own) ++shape.OwnRows;
-        else if (!inRun) ++shape.Runs;
-        inRun = !own;
-        own = false;
+    bool content = false;
+    auto endLine = [&] {
+        ++s.Lines;
+        s.EmptyLines += !content;
+        content = false;
     };
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char b = p[i];
-        // A unit for each byte that starts a character, two for one of four bytes.
-        shape.Units += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
-        own |= b >= 0xD6;
+    size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time that end no line (none of them LF, CR or the first byte of
+        // U+2029): a unit for each byte that starts a character, two for one of four bytes.
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                                _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xE2))));
+            if (_mm_movemask_epi8(breaks)) break;
+            const unsigned trail = unsigned(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
+            const unsigned four = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(0xF0))), v)));
+            s.Units += 16 - std::popcount(trail) + std::popcount(four);
+            content = true;
+            i += 16;
+        }
+        if (i >= n) break;
+#endif
+        const unsigned char b = p[i++];
         if (b == '\n' || b == '\r') {
-            if (b == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-            ++shape.LineEnds;
-            endRow();
+            if (b == '\r' && i < n && p[i] == '\n') ++i;
+            endLine();
+        } else if (b == 0xE2 && i + 1 < n && p[i] == 0x80 && p[i + 1] == 0xA9) {
+            i += 2;
+            endLine();
+        } else {
+            s.Units += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
+            content = true;
         }
     }
-    endRow();
-    return shape;
+    s.EmptyLines += !content;
+    return s;
 }
 
-// The line separators a block holds, given back to the memo's count when the block goes
-// (the document deletes the data of each block it removes).
-class TJoinedLines : public QTextBlockUserData {
-public:
-    TJoinedLines(std::shared_ptr<int64_t> Total, int Count) : FTotal(std::move(Total)), FCount(Count) {
-        *FTotal += Count;
+TTextShape ShapeOf(const QString& T) {
+    TTextShape s;
+    bool content = false;
+    for (qsizetype i = 0, n = T.size(); i < n; ++i) {
+        const char16_t u = T.at(i).unicode();
+        if (u == '\n' || u == '\r' || u == kParagraph) {
+            if (u == '\r' && i + 1 < n && T.at(i + 1) == QLatin1Char('\n')) ++i;
+            ++s.Lines;
+            s.EmptyLines += !content;
+            content = false;
+            s.Bytes += 1;
+            continue;
+        }
+        // The length the text has in UTF-8: a surrogate pair is four bytes, two for each half.
+        s.Bytes += u < 0x80 ? 1 : u < 0x800 || QChar::isSurrogate(u) ? 2 : 3;
+        ++s.Units;
+        content = true;
     }
-    ~TJoinedLines() override { *FTotal -= FCount; }
-    int Count() const { return FCount; }
-
-private:
-    std::shared_ptr<int64_t> FTotal;
-    int FCount;
-};
-
-int JoinedLinesOf(const QTextBlock& Block) {
-    const auto* data = static_cast<const TJoinedLines*>(Block.userData());
-    return data ? data->Count() : 0;
+    s.EmptyLines += !content;
+    return s;
 }
 
-int JoinsIn(const QString& Text, qsizetype From, qsizetype To) {
-    int n = 0;
-    for (qsizetype i = From; i < To; ++i) n += Text.at(i).unicode() == kLineJoin;
-    return n;
-}
-
-// The start of the line of the block's text Text in which the position Pos (in the block)
-// lies: behind the line separator before it.
-qsizetype LineStartIn(const QString& Text, qsizetype Pos) {
-    while (Pos > 0 && Text.at(Pos - 1).unicode() != kLineJoin) --Pos;
-    return Pos;
-}
-
-// The position in the block Block (laid out) that a hit at X (layout coordinates) on its line
-// LineIndex gives, as the line of the text it is part of gives it laid out alone (in the font
-// Font, with the same lines): the text layout's own hit test of a line that a line separator
-// ends takes a point left of right-to-left text, right of it on a line after the first, and
-// on the blanks behind the text for the separator's neighbours.
-int AlonePosition(const QTextBlock& Block, int LineIndex, qreal X, const QFont& Font) {
-    const QTextLayout* tl = Block.layout();
-    const QTextLine line = tl->lineAt(LineIndex);
-    const QString text = Block.text();
-    const qsizetype start = LineStartIn(text, line.textStart());
-    qsizetype end = text.indexOf(QChar(kLineJoin), line.textStart());
-    if (end < 0) end = text.size();
-    if (start == 0 && end == text.size()) return line.xToCursor(X);
-    int first = LineIndex;
-    while (first > 0 && tl->lineAt(first - 1).textStart() >= start) --first;
-    QTextLayout alone(text.mid(start, end - start), Font);
-    alone.setTextOption(tl->textOption());
-    alone.beginLayout();
-    for (int i = first; i < tl->lineCount(); ++i) {
-        const QTextLine l = tl->lineAt(i);
-        QTextLine a = alone.createLine();
-        if (!a.isValid()) break;
-        // A line of the text on a line of its own is laid out at the line's width, one that
-        // wraps into several lines with as many characters on each.
-        const bool last = l.textStart() + l.textLength() >= end;
-        if (last && i == first) a.setLineWidth(l.width());
-        else a.setNumColumns(int(std::min<qsizetype>(l.textStart() + l.textLength(), end) - l.textStart()), l.width());
-        a.setPosition(l.position());
-        if (last) break;
-    }
-    alone.endLayout();
-    const int k = LineIndex - first;
-    return int(start) + (k < alone.lineCount() ? alone.lineAt(k).xToCursor(X) : 0);
-}
+// The smallest power of two above Bytes: the size an array of the document takes once it
+// grew to hold Bytes.
+inline int64_t GrownTo(int64_t Bytes) { return int64_t(std::bit_ceil(uint64_t(std::max<int64_t>(Bytes, 0)) + 1)); }
 
 // True for a key that may change the text: one that types a character, or deletes or breaks
-// a line (a paste splits the blocks it goes into once it is taken, a cut as it is done).
+// a line (a paste and a cut are reckoned where they are made).
 bool MayEdit(const QKeyEvent* E) {
     const QString text = E->text();
     if (!text.isEmpty() && !text.at(0).isNull() && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t')))
@@ -792,27 +600,6 @@ bool MayEdit(const QKeyEvent* E) {
     return false;
 }
 
-// The positions in the block's text Text of the line separators behind which a line may not
-// join the lines before it (see TMemoLineJoins), in a table (TableRows) around a line that
-// holds a unit MayBeTableRowUnit as well.
-std::vector<qsizetype> SeparatorsToBreak(const QString& Text, bool TableRows) {
-    std::vector<qsizetype> out;
-    TMemoLineJoins rule;
-    const char16_t* p = reinterpret_cast<const char16_t*>(Text.constData());
-    const qsizetype n = Text.size();
-    bool tableRowBefore = false;
-    for (qsizetype from = 0, i = 0; i <= n; ++i) {
-        if (i < n && p[i] != kLineJoin) continue;
-        const bool tableRow = TableRows && std::any_of(p + from, p + i, MayBeTableRowUnit);
-        const bool joins = rule.Next(p + from, i - from) && !tableRow && !tableRowBefore;
-        if (from > 0 && !joins) out.push_back(from - 1);
-        rule.Add(from == 0 || !joins);
-        tableRowBefore = tableRow;
-        from = i + 1;
-    }
-    return out;
-}
-
 // Each text of every memo, as it changes, is given a new stamp.
 int64_t NextTextStamp() {
     static int64_t stamps = 0;
@@ -825,80 +612,30 @@ TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent), FTextSta
     // Wrapped lines break between words, and inside a word only when it is longer than a
     // whole line; the document layout makes that mode keep leading blanks apart.
     auto* doc = new QTextDocument(this);
-    auto* layout = new TMemoDocumentLayout(
+    doc->setDocumentLayout(new TMemoDocumentLayout(
         doc, [view = QPointer<QWidget>(viewport())] { return view ? qreal(view->width()) : 0.0; },
         [memo = QPointer<TAdvancedMemo>(this)] {
             if (!memo) return;
             QResizeEvent resized(memo->size(), QSize(-1, -1));
             memo->QPlainTextEdit::resizeEvent(&resized);
-        });
-    // A block holds its line separators and one line more.
-    layout->SetLineCounting(
-        [memo = QPointer<TAdvancedMemo>(this)](int From, int Removed, int Added) {
-            if (memo) memo->TextChanged(From, Removed, Added);
-        },
-        [](const QTextBlock& B) { return 1 + JoinedLinesOf(B); },
-        [memo = QPointer<TAdvancedMemo>(this)] { return memo && !memo->FSettingText ? memo->LineCount() : 0; });
-    doc->setDocumentLayout(layout);
+        }));
     setDocument(doc);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Each change of the text gives it a new stamp.
-    connect(doc, &QTextDocument::contentsChange, this, [this] { FTextStamp = NextTextStamp(); });
-    // The steps of undo that split blocks before an edit (see SplitBeforeEdit), by their
-    // number; a step added in the place of one forgets it.
-    connect(doc, &QTextDocument::undoCommandAdded, this, [this] {
-        const int step = document()->availableUndoSteps();
-        FSplitSteps.erase(std::lower_bound(FSplitSteps.begin(), FSplitSteps.end(), step), FSplitSteps.end());
-        if (FSplitting) FSplitSteps.push_back(step);
-    });
-    // Pages turn from where the caret stood until it moves otherwise.
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        if (!FPaging) FPageYValid = false;
+    // Each change of the text gives it a new stamp, and what the document holds grows.
+    connect(doc, &QTextDocument::contentsChange, this, [this](int, int, int Added) {
+        FTextStamp = NextTextStamp();
+        if (!FSettingText) TakeChange(Added);
     });
 }
 
-void TAdvancedMemo::TextChanged(int From, int Removed, int Added) {
-    QTextDocument* doc = document();
-    // The editor has the whole document laid out anew (for a new font, say) as if all of its
-    // text came anew; the text is the same.
-    const int characters = doc->characterCount();
-    const bool relayout = From == 0 && Removed == 0 && Added == characters && characters == FCharacters;
-    FCharacters = characters;
-    if (relayout) return;
-    FLinesBeforeValid = false;
-    if (FSettingText) return;
-    CountJoinedLines(From, Added);
-    if (FMending || *FJoinedLines == 0) return;
-    // The blocks the edit touched are looked over once it is done.
-    if (FUnchecked.isNull()) {
-        FUnchecked = QTextCursor(doc);
-        FUnchecked.setPosition(From);
-        FUnchecked.setPosition(std::min(From + Added, characters - 1), QTextCursor::KeepAnchor);
-    } else {
-        const int start = std::min(FUnchecked.selectionStart(), From);
-        const int end = std::max(FUnchecked.selectionEnd(), std::min(From + Added, characters - 1));
-        FUnchecked.setPosition(start);
-        FUnchecked.setPosition(end, QTextCursor::KeepAnchor);
-    }
-    if (!FMendQueued) {
-        FMendQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            FMendQueued = false;
-            MendJoins();
-        });
-    }
-}
+int TAdvancedMemo::GetFirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
-void TAdvancedMemo::CountJoinedLines(int From, int Added) {
-    QTextDocument* doc = document();
-    QTextBlock last = doc->findBlock(From + Added);
-    if (!last.isValid()) last = doc->lastBlock();
-    for (QTextBlock b = doc->findBlock(From); b.isValid(); b = b.next()) {
-        const QString text = b.text();
-        const int count = JoinsIn(text, 0, text.size());
-        if (count != JoinedLinesOf(b)) b.setUserData(count ? new TJoinedLines(FJoinedLines, count) : nullptr);
-        if (b == last) break;
-    }
+std::string TAdvancedMemo::Text() const {
+    // The raw text, not the plain-text view of it, which turns no-break spaces into blanks
+    // and drops U+FDD0 and U+FDD1. Only the separators of paragraphs become line breaks,
+    // and the stand-ins the characters they stand for.
+    const QTextDocument& doc = *document();
+    return DocumentToUtf8<std::string>(doc, 0, doc.characterCount() - 1, true);
 }
 
 namespace {
@@ -918,294 +655,202 @@ struct TUndoOff {
     ~TUndoOff() { Doc->setUndoRedoEnabled(Was); }
 };
 
-}  // namespace
-
-void TAdvancedMemo::BreakSeparators(const std::vector<int>& At) {
-    // Each separator becomes a paragraph break. The break goes in behind the separator before
-    // the separator goes: a caret on either side of it stays on its side.
-    QTextCursor c(document());
-    for (auto at = At.rbegin(); at != At.rend(); ++at) {
-        c.setPosition(*at + 1);
-        c.insertBlock();
-        c.setPosition(*at);
-        c.deleteChar();
-    }
+// The load of a document that holds a text of the shape S, set whole: every unit of its lines,
+// and for each line the line end of the text it was given and the block's separator in its
+// text buffer; a block for each line; two pieces of text for a line that holds characters
+// (the characters and the separator), one for an empty one; no record for undo.
+TAdvancedMemo::TDocumentLoad LoadOf(const TTextShape& S) {
+    TAdvancedMemo::TDocumentLoad load;
+    load.Units = S.Units + 2 * S.Lines;
+    load.Blocks = S.Lines + 1;
+    load.Pieces = 2 * S.Lines - S.EmptyLines + 1;
+    return load;
 }
 
-void TAdvancedMemo::MendJoins() {
-    if (FUnchecked.isNull()) return;
-    const int from = FUnchecked.selectionStart(), to = FUnchecked.selectionEnd();
-    FUnchecked = QTextCursor();
-    QTextDocument* doc = document();
-    std::vector<int> breaks;
-    QTextBlock last = doc->findBlock(to);
-    if (!last.isValid()) last = doc->lastBlock();
-    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
-        if (JoinedLinesOf(b))
-            for (const qsizetype at : SeparatorsToBreak(b.text(), TableLayout())) breaks.push_back(b.position() + int(at));
-        if (b == last) break;
-    }
-    if (breaks.empty()) return;
-    // As part of the edit that made them one too many where that was a block of edits (a
-    // paste); otherwise an edit of their own.
-    TFlagScope mending(FMending);
-    QTextCursor c(doc);
-    c.joinPreviousEditBlock();
-    BreakSeparators(breaks);
-    c.endEditBlock();
+// The records for undo of removing Lines lines: one for the text and one for the block
+// separator of each.
+int64_t RemovalRecords(int64_t Lines) { return 2 * Lines + 4; }
+
+// Measured with Qt 6: the memory a text document takes, as four arrays that each grow to
+// the next power of two of what they hold, so that a document set whole takes exactly their
+// sizes: its text buffer (two bytes a unit, and what it was given stays there for undo also
+// once removed), a record of 80 bytes for each block, one of 32 bytes for each piece of text,
+// and one of 32 bytes for each step of undo.
+int64_t ArraysBytes(const TAdvancedMemo::TDocumentLoad& L) {
+    return GrownTo(2 * L.Units + 32) + GrownTo(80 * L.Blocks) + GrownTo(32 * L.Pieces) +
+           (L.UndoRecords > 0 ? GrownTo(32 * L.UndoRecords) : 0);
 }
 
-void TAdvancedMemo::SplitBeforeEdit(int From, int To) {
-    if (*FJoinedLines == 0 || isReadOnly()) return;
-    // The blocks of the part to be edited and the blocks next to it (an edit may join them).
-    QTextDocument* doc = document();
-    QTextBlock first = doc->findBlock(std::min(From, To)), last = doc->findBlock(std::max(From, To));
-    if (!first.isValid()) first = doc->lastBlock();
-    if (!last.isValid()) last = doc->lastBlock();
-    if (first.previous().isValid()) first = first.previous();
-    if (last.next().isValid()) last = last.next();
-    std::vector<int> breaks;
-    for (QTextBlock b = first; b.isValid(); b = b.next()) {
-        if (JoinedLinesOf(b)) {
-            const QString text = b.text();
-            for (qsizetype i = text.indexOf(QChar(kLineJoin)); i >= 0; i = text.indexOf(QChar(kLineJoin), i + 1))
-                breaks.push_back(b.position() + int(i));
-        }
-        if (b == last) break;
-    }
-    if (breaks.empty()) return;
-    TFlagScope mending(FMending);
-    TFlagScope splitting(FSplitting);
-    QTextCursor c(doc);
-    c.beginEditBlock();
-    BreakSeparators(breaks);
-    c.endEditBlock();
-}
-
-void TAdvancedMemo::SplitBeforeEdit() {
-    const QTextCursor c = textCursor();
-    SplitBeforeEdit(c.selectionStart(), c.selectionEnd());
-}
-
-bool TAdvancedMemo::SplitStepOnTop() const {
-    return std::binary_search(FSplitSteps.begin(), FSplitSteps.end(), document()->availableUndoSteps());
-}
-
-void TAdvancedMemo::Undo() {
-    // The steps that split blocks before an edit go with the edit.
-    QTextDocument* doc = document();
-    while (doc->isUndoAvailable()) {
-        const bool split = SplitStepOnTop();
-        doc->undo();
-        if (!split) break;
-    }
-    while (doc->isUndoAvailable() && SplitStepOnTop()) doc->undo();
-    ensureCursorVisible();
-}
-
-void TAdvancedMemo::Redo() {
-    QTextDocument* doc = document();
-    while (doc->isRedoAvailable()) {
-        doc->redo();
-        if (!SplitStepOnTop()) break;
-    }
-    ensureCursorVisible();
-}
-
-void TAdvancedMemo::SetDocumentText(const QString& AText, const std::vector<int>& Joins) {
-    {
-        TFlagScope setting(FSettingText);
-        QPlainTextEdit::setPlainText(AText);
-    }
-    TakeJoins(Joins);
-}
-
-bool TAdvancedMemo::PutWellFormedText(const std::string& AText, bool Join) {
-    TFlagScope setting(FSettingText);
-    // Emptied as the editor sets a text (no undo, the caret at the start), then filled
-    // without a record for undo.
-    QPlainTextEdit::setPlainText(QString());
-    QTextDocument* doc = document();
-    std::vector<int> joins;
-    {
-        TUndoOff undoOff(doc);
-        QTextCursor c(doc);
-        c.beginEditBlock();
-        const bool done = InsertWellFormedUtf8(AText, Join, TableLayout(), c, joins);
-        c.endEditBlock();
-        if (!done) return false;
-    }
-    doc->setModified(false);
-    setTextCursor(QTextCursor(doc));
-    TakeJoins(joins);
-    return true;
-}
-
-void TAdvancedMemo::TakeJoins(const std::vector<int>& Joins) {
-    FLinesBeforeValid = false;
-    QTextDocument* doc = document();
-    if (Joins.size() != size_t(doc->blockCount())) {
-        // Looked over as after an edit, at once and not for undo.
-        CountJoinedLines(0, doc->characterCount());
-        FUnchecked = QTextCursor(doc);
-        FUnchecked.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        TUndoOff undoOff(doc);
-        MendJoins();
-    } else {
-        size_t i = 0;
-        for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next(), ++i)
-            if (Joins[i]) b.setUserData(new TJoinedLines(FJoinedLines, Joins[i]));
-    }
-    if (auto* layout = qobject_cast<TMemoDocumentLayout*>(doc->documentLayout()))
-        layout->CountLines(doc->firstBlock(), doc->lastBlock());
-}
-
-int TAdvancedMemo::LinesBefore(const QTextBlock& Block) const {
-    if (*FJoinedLines == 0) return Block.blockNumber();
-    if (!FLinesBeforeValid) {
-        FLinesBefore.clear();
-        FLinesBefore.reserve(size_t(document()->blockCount()));
-        int lines = 0;
-        for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
-            FLinesBefore.push_back(lines);
-            lines += 1 + JoinedLinesOf(b);
-        }
-        FLinesBeforeValid = true;
-    }
-    const int n = Block.blockNumber();
-    return n >= 0 && size_t(n) < FLinesBefore.size() ? FLinesBefore[size_t(n)] : 0;
-}
-
-int TAdvancedMemo::LineOf(int Position) const {
-    const QTextBlock block = document()->findBlock(Position);
-    if (!JoinedLinesOf(block)) return LinesBefore(block);
-    return LinesBefore(block) + JoinsIn(block.text(), 0, Position - block.position());
-}
-
-int TAdvancedMemo::GetFirstVisibleLine() const {
-    const QTextBlock block = firstVisibleBlock();
-    if (!block.isValid()) return 0;
-    if (!JoinedLinesOf(block)) return LinesBefore(block);
-    // The first of the block's lines, as laid out, that shows half or more: scrolled to a line
-    // inside a block, the editor lets a pixel of the line before it show.
-    const qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
-    const QTextLayout* tl = block.layout();
-    int pos = block.position();
-    for (int i = 0; i < tl->lineCount(); ++i) {
-        const QTextLine line = tl->lineAt(i);
-        if (top + line.y() + line.height() / 2 > 0) {
-            pos += line.textStart();
-            break;
-        }
-    }
-    return LineOf(pos);
-}
-
-std::string TAdvancedMemo::Text() const {
-    // The raw text, not the plain-text view of it, which turns no-break spaces into blanks
-    // and drops U+FDD0 and U+FDD1. Only the separators of paragraphs and of the lines
-    // inside them become line breaks, and the stand-ins the characters they stand for.
-    const QTextDocument& doc = *document();
-    return DocumentToUtf8<std::string>(doc, 0, doc.characterCount() - 1, true, [&] { return doc.toRawText(); });
-}
-
-namespace {
-
-// Measured with Qt 6 as the address space a shown wrapping memo takes beyond the text it is
-// given, from taking a file's text through laying it out at other widths to handing it to
-// the counter, for texts of 10 to 100 MiB in lines of 40 and 530 bytes, with a tenth or so
-// to spare: the document holds the text in UTF-16 and a record of each block, the text
-// handed out exists in UTF-8 beside it, and the allocator and the rest of the program (the
-// counter's threads among them) want some room of their own, less for a small text (such as
-// the counter's result, set while the counter still holds what it counted). Only the lines
-// shown have a layout. Bytes counts the text in UTF-8, Breaks its LF characters or its CR
-// characters, whichever are more. A document of short blocks is copied out whole in UTF-16
-// when handed out (see DocumentToUtf8), as is a text pasted or dropped on its way in (Copied).
-// A text shown as a table, whose rows may have blocks of their own, is reckoned by
-// TableMemoryNeeded.
-int64_t MemoryNeededFor(int64_t Bytes, int64_t Breaks, bool Copied) {
-    constexpr int64_t kPerBlock = 220, kPerLine = 4, kSmallReserve = int64_t(8) << 20;
-    // A block for each line, or as many as the lines of a long text take when joined.
-    const int64_t blocks = Breaks < kJoinFromLines ? Breaks + 1 : Breaks / kLinesPerBlock + Bytes / kUnitsPerBlock + 1;
-    const int64_t lines = kPerBlock * blocks + kPerLine * Breaks;
-    // Handed out a block at a time for certain: the blocks hold kUnitsPerBlockTakenApart units
-    // even where each unit takes three bytes.
-    if (!Copied && Bytes >= 3 * kUnitsPerBlockTakenApart * blocks) {
-        // Two and three quarter bytes for each byte of the text: the text in UTF-16 in the
-        // document, and the UTF-8 handed on.
-        constexpr int64_t kReserve = int64_t(80) << 20;
-        return Bytes * 11 / 4 + lines + std::min(kReserve, kSmallReserve + Bytes * 7);
-    }
-    // Five and a half bytes for each byte: the copy in UTF-16 besides.
-    constexpr int64_t kReserve = int64_t(44) << 20;
-    const int64_t perBytes = Bytes * 11 / 2;
-    return perBytes + lines + std::min(kReserve, kSmallReserve + perBytes);
+// Measured with Qt 6 as the address space a shown wrapping memo takes at its peak beyond the
+// text it is given, for texts of 4 to 100 MiB of short and long lines in Latin, Hebrew and
+// Arabic letters, subtitles and word lists: taking a file's text, laying it out at other
+// widths, selecting all of it and copying it, deleting it, undoing and doing that again,
+// and counting it with the copy still on the clipboard. The document's arrays (ArraysBytes)
+// with the records for undo of removing every line; the text handed out in UTF-8 twice (the
+// copy on the clipboard or as the display's selection, and the counter's), with what the
+// counter builds of it; and room for the allocator and the rest of the program. Only the
+// lines shown have a layout. A text that is not well-formed UTF-8 (or holds a character the
+// document would take for its own) goes in through the string class: a copy of it in UTF-16
+// and a mapped one besides (not WellFormed).
+int64_t MemoryNeededFor(const TTextShape& S, bool WellFormed) {
+    constexpr int64_t kReserve = int64_t(24) << 20;
+    TAdvancedMemo::TDocumentLoad load = LoadOf(S);
+    load.UndoRecords = RemovalRecords(S.Lines);
+    const int64_t copies = S.Bytes * 36 / 10 + (WellFormed ? 0 : 4 * S.Bytes);
+    return ArraysBytes(load) + copies + kReserve;
 }
 
 // Measured with Qt 6 as the address space a shown result table takes (a memo in the table
 // layout that does not wrap) from taking the text through laying out the rows shown at its
 // start and at its end, for tables of a few kilobytes to 40 MB of rows of Latin, Cyrillic and
-// Arabic words, of the counter's words of many languages, and of rows of both kinds in turn,
-// with a tenth or so to spare: the document holds the text in UTF-16 in a buffer that grows
-// to the next power of two, and a record of each block with a layout object of its own (a row
-// with a character from U+0590 on is a block of its own, the rows between share blocks).
-// Handing the table out again (copied as text) takes its room then, as a command that may
-// find too little and say so; the counter saves the table without it. Breaks counts LF or CR
-// characters, whichever are more, as SetText joins lines by them.
-int64_t TableMemoryNeeded(const std::string& T, int64_t Breaks) {
-    constexpr int64_t kPerBlock = 600, kPerLine = 4, kReserve = int64_t(2) << 20;
-    const TTableShape shape = TableShapeOf(T);
-    const int64_t bytes = int64_t(T.size());
-    // A block for each row; of a long table, one for each row of its own and for each run of
-    // the others, which are joined as SetText joins lines.
-    const int64_t joined = shape.OwnRows + shape.Runs + (shape.LineEnds - shape.OwnRows) / kLinesPerBlock +
-                           bytes / kUnitsPerBlock + 1;
-    const int64_t blocks = Breaks < kJoinFromLines ? shape.LineEnds + 1 : std::min(shape.LineEnds + 1, joined);
-    const int64_t held = int64_t(std::bit_ceil(uint64_t(2 * shape.Units + 16)));
-    return held + kPerBlock * blocks + kPerLine * shape.LineEnds + kReserve;
+// Arabic words, of the counter's words of many languages, and of rows of both kinds in turn:
+// the document's arrays (ArraysBytes) and a little room. Handing the table out again (copied
+// as text) takes its room then, as a command that may find too little and say so; the
+// counter saves the table without it.
+int64_t TableMemoryNeeded(const TTextShape& S) {
+    constexpr int64_t kReserve = int64_t(2) << 20;
+    return ArraysBytes(LoadOf(S)) + kReserve;
 }
 
-// The memory the text T of Breaks line breaks takes in a memo, shown as a table (Table) or not.
-int64_t TextMemoryNeeded(const std::string& T, int64_t Breaks, bool Table) {
-    return Table ? TableMemoryNeeded(T, Breaks) : MemoryNeededFor(int64_t(T.size()), Breaks, false);
+// The memory a text of the shape S pasted, dropped or typed in through an input method takes
+// on its way in beyond the document's own growth (TAdvancedMemo::GrowthOf): the editor makes
+// a document of its own of the text first and copies it over piece by piece, with a record for
+// undo of each piece and block, while the text is held in UTF-16 by the source and by the memo.
+int64_t BroughtMemoryNeeded(const TTextShape& S) {
+    constexpr int64_t kReserve = int64_t(8) << 20;
+    TAdvancedMemo::TDocumentLoad records;
+    records.Units = records.Blocks = records.Pieces = 0;
+    records.UndoRecords = RemovalRecords(S.Lines);
+    return 2 * ArraysBytes(LoadOf(S)) + ArraysBytes(records) + 4 * S.Units + kReserve;
 }
+
+// Edits smaller than this are made without a look at the memory that is free: the room every
+// estimate keeps for the rest of the program holds them.
+constexpr int64_t kSmallEdit = int64_t(1) << 20;
 
 }  // namespace
 
 int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText, bool ATableLayout) {
-    return TextMemoryNeeded(AText, LineBreaksOf(AText), ATableLayout);
+    const TTextShape shape = ShapeOf(AText);
+    return ATableLayout ? TableMemoryNeeded(shape) : MemoryNeededFor(shape, IsWellFormedForDocument(AText));
 }
 
-int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) {
-    // The length the text has in UTF-8: a surrogate pair is four bytes, two for each half.
-    int64_t bytes = 0, lf = 0, cr = 0;
-    for (const QChar c : AText) {
-        const char16_t u = c.unicode();
-        bytes += u < 0x80 ? 1 : u < 0x800 || c.isSurrogate() ? 2 : 3;
-        lf += u == '\n';
-        cr += u == '\r';
-    }
-    return MemoryNeededFor(bytes, std::max(lf, cr), true);
-}
+int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) { return BroughtMemoryNeeded(ShapeOf(AText)) + ArraysBytes(LoadOf(ShapeOf(AText))); }
 
 bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNeeded(AText) <= AvailableMemoryBytes(); }
 
 bool TAdvancedMemo::SetText(const std::string& AText) {
-    const int64_t breaks = LineBreaksOf(AText);
-    if (!Admits(TextMemoryNeeded(AText, breaks, TableLayout()), false)) return false;
-    // Line ends become breaks of the document, whichever convention the text uses.
+    const TTextShape shape = ShapeOf(AText);
+    const bool wellFormed = IsWellFormedForDocument(AText);
+    if (!Admits(TableLayout() ? TableMemoryNeeded(shape) : MemoryNeededFor(shape, wellFormed), false)) return false;
+    // Line ends become paragraph breaks of the document, whichever convention the text uses.
     // Well-formed UTF-8 goes straight into the document; any other text (and one with a
-    // character the document would take for its own) goes through the string class.
-    const bool join = breaks >= kJoinFromLines;
-    if (PutWellFormedText(AText, join)) return true;
-    std::vector<int> joins;
-    const QString text = Utf8ToDocument(AText, join, TableLayout(), joins);
-    SetDocumentText(text, joins);
+    // character the document would take for its own) goes through the string class, which
+    // converts it whole before the document is touched: a text that cannot be taken leaves
+    // the memo as it was.
+    if (wellFormed) {
+        PutWellFormedText(AText);
+    } else {
+        const QString text = Utf8ToDocument(AText);
+        TFlagScope setting(FSettingText);
+        QPlainTextEdit::setPlainText(text);
+    }
+    TookText(LoadOf(shape));
     return true;
 }
 
+void TAdvancedMemo::PutWellFormedText(const std::string& AText) {
+    TFlagScope setting(FSettingText);
+    // Emptied as the editor sets a text (no undo, the caret at the start), then filled
+    // without a record for undo.
+    QPlainTextEdit::setPlainText(QString());
+    QTextDocument* doc = document();
+    {
+        TUndoOff undoOff(doc);
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        InsertWellFormedUtf8(AText, c);
+        c.endEditBlock();
+    }
+    doc->setModified(false);
+    setTextCursor(QTextCursor(doc));
+}
+
 void TAdvancedMemo::setPlainText(const QString& AText) {
-    if (Admits(MemoryNeeded(AText), false)) QPlainTextEdit::setPlainText(AText);
+    if (!Admits(MemoryNeeded(AText), false)) return;
+    {
+        TFlagScope setting(FSettingText);
+        QPlainTextEdit::setPlainText(AText);
+    }
+    TookText(LoadOf(ShapeOf(AText)));
+}
+
+void TAdvancedMemo::Clear() {
+    {
+        TFlagScope setting(FSettingText);
+        clear();
+    }
+    TookText(LoadOf(TTextShape()));
+}
+
+void TAdvancedMemo::TookText(const TDocumentLoad& Load) {
+    FLoad = Load;
+    FLastBlockCount = document()->blockCount();
+}
+
+void TAdvancedMemo::TakeChange(int Added) {
+    // The text buffer keeps what comes (a block separator with the line end it came as); a
+    // block or a piece removed leaves its place free for the next; undo records what changed.
+    const int blocks = document()->blockCount();
+    const int64_t more = std::max(0, blocks - FLastBlockCount), fewer = std::max(0, FLastBlockCount - blocks);
+    FLoad.Units += 2 * int64_t(Added) + 2;
+    FLoad.Blocks = std::max<int64_t>(FLoad.Blocks, blocks + 1);
+    FLoad.Pieces += 2 + 2 * more;
+    if (document()->isUndoRedoEnabled()) FLoad.UndoRecords += 4 + 2 * (more + fewer);
+    FLastBlockCount = blocks;
+}
+
+int64_t TAdvancedMemo::GrowthOf(const TDocumentLoad& Added) const {
+    // Each array that would have to grow: the array it grows to, and the one it leaves (a
+    // small one is copied over, a large one moved).
+    const TDocumentLoad& before = FLoad;
+    const TDocumentLoad after{before.Units + Added.Units, before.Blocks + Added.Blocks, before.Pieces + Added.Pieces,
+                              before.UndoRecords + Added.UndoRecords};
+    int64_t growth = 0;
+    auto grow = [&](int64_t Before, int64_t After, int64_t Size) {
+        if (GrownTo(Size * After) > GrownTo(Size * Before)) growth += GrownTo(Size * After) + GrownTo(Size * Before);
+    };
+    grow(before.Units, after.Units, 2);
+    grow(before.Blocks, after.Blocks, 80);
+    grow(before.Pieces, after.Pieces, 32);
+    grow(before.UndoRecords, after.UndoRecords, 32);
+    return growth;
+}
+
+bool TAdvancedMemo::AdmitsEdit(const TDocumentLoad& Added, int64_t Transient) {
+    const int64_t needed = GrowthOf(Added) + Transient;
+    return needed <= kSmallEdit || Admits(needed, true);
+}
+
+TAdvancedMemo::TDocumentLoad TAdvancedMemo::EditLoad(int64_t Units, int64_t Blocks) const {
+    // The selection the edit replaces is removed first.
+    const QTextCursor c = textCursor();
+    TDocumentLoad load;
+    load.Units = 2 * Units + 2;
+    load.Blocks = Blocks;
+    load.Pieces = 4 + 2 * Blocks;
+    load.UndoRecords = 4 + 2 * Blocks;
+    if (c.hasSelection()) {
+        const int lines = document()->findBlock(c.selectionEnd()).blockNumber() - document()->findBlock(c.selectionStart()).blockNumber();
+        load.UndoRecords += RemovalRecords(lines);
+    }
+    return load;
+}
+
+int64_t TAdvancedMemo::SelectionCopyBytes() const {
+    // Three bytes of UTF-8 for each unit at most.
+    const QTextCursor c = textCursor();
+    return 3 * int64_t(c.selectionEnd() - c.selectionStart()) + 64;
 }
 
 std::string TAdvancedMemo::TooLargeForMemoryText(const std::string& What, int64_t Needed) {
@@ -1224,8 +869,16 @@ bool TAdvancedMemo::Admits(int64_t Needed, bool Brought) {
     return false;
 }
 
+bool TAdvancedMemo::AdmitsBrought(const QString& AText) {
+    // What the text takes on its way in, and what it makes the document's arrays grow to;
+    // at least what it needs in an empty memo.
+    const TTextShape shape = ShapeOf(AText);
+    const int64_t growth = GrowthOf(EditLoad(shape.Units + 2 * shape.Lines, shape.Lines - 1));
+    return Admits(std::max(MemoryNeeded(AText), BroughtMemoryNeeded(shape) + growth), true);
+}
+
 bool TAdvancedMemo::TakesBrought(const QString& AText, bool Dropped) {
-    if (!AText.isEmpty()) return Admits(MemoryNeeded(AText), true);
+    if (!AText.isEmpty()) return AdmitsBrought(AText);
     if (OnTextNotRead) OnTextNotRead(this, Dropped);
     else ShowRefusal(TextNotReadText(Dropped));
     return false;
@@ -1246,23 +899,13 @@ void TAdvancedMemo::ShowRefusal(const std::string& Text) {
 
 std::vector<std::string> TAdvancedMemo::Lines() const {
     std::vector<std::string> lines;
-    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
-        const QString text = b.text();
-        for (qsizetype from = 0;;) {
-            const qsizetype to = text.indexOf(QChar(kLineJoin), from);
-            lines.push_back(FromDocumentIfNeeded(text.mid(from, to < 0 ? -1 : to - from)).toStdString());
-            if (to < 0) break;
-            from = to + 1;
-        }
-    }
+    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
+        lines.push_back(FromDocumentIfNeeded(b.text()).toStdString());
     if (lines.size() == 1 && lines[0].empty()) lines.clear();
     return lines;
 }
 
-int TAdvancedMemo::LineCount() const {
-    const QTextBlock last = document()->lastBlock();
-    return LinesBefore(last) + 1 + JoinedLinesOf(last);
-}
+int TAdvancedMemo::LineCount() const { return document()->blockCount(); }
 
 int TAdvancedMemo::SelStart() const {
     QTextCursor c = textCursor();
@@ -1280,16 +923,8 @@ void TAdvancedMemo::NotifyCaretChange() {
         OnCaretChange(this, 0, 0);
         return;
     }
-    // Paragraph breaks and the line separators inside them stand for CR LF, LF or CR alike.
-    const QTextBlock block = c.block();
-    if (!JoinedLinesOf(block)) {
-        OnCaretChange(this, LinesBefore(block), CodePointsIn(block.text(), c.positionInBlock()));
-        return;
-    }
-    const QString text = block.text();
-    const qsizetype start = LineStartIn(text, c.positionInBlock());
-    OnCaretChange(this, LinesBefore(block) + JoinsIn(text, 0, start),
-                  CodePointsIn(text.mid(start), int(c.positionInBlock() - start)));
+    // Paragraph breaks stand for CR LF, LF or CR alike, so the block number is the line.
+    OnCaretChange(this, c.blockNumber(), CodePointsIn(c.block().text(), c.positionInBlock()));
 }
 
 void TAdvancedMemo::CheckFirstVisibleLineChange() {
@@ -1306,9 +941,9 @@ void TAdvancedMemo::changeEvent(QEvent* E) {
     if (E->type() == QEvent::FontChange) {
         // The text layout keeps the width of the widest line it has met, and the scroll
         // bars the steps of the old font, until the text is scrolled: after a change of
-        // the font both are measured anew, as after a change of the memo's width. A
-        // wrapping memo has no line wider than itself, and lays out its blocks anew as it
-        // shows them.
+        // the font both are measured anew, as after a change of the memo's width. The
+        // memo's own layout lays its blocks out anew as it shows them (and measures the
+        // widest line anew with the font).
         if (LayOutAnewOnDemand(size())) return;
         QResizeEvent resized(size(), QSize(-1, -1));
         QPlainTextEdit::resizeEvent(&resized);
@@ -1317,7 +952,7 @@ void TAdvancedMemo::changeEvent(QEvent* E) {
 
 bool TAdvancedMemo::LayOutAnewOnDemand(const QSize& Size) {
     auto* layout = qobject_cast<TMemoDocumentLayout*>(document()->documentLayout());
-    if (!layout || !layout->WrapsToWidth()) return false;
+    if (!layout || !layout->LaysOutBlocks()) return false;
     // The editor would clear the lines of every block of the text; the layout lays each
     // block out anew when it is asked for it. The editor sees a change of height alone and
     // measures its scroll bars.
@@ -1364,11 +999,15 @@ bool TAdvancedMemo::RunCopyHook() {
 }
 
 void TAdvancedMemo::CopyToClipboard() {
-    if (RunCopyHook()) copy();
+    if (!RunCopyHook()) return;
+    if (textCursor().hasSelection() && !AdmitsEdit(TDocumentLoad{0, 0, 0, 0}, SelectionCopyBytes())) return;
+    copy();
 }
 
 void TAdvancedMemo::CutToClipboard() {
-    if (RunCopyHook()) cut();
+    if (!RunCopyHook()) return;
+    if (!isReadOnly() && textCursor().hasSelection() && !AdmitsEdit(EditLoad(0, 0), SelectionCopyBytes())) return;
+    cut();
 }
 
 namespace {
@@ -1391,10 +1030,10 @@ public:
 
 QMimeData* TAdvancedMemo::createMimeDataFromSelection() const {
     // The selection as plain text, character for character (the editor's own copy would
-    // turn no-break spaces into blanks), each line break as LF, in UTF-8 in one pass, block by
-    // block as Text is taken: the clipboard hands it to other programs as it is, and the memo
-    // takes it back as the string class reads it. Copying the selection that Select All
-    // made the display's selection takes its text from there.
+    // turn no-break spaces into blanks), each line break as LF, in UTF-8 in one pass, a
+    // stretch at a time as Text is taken: the clipboard hands it to other programs as it is,
+    // and the memo takes it back as the string class reads it. Copying the selection that
+    // Select All made the display's selection takes its text from there.
     const QTextCursor c = textCursor();
     auto* data = new TMemoSelectionData(FTextStamp, c.selectionStart(), c.selectionEnd());
     const auto* held =
@@ -1403,9 +1042,12 @@ QMimeData* TAdvancedMemo::createMimeDataFromSelection() const {
         data->setData(QStringLiteral("text/plain"), held->data(QStringLiteral("text/plain")));
         return data;
     }
-    const QTextDocument& doc = *document();
-    data->setData(QStringLiteral("text/plain"), DocumentToUtf8<QByteArray>(doc, data->From, data->To, false,
-                                                                          [&] { return c.selectedText(); }));
+    // The editor makes each selection the display's selection; a copy that the memory cannot
+    // hold is not offered there (a copy to the clipboard looks first).
+    try {
+        data->setData(QStringLiteral("text/plain"), DocumentToUtf8<QByteArray>(*document(), data->From, data->To, false));
+    } catch (const std::bad_alloc&) {
+    }
     return data;
 }
 
@@ -1433,18 +1075,8 @@ void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
     std::optional<TWaitCursor> wait;
     if (t.size() >= kWaitCursorChars) wait.emplace();
     QMimeData own;
-    QString text = ToDocumentIfNeeded(t);
-    const qsizetype breaks = std::max(text.count(QLatin1Char('\n')), text.count(QLatin1Char('\r')));
-    if (breaks >= kJoinFromLines) ToDocumentLines(text, true, TableLayout());
-    own.setText(text);
-    SplitBeforeEdit();
-    // The lines it brings that join the lines it goes between get blocks of their own in the
-    // same step of undo.
-    QTextCursor step(document());
-    step.beginEditBlock();
+    own.setText(ToDocumentIfNeeded(t));
     QPlainTextEdit::insertFromMimeData(&own);
-    MendJoins();
-    step.endEditBlock();
     if (wait) ensureCursorVisible();
 }
 
@@ -1480,60 +1112,42 @@ void TAdvancedMemo::dropEvent(QDropEvent* E) {
             E->ignore();
             return;
         }
-        // The blocks it is taken from (when moved) and where it goes split first.
-        SplitBeforeEdit();
-        const int target = cursorForPosition(E->position().toPoint()).position();
-        SplitBeforeEdit(target, target);
         // The same drop with the text taken once.
         QMimeData own;
         own.setText(t);
         QDropEvent drop(E->position(), E->possibleActions(), &own, E->buttons(), E->modifiers(), E->type());
         drop.setDropAction(E->dropAction());
         QPlainTextEdit::dropEvent(&drop);
-        MendJoins();
         E->setDropAction(drop.dropAction());
         E->setAccepted(drop.isAccepted());
         return;
     }
     QPlainTextEdit::dropEvent(E);
-    MendJoins();
 }
 
 void TAdvancedMemo::inputMethodEvent(QInputMethodEvent* E) {
-    if (!E->commitString().isEmpty() && !Admits(MemoryNeeded(E->commitString()), true)) {
+    if (!E->commitString().isEmpty() && !AdmitsBrought(E->commitString())) {
         E->accept();
         return;
     }
-    if (!E->commitString().isEmpty()) SplitBeforeEdit();
     if (HasMarkRange(E->commitString())) {
         QInputMethodEvent mapped(ToDocumentIfNeeded(E->preeditString()), E->attributes());
         mapped.setCommitString(ToDocument(E->commitString()), E->replacementStart(), E->replacementLength());
         QPlainTextEdit::inputMethodEvent(&mapped);
-        MendJoins();
         E->setAccepted(mapped.isAccepted());
         return;
     }
     QPlainTextEdit::inputMethodEvent(E);
-    MendJoins();
 }
 
 void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {
-    // The caret moves over the lines as they are laid out once an edit made elsewhere is
-    // looked over; an edit the key makes is looked over as soon as it is done.
-    MendJoins();
     if (E == QKeySequence::Copy) {
         CopyToClipboard();
         E->accept();
         return;
     }
     if (E == QKeySequence::Cut) {
-        SplitBeforeEdit();
         CutToClipboard();
-        E->accept();
-        return;
-    }
-    if (!isReadOnly() && (E == QKeySequence::Undo || E == QKeySequence::Redo)) {
-        E == QKeySequence::Undo ? Undo() : Redo();
         E->accept();
         return;
     }
@@ -1545,17 +1159,16 @@ void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {
         E->setAccepted(enter.isAccepted());
         return;
     }
-    if (MayEdit(E)) SplitBeforeEdit();
-    // Any key but the memo's own Up and Down sets the x they keep anew, where it moves the
-    // caret and where it does not, as the editor does.
-    if (MoveOverTableRows(E)) {
-        FMoveXAt = -1;
-        return;
+    // An edit the memory cannot hold is refused before the document takes it.
+    if (!isReadOnly() && MayEdit(E)) {
+        const bool lineBreak = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
+        if (!AdmitsEdit(EditLoad(E->text().size(), lineBreak ? 1 : 0))) {
+            E->accept();
+            return;
+        }
     }
-    if (MoveOverJoinedLines(E)) return;
-    FMoveXAt = -1;
+    if (MoveOverTableRows(E)) return;
     QPlainTextEdit::keyPressEvent(E);
-    MendJoins();
 }
 
 void TAdvancedMemo::keyReleaseEvent(QKeyEvent* E) {
@@ -1566,38 +1179,23 @@ void TAdvancedMemo::keyReleaseEvent(QKeyEvent* E) {
 }
 
 void TAdvancedMemo::mousePressEvent(QMouseEvent* E) {
-    MendJoins();
-    FMoveXAt = -1;
     if (DoFirstVisibleLineChangeNotificationOnMouseDown) CheckFirstVisibleLineChange();
     // The caret moves with the press itself, so report after the editor placed it.
     // A press inside the selection may start dragging it; the editor keeps the caret then.
-    // Where the press fell, taken before the editor places the caret by its own hit test (and
-    // may scroll to that place).
-    const std::optional<int> own = OwnPositionAt(E->position());
-    FMayDragSelection = E->button() == Qt::LeftButton && textCursor().hasSelection() && own &&
-                        *own >= textCursor().selectionStart() && *own <= textCursor().selectionEnd();
-    const bool tripleClick = E->button() == Qt::LeftButton && FDoubleClickTime >= 0 &&
-                             qint64(E->timestamp()) - FDoubleClickTime < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-                             (E->position() - FDoubleClickPos).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
-    FDoubleClickTime = -1;
-    // Where the click fell, and what was shown, before the editor selected a whole block
-    // and scrolled to its end.
-    const int pressedAt = tripleClick ? own.value_or(cursorForPosition(E->position().toPoint()).position()) : -1;
-    const int shownFrom = verticalScrollBar()->value();
+    FMayDragSelection = false;
+    if (E->button() == Qt::LeftButton && textCursor().hasSelection()) {
+        const std::optional<int> pos = TableRowPositionAt(E->position());
+        FMayDragSelection = pos && *pos >= textCursor().selectionStart() && *pos <= textCursor().selectionEnd();
+    }
     QPlainTextEdit::mousePressEvent(E);
-    if (tripleClick) SelectLineOfTripleClick(pressedAt, shownFrom);
-    if (E->button() == Qt::LeftButton && !FMayDragSelection && !tripleClick)
-        PlaceCaretAt(own, E->modifiers() & Qt::ShiftModifier, shownFrom);
+    if (E->button() == Qt::LeftButton && !FMayDragSelection)
+        PlaceCaretOnTableRow(E->position(), E->modifiers() & Qt::ShiftModifier);
     NotifyCaretChange();
     if (OnMouseDown) OnMouseDown(this, E->button(), int(E->position().x()), int(E->position().y()));
 }
 
 void TAdvancedMemo::SetTableLayout(bool Value) {
-    auto* layout = qobject_cast<TMemoDocumentLayout*>(document()->documentLayout());
-    if (!layout || layout->TableRows() == Value) return;
-    layout->SetTableRows(Value);
-    // A table row is laid out cell by cell only in a block of its own.
-    if (Value && *FJoinedLines > 0) SetText(Text());
+    if (auto* layout = qobject_cast<TMemoDocumentLayout*>(document()->documentLayout())) layout->SetTableRows(Value);
 }
 
 bool TAdvancedMemo::TableLayout() const {
@@ -1605,59 +1203,18 @@ bool TAdvancedMemo::TableLayout() const {
     return layout && layout->TableRows();
 }
 
-std::optional<int> TAdvancedMemo::OwnPositionAt(const QPointF& Pos) const {
-    if (TableLayout()) {
-        const QTextBlock block = cursorForPosition(Pos.toPoint()).block();
-        if (TMemoDocumentLayout::IsTableRow(block))
-            return TableRowPosition(block, Pos.x() - contentOffset().x() - blockBoundingGeometry(block).left());
-    }
-    if (*FJoinedLines == 0) return std::nullopt;
-    // The block and its line under the point, as the editor finds them: a point below a line's
-    // text (between it and the next line, or below the last) counts as behind the line's end.
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    QTextBlock block = firstVisibleBlock();
-    if (!block.isValid()) return std::nullopt;
-    qreal top = contentOffset().y();
-    QRectF r = layout->blockBoundingRect(block);
-    while (block.next().isValid() && top + r.height() <= Pos.y()) {
-        top += r.height();
-        block = block.next();
-        r = layout->blockBoundingRect(block);
-    }
-    while (block.previous().isValid() && top > Pos.y()) {
-        block = block.previous();
-        r = layout->blockBoundingRect(block);
-        top -= r.height();
-    }
-    if (!JoinedLinesOf(block)) return std::nullopt;
-    const QPointF at(Pos.x() - contentOffset().x(), Pos.y() - top);
-    const QTextLayout* tl = block.layout();
-    const QString text = block.text();
-    int behind = -1;
-    for (int i = 0; i < tl->lineCount(); ++i) {
-        const QTextLine line = tl->lineAt(i);
-        const QRectF lr = line.naturalTextRect();
-        if (lr.top() > at.y()) break;
-        if (lr.bottom() <= at.y()) {
-            behind = i;
-            continue;
-        }
-        return block.position() + AlonePosition(block, i, at.x(), document()->defaultFont());
-    }
-    if (behind < 0) return std::nullopt;
-    // Behind the end of the line's text, before the separator that ends it.
-    const QTextLine line = tl->lineAt(behind);
-    int end = line.textStart() + line.textLength();
-    if (end > 0 && end <= text.size() && text.at(end - 1).unicode() == kLineJoin) --end;
-    return block.position() + end;
+std::optional<int> TAdvancedMemo::TableRowPositionAt(const QPointF& Pos) const {
+    if (!TableLayout()) return std::nullopt;
+    const QTextBlock block = cursorForPosition(Pos.toPoint()).block();
+    if (!TMemoDocumentLayout::IsTableRow(block)) return std::nullopt;
+    return TableRowPosition(block, Pos.x() - contentOffset().x() - blockBoundingGeometry(block).left());
 }
 
-void TAdvancedMemo::PlaceCaretAt(std::optional<int> Pos, bool Extend, int ShownFrom) {
-    if (!Pos || *Pos == textCursor().position()) return;
-    // The view as it was before the editor scrolled to its own place for the caret.
-    if (ShownFrom >= 0) verticalScrollBar()->setValue(ShownFrom);
+void TAdvancedMemo::PlaceCaretOnTableRow(const QPointF& Pos, bool Extend) {
+    const std::optional<int> pos = TableRowPositionAt(Pos);
+    if (!pos || *pos == textCursor().position()) return;
     QTextCursor c = textCursor();
-    c.setPosition(*Pos, Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    c.setPosition(*pos, Extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(c);
 }
 
@@ -1676,13 +1233,6 @@ bool TAdvancedMemo::MoveOverTableRows(QKeyEvent* E) {
         if (!TMemoDocumentLayout::IsTableRow(block)) return false;
         c.movePosition(key == Qt::Key_Home ? QTextCursor::StartOfBlock : QTextCursor::EndOfBlock, mode);
     } else {
-        if (!TMemoDocumentLayout::IsTableRow(block)) {
-            // Between the lines of one block the editor moves the caret itself.
-            const QTextLine line = block.layout()->lineForTextPosition(c.positionInBlock());
-            if (line.isValid() && (key == Qt::Key_Up ? line.lineNumber() > 0
-                                                     : line.lineNumber() + 1 < block.layout()->lineCount()))
-                return false;
-        }
         const QTextBlock target = key == Qt::Key_Up ? block.previous() : block.next();
         if (!target.isValid()) return false;
         layout->blockBoundingRect(target);
@@ -1706,198 +1256,20 @@ bool TAdvancedMemo::MoveOverTableRows(QKeyEvent* E) {
     return true;
 }
 
-bool TAdvancedMemo::MoveVertically(QTextCursor& C, bool Down, QTextCursor::MoveMode Mode) {
-    QTextCursor& c = C;
-    const QTextBlock block = c.block();
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    layout->blockBoundingRect(block);
-    const QTextLine line = block.layout()->lineForTextPosition(c.positionInBlock());
-    if (!line.isValid()) return false;
-    // The line above or below, in this block or the one next to it.
-    QTextBlock target = block;
-    int index = line.lineNumber() + (Down ? 1 : -1);
-    if (index < 0 || index >= block.layout()->lineCount()) {
-        do target = Down ? target.next() : target.previous();
-        while (target.isValid() && !target.isVisible());
-        if (!target.isValid()) return false;
-        layout->blockBoundingRect(target);
-        index = Down ? 0 : target.layout()->lineCount() - 1;
-    }
-    // Kept at the x it had when it began to move up or down, as the editor keeps it: to the
-    // fraction of a pixel, which the cursor hands out only in whole ones (the editor sets it
-    // to the caret's x as it places the caret for a click).
-    const qreal here = line.cursorToX(c.positionInBlock());
-    qreal x = c.verticalMovementX();
-    if (x < 0 || int(here) == c.verticalMovementX()) x = here;
-    if (c.position() == FMoveXAt && int(FMoveX) == c.verticalMovementX()) x = FMoveX;
-    c.setPosition(target.position() + AlonePosition(target, index, x, document()->defaultFont()), Mode);
-    c.setVerticalMovementX(int(x));
-    FMoveX = x;
-    FMoveXAt = c.position();
-    return true;
-}
-
-qreal TAdvancedMemo::ViewShift() const {
-    const QTextBlock block = firstVisibleBlock();
-    if (!block.isValid()) return 0;
-    const int line = verticalScrollBar()->value() - block.firstLineNumber();
-    const QTextLayout* tl = block.layout();
-    if (line <= 0 || line >= tl->lineCount()) return 0;
-    return blockBoundingGeometry(block).translated(contentOffset()).top() + tl->lineAt(line).y();
-}
-
-qreal TAdvancedMemo::ShownTop(const QTextCursor& C) const {
-    return qreal(cursorRect(C).top()) - std::round(ViewShift());
-}
-
-bool TAdvancedMemo::MoveOverJoinedLines(QKeyEvent* E) {
-    const int key = E->key();
-    const bool page = key == Qt::Key_PageUp || key == Qt::Key_PageDown;
-    if (!page) FPageYValid = false;
-    if (*FJoinedLines == 0 || (key != Qt::Key_Up && key != Qt::Key_Down && !page) ||
-        (E->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-        return false;
-    const QTextCursor::MoveMode mode =
-        E->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-    QTextCursor c = textCursor();
-    if (!page) {
-        if (!MoveVertically(c, key == Qt::Key_Down, mode)) return false;
-        setTextCursor(c);
-        E->accept();
-        return true;
-    }
-    // A page up or down, as the editor turns one: the view goes a page on, and the caret goes
-    // line by line (keeping its x) until it stands where it stood in the view when the pages
-    // began to turn.
-    TFlagScope paging(FPaging);
-    ensureCursorVisible();
-    if (!FPageYValid) FPageY = ShownTop(c);
-    qreal lastY = FPageY;
-    const bool down = key == Qt::Key_PageDown;
-    const qreal height = viewport()->height();
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    if (down) {
-        // The first block not wholly shown, and its first line not wholly shown, go to the top;
-        // where all the rest is shown, the caret goes to the last line.
-        QTextBlock block = firstVisibleBlock();
-        qreal top = contentOffset().y() - ViewShift();
-        bool atEnd = false;
-        for (QRectF r = layout->blockBoundingRect(block); top + r.height() <= height; r = layout->blockBoundingRect(block)) {
-            if (!block.next().isValid()) {
-                atEnd = true;
-                break;
-            }
-            top += r.height();
-            block = block.next();
-        }
-        if (atEnd) {
-            lastY = height;
-        } else {
-            const QTextLayout* tl = block.layout();
-            int line = 0;
-            while (line < tl->lineCount() - 1 && tl->lineAt(line).naturalTextRect().bottom() <= height - top) ++line;
-            verticalScrollBar()->setValue(block.firstLineNumber() + line);
-        }
-        do {
-            if (!MoveVertically(c, true, mode)) break;
-        } while (ShownTop(c) < lastY);
-    } else {
-        // The view goes up by as many lines as fill it; shown from the start, the caret goes
-        // to the first line.
-        QScrollBar* bar = verticalScrollBar();
-        if (bar->value() == 0) {
-            lastY = 0;
-        } else {
-            int value = bar->value();
-            QTextBlock block = document()->findBlockByLineNumber(value);
-            int line = value - block.firstLineNumber();
-            for (qreal above = 0;;) {
-                if (line == 0) {
-                    do block = block.previous();
-                    while (block.isValid() && !block.isVisible());
-                    if (!block.isValid()) break;
-                    layout->blockBoundingRect(block);
-                    line = block.layout()->lineCount();
-                }
-                --line;
-                const QTextLayout* tl = block.layout();
-                const qreal below = line + 1 < tl->lineCount() ? tl->lineAt(line + 1).y() : layout->blockBoundingRect(block).height();
-                above += below - tl->lineAt(line).y();
-                if (above > height) break;
-                --value;
-            }
-            bar->setValue(value);
-        }
-        do {
-            if (!MoveVertically(c, false, mode)) break;
-        } while (ShownTop(c) > lastY);
-    }
-    setTextCursor(c);
-    FPageYValid = true;
-    E->accept();
-    return true;
-}
-
 void TAdvancedMemo::mouseMoveEvent(QMouseEvent* E) {
-    // Only a move that extends the selection needs the place it points at (taken before the
-    // editor may scroll); a hover does not.
-    const bool extends = (E->buttons() & Qt::LeftButton) && !FMayDragSelection;
-    const std::optional<int> own = extends ? OwnPositionAt(E->position()) : std::nullopt;
     QPlainTextEdit::mouseMoveEvent(E);
-    // A drag that moved text away from here has taken it out.
-    MendJoins();
-    if (extends) PlaceCaretAt(own, true, -1);
-}
-
-void TAdvancedMemo::mouseReleaseEvent(QMouseEvent* E) {
-    if (E->button() != Qt::LeftButton) {
-        QPlainTextEdit::mouseReleaseEvent(E);
-        FMayDragSelection = false;
-        return;
-    }
-    const std::optional<int> own = OwnPositionAt(E->position());
-    const int hit = cursorForPosition(E->position().toPoint()).position(), shownFrom = verticalScrollBar()->value();
-    QPlainTextEdit::mouseReleaseEvent(E);
-    FMayDragSelection = false;
-    // The editor may place the caret once more as the button is let go (after a press inside
-    // the selection that dragged nothing away, for one): where its own hit test has it.
-    if (textCursor().position() == hit) PlaceCaretAt(own, textCursor().hasSelection(), shownFrom);
+    if ((E->buttons() & Qt::LeftButton) && !FMayDragSelection) PlaceCaretOnTableRow(E->position(), true);
 }
 
 void TAdvancedMemo::mouseDoubleClickEvent(QMouseEvent* E) {
     QPlainTextEdit::mouseDoubleClickEvent(E);
     if (E->button() != Qt::LeftButton) return;
-    FDoubleClickTime = qint64(E->timestamp());
-    FDoubleClickPos = E->position();
-    const QTextCursor hit = cursorForPosition(E->position().toPoint());
-    if (const std::optional<int> pos = OwnPositionAt(E->position());
-        pos && (*pos != hit.position() || TMemoDocumentLayout::IsTableRow(hit.block()))) {
+    if (const std::optional<int> pos = TableRowPositionAt(E->position())) {
         QTextCursor c = textCursor();
         c.setPosition(*pos);
         c.select(QTextCursor::WordUnderCursor);
         setTextCursor(c);
     }
-}
-
-void TAdvancedMemo::SelectLineOfTripleClick(int At, int ShownFrom) {
-    // The editor selects the block under the pointer and the break behind it; of a block
-    // that holds several lines that is the line and the separator behind it.
-    QTextCursor c = textCursor();
-    if (!c.hasSelection()) return;
-    const QTextBlock block = document()->findBlock(c.selectionStart());
-    if (!JoinedLinesOf(block)) return;
-    const QString text = block.text();
-    const int at = std::clamp(At - block.position(), 0, int(text.size()));
-    const qsizetype start = LineStartIn(text, at);
-    const qsizetype join = text.indexOf(QChar(kLineJoin), at);
-    int end = block.position() + int(text.size());
-    if (join >= 0) end = block.position() + int(join) + 1;
-    else if (block.next().isValid()) end = block.next().position();
-    c.setPosition(block.position() + int(start));
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    setTextCursor(c);
-    verticalScrollBar()->setValue(ShownFrom);
-    ensureCursorVisible();
 }
 
 void TAdvancedMemo::contextMenuEvent(QContextMenuEvent* E) {
@@ -1908,23 +1280,15 @@ void TAdvancedMemo::contextMenuEvent(QContextMenuEvent* E) {
         if (name == QLatin1String("edit-copy") || name == QLatin1String("edit-cut")) {
             const bool isCut = name == QLatin1String("edit-cut");
             a->disconnect();
-            connect(a, &QAction::triggered, this, [this, isCut] {
-                if (isCut) SplitBeforeEdit();
-                isCut ? CutToClipboard() : CopyToClipboard();
-            });
-        } else if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
-            const bool isUndo = name == QLatin1String("edit-undo");
-            a->disconnect();
-            connect(a, &QAction::triggered, this, [this, isUndo] { isUndo ? Undo() : Redo(); });
+            connect(a, &QAction::triggered, this, [this, isCut] { isCut ? CutToClipboard() : CopyToClipboard(); });
         } else if (name == QLatin1String("edit-delete")) {
+            // Deleting the selection, once the memory for its records of undo is there.
             a->disconnect();
             connect(a, &QAction::triggered, this, [this] {
-                SplitBeforeEdit();
-                textCursor().removeSelectedText();
+                if (AdmitsEdit(EditLoad(0, 0))) textCursor().removeSelectedText();
             });
         }
     }
     menu->exec(E->globalPos());
     delete menu;
-    MendJoins();
 }

@@ -84,13 +84,8 @@ public:
     // The whole text with CR LF line ends, and writing it in one call. The text comes
     // back exactly as it was set, typed or pasted, every character included. SetText is
     // false (and the memo unchanged) when the text is refused for the memory it would take.
-    // A text of some thousand lines or more, set or brought in, has several of its lines in
-    // each block of the document (joined by line separators, U+2028, which the memo takes
-    // for line breaks), as many as are laid out there exactly as each in a block of its own
-    // (see TMemoLineJoins); a shorter one a block for each line. Shift+Enter breaks a line
-    // between blocks, as Enter does. Lines are drawn, the caret moved over them and the
-    // scroll bar counts them as in a text of a block for each line; an edit first gives the
-    // lines it touches a block each.
+    // Each line of the text is a block of the document; Shift+Enter breaks a line as Enter
+    // does.
     std::string Text() const;
     bool SetText(const std::string& AText);
     // The editor's own setter, through the same check as SetText.
@@ -98,7 +93,7 @@ public:
     std::vector<std::string> Lines() const;
     // The number of lines of the text (1 for an empty memo), without taking them out.
     int LineCount() const;
-    void Clear() { clear(); }
+    void Clear();
     // Caret position in characters from the start of the text.
     int SelStart() const;
 
@@ -112,6 +107,12 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
 
+    // What the document holds at most in the arrays its memory is made of, as they grow: the
+    // units of its text buffer, its blocks, its pieces of text and its records for undo.
+    struct TDocumentLoad {
+        int64_t Units = 0, Blocks = 1, Pieces = 1, UndoRecords = 0;
+    };
+
 protected:
     void changeEvent(QEvent* E) override;
     // A new width of a wrapping memo lays out only the lines it shows (and the others when
@@ -122,7 +123,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* E) override;
     void mousePressEvent(QMouseEvent* E) override;
     void mouseMoveEvent(QMouseEvent* E) override;
-    void mouseReleaseEvent(QMouseEvent* E) override;
     void mouseDoubleClickEvent(QMouseEvent* E) override;
     void contextMenuEvent(QContextMenuEvent* E) override;
     void inputMethodEvent(QInputMethodEvent* E) override;
@@ -139,66 +139,33 @@ protected:
 
 private:
     int FLastFirstVisibleLine = -1;
-    // The line separators of the document, all blocks together: each block that holds some
-    // carries their number, and gives it back here when it goes.
-    std::shared_ptr<int64_t> FJoinedLines = std::make_shared<int64_t>(0);
-    // The number of lines before each block, made when asked for after a change.
-    mutable std::vector<int> FLinesBefore;
-    mutable bool FLinesBeforeValid = false;
-    // SetText is putting a text in whose line separators it counts itself.
-    bool FSettingText = false;
     // Tells the texts of the memo apart: a new one for each change of the text (see
     // createMimeDataFromSelection).
     int64_t FTextStamp;
-    // The text of the document, with the line separators of each block (from SetText) or
-    // counted anew.
-    void SetDocumentText(const QString& AText, const std::vector<int>& Joins);
-    // The text AText of well-formed UTF-8 put into the document in one pass (its lines
-    // joined into blocks with Join); false, with the document to be set anew, for a text
-    // that must go through SetDocumentText.
-    bool PutWellFormedText(const std::string& AText, bool Join);
-    // Gives the blocks of the document their numbers of line separators (Joins, one for
-    // each block, as the text was made), or counts them anew where they do not match.
-    void TakeJoins(const std::vector<int>& Joins);
-    // Counts the line separators of the blocks a change touched.
-    void CountJoinedLines(int From, int Added);
-    // A change of the text (as the document tells its layout, before it lays the text out):
-    // counts the line separators of the blocks it touched, and has them looked over.
-    void TextChanged(int From, int Removed, int Added);
-    // The number of characters of the document at the last change.
-    int FCharacters = 1;
-    // The part of the text edited since its blocks were last looked over (a selection; null
-    // when there is none): a line that an edit no longer lets join the lines before it (see
-    // TMemoLineJoins) gets a block of its own, as part of that edit, once the edit is done.
-    // Looked over before the memo takes a key, a click or an input, after each of them, and
-    // otherwise as soon as the event loop comes to it.
-    QTextCursor FUnchecked;
-    bool FMendQueued = false, FMending = false;
-    void MendJoins();
-    // Each line separator at the positions At becomes a paragraph break.
-    void BreakSeparators(const std::vector<int>& At);
-    // Before the user edits the text from From to To (the selection, without them): the blocks
-    // there and next to them that hold several lines get a block for each line, in a step of
-    // undo of their own that Undo and Redo take with the edit (FSplitSteps, by their number):
-    // an edit of lines in blocks of one line each keeps them laid out as lines of their own,
-    // and the editor groups what is typed into steps of undo as it does there.
-    void SplitBeforeEdit(int From, int To);
-    void SplitBeforeEdit();
-    std::vector<int> FSplitSteps;
-    bool FSplitting = false;
-    bool SplitStepOnTop() const;
-    void Undo();
-    void Redo();
-    // The number of lines of the text before the block, and the line the position is in.
-    int LinesBefore(const QTextBlock& Block) const;
-    int LineOf(int Position) const;
-    // The press of a left button that may be the third of a click (the time and place of
-    // the last double click).
-    qint64 FDoubleClickTime = -1;
-    QPointF FDoubleClickPos;
-    // After a triple click at the position At (with the view scrolled to ShownFrom before)
-    // selected a block that holds several lines: just the line, and the view as it was.
-    void SelectLineOfTripleClick(int At, int ShownFrom);
+    // What the document holds at most: reckoned from each text set whole (which the memo is
+    // setting while FSettingText) and grown with each change since. An edit that would make
+    // an array of the document grow beyond the memory that is free is refused before it is
+    // made, as a text too large is: the text document cannot recover from memory that runs
+    // out inside it.
+    TDocumentLoad FLoad;
+    int FLastBlockCount = 1;
+    bool FSettingText = false;
+    void TookText(const TDocumentLoad& Load);
+    void TakeChange(int Added);
+    // The memory the arrays of the document that an edit adding Added makes grow take.
+    int64_t GrowthOf(const TDocumentLoad& Added) const;
+    // True when an edit that adds Added to the document, and needs Transient bytes besides
+    // while it is made, fits into the memory that is free; otherwise says so (as Admits, for a
+    // text brought) and is false.
+    bool AdmitsEdit(const TDocumentLoad& Added, int64_t Transient = 0);
+    // What an edit that types Units units and Blocks line breaks in the place of the
+    // selection adds.
+    TDocumentLoad EditLoad(int64_t Units, int64_t Blocks) const;
+    // The bytes a copy of the selection takes in UTF-8 at most.
+    int64_t SelectionCopyBytes() const;
+    // Puts the text AText, well-formed UTF-8 that the document takes as it is, into the
+    // document in one pass, in the place of the text it holds.
+    void PutWellFormedText(const std::string& AText);
     // True when the memory a text needs (MemoryNeeded) is free; otherwise reports it
     // (OnTextTooLarge, or for a text the user brought, Brought, a message of the memo's own)
     // and is false.
@@ -207,48 +174,30 @@ private:
     // source handed over, is reported (OnTextNotRead, or a message), one too large as Admits
     // reports it.
     bool TakesBrought(const QString& AText, bool Dropped);
+    // True when the text a paste, drop or input method brought fits into the memory that is
+    // free, with what it makes the document grow; otherwise reports it as Admits does.
+    bool AdmitsBrought(const QString& AText);
     // Says Text in a message box over the memo's window once the event that brought the
     // text has returned, without holding up the caller.
     void ShowRefusal(const std::string& Text);
-    // For a wrapping memo whose width (now Size) or font changed: has the document laid out
-    // anew block by block as the blocks are shown, and is true; false (and nothing done)
-    // for a memo that does not wrap, which the editor lays out anew itself.
+    // For a memo whose width (now Size) or font changed: has the document laid out anew
+    // block by block as the blocks are shown, and is true; false (and nothing done) where
+    // the editor lays the document out anew itself (a wrap mode the memo does not use).
     bool LayOutAnewOnDemand(const QSize& Size);
     void NotifyCaretChange();
     void CheckFirstVisibleLineChange();
     // Runs the copy hook; false when the hook forbids the copy or cut.
     bool RunCopyHook();
     // The text position under the viewport point Pos when it lies on a line laid out cell
-    // by cell (the editor's own hit test knows only the first cell of such a line), or on a
-    // line of a block that holds several (where the editor's hit test differs from that of
-    // the line alone at the line's ends and on blanks behind its text).
-    std::optional<int> OwnPositionAt(const QPointF& Pos) const;
-    // After the editor handled a mouse event on such a line: the caret goes to Pos (where
-    // the pointer was, as OwnPositionAt had it), keeping the anchor when Extend, the view
-    // shown from ShownFrom first (unless negative) where the editor scrolled to its own place.
-    void PlaceCaretAt(std::optional<int> Pos, bool Extend, int ShownFrom);
+    // by cell (the editor's own hit test knows only the first cell of such a line).
+    std::optional<int> TableRowPositionAt(const QPointF& Pos) const;
+    // After the editor handled a mouse event on a table row: the caret goes where the
+    // pointer is, keeping the anchor when Extend.
+    void PlaceCaretOnTableRow(const QPointF& Pos, bool Extend);
     // The last press fell inside the selection (the editor may drag it away).
     bool FMayDragSelection = false;
     // The drag that entered last carries files (asked once as it enters, not at each move).
     bool FFileDrag = false;
     // Up, Down, Home and End over lines laid out cell by cell; false for any other key.
     bool MoveOverTableRows(QKeyEvent* E);
-    // Up, Down, Page Up and Page Down in a text that has blocks of several lines: the caret
-    // goes where it goes on the line laid out alone (see OwnPositionAt); false for any other
-    // key and in a text of a block for each line.
-    bool MoveOverJoinedLines(QKeyEvent* E);
-    // Moves the cursor C a line down (Down) or up, keeping its x as the editor does; false
-    // where there is no line. FMoveX is the x of the last move, which ended at FMoveXAt.
-    bool MoveVertically(QTextCursor& C, bool Down, QTextCursor::MoveMode Mode);
-    qreal FMoveX = -1;
-    int FMoveXAt = -1;
-    // Where the caret stood in the view when the pages began to turn (Page Up, Page Down);
-    // valid until the caret moves otherwise.
-    qreal FPageY = 0;
-    bool FPageYValid = false, FPaging = false;
-    // How much lower the editor shows the lines than where it shows the lines of a text of a
-    // block for each line: scrolled to a line inside a block, it puts that line a fraction of a
-    // pixel below the top. And the top of the caret of C in the view, as it would be there.
-    qreal ViewShift() const;
-    qreal ShownTop(const QTextCursor& C) const;
 };

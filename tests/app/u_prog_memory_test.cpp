@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,11 +136,14 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
         if (const char* vocabulary = std::getenv("LEXAVO_MEMORY_VOCABULARY")) {
             lines = WriteDrawnWords(out, textBytes, std::atoi(vocabulary), std::strlen(lineText));
         } else {
+            // The line given may be several lines (the lines of a subtitle).
+            const std::string unit = lineText ? lineText : "ab cd";
+            const int64_t unitLines = int64_t(std::count(unit.begin(), unit.end(), '\n')) + 1;
             std::string chunk;
-            for (int i = 0; i < 256; ++i) chunk += std::string(lineText ? lineText : "ab cd") + "\n";
+            for (int i = 0; i < 256; ++i) chunk += unit + "\n";
             for (int64_t n = 0; n < textBytes; n += int64_t(chunk.size())) {
                 out << chunk;
-                lines += 256;
+                lines += 256 * unitLines;
             }
         }
     }
@@ -155,6 +159,8 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
         TCounterWindow shown;
         auto& messages = shown.Messages;
         auto& w = shown.W;
+        TAdvancedMemo* input = w->m_counter_in;
+        ASSERT_TRUE(input->SetText("kept\r\ntext"));
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         // The address space from here on is what the load, the layout and the count may use:
         // the memo's estimate times the factor, the text the load holds beside it as it
@@ -169,57 +175,98 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
 
         w->OnAskOpenFileName = [&](const std::string&, const std::string&) { return file.string(); };
         w->Action("m_load_general")->trigger();
-        const int shownLines = w->m_counter_in->LineCount();
+        const int shownLines = input->LineCount();
         const bool loaded = shownLines == lines + 1;
-        std::cout << "loaded: " << loaded << " lines " << shownLines << " messages " << messages.size() << " address space "
-                  << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
-        EXPECT_TRUE(loaded || shownLines == 1) << "the text is loaded whole or not at all";
-        // The next resizes lay the text out anew, at other widths; then the text is counted.
+        std::cout << "loaded: " << loaded << " lines " << shownLines << " of " << lines + 1 << ", messages "
+                  << messages.size() << " address space " << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
+        EXPECT_TRUE(loaded || input->Text() == "kept\r\ntext") << "the text is loaded whole or not at all";
+        // The next resizes lay the text out anew, at other widths.
         for (const QSize s : {QSize(700, 600), QSize(1000, 750), QSize(640, 500)}) {
             w->resize(s);
             for (int i = 0; i < 5; ++i) QApplication::processEvents();
         }
-        // Select All and Copy of the whole text (Ctrl+A and Ctrl+C), within the room the load
-        // asked for; the clipboard and the display's selection let it go again before the
-        // count.
-        int64_t copied = -1;
-        if (loaded) {
-            for (const Qt::Key key : {Qt::Key_A, Qt::Key_C}) {
-                QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
-                QApplication::sendEvent(w->m_counter_in, &press);
+        auto keys = [&](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> Keys) {
+            for (const auto& [key, mods] : Keys) {
+                QKeyEvent press(QEvent::KeyPress, key, mods);
+                QApplication::sendEvent(input, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, mods);
+                QApplication::sendEvent(input, &release);
             }
             for (int i = 0; i < 5; ++i) QApplication::processEvents();
-            if (const QMimeData* data = QApplication::clipboard()->mimeData())
-                copied = data->data(QStringLiteral("text/plain")).size();
-            std::cout << "copied: " << copied << " bytes, messages " << messages.size() << " address space "
-                      << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
-            QApplication::clipboard()->clear(QClipboard::Clipboard);
-            QApplication::clipboard()->clear(QClipboard::Selection);
-        }
+        };
+        auto copied = [] {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            return data ? int64_t(data->data(QStringLiteral("text/plain")).size()) : int64_t(-1);
+        };
         // Counted by words or letters (LEXAVO_MEMORY_COUNT), or as the settings are.
         if (const char* countType = std::getenv("LEXAVO_MEMORY_COUNT")) {
             TSettingsItem* type = w->SP->SettingsObj->Item(33);
             type->ValueInt = std::atoi(countType);
             type->ValueText = countType;
         }
-        if (loaded) w->bt_count->click();
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        // What each step may say: nothing, or that memory is short for the result (a table of
+        // the many words of a text counted by words) or, for an edit, for the change.
+        const std::string result = "\"" + SprResString(688) + "\" is too large for the free memory";
+        auto onlyShortMemory = [&](const std::string& Step, bool Result) {
+            for (const auto& [caption, text, isError] : messages) {
+                const bool said = text.find(Result ? result : std::string("is too large for the free memory")) != std::string::npos;
+                EXPECT_TRUE(said) << Step << ": " << text;
+            }
+            const bool any = !messages.empty();
+            messages.clear();
+            return any;
+        };
+        int64_t copiedFirst = -1, copiedAfter = -1;
+        if (loaded) {
+            // Select All and Copy of the whole text, kept on the clipboard while the text is
+            // deleted and the deletion undone, done again and undone, and while it is counted;
+            // then the result and Select All and Copy once more.
+            keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}});
+            copiedFirst = copied();
+            std::cout << "copied: " << copiedFirst << " bytes, messages " << messages.size() << " address space "
+                      << (AddressSpaceBytes() >> 20) << " MB" << std::endl;
+            onlyShortMemory("Select All and Copy", false);
+            keys({{Qt::Key_Delete, Qt::NoModifier}});
+            const bool deleted = input->LineCount() == 1;
+            const bool refused = onlyShortMemory("Delete", false);
+            EXPECT_TRUE(deleted != refused) << "the whole text is deleted, or the memo says memory is short";
+            if (deleted) {
+                keys({{Qt::Key_Z, Qt::ControlModifier}});
+                EXPECT_EQ(input->LineCount(), shownLines) << "Undo gives the text back";
+                keys({{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}});
+                EXPECT_EQ(input->LineCount(), 1) << "Redo deletes it again";
+                keys({{Qt::Key_Z, Qt::ControlModifier}});
+                EXPECT_EQ(input->LineCount(), shownLines) << "Undo gives the text back again";
+            }
+            std::cout << "deleted and undone: " << deleted << ", address space " << (AddressSpaceBytes() >> 20) << " MB"
+                      << std::endl;
+            onlyShortMemory("Undo and Redo", false);
+            w->bt_count->click();
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            const bool resultRefused = onlyShortMemory("Count with the copy on the clipboard", true);
+            EXPECT_TRUE(resultRefused || w->m_counter_out->LineCount() > 1) << "the text is counted";
+            QApplication::clipboard()->clear(QClipboard::Clipboard);
+            QApplication::clipboard()->clear(QClipboard::Selection);
+            keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}});
+            copiedAfter = copied();
+            onlyShortMemory("Select All and Copy after the count", false);
+        }
         const int64_t peak = (StatusKB("VmPeak") - startKB) << 10;
-        std::cout << "counted: messages " << messages.size() << " result lines "
-                  << w->m_counter_out->LineCount() << " peak " << (peak >> 20) << " MB" << std::endl;
+        std::cout << "counted: result lines " << w->m_counter_out->LineCount() << " peak " << (peak >> 20) << " MB"
+                  << std::endl;
         if (factor < 1) {
             EXPECT_FALSE(messages.empty()) << "a text that does not fit is refused, with the message";
-            EXPECT_EQ(shownLines, 1) << "a text that does not fit is refused before it is loaded";
+            EXPECT_EQ(input->Text(), "kept\r\ntext") << "a text that does not fit is refused before it is loaded";
             if (!messages.empty()) {
                 EXPECT_NE(std::get<1>(messages[0]).find("is too large for the free memory"), std::string::npos);
             }
         } else {
-            EXPECT_TRUE(messages.empty()) << "a text that fits is loaded, copied and counted";
+            EXPECT_TRUE(messages.empty()) << "a text that fits is loaded";
             EXPECT_TRUE(loaded);
-            EXPECT_EQ(copied, fileBytes) << "the whole text is copied";
-            EXPECT_GT(w->m_counter_out->LineCount(), 1) << "the text is counted";
-            // Nor does the estimate ask for much more than the load and the count took beside
-            // the text read (for texts of ordinary lines).
+            EXPECT_EQ(copiedFirst, fileBytes) << "the whole text is copied";
+            EXPECT_EQ(copiedAfter, fileBytes) << "the whole text is copied after the count";
+            // Nor does the estimate ask for much more than the load, the edits and the count
+            // took beside the text read.
             if (std::getenv("LEXAVO_MEMORY_TIGHT")) {
                 EXPECT_LE(double(estimate), 1.25 * double(peak - fileBytes))
                     << "estimate " << (estimate >> 20) << " MB, peak " << (peak >> 20) << " MB, text "
@@ -230,28 +277,35 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
             EXPECT_TRUE(isError);
             std::cout << "message: " << caption << ": " << text << std::endl;
         }
-        EXPECT_EQ(w->m_counter_in->LineCount(), shownLines) << "the text stays as it was";
+        EXPECT_EQ(input->LineCount(), loaded ? shownLines : 2) << "the text stays as it was";
         rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_AS, &unlimited);
     }
     std::cout << "LEXAVO-MEMORY-CHILD-DONE" << std::endl;
 }
 
-// Texts of short and of long lines, loaded into the counter's input, laid out at other widths,
-// selected and copied whole and counted in a child process whose address space leaves room
-// for the memo's estimate of the text (and the text itself, which the load holds as it
-// checks): each one loads, lays out, goes to the clipboard and is counted without running out
-// of memory (also in a real X server, where Select All makes the selection the display's
-// selection too), also a text of many different words counted by words, whose result table of
-// some hundred thousand rows goes into the result box beside it; and for texts of ordinary
-// lines the estimate is at most a quarter more than the address space it took. With four
-// fifths of that room, the text is refused with the message and the program goes on.
+// Texts of short and of long lines, of Arabic lines that start with a number, of Hebrew
+// subtitles and of an Arabic word list (a block for each line, most of them short), loaded into
+// the counter's input, laid out at other widths, selected and copied whole, deleted, the
+// deletion undone, done again and undone, counted with the copy still on the clipboard, and
+// copied once more, in a child process whose address space leaves room for the memo's estimate
+// of the text (and the text itself, which the load holds as it checks): each one loads, lays
+// out, goes to the clipboard, is deleted and given back and is counted without running out of
+// memory (also in a real X server, where Select All makes the selection the display's
+// selection too); a text of many different words counted by words, whose result table of some
+// hundred thousand rows may not fit beside it, is counted or its result refused with the
+// result named. For texts of ordinary lines the estimate is at most a quarter more than the
+// address space it took. With four fifths of that room, the text is refused with the message,
+// the input keeps its text and the program goes on.
 TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
     if (std::getenv("LEXAVO_MEMORY_CHILD") || std::getenv("LEXAVO_PASTE_CHILD")) GTEST_SKIP() << "inner run";
     SKIP_UNDER_ADDRESS_SANITIZER();
     const std::string prose = "the memo shows a text of many lines, and";
     std::string paragraph;
     while (paragraph.size() < 520) paragraph += "Größe der Wörter, naïve café résumé and more words ";
+    const std::string arabic = "12 \u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0647\u0630\u0627 \u0646\u0635";
+    const std::string subtitle = "12\n00:01:02,345 --> 00:01:04,567\n\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd, \u05de\u05d4 \u05e9\u05dc\u05d5\u05de\u05da?\n";
+    const std::string wordList = "\u0643\u062a\u0627\u0628\tbook";
     struct TCase {
         const char* Name;
         int MB;
@@ -269,8 +323,12 @@ TEST(OutOfMemory, TextsThatFitTheEstimateLoadAndCountOthersAreRefused) {
         {"long lines in an X server", 20, paragraph, "1.0", false, true},
         {"long lines of many words, counted by words", 20, paragraph, "1.0", false, false, 400000, "0"},
         {"lines of five bytes", 4, "ab cd", "1.0", false},
+        {"Arabic lines that start with a number", 20, arabic, "1.0", true},
+        {"Hebrew subtitles", 20, subtitle, "1.0", true},
+        {"an Arabic word list with English beside each word", 20, wordList, "1.0", true},
         {"short lines, too little room", 20, prose, "0.8", false},
         {"long lines, too little room", 20, paragraph, "0.8", false},
+        {"Hebrew subtitles, too little room", 20, subtitle, "0.8", false},
     };
     for (const TCase& c : cases) {
         // Without the X server (JudgeAtHand said so) its case would repeat the one offscreen.

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QWidget>
 
 #include <QMessageBox>
@@ -55,6 +56,7 @@
 #include "ProgramFolders.h"
 #include "RealXServer.h"
 #include "CreatorSettings.h"
+#include "XTestPointer.h"
 
 namespace fs = std::filesystem;
 
@@ -734,10 +736,10 @@ std::string SelectionOfAnotherClient(const std::string& Which) {
 }  // namespace
 
 // Select All (Ctrl+A) and Copy (Ctrl+C) in the counter's input of a real X server, with a text
-// of thousands of lines (several in each block of the document), one line longer than a
-// block's share, letters beyond ASCII, the frame marks and a line and paragraph separator of
-// the text: another client (xclip) takes the whole text from the clipboard and from the
-// primary selection, byte for byte as it was set, each line end LF; the two hold one text.
+// of thousands of lines, one line of 40,000 characters, letters beyond ASCII, the frame marks
+// and a line and paragraph separator of the text: another client (xclip) takes the whole text
+// from the clipboard and from the primary selection, byte for byte as it was set, each line
+// end LF; the two hold one text.
 TEST(RealXServer, InnerSelectAllAndCopyHandTheWholeText) {
     if (!std::getenv("LEXAVO_XVFB_COPY")) GTEST_SKIP() << "runs only inside the xvfb test";
     REQUIRE_JUDGE("xclip");
@@ -760,7 +762,7 @@ TEST(RealXServer, InnerSelectAllAndCopyHandTheWholeText) {
         Settle(200);
         TAdvancedMemo* memo = w->m_counter_in;
         ASSERT_TRUE(memo->SetText(text));
-        ASSERT_LT(memo->document()->blockCount(), 1000) << "several lines in each block";
+        ASSERT_EQ(memo->document()->blockCount(), 9001) << "a block for each line";
         memo->setFocus();
         auto key = [&](Qt::Key Key) {
             QKeyEvent press(QEvent::KeyPress, Key, Qt::ControlModifier);
@@ -792,4 +794,92 @@ TEST(RealXServer, SelectAllAndCopyHandTheWholeText) {
     REQUIRE_JUDGE("xvfb-run");
     REQUIRE_JUDGE("xclip");
     ExpectInnerRunPasses("LEXAVO_XVFB_COPY=1", "1280x900x24", 120, "InnerSelectAllAndCopyHandTheWholeText", "copy");
+}
+
+// A word of a right-to-left line, double-clicked in the counter's input of a real X server and
+// dragged with the mouse (the pointer moved through the server's XTEST extension, as a hand
+// moves it) onto a line further down, moves there: thousands of Hebrew lines, the word gone
+// from its line and standing in the line it was dropped on.
+TEST(RealXServer, InnerWordDraggedWithinRightToLeftLinesMoves) {
+    if (!std::getenv("LEXAVO_XVFB_DRAG")) GTEST_SKIP() << "runs only inside the xvfb test";
+    const TProgramFolders folders("lexavo_xvfb_drag");
+    TXTestPointer pointer;
+    ASSERT_TRUE(pointer.Ok()) << "the X server has XTEST";
+    const QString word = QString::fromUtf8("\u05d0\u05d1\u05d2\u05d3\u05d4");
+    std::string text;
+    for (int i = 0; i < 4400; ++i) {
+        text += "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd " + (i == 5 ? word.toStdString() + " " : std::string()) +
+                "\u05e1\u05e4\u05e8 \u05de\u05d9\u05dd " + std::to_string(i) + "\n";
+    }
+    auto w = std::make_unique<Tprog>();
+    w->resize(900, 700);
+    w->show();
+    w->pc->setCurrentWidget(w->tab_counter);
+    Settle(300);
+    TAdvancedMemo* memo = w->m_counter_in;
+    ASSERT_TRUE(memo->SetText(text));
+    memo->setFocus();
+    Settle(200);
+    // The middle of the word on line 5, and a place in the text of line 20, on the screen.
+    auto onScreen = [&](int Line, int Position) {
+        QTextCursor c(memo->document());
+        c.setPosition(memo->document()->findBlockByNumber(Line).position() + Position);
+        const QRect r = memo->cursorRect(c);
+        return memo->viewport()->mapToGlobal(QPoint(r.center().x(), r.center().y()));
+    };
+    const int at = int(memo->document()->findBlockByNumber(5).text().indexOf(word));
+    ASSERT_GE(at, 0);
+    const QPoint from = (onScreen(5, at + 1) + onScreen(5, at + 3)) / 2;
+    const QPoint to = onScreen(20, 3);
+    // A double click on the word selects it.
+    for (int click = 0; click < 2; ++click) {
+        pointer.MoveTo(from.x(), from.y());
+        pointer.Press();
+        pointer.Release();
+        pointer.Sync();
+        Settle(30);
+    }
+    Settle(100);
+    ASSERT_EQ(memo->textCursor().selectedText(), word) << "the double click selects the word";
+    // Pressed on the selection and moved in steps to line 20, where it is let go; the steps
+    // come from the event loop, which runs inside the drag.
+    Settle(600);
+    pointer.MoveTo(from.x(), from.y());
+    pointer.Press();
+    pointer.Sync();
+    Settle(50);
+    QTimer steps;
+    int step = 0;
+    constexpr int kSteps = 24;
+    bool released = false;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (step < kSteps) {
+            ++step;
+            const QPoint p = from + (to - from) * step / kSteps;
+            pointer.MoveTo(p.x(), p.y());
+        } else if (step < kSteps + 6) {
+            // The pointer trembles at the target until it is let go, as a hand does.
+            ++step;
+            pointer.MoveTo(to.x() + step % 2, to.y());
+        } else if (!released) {
+            released = true;
+            pointer.Release();
+        }
+        pointer.Sync();
+    });
+    steps.start(30);
+    for (int i = 0; i < 500 && !released; ++i) Settle(20);
+    steps.stop();
+    Settle(300);
+    ASSERT_TRUE(released);
+    const std::vector<std::string> lines = memo->Lines();
+    ASSERT_EQ(lines.size(), 4401u);
+    EXPECT_EQ(QString::fromStdString(lines[5]).indexOf(word), -1) << "the word has left line 5: " << lines[5];
+    EXPECT_NE(QString::fromStdString(lines[20]).indexOf(word), -1) << "the word stands in line 20: " << lines[20];
+}
+
+TEST(RealXServer, WordDraggedWithinRightToLeftLinesMoves) {
+    if (std::getenv("LEXAVO_XVFB_DRAG")) GTEST_SKIP() << "inner run";
+    REQUIRE_JUDGE("xvfb-run");
+    ExpectInnerRunPasses("LEXAVO_XVFB_DRAG=1", "1280x900x24", 120, "InnerWordDraggedWithinRightToLeftLinesMoves", "drag");
 }

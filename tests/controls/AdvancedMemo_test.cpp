@@ -22,6 +22,7 @@
 
 #include "AdvancedMemo.h"
 #include "CpuTime.h"
+#include "CpuWatch.h"
 #include "MemoRefusals.h"
 #include "Drops.h"
 #include "Judges.h"
@@ -682,7 +683,8 @@ TEST(AdvancedMemo, RefusalsGoToTheHandlersWhereAssigned) {
         EXPECT_FALSE(m.SetText("other"));
     }
     ASSERT_EQ(tooLarge.size(), 2u);
-    EXPECT_EQ(tooLarge[0], TAdvancedMemo::MemoryNeeded(std::string("small")));
+    // At least what the text takes in an empty memo.
+    EXPECT_GE(tooLarge[0], TAdvancedMemo::MemoryNeeded(QStringLiteral("small")));
     EXPECT_EQ(brought, (std::vector<bool>{true, false})) << "the paste is brought, the command's text set";
     EXPECT_EQ(m.Text(), "kept");
     EXPECT_TRUE(TakeMessageBoxes().empty());
@@ -1164,7 +1166,7 @@ TEST(AdvancedMemo, TableLayoutTakesRowsOfAnyShape) {
     EXPECT_EQ(m.Text(), text);
 }
 
-// Long texts: several lines in each block of the document.
+// Long texts: a block of the document for each line.
 
 namespace {
 
@@ -1228,11 +1230,10 @@ void ShiftEnter(TAdvancedMemo& M) { Key(M, Qt::Key_Return, Qt::ShiftModifier); }
 
 }  // namespace
 
-// A text of thousands of lines, set or pasted, puts several lines into each block of the
-// document (which takes microseconds for every block it makes), and comes back exactly as
-// it was: every line end, the line and paragraph separators of the text, the frame marks
-// and the memo's own stand-ins for them, lines longer than a block's share, empty lines.
-TEST(AdvancedMemo, LongTextsShareBlocksAndComeBackWhole) {
+// A text of thousands of lines, set or pasted, has a block of the document for each line,
+// and comes back exactly as it was: every line end, the line and paragraph separators of the
+// text, the frame marks and the memo's own stand-ins for them, long lines, empty lines.
+TEST(AdvancedMemo, LongTextsComeBackWholeWithABlockForEachLine) {
     std::string mixed;
     for (int i = 0; i < 9000; ++i) {
         mixed += "w" + std::to_string(i);
@@ -1272,20 +1273,15 @@ TEST(AdvancedMemo, LongTextsShareBlocksAndComeBackWhole) {
             EXPECT_TRUE(SameBytes(m.Text(), text));
             EXPECT_EQ(m.Lines(), lines);
             EXPECT_EQ(m.LineCount(), int(std::max<size_t>(lines.size(), 1)));
-            EXPECT_LT(m.document()->blockCount(), int(lines.size()) / 4) << "lines are joined into blocks";
+            EXPECT_EQ(m.document()->blockCount(), int(std::max<size_t>(lines.size(), 1))) << "a block for each line";
         }
     }
-    // A text of fewer lines keeps a block for each line.
-    TAdvancedMemo m;
-    ASSERT_TRUE(m.SetText(NumberedLines(3000, "\n")));
-    EXPECT_EQ(m.document()->blockCount(), 3000);
 }
 
-// The caret's line and column, the first line shown and the number of lines count the
-// lines inside the blocks, also while the text is edited: lines broken and joined where the
-// blocks hold several, Shift+Enter (a line break, as Enter), a paste of lines, a selection
-// over several blocks removed, undo and redo.
-TEST(AdvancedMemo, CaretAndFirstVisibleLineCountTheLinesInsideBlocks) {
+// The caret's line and column, the first line shown and the number of lines count the lines
+// of a long text, also while the text is edited: lines broken and joined, Shift+Enter (a line
+// break, as Enter), a paste of lines, a selection over several lines removed, undo.
+TEST(AdvancedMemo, CaretAndFirstVisibleLineFollowTheLinesOfALongText) {
     TAdvancedMemo m;
     m.resize(300, 200);
     m.show();
@@ -1297,7 +1293,6 @@ TEST(AdvancedMemo, CaretAndFirstVisibleLineCountTheLinesInsideBlocks) {
     };
     ASSERT_TRUE(m.SetText(NumberedLines(8000, "\r\n", 5, " \u00E4\U0001F600 \u2028 x")));
     QApplication::processEvents();
-    ASSERT_LT(m.document()->blockCount(), 1000);
     auto expectCaret = [&](const std::string& Step) {
         KeyUp(m);
         const auto [l, c] = CaretFromText(m);
@@ -1359,9 +1354,8 @@ TEST(AdvancedMemo, CaretAndFirstVisibleLineCountTheLinesInsideBlocks) {
     }
 }
 
-// A triple click selects the line under the pointer and its line break, also where a block
-// holds several lines.
-TEST(AdvancedMemo, TripleClickSelectsOneLineOfABlock) {
+// A triple click selects the line under the pointer and its line break, in a long text too.
+TEST(AdvancedMemo, TripleClickSelectsTheLineUnderThePointer) {
     TAdvancedMemo m;
     m.resize(400, 300);
     m.show();
@@ -1386,10 +1380,10 @@ TEST(AdvancedMemo, TripleClickSelectsOneLineOfABlock) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "line 3 of the text\n");
 }
 
-// In the table layout a row with right-to-left text keeps a block of its own (it is laid
-// out cell by cell), the other rows share blocks; Up and Down go from row to row among both,
-// and the table layout switched on after the text came sets the rows apart.
-TEST(AdvancedMemo, TableRowsKeepTheirBlocksAmongJoinedLines) {
+// In the table layout each row is a block, a row with right-to-left text laid out cell by
+// cell; Up and Down go from row to row among both kinds, also with the table layout switched
+// on after the text came.
+TEST(AdvancedMemo, TableRowsOfBothKindsAreWalkedRowByRow) {
     std::string text;
     for (int i = 0; i < 6000; ++i)
         text += (i % 10 == 0 ? std::string("\u0628\u064a\u062a") : "word" + std::to_string(i)) + "      " +
@@ -1409,15 +1403,8 @@ TEST(AdvancedMemo, TableRowsKeepTheirBlocksAmongJoinedLines) {
         m.SetTableLayout(true);
         ASSERT_TRUE(m.SetText(many));
         EXPECT_EQ(m.Text(), AsTheMemoGivesItBack(many).first);
-        int arabicBlocks = 0;
-        for (QTextBlock b = m.document()->firstBlock(); b.isValid(); b = b.next())
-            if (b.text().contains(QChar(0x0644)) || b.text().contains(QChar(0x0628))) {
-                ++arabicBlocks;
-                EXPECT_FALSE(b.text().contains(QChar::LineSeparator)) << "block " << b.blockNumber();
-            }
-        EXPECT_EQ(arabicBlocks, 6000 / 3 + 1);
         EXPECT_EQ(m.LineCount(), 6004);
-        EXPECT_LT(m.document()->blockCount(), 4100) << "the other rows share blocks";
+        EXPECT_EQ(m.document()->blockCount(), 6004);
     }
     for (const bool late : {false, true}) {
         SCOPED_TRACE(late ? "table layout switched on after the text" : "table layout first");
@@ -1431,14 +1418,7 @@ TEST(AdvancedMemo, TableRowsKeepTheirBlocksAmongJoinedLines) {
         m.setFocus();
         QApplication::processEvents();
         EXPECT_EQ(m.Text(), text);
-        EXPECT_LT(m.document()->blockCount(), 2000);
-        int arabicBlocks = 0;
-        for (QTextBlock b = m.document()->firstBlock(); b.isValid(); b = b.next())
-            if (b.text().contains(QChar(0x0628))) {
-                ++arabicBlocks;
-                EXPECT_FALSE(b.text().contains(QChar::LineSeparator)) << "block " << b.blockNumber();
-            }
-        EXPECT_EQ(arabicBlocks, 600);
+        EXPECT_EQ(m.document()->blockCount(), 6001);
         int line = -1;
         m.OnCaretChange = [&](QObject*, int L, int) { line = L; };
         CaretAt(m, LineStartPosition(m, 15) + 2);
@@ -1461,6 +1441,7 @@ namespace {
 
 const char* const kHebrewWords[] = {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05e1\u05e4\u05e8",
                                     "\u05de\u05d9\u05dd", "\u05d0\u05d5\u05e8"};
+const char* const kLatinWords[] = {"memo", "text", "line", "page", "scroll", "word", "counter", "of", "the", "a"};
 const char* const kArabicWords[] = {"\u0645\u0631\u062d\u0628\u0627", "\u0639\u0627\u0644\u0645", "\u0643\u062a\u0627\u0628",
                                     "\u0627\u0644\u0639\u0631\u0628\u064a\u0629", "\u0641\u064a"};
 
@@ -1530,386 +1511,42 @@ std::string NumberedHebrewAndLatin() {
     return s;
 }
 
-// A text as two memos show it side by side: Joined takes it as a text (a long one has
-// several lines in each block), Apart gets a block for each line (as the editor sets a text).
-// Both are shown at one size and font, without a caret drawn.
-struct TSideBySide {
-    TAdvancedMemo Joined, Apart;
-    explicit TSideBySide(const std::string& Text, bool Wrap = false) {
-        QFont f(QStringLiteral("DejaVu Sans Mono"));
-        f.setPixelSize(13);
-        for (TAdvancedMemo* m : {&Joined, &Apart}) {
-            m->setLineWrapMode(Wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-            m->setFont(f);
-            m->setCursorWidth(0);
-            m->resize(420, 300);
-            m->show();
-        }
-        EXPECT_TRUE(Joined.SetText(Text));
-        Apart.setPlainText(QString::fromStdString(Text));
-        QApplication::processEvents();
-    }
-    // The document positions where the lines of the memo's text start.
-    static std::vector<int> LineStarts(const TAdvancedMemo& M) {
-        std::vector<int> starts{0};
-        const QString raw = M.document()->toRawText();
-        for (qsizetype i = 0; i < raw.size(); ++i)
-            if (raw.at(i) == QChar::ParagraphSeparator || raw.at(i) == QChar::LineSeparator) starts.push_back(int(i + 1));
-        return starts;
-    }
-    // The line and the column (UTF-16 units) of the position in the memo's text.
-    static std::pair<int, int> LineAndColumn(const std::vector<int>& Starts, int Position) {
-        const int line = int(std::upper_bound(Starts.begin(), Starts.end(), Position) - Starts.begin()) - 1;
-        return {line, Position - Starts[size_t(line)]};
-    }
-    // Scrolls both memos so that line Line of the text is the first shown (in the joined memo
-    // by the document's line of the block's line, as its scroll bar counts the lines). With
-    // AtBlock, the first line of a block of the joined memo from Line on, which is then given:
-    // scrolled to a line inside a block, the editor puts the block's lines a pixel lower and
-    // lets a pixel of the line before it show.
-    int ShowFrom(int Line, bool AtBlock = false) {
-        int before = 0;
-        QTextBlock b = Joined.document()->firstBlock();
-        for (;; b = b.next()) {
-            const int lines = 1 + int(b.text().count(QChar::LineSeparator));
-            if ((AtBlock ? before >= Line : before + lines > Line) || !b.next().isValid()) break;
-            before += lines;
-        }
-        if (AtBlock) Line = before;
-        // The scroll bars count the lines as laid out (a line that wraps takes several).
-        const QTextBlock a = Apart.document()->findBlockByNumber(Line);
-        Apart.document()->documentLayout()->blockBoundingRect(a);
-        Apart.verticalScrollBar()->setValue(a.firstLineNumber());
-        Joined.document()->documentLayout()->blockBoundingRect(b);
-        const QString text = b.text();
-        qsizetype start = 0;
-        for (int k = before; k < Line; ++k) start = text.indexOf(QChar::LineSeparator, start) + 1;
-        int shown = 0;
-        while (shown + 1 < b.layout()->lineCount() && b.layout()->lineAt(shown + 1).textStart() <= start) ++shown;
-        Joined.verticalScrollBar()->setValue(b.firstLineNumber() + shown);
-        QApplication::processEvents();
-        return Line;
-    }
-    // Where the two memos show otherwise (the first line of pixels that differ, and the caret
-    // at a position of a line shown that stands elsewhere): empty when nowhere.
-    std::string Unlike(int FirstLine, int Lines) {
-        const QImage joined = Joined.viewport()->grab().toImage(), apart = Apart.viewport()->grab().toImage();
-        if (joined.size() != apart.size()) return "the memos differ in size";
-        for (int y = 0; y < joined.height(); ++y)
-            for (int x = 0; x < joined.width(); ++x)
-                if (joined.pixel(x, y) != apart.pixel(x, y))
-                    return "pixels differ first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        const std::vector<int> joinedStarts = LineStarts(Joined), apartStarts = LineStarts(Apart);
-        for (int line = FirstLine; line < FirstLine + Lines && size_t(line + 1) < apartStarts.size(); ++line) {
-            const int length = apartStarts[size_t(line + 1)] - apartStarts[size_t(line)] - 1;
-            for (int k = 0; k <= length; ++k) {
-                QTextCursor j(Joined.document()), a(Apart.document());
-                j.setPosition(joinedStarts[size_t(line)] + k);
-                a.setPosition(apartStarts[size_t(line)] + k);
-                if (Joined.cursorRect(j) != Apart.cursorRect(a))
-                    return "line " + std::to_string(line) + ": the caret at " + std::to_string(k) + " stands elsewhere";
-            }
-        }
-        return std::string();
-    }
-};
-
-// Where lines From to From + Count - 1 of the text are laid out otherwise in the two memos of
-// Memos, each line drawn on its own and its caret positions taken from the text layout's lines
-// as the memos laid them out: empty when nowhere.
-std::string LinesUnlike(TSideBySide& Memos, int From, int Count) {
-    // The laid-out line of the memo's text line Line: the block's layout and its line there.
-    auto lineOf = [](TAdvancedMemo& M, const std::vector<int>& Starts, int Line) {
-        const QTextBlock b = M.document()->findBlock(Starts[size_t(Line)]);
-        M.document()->documentLayout()->blockBoundingRect(b);
-        return std::make_pair(b, b.layout()->lineForTextPosition(Starts[size_t(Line)] - b.position()));
-    };
-    const std::vector<int> joinedStarts = TSideBySide::LineStarts(Memos.Joined), apartStarts = TSideBySide::LineStarts(Memos.Apart);
-    if (joinedStarts != apartStarts) return "the texts differ";
-    for (int line = std::max(0, From); line < From + Count && size_t(line + 1) < apartStarts.size(); ++line) {
-        const auto [jb, j] = lineOf(Memos.Joined, joinedStarts, line);
-        const auto [ab, a] = lineOf(Memos.Apart, apartStarts, line);
-        QImage inks[2];
-        for (int k = 0; k < 2; ++k) {
-            inks[k] = QImage(640, 40, QImage::Format_RGB32);
-            inks[k].fill(Qt::white);
-            QPainter p(&inks[k]);
-            p.setPen(Qt::black);
-            const QTextLine l = k ? a : j;
-            l.draw(&p, QPointF(10, 10 - l.y()));
-        }
-        if (inks[0] != inks[1]) return "line " + std::to_string(line) + " is drawn otherwise";
-        const int length = apartStarts[size_t(line + 1)] - apartStarts[size_t(line)] - 1;
-        for (int c = 0; c <= length; ++c)
-            if (std::abs(j.cursorToX(joinedStarts[size_t(line)] - jb.position() + c) -
-                         a.cursorToX(apartStarts[size_t(line)] - ab.position() + c)) > 0.01)
-                return "line " + std::to_string(line) + ": the caret at " + std::to_string(c) + " stands elsewhere";
-    }
-    return std::string();
-}
-
-// The lines of the texts the side-by-side tests use, each of 4,096 lines or more.
-struct TLinesCase {
-    const char* Name;
-    std::string Text;
-};
-std::vector<TLinesCase> LinesCases() {
-    return {{"the numbered Hebrew and Latin lines", NumberedHebrewAndLatin()},
-            {"Latin lines, lines of digits, of punctuation, empty lines", TextOfLines("digits", 4500)},
-            {"Hebrew lines", TextOfLines("hebrew", 4500)},
-            {"Arabic lines", TextOfLines("arabic", 4500)},
-            {"lines of all kinds", TextOfLines("mix", 5000)}};
-}
-
 }  // namespace
 
-// Every line of a long text is drawn, and puts the caret, exactly where a memo with a block
-// for each line draws it and puts it, in right-to-left as in left-to-right lines, in lines of
-// digits, of punctuation and empty ones, wrapping or not; such lines still share blocks.
-TEST(AdvancedMemo, JoinedLinesAreDrawnAsLinesOfTheirOwn) {
-    for (const TLinesCase& c : LinesCases()) {
-        for (const bool wrap : {false, true}) {
-            SCOPED_TRACE(std::string(c.Name) + (wrap ? ", wrapping" : ""));
-            TSideBySide memos(c.Text, wrap);
-            const int lines = memos.Apart.document()->blockCount();
-            ASSERT_EQ(memos.Joined.LineCount(), lines);
-            for (const int line : {0, 240, 250, 256, 300, 1000, 2601, lines - 30}) {
-                const int from = memos.ShowFrom(line, true);
-                ASSERT_EQ(memos.Apart.GetFirstVisibleLine(), from);
-                ASSERT_EQ(memos.Joined.GetFirstVisibleLine(), from);
-                const std::string unlike = memos.Unlike(from, 16);
-                ASSERT_TRUE(unlike.empty()) << "shown from line " << from << ": " << unlike;
-            }
-            // Every line, as the text layout lays it out.
-            if (!wrap) {
-                const std::string unlike = LinesUnlike(memos, 0, lines);
-                ASSERT_TRUE(unlike.empty()) << unlike;
-            }
+// The thumb of the vertical scroll bar follows the lines of a long text, of short lines and
+// of lines that wrap into several rows each: dragged to a part of its track it shows the line
+// at that part of the text, and Shift and a click on the first line shown then select that
+// many lines from the start.
+TEST(AdvancedMemo, ScrollBarFollowsTheLinesOfALongText) {
+    // Lines of some 530 bytes, four or five rows each in the memo.
+    std::string wrapped;
+    {
+        TSeededNumbers next{3u};
+        static const char* const words[] = {"memo", "text", "line", "scroll", "bar", "thumb", "word", "counter"};
+        for (int i = 0; i < 198000; ++i) {
+            std::string line = std::to_string(i);
+            while (line.size() < 520) line += std::string(" ") + words[next(8)];
+            wrapped += line + "\n";
         }
+        wrapped.pop_back();
     }
-    // Lines of one direction share blocks.
-    for (const char* kind : {"hebrew", "arabic", "latin"}) {
-        TAdvancedMemo m;
-        ASSERT_TRUE(m.SetText(TextOfLines(kind, 6000)));
-        EXPECT_LT(m.document()->blockCount(), 6000 / 2) << kind;
-    }
-}
-
-// Up and Down, Home and End, Left and Right, Page Up and Page Down, with Shift and without,
-// Ctrl+Home and Ctrl+End, and clicks with Shift and without take the caret and the selection
-// over the lines of a long text exactly as over a memo with a block for each line: 256 times
-// Down from the start lands on line 257 and 299 times on line 300, Up goes up from the last
-// line, a letter typed goes onto the line the caret is on.
-TEST(AdvancedMemo, KeysAndClicksWalkJoinedLinesAsLinesOfTheirOwn) {
-    const int keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown,
-                        Qt::Key_PageUp};
-    for (const TLinesCase& c : LinesCases()) {
-        for (const bool wrap : {false, true}) {
-            SCOPED_TRACE(std::string(c.Name) + (wrap ? ", wrapping" : ""));
-            TSideBySide memos(c.Text, wrap);
-            memos.Joined.setFocus();
-            const std::vector<int> joinedStarts = TSideBySide::LineStarts(memos.Joined),
-                                   apartStarts = TSideBySide::LineStarts(memos.Apart);
-            // The caret and the anchor of both, as lines and columns of the text.
-            auto expectAlike = [&](const std::string& Step) {
-                const QTextCursor j = memos.Joined.textCursor(), a = memos.Apart.textCursor();
-                ASSERT_EQ(TSideBySide::LineAndColumn(joinedStarts, j.position()),
-                          TSideBySide::LineAndColumn(apartStarts, a.position()))
-                    << Step;
-                ASSERT_EQ(TSideBySide::LineAndColumn(joinedStarts, j.anchor()), TSideBySide::LineAndColumn(apartStarts, a.anchor()))
-                    << Step;
-                ASSERT_EQ(memos.Joined.GetFirstVisibleLine(), memos.Apart.GetFirstVisibleLine()) << Step;
-            };
-            auto both = [&](const std::function<void(TAdvancedMemo&)>& Do) {
-                Do(memos.Joined);
-                Do(memos.Apart);
-            };
-            both([](TAdvancedMemo& M) { Key(M, Qt::Key_Home, Qt::ControlModifier); });
-            for (int i = 1; i <= 299; ++i) {
-                both([](TAdvancedMemo& M) { Key(M, Qt::Key_Down); });
-                expectAlike("Down " + std::to_string(i) + " times from the start");
-            }
-            both([](TAdvancedMemo& M) { Key(M, Qt::Key_End, Qt::ControlModifier); });
-            for (int i = 1; i <= 5; ++i) {
-                both([](TAdvancedMemo& M) { Key(M, Qt::Key_Up); });
-                expectAlike("Up " + std::to_string(i) + " times from the end");
-            }
-            TSeededNumbers next{77};
-            for (int step = 0; step < 300; ++step) {
-                const Qt::KeyboardModifiers shift = next(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-                if (step % 25 == 0) {
-                    const int line = int(next(uint32_t(apartStarts.size())));
-                    memos.ShowFrom(line);
-                    expectAlike("shown from line " + std::to_string(line));
-                }
-                if (step % 4 == 0) {
-                    // Halfway down a line shown (the editor may show the lines of a block a
-                    // pixel lower, see ShowFrom).
-                    const int x = int(next(400));
-                    QPoint at(x, int(next(280)));
-                    at.setY(memos.Apart.cursorRect(memos.Apart.cursorForPosition(at)).center().y());
-                    both([&](TAdvancedMemo& M) { Click(M, at, shift); });
-                    expectAlike("step " + std::to_string(step) + ": a click at (" + std::to_string(at.x()) + ", " +
-                                std::to_string(at.y()) + ")");
-                } else {
-                    const int key = keys[next(std::size(keys))];
-                    both([&](TAdvancedMemo& M) { Key(M, key, shift); });
-                    expectAlike("step " + std::to_string(step) + ": key " + std::to_string(key));
-                }
-            }
-        }
-    }
-    // Down from the start and Up from the end of the numbered lines, and a letter typed there,
-    // as in a memo with a block for each line.
-    TSideBySide memos(NumberedHebrewAndLatin());
-    int line = -1;
-    memos.Joined.OnCaretChange = [&](QObject*, int L, int) { line = L; };
-    for (const int downs : {256, 299}) {
-        Key(memos.Joined, Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < downs; ++i) Key(memos.Joined, Qt::Key_Down);
-        KeyUp(memos.Joined);
-        EXPECT_EQ(line + 1, downs + 1) << downs << " times Down";
-    }
-    for (TAdvancedMemo* m : {&memos.Joined, &memos.Apart}) {
-        Key(*m, Qt::Key_End, Qt::ControlModifier);
-        for (int i = 0; i < 5; ++i) Key(*m, Qt::Key_Up);
-        QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("Q"));
-        QApplication::sendEvent(m, &q);
-    }
-    const std::vector<std::string> lines = memos.Joined.Lines();
-    EXPECT_EQ(lines, memos.Apart.Lines());
-    ASSERT_GT(lines.size(), 4195u);
-    EXPECT_EQ(lines[4194].rfind("4195 ", 0), 0u);
-    EXPECT_NE(lines[4194].find('Q'), std::string::npos) << "the Q goes onto line 4195";
-}
-
-// Edits that change which lines may share a block (a Hebrew word typed at the start of a
-// Latin line inside a block of Latin lines, line breaks deleted between lines of either
-// direction, a text of mixed lines pasted inside a line, Shift+Enter before a Hebrew word, a
-// selection over several lines replaced) leave every line laid out as in a memo with a block
-// for each line that gets the same keys, and the text and the caret as there; undone and done
-// again, the text comes back as it was and as it was edited, every line still laid out so.
-TEST(AdvancedMemo, EditsKeepJoinedLinesLaidOutAsLinesOfTheirOwn) {
-    std::string text;
-    for (int part = 0; part < 12; ++part) {
-        static const char* const kinds[] = {"latin", "hebrew", "arabic", "digits"};
-        text += (part ? "\n" : "") + TextOfLines(kinds[part % 4], 1200, uint32_t(part));
-    }
-    TSideBySide memos(text);
-    ASSERT_LT(memos.Joined.document()->blockCount(), memos.Apart.document()->blockCount() / 3);
-    memos.Joined.setFocus();
-    QClipboard* clipboard = QApplication::clipboard();
-    auto type = [](TAdvancedMemo& M, const QString& Text) {
-        for (const QChar ch : Text) {
-            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(&M, &e);
-        }
-    };
-    auto goTo = [](TAdvancedMemo& M, int Line) {
-        Key(M, Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < Line; ++i) Key(M, Qt::Key_Down);
-    };
-    struct TEdit {
+    const struct {
         const char* Name;
-        int Line;
-        std::function<void(TAdvancedMemo&)> Make;
-    };
-    const TEdit edits[] = {
-        {"a Hebrew word typed at the start of a Latin line", 700,
-         [&](TAdvancedMemo& M) {
-             Key(M, Qt::Key_Home);
-             type(M, QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd "));
-         }},
-        {"a Latin word typed at the end of an Arabic line", 2710,
-         [&](TAdvancedMemo& M) {
-             Key(M, Qt::Key_End);
-             type(M, QStringLiteral(" abc 12"));
-         }},
-        {"the line break before an Arabic line deleted", 2400,
-         [&](TAdvancedMemo& M) {
-             Key(M, Qt::Key_Home);
-             Key(M, Qt::Key_Backspace);
-         }},
-        {"the line break behind a Hebrew line deleted", 2399,
-         [&](TAdvancedMemo& M) {
-             Key(M, Qt::Key_End);
-             Key(M, Qt::Key_Delete);
-         }},
-        {"lines of either direction pasted inside a Latin line", 4810,
-         [&](TAdvancedMemo& M) {
-             for (int i = 0; i < 7; ++i) Key(M, Qt::Key_Right);
-             clipboard->setText(QString::fromUtf8("abc \u05e2\u05d5\u05dc\u05dd\n\u0645\u0631\u062d\u0628\u0627 12\n(x\n"
-                                                   "\u05e1\u05e4\u05e8) y\n12 abc"));
-             M.paste();
-         }},
-        {"Shift+Enter before a Hebrew word inside a Latin line", 1190,
-         [&](TAdvancedMemo& M) {
-             Key(M, Qt::Key_Home);
-             type(M, QString::fromUtf8("abc \u05e9\u05dc\u05d5\u05dd"));
-             Key(M, Qt::Key_Left);
-             Key(M, Qt::Key_Left);
-             Key(M, Qt::Key_Left);
-             Key(M, Qt::Key_Left);
-             ShiftEnter(M);
-         }},
-        {"lines of either direction selected and typed over", 3590,
-         [&](TAdvancedMemo& M) {
-             for (int i = 0; i < 4; ++i) Key(M, Qt::Key_Right);
-             for (int i = 0; i < 20; ++i) Key(M, Qt::Key_Down, Qt::ShiftModifier);
-             type(M, QStringLiteral("- "));
-         }},
-    };
-    int last = 0;
-    for (const TEdit& edit : edits) {
-        SCOPED_TRACE(edit.Name);
-        for (TAdvancedMemo* m : {&memos.Joined, &memos.Apart}) {
-            if (edit.Line >= 0) goTo(*m, edit.Line);
-            edit.Make(*m);
-        }
-        QApplication::processEvents();
-        ASSERT_TRUE(SameBytes(memos.Joined.Text(), memos.Apart.Text()));
-        const std::vector<int> starts = TSideBySide::LineStarts(memos.Apart);
-        const auto caret = TSideBySide::LineAndColumn(starts, memos.Apart.textCursor().position());
-        EXPECT_EQ(TSideBySide::LineAndColumn(TSideBySide::LineStarts(memos.Joined), memos.Joined.textCursor().position()), caret);
-        last = caret.first;
-        const std::string unlike = LinesUnlike(memos, last - 30, 60);
-        EXPECT_TRUE(unlike.empty()) << unlike;
-    }
-    EXPECT_TRUE(LinesUnlike(memos, 0, memos.Apart.document()->blockCount()).empty());
-    // Undone edit by edit, the text comes back as it was, its lines still laid out as lines
-    // of their own (a line break that became one between blocks stays one).
-    const std::string edited = memos.Joined.Text();
-    for (int i = 0; i < 200 && memos.Joined.document()->isUndoAvailable(); ++i) {
-        Key(memos.Joined, Qt::Key_Z, Qt::ControlModifier);
-        memos.Apart.setPlainText(QString::fromStdString(memos.Joined.Text()));
-        const std::vector<int> starts = TSideBySide::LineStarts(memos.Joined);
-        const int line = TSideBySide::LineAndColumn(starts, memos.Joined.textCursor().position()).first;
-        const std::string unlike = LinesUnlike(memos, line - 30, 60);
-        ASSERT_TRUE(unlike.empty()) << "undone " << i + 1 << " times: " << unlike;
-    }
-    EXPECT_FALSE(memos.Joined.document()->isUndoAvailable());
-    EXPECT_TRUE(SameBytes(memos.Joined.Text(), AsTheMemoGivesItBack(text).first));
-    while (memos.Joined.document()->isRedoAvailable()) Key(memos.Joined, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_TRUE(SameBytes(memos.Joined.Text(), edited));
-    memos.Apart.setPlainText(QString::fromStdString(edited));
-    EXPECT_TRUE(LinesUnlike(memos, 0, memos.Apart.document()->blockCount()).empty());
-}
-
-// The thumb of the vertical scroll bar follows the lines of a long text, whose blocks hold
-// several lines: dragged to a part of its track it shows the line at that part of the text,
-// and Shift and a click on the first line shown then select that many lines from the start.
-TEST(AdvancedMemo, ScrollBarFollowsTheLinesOfAJoinedText) {
-    const int total = 200000;
-    const std::string text = NumberedLines(total, "\n");
-    for (const bool wrap : {false, true}) {
-        SCOPED_TRACE(wrap ? "wrapping" : "not wrapping");
+        std::string Text;
+        bool Wrap;
+    } cases[] = {{"short lines, not wrapping", NumberedLines(200000, "\n"), false},
+                 {"short lines, wrapping", NumberedLines(200000, "\n"), true},
+                 {"long lines that wrap", wrapped, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int total = int(std::count(c.Text.begin(), c.Text.end(), '\n')) + 1;
         TAdvancedMemo m;
-        m.setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        m.setLineWrapMode(c.Wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         m.resize(420, 300);
         m.show();
-        ASSERT_TRUE(m.SetText(text));
+        ASSERT_TRUE(m.SetText(c.Text));
         QApplication::processEvents();
-        ASSERT_LT(m.document()->blockCount(), total / 100);
+        ASSERT_EQ(m.document()->blockCount(), total);
         QScrollBar* bar = m.verticalScrollBar();
         // The thumb and the track it moves along.
         auto thumb = [&] {
@@ -1932,7 +1569,8 @@ TEST(AdvancedMemo, ScrollBarFollowsTheLinesOfAJoinedText) {
             QMouseEvent e(Type, At, bar->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
             QApplication::sendEvent(bar, &e);
         };
-        for (const double part : {0.5, 0.1, 0.37, 0.9, 0.0}) {
+        for (const double part : {0.5, 0.1, 0.25, 0.37, 0.75, 0.9, 0.0}) {
+            CaretAt(m, 0);
             bar->setValue(0);
             QApplication::processEvents();
             const auto [slider, track] = thumb();
@@ -1946,10 +1584,6 @@ TEST(AdvancedMemo, ScrollBarFollowsTheLinesOfAJoinedText) {
             const double shown = double(dy) / track;
             EXPECT_NEAR(double(first) / total, shown, 0.01) << "dragged " << dy << " px of " << track;
             // Shift and a click at the start of the first line shown select the lines above it.
-            const int shownFrom = bar->value();
-            CaretAt(m, 0);
-            bar->setValue(shownFrom);
-            QApplication::processEvents();
             QTextCursor top = m.cursorForPosition(QPoint(2, 8));
             const QPoint at(2, m.cursorRect(top).center().y());
             Click(m, at, Qt::ShiftModifier);
@@ -1966,4 +1600,305 @@ TEST(AdvancedMemo, ScrollBarFollowsTheLinesOfAJoinedText) {
         QApplication::processEvents();
         EXPECT_NEAR(double(m.GetFirstVisibleLine()) / total, 9.0 / track, 0.01);
     }
+}
+
+// The editor's own keys, undo and redo over the lines of long texts.
+
+namespace {
+
+// Runs Body with its CPU time bounded by CpuSeconds: a key that never returns ends the test
+// program with a message (TCpuWatch) instead of stalling the run. Body gives what went wrong,
+// or nothing.
+::testing::AssertionResult WithinCpu(double CpuSeconds, const std::function<std::string()>& Body) {
+    std::string said;
+    {
+        const TCpuWatch watch(CpuSeconds, ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        said = Body();
+    }
+    if (said.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << said;
+}
+
+// Words of Hebrew, of Arabic or of Latin letters, with a blank after each, until the line
+// holds Chars characters.
+std::string LineOfWords(const char* const* Words, size_t Count, int Chars, uint32_t Seed) {
+    TSeededNumbers next{Seed};
+    QString line;
+    while (line.size() < Chars) line += QString::fromUtf8(Words[next(uint32_t(Count))]) + QLatin1Char(' ');
+    line.truncate(Chars);
+    return line.toStdString();
+}
+
+// A memo as the Counter's input shows a text: wrapping, in a fixed-pitch font, shown.
+void ShowText(TAdvancedMemo& M, const std::string& Text, QSize Size, bool Wrap = true) {
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setPixelSize(13);
+    M.setFont(f);
+    M.setLineWrapMode(Wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    M.resize(Size);
+    M.show();
+    M.setFocus();
+    EXPECT_TRUE(M.SetText(Text));
+    QApplication::processEvents();
+}
+
+// Sends the key, and says when it took more than a second of CPU.
+std::string TimedKey(TAdvancedMemo& M, int K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    const double took = CpuSecondsOf([&] { Key(M, K, Mods); });
+    return took > 1.0 ? "key " + std::to_string(K) + " took " + std::to_string(took) + " s of CPU; " : std::string();
+}
+
+// Types Text as keys.
+void Type(TAdvancedMemo& M, const QString& Text) {
+    for (const QChar ch : Text) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(&M, &e);
+    }
+}
+
+}  // namespace
+
+// Page Up and Page Down over lines that wrap into several rows answer at once and turn no more
+// than a page, over thousands of wrapped Hebrew, Arabic and mixed lines (where the editor may
+// leave the caret at the edge of a right-to-left row); over wrapped Latin lines twenty pages
+// up go up twenty pages; Down goes line by line over a line of mixed scripts (a tab,
+// Arabic-Indic digits, Latin, Arabic and Hebrew words, no-break spaces, a right-to-left
+// mark, an emoji) among short lines.
+TEST(AdvancedMemo, PageKeysAndDownOverWrappedLinesTurnAPageOrGoARow) {
+    const QSize size(600, 400);
+    const std::string hebrew = LineOfWords(kHebrewWords, std::size(kHebrewWords), 341, 1);
+    const std::string arabic = LineOfWords(kArabicWords, std::size(kArabicWords), 270, 2);
+    std::string hebrewText, arabicText, mixedText;
+    for (int i = 0; i < 4200; ++i) {
+        hebrewText += hebrew + "\n";
+        arabicText += arabic + "\n";
+        mixedText += i % 3 == 0 ? hebrew : i % 3 == 1 ? arabic : LineOfWords(kLatinWords, std::size(kLatinWords), 300, uint32_t(i));
+        mixedText += "\n";
+    }
+    struct TCase {
+        const char* Name;
+        const std::string& Text;
+        bool FromEnd;
+    };
+    for (const TCase& c : {TCase{"Hebrew lines, Page Up from the end", hebrewText, true},
+                           TCase{"Arabic lines, Page Up from the end", arabicText, true},
+                           TCase{"Latin, Hebrew and Arabic lines, Page Down from the start", mixedText, false}}) {
+        EXPECT_TRUE(WithinCpu(60, [&] {
+            TAdvancedMemo m;
+            ShowText(m, c.Text, size);
+            std::string faults = TimedKey(m, c.FromEnd ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+            int block = m.textCursor().blockNumber();
+            for (int i = 0; i < 12; ++i) {
+                faults += TimedKey(m, c.FromEnd ? Qt::Key_PageUp : Qt::Key_PageDown);
+                const int now = m.textCursor().blockNumber();
+                // A page of 400 pixels holds more than one and less than eight of these lines.
+                const int moved = c.FromEnd ? block - now : now - block;
+                if (moved < 0 || moved > 8) faults += "a page moved " + std::to_string(moved) + " lines; ";
+                block = now;
+            }
+            for (int i = 0; i < 20; ++i) faults += TimedKey(m, c.FromEnd ? Qt::Key_Up : Qt::Key_Down);
+            return faults;
+        })) << c.Name;
+    }
+
+    // Numbered lines of 365 characters: twenty pages up from the end go up twenty pages of
+    // rows, as many lines as twenty pages hold.
+    std::string numbered;
+    for (int i = 1; i <= 4200; ++i) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%04d ", i);
+        numbered += head + LineOfWords(kLatinWords, std::size(kLatinWords), 360, uint32_t(i)) + "\n";
+    }
+    EXPECT_TRUE(WithinCpu(60, [&] {
+        TAdvancedMemo m;
+        ShowText(m, numbered, size);
+        std::string faults = TimedKey(m, Qt::Key_End, Qt::ControlModifier);
+        const int from = m.textCursor().blockNumber();
+        for (int i = 0; i < 20; ++i) faults += TimedKey(m, Qt::Key_PageUp);
+        const int moved = from - m.textCursor().blockNumber();
+        // The rows of a line, and the rows a page shows.
+        const QTextBlock b = m.document()->findBlockByNumber(100);
+        m.document()->documentLayout()->blockBoundingRect(b);
+        const double rowsPerLine = b.layout()->lineCount();
+        const double rowsPerPage = m.viewport()->height() / b.layout()->lineAt(0).height();
+        const double expected = 20 * rowsPerPage / rowsPerLine;
+        if (std::abs(moved - expected) > 20 + 0.1 * expected)
+            faults += "twenty pages moved " + std::to_string(moved) + " lines, not about " + std::to_string(expected);
+        return faults;
+    }));
+
+    // A line of mixed scripts among short ones: Down goes over it line by line, Page Down on.
+    QString mixed = QStringLiteral("\t\u0661\u0662\u0663 abc \u0645\u0631\u062d\u0628\u0627 \u05e9\u05dc\u05d5\u05dd\u00a0x\u200f ");
+    mixed += QString::fromUtf8("\U0001F600 12 \u05e2\u05d5\u05dc\u05dd \u0639\u0627\u0644\u0645\u00a0(\u0664\u0665) def ghi");
+    while (mixed.size() < 85) mixed += QStringLiteral(" \u05e1\u05e4\u05e8");
+    std::string short10;
+    for (int i = 0; i < 4100; ++i) short10 += (i == 10 ? mixed.toStdString() : std::string("abc")) + "\n";
+    EXPECT_TRUE(WithinCpu(60, [&] {
+        TAdvancedMemo m;
+        ShowText(m, short10, QSize(1000, 400));
+        std::string faults = TimedKey(m, Qt::Key_Home, Qt::ControlModifier);
+        if (m.document()->findBlockByNumber(10).layout()->lineCount() != 1) faults += "the mixed line wraps; ";
+        for (int i = 1; i <= 20; ++i) {
+            faults += TimedKey(m, Qt::Key_Down);
+            if (m.textCursor().blockNumber() != i) {
+                faults += std::to_string(i) + " times Down end on line " + std::to_string(m.textCursor().blockNumber()) + "; ";
+                break;
+            }
+        }
+        for (int i = 0; i < 3; ++i) faults += TimedKey(m, Qt::Key_PageDown);
+        if (m.textCursor().blockNumber() < 40) faults += "Page Down did not go on; ";
+        return faults;
+    }));
+}
+
+// Each edit, whatever it does to the lines (typing, breaking and joining lines, a selection
+// deleted, typed over, cut, or pasted over, a right-to-left mark typed before a neutral),
+// is one press of Undo away from the text before it: pressed once for each edit made, Undo
+// gives back the loaded text, and Redo the edited one.
+TEST(AdvancedMemo, UndoPressedOnceAnEditGivesBackTheLoadedText) {
+    const std::string text = TextOfLines("mix", 4500, 9);
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        EXPECT_TRUE(WithinCpu(120, [&]() -> std::string {
+            TAdvancedMemo m;
+            ShowText(m, text, QSize(600, 400));
+            const std::string loaded = m.Text();
+            QClipboard* clipboard = QApplication::clipboard();
+            TSeededNumbers next{seed};
+            std::string faults;
+            const int edits = 150;
+            for (int e = 0; e < edits; ++e) {
+                const int chars = m.document()->characterCount() - 1;
+                // The caret somewhere, a selection of up to 3,000 characters from it for some
+                // edits; never inside a surrogate pair.
+                const int at = int(next(uint32_t(chars + 1)));
+                const int kind = int(next(9));
+                const int to = std::min(chars, at + 1 + int(next(3000)));
+                QTextCursor c = m.textCursor();
+                c.setPosition(at);
+                if (kind >= 4 && kind <= 7) c.setPosition(to, QTextCursor::KeepAnchor);
+                m.setTextCursor(c);
+                for (const int p : {m.textCursor().position(), m.textCursor().anchor()})
+                    if (m.document()->characterAt(p).isLowSurrogate()) {
+                        c.setPosition(p - 1);
+                        m.setTextCursor(c);
+                    }
+                const double took = CpuSecondsOf([&] {
+                    switch (kind) {
+                        case 0: Type(m, QStringLiteral("word")); break;
+                        case 1: Key(m, Qt::Key_Return); break;
+                        case 2: Key(m, Qt::Key_Backspace); break;
+                        case 3: Type(m, QString::fromUtf8("\u200fx #")); break;
+                        case 4: Key(m, Qt::Key_Delete); break;
+                        case 5: Type(m, QStringLiteral("x")); break;
+                        case 6: Key(m, Qt::Key_X, Qt::ControlModifier); break;
+                        case 7:
+                            clipboard->setText(QString::fromUtf8("pasted \u05e9\u05dc\u05d5\u05dd\none\r\n(12) \u0645\u0631\u062d\u0628\u0627\n"));
+                            Key(m, Qt::Key_V, Qt::ControlModifier);
+                            break;
+                        default: Key(m, Qt::Key_Return, Qt::ShiftModifier); break;
+                    }
+                });
+                if (took > 1.0) faults += "edit " + std::to_string(e) + " took " + std::to_string(took) + " s of CPU; ";
+            }
+            const std::string edited = m.Text();
+            for (int e = 0; e < edits; ++e) Key(m, Qt::Key_Z, Qt::ControlModifier);
+            if (m.Text() != loaded) faults += "undone once for each edit, the text is not the loaded one; ";
+            while (m.document()->isRedoAvailable()) Key(m, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            if (m.Text() != edited) faults += "done again, the text is not the edited one; ";
+            return faults;
+        })) << "seed " << seed;
+    }
+    // A right-to-left mark typed before a neutral, a selection deleted, two presses of Undo.
+    TAdvancedMemo m;
+    ShowText(m, NumberedHebrewAndLatin(), QSize(600, 400));
+    const std::string loaded = m.Text();
+    CaretAt(m, m.document()->findBlockByNumber(300).position() + 2);
+    Type(m, QString::fromUtf8("\u200fx #"));
+    QTextCursor c = m.textCursor();
+    c.setPosition(m.document()->findBlockByNumber(290).position());
+    c.setPosition(m.document()->findBlockByNumber(295).position(), QTextCursor::KeepAnchor);
+    m.setTextCursor(c);
+    Key(m, Qt::Key_Delete);
+    Key(m, Qt::Key_Z, Qt::ControlModifier);
+    Key(m, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(m.Text() == loaded) << "the mark goes with the letters typed after it";
+}
+
+// Undo and Redo take the caret to the change and show it, in a short text as in a long one.
+TEST(AdvancedMemo, UndoAndRedoTakeTheCaretToTheChange) {
+    for (const int lines : {100, 5000}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        TAdvancedMemo m;
+        ShowText(m, NumberedLines(lines, "\n"), QSize(420, 300));
+        CaretAt(m, m.document()->findBlockByNumber(70).position());
+        Key(m, Qt::Key_End);
+        Type(m, QStringLiteral("Zebra"));
+        Key(m, Qt::Key_Home, Qt::ControlModifier);
+        Key(m, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(m.textCursor().blockNumber(), 70) << "after Undo";
+        EXPECT_TRUE(m.viewport()->rect().contains(m.cursorRect())) << "the change undone is shown";
+        Key(m, Qt::Key_Home, Qt::ControlModifier);
+        Key(m, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(m.textCursor().blockNumber(), 70) << "after Redo";
+        EXPECT_TRUE(m.viewport()->rect().contains(m.cursorRect())) << "the change done again is shown";
+        Key(m, Qt::Key_Home, Qt::ControlModifier);
+        Key(m, Qt::Key_Z, Qt::ControlModifier);
+        Type(m, QStringLiteral("Q"));
+        const std::vector<std::string> shown = m.Lines();
+        ASSERT_GT(shown.size(), 70u);
+        EXPECT_EQ(shown[70], "line 70 of the textQ");
+    }
+}
+
+// Deleting, typing over, cutting or pasting over a selection takes time in proportion to the
+// selection, as setting the text does: no more than a few times setting the text, for every
+// line of a text of a mebibyte selected, and its Undo likewise.
+TEST(AdvancedMemo, EditsOfALargeSelectionTakeTimeInProportionToIt) {
+    std::string text;
+    while (text.size() < (1u << 20)) text += NumberedLines(1000, "\n", 7, " \u05e9\u05dc\u05d5\u05dd") + "\n";
+    TAdvancedMemo m;
+    ShowText(m, text, QSize(600, 400));
+    const std::string loaded = m.Text();
+    QApplication::clipboard()->setText(QStringLiteral("a\nb"));
+    struct TEdit {
+        const char* Name;
+        std::function<void()> Make;
+    };
+    const TEdit edits[] = {{"Delete", [&] { Key(m, Qt::Key_Delete); }},
+                           {"typed over", [&] { Type(m, QStringLiteral("x")); }},
+                           {"cut", [&] { Key(m, Qt::Key_X, Qt::ControlModifier); }},
+                           {"pasted over", [&] { Key(m, Qt::Key_V, Qt::ControlModifier); }}};
+    for (const TEdit& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        ASSERT_TRUE(m.SetText(text));
+        EXPECT_TRUE(CpuWithin(
+            8,
+            [&] {
+                Key(m, Qt::Key_A, Qt::ControlModifier);
+                edit.Make();
+                Key(m, Qt::Key_Z, Qt::ControlModifier);
+            },
+            [&] { m.SetText(text); }));
+        EXPECT_TRUE(m.Text() == loaded);
+        if (std::string(edit.Name) == "cut") QApplication::clipboard()->setText(QStringLiteral("a\nb"));
+    }
+}
+
+// Word moves stop at line breaks in a long text: Ctrl+Shift+Left at the start of a line takes
+// only the break before it, Ctrl+Right at the end of a line goes to the start of the next.
+TEST(AdvancedMemo, WordMovesStopAtLineBreaks) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "who is there " + std::to_string(i) + "\n";
+    TAdvancedMemo m;
+    ShowText(m, text, QSize(600, 400));
+    const int line10 = m.document()->findBlockByNumber(10).position();
+    CaretAt(m, line10);
+    Key(m, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m.textCursor().selectedText(), QString(QChar::ParagraphSeparator));
+    CaretAt(m, line10 - 1);
+    Key(m, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(m.textCursor().position(), line10);
+    CaretAt(m, line10 - 1);
+    Key(m, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m.textCursor().selectedText(), QString(QChar::ParagraphSeparator));
 }
