@@ -1641,10 +1641,12 @@ class TFileListViewCore : public TBatchFileList {
   // system has left beyond it, never widens it.
   int64_t FImportMargin = 0;
   // The last reading of what the system has available (SystemMemoryOverride, else the
-  // system's word; -1: none), less what the bounded commands took since; the override it
-  // was taken under, when (the steady clock's milliseconds), the entries the bounds let in
-  // since, and what the running command had taken when it was read (or the command began).
+  // system's word; -1: none), less what the bounded commands took since; whether the
+  // address space had a limit then; the override it was taken under, when (the steady
+  // clock's milliseconds), the entries the bounds let in since, and what the running
+  // command had taken when it was read (or the command began).
   int64_t FSystemMemory = -1;
+  bool FSystemMemorySpaceLimited = false;
   int64_t FSystemMemoryOverride = -1;
   int64_t FSystemMemoryReadAt = 0;
   int64_t FSystemMemoryEntries = 0;

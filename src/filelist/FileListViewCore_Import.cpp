@@ -398,15 +398,16 @@ void TFileListViewCore::OpenMemoryBound() {
   // the entries come (ImportSpaceLeft): beyond it an allocation only fails. (What the
   // system has is read before anything is set: memory that runs out there leaves the
   // bound closed.) A reading a moment old serves, less what the commands since took: an
-  // owner that adds many files one command each reads it once for all of them.
+  // owner that adds many files one command each reads it once for all of them. Whether the
+  // address space has a limit is read with it (asking costs a call into the system).
   const int64_t system = SystemMemoryFresh() ? FSystemMemory : ReadSystemMemory();
+  const int64_t space = FSystemMemorySpaceLimited ? AddressSpaceLeftBytes() : std::numeric_limits<int64_t>::max();
+  FImportSpaceLimited = space != std::numeric_limits<int64_t>::max();
   // The import's reading thread allocates in the main thread's arena.
-  ShareAllocatorArenasUnderAddressLimit();
-  const int64_t space = AddressSpaceLeftBytes();
+  if (FImportSpaceLimited) ShareAllocatorArenasUnderAddressLimit();
   FImportRoom = system / 4 * 3;
   FImportMargin = system - FImportRoom;
   FSystemMemoryUsedAt = 0;
-  FImportSpaceLimited = space != std::numeric_limits<int64_t>::max();
   FImportSpaceMargin = std::clamp<int64_t>(space / 16, int64_t(4) << 20, int64_t(32) << 20);
   FImportSpaceCountdown = 0;
   FImportSortShare = 0;
@@ -444,6 +445,7 @@ int64_t TFileListViewCore::ReadSystemMemory() {
   const int64_t read = SystemMemoryOverride >= 0 ? SystemMemoryOverride : SystemMemoryAvailableBytes();
   ++SystemMemoryReadings;
   FSystemMemory = std::max<int64_t>(0, read);
+  FSystemMemorySpaceLimited = AddressSpaceLeftBytes() != std::numeric_limits<int64_t>::max();
   FSystemMemoryOverride = SystemMemoryOverride;
   FSystemMemoryReadAt = SteadyMs();
   FSystemMemoryEntries = 0;
@@ -649,8 +651,8 @@ int64_t TFileListViewCore::ImportSpaceLeft(bool Now) {
 bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords& Records) {
   if (!MemoryBoundOpen()) return true;
   if (BoundOutOfMemory()) return false;
-  ++FSystemMemoryEntries;
-  RereadSystemMemory();
+  // The reading's age is asked every 64 entries (a changed override at once).
+  if (++FSystemMemoryEntries % 64 == 0 || FSystemMemoryOverride != SystemMemoryOverride) RereadSystemMemory();
   const int64_t name = TextHeap(N.size());
   // The entry's texts (its full name and its name), its custom cells and its share of the
   // indexes (the command's table of names, the duplicate filter; the name index of the
