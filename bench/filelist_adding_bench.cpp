@@ -100,15 +100,17 @@ void BM_FilterRegex(benchmark::State& State) {
 
 // Add Files of one name, a command each, 20,000 times on a fresh list: the calls' CPU
 // ("cpu_s", the time) and the entries. Each command bounds the memory its entries take by
-// what the system has available, whose reading costs many times what an entry does.
-// Beside it the same calls against the libraries of a version whose Add Files had no
-// bound, where LEXAVO_FILELIST_EARLIER_PROBE names bench/peers/filelist_names_probe.cpp
-// built against them (its own figure of the calls' CPU).
+// what the system has available, whose reading costs many times what an entry does. Ours
+// in this process, and in a process of its own (bench/peers/filelist_names_probe.cpp, whose
+// fresh heap takes its pages as the list grows) beside the same probe built against the
+// libraries of a version whose Add Files had no bound, which LEXAVO_FILELIST_EARLIER_PROBE
+// names.
 constexpr int kSingleNameCalls = 20000;
 
 const std::string& OneFile() {
   static const std::string path = [] {
-    const std::string p = (fs::temp_directory_path() / ("lexavo_adding_bench_one_" + std::to_string(::getpid()) + ".txt")).string();
+    const std::string p =
+        (fs::temp_directory_path() / ("lexavo_adding_bench_one_" + std::to_string(::getpid()) + ".txt")).string();
     std::ofstream(p) << "x";
     std::atexit([] { std::remove(OneFile().c_str()); });
     return p;
@@ -126,16 +128,12 @@ void BM_SingleNameCommands(benchmark::State& State) {
   State.counters["entries"] = double(run.Entries);
 }
 
-void BM_Earlier_SingleNameCommands(benchmark::State& State) {
-  const char* probe = std::getenv("LEXAVO_FILELIST_EARLIER_PROBE");
-  if (probe == nullptr || *probe == 0) {
-    State.SkipWithError("LEXAVO_FILELIST_EARLIER_PROBE names no probe of the earlier version");
-    return;
-  }
+// The probe's own figure of the calls' CPU.
+void ProbeRun(benchmark::State& State, const char* Probe) {
   double cpu = 0;
   long long entries = 0;
   for (auto _ : State) {
-    const TCommandRun run = RunJudgeArgv({probe, OneFile(), std::to_string(kSingleNameCalls)});
+    const TCommandRun run = RunJudgeArgv({Probe, OneFile(), std::to_string(kSingleNameCalls)});
     if (!run.Ok() || std::sscanf(run.Out.c_str(), "cpu_s %lf entries %lld", &cpu, &entries) != 2) {
       State.SkipWithError("the probe failed");
       return;
@@ -144,6 +142,17 @@ void BM_Earlier_SingleNameCommands(benchmark::State& State) {
   }
   State.counters["cpu_s"] = cpu;
   State.counters["entries"] = double(entries);
+}
+
+void BM_SingleNameCommandsProbe(benchmark::State& State) { ProbeRun(State, LEXAVO_FILELIST_NAMES_PROBE); }
+
+void BM_Earlier_SingleNameCommandsProbe(benchmark::State& State) {
+  const char* probe = std::getenv("LEXAVO_FILELIST_EARLIER_PROBE");
+  if (probe == nullptr || *probe == 0) {
+    State.SkipWithError("LEXAVO_FILELIST_EARLIER_PROBE names no probe of the earlier version");
+    return;
+  }
+  ProbeRun(State, probe);
 }
 
 }  // namespace
@@ -155,6 +164,7 @@ BENCHMARK(BM_FindWithStat)->Unit(benchmark::kMillisecond)->UseManualTime()->MinT
 BENCHMARK(BM_FilterContains)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterRegex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleNameCommands)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Earlier_SingleNameCommands)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleNameCommandsProbe)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Earlier_SingleNameCommandsProbe)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,17 +1,18 @@
 // Runs Add Files of one name, a command each, COUNT times (default 20000) on a fresh list,
 // as the adding benchmark does, and prints "cpu_s SECONDS" and "entries N": the calls'
 // CPU against the libraries it is built with, so that the benchmark holds another
-// version's cost beside ours (filelist_adding_bench, LEXAVO_FILELIST_EARLIER_PROBE).
-// Built against a build's libraries, e.g. from the version's source folder:
+// version's cost beside ours (filelist_adding_bench, LEXAVO_FILELIST_EARLIER_PROBE). The
+// build makes it with the benchmarks; against another version's libraries, e.g. from that
+// version's source folder:
 //
-//   g++ -std=c++20 -O2 -g -fPIC -o names_probe BENCH/peers/filelist_names_probe.cpp -IBENCH \
-//       -Isrc/filelist -Isrc/framework -Isrc/controls -Isrc/fileinfo -Isrc/hash -Isrc/docs \
-//       -Isrc/lang -Isrc/base -Isrc/platform -Isrc $(pkg-config --cflags Qt6Widgets) \
-//       BUILD/libfilelist.a BUILD/libframework.a BUILD/libcontrols.a BUILD/libplatform_gui.a \
-//       BUILD/libfileinfo.a BUILD/libhash.a BUILD/libdocs.a BUILD/liblang.a BUILD/libbase.a \
+//   g++ -std=c++20 -O2 -g -fPIC -o names_probe BENCH/peers/filelist_names_probe.cpp -IBENCH
+//       -Isrc/filelist -Isrc/framework -Isrc/controls -Isrc/fileinfo -Isrc/hash -Isrc/docs
+//       -Isrc/lang -Isrc/base -Isrc/platform -Isrc $(pkg-config --cflags Qt6Widgets)
+//       BUILD/libfilelist.a BUILD/libframework.a BUILD/libcontrols.a BUILD/libplatform_gui.a
+//       BUILD/libfileinfo.a BUILD/libhash.a BUILD/libdocs.a BUILD/liblang.a BUILD/libbase.a
 //       BUILD/libplatform.a $(pkg-config --libs Qt6Widgets Qt6Network Qt6DBus libzip zlib libcrypto)
 //
-// (BENCH: this folder's parent; BUILD: the version's build folder.)
+// (one command; BENCH: this folder's parent; BUILD: the version's build folder.)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
