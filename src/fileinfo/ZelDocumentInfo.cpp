@@ -231,7 +231,7 @@ class TRTFInfoReader {
   TRTFInfo Info;
 
  private:
-  static constexpr uint8_t kNormal = rtfsteps::kNormal, kSkip = rtfsteps::kSkip;
+  static constexpr uint8_t kSkip = rtfsteps::kSkip;
   using TState = rtfsteps::TState;
   using TSaved = rtfsteps::TSaved;
   using TSavedStep = rtfsteps::TSavedStep;

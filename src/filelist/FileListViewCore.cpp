@@ -437,8 +437,8 @@ TFileListViewStrRes FileListViewDefaultTexts() {
     "",  // 118
     "There is not enough free memory for more files, so the import was stopped. Files added: <X>",  // 119
     "There is not enough free memory for more files, so the folder search was stopped. Files added: <X>",  // 120
-    "A folder search or an import is still running in this list. Please wait until it has finished or cancel "
-    "it.",  // 121
+    ("A folder search or an import is still running in this list. Please wait until it has finished or cancel "
+     "it."),  // 121
     "There is not enough free memory for more files, so adding the files was stopped. Files added: <X>",  // 122
   };
   TFileListViewStrRes t;

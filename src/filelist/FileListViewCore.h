@@ -1098,6 +1098,14 @@ class TFileListViewCore : public TBatchFileList {
   // import), when not negative, in place of what the system says: a test of the bound of the
   // address space holds the system's share, which the programs beside it change, out.
   int64_t SystemMemoryOverride = -1;
+  // Reading what the system has available (/proc/meminfo and the control group's files)
+  // costs many times what adding a name does. A reading serves the commands that come
+  // within SystemMemoryLifeMs of it, less what their entries took, and a command reads
+  // again as its entries come once the reading is that old or SystemMemoryEvery entries
+  // were let in since; SystemMemoryReadings counts the readings taken.
+  int64_t SystemMemoryLifeMs = 100;
+  int64_t SystemMemoryEvery = 16384;
+  int64_t SystemMemoryReadings = 0;
   // Add Files: bounded in memory as a folder search of the list's own is, and reported in
   // LastFolderSearchReport (a folder among the names is searched within it); what fits is
   // kept, and memory that runs out is reported instead of raised.
@@ -1620,12 +1628,34 @@ class TFileListViewCore : public TBatchFileList {
   int64_t FImportRemoved = 0;
   bool FImportFinding = false;  // the command's folder search hands over a found entry
   // The memory the command's entries may take: three quarters of what the system had
-  // available when it began (-1: no command), and what they took beside the arrays that
-  // hold them (their texts and records, and their share of a sort); the arrays count by the
-  // growth of their room since it began.
+  // available when it began, less what a later reading finds gone (-1: no command), and
+  // what they took beside the arrays that hold them (their texts and records, and their
+  // share of a sort); the arrays count by the growth of their room since it began.
   int64_t FImportRoom = -1;
   int64_t FImportHeld = 0;
   int64_t FImportArraysAtStart = 0;
+  // What the command's entries took so far, by that count.
+  int64_t BoundUsed() const;
+  // What the bound leaves of the system's memory: a quarter of what it had available when
+  // the command began. A new reading as the entries come narrows the room to what the
+  // system has left beyond it, never widens it.
+  int64_t FImportMargin = 0;
+  // The last reading of what the system has available (SystemMemoryOverride, else the
+  // system's word; -1: none), less what the bounded commands took since; whether the
+  // address space had a limit then; the override it was taken under, when (the steady
+  // clock's milliseconds), the entries the bounds let in since, and what the running
+  // command had taken when it was read (or the command began).
+  int64_t FSystemMemory = -1;
+  bool FSystemMemorySpaceLimited = false;
+  int64_t FSystemMemoryOverride = -1;
+  int64_t FSystemMemoryReadAt = 0;
+  int64_t FSystemMemoryEntries = 0;
+  int64_t FSystemMemoryUsedAt = 0;
+  bool SystemMemoryFresh() const;
+  // Takes a new reading; memory that runs out while it is read raises std::bad_alloc.
+  int64_t ReadSystemMemory();
+  // A new reading amid a command, when the last one is no longer fresh.
+  void RereadSystemMemory();
   // Under a limit of the address space: what the limit leaves for the command's entries,
   // asked every ImportSpaceEvery entries and before a block is taken, less what a sort of
   // the entries will take (FImportSortShare) and a margin for the rest of the program

@@ -397,13 +397,17 @@ void TFileListViewCore::OpenMemoryBound() {
   // end a process, which nothing can handle. The address space a limit leaves is asked as
   // the entries come (ImportSpaceLeft): beyond it an allocation only fails. (What the
   // system has is read before anything is set: memory that runs out there leaves the
-  // bound closed.)
-  const int64_t system = SystemMemoryOverride >= 0 ? SystemMemoryOverride : SystemMemoryAvailableBytes();
-  // The import's reading thread allocates in the main thread's arena.
-  ShareAllocatorArenasUnderAddressLimit();
-  const int64_t space = AddressSpaceLeftBytes();
-  FImportRoom = std::max<int64_t>(0, system) / 4 * 3;
+  // bound closed.) A reading a moment old serves, less what the commands since took: an
+  // owner that adds many files one command each reads it once for all of them. Whether the
+  // address space has a limit is read with it (asking costs a call into the system).
+  const int64_t system = SystemMemoryFresh() ? FSystemMemory : ReadSystemMemory();
+  const int64_t space = FSystemMemorySpaceLimited ? AddressSpaceLeftBytes() : std::numeric_limits<int64_t>::max();
   FImportSpaceLimited = space != std::numeric_limits<int64_t>::max();
+  // The import's reading thread allocates in the main thread's arena.
+  if (FImportSpaceLimited) ShareAllocatorArenasUnderAddressLimit();
+  FImportRoom = system / 4 * 3;
+  FImportMargin = system - FImportRoom;
+  FSystemMemoryUsedAt = 0;
   FImportSpaceMargin = std::clamp<int64_t>(space / 16, int64_t(4) << 20, int64_t(32) << 20);
   FImportSpaceCountdown = 0;
   FImportSortShare = 0;
@@ -412,7 +416,57 @@ void TFileListViewCore::OpenMemoryBound() {
 }
 
 void TFileListViewCore::CloseMemoryBound() {
+  // What the command took since the reading is no longer there for the next command.
+  const int64_t took = std::max<int64_t>(0, BoundUsed() - FSystemMemoryUsedAt);
+  if (FSystemMemory >= 0) FSystemMemory = std::max<int64_t>(0, FSystemMemory - took);
   FImportRoom = -1;
+}
+
+int64_t TFileListViewCore::BoundUsed() const { return EntryArrayBytes() - FImportArraysAtStart + FImportHeld; }
+
+namespace {
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+bool TFileListViewCore::SystemMemoryFresh() const {
+  // Other programs take and give back memory as time passes; the list's own entries are
+  // counted by estimate, which a new reading puts right now and then.
+  return FSystemMemory >= 0 && FSystemMemoryOverride == SystemMemoryOverride &&
+         FSystemMemoryEntries < SystemMemoryEvery && SteadyMs() - FSystemMemoryReadAt < SystemMemoryLifeMs;
+}
+
+int64_t TFileListViewCore::ReadSystemMemory() {
+  FSystemMemory = -1;
+  const int64_t read = SystemMemoryOverride >= 0 ? SystemMemoryOverride : SystemMemoryAvailableBytes();
+  ++SystemMemoryReadings;
+  FSystemMemory = std::max<int64_t>(0, read);
+  FSystemMemorySpaceLimited = AddressSpaceLeftBytes() != std::numeric_limits<int64_t>::max();
+  FSystemMemoryOverride = SystemMemoryOverride;
+  FSystemMemoryReadAt = SteadyMs();
+  FSystemMemoryEntries = 0;
+  FSystemMemoryUsedAt = MemoryBoundOpen() ? BoundUsed() : 0;
+  return FSystemMemory;
+}
+
+void TFileListViewCore::RereadSystemMemory() {
+  if (SystemMemoryFresh()) return;
+  // What the system has now already lacks what the entries took; the room left is what it
+  // has beyond the margin, where that is less than the bound left (memory other programs
+  // took meanwhile, or that the entries took beyond their estimate). Memory that runs out
+  // as it is read leaves none.
+  int64_t system = 0;
+  try {
+    system = ReadSystemMemory();
+  } catch (const std::bad_alloc&) {
+  }
+  const int64_t used = BoundUsed();
+  const int64_t left = std::max<int64_t>(0, system - FImportMargin);
+  if (left < FImportRoom - used) FImportRoom = used + left;
 }
 
 void TFileListViewCore::NoteOutOfMemory() {
@@ -597,6 +651,8 @@ int64_t TFileListViewCore::ImportSpaceLeft(bool Now) {
 bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords& Records) {
   if (!MemoryBoundOpen()) return true;
   if (BoundOutOfMemory()) return false;
+  // The reading's age is asked every 64 entries (a changed override at once).
+  if (++FSystemMemoryEntries % 64 == 0 || FSystemMemoryOverride != SystemMemoryOverride) RereadSystemMemory();
   const int64_t name = TextHeap(N.size());
   // The entry's texts (its full name and its name), its custom cells and its share of the
   // indexes (the command's table of names, the duplicate filter; the name index of the
@@ -633,7 +689,7 @@ bool TFileListViewCore::ImportRoomFor(const std::string& N, const TEntryRecords&
   record(Records.Volume, VolumeInfos, name + 32);
   record(Records.Folder, FolderInfos, 0);
   const bool full = FileItems.size() == FileItems.capacity();
-  const int64_t used = EntryArrayBytes() - FImportArraysAtStart + FImportHeld;
+  const int64_t used = BoundUsed();
   const int64_t space = ImportSpaceLeft(moving > 0 || full);
   bool fits = used + bytes + sorting + moving <= FImportRoom && bytes + sorting + moving <= space;
   if (full) {
@@ -1000,7 +1056,7 @@ void TFileListViewCore::ReserveEntries(int64_t Count) {
   Count += Count / (FImportSpaceLimited ? 64 : 4);
   int64_t want = int64_t(FileItems.size()) + std::min<int64_t>(Count, 50000000);
   if (FImportRoom >= 0) {
-    const int64_t used = EntryArrayBytes() - FImportArraysAtStart + FImportHeld;
+    const int64_t used = BoundUsed();
     const int64_t perEntry = int64_t(sizeof(TFileListViewItem)) + 128;
     want = std::min(want, (FImportRoom - used) / perEntry);
     // The block is taken at once, and the entries' texts and their share of a sort come

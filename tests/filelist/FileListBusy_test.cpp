@@ -217,7 +217,9 @@ struct TRunningCommand {
     L.UseThreads = false;
     Run(Command, L);
     TStrArray R = Entries(L);
-    if (Command == "import") EXPECT_EQ(R, Names);
+    if (Command == "import") {
+      EXPECT_EQ(R, Names);
+    }
     EXPECT_EQ(R.size(), Names.size());
     return R;
   }

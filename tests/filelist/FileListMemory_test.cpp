@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QMessageLogContext>
@@ -98,10 +101,13 @@ int64_t NumberOf(const std::string& Name) {
   return At == std::string::npos ? -1 : std::atoll(Name.c_str() + At + 1);
 }
 
-// What a child reports: "key value" lines (other lines are left aside).
+constexpr const char* kChildReport = "LEXAVO-FLV-MEMORY-REPORT\n";
+
+// What a child reports: "key value" lines after its mark (other lines are left aside).
 std::map<std::string, int64_t> ValuesOf(const std::string& Output) {
   std::map<std::string, int64_t> V;
-  std::istringstream In(Output);
+  const size_t At = Output.find(kChildReport);
+  std::istringstream In(At == std::string::npos ? std::string() : Output.substr(At));
   for (std::string Line; std::getline(In, Line);) {
     std::istringstream L(Line);
     std::string Key;
@@ -110,13 +116,33 @@ std::map<std::string, int64_t> ValuesOf(const std::string& Output) {
   return V;
 }
 
-// Runs Work in a child with a budget of CPU seconds; Work writes "key value" lines, and an
-// exception that leaves it is reported as "raised <what>" with exit 4. The child's allocator
-// gives what it frees back to the system as in a fresh process, whatever the tests before
-// the fork freed (glibc raises its thresholds after a large block is freed: the heap then
-// kept a folder's listing, so that the address space seemed full and Add Folder kept nothing).
-TChildRun InChild(rlim_t CpuSeconds, const std::function<std::string()>& Work) {
-  return ForkWithCpuLimit(CpuSeconds, CpuSeconds + 5, [&](int Out) {
+// The memory tests' children. Each is a fresh run of this test program that runs the test
+// alone, where InFreshChild runs the work of the case that LEXAVO_FLV_MEMORY_CHILD names
+// (the test's name and the case) and ends the process, under a budget of CPU seconds. Work
+// writes "key value" lines, and an exception that leaves it is reported as "raised <what>"
+// with exit 4. A fresh process, not a fork of this one: a fork's allocator holds what the
+// tests before it freed (glibc keeps tens of megabytes once a large block freed raised its
+// thresholds), which the child's entries take without growing the address space, and it
+// may give such memory back amid the command: the room the child's limit leaves beyond
+// what the process held was not the room the command had. Add Folder under a limit 16 MiB
+// beyond it kept 5,600 entries after some orders of the tests and 32,221 after others,
+// where the address space did not grow at all.
+std::string ChildCase(const std::string& Case) {
+  const ::testing::TestInfo* T = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(T->test_suite_name()) + "." + T->name() + "/" + Case;
+}
+
+bool InMemoryChild() { return std::getenv("LEXAVO_FLV_MEMORY_CHILD") != nullptr; }
+
+// In the child of another case of the test: the case is left to its own child.
+bool InOtherChild(const std::string& Case) {
+  return InMemoryChild() && std::getenv("LEXAVO_FLV_MEMORY_CHILD") != ChildCase(Case);
+}
+
+TChildRun InFreshChild(const std::string& Case, int CpuSeconds, const std::function<std::string()>& Work) {
+  if (const char* C = std::getenv("LEXAVO_FLV_MEMORY_CHILD"); C != nullptr && C == ChildCase(Case)) {
+    // What the child frees goes back to the system at once, also after a large block was
+    // freed, so that the address space it holds is what it uses.
     ::mallopt(M_MMAP_THRESHOLD, 128 << 10);
     ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
     std::string Text;
@@ -127,9 +153,15 @@ TChildRun InChild(rlim_t CpuSeconds, const std::function<std::string()>& Work) {
       Text = std::string("raised ") + E.what();
       Code = 4;
     }
-    if (::write(Out, Text.data(), Text.size()) != ssize_t(Text.size())) ::_exit(2);
+    Text = std::string("\n") + kChildReport + Text;
+    std::fflush(stdout);
+    if (::write(STDOUT_FILENO, Text.data(), Text.size()) != ssize_t(Text.size())) ::_exit(2);
     ::_exit(Code);
-  });
+  }
+  const ::testing::TestInfo* T = ::testing::UnitTest::GetInstance()->current_test_info();
+  return RunWithCpuBudget("env LEXAVO_FLV_MEMORY_CHILD='" + ChildCase(Case) + "' QT_QPA_PLATFORM=offscreen '" +
+                              SelfExe() + "' --gtest_filter='" + T->test_suite_name() + "." + T->name() + "'",
+                          CpuSeconds);
 }
 
 // The entries' numbers in list order are those of the names in the list's order, or sorted.
@@ -146,6 +178,33 @@ bool Sorted(const TFileListViewCore& L) {
 
 }  // namespace
 
+// A child of the memory tests holds none of the memory this process freed before it: 64 MiB
+// of small blocks freed between blocks still in use, which the heap keeps free inside the
+// address space it holds (a fork's child had it all, and its entries took it without
+// growing its address space).
+TEST(FileListMemoryChildren, AChildHoldsNothingTheTestsBeforeItFreed) {
+  SKIP_UNDER_ADDRESS_SANITIZER();
+  std::vector<void*> Blocks;
+  if (!InMemoryChild()) {
+    Blocks.resize(size_t(64 << 20) / 256);
+    for (void*& B : Blocks) B = std::malloc(256);
+    for (size_t i = 0; i < Blocks.size(); ++i)
+      if (i % 4096 != 4095) {
+        std::free(Blocks[i]);
+        Blocks[i] = nullptr;
+      }
+    ASSERT_GE(mallinfo2().fordblks, size_t(60) << 20) << "the heap was to keep what was freed";
+  }
+  const TChildRun R = InFreshChild("", 30, [] {
+    std::ostringstream S;
+    S << "free " << mallinfo2().fordblks << "\n";
+    return S.str();
+  });
+  for (void* B : Blocks) std::free(B);
+  ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
+  EXPECT_LT(ValuesOf(R.Output).at("free"), int64_t(4) << 20) << R.Output;
+}
+
 // A list of 150,000 names of existing files, imported into a list sorted by name in a child
 // whose address space may grow by what the entries and their sort take and a tenth more, so
 // every name is kept and sorted, and nothing is said. A bound of three quarters of the room,
@@ -153,18 +212,17 @@ bool Sorted(const TFileListViewCore& L) {
 // asked in vain for an arena of its own, made it take 20 s of CPU.
 TEST(FileListImportMemory, WhatTheAddressSpaceHoldsIsKeptAndSorted) {
   SKIP_UNDER_ADDRESS_SANITIZER();
-  const TNamedFiles F(1000);
-  ASSERT_EQ(F.Names.size(), 1000u);
   const int64_t Count = 150000;
-  const std::string List = F.List("list.txt", Count);
-  // The room follows the names, which lie in the system's temporary folder: the entries and
-  // their sort take some 580 bytes an entry and a byte more for each byte of its name (654
-  // bytes an entry for names of 65 bytes, 936 for names of 316).
-  int64_t NameBytes = 0;
-  for (const std::string& Name : F.Names) NameBytes += int64_t(Name.size());
-  const int64_t NameLength = NameBytes / int64_t(F.Names.size());
-  const int64_t Room = Count * (580 + 9 * NameLength / 8) * 11 / 10;
-  const TChildRun R = InChild(30, [&] {
+  const TChildRun R = InFreshChild("", 30, [&] {
+    const TNamedFiles F(1000);
+    const std::string List = F.List("list.txt", Count);
+    // The room follows the names, which lie in the system's temporary folder: the entries
+    // and their sort take some 580 bytes an entry and a byte more for each byte of its name
+    // (654 bytes an entry for names of 65 bytes, 936 for names of 316).
+    int64_t NameBytes = 0;
+    for (const std::string& Name : F.Names) NameBytes += int64_t(Name.size());
+    const int64_t NameLength = NameBytes / int64_t(std::max<size_t>(1, F.Names.size()));
+    const int64_t Room = Count * (580 + 9 * NameLength / 8) * 11 / 10;
     LimitAddressSpace(Room);
     TFileListViewCore L;
     // The address space alone bounds the import here: what the system has available
@@ -173,13 +231,15 @@ TEST(FileListImportMemory, WhatTheAddressSpaceHoldsIsKeptAndSorted) {
     L.AutoSortColumn = flvColName;
     L.ImportFileNames({List}, false, true);
     std::ostringstream S;
-    S << "entries " << L.FileItems.size() << "\nmemory " << L.LastImportReport.OutOfMemory << "\nsorted "
-      << Sorted(L) << "\n";
+    S << "files " << F.Names.size() << "\nroom " << Room << "\nnameLength " << NameLength << "\nentries "
+      << L.FileItems.size() << "\nmemory " << L.LastImportReport.OutOfMemory << "\nsorted " << Sorted(L) << "\n";
     return S.str();
   });
   ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
   const auto V = ValuesOf(R.Output);
-  EXPECT_EQ(V.at("entries"), Count) << "room " << Room << " bytes for names of " << NameLength << " bytes";
+  ASSERT_EQ(V.at("files"), 1000);
+  EXPECT_EQ(V.at("entries"), Count) << "room " << V.at("room") << " bytes for names of " << V.at("nameLength")
+                                    << " bytes";
   EXPECT_EQ(V.at("memory"), 0);
   EXPECT_EQ(V.at("sorted"), 1);
   EXPECT_LT(R.CpuSeconds, 12.0);
@@ -399,29 +459,29 @@ void ExpectFreeAfterwards(const std::map<std::string, int64_t>& V) {
 // searching, so that every later Add Folder and import did nothing, and said nothing).
 TEST(FileListAddFolderMemory, WhatFitsIsKeptAndTheListStaysFree) {
   const int Files = 40000;
-  const TNamedFiles F(Files);
-  ASSERT_EQ(F.Names.size(), size_t(Files));
-  const TAfterwards A;
   // Less than half of what the entries take (some 600 bytes each, with their names and
   // their share of the sort), the margin for the rest of the program in it.
   const int64_t Room = int64_t(16) << 20;
   ASSERT_GT(Files * int64_t(sizeof(TFileListViewItem)), Room / 2);
-  const TChildRun R = InChild(30, [&] {
+  const TChildRun R = InFreshChild("", 30, [&] {
+    const TNamedFiles F(Files);
+    const TAfterwards A;
     std::ostringstream S;
     int Raised = 0;
     TSortedList L;
     L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
     auto Limit = std::make_unique<TNoMoreMemory>(Room);
     Guarded(S, Raised, [&] { L.AddFolder(F.T.Path("some folder of the lists"), true, true); });
-    S << "entries " << L.FileItems.size() << "\nreported " << L.LastFolderSearchReport.EntriesAdded << "\nmemory "
-      << L.LastFolderSearchReport.OutOfMemory << "\nsorted " << Sorted(L) << "\nrows "
-      << (L.RowCount() == L.ItemCount()) << "\n";
+    S << "files " << F.Names.size() << "\nentries " << L.FileItems.size() << "\nreported "
+      << L.LastFolderSearchReport.EntriesAdded << "\nmemory " << L.LastFolderSearchReport.OutOfMemory << "\nsorted "
+      << Sorted(L) << "\nrows " << (L.RowCount() == L.ItemCount()) << "\n";
     AddAndImportAgain(S, Raised, L, A.Three, A.ThreeFiles, A.MoreThree, A.Two, Limit);
     return S.str();
   });
   ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
   const auto V = ValuesOf(R.Output);
   SCOPED_TRACE(R.Output);
+  ASSERT_EQ(V.at("files"), Files);
   EXPECT_EQ(V.at("memory"), 1) << "the search says it ran out of memory";
   EXPECT_GT(V.at("entries"), 0) << "what fits is kept";
   EXPECT_LT(V.at("entries"), Files);
@@ -440,21 +500,22 @@ TEST(FileListAddFolderMemory, WhatFitsIsKeptAndTheListStaysFree) {
 TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
   SKIP_UNDER_ADDRESS_SANITIZER();
   const int Files = 40000;
-  const TNamedFiles F(Files);
-  ASSERT_EQ(F.Names.size(), size_t(Files));
-  const TAfterwards A;
   for (const char* Name : {"list.txt", "list.csv", "list.html", "list.m3u"}) {
+    if (InOtherChild(Name)) continue;
     SCOPED_TRACE(Name);
-    const std::string List = F.List(Name, 150000);
-    const TChildRun R = InChild(30, [&] {
+    const TChildRun R = InFreshChild(Name, 30, [&] {
+      const TNamedFiles F(Files);
+      const TAfterwards A;
+      const std::string List = F.List(Name, 150000);
       std::ostringstream S;
       int Raised = 0;
       TSortedList L;
       L.SystemMemoryOverride = std::numeric_limits<int64_t>::max();
       auto Limit = std::make_unique<TNoMoreMemory>(int64_t(48) << 20);
       Guarded(S, Raised, [&] { L.ImportFileNames({List}, false, true); });
-      S << "entries " << L.FileItems.size() << "\nmemory " << L.LastImportReport.OutOfMemory << "\nsorted "
-        << Sorted(L) << "\nsortMemory " << L.LastSortOutOfMemory << "\n";
+      S << "files " << F.Names.size() << "\nentries " << L.FileItems.size() << "\nmemory "
+        << L.LastImportReport.OutOfMemory << "\nsorted " << Sorted(L) << "\nsortMemory " << L.LastSortOutOfMemory
+        << "\n";
       const TStrArray FirstThree(F.Names.begin(), F.Names.begin() + 3);
       AddAndImportAgain(S, Raised, L, F.T.Path("some folder of the lists"), FirstThree, A.MoreThree, A.Two, Limit);
       return S.str();
@@ -462,6 +523,7 @@ TEST(FileListAddFolderMemory, AfterAnImportThatRanOutTheListStaysFree) {
     ASSERT_TRUE(R.Exited(0)) << R.Describe() << ": " << R.Output;
     const auto V = ValuesOf(R.Output);
     SCOPED_TRACE(R.Output);
+    ASSERT_EQ(V.at("files"), Files);
     // The import keeps what the address space holds with the sort that follows: without its
     // bound of the address space it took the space to the brim, and the sort found none.
     EXPECT_EQ(V.at("memory"), 1) << "the import was to stop for memory";
