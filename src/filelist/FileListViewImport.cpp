@@ -165,13 +165,15 @@ TFileListCSVCellReader::TFileListCSVCellReader(std::string LineBreak, std::strin
   // A cell holding such a run is too long, and its first bytes are all kept.
   const size_t longest = std::max(FMaxCell, FileListMaxName);
   FLongRun = longest < std::string::npos ? longest + 1 : longest;
-  // A text for each quote the guess may choose: the given one (none of more than one byte),
-  // then the two it chooses from.
+  // The text as it stands, a text for each quote the guess may choose (the given one, none
+  // of more than one byte, then the two it chooses from) and one for no quote.
   std::string quotes = FQuote.size() == 1 ? FQuote : std::string();
   for (const char q : {'"', '\''})
     if (quotes.find(q) == std::string::npos) quotes += q;
-  FGuessTexts.resize(quotes.size());
-  for (size_t k = 0; k < quotes.size(); ++k) FGuessTexts[k].Quote = 1u + static_cast<unsigned char>(quotes[k]);
+  FGuessTexts.resize(2 + quotes.size());
+  for (size_t k = 0; k < quotes.size(); ++k) FGuessTexts[1 + k].Quote = 1u + static_cast<unsigned char>(quotes[k]);
+  FGuessTexts.back().Quote = TGuessText::NoQuote;
+  for (const char c : FMarks) FCellEnd[static_cast<unsigned char>(c)] = quotes.find(c) == std::string::npos;
 }
 
 std::string_view TFileListCSVCellReader::FeedGuess(std::string_view Piece) {
@@ -209,9 +211,19 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
   // may choose (inside quotes, where doubled quotes are left out too: for that quote): the
   // cells after them are those of the whole text, and the cell they lie in stays longer
   // than any read whole, with the same first bytes.
-  const char quote = static_cast<char>(T.Quote - 1);
   std::string& buf = T.Bytes;
   const size_t n = Piece.size();
+  if (T.Quote == TGuessText::AsItStands) {
+    const size_t take = std::min(n, GuessBytes - buf.size());
+    buf.append(Piece.substr(0, take));
+    return take;
+  }
+  const bool quoted = T.Quote != TGuessText::NoQuote;
+  const char quote = static_cast<char>(T.Quote - 1);
+  auto cutQuoted = [&] {
+    T.At.Cut = T.At.CutQuoted = true;
+    if (T.At.CellQuoted) T.At.CutQuotedCell = true;
+  };
   size_t i = 0;
   auto room = [&](size_t Run) {
     return std::min({Run, T.At.Run < FLongRun ? FLongRun - T.At.Run : 0, GuessBytes - buf.size()});
@@ -229,7 +241,7 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
           buf.append(2, quote);
           T.At.Run += 2;
         } else {
-          T.At.CutQuoted = true;
+          cutQuoted();
         }
         ++i;
         continue;
@@ -261,12 +273,18 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
     buf.append(Piece.substr(i, keep));
     T.At.Run += keep;
     if (keep < j - i && buf.size() >= GuessBytes) return i + keep;  // the rest as it is
-    if (keep < j - i && T.At.InQuotes) T.At.CutQuoted = true;
+    if (keep < j - i) {
+      if (T.At.InQuotes) cutQuoted();
+      else T.At.Cut = true;
+    }
     if (j < n) {
       if (T.At.InQuotes) {
         T.At.QuotePending = true;
       } else {
-        if (Piece[j] == quote) T.At.InQuotes = true;
+        if (quoted && Piece[j] == quote) {
+          T.At.InQuotes = true;
+          T.At.CellQuoted = buf.empty() || FCellEnd[static_cast<unsigned char>(buf.back())];
+        }
         buf += Piece[j];
         T.At.Run = 0;
       }
@@ -315,41 +333,36 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     return true;
   };
   if (!FQuoteGuessed) {
-    // A text that nothing was cut from inside quotes is the whole text to every quote (such
-    // texts are alike): the quote is guessed from it, and the rest too unless the text of
-    // that quote is cut inside its quotes.
-    const auto whole = std::find_if(FGuessTexts.begin(), FGuessTexts.end(),
-                                    [](const TGuessText& T) { return !T.At.CutQuoted; });
-    if (whole != FGuessTexts.end()) {
-      TFormat f = guessFrom(*whole, true);
-      const auto own = std::find_if(FGuessTexts.begin(), FGuessTexts.end(), [&](const TGuessText& T) {
-        return f.Quote.size() == 1 && T.Quote == 1u + static_cast<unsigned char>(f.Quote[0]);
-      });
-      if (own == FGuessTexts.end() || !own->At.CutQuoted) return read(*whole, std::move(f));
-      TGuessText t = std::move(*own);
-      FGuessTexts.assign(1, std::move(t));
-    } else {
-      // Each text holds for its quote alone: the first complete one whose guess keeps its
-      // quote is read, the given quote's first; a complete one that chooses another quote
-      // goes, unless it is the last. When none keeps its quote, the first is read with it.
-      for (size_t k = 0; k < FGuessTexts.size();) {
-        if (!complete(FGuessTexts[k])) {
-          ++k;
-          continue;
-        }
-        TFormat f = guessFrom(FGuessTexts[k], true);
-        if (f.Quote == quoteOf(FGuessTexts[k])) return read(FGuessTexts[k], std::move(f));
-        if (Last || FGuessTexts.size() == 1) break;
-        FGuessTexts.erase(FGuessTexts.begin() + std::ptrdiff_t(k));
-      }
-      if (!Last && std::none_of(FGuessTexts.begin(), FGuessTexts.end(), complete)) return false;
-      FGuessTexts.resize(1);
+    // The text as it stands holds GuessBytes first: no other text holds more of it.
+    const TGuessText& asItStands = FGuessTexts.front();
+    if (!complete(asItStands)) return false;
+    const auto texts = FGuessTexts.begin() + 1;
+    if (std::none_of(texts, FGuessTexts.end(), [](const TGuessText& T) { return T.At.Cut; }))
+      return read(FGuessTexts.front(), guessFrom(asItStands, true));
+    // A cell longer than a cell read whole lies in the bytes guessed from: the quote of a
+    // long quoted cell stays; else the quote is the one the bytes give as they stand, unless
+    // they hold none, when the text cut for no quote gives the format, once complete.
+    const auto noQuote = FGuessTexts.end() - 1;
+    auto cell = std::find_if(texts, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; });
+    if (cell != noQuote && std::any_of(cell + 1, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; }))
+      cell = noQuote;
+    std::string quotes;
+    for (auto t = texts; t != noQuote; ++t) quotes += static_cast<char>(t->Quote - 1);
+    if (cell == noQuote && asItStands.Bytes.find_first_of(quotes) == std::string::npos) {
+      FGuessQuote = true;
+    } else if (cell == noQuote) {
+      const TFormat f = guessFrom(asItStands, true);
+      cell = std::find_if(texts, noQuote, [&](const TGuessText& T) { return quoteOf(T) == f.Quote; });
+      if (cell == noQuote) return read(FGuessTexts.front(), f);  // a quote of more than one byte
     }
+    TGuessText t = std::move(*cell);
+    FGuessTexts.assign(1, std::move(t));
     FQuoteGuessed = true;
   }
-  // The quote is its text's: the rest is guessed from it once it is complete.
+  // The quote is its text's, or that text gives it: the rest is guessed from it once it is
+  // complete.
   if (!complete(FGuessTexts.front())) return false;
-  return read(FGuessTexts.front(), guessFrom(FGuessTexts.front(), false));
+  return read(FGuessTexts.front(), guessFrom(FGuessTexts.front(), FGuessQuote));
 }
 
 void TFileListCSVCellReader::Guessed() {

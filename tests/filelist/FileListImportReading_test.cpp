@@ -661,3 +661,90 @@ open(sys.argv[1], 'wb').write(out)
     ExpectPythonsCells(text, judged);
   }
 }
+
+// Tables Python's csv module writes whose first cell (in the first row, or after a header
+// row) is quoted, 300,000 bytes long, holds the separator and runs of letters longer than a
+// cell read whole, and stands beside cells of the other quote only; then 1,000 rows of a
+// name and a word that holds the other quote or not. The bytes guessed from show that
+// cell alone, the rows after it show the other quote as a quote: the long quoted cell keeps
+// its quote (before, the double quote's text, cut inside the cell, let a text cut elsewhere
+// choose the apostrophe, and half the names or none were read), and the reader gives the
+// cells Python reads in pieces of any size; the import counts each of the 1,000 names.
+TEST(FileListImportParsers, CsvLongQuotedCellKeepsItsQuote) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+folder = sys.argv[1]
+out = open(folder + '/tables.bin', 'wb')
+for q in ('"', "'"):
+    o = "'" if q == '"' else '"'
+    for head in (0, 1):
+        rows = [['w' * 150000 + ';' + 'w' * 149999, o, o + o]] + [[f'/m/r{k}.txt', 'its' if k % 2 else f'it{o}s'] for k in range(1000)]
+        if head:
+            rows.insert(0, ['name', 'kind'])
+        buf = io.StringIO(newline='')
+        csv.writer(buf, delimiter=';', lineterminator='\n', quotechar=q).writerows(rows)
+        text = buf.getvalue()
+        cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=';', quotechar=q) for c in r]
+        out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+        tag = 'q' if q == '"' else 'a'
+        open(f'{folder}/t{len(cells)}{tag}.csv', 'w', newline='').write(text)
+)PY",
+            {t.Path()});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 4u);
+  for (const auto& [text, judged] : tables) {
+    ASSERT_EQ(judged.size(), text[0] == 'n' ? 2005u : 2003u);
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 12));
+    ExpectPythonsCells(text, judged);
+  }
+  for (const char* name : {"t2003q.csv", "t2005q.csv", "t2003a.csv", "t2005a.csv"}) {
+    TFileListViewCore L;
+    ASSERT_TRUE(L.ImportFileList(t.Path(name), false, true)) << name;
+    EXPECT_EQ(L.LastImportReport.NamesMissing, 1000) << name << ": /m/r0.txt to /m/r999.txt";
+    EXPECT_EQ(L.LastImportReport.NamesInvalid, 0) << name;
+  }
+}
+
+// Tables Python's csv module writes that the bytes guessed from show as they stand: every
+// cell quoted with apostrophes, '|' between them, a name with a lone double quote and
+// later a cell of 66,000 letters (74 KB with CR LF and 900 cells, 67 KB with LF and 150);
+// and a table quoted minimally with double quotes whose first cell is 262,000 letters,
+// where the rows in the bytes guessed from hold cells of a double quote and the rows after
+// them cells of an apostrophe. The format is the one the first bytes give, not one a text
+// cut for a quote shows (before, the cells were read with the quotes kept in them), and the
+// reader gives the cells Python reads in pieces of any size.
+TEST(FileListImportParsers, CsvFormatIsTheOneTheFirstBytesGive) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+out = open(sys.argv[1], 'wb')
+def write(rows, brk, q, quoting):
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter='|', lineterminator=brk, quotechar=q, quoting=quoting).writerows(rows)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter='|', quotechar=q) for c in r]
+    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+for n, brk in ((300, '\r\n'), (50, '\n')):
+    rows = [[f'/m/r{k}.txt', "it's" if k % 3 else 'plain', str(k)] for k in range(n)]
+    rows[n // 10][1] = '12" disk'
+    rows[n // 5][2] = 'w' * 66000
+    write(rows, brk, "'", csv.QUOTE_ALL)
+write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] for k in range(400)], '\r\n', '"',
+      csv.QUOTE_MINIMAL)
+)PY",
+            {t.Path("tables.bin")});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0].second.size(), 900u);
+  EXPECT_EQ(tables[1].second.size(), 150u);
+  EXPECT_EQ(tables[2].second.size(), 802u);
+  for (const auto& [text, judged] : tables) {
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 12));
+    ExpectPythonsCells(text, judged);
+  }
+}
