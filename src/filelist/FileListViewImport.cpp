@@ -50,6 +50,44 @@ TLineBreakID BreakStartingIn(std::string_view Text, size_t Starts) {
   return 0;
 }
 
+// Whether a table written with Quote, Separator and LineBreak could read as Text: a quote
+// stands only where it opens a cell, doubled inside the quotes, or where it closes them just
+// before a separator, a line break or the end. Where the text goes on after its end (not
+// Ended), quotes left open there and a mark its last bytes begin may be complete in it. A
+// writer quotes every cell that holds the quote, so a table it wrote reads so with its own
+// quote, and mostly not with another quote that it holds (amid a cell, or a cell of such
+// quotes only).
+bool ReadsAsWritten(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak,
+                    bool Ended) {
+  const size_t n = Text.size();
+  // The length of Mark at At; 0 where it does not stand there.
+  auto at = [&](size_t At, std::string_view Mark) -> size_t {
+    const std::string_view there = Text.substr(At, Mark.size());
+    return !Mark.empty() && Mark.substr(0, there.size()) == there && (there.size() == Mark.size() || !Ended)
+               ? Mark.size()
+               : 0;
+  };
+  bool cellStart = true;
+  for (size_t i = 0; i < n;) {
+    if (Text[i] == Quote) {
+      if (!cellStart) return false;
+      size_t close = i + 1;
+      while ((close = Text.find(Quote, close)) < n - 1 && Text[close + 1] == Quote) close += 2;
+      if (close >= n) return !Ended;
+      i = close + 1;
+      if (i < n && !at(i, Separator) && !at(i, LineBreak)) return false;
+      cellStart = false;
+    } else if (const size_t mark = std::max(at(i, Separator), at(i, LineBreak))) {
+      i += mark;
+      cellStart = true;
+    } else {
+      ++i;
+      cellStart = false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FileListTextMayBeName(std::string_view S) {
@@ -165,15 +203,16 @@ TFileListCSVCellReader::TFileListCSVCellReader(std::string LineBreak, std::strin
   // A cell holding such a run is too long, and its first bytes are all kept.
   const size_t longest = std::max(FMaxCell, FileListMaxName);
   FLongRun = longest < std::string::npos ? longest + 1 : longest;
-  // The text as it stands, a text for each quote the guess may choose (the given one, none
-  // of more than one byte, then the two it chooses from) and one for no quote.
-  std::string quotes = FQuote.size() == 1 ? FQuote : std::string();
+  // The quotes the guess may choose (the given one, none of more than one byte, then the two
+  // it chooses from); the text as it stands, a text for each of them and one for no quote.
+  if (FQuote.size() == 1) FGuessQuotes = FQuote;
   for (const char q : {'"', '\''})
-    if (quotes.find(q) == std::string::npos) quotes += q;
-  FGuessTexts.resize(2 + quotes.size());
-  for (size_t k = 0; k < quotes.size(); ++k) FGuessTexts[1 + k].Quote = 1u + static_cast<unsigned char>(quotes[k]);
+    if (FGuessQuotes.find(q) == std::string::npos) FGuessQuotes += q;
+  FGuessTexts.resize(2 + FGuessQuotes.size());
+  for (size_t k = 0; k < FGuessQuotes.size(); ++k)
+    FGuessTexts[1 + k].Quote = 1u + static_cast<unsigned char>(FGuessQuotes[k]);
   FGuessTexts.back().Quote = TGuessText::NoQuote;
-  for (const char c : FMarks) FCellEnd[static_cast<unsigned char>(c)] = quotes.find(c) == std::string::npos;
+  for (const char c : FMarks) FCellEnd[static_cast<unsigned char>(c)] = FGuessQuotes.find(c) == std::string::npos;
 }
 
 std::string_view TFileListCSVCellReader::FeedGuess(std::string_view Piece) {
@@ -310,9 +349,10 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
   struct TFormat {
     std::string LineBreak, Separator, Quote;
   };
-  // The format guessed from T; the quote is T's own unless GuessQuote.
-  auto guessFrom = [&](const TGuessText& T, bool GuessQuote) {
-    TFormat f{FLineBreak, FSeparator, GuessQuote ? FQuote : quoteOf(T)};
+  // The format guessed from T with Quote, or with the quote guessed too (GuessQuote; Quote
+  // is the one it keeps when the text shows none).
+  auto guessFrom = [&](const TGuessText& T, std::string Quote, bool GuessQuote) {
+    TFormat f{FLineBreak, FSeparator, std::move(Quote)};
     std::string_view bytes = T.Bytes;
     std::string held;
     if (T.At.QuotePending) {
@@ -321,6 +361,19 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     }
     GuessCSVFormat(bytes.substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak, f.Separator, f.Quote, {}, {});
     return f;
+  };
+  // Where T reads as a table written with one quote alone of those the guess may choose (with
+  // the line break and separator guessed for it), that format: a writer quotes every cell
+  // that holds its quote, so a cell of another quote only, or one that holds it amid other
+  // bytes, shows which quote it wrote with. T is complete.
+  auto writtenWith = [&](const TGuessText& T, TFormat& Format) {
+    size_t fitting = 0;
+    for (const char q : FGuessQuotes) {
+      TFormat f = guessFrom(T, std::string(1, q), false);
+      if (ReadsAsWritten(T.Bytes, q, f.Separator, f.LineBreak, T.Bytes.size() < GuessBytes) && ++fitting == 1)
+        Format = std::move(f);
+    }
+    return fitting == 1;
   };
   auto read = [&](TGuessText& T, TFormat F) {
     EndGuessBytes(T);
@@ -338,7 +391,7 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     if (!complete(asItStands)) return false;
     const auto texts = FGuessTexts.begin() + 1;
     if (std::none_of(texts, FGuessTexts.end(), [](const TGuessText& T) { return T.At.Cut; }))
-      return read(FGuessTexts.front(), guessFrom(asItStands, true));
+      return read(FGuessTexts.front(), guessFrom(asItStands, FQuote, true));
     // A cell longer than a cell read whole lies in the bytes guessed from: the quote of a
     // long quoted cell stays; else the quote is the one the bytes give as they stand, unless
     // they hold none, when the text cut for no quote gives the format, once complete.
@@ -346,12 +399,10 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     auto cell = std::find_if(texts, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; });
     if (cell != noQuote && std::any_of(cell + 1, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; }))
       cell = noQuote;
-    std::string quotes;
-    for (auto t = texts; t != noQuote; ++t) quotes += static_cast<char>(t->Quote - 1);
-    if (cell == noQuote && asItStands.Bytes.find_first_of(quotes) == std::string::npos) {
+    if (cell == noQuote && asItStands.Bytes.find_first_of(FGuessQuotes) == std::string::npos) {
       FGuessQuote = true;
     } else if (cell == noQuote) {
-      const TFormat f = guessFrom(asItStands, true);
+      const TFormat f = guessFrom(asItStands, FQuote, true);
       cell = std::find_if(texts, noQuote, [&](const TGuessText& T) { return quoteOf(T) == f.Quote; });
       if (cell == noQuote) return read(FGuessTexts.front(), f);  // a quote of more than one byte
     }
@@ -361,8 +412,16 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
   }
   // The quote is its text's, or that text gives it: the rest is guessed from it once it is
   // complete.
-  if (!complete(FGuessTexts.front())) return false;
-  return read(FGuessTexts.front(), guessFrom(FGuessTexts.front(), FGuessQuote));
+  TGuessText& text = FGuessTexts.front();
+  if (!complete(text)) return false;
+  if (!FGuessQuote) return read(text, guessFrom(text, quoteOf(text), false));
+  // The text is the rows after one long cell of other bytes: the quote is the one they show
+  // they were written with, where they show one; else the guess counts the cells each quote
+  // opens and closes, and keeps the given quote on a tie, as it does for bytes that show no
+  // quote.
+  TFormat format;
+  if (!writtenWith(text, format)) format = guessFrom(text, FQuote, true);
+  return read(text, std::move(format));
 }
 
 void TFileListCSVCellReader::Guessed() {

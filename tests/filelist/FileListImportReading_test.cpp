@@ -748,3 +748,47 @@ write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] f
     ExpectPythonsCells(text, judged);
   }
 }
+
+// Tables Python's csv module writes whose first cell is 263,000 or 300,000 letters, so that
+// the bytes guessed from show no quote, and whose rows after it hold cells of quotes only,
+// names with a quote amid them and words with apostrophes: minimally quoted with double
+// quotes, ',' and CR LF (cells of apostrophes three times as often as cells of a double
+// quote), and with ';' and LF after a header row (a cell '', a cell of a double quote and a
+// cell ''' beside the long one); quoted with apostrophes, '|' and LF (words with apostrophes
+// quoted, a name with a lone double quote), and with TAB and LF. The quote is the one the
+// rows read with as a table written with it (before, the apostrophes the double-quoted
+// tables' rows count more took the apostrophe, and the TAB table's rows, whose quotes the
+// count does not see beside a TAB, kept the double quote), and the reader gives the cells
+// Python reads in pieces of any size.
+TEST(FileListImportParsers, CsvRowsAfterALongCellOfLettersShowTheQuote) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+out = open(sys.argv[1], 'wb')
+def write(rows, sep, brk, q):
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter=sep, lineterminator=brk, quotechar=q).writerows(rows)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep, quotechar=q) for c in r]
+    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+def table(cells, rows=400):
+    return [['w' * 263000, '/m/a.txt']] + [[f'/m/r{k}.txt', cells[k % len(cells)].format(k)] for k in range(rows)]
+write(table(["'", "''", "'''", '"', "it's", '{}']), ',', '\r\n', '"')
+head = [['name', 'kind'], ['w' * 300000, "''", '"', "'''"]]
+write(head + [[f'/m/r{k}.txt', "it's" if k % 2 else '1'] for k in range(1000)], ';', '\n', '"')
+write(table(["it's", "'", '12" disk', '{}']), '|', '\n', "'")
+write(table(["'", '12" disk', "it's", '{}']), '\t', '\n', "'")
+)PY",
+            {t.Path("tables.bin")});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 4u);
+  EXPECT_EQ(tables[0].second.size(), 802u);
+  EXPECT_EQ(tables[1].second.size(), 2006u);
+  for (const auto& [text, judged] : tables) {
+    const size_t after = text.find_first_not_of('w', 10);
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes, after the long cell: " + text.substr(after, 24));
+    ExpectPythonsCells(text, judged);
+  }
+}
