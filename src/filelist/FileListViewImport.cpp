@@ -385,7 +385,7 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     Guessed();
     return true;
   };
-  if (!FQuoteGuessed) {
+  if (!FQuoteGuessed && !FQuoteAwaitsRows) {
     // The text as it stands holds GuessBytes first: no other text holds more of it.
     const TGuessText& asItStands = FGuessTexts.front();
     if (!complete(asItStands)) return false;
@@ -393,35 +393,56 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     if (std::none_of(texts, FGuessTexts.end(), [](const TGuessText& T) { return T.At.Cut; }))
       return read(FGuessTexts.front(), guessFrom(asItStands, FQuote, true));
     // A cell longer than a cell read whole lies in the bytes guessed from: the quote of a
-    // long quoted cell stays; else the quote is the one the bytes give as they stand, unless
-    // they hold none, when the text cut for no quote gives the format, once complete.
+    // long quoted cell stays; else the quote is the one the bytes show they were written
+    // with, where they show one; else the rows after the long cell are looked at.
     const auto noQuote = FGuessTexts.end() - 1;
     auto cell = std::find_if(texts, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; });
     if (cell != noQuote && std::any_of(cell + 1, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; }))
       cell = noQuote;
-    if (cell == noQuote && asItStands.Bytes.find_first_of(FGuessQuotes) == std::string::npos) {
-      FGuessQuote = true;
-    } else if (cell == noQuote) {
-      const TFormat f = guessFrom(asItStands, FQuote, true);
+    TFormat f;
+    if (cell == noQuote && writtenWith(asItStands, f)) {
       cell = std::find_if(texts, noQuote, [&](const TGuessText& T) { return quoteOf(T) == f.Quote; });
-      if (cell == noQuote) return read(FGuessTexts.front(), f);  // a quote of more than one byte
+    } else if (cell == noQuote) {
+      // The quote the bytes give, where they hold one, stays unless the rows show another.
+      if (asItStands.Bytes.find_first_of(FGuessQuotes) != std::string::npos) {
+        f = guessFrom(asItStands, FQuote, true);
+        if (std::none_of(texts, noQuote, [&](const TGuessText& T) { return quoteOf(T) == f.Quote; }))
+          return read(FGuessTexts.front(), f);  // a quote of more than one byte
+        FRowsQuote = f.Quote;
+      }
+      FGuessTexts.erase(FGuessTexts.begin());
+      FQuoteAwaitsRows = true;
     }
+    if (!FQuoteAwaitsRows) {
+      TGuessText t = std::move(*cell);
+      FGuessTexts.assign(1, std::move(t));
+      FQuoteGuessed = true;
+    }
+  }
+  if (FQuoteAwaitsRows) {
+    // The text cut for no quote holds the rows after the long cell, and its cells are those
+    // of the whole text for any quote: the quote is the one the rows show they were written
+    // with, where they show one; else the one the bytes as they stand give, where they hold
+    // one; else the one the rows' guess counts (the given one on a tie).
+    TGuessText& rows = FGuessTexts.back();
+    if (!complete(rows)) return false;
+    TFormat f;
+    if (!writtenWith(rows, f)) {
+      if (FRowsQuote.empty()) f = guessFrom(rows, FQuote, true);
+      else f.Quote = FRowsQuote;
+    }
+    const auto cell = std::find_if(FGuessTexts.begin(), FGuessTexts.end() - 1,
+                                   [&](const TGuessText& T) { return quoteOf(T) == f.Quote; });
+    if (cell == FGuessTexts.end() - 1) return read(rows, f);  // a quote of more than one byte
     TGuessText t = std::move(*cell);
     FGuessTexts.assign(1, std::move(t));
+    FQuoteAwaitsRows = false;
     FQuoteGuessed = true;
   }
-  // The quote is its text's, or that text gives it: the rest is guessed from it once it is
-  // complete.
+  // The quote is its text's: the rest is guessed from it once it is complete.
   TGuessText& text = FGuessTexts.front();
   if (!complete(text)) return false;
-  if (!FGuessQuote) return read(text, guessFrom(text, quoteOf(text), false));
-  // The text is the rows after one long cell of other bytes: the quote is the one they show
-  // they were written with, where they show one; else the guess counts the cells each quote
-  // opens and closes, and keeps the given quote on a tie, as it does for bytes that show no
-  // quote.
-  TFormat format;
-  if (!writtenWith(text, format)) format = guessFrom(text, FQuote, true);
-  return read(text, std::move(format));
+  return read(text, guessFrom(text, quoteOf(text), false));
 }
 
 void TFileListCSVCellReader::Guessed() {

@@ -106,16 +106,18 @@ class TFileListLineReader {
 // bytes (such a run lies inside one cell, which is too long then), so that the rows after a
 // long cell lie in the bytes guessed from. Then the quote is the one whose text left out the
 // inside of a quoted cell (its quote opening the cell), when one text alone did: a long
-// quoted cell keeps its quote, whatever the rows after it show; else the quote the first
-// GuessBytes give as they stand, when they hold a quote; else (they are one long cell of
-// other bytes) the format is guessed from the text cut for no quote (only its runs of bytes
-// that can begin no line break, separator or quote), whose cells are those of the whole text
-// for any quote: its quote is the one alone of those the guess may choose that its rows read
-// with as a table written with it (every quote opening a cell, doubled in it or closing it
-// before a separator, line break or the end), where one alone does, else the one the guess
-// counts (the given one on a tie). The line break and separator are guessed from the text
-// cut for the quote. What the reader holds until the guess stays below GuessBytes for the
-// text as it stands, for each quote the guess may choose and for no quote, and the piece.
+// quoted cell keeps its quote, whatever the rows after it show. Else it is the one alone of
+// those the guess may choose that the first GuessBytes as they stand read with as a table
+// written with it (every quote opening a cell, doubled in it or closing it before a
+// separator, line break or the end; a writer quotes each cell that holds its quote), where
+// one alone does; else the one alone that the rows of the text cut for no quote (only its
+// runs of bytes that can begin no line break, separator or quote), whose cells are those of
+// the whole text for any quote, read with so, once that text is complete; else the quote
+// the first GuessBytes give as they stand, where they hold a quote; else (they are one long
+// cell of other bytes) the quote the guess counts in those rows (the given one on a tie).
+// The line break and separator are guessed from the text cut for the quote. What the reader
+// holds until the guess stays below GuessBytes for the text as it stands, for each quote the
+// guess may choose and for no quote, and the piece.
 class TFileListCSVCellReader {
  public:
   static constexpr size_t GuessBytes = size_t(256) << 10;
@@ -175,8 +177,9 @@ class TFileListCSVCellReader {
   // given one's first), and one cut for no quote.
   std::vector<TGuessText> FGuessTexts;
   std::string FGuessQuotes;    // the quotes the guess may choose, the given one's first
-  bool FQuoteGuessed = false;  // the quote is known, or the text it is guessed from: that text waits to give the rest
-  bool FGuessQuote = false;    // that text gives the quote too
+  bool FQuoteGuessed = false;  // the quote is known: its text waits to give the rest
+  bool FQuoteAwaitsRows = false;  // the quote waits for the text cut for no quote
+  std::string FRowsQuote;         // the quote the bytes as they stand give, where they hold one
   std::string FFirsts;     // the first bytes of the line break, the separator and the quote
   size_t FQuoteFirst = 0;  // the quote's among them
   size_t FMaxCell;

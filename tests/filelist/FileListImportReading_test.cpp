@@ -754,12 +754,14 @@ write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] f
 // names with a quote amid them and words with apostrophes: minimally quoted with double
 // quotes, ',' and CR LF (cells of apostrophes three times as often as cells of a double
 // quote), and with ';' and LF after a header row (a cell '', a cell of a double quote and a
-// cell ''' beside the long one); quoted with apostrophes, '|' and LF (words with apostrophes
-// quoted, a name with a lone double quote), and with TAB and LF. The quote is the one the
-// rows read with as a table written with it (before, the apostrophes the double-quoted
-// tables' rows count more took the apostrophe, and the TAB table's rows, whose quotes the
-// count does not see beside a TAB, kept the double quote), and the reader gives the cells
-// Python reads in pieces of any size.
+// cell ''' beside the long one), and with '|' and LF after a header row (a cell ''' beside
+// the long one, whose quotes the apostrophe would leave open to the end, and no other
+// quote); quoted with apostrophes, '|' and LF (words with apostrophes quoted, a name with a
+// lone double quote), and with TAB and LF. The quote is the one the rows read with as a
+// table written with it (before, the apostrophes the double-quoted tables' rows count more
+// took the apostrophe, and the TAB table's rows, whose quotes the count does not see beside
+// a TAB, kept the double quote), and the reader gives the cells Python reads in pieces of
+// any size.
 TEST(FileListImportParsers, CsvRowsAfterALongCellOfLettersShowTheQuote) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
@@ -778,16 +780,57 @@ def table(cells, rows=400):
 write(table(["'", "''", "'''", '"', "it's", '{}']), ',', '\r\n', '"')
 head = [['name', 'kind'], ['w' * 300000, "''", '"', "'''"]]
 write(head + [[f'/m/r{k}.txt', "it's" if k % 2 else '1'] for k in range(1000)], ';', '\n', '"')
+write([['name', 'kind'], ['w' * 300000, "'''"]] + [[f'/m/r{k}.txt', 'its'] for k in range(1000)], '|', '\n', '"')
 write(table(["it's", "'", '12" disk', '{}']), '|', '\n', "'")
 write(table(["'", '12" disk', "it's", '{}']), '\t', '\n', "'")
 )PY",
             {t.Path("tables.bin")});
   const auto tables = PythonsTables(t.Path("tables.bin"));
-  ASSERT_EQ(tables.size(), 4u);
+  ASSERT_EQ(tables.size(), 5u);
   EXPECT_EQ(tables[0].second.size(), 802u);
   EXPECT_EQ(tables[1].second.size(), 2006u);
+  EXPECT_EQ(tables[2].second.size(), 2004u);
   for (const auto& [text, judged] : tables) {
     const size_t after = text.find_first_not_of('w', 10);
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes, after the long cell: " + text.substr(after, 24));
+    ExpectPythonsCells(text, judged);
+  }
+}
+
+// Tables Python's csv module writes, minimally quoted with double quotes, whose first cell is
+// 261,700 or 262,000 letters, so that the bytes guessed from end a few rows after it: rows
+// of cells of apostrophes and of a double quote beside a name with an apostrophe amid it
+// ('|', LF), the same without such a name until the 21st row (',', CR LF), and 20 rows of a
+// cell of a double quote before 400 of a cell '' (',', CR LF). The quote is the one the bytes
+// as they stand show the table was written with, else the one the rows after the long cell
+// show, else the one the bytes give (before, the apostrophes the first two tables' bytes
+// count more took the apostrophe), and the reader gives the cells Python reads in pieces of
+// any size.
+TEST(FileListImportParsers, CsvRowsAfterALongCellShowTheQuoteTheirFirstBytesDoNot) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+out = open(sys.argv[1], 'wb')
+def write(rows, sep, brk):
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter=sep, lineterminator=brk).writerows(rows)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep) for c in r]
+    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+def rows(cells, n):
+    return [[f'/m/r{k}.txt', cells[k % len(cells)].format(k)] for k in range(n)]
+write([['w' * 261700, '/m/a.txt']] + rows(["'''", "'", "12' disk", '"'], 400), '|', '\n')
+write([['w' * 261700, '/m/a.txt']] + rows(["''", '"', "'", '{}'], 20) + rows(["it's", "'''", '"'], 400), ',', '\r\n')
+write([['w' * 262000, '/m/a.txt']] + rows(['"'], 20) + rows(["''"], 400), ',', '\r\n')
+)PY",
+            {t.Path("tables.bin")});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[2].second.size(), 842u);
+  for (const auto& [text, judged] : tables) {
+    const size_t after = text.find_first_not_of('w');
     SCOPED_TRACE(std::to_string(text.size()) + " bytes, after the long cell: " + text.substr(after, 24));
     ExpectPythonsCells(text, judged);
   }
