@@ -50,6 +50,44 @@ TLineBreakID BreakStartingIn(std::string_view Text, size_t Starts) {
   return 0;
 }
 
+// Whether a table written with Quote, Separator and LineBreak could read as Text: a quote
+// stands only where it opens a cell, doubled inside the quotes, or where it closes them just
+// before a separator, a line break or the end. Where the text goes on after its end (not
+// Ended), quotes left open there and a mark its last bytes begin may be complete in it. A
+// writer quotes every cell that holds the quote, so a table it wrote reads so with its own
+// quote, and mostly not with another quote that it holds (amid a cell, or a cell of such
+// quotes only).
+bool ReadsAsWritten(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak,
+                    bool Ended) {
+  const size_t n = Text.size();
+  // The length of Mark at At; 0 where it does not stand there.
+  auto at = [&](size_t At, std::string_view Mark) -> size_t {
+    const std::string_view there = Text.substr(At, Mark.size());
+    return !Mark.empty() && Mark.substr(0, there.size()) == there && (there.size() == Mark.size() || !Ended)
+               ? Mark.size()
+               : 0;
+  };
+  bool cellStart = true;
+  for (size_t i = 0; i < n;) {
+    if (Text[i] == Quote) {
+      if (!cellStart) return false;
+      size_t close = i + 1;
+      while ((close = Text.find(Quote, close)) < n - 1 && Text[close + 1] == Quote) close += 2;
+      if (close >= n) return !Ended;
+      i = close + 1;
+      if (i < n && !at(i, Separator) && !at(i, LineBreak)) return false;
+      cellStart = false;
+    } else if (const size_t mark = std::max(at(i, Separator), at(i, LineBreak))) {
+      i += mark;
+      cellStart = true;
+    } else {
+      ++i;
+      cellStart = false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FileListTextMayBeName(std::string_view S) {
@@ -165,13 +203,16 @@ TFileListCSVCellReader::TFileListCSVCellReader(std::string LineBreak, std::strin
   // A cell holding such a run is too long, and its first bytes are all kept.
   const size_t longest = std::max(FMaxCell, FileListMaxName);
   FLongRun = longest < std::string::npos ? longest + 1 : longest;
-  // A text for each quote the guess may choose: the given one (none of more than one byte),
-  // then the two it chooses from.
-  std::string quotes = FQuote.size() == 1 ? FQuote : std::string();
+  // The quotes the guess may choose (the given one, none of more than one byte, then the two
+  // it chooses from); the text as it stands, a text for each of them and one for no quote.
+  if (FQuote.size() == 1) FGuessQuotes = FQuote;
   for (const char q : {'"', '\''})
-    if (quotes.find(q) == std::string::npos) quotes += q;
-  FGuessTexts.resize(quotes.size());
-  for (size_t k = 0; k < quotes.size(); ++k) FGuessTexts[k].Quote = 1u + static_cast<unsigned char>(quotes[k]);
+    if (FGuessQuotes.find(q) == std::string::npos) FGuessQuotes += q;
+  FGuessTexts.resize(2 + FGuessQuotes.size());
+  for (size_t k = 0; k < FGuessQuotes.size(); ++k)
+    FGuessTexts[1 + k].Quote = 1u + static_cast<unsigned char>(FGuessQuotes[k]);
+  FGuessTexts.back().Quote = TGuessText::NoQuote;
+  for (const char c : FMarks) FCellEnd[static_cast<unsigned char>(c)] = FGuessQuotes.find(c) == std::string::npos;
 }
 
 std::string_view TFileListCSVCellReader::FeedGuess(std::string_view Piece) {
@@ -209,9 +250,19 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
   // may choose (inside quotes, where doubled quotes are left out too: for that quote): the
   // cells after them are those of the whole text, and the cell they lie in stays longer
   // than any read whole, with the same first bytes.
-  const char quote = static_cast<char>(T.Quote - 1);
   std::string& buf = T.Bytes;
   const size_t n = Piece.size();
+  if (T.Quote == TGuessText::AsItStands) {
+    const size_t take = std::min(n, GuessBytes - buf.size());
+    buf.append(Piece.substr(0, take));
+    return take;
+  }
+  const bool quoted = T.Quote != TGuessText::NoQuote;
+  const char quote = static_cast<char>(T.Quote - 1);
+  auto cutQuoted = [&] {
+    T.At.Cut = T.At.CutQuoted = true;
+    if (T.At.CellQuoted) T.At.CutQuotedCell = true;
+  };
   size_t i = 0;
   auto room = [&](size_t Run) {
     return std::min({Run, T.At.Run < FLongRun ? FLongRun - T.At.Run : 0, GuessBytes - buf.size()});
@@ -229,7 +280,7 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
           buf.append(2, quote);
           T.At.Run += 2;
         } else {
-          T.At.CutQuoted = true;
+          cutQuoted();
         }
         ++i;
         continue;
@@ -261,12 +312,18 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
     buf.append(Piece.substr(i, keep));
     T.At.Run += keep;
     if (keep < j - i && buf.size() >= GuessBytes) return i + keep;  // the rest as it is
-    if (keep < j - i && T.At.InQuotes) T.At.CutQuoted = true;
+    if (keep < j - i) {
+      if (T.At.InQuotes) cutQuoted();
+      else T.At.Cut = true;
+    }
     if (j < n) {
       if (T.At.InQuotes) {
         T.At.QuotePending = true;
       } else {
-        if (Piece[j] == quote) T.At.InQuotes = true;
+        if (quoted && Piece[j] == quote) {
+          T.At.InQuotes = true;
+          T.At.CellQuoted = buf.empty() || FCellEnd[static_cast<unsigned char>(buf.back())];
+        }
         buf += Piece[j];
         T.At.Run = 0;
       }
@@ -292,9 +349,10 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
   struct TFormat {
     std::string LineBreak, Separator, Quote;
   };
-  // The format guessed from T; the quote is T's own unless GuessQuote.
-  auto guessFrom = [&](const TGuessText& T, bool GuessQuote) {
-    TFormat f{FLineBreak, FSeparator, GuessQuote ? FQuote : quoteOf(T)};
+  // The format guessed from T with Quote, or with the quote guessed too (GuessQuote; Quote
+  // is the one it keeps when the text shows none).
+  auto guessFrom = [&](const TGuessText& T, std::string Quote, bool GuessQuote) {
+    TFormat f{FLineBreak, FSeparator, std::move(Quote)};
     std::string_view bytes = T.Bytes;
     std::string held;
     if (T.At.QuotePending) {
@@ -303,6 +361,19 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     }
     GuessCSVFormat(bytes.substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak, f.Separator, f.Quote, {}, {});
     return f;
+  };
+  // Where T reads as a table written with one quote alone of those the guess may choose (with
+  // the line break and separator guessed for it), that format: a writer quotes every cell
+  // that holds its quote, so a cell of another quote only, or one that holds it amid other
+  // bytes, shows which quote it wrote with. T is complete.
+  auto writtenWith = [&](const TGuessText& T, TFormat& Format) {
+    size_t fitting = 0;
+    for (const char q : FGuessQuotes) {
+      TFormat f = guessFrom(T, std::string(1, q), false);
+      if (ReadsAsWritten(T.Bytes, q, f.Separator, f.LineBreak, T.Bytes.size() < GuessBytes) && ++fitting == 1)
+        Format = std::move(f);
+    }
+    return fitting == 1;
   };
   auto read = [&](TGuessText& T, TFormat F) {
     EndGuessBytes(T);
@@ -314,42 +385,64 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     Guessed();
     return true;
   };
-  if (!FQuoteGuessed) {
-    // A text that nothing was cut from inside quotes is the whole text to every quote (such
-    // texts are alike): the quote is guessed from it, and the rest too unless the text of
-    // that quote is cut inside its quotes.
-    const auto whole = std::find_if(FGuessTexts.begin(), FGuessTexts.end(),
-                                    [](const TGuessText& T) { return !T.At.CutQuoted; });
-    if (whole != FGuessTexts.end()) {
-      TFormat f = guessFrom(*whole, true);
-      const auto own = std::find_if(FGuessTexts.begin(), FGuessTexts.end(), [&](const TGuessText& T) {
-        return f.Quote.size() == 1 && T.Quote == 1u + static_cast<unsigned char>(f.Quote[0]);
-      });
-      if (own == FGuessTexts.end() || !own->At.CutQuoted) return read(*whole, std::move(f));
-      TGuessText t = std::move(*own);
-      FGuessTexts.assign(1, std::move(t));
-    } else {
-      // Each text holds for its quote alone: the first complete one whose guess keeps its
-      // quote is read, the given quote's first; a complete one that chooses another quote
-      // goes, unless it is the last. When none keeps its quote, the first is read with it.
-      for (size_t k = 0; k < FGuessTexts.size();) {
-        if (!complete(FGuessTexts[k])) {
-          ++k;
-          continue;
-        }
-        TFormat f = guessFrom(FGuessTexts[k], true);
-        if (f.Quote == quoteOf(FGuessTexts[k])) return read(FGuessTexts[k], std::move(f));
-        if (Last || FGuessTexts.size() == 1) break;
-        FGuessTexts.erase(FGuessTexts.begin() + std::ptrdiff_t(k));
+  if (!FQuoteGuessed && !FQuoteAwaitsRows) {
+    // The text as it stands holds GuessBytes first: no other text holds more of it.
+    const TGuessText& asItStands = FGuessTexts.front();
+    if (!complete(asItStands)) return false;
+    const auto texts = FGuessTexts.begin() + 1;
+    if (std::none_of(texts, FGuessTexts.end(), [](const TGuessText& T) { return T.At.Cut; }))
+      return read(FGuessTexts.front(), guessFrom(asItStands, FQuote, true));
+    // A cell longer than a cell read whole lies in the bytes guessed from: the quote of a
+    // long quoted cell stays; else the quote is the one the bytes show they were written
+    // with, where they show one; else the rows after the long cell are looked at.
+    const auto noQuote = FGuessTexts.end() - 1;
+    auto cell = std::find_if(texts, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; });
+    if (cell != noQuote && std::any_of(cell + 1, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; }))
+      cell = noQuote;
+    TFormat f;
+    if (cell == noQuote && writtenWith(asItStands, f)) {
+      cell = std::find_if(texts, noQuote, [&](const TGuessText& T) { return quoteOf(T) == f.Quote; });
+    } else if (cell == noQuote) {
+      // The quote the bytes give, where they hold one, stays unless the rows show another.
+      if (asItStands.Bytes.find_first_of(FGuessQuotes) != std::string::npos) {
+        f = guessFrom(asItStands, FQuote, true);
+        if (std::none_of(texts, noQuote, [&](const TGuessText& T) { return quoteOf(T) == f.Quote; }))
+          return read(FGuessTexts.front(), f);  // a quote of more than one byte
+        FRowsQuote = f.Quote;
       }
-      if (!Last && std::none_of(FGuessTexts.begin(), FGuessTexts.end(), complete)) return false;
-      FGuessTexts.resize(1);
+      FGuessTexts.erase(FGuessTexts.begin());
+      FQuoteAwaitsRows = true;
     }
+    if (!FQuoteAwaitsRows) {
+      TGuessText t = std::move(*cell);
+      FGuessTexts.assign(1, std::move(t));
+      FQuoteGuessed = true;
+    }
+  }
+  if (FQuoteAwaitsRows) {
+    // The text cut for no quote holds the rows after the long cell, and its cells are those
+    // of the whole text for any quote: the quote is the one the rows show they were written
+    // with, where they show one; else the one the bytes as they stand give, where they hold
+    // one; else the one the rows' guess counts (the given one on a tie).
+    TGuessText& rows = FGuessTexts.back();
+    if (!complete(rows)) return false;
+    TFormat f;
+    if (!writtenWith(rows, f)) {
+      if (FRowsQuote.empty()) f = guessFrom(rows, FQuote, true);
+      else f.Quote = FRowsQuote;
+    }
+    const auto cell = std::find_if(FGuessTexts.begin(), FGuessTexts.end() - 1,
+                                   [&](const TGuessText& T) { return quoteOf(T) == f.Quote; });
+    if (cell == FGuessTexts.end() - 1) return read(rows, f);  // a quote of more than one byte
+    TGuessText t = std::move(*cell);
+    FGuessTexts.assign(1, std::move(t));
+    FQuoteAwaitsRows = false;
     FQuoteGuessed = true;
   }
   // The quote is its text's: the rest is guessed from it once it is complete.
-  if (!complete(FGuessTexts.front())) return false;
-  return read(FGuessTexts.front(), guessFrom(FGuessTexts.front(), false));
+  TGuessText& text = FGuessTexts.front();
+  if (!complete(text)) return false;
+  return read(text, guessFrom(text, quoteOf(text), false));
 }
 
 void TFileListCSVCellReader::Guessed() {

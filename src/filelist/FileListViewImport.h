@@ -98,14 +98,26 @@ class TFileListLineReader {
 // defaults). A cell longer than MaxCell (as written) is handed on as its first bytes, an
 // opening quote left out (TooLong), and passed over without being held; reading goes on
 // after the cell, where the table's rules end it: a quote that never closes runs to the end
-// of the text. The guess sees the text with every run of bytes that can begin no line break,
-// separator or quote cut to MaxCell + 1 bytes (such a run lies inside one cell, which is too
-// long then): a long first cell leaves the rows after it in the bytes guessed from. For each
-// quote the guess may choose the text is also cut so inside that quote (up to a quote that
-// ends them; a quoted run keeps its quote); the quote is guessed from a text that nothing
-// was cut from inside quotes, as from the whole text, where there is one, and the line break
-// and separator from the text cut for that quote. What the reader holds until the guess
-// stays below GuessBytes for each quote the guess may choose, and the piece.
+// of the text. The format is the one the first GuessBytes of the text give as they stand,
+// wherever the text is cut into pieces. Only where a cell longer than a cell read whole lies
+// in them does the guess look past it, in a text cut for each quote the guess may choose:
+// every run of bytes that can begin no line break, separator or quote, and every run inside
+// that quote (up to a quote that ends them; a quoted run keeps its quote), cut to MaxCell + 1
+// bytes (such a run lies inside one cell, which is too long then), so that the rows after a
+// long cell lie in the bytes guessed from. Then the quote is the one whose text left out the
+// inside of a quoted cell (its quote opening the cell), when one text alone did: a long
+// quoted cell keeps its quote, whatever the rows after it show. Else it is the one alone of
+// those the guess may choose that the first GuessBytes as they stand read with as a table
+// written with it (every quote opening a cell, doubled in it or closing it before a
+// separator, line break or the end; a writer quotes each cell that holds its quote), where
+// one alone does; else the one alone that the rows of the text cut for no quote (only its
+// runs of bytes that can begin no line break, separator or quote), whose cells are those of
+// the whole text for any quote, read with so, once that text is complete; else the quote
+// the first GuessBytes give as they stand, where they hold a quote; else (they are one long
+// cell of other bytes) the quote the guess counts in those rows (the given one on a tie).
+// The line break and separator are guessed from the text cut for the quote. What the reader
+// holds until the guess stays below GuessBytes for the text as it stands, for each quote the
+// guess may choose and for no quote, and the piece.
 class TFileListCSVCellReader {
  public:
   static constexpr size_t GuessBytes = size_t(256) << 10;
@@ -122,16 +134,20 @@ class TFileListCSVCellReader {
   }
 
  private:
-  // The text as the guess sees it for one quote it may choose: every run of bytes that is no
-  // mark, and every run inside that quote, cut to FLongRun bytes.
+  // The text as the guess sees it: as it stands, or every run of bytes that is no mark, and
+  // for one quote it may choose every run inside that quote, cut to FLongRun bytes.
   struct TGuessText {
-    unsigned Quote = 0;  // 1 + the quote
+    static constexpr unsigned AsItStands = 0, NoQuote = 257;
+    unsigned Quote = AsItStands;  // 1 + the quote, or cut for no quote (quotes are marks like any other)
     std::string Bytes;
     struct TState {
       size_t Run = 0;             // the bytes of the run at the end of Bytes
       bool InQuotes = false;      // inside the quote at the end of Bytes
       bool QuotePending = false;  // a quote inside it waits for the byte after it (doubled or the end)
+      bool CellQuoted = false;    // those quotes opened a cell
+      bool Cut = false;           // bytes were left out
       bool CutQuoted = false;     // bytes inside the quotes were left out: the text holds for that quote alone
+      bool CutQuotedCell = false;  // bytes inside the quotes of a cell were left out: a quoted cell too long to be read
     } At;
   };
   bool Cells(bool Last, const TFileListTextFunc& Each);
@@ -155,9 +171,15 @@ class TFileListCSVCellReader {
   std::string FLineBreak, FSeparator, FQuote;
   bool FMark[256] = {};    // the bytes that may begin a line break, separator or quote, guessed or given
   std::string FMarks;      // the same, listed
+  bool FCellEnd[256] = {};  // the marks that are no quote the guess may choose: a quote after one opens a cell
   size_t FLongRun = 0;     // the longest run of other bytes the guess is given: longer than a cell read whole
-  std::vector<TGuessText> FGuessTexts;  // until the guess: one for each quote it may choose, the given one's first
-  bool FQuoteGuessed = false;           // the quote is guessed: its text waits to give the rest
+  // Until the guess: the text as it stands, one for each quote the guess may choose (the
+  // given one's first), and one cut for no quote.
+  std::vector<TGuessText> FGuessTexts;
+  std::string FGuessQuotes;    // the quotes the guess may choose, the given one's first
+  bool FQuoteGuessed = false;  // the quote is known: its text waits to give the rest
+  bool FQuoteAwaitsRows = false;  // the quote waits for the text cut for no quote
+  std::string FRowsQuote;         // the quote the bytes as they stand give, where they hold one
   std::string FFirsts;     // the first bytes of the line break, the separator and the quote
   size_t FQuoteFirst = 0;  // the quote's among them
   size_t FMaxCell;

@@ -661,3 +661,177 @@ open(sys.argv[1], 'wb').write(out)
     ExpectPythonsCells(text, judged);
   }
 }
+
+// Tables Python's csv module writes whose first cell (in the first row, or after a header
+// row) is quoted, 300,000 bytes long, holds the separator and runs of letters longer than a
+// cell read whole, and stands beside cells of the other quote only; then 1,000 rows of a
+// name and a word that holds the other quote or not. The bytes guessed from show that
+// cell alone, the rows after it show the other quote as a quote: the long quoted cell keeps
+// its quote (before, the double quote's text, cut inside the cell, let a text cut elsewhere
+// choose the apostrophe, and half the names or none were read), and the reader gives the
+// cells Python reads in pieces of any size; the import counts each of the 1,000 names.
+TEST(FileListImportParsers, CsvLongQuotedCellKeepsItsQuote) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+folder = sys.argv[1]
+out = open(folder + '/tables.bin', 'wb')
+for q in ('"', "'"):
+    o = "'" if q == '"' else '"'
+    for head in (0, 1):
+        rows = [['w' * 150000 + ';' + 'w' * 149999, o, o + o]] + [[f'/m/r{k}.txt', 'its' if k % 2 else f'it{o}s'] for k in range(1000)]
+        if head:
+            rows.insert(0, ['name', 'kind'])
+        buf = io.StringIO(newline='')
+        csv.writer(buf, delimiter=';', lineterminator='\n', quotechar=q).writerows(rows)
+        text = buf.getvalue()
+        cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=';', quotechar=q) for c in r]
+        out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+        tag = 'q' if q == '"' else 'a'
+        open(f'{folder}/t{len(cells)}{tag}.csv', 'w', newline='').write(text)
+)PY",
+            {t.Path()});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 4u);
+  for (const auto& [text, judged] : tables) {
+    ASSERT_EQ(judged.size(), text[0] == 'n' ? 2005u : 2003u);
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 12));
+    ExpectPythonsCells(text, judged);
+  }
+  for (const char* name : {"t2003q.csv", "t2005q.csv", "t2003a.csv", "t2005a.csv"}) {
+    TFileListViewCore L;
+    ASSERT_TRUE(L.ImportFileList(t.Path(name), false, true)) << name;
+    EXPECT_EQ(L.LastImportReport.NamesMissing, 1000) << name << ": /m/r0.txt to /m/r999.txt";
+    EXPECT_EQ(L.LastImportReport.NamesInvalid, 0) << name;
+  }
+}
+
+// Tables Python's csv module writes that the bytes guessed from show as they stand: every
+// cell quoted with apostrophes, '|' between them, a name with a lone double quote and
+// later a cell of 66,000 letters (74 KB with CR LF and 900 cells, 67 KB with LF and 150);
+// and a table quoted minimally with double quotes whose first cell is 262,000 letters,
+// where the rows in the bytes guessed from hold cells of a double quote and the rows after
+// them cells of an apostrophe. The format is the one the first bytes give, not one a text
+// cut for a quote shows (before, the cells were read with the quotes kept in them), and the
+// reader gives the cells Python reads in pieces of any size.
+TEST(FileListImportParsers, CsvFormatIsTheOneTheFirstBytesGive) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+out = open(sys.argv[1], 'wb')
+def write(rows, brk, q, quoting):
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter='|', lineterminator=brk, quotechar=q, quoting=quoting).writerows(rows)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter='|', quotechar=q) for c in r]
+    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+for n, brk in ((300, '\r\n'), (50, '\n')):
+    rows = [[f'/m/r{k}.txt', "it's" if k % 3 else 'plain', str(k)] for k in range(n)]
+    rows[n // 10][1] = '12" disk'
+    rows[n // 5][2] = 'w' * 66000
+    write(rows, brk, "'", csv.QUOTE_ALL)
+write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] for k in range(400)], '\r\n', '"',
+      csv.QUOTE_MINIMAL)
+)PY",
+            {t.Path("tables.bin")});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0].second.size(), 900u);
+  EXPECT_EQ(tables[1].second.size(), 150u);
+  EXPECT_EQ(tables[2].second.size(), 802u);
+  for (const auto& [text, judged] : tables) {
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 12));
+    ExpectPythonsCells(text, judged);
+  }
+}
+
+// Tables Python's csv module writes whose first cell is 263,000 or 300,000 letters, so that
+// the bytes guessed from show no quote, and whose rows after it hold cells of quotes only,
+// names with a quote amid them and words with apostrophes: minimally quoted with double
+// quotes, ',' and CR LF (cells of apostrophes three times as often as cells of a double
+// quote), and with ';' and LF after a header row (a cell '', a cell of a double quote and a
+// cell ''' beside the long one), and with '|' and LF after a header row (a cell ''' beside
+// the long one, whose quotes the apostrophe would leave open to the end, and no other
+// quote); quoted with apostrophes, '|' and LF (words with apostrophes quoted, a name with a
+// lone double quote), and with TAB and LF. The quote is the one the rows read with as a
+// table written with it (before, the apostrophes the double-quoted tables' rows count more
+// took the apostrophe, and the TAB table's rows, whose quotes the count does not see beside
+// a TAB, kept the double quote), and the reader gives the cells Python reads in pieces of
+// any size.
+TEST(FileListImportParsers, CsvRowsAfterALongCellOfLettersShowTheQuote) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+out = open(sys.argv[1], 'wb')
+def write(rows, sep, brk, q):
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter=sep, lineterminator=brk, quotechar=q).writerows(rows)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep, quotechar=q) for c in r]
+    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+def table(cells, rows=400):
+    return [['w' * 263000, '/m/a.txt']] + [[f'/m/r{k}.txt', cells[k % len(cells)].format(k)] for k in range(rows)]
+write(table(["'", "''", "'''", '"', "it's", '{}']), ',', '\r\n', '"')
+head = [['name', 'kind'], ['w' * 300000, "''", '"', "'''"]]
+write(head + [[f'/m/r{k}.txt', "it's" if k % 2 else '1'] for k in range(1000)], ';', '\n', '"')
+write([['name', 'kind'], ['w' * 300000, "'''"]] + [[f'/m/r{k}.txt', 'its'] for k in range(1000)], '|', '\n', '"')
+write(table(["it's", "'", '12" disk', '{}']), '|', '\n', "'")
+write(table(["'", '12" disk', "it's", '{}']), '\t', '\n', "'")
+)PY",
+            {t.Path("tables.bin")});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 5u);
+  EXPECT_EQ(tables[0].second.size(), 802u);
+  EXPECT_EQ(tables[1].second.size(), 2006u);
+  EXPECT_EQ(tables[2].second.size(), 2004u);
+  for (const auto& [text, judged] : tables) {
+    const size_t after = text.find_first_not_of('w', 10);
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes, after the long cell: " + text.substr(after, 24));
+    ExpectPythonsCells(text, judged);
+  }
+}
+
+// Tables Python's csv module writes, minimally quoted with double quotes, whose first cell is
+// 261,700 or 262,000 letters, so that the bytes guessed from end a few rows after it: rows
+// of cells of apostrophes and of a double quote beside a name with an apostrophe amid it
+// ('|', LF), the same without such a name until the 21st row (',', CR LF), and 20 rows of a
+// cell of a double quote before 400 of a cell '' (',', CR LF). The quote is the one the bytes
+// as they stand show the table was written with, else the one the rows after the long cell
+// show, else the one the bytes give (before, the apostrophes the first two tables' bytes
+// count more took the apostrophe), and the reader gives the cells Python reads in pieces of
+// any size.
+TEST(FileListImportParsers, CsvRowsAfterALongCellShowTheQuoteTheirFirstBytesDoNot) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  RunPython(t, R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+out = open(sys.argv[1], 'wb')
+def write(rows, sep, brk):
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter=sep, lineterminator=brk).writerows(rows)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep) for c in r]
+    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+def rows(cells, n):
+    return [[f'/m/r{k}.txt', cells[k % len(cells)].format(k)] for k in range(n)]
+write([['w' * 261700, '/m/a.txt']] + rows(["'''", "'", "12' disk", '"'], 400), '|', '\n')
+write([['w' * 261700, '/m/a.txt']] + rows(["''", '"', "'", '{}'], 20) + rows(["it's", "'''", '"'], 400), ',', '\r\n')
+write([['w' * 262000, '/m/a.txt']] + rows(['"'], 20) + rows(["''"], 400), ',', '\r\n')
+)PY",
+            {t.Path("tables.bin")});
+  const auto tables = PythonsTables(t.Path("tables.bin"));
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[2].second.size(), 842u);
+  for (const auto& [text, judged] : tables) {
+    const size_t after = text.find_first_not_of('w');
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes, after the long cell: " + text.substr(after, 24));
+    ExpectPythonsCells(text, judged);
+  }
+}

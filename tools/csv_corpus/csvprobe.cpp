@@ -1,11 +1,15 @@
 // Reads each table of a corpus that make_tables.py wrote as the file list's import reads a
 // CSV list (the cell reader with the CSV document's defaults, in pieces of 256 KiB, or of
-// $PIECE bytes) and says whether its cells are the ones Python's csv module reads (a cell
+// $PIECE bytes, or with PIECE=random of sizes drawn anew for each table, from one byte to
+// 512 KiB, evenly on a log scale, seeded by $SEED and the table's name) and says whether its cells are the ones Python's csv module reads (a cell
 // longer than a cell read whole counts as one too long): "NAME ok|bad CELLS EXPECTED
 // FIRST-DIFFERING".
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +34,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const size_t piece = std::getenv("PIECE") ? size_t(std::atol(std::getenv("PIECE"))) : size_t(256) << 10;
+  const std::string pieceArg = std::getenv("PIECE") ? std::getenv("PIECE") : "262144";
+  const bool random = pieceArg == "random";
+  const size_t piece = random ? 0 : size_t(std::atol(pieceArg.c_str()));
+  const unsigned long seed = std::getenv("SEED") ? std::strtoul(std::getenv("SEED"), nullptr, 10) : 1;
   std::ifstream index(folder + "/index.txt");
   for (std::string line; std::getline(index, line);) {
     const std::string name = line.substr(0, line.find('\t'));
@@ -50,7 +57,12 @@ int main(int argc, char** argv) {
       cells.push_back(TooLong ? std::string("!") : std::string(Cell));
       return true;
     };
-    for (size_t p = 0; p < text.size(); p += piece) reader.Feed(std::string_view(text).substr(p, piece), each);
+    std::mt19937_64 sizes(seed ^ std::hash<std::string>()(name));
+    std::uniform_real_distribution<double> logSize(0, 19);
+    for (size_t p = 0, n; p < text.size(); p += n) {
+      n = random ? size_t(std::exp2(logSize(sizes))) : piece;
+      reader.Feed(std::string_view(text).substr(p, n), each);
+    }
     reader.Finish(each);
     size_t same = 0;
     while (same < cells.size() && same < judged.size() && cells[same] == judged[same]) ++same;
