@@ -806,10 +806,13 @@ TEST(RealXServer, InnerWordDraggedWithinRightToLeftLinesMoves) {
     TXTestPointer pointer;
     ASSERT_TRUE(pointer.Ok()) << "the X server has XTEST";
     const QString word = QString::fromUtf8("\u05d0\u05d1\u05d2\u05d3\u05d4");
+    // Lines of Hebrew words alone, the word only on line 5.
+    static const char* const words[] = {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05e1\u05e4\u05e8",
+                                        "\u05de\u05d9\u05dd", "\u05d0\u05d5\u05e8"};
     std::string text;
     for (int i = 0; i < 4400; ++i) {
-        text += "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd " + (i == 5 ? word.toStdString() + " " : std::string()) +
-                "\u05e1\u05e4\u05e8 \u05de\u05d9\u05dd " + std::to_string(i) + "\n";
+        text += std::string(words[i % 5]) + " " + words[(i / 5) % 5] + " " + (i == 5 ? word.toStdString() + " " : std::string()) +
+                words[(i / 25) % 5] + " " + words[(i / 125) % 5] + "\n";
     }
     auto w = std::make_unique<Tprog>();
     w->resize(900, 700);
@@ -820,17 +823,24 @@ TEST(RealXServer, InnerWordDraggedWithinRightToLeftLinesMoves) {
     ASSERT_TRUE(memo->SetText(text));
     memo->setFocus();
     Settle(200);
-    // The middle of the word on line 5, and a place in the text of line 20, on the screen.
-    auto onScreen = [&](int Line, int Position) {
+    // The middle of the word on line 5, and a place in the text of line 20, on the screen
+    // (positions in the document, whatever its blocks are).
+    auto onScreen = [&](int Position) {
         QTextCursor c(memo->document());
-        c.setPosition(memo->document()->findBlockByNumber(Line).position() + Position);
+        c.setPosition(Position);
         const QRect r = memo->cursorRect(c);
         return memo->viewport()->mapToGlobal(QPoint(r.center().x(), r.center().y()));
     };
-    const int at = int(memo->document()->findBlockByNumber(5).text().indexOf(word));
+    const int at = memo->document()->find(word).selectionStart();
     ASSERT_GE(at, 0);
-    const QPoint from = (onScreen(5, at + 1) + onScreen(5, at + 3)) / 2;
-    const QPoint to = onScreen(20, 3);
+    const QString raw = memo->document()->toRawText();
+    int line20 = 0;
+    for (int i = 0, breaks = 0; i < raw.size() && breaks < 20; ++i)
+        if (raw.at(i) == QChar::ParagraphSeparator || raw.at(i) == QChar::LineSeparator) {
+            if (++breaks == 20) line20 = i + 1;
+        }
+    const QPoint from = (onScreen(at + 1) + onScreen(at + 3)) / 2;
+    const QPoint to = onScreen(line20 + 3);
     // A double click on the word selects it.
     for (int click = 0; click < 2; ++click) {
         pointer.MoveTo(from.x(), from.y());

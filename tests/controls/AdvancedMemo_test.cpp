@@ -1887,11 +1887,12 @@ TEST(AdvancedMemo, EditsOfALargeSelectionTakeTimeInProportionToIt) {
 // Word moves stop at line breaks in a long text: Ctrl+Shift+Left at the start of a line takes
 // only the break before it, Ctrl+Right at the end of a line goes to the start of the next.
 TEST(AdvancedMemo, WordMovesStopAtLineBreaks) {
+    static const char* const lines[] = {"who is there", "nobody here but us", "and then who"};
     std::string text;
-    for (int i = 0; i < 5000; ++i) text += "who is there " + std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i) text += std::string(lines[i % 3]) + "\n";
     TAdvancedMemo m;
     ShowText(m, text, QSize(600, 400));
-    const int line10 = m.document()->findBlockByNumber(10).position();
+    const int line10 = LineStartPosition(m, 10);
     CaretAt(m, line10);
     Key(m, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(m.textCursor().selectedText(), QString(QChar::ParagraphSeparator));
@@ -1901,4 +1902,50 @@ TEST(AdvancedMemo, WordMovesStopAtLineBreaks) {
     CaretAt(m, line10 - 1);
     Key(m, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(m.textCursor().selectedText(), QString(QChar::ParagraphSeparator));
+}
+
+// An edit of a selection of many lines that the free memory could not hold (the document's
+// records for undo of the lines it removes would not fit) is refused before the document takes
+// it: Delete, Backspace, a letter or a line break typed over the selection, a cut and a paste
+// over it each go to the handler as a text the user brought that is too large, and the text
+// stays as it was; with the memory there the same edit is made, and undone.
+TEST(AdvancedMemo, EditsTheMemoryCannotHoldAreRefusedAndTheTextStays) {
+    const std::string text = NumberedLines(150000, "\n");
+    struct TEdit {
+        const char* Name;
+        std::function<void(TAdvancedMemo&)> Make;
+    };
+    const TEdit edits[] = {{"Delete", [](TAdvancedMemo& M) { Key(M, Qt::Key_Delete); }},
+                           {"Backspace", [](TAdvancedMemo& M) { Key(M, Qt::Key_Backspace); }},
+                           {"a letter typed", [](TAdvancedMemo& M) { Type(M, QStringLiteral("x")); }},
+                           {"a line break typed", [](TAdvancedMemo& M) { Key(M, Qt::Key_Return); }},
+                           {"cut", [](TAdvancedMemo& M) { Key(M, Qt::Key_X, Qt::ControlModifier); }},
+                           {"pasted over", [](TAdvancedMemo& M) { Key(M, Qt::Key_V, Qt::ControlModifier); }}};
+    for (const TEdit& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        TAdvancedMemo m;
+        ShowText(m, text, QSize(400, 300));
+        const std::string loaded = m.Text();
+        QApplication::clipboard()->setText(QStringLiteral("a\nb"));
+        int refused = 0;
+        m.OnTextTooLarge = [&](QObject*, int64_t Needed, bool Brought) {
+            ++refused;
+            EXPECT_TRUE(Brought);
+            EXPECT_GT(Needed, int64_t(8) << 20) << "the records for undo of 150,000 lines";
+        };
+        Key(m, Qt::Key_A, Qt::ControlModifier);
+        {
+            TAddressSpaceHeadroom little(4 << 20);
+            ASSERT_TRUE(little.Ok());
+            edit.Make(m);
+        }
+        EXPECT_EQ(refused, 1) << "refused, and said so";
+        EXPECT_TRUE(m.Text() == loaded) << "the text stays";
+        EXPECT_TRUE(TakeMessageBoxes().empty());
+        edit.Make(m);
+        EXPECT_EQ(refused, 1) << "made with the memory there";
+        EXPECT_LE(m.LineCount(), 2);
+        Key(m, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(m.Text() == loaded) << "and undone";
+    }
 }
