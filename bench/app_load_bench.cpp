@@ -16,6 +16,14 @@
 //   (bench_corpus.h, some hundred thousand different words) broken into lines of Arg(1)
 //   bytes, counted by words (Arg(2) 0) or letters (1): Count words makes a table of tens of
 //   megabytes.
+// - BM_MemoOperations and BM_Earlier_MemoOperations: the steps a user takes on a loaded text
+//   of Arg(1) MiB of the kind Arg(0) (documentation prose of short lines, western prose in
+//   long lines, Arabic prose, Hebrew subtitles, an Arabic word list with the English word
+//   beside each after a tab), each in a process of its own (bench/peers/memo_ops_probe.cpp):
+//   Load, Count by letters and by words, Select All and Copy, Select All and Delete, and
+//   Undo, with the time each took and the memory they took at their peak; the same probe
+//   built against another version's libraries, which LEXAVO_MEMO_EARLIER_PROBE names, beside
+//   it.
 // LEXAVO_BENCH_SIZES limits the sizes (e.g. "10,50"; the default is 10,50,100).
 #include <benchmark/benchmark.h>
 
@@ -38,6 +46,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +133,118 @@ std::string WordsFile(int64_t MB, int64_t LineBytes) {
     }
     std::ofstream(file, std::ios::binary) << text;
     return file.string();
+}
+
+// Hebrew subtitles of MB mebibytes: numbered cues with their times, one or two lines of words
+// each, an empty line after each; the same arguments give the same bytes.
+std::string HebrewSubtitles(int64_t MB) {
+    static const char* const words[] = {"\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05e1\u05e4\u05e8",
+                                        "\u05de\u05d9\u05dd", "\u05d0\u05d5\u05e8", "\u05d1\u05d9\u05ea",
+                                        "\u05d9\u05dc\u05d3", "\u05d0\u05e0\u05d9", "\u05dc\u05d0", "\u05de\u05d4"};
+    const size_t bytes = size_t(MB) << 20;
+    std::string s;
+    s.reserve(bytes + 1024);
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(seed >> 33);
+    };
+    char times[64];
+    for (int cue = 1; s.size() < bytes; ++cue) {
+        const int at = cue * 3;
+        std::snprintf(times, sizeof times, "%d\n%02d:%02d:%02d,%03d --> %02d:%02d:%02d,%03d\n", cue, at / 3600, at / 60 % 60,
+                      at % 60, cue % 1000, (at + 2) / 3600, (at + 2) / 60 % 60, (at + 2) % 60, (cue * 7) % 1000);
+        s += times;
+        for (uint32_t line = 0, lines = 1 + next() % 2; line < lines; ++line) {
+            for (uint32_t k = 0, n = 3 + next() % 6; k < n; ++k) {
+                if (k) s += ' ';
+                s += words[next() % 10];
+            }
+            s += next() % 4 == 0 ? "?\n" : ".\n";
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+// An Arabic word list of MB mebibytes: a word, a tab and its English word on each line.
+std::string ArabicWordList(int64_t MB) {
+    static const char* const arabic[] = {"\u0643\u062a\u0627\u0628", "\u0628\u064a\u062a", "\u0645\u0627\u0621",
+                                         "\u0634\u0645\u0633", "\u0642\u0644\u0645", "\u0628\u0627\u0628",
+                                         "\u0648\u0644\u062f", "\u0633\u0645\u0627\u0621"};
+    static const char* const english[] = {"book", "house", "water", "sun", "pen", "door", "boy", "sky"};
+    const size_t bytes = size_t(MB) << 20;
+    std::string s;
+    s.reserve(bytes + 64);
+    for (uint32_t i = 0; s.size() < bytes; ++i) {
+        s += arabic[i % 8];
+        s += arabic[(i / 8) % 8];
+        s += '\t';
+        s += english[i % 8];
+        s += english[(i / 8) % 8];
+        s += '\n';
+    }
+    return s;
+}
+
+// The text of the kind Kind (0 short prose, 1 long prose, 2 Arabic prose, 3 Hebrew subtitles,
+// 4 an Arabic word list) and MB mebibytes, in a file of the benchmark's folder.
+std::string KindFile(int64_t Kind, int64_t MB) {
+    switch (Kind) {
+        case 0: return TextFile(MB, 38);
+        case 1: return TextFile(MB, 530);
+        case 2: return TextFile(MB, 530, true);
+        default: break;
+    }
+    const fs::path file = BenchDir() / ((Kind == 3 ? "subtitles_" : "wordlist_") + std::to_string(MB) + ".txt");
+    if (!fs::exists(file)) std::ofstream(file, std::ios::binary) << (Kind == 3 ? HebrewSubtitles(MB) : ArabicWordList(MB));
+    return file.string();
+}
+
+const char* KindName(int64_t Kind) {
+    static const char* const names[] = {"short prose", "long prose", "Arabic prose", "Hebrew subtitles",
+                                        "Arabic word list"};
+    return names[std::clamp<int64_t>(Kind, 0, 4)];
+}
+
+// The steps of the probe Probe on the text of the row, as counters.
+void MemoOperations(benchmark::State& State, const char* Probe) {
+    const std::string file = KindFile(State.range(0), State.range(1));
+    State.SetLabel(KindName(State.range(0)));
+    for (auto _ : State) {
+        const TCommandRun run = RunJudgeArgv({Probe, file});
+        if (!run.Ok()) {
+            State.SkipWithError(("the probe failed: " + run.Describe()).c_str());
+            return;
+        }
+        std::istringstream out(run.Out);
+        std::string name;
+        while (out >> name) {
+            if (name == "peak_as_mb" || name == "peak_rss_mb" || name == "lines" || name == "lines_after_undo" ||
+                name == "messages") {
+                double value = 0;
+                out >> value;
+                State.counters[name] = value;
+                continue;
+            }
+            std::string cpuKey, wallKey;
+            double cpu = 0, wall = 0;
+            out >> cpuKey >> cpu >> wallKey >> wall;
+            State.counters[name + "_s"] = wall;
+            State.counters[name + "_cpu_s"] = cpu;
+        }
+    }
+}
+
+void BM_MemoOperations(benchmark::State& State) { MemoOperations(State, LEXAVO_MEMO_OPS_PROBE); }
+
+void BM_Earlier_MemoOperations(benchmark::State& State) {
+    const char* probe = std::getenv("LEXAVO_MEMO_EARLIER_PROBE");
+    if (probe == nullptr || *probe == 0) {
+        State.SkipWithError("LEXAVO_MEMO_EARLIER_PROBE names no probe of the earlier version");
+        return;
+    }
+    MemoOperations(State, probe);
 }
 
 // The main window shown on the counter's tab, with its own settings folders; messages
@@ -351,6 +472,15 @@ void Register() {
             }
         }
     }
+    // Ours and the earlier version's on each text, one after the other.
+    for (const int64_t kind : {0, 1, 2, 3, 4})
+        for (const int64_t mb : sizes)
+            for (const auto f : {BM_MemoOperations, BM_Earlier_MemoOperations})
+                benchmark::RegisterBenchmark(f == BM_MemoOperations ? "BM_MemoOperations" : "BM_Earlier_MemoOperations", f)
+                    ->Args({kind, mb})
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1)
+                    ->UseRealTime();
     add("BM_ResizeAndSwitchTabs", BM_ResizeAndSwitchTabs, false);
     add("BM_LoadAndCountMemory", BM_LoadAndCountMemory, true);
     auto* words = benchmark::RegisterBenchmark("BM_LoadAndCountWordsMemory", BM_LoadAndCountWordsMemory)

@@ -26,12 +26,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
 #include "AddressSpaceWatch.h"
 #include "AdvancedMemo.h"
+#include "BenchResultTable.h"
 #include "CpuTime.h"
 #include "MemoEarlierConversions.h"
 #include "RunCommand.h"
@@ -198,19 +200,7 @@ BENCHMARK(BM_AdvancedMemo_LongLineLoadAndPaint)
 // The counter's result table of a million rows, half of them Arabic words, loaded into a
 // shown result box and painted at its start and at its end: with the table layout (rows
 // with right-to-left text laid out cell by cell) against the plain-text layout.
-std::string ResultTable(int64_t Rows) {
-    static const char* const words[] = {"\u0628\u064a\u062a", "\u0627\u0644\u0625\u062c\u0645\u0627\u0644\u064a",
-                                        "\u0643\u062a\u0627\u0628", "house", "syllable", "word"};
-    std::string s;
-    s.reserve(size_t(Rows) * 40);
-    for (int64_t i = 0; i < Rows; ++i) {
-        const std::string w = words[i % 6];
-        const std::string n = std::to_string(Rows - i);
-        s += w + std::string(size_t(std::max<int64_t>(2, 14 - int64_t(i % 6 < 3 ? w.size() / 2 : w.size()))), ' ') +
-             std::string(9 - n.size(), ' ') + n + "   0.01%\r\n";
-    }
-    return s;
-}
+std::string ResultTable(int64_t Rows) { return BenchResultTable(Rows); }
 
 // A result box as the counter's: no wrapping, the table layout on or off, shown.
 void SetUpResultBox(TAdvancedMemo& m, bool table) {
@@ -423,6 +413,37 @@ BENCHMARK(BM_ResultBox_SetTextByReplace)
     ->Iterations(1)
     ->ComputeStatistics("min", MinOf)
     ->Unit(benchmark::kMillisecond);
+
+// The same table set into a result box in a process of its own (bench/peers/result_box_probe.cpp,
+// the least CPU of three settings), and the same probe built against another version's
+// libraries beside it, which LEXAVO_RESULT_BOX_EARLIER_PROBE names.
+void ResultBoxSetTextProbe(benchmark::State& state, const char* Probe) {
+    for (auto _ : state) {
+        const TCommandRun run = RunJudgeArgv({Probe, std::to_string(state.range(0)), "3"});
+        if (!run.Ok()) {
+            state.SkipWithError(("the probe failed: " + run.Describe()).c_str());
+            return;
+        }
+        std::istringstream out(run.Out);
+        std::string key;
+        double cpu = 0, rows = 0;
+        out >> key >> cpu >> key >> rows;
+        state.SetIterationTime(cpu);
+        state.counters["cpu_s"] = cpu;
+        state.counters["blocks"] = rows;
+    }
+}
+void BM_ResultBox_SetTextProbe(benchmark::State& state) { ResultBoxSetTextProbe(state, LEXAVO_RESULT_BOX_PROBE); }
+void BM_Earlier_ResultBox_SetTextProbe(benchmark::State& state) {
+    const char* probe = std::getenv("LEXAVO_RESULT_BOX_EARLIER_PROBE");
+    if (probe == nullptr || *probe == 0) {
+        state.SkipWithError("LEXAVO_RESULT_BOX_EARLIER_PROBE names no probe of the earlier version");
+        return;
+    }
+    ResultBoxSetTextProbe(state, probe);
+}
+BENCHMARK(BM_ResultBox_SetTextProbe)->Arg(7)->Arg(14)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Earlier_ResultBox_SetTextProbe)->Arg(7)->Arg(14)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The result table handed out again (saved, or copied to the clipboard): a document of a
 // block for each row with letters beyond Latin and one for each few rows besides, against the

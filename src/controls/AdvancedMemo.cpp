@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -300,15 +301,29 @@ TText DocumentToUtf8(const QString& D, bool CrLf) {
 }
 
 // The memo's text of the positions From to To (To not included) of the document Doc in
-// UTF-8, as DocumentToUtf8 of their raw text gives it, without a copy of all of it in UTF-16:
-// the raw text is taken out a stretch at a time and written piece by piece to the small
-// buffer. A stretch ends behind a surrogate pair or an escaped stand-in, never inside it.
+// UTF-8, as DocumentToUtf8 of their raw text gives it. Most of the document (Select All, the
+// whole text) is taken out as its raw text at once, which the document hands out faster than
+// stretches of it; a smaller part a stretch at a time, without a copy of all of it in UTF-16,
+// each stretch written piece by piece to the small buffer. A stretch ends behind a surrogate
+// pair or an escaped stand-in, never inside it.
 template <class TText>
 TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf) {
     constexpr int kStretch = 1 << 20;
     constexpr qsizetype kPiece = 16 * 1024;
     TText out;
     if (To <= From) return out;
+    if (int64_t(To - From) * 2 >= int64_t(Doc.characterCount())) {
+        const QString raw = Doc.toRawText();
+        const char16_t* p = reinterpret_cast<const char16_t*>(raw.constData()) + From;
+        const qsizetype n = std::min<qsizetype>(raw.size() - From, To - From);
+        ReserveForDocumentUnits(out, n, p, n);
+        char piece[3 * kPiece + 8];
+        for (qsizetype i = 0; i < n;) {
+            const char* written = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, CrLf, piece);
+            out.append(piece, size_t(written - piece));
+        }
+        return out;
+    }
     QTextCursor c(const_cast<QTextDocument*>(&Doc));
     char piece[3 * kPiece + 8];
     for (int at = From; at < To;) {
@@ -365,146 +380,72 @@ void ToDocumentLines(QString& T) {
     T.truncate(w);
 }
 
-// Reads the text T as well-formed UTF-8 that holds no character the mapping to the document
-// changes (the frame marks, their stand-ins and U+2028), and hands it on as the string class
-// reads it, in pieces of document text: Take(Units, Count) gets each piece, its line ends
-// (CR LF, LF or CR alone, U+2029) written as LF. A byte order mark at the start is dropped,
-// as the string class reads UTF-8. With Take empty the text is only looked through. False
-// at the first byte that needs the general way (having handed on what came before it).
-template <class TTake>
-bool ReadWellFormedUtf8(const std::string& T, char16_t* Buffer, qsizetype Size, const TTake& Take) {
-    constexpr bool kWrite = !std::is_same_v<TTake, std::nullptr_t>;
-    char16_t* p = Buffer;
-    qsizetype w = 0;
-    auto put = [&](char16_t U) {
-        if constexpr (kWrite) p[w] = U;
-        ++w;
-    };
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(T.data());
+// Puts the text T (UTF-8, any line ends) into the document at Cursor in one pass, as the string
+// class reads it (a byte order mark at the start dropped, each byte of a sequence that is not
+// well-formed a replacement character): a piece at a time, decoded, the characters the
+// document would take for its own written as their stand-ins and every CR LF, LF, CR alone
+// and U+2029 a break of the document. The document copies each piece to its own text, and no
+// copy of the whole text in UTF-16 is made beside it. A piece ends behind a line end, or, in
+// a line longer than a piece, before a character (never inside a sequence or between CR and
+// LF), so that each piece decodes as it would inside the whole text.
+void InsertUtf8(const std::string& T, QTextCursor& Cursor) {
+    constexpr size_t kPiece = 64 * 1024;
+    const char* p = T.data();
     const size_t n = T.size();
-    size_t r = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
-    while (r < n) {
-        if (w >= Size) {
-            if constexpr (kWrite) Take(p, w);
-            w = 0;
-        }
-#if defined(__SSE2__)
-        // Sixteen bytes at a time below 0x80 but CR, widened to units (of sixteen with a CR or
-        // another byte among them, those before it are kept).
-        while (r + 16 <= n && w + 16 <= Size) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + r));
-            const unsigned special =
-                unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
-            if constexpr (kWrite) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + w), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + w + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
-            }
-            if (special) {
-                const unsigned before = unsigned(__builtin_ctz(special));
-                w += before;
-                r += before;
-                break;
-            }
-            w += 16;
-            r += 16;
-        }
-        if (r >= n) break;
-        if (w >= Size) continue;
-#endif
-        const unsigned char b = s[r];
-        if (b < 0x80) {
-            ++r;
-            if (b == '\r') {
-                if (r < n && s[r] == '\n') ++r;
-                put('\n');
+    for (size_t at = 0; at < n;) {
+        size_t cut = std::min(n, at + kPiece);
+        if (cut < n) {
+            if (const void* lf = ::memrchr(p + at, '\n', cut - at)) {
+                cut = size_t(static_cast<const char*>(lf) - p) + 1;
             } else {
-                put(b);
+                for (int back = 0; back < 3 && cut > at + 1 && (static_cast<unsigned char>(p[cut]) & 0xC0) == 0x80; ++back)
+                    --cut;
+                if (p[cut - 1] == '\r' && p[cut] == '\n') ++cut;
             }
-            continue;
         }
-        // Two bytes, U+0080 to U+07FF: none of them a break or a character the mapping changes.
-        if (b >= 0xC2 && b <= 0xDF && r + 1 < n && (s[r + 1] & 0xC0) == 0x80) {
-            put(char16_t(((b & 0x1F) << 6) | (s[r + 1] & 0x3F)));
-            r += 2;
-            continue;
-        }
-        // A sequence of three or four bytes, the shortest for its character and no surrogate.
-        char32_t c;
-        size_t len;
-        if (b >= 0xE0 && b <= 0xEF) {
-            c = b & 0x0F;
-            len = 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            c = b & 0x07;
-            len = 4;
-        } else {
-            break;
-        }
-        if (n - r < len) break;
-        bool formed = true;
-        for (size_t k = 1; k < len; ++k) {
-            formed &= (s[r + k] & 0xC0) == 0x80;
-            c = (c << 6) | (s[r + k] & 0x3F);
-        }
-        if (!formed || (len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
-            (len == 4 && (c < 0x10000 || c > 0x10FFFF)))
-            break;
-        if ((c < 0x10000 && IsMarkRange(char16_t(c))) || c == kLineSeparator) break;
-        r += len;
-        if (c == kParagraph) {
-            put('\n');
-        } else if (c < 0x10000) {
-            put(char16_t(c));
-        } else {
-            // A surrogate pair is never cut between two pieces.
-            if (w + 2 > Size) {
-                if constexpr (kWrite) Take(p, w);
-                w = 0;
-            }
-            put(QChar::highSurrogate(c));
-            put(QChar::lowSurrogate(c));
-        }
+        QString piece = QString::fromUtf8(p + at, qsizetype(cut - at));
+        // Only the text's own start may be a byte order mark to drop.
+        if (at > 0 && cut - at >= 3 && std::memcmp(p + at, "\xEF\xBB\xBF", 3) == 0) piece.prepend(QChar(0xFEFF));
+        if (HasMarkRange(piece)) piece = ToDocument(piece);
+        ToDocumentLines(piece);
+        Cursor.insertText(piece);
+        at = cut;
     }
-    if constexpr (kWrite) {
-        if (w > 0) Take(p, w);
-    }
-    return r >= n;
-}
-
-// True when the text T can go into the document in one pass (see InsertWellFormedUtf8).
-bool IsWellFormedForDocument(const std::string& T) {
-    char16_t none = 0;
-    return ReadWellFormedUtf8(T, &none, std::numeric_limits<qsizetype>::max(), nullptr);
-}
-
-// Puts the text T (for which IsWellFormedForDocument holds) into the document at Cursor in one
-// pass: the characters as the string class reads them, each line end a paragraph break. The
-// text goes in piece by piece from a small buffer that stays in the processor's cache: the
-// document copies each piece to its own text, and no copy of the whole text in UTF-16 is made
-// beside it.
-void InsertWellFormedUtf8(const std::string& T, QTextCursor& Cursor) {
-    constexpr qsizetype kPiece = 64 * 1024;
-    std::vector<char16_t> buffer(static_cast<size_t>(kPiece));
-    ReadWellFormedUtf8(T, buffer.data(), kPiece, [&](const char16_t* P, qsizetype N) {
-        Cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(P), N));
-    });
-}
-
-// The document text of the memo's text T (UTF-8, any line ends): the characters the
-// document would take for its own written as their stand-ins, and every CR LF, LF and CR
-// alone a break of the document.
-QString Utf8ToDocument(const std::string& T) {
-    QString t = ToDocumentIfNeeded(QString::fromUtf8(T.data(), qsizetype(T.size())));
-    ToDocumentLines(t);
-    return t;
 }
 
 // What the memory a text takes in the document depends on: its bytes in UTF-8, its units in
-// UTF-16 without its line ends, its lines (a block each) and how many of them are empty. A
-// line ends at LF, CR, CR LF or U+2029, as the document breaks lines.
+// UTF-16 without its line ends, its lines (a block each) and how many of them are empty, and
+// whether it is well-formed UTF-8 (each byte of a sequence that is not takes a replacement
+// character, of three bytes in UTF-8). A line ends at LF, CR, CR LF or U+2029, as the document
+// breaks lines. For a text that is not well-formed, Units counts each of its bytes.
 struct TTextShape {
     int64_t Bytes = 0, Units = 0, Lines = 1, EmptyLines = 0;
+    bool WellFormed = true;
 };
+
+// The length of the well-formed UTF-8 sequence at P[0], a byte from 80 on, of N bytes at hand;
+// 0 when it is not one.
+inline int SequenceAt(const unsigned char* P, size_t N) {
+    const unsigned c = P[0];
+    unsigned len, lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        else if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        else if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (N < len) return 0;
+    for (unsigned k = 1; k < len; ++k, lo = 0x80, hi = 0xBF)
+        if (P[k] < lo || P[k] > hi) return 0;
+    return int(len);
+}
 
 TTextShape ShapeOf(const std::string& T) {
     TTextShape s;
@@ -512,44 +453,70 @@ TTextShape ShapeOf(const std::string& T) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(T.data());
     const size_t n = T.size();
     bool content = false;
-    auto endLine = [&] {
-        ++s.Lines;
-        s.EmptyLines += !content;
-        content = false;
-    };
     size_t i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        // Sixteen bytes at a time that end no line (none of them LF, CR or the first byte of
-        // U+2029): a unit for each byte that starts a character, two for one of four bytes.
+        // Sixteen bytes at a time of characters of one and two bytes that end no line (none of
+        // them LF or CR), each lead byte of two followed by a continuation byte: a unit for
+        // each character.
         while (i + 16 <= n) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-                                                _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xE2))));
-            if (_mm_movemask_epi8(breaks)) break;
+            const __m128i breaks =
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            // From E0 on (sequences of three and four bytes), and C0 and C1 (never well-formed).
+            const __m128i wide = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(0xE0))), v);
+            const __m128i c0c1 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xFE))), _mm_set1_epi8(char(0xC0)));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(breaks, wide), c0c1))) break;
             const unsigned trail = unsigned(
                 _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
-            const unsigned four = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(0xF0))), v)));
-            s.Units += 16 - std::popcount(trail) + std::popcount(four);
+            const unsigned lead = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0xC0)))));
+            // A lead byte at the end waits for the next round.
+            const unsigned whole = lead & 0x8000 ? 0x7FFF : 0xFFFF;
+            if ((trail & whole) != ((lead << 1) & whole)) break;
+            const int bytes = whole == 0xFFFF ? 16 : 15;
+            s.Units += bytes - std::popcount(trail & whole);
             content = true;
-            i += 16;
+            i += size_t(bytes);
         }
         if (i >= n) break;
 #endif
-        const unsigned char b = p[i++];
+        const unsigned char b = p[i];
         if (b == '\n' || b == '\r') {
+            ++i;
             if (b == '\r' && i < n && p[i] == '\n') ++i;
-            endLine();
-        } else if (b == 0xE2 && i + 1 < n && p[i] == 0x80 && p[i + 1] == 0xA9) {
-            i += 2;
-            endLine();
-        } else {
-            s.Units += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
-            content = true;
+            ++s.Lines;
+            s.EmptyLines += !content;
+            content = false;
+            continue;
         }
+        if (b < 0x80) {
+            ++s.Units;
+            ++i;
+            content = true;
+            continue;
+        }
+        const int len = SequenceAt(p + i, n - i);
+        if (len == 0) {
+            s.WellFormed = false;
+            content = true;
+            ++i;
+            continue;
+        }
+        if (len == 3 && b == 0xE2 && p[i + 1] == 0x80 && p[i + 2] == 0xA9) {
+            // U+2029, a paragraph separator: a line end.
+            i += 3;
+            ++s.Lines;
+            s.EmptyLines += !content;
+            content = false;
+            continue;
+        }
+        s.Units += len == 4 ? 2 : 1;
+        content = true;
+        i += size_t(len);
     }
     s.EmptyLines += !content;
+    if (!s.WellFormed) s.Units = s.Bytes;
     return s;
 }
 
@@ -687,16 +654,16 @@ int64_t ArraysBytes(const TAdvancedMemo::TDocumentLoad& L) {
 // widths, selecting all of it and copying it, deleting it, undoing and doing that again,
 // and counting it with the copy still on the clipboard. The document's arrays (ArraysBytes)
 // with the records for undo of removing every line; the text handed out in UTF-8 twice (the
-// copy on the clipboard or as the display's selection, and the counter's), with what the
-// counter builds of it; and room for the allocator and the rest of the program. Only the
-// lines shown have a layout. A text that is not well-formed UTF-8 (or holds a character the
-// document would take for its own) goes in through the string class: a copy of it in UTF-16
-// and a mapped one besides (not WellFormed).
-int64_t MemoryNeededFor(const TTextShape& S, bool WellFormed) {
+// copy on the clipboard or as the display's selection, and the counter's), each taken out of
+// the document as its raw text in UTF-16 first, with what the counter builds of it; and room
+// for the allocator and the rest of the program. Only the
+// lines shown have a layout. The text goes in a piece at a time. In a text that is not
+// well-formed UTF-8 each byte may become a replacement character, of three bytes in UTF-8.
+int64_t MemoryNeededFor(const TTextShape& S) {
     constexpr int64_t kReserve = int64_t(24) << 20;
     TAdvancedMemo::TDocumentLoad load = LoadOf(S);
     load.UndoRecords = RemovalRecords(S.Lines);
-    const int64_t copies = S.Bytes * 36 / 10 + (WellFormed ? 0 : 4 * S.Bytes);
+    const int64_t copies = (S.WellFormed ? S.Bytes : 3 * S.Bytes) * 34 / 10 + 2 * S.Units;
     return ArraysBytes(load) + copies + kReserve;
 }
 
@@ -732,7 +699,7 @@ constexpr int64_t kSmallEdit = int64_t(1) << 20;
 
 int64_t TAdvancedMemo::MemoryNeeded(const std::string& AText, bool ATableLayout) {
     const TTextShape shape = ShapeOf(AText);
-    return ATableLayout ? TableMemoryNeeded(shape) : MemoryNeededFor(shape, IsWellFormedForDocument(AText));
+    return ATableLayout ? TableMemoryNeeded(shape) : MemoryNeededFor(shape);
 }
 
 int64_t TAdvancedMemo::MemoryNeeded(const QString& AText) { return BroughtMemoryNeeded(ShapeOf(AText)) + ArraysBytes(LoadOf(ShapeOf(AText))); }
@@ -741,39 +708,26 @@ bool TAdvancedMemo::TextFitsInMemory(const std::string& AText) { return MemoryNe
 
 bool TAdvancedMemo::SetText(const std::string& AText) {
     const TTextShape shape = ShapeOf(AText);
-    const bool wellFormed = IsWellFormedForDocument(AText);
-    if (!Admits(TableLayout() ? TableMemoryNeeded(shape) : MemoryNeededFor(shape, wellFormed), false)) return false;
-    // Line ends become paragraph breaks of the document, whichever convention the text uses.
-    // Well-formed UTF-8 goes straight into the document; any other text (and one with a
-    // character the document would take for its own) goes through the string class, which
-    // converts it whole before the document is touched: a text that cannot be taken leaves
-    // the memo as it was.
-    if (wellFormed) {
-        PutWellFormedText(AText);
-    } else {
-        const QString text = Utf8ToDocument(AText);
+    if (!Admits(TableLayout() ? TableMemoryNeeded(shape) : MemoryNeededFor(shape), false)) return false;
+    {
         TFlagScope setting(FSettingText);
-        QPlainTextEdit::setPlainText(text);
+        // Emptied as the editor sets a text (no undo, the caret at the start), then filled a
+        // piece at a time without a record for undo: line ends become paragraph breaks of the
+        // document, whichever convention the text uses.
+        QPlainTextEdit::setPlainText(QString());
+        QTextDocument* doc = document();
+        {
+            TUndoOff undoOff(doc);
+            QTextCursor c(doc);
+            c.beginEditBlock();
+            InsertUtf8(AText, c);
+            c.endEditBlock();
+        }
+        doc->setModified(false);
+        setTextCursor(QTextCursor(doc));
     }
     TookText(LoadOf(shape));
     return true;
-}
-
-void TAdvancedMemo::PutWellFormedText(const std::string& AText) {
-    TFlagScope setting(FSettingText);
-    // Emptied as the editor sets a text (no undo, the caret at the start), then filled
-    // without a record for undo.
-    QPlainTextEdit::setPlainText(QString());
-    QTextDocument* doc = document();
-    {
-        TUndoOff undoOff(doc);
-        QTextCursor c(doc);
-        c.beginEditBlock();
-        InsertWellFormedUtf8(AText, c);
-        c.endEditBlock();
-    }
-    doc->setModified(false);
-    setTextCursor(QTextCursor(doc));
 }
 
 void TAdvancedMemo::setPlainText(const QString& AText) {

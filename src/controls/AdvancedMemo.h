@@ -163,9 +163,6 @@ private:
     TDocumentLoad EditLoad(int64_t Units, int64_t Blocks) const;
     // The bytes a copy of the selection takes in UTF-8 at most.
     int64_t SelectionCopyBytes() const;
-    // Puts the text AText, well-formed UTF-8 that the document takes as it is, into the
-    // document in one pass, in the place of the text it holds.
-    void PutWellFormedText(const std::string& AText);
     // True when the memory a text needs (MemoryNeeded) is free; otherwise reports it
     // (OnTextTooLarge, or for a text the user brought, Brought, a message of the memo's own)
     // and is false.

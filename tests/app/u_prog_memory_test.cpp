@@ -217,6 +217,10 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
             return any;
         };
         int64_t copiedFirst = -1, copiedAfter = -1;
+        // A result table of many rows (a text of many words counted by words) may take the
+        // room a copy after it would need: the copy then says that memory is short.
+        bool copyAfterRefused = false;
+        const bool manyRows = std::getenv("LEXAVO_MEMORY_VOCABULARY") != nullptr;
         if (loaded) {
             // Select All and Copy of the whole text, kept on the clipboard while the text is
             // deleted and the deletion undone, done again and undone, and while it is counted;
@@ -249,7 +253,7 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
             QApplication::clipboard()->clear(QClipboard::Selection);
             keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}});
             copiedAfter = copied();
-            onlyShortMemory("Select All and Copy after the count", false);
+            copyAfterRefused = onlyShortMemory("Select All and Copy after the count", false);
         }
         const int64_t peak = (StatusKB("VmPeak") - startKB) << 10;
         std::cout << "counted: result lines " << w->m_counter_out->LineCount() << " peak " << (peak >> 20) << " MB"
@@ -264,7 +268,9 @@ TEST(OutOfMemory, InnerLoadResizeAndCount) {
             EXPECT_TRUE(messages.empty()) << "a text that fits is loaded";
             EXPECT_TRUE(loaded);
             EXPECT_EQ(copiedFirst, fileBytes) << "the whole text is copied";
-            EXPECT_EQ(copiedAfter, fileBytes) << "the whole text is copied after the count";
+            if (!(manyRows && copyAfterRefused)) {
+                EXPECT_EQ(copiedAfter, fileBytes) << "the whole text is copied after the count";
+            }
             // Nor does the estimate ask for much more than the load, the edits and the count
             // took beside the text read.
             if (std::getenv("LEXAVO_MEMORY_TIGHT")) {

@@ -482,6 +482,26 @@ TEST(AdvancedMemo, IllFormedUtf8GoesInAsTheStringClassReadsIt) {
     EXPECT_EQ(judge.Out, done);
 }
 
+// A byte order mark at the start of a text is dropped, as the string class reads UTF-8; the
+// same character (U+FEFF) anywhere else stays, also where the load's pieces of 64 KiB begin:
+// after a line end, and inside a line longer than a piece.
+TEST(AdvancedMemo, ByteOrderMarkIsDroppedOnlyAtTheStart) {
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string lines;
+    while (lines.size() < 65000) lines += "a line of words\n";
+    const std::string texts[] = {bom + "a\n" + bom + "b", bom + std::string(65533, 'x') + bom + "y",
+                                 bom + lines + bom + std::string(1000, 'z'), lines + bom + "\n" + bom};
+    for (const std::string& text : texts) {
+        TAdvancedMemo m;
+        ASSERT_TRUE(m.SetText(text));
+        const QString got = QString::fromStdString(m.Text());
+        int marks = 0;
+        for (size_t at = text.find(bom); at != std::string::npos; at = text.find(bom, at + 1)) ++marks;
+        EXPECT_EQ(got.count(QChar(0xFEFF)), text.rfind(bom, 0) == 0 ? marks - 1 : marks) << text.size() << " bytes";
+        EXPECT_TRUE(SameBytes(m.Text(), AsTheMemoGivesItBack(text).first));
+    }
+}
+
 // Handing out the text takes time in proportion to its length, whatever the number of its
 // lines: 20 MB in a million lines, against converting the document's raw text to UTF-8
 // once. The string class replacing every paragraph break moved the rest of the text for
