@@ -65,13 +65,14 @@ public:
     // one over this many bytes at its start.
     static constexpr int64_t DetectTextBytes = 4 * 1024 * 1024;
 
-    // The memory in bytes the memo takes to hold a text and lay it out (a few times the text,
-    // and some hundred bytes for each of its lines), and whether the process can still take
-    // that much: a text that does not fit is refused before it is set, pasted or dropped,
-    // since the text document cannot recover from memory that runs out while it takes the
-    // text.
+    // The memory in bytes the memo takes to hold a text and work on it (its document's
+    // arrays, which grow to powers of two, with the records for undo of deleting all of it;
+    // the text handed out to the clipboard and to the counter), and whether the process can
+    // still take that much: a text that does not fit is refused before it is set, pasted or
+    // dropped, and an edit that would make the document grow beyond the free memory before it
+    // is made, since the text document cannot recover from memory that runs out inside it.
     // With ATableLayout, the memory a memo in the table layout takes for the text
-    // (SetTableLayout), which counts the rows that have blocks of their own.
+    // (SetTableLayout), which is not handed out again but by a command of its own.
     static int64_t MemoryNeeded(const std::string& AText, bool ATableLayout = false);
     static int64_t MemoryNeeded(const QString& AText);
     static bool TextFitsInMemory(const std::string& AText);

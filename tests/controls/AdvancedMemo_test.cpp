@@ -304,8 +304,7 @@ std::u16string DrawnUnits(TSeededNumbers& Next, size_t Size, bool LongBlocks) {
 // any content of the document: surrogates with and without their partner, stand-ins and
 // their escapes, breaks and runs of ASCII, next to each other in any order, and pairs of
 // units that belong together at every place where the conversion cuts the text into
-// pieces (every 16384 units of the whole text, or where the buffer fills when a document of
-// long blocks is handed out a block at a time) or steps (eight units at a time).
+// pieces (every 16384 units of the whole text) or steps (eight units at a time).
 TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
     TAdvancedMemo m;
     QTextDocument& doc = *m.document();
@@ -321,8 +320,7 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
                 check(Units(units[i] + units[j] + units[k]), std::to_string(i) + " " + std::to_string(j) + " " +
                                                               std::to_string(k));
     if (HasFatalFailure()) return;
-    // Two of them after a run of letters long enough for the document to be handed out a
-    // block at a time, as a document of long blocks is.
+    // Two of them after a run of letters.
     const std::u16string longRun(3100, u'x');
     for (size_t i = 0; i < units.size(); ++i)
         for (size_t j = 0; j < units.size(); ++j)
@@ -334,8 +332,8 @@ TEST(AdvancedMemo, TextIsTheOldConversionOfAnyDocument) {
         check(Units(DrawnUnits(next, 40000, false)), "random " + std::to_string(round));
         if (HasFatalFailure()) return;
     }
-    // Long blocks of the same units (a break in some 2000 units), handed out a block at a
-    // time: pairs that belong together fall on every kind of cut between the pieces.
+    // Long blocks of the same units (a break in some 2000 units): pairs that belong together
+    // fall on every kind of cut between the pieces.
     for (int round = 0; round < 12; ++round) {
         check(Units(DrawnUnits(next, 60000, true)), "long blocks " + std::to_string(round));
         if (HasFatalFailure()) return;
@@ -559,10 +557,11 @@ TEST(AdvancedMemo, CopyAndPasteKeepEveryCharacter) {
 
 // A selection goes to the clipboard exactly as it went before the memo handed it out in one
 // pass (in UTF-8, as other programs take it, each line break LF), of any content: in
-// documents of long blocks (handed out a block at a time) and of short ones (copied out whole
-// first), the whole text and selections that start and end anywhere, inside a block, at and
-// next to its start and end, between a stand-in and its escape and between the halves of a
-// surrogate pair.
+// documents of long blocks and of short ones, the whole text and selections that start and end
+// anywhere, inside a block, at and next to its start and end, between a stand-in and its
+// escape and between the halves of a surrogate pair; and a selection of less than half of a
+// long document, taken out a stretch of 2^20 units at a time, with a surrogate pair and an
+// escaped stand-in across the ends of its stretches.
 TEST(AdvancedMemo, SelectionGoesToTheClipboardAsBefore) {
     TAdvancedMemo m;
     QTextDocument& doc = *m.document();
@@ -597,6 +596,29 @@ TEST(AdvancedMemo, SelectionGoesToTheClipboardAsBefore) {
             ASSERT_TRUE(SameBytes(clipboard->mimeData()->data(QStringLiteral("text/plain")).toStdString(), want)) << what;
             ASSERT_TRUE(SameBytes(clipboard->text().toStdString(), want)) << what;
         }
+    }
+    // Across the stretches of a long document: at the last unit of a stretch from From, a
+    // high surrogate or an escape.
+    constexpr int kStretch = 1 << 20;
+    for (const int from : {5, 6}) {
+        std::u16string text(5 * kStretch, u'x');
+        for (size_t i = 1000; i < text.size(); i += 997) text[i] = u'\u2029';
+        for (int k = 1; k <= 2; ++k) {
+            const size_t at = size_t(from + k * kStretch - 1);
+            const std::u16string pair = from == 5 ? u"\U0001F600" : u"\uFDEF\uFDD2";
+            text.replace(at, 2, pair);
+        }
+        doc.clear();
+        QTextCursor(&doc).insertText(Units(text));
+        QTextCursor c(&doc);
+        c.setPosition(from);
+        c.setPosition(from + 2 * kStretch + 1000, QTextCursor::KeepAnchor);
+        m.setTextCursor(c);
+        m.CopyToClipboard();
+        ASSERT_TRUE(clipboard->mimeData());
+        EXPECT_TRUE(SameBytes(clipboard->mimeData()->data(QStringLiteral("text/plain")).toStdString(),
+                              SelectionTheOldWay(m.textCursor())))
+            << (from == 5 ? "a surrogate pair" : "an escaped stand-in") << " across the stretches";
     }
 }
 
