@@ -51,6 +51,8 @@
 #include <vector>
 
 #include "AddressSpaceWatch.h"
+#include "BenchPeerRun.h"
+#include "CpuTime.h"
 #include "AdvancedMemo.h"
 #include "MemoDocumentLayout.h"
 #include "ProgramFolders.h"
@@ -91,11 +93,7 @@ std::string Prose(int64_t MB, int64_t LineBytes) {
     const size_t bytes = size_t(MB) << 20;
     std::string s;
     s.reserve(bytes + 1024);
-    uint64_t seed = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return uint32_t(seed >> 33);
-    };
+    benchcorpus::TDraws next{0x9E3779B97F4A7C15ull};
     while (s.size() < bytes) {
         const size_t want = size_t(LineBytes / 2 + int64_t(next() % uint32_t(LineBytes + 1)));
         const size_t start = s.size();
@@ -144,11 +142,7 @@ std::string HebrewSubtitles(int64_t MB) {
     const size_t bytes = size_t(MB) << 20;
     std::string s;
     s.reserve(bytes + 1024);
-    uint64_t seed = 0x9E3779B97F4A7C15ull;
-    auto next = [&] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return uint32_t(seed >> 33);
-    };
+    benchcorpus::TDraws next{0x9E3779B97F4A7C15ull};
     char times[64];
     for (int cue = 1; s.size() < bytes; ++cue) {
         const int at = cue * 3;
@@ -239,12 +233,7 @@ void MemoOperations(benchmark::State& State, const char* Probe) {
 void BM_MemoOperations(benchmark::State& State) { MemoOperations(State, LEXAVO_MEMO_OPS_PROBE); }
 
 void BM_Earlier_MemoOperations(benchmark::State& State) {
-    const char* probe = std::getenv("LEXAVO_MEMO_EARLIER_PROBE");
-    if (probe == nullptr || *probe == 0) {
-        State.SkipWithError("LEXAVO_MEMO_EARLIER_PROBE names no probe of the earlier version");
-        return;
-    }
-    MemoOperations(State, probe);
+    if (const char* probe = EarlierProbe(State, "LEXAVO_MEMO_EARLIER_PROBE")) MemoOperations(State, probe);
 }
 
 // The main window shown on the counter's tab, with its own settings folders; messages
@@ -324,14 +313,7 @@ void BM_ResizeAndSwitchTabs(benchmark::State& State) {
 }
 
 // A value in kB of /proc/self/status.
-int64_t StatusKB(const char* Key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(Key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, Key) == 0 && line.size() > n && line[n] == ':') return std::atoll(line.c_str() + n + 1);
-    return -1;
-}
+int64_t StatusKB(const char* Key) { return ProcStatusKB(Key); }
 
 // The child of the memory rows: loads File into the shown window, resizes it and counts
 // the text (by CountType of the settings, or as they are for "default"), then

@@ -59,12 +59,18 @@ inline std::string Corpus(int MB) {
 // with the article), drawn with weights that fall with their rank, and Arabic commas, full
 // stops and numbers in Arabic-Indic digits now and then; every line starts with a letter.
 // The same arguments give the same bytes.
+// Numbers drawn from Seed by a linear congruential generator: the same seed gives the same
+// numbers, on every machine.
+struct TDraws {
+  uint64_t Seed;
+  uint32_t operator()() {
+    Seed = Seed * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(Seed >> 33);
+  }
+};
+
 inline std::string ArabicText(int64_t MB, int64_t LineBytes) {
-  uint64_t seed = 0x2545F4914F6CDD1Dull;
-  auto next = [&] {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return uint32_t(seed >> 33);
-  };
+  TDraws next{0x2545F4914F6CDD1Dull};
   // The letters alef to yeh, but for the tatweel and the unassigned code points among them.
   std::vector<uint32_t> letters;
   for (uint32_t c = 0x0627; c <= 0x064A; ++c)

@@ -33,6 +33,7 @@
 
 #include "AddressSpaceWatch.h"
 #include "AdvancedMemo.h"
+#include "BenchPeerRun.h"
 #include "BenchResultTable.h"
 #include "CpuTime.h"
 #include "MemoEarlierConversions.h"
@@ -435,12 +436,7 @@ void ResultBoxSetTextProbe(benchmark::State& state, const char* Probe) {
 }
 void BM_ResultBox_SetTextProbe(benchmark::State& state) { ResultBoxSetTextProbe(state, LEXAVO_RESULT_BOX_PROBE); }
 void BM_Earlier_ResultBox_SetTextProbe(benchmark::State& state) {
-    const char* probe = std::getenv("LEXAVO_RESULT_BOX_EARLIER_PROBE");
-    if (probe == nullptr || *probe == 0) {
-        state.SkipWithError("LEXAVO_RESULT_BOX_EARLIER_PROBE names no probe of the earlier version");
-        return;
-    }
-    ResultBoxSetTextProbe(state, probe);
+    if (const char* probe = EarlierProbe(state, "LEXAVO_RESULT_BOX_EARLIER_PROBE")) ResultBoxSetTextProbe(state, probe);
 }
 BENCHMARK(BM_ResultBox_SetTextProbe)->Arg(7)->Arg(14)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Earlier_ResultBox_SetTextProbe)->Arg(7)->Arg(14)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

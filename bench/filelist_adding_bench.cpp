@@ -147,12 +147,7 @@ void ProbeRun(benchmark::State& State, const char* Probe) {
 void BM_SingleNameCommandsProbe(benchmark::State& State) { ProbeRun(State, LEXAVO_FILELIST_NAMES_PROBE); }
 
 void BM_Earlier_SingleNameCommandsProbe(benchmark::State& State) {
-  const char* probe = std::getenv("LEXAVO_FILELIST_EARLIER_PROBE");
-  if (probe == nullptr || *probe == 0) {
-    State.SkipWithError("LEXAVO_FILELIST_EARLIER_PROBE names no probe of the earlier version");
-    return;
-  }
-  ProbeRun(State, probe);
+  if (const char* probe = EarlierProbe(State, "LEXAVO_FILELIST_EARLIER_PROBE")) ProbeRun(State, probe);
 }
 
 }  // namespace

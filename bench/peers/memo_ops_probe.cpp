@@ -8,7 +8,7 @@
 // the same probe built against another version's libraries, which LEXAVO_MEMO_EARLIER_PROBE
 // names; from that version's source folder, e.g.:
 //
-//   g++ -std=c++20 -O2 -g -fPIC -o memo_ops_probe BENCH/peers/memo_ops_probe.cpp
+//   g++ -std=c++20 -O2 -g -fPIC -o memo_ops_probe BENCH/peers/memo_ops_probe.cpp -IBENCH
 //       -Isrc/app -Isrc/framework -Isrc/controls -Isrc/settingscontainers -Isrc/filelist
 //       -Isrc/fileinfo -Isrc/hash -Isrc/docs -Isrc/lang -Isrc/freqtables -Isrc/base
 //       -Isrc/platform -Isrc $(pkg-config --cflags Qt6Widgets) BUILD/libapp.a
@@ -37,6 +37,7 @@
 #include <string>
 
 #include "AdvancedMemo.h"
+#include "BenchProcessCpu.h"
 #include "QNLApplication.h"
 #include "QNLProgObj.h"
 #include "ZelSettingsObject.h"
@@ -54,11 +55,6 @@ long long StatusKB(const char* Key) {
     return -1;
 }
 
-double ProcessCpu() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -66,11 +62,11 @@ void Settle() {
 
 // Runs Work and the events it leaves, and prints its CPU and clock time.
 void Step(const char* Name, const std::function<void()>& Work) {
-    const double cpu = ProcessCpu();
+    const double cpu = ProcessCpuSeconds();
     const auto wall = std::chrono::steady_clock::now();
     Work();
     Settle();
-    std::printf("%s cpu_s %.3f wall_s %.3f\n", Name, ProcessCpu() - cpu,
+    std::printf("%s cpu_s %.3f wall_s %.3f\n", Name, ProcessCpuSeconds() - cpu,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
     std::fflush(stdout);
 }

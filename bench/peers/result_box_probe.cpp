@@ -22,17 +22,8 @@
 #include <string>
 
 #include "AdvancedMemo.h"
+#include "BenchProcessCpu.h"
 #include "BenchResultTable.h"
-
-namespace {
-
-double ProcessCpu() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -52,10 +43,10 @@ int main(int argc, char** argv) {
     double best = 1e9;
     int rows = 0;
     for (int run = 0; run < runs; ++run) {
-        const double cpu = ProcessCpu();
+        const double cpu = ProcessCpuSeconds();
         m.SetText(text);
         QApplication::processEvents();
-        best = std::min(best, ProcessCpu() - cpu);
+        best = std::min(best, ProcessCpuSeconds() - cpu);
         rows = m.document()->blockCount();
         m.Clear();
         QApplication::processEvents();

@@ -1,4 +1,5 @@
-// UTF-8 walking shared by the parts of the text-file unit. Internal to that unit.
+// UTF-8 walking shared by the parts of the text-file unit, and by the memo, which reads the
+// shape of a text with it.
 //
 // Only well-formed sequences are decoded; any other byte (a stray continuation byte, an
 // over-long form, an encoded surrogate, a cut sequence) stands for the code point of its own

@@ -6,6 +6,7 @@
 #include "SprResGlobal.h"
 #include "SprResMemo.h"
 #include "ZelBasic.h"
+#include "ZelTextFiles_Utf8.h"
 #include "WaitCursor.h"
 
 #include <QAction>
@@ -286,17 +287,22 @@ void ReserveForDocumentUnits(TText& Out, qsizetype N, const char16_t* Start, qsi
 // written piece by piece to a small buffer that stays in the processor's cache and appended
 // from there, so that the text's memory is written once, and never cleared first.
 template <class TText>
-TText DocumentToUtf8(const QString& D, bool CrLf) {
+void AppendDocumentUnits(TText& Out, const char16_t* P, qsizetype N, bool CrLf) {
     constexpr qsizetype kPiece = 16 * 1024;
+    char piece[3 * kPiece + 8];
+    for (qsizetype i = 0; i < N;) {
+        const char* end = PutDocumentUnits(P, i, std::min(N, i + kPiece), N, CrLf, piece);
+        Out.append(piece, size_t(end - piece));
+    }
+}
+
+template <class TText>
+TText DocumentToUtf8(const QString& D, bool CrLf) {
     const char16_t* p = reinterpret_cast<const char16_t*>(D.constData());
     const qsizetype n = D.size();
     TText out;
     ReserveForDocumentUnits(out, n, p, n);
-    char piece[3 * kPiece + 8];
-    for (qsizetype i = 0; i < n;) {
-        const char* end = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, CrLf, piece);
-        out.append(piece, size_t(end - piece));
-    }
+    AppendDocumentUnits(out, p, n, CrLf);
     return out;
 }
 
@@ -309,7 +315,6 @@ TText DocumentToUtf8(const QString& D, bool CrLf) {
 template <class TText>
 TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf) {
     constexpr int kStretch = 1 << 20;
-    constexpr qsizetype kPiece = 16 * 1024;
     TText out;
     if (To <= From) return out;
     if (int64_t(To - From) * 2 >= int64_t(Doc.characterCount())) {
@@ -317,15 +322,10 @@ TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf) {
         const char16_t* p = reinterpret_cast<const char16_t*>(raw.constData()) + From;
         const qsizetype n = std::min<qsizetype>(raw.size() - From, To - From);
         ReserveForDocumentUnits(out, n, p, n);
-        char piece[3 * kPiece + 8];
-        for (qsizetype i = 0; i < n;) {
-            const char* written = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, CrLf, piece);
-            out.append(piece, size_t(written - piece));
-        }
+        AppendDocumentUnits(out, p, n, CrLf);
         return out;
     }
     QTextCursor c(const_cast<QTextDocument*>(&Doc));
-    char piece[3 * kPiece + 8];
     for (int at = From; at < To;) {
         int end = std::min(To, at + kStretch);
         if (end < To) {
@@ -339,10 +339,7 @@ TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf) {
         const qsizetype n = stretch.size();
         // The size reckoned from the first stretch.
         if (at == From) ReserveForDocumentUnits(out, To - From, p, n);
-        for (qsizetype i = 0; i < n;) {
-            const char* written = PutDocumentUnits(p, i, std::min(n, i + kPiece), n, CrLf, piece);
-            out.append(piece, size_t(written - piece));
-        }
+        AppendDocumentUnits(out, p, n, CrLf);
         at = end;
     }
     return out;
@@ -423,30 +420,6 @@ struct TTextShape {
     bool WellFormed = true;
 };
 
-// The length of the well-formed UTF-8 sequence at P[0], a byte from 80 on, of N bytes at hand;
-// 0 when it is not one.
-inline int SequenceAt(const unsigned char* P, size_t N) {
-    const unsigned c = P[0];
-    unsigned len, lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        else if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        else if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (N < len) return 0;
-    for (unsigned k = 1; k < len; ++k, lo = 0x80, hi = 0xBF)
-        if (P[k] < lo || P[k] > hi) return 0;
-    return int(len);
-}
-
 TTextShape ShapeOf(const std::string& T) {
     TTextShape s;
     s.Bytes = int64_t(T.size());
@@ -496,8 +469,8 @@ TTextShape ShapeOf(const std::string& T) {
             content = true;
             continue;
         }
-        const int len = SequenceAt(p + i, n - i);
-        if (len == 0) {
+        const int len = zeltextfiles_utf8::WellFormedAt(p + i, n - i);
+        if (len <= 0) {
             s.WellFormed = false;
             content = true;
             ++i;

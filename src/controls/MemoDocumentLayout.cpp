@@ -191,15 +191,26 @@ void TMemoDocumentLayout::CatchUpTextWidth() {
     if (FRelayout) FRelayout();
 }
 
+qreal TMemoDocumentLayout::LineWidth(const QTextBlock& Block) const {
+    qreal available = FTextWidth() - 2 * document()->documentMargin();
+    if (document()->defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        available -= QFontMetrics(Block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
+    return available;
+}
+
+bool TMemoDocumentLayout::TookLines(const QTextBlock& Block, int OldDocumentLines) {
+    const_cast<QTextBlock&>(Block).setLineCount(Block.isVisible() ? Block.layout()->lineCount() : 0);
+    const_cast<QTextBlock&>(Block).setUserState(FWidthGeneration);
+    return document()->lineCount() != OldDocumentLines;
+}
+
 void TMemoDocumentLayout::LayoutBlock(const QTextBlock& Block) {
     ++FLaidOutBlocks;
     QTextDocument* doc = document();
     const qreal margin = doc->documentMargin();
     QTextLayout* tl = Block.layout();
     const QTextOption option = doc->defaultTextOption();
-    qreal available = FTextWidth() - 2 * margin;
-    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        available -= QFontMetrics(Block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
+    const qreal available = LineWidth(Block);
     QTextOption wordWrap = option;
     wordWrap.setWrapMode(QTextOption::WordWrap);
     QTextOption anywhere = option;
@@ -278,10 +289,7 @@ void TMemoDocumentLayout::LayoutBlock(const QTextBlock& Block) {
     }
     tl->endLayout();
 
-    const int oldLineCount = doc->lineCount();
-    const_cast<QTextBlock&>(Block).setLineCount(Block.isVisible() ? tl->lineCount() : 0);
-    const_cast<QTextBlock&>(Block).setUserState(FWidthGeneration);
-    if (doc->lineCount() != oldLineCount) emit documentSizeChanged(documentSize());
+    if (TookLines(Block, doc->lineCount())) emit documentSizeChanged(documentSize());
 }
 
 void TMemoDocumentLayout::LayoutWholeLines(const QTextBlock& Block) {
@@ -289,12 +297,9 @@ void TMemoDocumentLayout::LayoutWholeLines(const QTextBlock& Block) {
     QTextDocument* doc = document();
     const qreal margin = doc->documentMargin();
     QTextLayout* tl = Block.layout();
-    const QTextOption option = doc->defaultTextOption();
-    tl->setTextOption(option);
+    tl->setTextOption(doc->defaultTextOption());
     // The width a line aligns to (a right-to-left line stands at its right edge).
-    qreal available = FTextWidth() - 2 * margin;
-    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        available -= QFontMetrics(Block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
+    const qreal available = LineWidth(Block);
     qreal height = 0, widest = 0;
     tl->beginLayout();
     for (;;) {
@@ -308,10 +313,7 @@ void TMemoDocumentLayout::LayoutWholeLines(const QTextBlock& Block) {
         widest = std::max(widest, line.naturalTextWidth() + 2 * margin);
     }
     tl->endLayout();
-    const int oldLineCount = doc->lineCount();
-    const_cast<QTextBlock&>(Block).setLineCount(Block.isVisible() ? tl->lineCount() : 0);
-    const_cast<QTextBlock&>(Block).setUserState(FWidthGeneration);
-    bool changed = doc->lineCount() != oldLineCount;
+    bool changed = TookLines(Block, doc->lineCount());
     if (widest > FLineWidth) {
         FLineWidth = widest;
         changed = true;

@@ -96,6 +96,12 @@ private:
     // True when the block's lines are still to be laid out here.
     bool NeedsLayout(const QTextBlock& Block) const;
     void LayoutBlock(const QTextBlock& Block);
+    // The width the lines of the block are laid out to (less the room the document keeps for
+    // its marks of line ends where it shows them).
+    qreal LineWidth(const QTextBlock& Block) const;
+    // The block was laid out here at this width: it counts its lines in the document's
+    // (OldDocumentLines before), and true comes back where that count changed.
+    bool TookLines(const QTextBlock& Block, int OldDocumentLines);
     // Lays the block out without wrapping, as the plain-text layout does, at the text width.
     void LayoutWholeLines(const QTextBlock& Block);
 };

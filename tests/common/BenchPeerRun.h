@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "RunCommand.h"
@@ -23,4 +24,14 @@ inline void PeerRun(benchmark::State& state, const std::string& program, const s
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
+}
+
+// The probe of another version that the environment variable Variable names, for a
+// benchmark that holds that version's cost beside ours; without one the benchmark is skipped
+// with the reason, and null comes back.
+inline const char* EarlierProbe(benchmark::State& state, const char* Variable) {
+  const char* probe = std::getenv(Variable);
+  if (probe != nullptr && *probe != 0) return probe;
+  state.SkipWithError((std::string(Variable) + " names no probe of the earlier version").c_str());
+  return nullptr;
 }

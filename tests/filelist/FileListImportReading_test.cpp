@@ -708,6 +708,25 @@ for q in ('"', "'"):
   }
 }
 
+
+namespace {
+
+// The start of a Python script that writes tables with Python's csv module to the file its
+// first argument names, each followed by the cells Python reads back: write(rows, sep, brk,
+// q, quoting) writes one, its bytes, a byte 1, each cell ended by a NUL, and a byte 1.
+const char* const kPythonWritesTables = R"PY(
+import csv, io, sys
+csv.field_size_limit(sys.maxsize)
+out = open(sys.argv[1], 'wb')
+def write(rows, sep, brk, q='"', quoting=csv.QUOTE_MINIMAL):
+    buf = io.StringIO(newline='')
+    csv.writer(buf, delimiter=sep, lineterminator=brk, quotechar=q, quoting=quoting).writerows(rows)
+    text = buf.getvalue()
+    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep, quotechar=q) for c in r]
+    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+)PY";
+
+}  // namespace
 // Tables Python's csv module writes that the bytes guessed from show as they stand: every
 // cell quoted with apostrophes, '|' between them, a name with a lone double quote and
 // later a cell of 66,000 letters (74 KB with CR LF and 900 cells, 67 KB with LF and 150);
@@ -719,22 +738,13 @@ for q in ('"', "'"):
 TEST(FileListImportParsers, CsvFormatIsTheOneTheFirstBytesGive) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
-  RunPython(t, R"PY(
-import csv, io, sys
-csv.field_size_limit(sys.maxsize)
-out = open(sys.argv[1], 'wb')
-def write(rows, brk, q, quoting):
-    buf = io.StringIO(newline='')
-    csv.writer(buf, delimiter='|', lineterminator=brk, quotechar=q, quoting=quoting).writerows(rows)
-    text = buf.getvalue()
-    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter='|', quotechar=q) for c in r]
-    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+  RunPython(t, std::string(kPythonWritesTables) + R"PY(
 for n, brk in ((300, '\r\n'), (50, '\n')):
     rows = [[f'/m/r{k}.txt', "it's" if k % 3 else 'plain', str(k)] for k in range(n)]
     rows[n // 10][1] = '12" disk'
     rows[n // 5][2] = 'w' * 66000
-    write(rows, brk, "'", csv.QUOTE_ALL)
-write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] for k in range(400)], '\r\n', '"',
+    write(rows, '|', brk, "'", csv.QUOTE_ALL)
+write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] for k in range(400)], '|', '\r\n', '"',
       csv.QUOTE_MINIMAL)
 )PY",
             {t.Path("tables.bin")});
@@ -765,16 +775,7 @@ write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] f
 TEST(FileListImportParsers, CsvRowsAfterALongCellOfLettersShowTheQuote) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
-  RunPython(t, R"PY(
-import csv, io, sys
-csv.field_size_limit(sys.maxsize)
-out = open(sys.argv[1], 'wb')
-def write(rows, sep, brk, q):
-    buf = io.StringIO(newline='')
-    csv.writer(buf, delimiter=sep, lineterminator=brk, quotechar=q).writerows(rows)
-    text = buf.getvalue()
-    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep, quotechar=q) for c in r]
-    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+  RunPython(t, std::string(kPythonWritesTables) + R"PY(
 def table(cells, rows=400):
     return [['w' * 263000, '/m/a.txt']] + [[f'/m/r{k}.txt', cells[k % len(cells)].format(k)] for k in range(rows)]
 write(table(["'", "''", "'''", '"', "it's", '{}']), ',', '\r\n', '"')
@@ -809,16 +810,7 @@ write(table(["'", '12" disk', "it's", '{}']), '\t', '\n', "'")
 TEST(FileListImportParsers, CsvRowsAfterALongCellShowTheQuoteTheirFirstBytesDoNot) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
-  RunPython(t, R"PY(
-import csv, io, sys
-csv.field_size_limit(sys.maxsize)
-out = open(sys.argv[1], 'wb')
-def write(rows, sep, brk):
-    buf = io.StringIO(newline='')
-    csv.writer(buf, delimiter=sep, lineterminator=brk).writerows(rows)
-    text = buf.getvalue()
-    cells = [c for r in csv.reader(io.StringIO(text, newline=''), delimiter=sep) for c in r]
-    out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
+  RunPython(t, std::string(kPythonWritesTables) + R"PY(
 def rows(cells, n):
     return [[f'/m/r{k}.txt', cells[k % len(cells)].format(k)] for k in range(n)]
 write([['w' * 261700, '/m/a.txt']] + rows(["'''", "'", "12' disk", '"'], 400), '|', '\n')
