@@ -24,7 +24,7 @@ esac
 # font of its language ahead of the others, so that no caption mixes two fonts' forms.
 PROGRAM_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libzip-dev zlib1g-dev libssl-dev
+  qt6-base-dev qt6-base-private-dev libzip-dev zlib1g-dev libssl-dev
   qt6-qpa-plugins qt6-translations-l10n
   xdg-utils desktop-file-utils shared-mime-info
   fonts-dejavu-core fonts-liberation fonts-ipafont-gothic fonts-wqy-microhei fonts-lohit-deva

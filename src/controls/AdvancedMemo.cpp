@@ -24,6 +24,7 @@
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QtGui/private/qtextdocument_p.h>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -282,66 +283,85 @@ void ReserveForDocumentUnits(TText& Out, qsizetype N, const char16_t* Start, qsi
     ReserveLarge(Out, size_t(std::min(3.0 * double(N), double(N) * perUnit * 1.0625) + 64));
 }
 
-// The memo's text of the document text D (paragraphs separated by U+2029, frame marks by
-// their stand-ins) in UTF-8, each break as CR LF (LF alone without CrLf), in one pass:
-// written piece by piece to a small buffer that stays in the processor's cache and appended
-// from there, so that the text's memory is written once, and never cleared first.
+// Appends the document units P[0] to P[N - 1] (paragraphs separated by U+2029, frame marks
+// by their stand-ins) to Out in UTF-8, each break as CR LF (LF alone without CrLf): written
+// piece by piece to a small buffer that stays in the processor's cache and appended from
+// there, so that the text's memory is written once, and never cleared first. Unless Last, a
+// surrogate or an escape at the end that begins a pair with the unit that follows P[N - 1] is
+// left for the next call. Returns the units taken.
 template <class TText>
-void AppendDocumentUnits(TText& Out, const char16_t* P, qsizetype N, bool CrLf) {
+qsizetype AppendDocumentUnits(TText& Out, const char16_t* P, qsizetype N, bool CrLf, bool Last) {
     constexpr qsizetype kPiece = 16 * 1024;
     char piece[3 * kPiece + 8];
-    for (qsizetype i = 0; i < N;) {
-        const char* end = PutDocumentUnits(P, i, std::min(N, i + kPiece), N, CrLf, piece);
-        Out.append(piece, size_t(end - piece));
+    // A pair that begins before the last unit is taken whole (PutDocumentUnits looks ahead).
+    const qsizetype end = Last ? N : N - 1;
+    qsizetype i = 0;
+    while (i < end) {
+        const char* e = PutDocumentUnits(P, i, std::min(end, i + kPiece), N, CrLf, piece);
+        Out.append(piece, size_t(e - piece));
     }
-}
-
-template <class TText>
-TText DocumentToUtf8(const QString& D, bool CrLf) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(D.constData());
-    const qsizetype n = D.size();
-    TText out;
-    ReserveForDocumentUnits(out, n, p, n);
-    AppendDocumentUnits(out, p, n, CrLf);
-    return out;
+    if (i < N && !QChar::isHighSurrogate(P[i]) && P[i] != kEscape) {
+        const char* e = PutDocumentUnits(P, i, N, N, CrLf, piece);
+        Out.append(piece, size_t(e - piece));
+    }
+    return i;
 }
 
 // The memo's text of the positions From to To (To not included) of the document Doc in
-// UTF-8, as DocumentToUtf8 of their raw text gives it. Most of the document (Select All, the
-// whole text) is taken out as its raw text at once, which the document hands out faster than
-// stretches of it; a smaller part a stretch at a time, without a copy of all of it in UTF-16,
-// each stretch written piece by piece to the small buffer. A stretch ends behind a surrogate
-// pair or an escaped stand-in, never inside it.
+// UTF-8, each break as CR LF (LF alone without CrLf), in one pass over the document's own
+// text buffer: its pieces (a line's text, a paragraph break, each where the buffer holds it)
+// are copied in their order to a small buffer that stays in the processor's cache, and
+// converted from there. No copy of the whole text in UTF-16 is made: the document's raw text
+// would be a fresh one, whose every page is a fault of its own, and costs more than the walk
+// and the conversion together. A library of another version than the one built against,
+// whose document may be laid out differently, gives its raw text instead.
 template <class TText>
 TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf) {
-    constexpr int kStretch = 1 << 20;
+    constexpr qsizetype kUnits = 64 * 1024;
     TText out;
     if (To <= From) return out;
-    if (int64_t(To - From) * 2 >= int64_t(Doc.characterCount())) {
+    static const bool sameQt = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
+    if (!sameQt) {
         const QString raw = Doc.toRawText();
         const char16_t* p = reinterpret_cast<const char16_t*>(raw.constData()) + From;
-        const qsizetype n = std::min<qsizetype>(raw.size() - From, To - From);
+        const qsizetype n = std::max<qsizetype>(0, std::min<qsizetype>(raw.size() - From, To - From));
         ReserveForDocumentUnits(out, n, p, n);
-        AppendDocumentUnits(out, p, n, CrLf);
+        AppendDocumentUnits(out, p, n, CrLf, true);
         return out;
     }
-    QTextCursor c(const_cast<QTextDocument*>(&Doc));
-    for (int at = From; at < To;) {
-        int end = std::min(To, at + kStretch);
-        if (end < To) {
-            const char16_t last = Doc.characterAt(end - 1).unicode();
-            if (QChar::isHighSurrogate(last) || last == kEscape) ++end;
+    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(&Doc);
+    const QString buffer = d->buffer();
+    const char16_t* text = reinterpret_cast<const char16_t*>(buffer.constData());
+    std::vector<char16_t> units(kUnits);
+    qsizetype fill = 0;
+    bool reserved = false;
+    auto convert = [&](bool Last) {
+        // The size reckoned from the first units.
+        if (!reserved) ReserveForDocumentUnits(out, To - From, units.data(), fill);
+        reserved = true;
+        const qsizetype taken = AppendDocumentUnits(out, units.data(), fill, CrLf, Last);
+        // What is left (the first unit of a pair) goes ahead of the next units.
+        std::copy(units.begin() + taken, units.begin() + fill, units.begin());
+        fill -= taken;
+    };
+    auto it = d->find(From);
+    for (int at = it.atEnd() ? To : it.position(); at < To && !it.atEnd(); ++it) {
+        const QTextFragmentData* f = *it;
+        const int size = int(f->size_array[0]);
+        const int skip = std::max(0, From - at);
+        const char16_t* src = text + f->stringPosition + skip;
+        qsizetype take = std::min(at + size, To) - (at + skip);
+        at += size;
+        while (take > 0) {
+            const qsizetype n = std::min(take, kUnits - fill);
+            std::memcpy(units.data() + fill, src, size_t(n) * sizeof(char16_t));
+            fill += n;
+            src += n;
+            take -= n;
+            if (fill == kUnits) convert(false);
         }
-        c.setPosition(at);
-        c.setPosition(end, QTextCursor::KeepAnchor);
-        const QString stretch = c.selectedText();
-        const char16_t* p = reinterpret_cast<const char16_t*>(stretch.constData());
-        const qsizetype n = stretch.size();
-        // The size reckoned from the first stretch.
-        if (at == From) ReserveForDocumentUnits(out, To - From, p, n);
-        AppendDocumentUnits(out, p, n, CrLf);
-        at = end;
     }
+    convert(true);
     return out;
 }
 
@@ -628,15 +648,14 @@ int64_t ArraysBytes(const TAdvancedMemo::TDocumentLoad& L) {
 // and counting it with the copy still on the clipboard. The document's arrays (ArraysBytes)
 // with the records for undo of removing every line; the text handed out in UTF-8 twice (the
 // copy on the clipboard or as the display's selection, and the counter's), each taken out of
-// the document as its raw text in UTF-16 first, with what the counter builds of it; and room
-// for the allocator and the rest of the program. Only the
-// lines shown have a layout. The text goes in a piece at a time. In a text that is not
+// the document a piece at a time, with what the counter builds of it; and room for the
+// allocator and the rest of the program. Only the lines shown have a layout. The text goes in a piece at a time. In a text that is not
 // well-formed UTF-8 each byte may become a replacement character, of three bytes in UTF-8.
 int64_t MemoryNeededFor(const TTextShape& S) {
     constexpr int64_t kReserve = int64_t(24) << 20;
     TAdvancedMemo::TDocumentLoad load = LoadOf(S);
     load.UndoRecords = RemovalRecords(S.Lines);
-    const int64_t copies = (S.WellFormed ? S.Bytes : 3 * S.Bytes) * 34 / 10 + 2 * S.Units;
+    const int64_t copies = (S.WellFormed ? S.Bytes : 3 * S.Bytes) * 34 / 10;
     return ArraysBytes(load) + copies + kReserve;
 }
 

@@ -597,16 +597,53 @@ TEST(AdvancedMemo, SelectionGoesToTheClipboardAsBefore) {
             ASSERT_TRUE(SameBytes(clipboard->text().toStdString(), want)) << what;
         }
     }
-    // Across the stretches of a long document: at the last unit of a stretch from From, a
-    // high surrogate or an escape.
-    constexpr int kStretch = 1 << 20;
-    for (const int from : {5, 6}) {
+    // A document of many edits, whose text lies in its buffer out of order and in many
+    // pieces, an escaped stand-in, an escaped escape and a surrogate pair among them split
+    // across two.
+    for (int round = 0; round < 4; ++round) {
+        doc.clear();
+        QTextCursor c(&doc);
+        c.insertText(Units(DrawnUnits(next, 2000, round % 2 == 0)));
+        for (int k = 0; k < 300; ++k) {
+            c.setPosition(int(next(uint32_t(doc.characterCount()))));
+            c.insertText(Units(DrawnUnits(next, 1 + next(40), k % 2 == 0)));
+        }
+        for (const std::u16string& halves :
+             {std::u16string(u"\uFDEF\uFDD3"), std::u16string(u"\uFDEF\uFDEF"), std::u16string(u"\U0001F600")}) {
+            c.setPosition(int(next(uint32_t(doc.characterCount()))));
+            c.insertText(QString(QChar(halves[0])) + QStringLiteral("tail"));
+            c.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 4);
+            c.insertText(QString(QChar(halves[1])));
+        }
+        const int end = doc.characterCount() - 1;
+        for (int k = 0; k < 30; ++k) {
+            const int a = int(next(uint32_t(end + 1))), b = int(next(uint32_t(end + 1)));
+            QTextCursor s(&doc);
+            s.setPosition(k == 0 ? 0 : std::min(a, b));
+            s.setPosition(k == 0 ? end : std::max(a, b), QTextCursor::KeepAnchor);
+            m.setTextCursor(s);
+            m.CopyToClipboard();
+            ASSERT_TRUE(clipboard->mimeData());
+            ASSERT_TRUE(SameBytes(clipboard->mimeData()->data(QStringLiteral("text/plain")).toStdString(),
+                                  SelectionTheOldWay(m.textCursor())))
+                << "edited document, round " << round << ", " << s.selectionStart() << " to " << s.selectionEnd();
+        }
+        ASSERT_TRUE(SameBytes(m.Text(), TextTheOldWay(doc))) << "edited document, round " << round;
+    }
+    // Across the pieces a long document is handed out in: at the last unit of a piece from
+    // From, a high surrogate or an escape, or an escaped escape that ends the piece before a
+    // stand-in (which is then one on its own).
+    constexpr int kStretch = 64 * 1024;
+    const std::pair<std::u16string, const char*> ends[] = {{u"\U0001F600", "a surrogate pair"},
+                                                           {u"\uFDEF\uFDD2", "an escaped stand-in"},
+                                                           {u"\uFDEF\uFDEF\uFDD2", "an escaped escape"}};
+    for (int from = 5; from <= 7; ++from) {
+        const auto& [units, what] = ends[from - 5];
         std::u16string text(5 * kStretch, u'x');
         for (size_t i = 1000; i < text.size(); i += 997) text[i] = u'\u2029';
         for (int k = 1; k <= 2; ++k) {
-            const size_t at = size_t(from + k * kStretch - 1);
-            const std::u16string pair = from == 5 ? u"\U0001F600" : u"\uFDEF\uFDD2";
-            text.replace(at, 2, pair);
+            const size_t at = size_t(from + k * kStretch - 1) - (units.size() == 3 ? 1 : 0);
+            text.replace(at, units.size(), units);
         }
         doc.clear();
         QTextCursor(&doc).insertText(Units(text));
@@ -618,7 +655,7 @@ TEST(AdvancedMemo, SelectionGoesToTheClipboardAsBefore) {
         ASSERT_TRUE(clipboard->mimeData());
         EXPECT_TRUE(SameBytes(clipboard->mimeData()->data(QStringLiteral("text/plain")).toStdString(),
                               SelectionTheOldWay(m.textCursor())))
-            << (from == 5 ? "a surrogate pair" : "an escaped stand-in") << " across the stretches";
+            << what << " across the pieces";
     }
 }
 
