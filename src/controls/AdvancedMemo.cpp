@@ -649,8 +649,9 @@ int64_t ArraysBytes(const TAdvancedMemo::TDocumentLoad& L) {
 // with the records for undo of removing every line; the text handed out in UTF-8 twice (the
 // copy on the clipboard or as the display's selection, and the counter's), each taken out of
 // the document a piece at a time, with what the counter builds of it; and room for the
-// allocator and the rest of the program. Only the lines shown have a layout. The text goes in a piece at a time. In a text that is not
-// well-formed UTF-8 each byte may become a replacement character, of three bytes in UTF-8.
+// allocator and the rest of the program. Only the lines shown have a layout. The text goes in
+// a piece at a time. In a text that is not well-formed UTF-8 each byte may become a
+// replacement character, of three bytes in UTF-8.
 int64_t MemoryNeededFor(const TTextShape& S) {
     constexpr int64_t kReserve = int64_t(24) << 20;
     TAdvancedMemo::TDocumentLoad load = LoadOf(S);
