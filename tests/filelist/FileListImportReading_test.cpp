@@ -726,6 +726,23 @@ def write(rows, sep, brk, q='"', quoting=csv.QUOTE_MINIMAL):
     out.write(text.encode() + b'\1' + b''.join(c.encode() + b'\0' for c in cells) + b'\1')
 )PY";
 
+// The tables Script writes with write() (kPythonWritesTables), each with the cells Python
+// reads back.
+std::vector<std::pair<std::string, TStrArray>> TablesPythonWrites(const TempFolder& T, const std::string& Script) {
+  RunPython(T, std::string(kPythonWritesTables) + Script, {T.Path("tables.bin")});
+  return PythonsTables(T.Path("tables.bin"));
+}
+
+// The reader gives the cells Python reads of each of Tables, which hold a long cell of letters
+// "w" in their first rows (a failure names the bytes after it).
+void ExpectPythonsCellsAfterALongCell(const std::vector<std::pair<std::string, TStrArray>>& Tables) {
+  for (const auto& [text, judged] : Tables) {
+    const size_t after = std::min(text.size(), text.find_first_not_of('w', text.find('w')));
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes, after the long cell: " + text.substr(after, 24));
+    ExpectPythonsCells(text, judged);
+  }
+}
+
 }  // namespace
 // Tables Python's csv module writes that the bytes guessed from show as they stand: every
 // cell quoted with apostrophes, '|' between them, a name with a lone double quote and
@@ -738,7 +755,7 @@ def write(rows, sep, brk, q='"', quoting=csv.QUOTE_MINIMAL):
 TEST(FileListImportParsers, CsvFormatIsTheOneTheFirstBytesGive) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
-  RunPython(t, std::string(kPythonWritesTables) + R"PY(
+  const auto tables = TablesPythonWrites(t, R"PY(
 for n, brk in ((300, '\r\n'), (50, '\n')):
     rows = [[f'/m/r{k}.txt', "it's" if k % 3 else 'plain', str(k)] for k in range(n)]
     rows[n // 10][1] = '12" disk'
@@ -746,9 +763,7 @@ for n, brk in ((300, '\r\n'), (50, '\n')):
     write(rows, '|', brk, "'", csv.QUOTE_ALL)
 write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] for k in range(400)], '|', '\r\n', '"',
       csv.QUOTE_MINIMAL)
-)PY",
-            {t.Path("tables.bin")});
-  const auto tables = PythonsTables(t.Path("tables.bin"));
+)PY");
   ASSERT_EQ(tables.size(), 3u);
   EXPECT_EQ(tables[0].second.size(), 900u);
   EXPECT_EQ(tables[1].second.size(), 150u);
@@ -775,7 +790,7 @@ write([['w' * 262000, '/m/a.txt']] + [[f'/m/r{k}.txt', '"' if k < 20 else "'"] f
 TEST(FileListImportParsers, CsvRowsAfterALongCellOfLettersShowTheQuote) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
-  RunPython(t, std::string(kPythonWritesTables) + R"PY(
+  const auto tables = TablesPythonWrites(t, R"PY(
 def table(cells, rows=400):
     return [['w' * 263000, '/m/a.txt']] + [[f'/m/r{k}.txt', cells[k % len(cells)].format(k)] for k in range(rows)]
 write(table(["'", "''", "'''", '"', "it's", '{}']), ',', '\r\n', '"')
@@ -784,18 +799,12 @@ write(head + [[f'/m/r{k}.txt', "it's" if k % 2 else '1'] for k in range(1000)], 
 write([['name', 'kind'], ['w' * 300000, "'''"]] + [[f'/m/r{k}.txt', 'its'] for k in range(1000)], '|', '\n', '"')
 write(table(["it's", "'", '12" disk', '{}']), '|', '\n', "'")
 write(table(["'", '12" disk', "it's", '{}']), '\t', '\n', "'")
-)PY",
-            {t.Path("tables.bin")});
-  const auto tables = PythonsTables(t.Path("tables.bin"));
+)PY");
   ASSERT_EQ(tables.size(), 5u);
   EXPECT_EQ(tables[0].second.size(), 802u);
   EXPECT_EQ(tables[1].second.size(), 2006u);
   EXPECT_EQ(tables[2].second.size(), 2004u);
-  for (const auto& [text, judged] : tables) {
-    const size_t after = text.find_first_not_of('w', 10);
-    SCOPED_TRACE(std::to_string(text.size()) + " bytes, after the long cell: " + text.substr(after, 24));
-    ExpectPythonsCells(text, judged);
-  }
+  ExpectPythonsCellsAfterALongCell(tables);
 }
 
 // Tables Python's csv module writes, minimally quoted with double quotes, whose first cell is
@@ -810,20 +819,14 @@ write(table(["'", '12" disk', "it's", '{}']), '\t', '\n', "'")
 TEST(FileListImportParsers, CsvRowsAfterALongCellShowTheQuoteTheirFirstBytesDoNot) {
   REQUIRE_JUDGE("python3");
   TempFolder t;
-  RunPython(t, std::string(kPythonWritesTables) + R"PY(
+  const auto tables = TablesPythonWrites(t, R"PY(
 def rows(cells, n):
     return [[f'/m/r{k}.txt', cells[k % len(cells)].format(k)] for k in range(n)]
 write([['w' * 261700, '/m/a.txt']] + rows(["'''", "'", "12' disk", '"'], 400), '|', '\n')
 write([['w' * 261700, '/m/a.txt']] + rows(["''", '"', "'", '{}'], 20) + rows(["it's", "'''", '"'], 400), ',', '\r\n')
 write([['w' * 262000, '/m/a.txt']] + rows(['"'], 20) + rows(["''"], 400), ',', '\r\n')
-)PY",
-            {t.Path("tables.bin")});
-  const auto tables = PythonsTables(t.Path("tables.bin"));
+)PY");
   ASSERT_EQ(tables.size(), 3u);
   EXPECT_EQ(tables[2].second.size(), 842u);
-  for (const auto& [text, judged] : tables) {
-    const size_t after = text.find_first_not_of('w');
-    SCOPED_TRACE(std::to_string(text.size()) + " bytes, after the long cell: " + text.substr(after, 24));
-    ExpectPythonsCells(text, judged);
-  }
+  ExpectPythonsCellsAfterALongCell(tables);
 }
