@@ -19,7 +19,6 @@
 // process; the figures are the file's size, the CPU seconds and the peak memory it added.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchProcessCpu.h"
 #include "FileListViewImport.h"
 #include "LibzipArchive.h"
 #include "PlatformFiles.h"
@@ -108,13 +108,6 @@ long PeakResidentKB() {
 
 bool EndsWith(const std::string& S, const std::string& End) {
   return S.size() >= End.size() && S.compare(S.size() - End.size(), End.size(), End) == 0;
-}
-
-// CPU seconds of this process so far.
-double ProcessCpuSeconds() {
-  rusage Ru{};
-  ::getrusage(RUSAGE_SELF, &Ru);
-  return double(Ru.ru_utime.tv_sec + Ru.ru_stime.tv_sec) + double(Ru.ru_utime.tv_usec + Ru.ru_stime.tv_usec) / 1e6;
 }
 
 // Run as "--peak-of-load FILE": loads the file (by its extension: an XLSX or ODS sheet, or
