@@ -38,6 +38,7 @@
 #include <QTextDocument>
 
 #include "AdvancedMemo.h"
+#include "BenchProcessCpu.h"
 #include "MemoEarlierConversions.h"
 #include "QNLApplication.h"
 #include "QNLProgObj.h"
@@ -272,12 +273,6 @@ Tprog& WindowWithInput(int MB, int32_t CountType, bool Arabic) {
   return w;
 }
 
-double ProcessCpu() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 enum class TCountWay { Window, Core, WindowByReplace };
 
 void CountIn(benchmark::State& State, TCountWay Way) {
@@ -300,26 +295,26 @@ void CountIn(benchmark::State& State, TCountWay Way) {
       resultBytes = r.OutputText.size();
     } else {
       // bt_countClick's steps with the conversions of before, timed one by one.
-      double t0 = ProcessCpu();
+      double t0 = ProcessCpuSeconds();
       const std::string input = TextByReplace(*w.m_counter_in);
-      textCpu += ProcessCpu() - t0;
+      textCpu += ProcessCpuSeconds() - t0;
       w.Counter.ResetCounter();
       const TCountResult r = w.Counter.Count(input, options);
-      t0 = ProcessCpu();
+      t0 = ProcessCpuSeconds();
       if (r.Counted) SetTextByReplace(*w.m_counter_out, r.OutputText);
-      resultCpu += ProcessCpu() - t0;
+      resultCpu += ProcessCpuSeconds() - t0;
       resultBytes = r.OutputText.size();
     }
     State.PauseTiming();
     if (Way == TCountWay::Window) {
       // The window's two conversions once more on their own, for the figures.
-      double t0 = ProcessCpu();
+      double t0 = ProcessCpuSeconds();
       const std::string input = w.m_counter_in->Text();
-      textCpu += ProcessCpu() - t0;
+      textCpu += ProcessCpuSeconds() - t0;
       const std::string result = w.m_counter_out->Text();
-      t0 = ProcessCpu();
+      t0 = ProcessCpuSeconds();
       w.m_counter_out->SetText(result);
-      resultCpu += ProcessCpu() - t0;
+      resultCpu += ProcessCpuSeconds() - t0;
       // The window counted the file's text byte for byte, and shows the core's table.
       if (input != text) State.SkipWithError("the counter's input is not the loaded file's text");
       if (result != TWordCounter().Count(text, options).OutputText)
