@@ -346,6 +346,17 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     for (TGuessText& t : FGuessTexts) EndGuessBytes(t);
   auto complete = [&](const TGuessText& T) { return Last || T.Bytes.size() >= GuessBytes; };
   auto quoteOf = [](const TGuessText& T) { return std::string(1, static_cast<char>(T.Quote - 1)); };
+  // The text cut for Quote among First to Last (Last where none is).
+  auto textOf = [&](auto First, auto Last, const std::string& Quote) {
+    return std::find_if(First, Last, [&](const TGuessText& T) { return quoteOf(T) == Quote; });
+  };
+  // The quote is Text's: the other texts go.
+  auto keepOnly = [&](std::vector<TGuessText>::iterator Text) {
+    TGuessText t = std::move(*Text);
+    FGuessTexts.assign(1, std::move(t));
+    FQuoteAwaitsRows = false;
+    FQuoteGuessed = true;
+  };
   struct TFormat {
     std::string LineBreak, Separator, Quote;
   };
@@ -401,23 +412,19 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
       cell = noQuote;
     TFormat f;
     if (cell == noQuote && writtenWith(asItStands, f)) {
-      cell = std::find_if(texts, noQuote, [&](const TGuessText& T) { return quoteOf(T) == f.Quote; });
+      cell = textOf(texts, noQuote, f.Quote);
     } else if (cell == noQuote) {
       // The quote the bytes give, where they hold one, stays unless the rows show another.
       if (asItStands.Bytes.find_first_of(FGuessQuotes) != std::string::npos) {
         f = guessFrom(asItStands, FQuote, true);
-        if (std::none_of(texts, noQuote, [&](const TGuessText& T) { return quoteOf(T) == f.Quote; }))
+        if (textOf(texts, noQuote, f.Quote) == noQuote)
           return read(FGuessTexts.front(), f);  // a quote of more than one byte
         FRowsQuote = f.Quote;
       }
       FGuessTexts.erase(FGuessTexts.begin());
       FQuoteAwaitsRows = true;
     }
-    if (!FQuoteAwaitsRows) {
-      TGuessText t = std::move(*cell);
-      FGuessTexts.assign(1, std::move(t));
-      FQuoteGuessed = true;
-    }
+    if (!FQuoteAwaitsRows) keepOnly(cell);
   }
   if (FQuoteAwaitsRows) {
     // The text cut for no quote holds the rows after the long cell, and its cells are those
@@ -431,13 +438,9 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
       if (FRowsQuote.empty()) f = guessFrom(rows, FQuote, true);
       else f.Quote = FRowsQuote;
     }
-    const auto cell = std::find_if(FGuessTexts.begin(), FGuessTexts.end() - 1,
-                                   [&](const TGuessText& T) { return quoteOf(T) == f.Quote; });
+    const auto cell = textOf(FGuessTexts.begin(), FGuessTexts.end() - 1, f.Quote);
     if (cell == FGuessTexts.end() - 1) return read(rows, f);  // a quote of more than one byte
-    TGuessText t = std::move(*cell);
-    FGuessTexts.assign(1, std::move(t));
-    FQuoteAwaitsRows = false;
-    FQuoteGuessed = true;
+    keepOnly(cell);
   }
   // The quote is its text's: the rest is guessed from it once it is complete.
   TGuessText& text = FGuessTexts.front();
