@@ -464,10 +464,20 @@ TEST_F(PlatformFilesTest, DialogStartFolderAvoidsPseudoFileSystems) {
   ASSERT_EQ(::symlink("/proc/self", (Dir + "procLink").c_str()), 0);
   EXPECT_TRUE(IsPseudoFileSystemFolder(Dir + "procLink"));
 
-  const std::string home = GetUserHomeFolder();
-  EXPECT_EQ(DialogStartFolder(Dir), Dir);
-  EXPECT_EQ(DialogStartFolder("/proc/"), home);
-  EXPECT_EQ(DialogStartFolder("/sys"), home);
-  EXPECT_EQ(DialogStartFolder(Dir + "procLink"), home);
-  EXPECT_EQ(DialogStartFolder(Dir + "missing/"), home);
+  // A folder that is none, or lies in a pseudo file system, gives the home folder where that
+  // is a real folder, else the root; whatever home the user running the tests has.
+  struct HomeCase {
+    std::string Home, Start;
+  };
+  const std::string home = Dir + "home/";
+  ASSERT_EQ(::mkdir(home.c_str(), 0777), 0);
+  for (const HomeCase& h : std::vector<HomeCase>{{home, home}, {Dir + "missingHome/", "/"}, {"/proc/", "/"}}) {
+    const TEnvScope scope("HOME", h.Home.c_str());
+    SCOPED_TRACE("HOME=" + h.Home);
+    EXPECT_EQ(DialogStartFolder(Dir), Dir);
+    EXPECT_EQ(DialogStartFolder("/proc/"), h.Start);
+    EXPECT_EQ(DialogStartFolder("/sys"), h.Start);
+    EXPECT_EQ(DialogStartFolder(Dir + "procLink"), h.Start);
+    EXPECT_EQ(DialogStartFolder(Dir + "missing/"), h.Start);
+  }
 }
