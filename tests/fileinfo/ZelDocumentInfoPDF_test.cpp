@@ -454,6 +454,49 @@ TEST(DocumentInfoPDF, ChainedSectionsAreReadInTimeProportionalToTheFile) {
   EXPECT_EQ(pdf2.RootObjectNumber(), 1);  // named only by the oldest section
 }
 
+// Table sections nested in one another: each stands in a string of the trailer dictionary
+// of the one before, whose own /Prev follows that string, so that the text of every section
+// runs on to the end of the first one's trailer and the sections' texts together come to a
+// thousand times the file. Each section names an object of its own. The walk reads the
+// newest sections as far as its budget pays for their text, not the whole chain.
+TEST(DocumentInfoPDF, NestedSectionsAreReadAsFarAsTheWalksBudgetPaysForTheirText) {
+  TTempDir dir;
+  constexpr int kCount = 3000, kFirst = 10;
+  std::string d = "%PDF-1.4\n";
+  // Where each section's keyword stands, and where its trailer dictionary ends.
+  std::vector<size_t> at(kCount), end(kCount);
+  for (int k = 0; k < kCount; ++k) {
+    at[size_t(k)] = d.size();
+    d += "xref\n" + std::to_string(kFirst + k) + " 1\n" + TPDFBuilder::Off10(9) + " 00000 n \ntrailer\n<< /Size " +
+         std::to_string(kFirst + kCount) + (k + 1 < kCount ? " /A (\n" : " >>");
+  }
+  end.back() = d.size();
+  for (int k = kCount - 2; k >= 0; --k) {
+    d += ") /Prev " + std::to_string(at[size_t(k) + 1]) + " >>";
+    end[size_t(k)] = d.size();
+  }
+  d += "\nstartxref\n" + std::to_string(at[0]) + "\n%%EOF\n";
+  int64_t all = 0;
+  for (int k = 0; k < kCount; ++k) all += int64_t(end[size_t(k)] - at[size_t(k)]);
+  ASSERT_GT(all, 1000 * int64_t(d.size()));
+  const int64_t budget = TDocumentInfoPDF::XRefBytesBase + TDocumentInfoPDF::XRefBytesPerFileByte * int64_t(d.size());
+  TDocumentInfoPDF pdf;
+  Read(dir, d, pdf);
+  const auto e = Entries(pdf);
+  int read = 0;
+  while (read < kCount && e.count(kFirst + read)) ++read;
+  ASSERT_GE(read, 1);
+  ASSERT_LT(read, kCount) << "the whole chain was read";
+  EXPECT_EQ(e.upper_bound(kFirst + read), e.end()) << "a section beyond the first " << read << " was read";
+  // Every section read found budget left; the one after the last read would have found none.
+  int64_t paid = 0;
+  for (int k = 0; k < read; ++k) {
+    EXPECT_LT(paid, budget) << k;
+    paid += int64_t(end[size_t(k)] - at[size_t(k)]);
+  }
+  EXPECT_GE(paid + int64_t(end[size_t(read)] - at[size_t(read)]), budget);
+}
+
 // Objects inside an object stream, located by a cross-reference stream with
 // the given /DecodeParms (empty: no predictor, rows without a filter byte).
 std::string ObjectStreamPDF(bool png) {
