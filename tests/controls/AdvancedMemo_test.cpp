@@ -15,6 +15,9 @@
 #include <QTabWidget>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
 #include <algorithm>
 #include <filesystem>
@@ -1828,6 +1831,117 @@ TEST(AdvancedMemo, PageKeysAndDownOverWrappedLinesTurnAPageOrGoARow) {
         if (m.textCursor().blockNumber() < 40) faults += "Page Down did not go on; ";
         return faults;
     }));
+}
+
+namespace {
+
+// The memo's text area as the screen holds it (the pixels painted there last) and as the memo
+// draws it afresh, but for the caret, which blinks.
+std::pair<QImage, QImage> ShownAndDrawn(TAdvancedMemo& M) {
+    QApplication::processEvents();
+    QWidget* view = M.viewport();
+    const QPoint at = view->mapTo(M.window(), QPoint(0, 0));
+    QImage shown = M.window()->windowHandle()->screen()->grabWindow(M.window()->winId(), at.x(), at.y(),
+                                                                     view->width(), view->height()).toImage();
+    QImage drawn = view->grab().toImage();
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    drawn = drawn.convertToFormat(QImage::Format_RGB32);
+    const QRect caret = M.cursorRect().adjusted(-2, -2, 2, 2);
+    for (QImage* img : {&shown, &drawn}) {
+        QPainter p(img);
+        p.fillRect(caret, Qt::black);
+    }
+    return {shown, drawn};
+}
+
+}  // namespace
+
+// A selection of several lines that is cleared or shrinks leaves no trace on the screen:
+// cleared by Ctrl+Home after Shift+Ctrl+Home from the end, by a click after Select All or by
+// Down, and shrunk by Shift+Up or by Shift and a click. The memo sits in a window that gives
+// it its width once shown, wrapping or not, with thousands of long or short lines wider than
+// it first was. After each step the text area on the screen holds the selection's colour
+// exactly where the memo draws it afresh.
+TEST(AdvancedMemo, ClearedOrShrunkSelectionLeavesNoTrace) {
+    std::string longLines, shortLines;
+    for (int i = 1; i <= 4200; ++i) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%04d ", i);
+        longLines += head + LineOfWords(kLatinWords, std::size(kLatinWords), 360, uint32_t(i)) + "\n";
+    }
+    for (int i = 1; i <= 6000; ++i) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%04d ", i);
+        shortLines += head + LineOfWords(kLatinWords, std::size(kLatinWords), 25, uint32_t(i)) + "\n";
+    }
+    struct TStep {
+        const char* Name;
+        std::function<void(TAdvancedMemo&)> Act;
+    };
+    auto keys = [](std::vector<std::pair<int, Qt::KeyboardModifiers>> Keys) {
+        return [Keys](TAdvancedMemo& M) {
+            for (const auto& [k, mods] : Keys) Key(M, k, mods);
+        };
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    auto repeat = [](int N, int K, Qt::KeyboardModifiers Mods) {
+        return std::vector<std::pair<int, Qt::KeyboardModifiers>>(size_t(N), {K, Mods});
+    };
+    // A point on the second row shown.
+    auto second = [](TAdvancedMemo& M) { return QPoint(30, M.cursorRect(M.cursorForPosition(QPoint(30, 5))).bottom() + 5); };
+    const std::vector<TStep> steps = {
+        {"Ctrl+End", keys({{Qt::Key_End, ctrl}})},
+        {"Shift+Ctrl+Home", keys({{Qt::Key_Home, shiftCtrl}})},
+        {"Ctrl+Home", keys({{Qt::Key_Home, ctrl}})},
+        {"Ctrl+A", keys({{Qt::Key_A, ctrl}})},
+        {"a click", [&](TAdvancedMemo& M) { Click(M, second(M)); }},
+        {"Shift+Down x 12", keys(repeat(12, Qt::Key_Down, Qt::ShiftModifier))},
+        {"Shift+Up x 6", keys(repeat(6, Qt::Key_Up, Qt::ShiftModifier))},
+        {"Down", keys({{Qt::Key_Down, Qt::NoModifier}})},
+        {"Shift+Ctrl+End", keys({{Qt::Key_End, shiftCtrl}})},
+        {"Shift and a click", [&](TAdvancedMemo& M) { Click(M, second(M), Qt::ShiftModifier); }},
+        {"Ctrl+Home", keys({{Qt::Key_Home, ctrl}})},
+    };
+    for (const bool wrap : {true, false}) {
+        for (const std::string* text : {&longLines, &shortLines}) {
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            auto* m = new TAdvancedMemo(&window);
+            layout->addWidget(m);
+            QFont f(QStringLiteral("DejaVu Sans Mono"));
+            f.setPixelSize(13);
+            m->setFont(f);
+            m->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            ASSERT_TRUE(m->SetText(*text));
+            window.resize(600, 400);
+            window.show();
+            m->setFocus();
+            QApplication::processEvents();
+            const std::string name = std::string(wrap ? "wrapping, " : "not wrapping, ") +
+                                     (text == &longLines ? "long lines" : "short lines");
+            const QRgb highlight = m->palette().color(QPalette::Highlight).rgb();
+            bool selected = false;
+            for (const TStep& step : steps) {
+                step.Act(*m);
+                selected |= m->textCursor().hasSelection();
+                const auto [shown, drawn] = ShownAndDrawn(*m);
+                ASSERT_EQ(shown.size(), drawn.size()) << name;
+                int apart = 0, drawnSelected = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const bool inDrawn = (drawn.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF);
+                        apart += ((shown.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) != inDrawn;
+                        drawnSelected += inDrawn;
+                    }
+                EXPECT_EQ(apart, 0) << name << ", after " << step.Name << ": " << apart * 100.0 / (shown.width() * shown.height())
+                                    << " % of the text area shown otherwise than drawn (" << drawnSelected
+                                    << " pixels drawn selected)";
+                // The next step starts from the memo's own drawing.
+                m->viewport()->repaint();
+            }
+            EXPECT_TRUE(selected) << name;
+        }
+    }
 }
 
 // Each edit, whatever it does to the lines (typing, breaking and joining lines, a selection
