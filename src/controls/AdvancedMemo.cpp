@@ -123,12 +123,14 @@ QString FromDocument(const QString& D) {
 }
 
 // Number of characters of the text in the first Units UTF-16 units of the document
-// text S: a surrogate pair is one character, and so is an escaped stand-in.
+// text S: a surrogate pair is one character, and so is an escaped stand-in (the escape and
+// the unit it escapes, read from the left as FromDocument reads them).
 int CodePointsIn(const QString& S, int Units) {
     int n = 0;
     for (int i = 0; i < Units && i < S.size(); ++i) {
         if (S.at(i).isLowSurrogate() && i > 0 && S.at(i - 1).isHighSurrogate()) continue;
-        if (S.at(i).unicode() == kEscape && i + 1 < S.size() && IsStandIn(S.at(i + 1).unicode())) continue;
+        if (S.at(i).unicode() == kEscape && i + 1 < S.size() && IsStandIn(S.at(i + 1).unicode()) && ++i >= Units)
+            break;
         ++n;
     }
     return n;
@@ -166,6 +168,16 @@ int TableRowPosition(const QTextBlock& Block, qreal X) {
 
 inline QString ToDocumentIfNeeded(const QString& S) { return HasMarkRange(S) ? ToDocument(S) : S; }
 inline QString FromDocumentIfNeeded(const QString& D) { return HasMarkRange(D) ? FromDocument(D) : D; }
+
+// True when the position Pos of the document lies between an escape and the stand-in (or the
+// escape) it escapes: the unit at Pos is one that an escape takes, and an odd run of escapes
+// ends before it. The memo writes no escape alone, so a run of them pairs up from its first.
+bool InsideEscape(const QTextDocument& Doc, int Pos) {
+    if (Pos <= 0 || !IsStandIn(Doc.characterAt(Pos).unicode())) return false;
+    int run = 0;
+    while (Pos - run > 0 && Doc.characterAt(Pos - run - 1).unicode() == kEscape) ++run;
+    return run % 2 == 1;
+}
 
 // The bytes the N units of document text at P take in UTF-8 at most: one for each unit
 // below U+0080, two below U+0800, three for any other (a surrogate pair takes four for its
@@ -586,6 +598,8 @@ TAdvancedMemo::TAdvancedMemo(QWidget* Parent) : QPlainTextEdit(Parent), FTextSta
         FTextStamp = NextTextStamp();
         if (!FSettingText) TakeChange(Added);
     });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TAdvancedMemo::KeepCaretOutOfEscapes);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &TAdvancedMemo::KeepCaretOutOfEscapes);
 }
 
 int TAdvancedMemo::GetFirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
@@ -1023,6 +1037,8 @@ void TAdvancedMemo::insertFromMimeData(const QMimeData* Source) {
     if (t.size() >= kWaitCursorChars) wait.emplace();
     QMimeData own;
     own.setText(ToDocumentIfNeeded(t));
+    // The editor puts a drop where the pointer is, which may be inside an escape.
+    KeepCaretOutOfEscapes();
     QPlainTextEdit::insertFromMimeData(&own);
     if (wait) ensureCursorVisible();
 }
@@ -1114,8 +1130,59 @@ void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {
             return;
         }
     }
+    if (DeleteEscapedCharacter(E)) return;
     if (MoveOverTableRows(E)) return;
     QPlainTextEdit::keyPressEvent(E);
+}
+
+void TAdvancedMemo::KeepCaretOutOfEscapes() {
+    const QTextDocument& doc = *document();
+    QTextCursor c = textCursor();
+    const int pos = c.position(), anchor = c.anchor();
+    const bool caretInside = InsideEscape(doc, pos), anchorInside = anchor != pos && InsideEscape(doc, anchor);
+    if (!caretInside && !anchorInside) {
+        FLastCaret = pos;
+        return;
+    }
+    // The place before or after the whole character (a mark that follows the stand-in belongs to
+    // it, as to any character).
+    auto beside = [&](int Pos, bool Before) {
+        QTextCursor t(document());
+        t.setPosition(Pos);
+        t.movePosition(Before ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+        return t.position();
+    };
+    const int to = caretInside ? beside(pos, pos < FLastCaret) : pos;
+    const int from = !anchorInside ? (anchor == pos ? to : anchor) : beside(anchor, anchor < to);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+bool TAdvancedMemo::DeleteEscapedCharacter(QKeyEvent* E) {
+    // As the editor tells the keys apart: Backspace deletes the character before the caret,
+    // Delete the one after it.
+    const bool back = E->key() == Qt::Key_Backspace && !(E->modifiers() & ~Qt::ShiftModifier);
+    if (isReadOnly() || textCursor().hasSelection() || (!back && !E->matches(QKeySequence::Delete))) return false;
+    const QTextDocument& doc = *document();
+    QTextCursor c = textCursor();
+    const int pos = c.position();
+    int from = pos, to = pos;
+    if (back) {
+        if (!InsideEscape(doc, pos - 1)) return false;
+        from = pos - 2;
+    } else {
+        c.movePosition(QTextCursor::NextCharacter);
+        if (!InsideEscape(doc, c.position())) return false;
+        c.movePosition(QTextCursor::NextCharacter);
+        to = c.position();
+    }
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    ensureCursorVisible();
+    E->accept();
+    return true;
 }
 
 void TAdvancedMemo::keyReleaseEvent(QKeyEvent* E) {

@@ -198,4 +198,16 @@ private:
     bool FFileDrag = false;
     // Up, Down, Home and End over lines laid out cell by cell; false for any other key.
     bool MoveOverTableRows(QKeyEvent* E);
+    // A character of the text that the document holds as two, an escape and the character
+    // escaped (U+FDD2, U+FDD3, U+FDD4 and the escape U+FDEF itself), is one character to the
+    // caret: the caret and the anchor of a selection never stop between the two, whatever moved
+    // them (a key, the mouse, a drop, a command). A caret that stops there goes on the way it
+    // came, past the character or back before it; an anchor there takes the whole character
+    // into the selection.
+    void KeepCaretOutOfEscapes();
+    // The caret's position as last seen outside an escape: the way it came.
+    int FLastCaret = 0;
+    // Backspace after and Delete before such a character delete both of its units; false (and
+    // nothing done) for any other key or place.
+    bool DeleteEscapedCharacter(QKeyEvent* E);
 };

@@ -370,6 +370,12 @@ QSizeF TMemoDocumentLayout::documentSize() const {
     return size;
 }
 
+QRectF TMemoDocumentLayout::frameBoundingRect(QTextFrame* Frame) const {
+    QRectF r = QPlainTextDocumentLayout::frameBoundingRect(Frame);
+    if (LaysOutBlocks()) r.setWidth(std::max({r.width(), FTextWidth(), documentSize().width()}));
+    return r;
+}
+
 void TMemoDocumentLayout::SetTableRows(bool Value) {
     if (FTableRows == Value) return;
     FTableRows = Value;

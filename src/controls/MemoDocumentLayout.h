@@ -28,6 +28,10 @@ public:
     // While wrapping, no line is wider than the text width; without wrapping, the document
     // is as wide as the widest line laid out since the text was set.
     QSizeF documentSize() const override;
+    // The editor repaints a selection of several lines that it clears or shrinks as wide as
+    // this: while the lines are laid out here, as wide as the text width and the widest line,
+    // which the plain-text layout is not told (it knows the width it laid lines out to itself).
+    QRectF frameBoundingRect(QTextFrame* Frame) const override;
 
     // Table rows: the document holds a plain-text table (cells apart by two blanks or more,
     // padded to columns of characters) and does not wrap. A line that holds right-to-left

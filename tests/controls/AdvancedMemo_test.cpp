@@ -15,7 +15,12 @@
 #include <QTabWidget>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -1830,6 +1835,117 @@ TEST(AdvancedMemo, PageKeysAndDownOverWrappedLinesTurnAPageOrGoARow) {
     }));
 }
 
+namespace {
+
+// The memo's text area as the screen holds it (the pixels painted there last) and as the memo
+// draws it afresh, but for the caret, which blinks.
+std::pair<QImage, QImage> ShownAndDrawn(TAdvancedMemo& M) {
+    QApplication::processEvents();
+    QWidget* view = M.viewport();
+    const QPoint at = view->mapTo(M.window(), QPoint(0, 0));
+    QImage shown = M.window()->windowHandle()->screen()->grabWindow(M.window()->winId(), at.x(), at.y(),
+                                                                     view->width(), view->height()).toImage();
+    QImage drawn = view->grab().toImage();
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    drawn = drawn.convertToFormat(QImage::Format_RGB32);
+    const QRect caret = M.cursorRect().adjusted(-2, -2, 2, 2);
+    for (QImage* img : {&shown, &drawn}) {
+        QPainter p(img);
+        p.fillRect(caret, Qt::black);
+    }
+    return {shown, drawn};
+}
+
+}  // namespace
+
+// A selection of several lines that is cleared or shrinks leaves no trace on the screen:
+// cleared by Ctrl+Home after Shift+Ctrl+Home from the end, by a click after Select All or by
+// Down, and shrunk by Shift+Up or by Shift and a click. The memo sits in a window that gives
+// it its width once shown, wrapping or not, with thousands of long or short lines wider than
+// it first was. After each step the text area on the screen holds the selection's colour
+// exactly where the memo draws it afresh.
+TEST(AdvancedMemo, ClearedOrShrunkSelectionLeavesNoTrace) {
+    std::string longLines, shortLines;
+    for (int i = 1; i <= 4200; ++i) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%04d ", i);
+        longLines += head + LineOfWords(kLatinWords, std::size(kLatinWords), 360, uint32_t(i)) + "\n";
+    }
+    for (int i = 1; i <= 6000; ++i) {
+        char head[16];
+        std::snprintf(head, sizeof head, "%04d ", i);
+        shortLines += head + LineOfWords(kLatinWords, std::size(kLatinWords), 25, uint32_t(i)) + "\n";
+    }
+    struct TStep {
+        const char* Name;
+        std::function<void(TAdvancedMemo&)> Act;
+    };
+    auto keys = [](std::vector<std::pair<int, Qt::KeyboardModifiers>> Keys) {
+        return [Keys](TAdvancedMemo& M) {
+            for (const auto& [k, mods] : Keys) Key(M, k, mods);
+        };
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    auto repeat = [](int N, int K, Qt::KeyboardModifiers Mods) {
+        return std::vector<std::pair<int, Qt::KeyboardModifiers>>(size_t(N), {K, Mods});
+    };
+    // A point on the second row shown.
+    auto second = [](TAdvancedMemo& M) { return QPoint(30, M.cursorRect(M.cursorForPosition(QPoint(30, 5))).bottom() + 5); };
+    const std::vector<TStep> steps = {
+        {"Ctrl+End", keys({{Qt::Key_End, ctrl}})},
+        {"Shift+Ctrl+Home", keys({{Qt::Key_Home, shiftCtrl}})},
+        {"Ctrl+Home", keys({{Qt::Key_Home, ctrl}})},
+        {"Ctrl+A", keys({{Qt::Key_A, ctrl}})},
+        {"a click", [&](TAdvancedMemo& M) { Click(M, second(M)); }},
+        {"Shift+Down x 12", keys(repeat(12, Qt::Key_Down, Qt::ShiftModifier))},
+        {"Shift+Up x 6", keys(repeat(6, Qt::Key_Up, Qt::ShiftModifier))},
+        {"Down", keys({{Qt::Key_Down, Qt::NoModifier}})},
+        {"Shift+Ctrl+End", keys({{Qt::Key_End, shiftCtrl}})},
+        {"Shift and a click", [&](TAdvancedMemo& M) { Click(M, second(M), Qt::ShiftModifier); }},
+        {"Ctrl+Home", keys({{Qt::Key_Home, ctrl}})},
+    };
+    for (const bool wrap : {true, false}) {
+        for (const std::string* text : {&longLines, &shortLines}) {
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            auto* m = new TAdvancedMemo(&window);
+            layout->addWidget(m);
+            QFont f(QStringLiteral("DejaVu Sans Mono"));
+            f.setPixelSize(13);
+            m->setFont(f);
+            m->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            ASSERT_TRUE(m->SetText(*text));
+            window.resize(600, 400);
+            window.show();
+            m->setFocus();
+            QApplication::processEvents();
+            const std::string name = std::string(wrap ? "wrapping, " : "not wrapping, ") +
+                                     (text == &longLines ? "long lines" : "short lines");
+            const QRgb highlight = m->palette().color(QPalette::Highlight).rgb();
+            bool selected = false;
+            for (const TStep& step : steps) {
+                step.Act(*m);
+                selected |= m->textCursor().hasSelection();
+                const auto [shown, drawn] = ShownAndDrawn(*m);
+                ASSERT_EQ(shown.size(), drawn.size()) << name;
+                int apart = 0, drawnSelected = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const bool inDrawn = (drawn.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF);
+                        apart += ((shown.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) != inDrawn;
+                        drawnSelected += inDrawn;
+                    }
+                EXPECT_EQ(apart, 0) << name << ", after " << step.Name << ": " << apart * 100.0 / (shown.width() * shown.height())
+                                    << " % of the text area shown otherwise than drawn (" << drawnSelected
+                                    << " pixels drawn selected)";
+                // The next step starts from the memo's own drawing.
+                m->viewport()->repaint();
+            }
+            EXPECT_TRUE(selected) << name;
+        }
+    }
+}
+
 // Each edit, whatever it does to the lines (typing, breaking and joining lines, a selection
 // deleted, typed over, cut, or pasted over, a right-to-left mark typed before a neutral),
 // is one press of Undo away from the text before it: pressed once for each edit made, Undo
@@ -1981,6 +2097,133 @@ TEST(AdvancedMemo, WordMovesStopAtLineBreaks) {
     CaretAt(m, line10 - 1);
     Key(m, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(m.textCursor().selectedText(), QString(QChar::ParagraphSeparator));
+}
+
+namespace {
+
+// Presses the keys written in Keys, apart by blanks: "R" (Right), "L" (Left), "H" (Home), "E"
+// (End), "D" (Down), "BS" (Backspace), "DEL" (Delete), each after "S" for Shift and "C" for
+// Ctrl where they are held.
+void PressKeys(TAdvancedMemo& M, const std::string& Keys) {
+    static const std::map<std::string, int> names = {{"R", Qt::Key_Right}, {"L", Qt::Key_Left},
+                                                     {"H", Qt::Key_Home},  {"E", Qt::Key_End},
+                                                     {"D", Qt::Key_Down},  {"BS", Qt::Key_Backspace},
+                                                     {"DEL", Qt::Key_Delete}};
+    std::istringstream in(Keys);
+    for (std::string k; in >> k;) {
+        Qt::KeyboardModifiers mods;
+        for (; !names.count(k) && !k.empty(); k.erase(0, 1)) mods |= k[0] == 'S' ? Qt::ShiftModifier : Qt::ControlModifier;
+        ASSERT_TRUE(names.count(k)) << Keys;
+        Key(M, names.at(k), mods);
+    }
+}
+
+}  // namespace
+
+// A character of the text that the document holds as an escape and a stand-in (U+FDD2,
+// U+FDD3, U+FDD4, U+FDEF) is one character to the keys, as the memo's other characters are:
+// the caret stops before and after it and never between the two, Shift and the arrows select
+// it whole, Backspace and Delete delete it whole, and a letter typed where the caret stopped
+// goes between characters of the text. U+FDD4 is taken where the memo took it when it held it
+// as it is, a mark behind it with it; word moves stop where they did. The caret's place counts
+// characters of the text. Down into a line of such characters, and a click anywhere on it,
+// place the caret between its characters too.
+TEST(AdvancedMemo, EscapedCharactersAreOneCharacterToTheKeys) {
+    struct TCase {
+        const char* Text;
+        const char* Keys;  // pressed from the start of the text, then "x" is typed
+        int Caret;         // SelStart before "x"
+        const char* Selected;
+        const char* Typed;  // the text after "x"
+    };
+    const TCase cases[] = {
+        {"a\uFDD4b", "R R", 2, "", "a\uFDD4xb"},
+        {"a\uFDD4b", "R R R", 3, "", "a\uFDD4bx"},
+        {"a\uFDD4b", "E L L", 1, "", "ax\uFDD4b"},
+        {"a\uFDD4b", "SR SR", 2, "a\uFDD4", "xb"},
+        {"a\uFDD4b", "E SL SL", 1, "\uFDD4b", "ax"},
+        {"a\uFDD4b", "R R BS", 1, "", "axb"},
+        {"a\uFDD4b", "R DEL", 1, "", "axb"},
+        // An escaped escape, then U+2028 (a stand-in of its own in the document).
+        {"a\uFDEF\u2028b", "R R", 2, "", "a\uFDEFx\u2028b"},
+        {"a\uFDEF\u2028b", "R R R", 3, "", "a\uFDEF\u2028xb"},
+        {"a\uFDEF\u2028b", "E L L", 2, "", "a\uFDEFx\u2028b"},
+        {"a\uFDEF\u2028b", "R SR", 2, "\uFDEF", "ax\u2028b"},
+        {"a\uFDEF\u2028b", "R R BS", 1, "", "ax\u2028b"},
+        {"a\uFDEF\u2028b", "R R R BS", 2, "", "a\uFDEFxb"},
+        {"a\uFDEF\u2028b", "R DEL", 1, "", "ax\u2028b"},
+        // A combining mark behind the stand-in.
+        {"a\uFDD4\u0301b", "R R", 3, "", "a\uFDD4\u0301xb"},
+        {"a\uFDD4\u0301b", "E L L", 1, "", "ax\uFDD4\u0301b"},
+        {"a\uFDD4\u0301b", "SR SR", 3, "a\uFDD4\u0301", "xb"},
+        {"a\uFDD4\u0301b", "R R BS", 2, "", "a\uFDD4xb"},
+        {"a\uFDD4\u0301b", "R DEL", 1, "", "axb"},
+        // Escaped characters side by side at the start and the end of a line.
+        {"\uFDD3\uFDEF\uFDD2", "R", 1, "", "\uFDD3x\uFDEF\uFDD2"},
+        {"\uFDD3\uFDEF\uFDD2", "R R", 2, "", "\uFDD3\uFDEFx\uFDD2"},
+        {"\uFDD3\uFDEF\uFDD2", "E L", 2, "", "\uFDD3\uFDEFx\uFDD2"},
+        {"\uFDD3\uFDEF\uFDD2", "E SL SL", 1, "\uFDEF\uFDD2", "\uFDD3x"},
+        {"\uFDD3\uFDEF\uFDD2", "E BS BS", 1, "", "\uFDD3x"},
+        {"\uFDD3\uFDEF\uFDD2", "DEL DEL", 0, "", "x\uFDD2"},
+        {"\uFDD3\uFDEF\uFDD2", "R E H", 0, "", "x\uFDD3\uFDEF\uFDD2"},
+        // Word moves.
+        {"ab \uFDD4cd ef", "CR", 3, "", "ab x\uFDD4cd ef"},
+        {"ab \uFDD4cd ef", "CR CR", 7, "", "ab \uFDD4cd xef"},
+        {"ab \uFDD4cd ef", "E CL CL", 3, "", "ab x\uFDD4cd ef"},
+        {"ab \uFDD4cd ef", "SCR SCR", 7, "ab \uFDD4cd ", "xef"},
+    };
+    TAdvancedMemo m;
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setPixelSize(13);
+    m.setFont(f);
+    m.resize(400, 100);
+    m.show();
+    m.setFocus();
+    for (const TCase& c : cases) {
+        m.SetText(c.Text);
+        PressKeys(m, c.Keys);
+        const int caret = m.SelStart();
+        std::string selected;
+        if (m.textCursor().hasSelection()) {
+            m.CopyToClipboard();
+            selected = QApplication::clipboard()->text().toStdString();
+        }
+        Type(m, QStringLiteral("x"));
+        EXPECT_EQ(caret, c.Caret) << c.Text << " after " << c.Keys;
+        EXPECT_EQ(selected, c.Selected) << c.Text << " after " << c.Keys;
+        EXPECT_EQ(m.Text(), c.Typed) << c.Text << " after " << c.Keys;
+    }
+
+    // Down from each place of a line of letters, and a click at each pixel along a line of every
+    // escaped character and U+2028: "x" typed there goes between two characters of the text, as
+    // does an "x" dropped there.
+    const std::string escaped = "\uFDD4\uFDD2\uFDEF\u2028\uFDD3\uFDEF\uFDEF\uFDD4";
+    const std::string text = "abcdefghijklmn\n" + escaped;
+    auto typedBetween = [&](const std::string& Where, bool Typed = true) {
+        if (Typed) Type(m, QStringLiteral("x"));
+        std::string t = m.Text();
+        const size_t at = t.find('x');
+        if (at != std::string::npos) t.erase(at, 1);
+        EXPECT_EQ(t, "abcdefghijklmn\r\n" + escaped) << Where;
+    };
+    for (int k = 0; k <= 14; ++k) {
+        m.SetText(text);
+        for (int i = 0; i < k; ++i) Key(m, Qt::Key_Right);
+        Key(m, Qt::Key_Down);
+        typedBetween("Down from place " + std::to_string(k));
+    }
+    m.SetText(text);
+    const QRect second = m.cursorRect(QTextCursor(m.document()->findBlockByNumber(1)));
+    for (int x = 0; x < 200; ++x) {
+        m.SetText(text);
+        Click(m, QPoint(x, second.center().y()));
+        typedBetween("a click at x " + std::to_string(x));
+        m.SetText(text);
+        QMimeData dropped;
+        dropped.setText(QStringLiteral("x"));
+        DragAndDropAt(&m, m.viewport()->mapTo(&m, QPoint(x, second.center().y())), &dropped);
+        typedBetween("a drop at x " + std::to_string(x), false);
+    }
 }
 
 // An edit of a selection of many lines that the free memory could not hold (the document's
