@@ -403,21 +403,32 @@ void ToDocumentLines(QString& T) {
 // document would take for its own written as their stand-ins and every CR LF, LF, CR alone
 // and U+2029 a break of the document. The document copies each piece to its own text, and no
 // copy of the whole text in UTF-16 is made beside it. A piece ends behind a line end, or, in
-// a line longer than a piece, before a character (never inside a sequence or between CR and
-// LF), so that each piece decodes as it would inside the whole text.
+// a line longer than a piece, where the string class reading the whole text begins a character
+// (never inside a sequence or between CR and LF), so that each piece decodes as it would inside
+// the whole text.
 void InsertUtf8(const std::string& T, QTextCursor& Cursor) {
     constexpr size_t kPiece = 64 * 1024;
     const char* p = T.data();
     const size_t n = T.size();
+    auto continues = [p](size_t At) { return (static_cast<unsigned char>(p[At]) & 0xC0) == 0x80; };
     for (size_t at = 0; at < n;) {
         size_t cut = std::min(n, at + kPiece);
         if (cut < n) {
             if (const void* lf = ::memrchr(p + at, '\n', cut - at)) {
                 cut = size_t(static_cast<const char*>(lf) - p) + 1;
-            } else {
-                for (int back = 0; back < 3 && cut > at + 1 && (static_cast<unsigned char>(p[cut]) & 0xC0) == 0x80; ++back)
-                    --cut;
-                if (p[cut - 1] == '\r' && p[cut] == '\n') ++cut;
+            } else if (continues(cut)) {
+                // Any other byte begins a character, a replacement character where it begins no
+                // sequence. A sequence is four bytes at most: a continuation byte with three more
+                // before it is one a sequence left over, which becomes a replacement character of
+                // its own; else the piece ends before the byte that begins its sequence.
+                for (size_t back = 1; back <= 3; ++back) {
+                    if (!continues(cut - back)) {
+                        cut -= back;
+                        break;
+                    }
+                }
+            } else if (p[cut - 1] == '\r' && p[cut] == '\n') {
+                ++cut;
             }
         }
         QString piece = QString::fromUtf8(p + at, qsizetype(cut - at));

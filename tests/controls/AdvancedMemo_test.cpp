@@ -480,6 +480,39 @@ TEST(AdvancedMemo, IllFormedUtf8GoesInAsTheStringClassReadsIt) {
     EXPECT_EQ(judge.Out, done);
 }
 
+// A text goes into the memo a piece of 64 KiB at a time, each piece cut where the string class
+// reading the whole text begins a character, and never between CR and LF: whatever bytes stand
+// across the end of a piece in a line longer than one (a character of four bytes or three and
+// stray continuation bytes behind it, more continuation bytes than a sequence has, sequences
+// cut short, CR and LF, a paragraph separator), and random bytes of every kind there, the memo
+// holds what the string class makes of the whole text, in as many lines.
+TEST(AdvancedMemo, PiecesOfALoadDecodeAsInsideTheWholeText) {
+    constexpr size_t kPiece = 64 * 1024;
+    TAdvancedMemo m;
+    auto expectWhole = [&](const std::string& Bytes, const std::string& Where) {
+        ASSERT_TRUE(m.SetText(Bytes));
+        const auto [want, lines] = AsTheMemoGivesItBack(Bytes);
+        ASSERT_TRUE(SameBytes(m.Text(), want)) << Where;
+        ASSERT_EQ(m.LineCount(), int(std::max<size_t>(1, lines.size()))) << Where;
+    };
+    const std::string shapes[] = {"\xF0\x9F\x98\x80\x80", "\xE2\x82\xAC\x80\x80", "\xF0\x9F\x98\x80",
+                                  "\xC3\xA9\x80\x80\x80", "\x80\x80\x80\x80\x80", "\xED\xA0\x80\x80",
+                                  "\xF0\x9F\x98",          "\xE0\x80\x80\x80",     "\r\n",
+                                  "\r\r\n",                "\r\n\n",                "\xE2\x80\xA9"};
+    for (const std::string& shape : shapes)
+        for (size_t before = 0; before <= shape.size(); ++before)
+            expectWhole(std::string(kPiece - before, 'x') + shape + "tail",
+                        HexOf(shape) + " with " + std::to_string(before) + " bytes before the end of the piece");
+    const unsigned char bytes[] = {0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xE2,
+                                   0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 'a', '\r', '\n'};
+    TSeededNumbers next{120u};
+    for (int round = 0; round < 200; ++round) {
+        std::string text(kPiece - 8, 'x');
+        for (int i = 0; i < 16; ++i) text += char(bytes[next(uint32_t(std::size(bytes)))]);
+        expectWhole(text + "tail", HexOf(text.substr(kPiece - 8)) + " across the end of the piece");
+    }
+}
+
 // A byte order mark at the start of a text is dropped, as the string class reads UTF-8; the
 // same character (U+FEFF) anywhere else stays, also where the load's pieces of 64 KiB begin:
 // after a line end, and inside a line longer than a piece.
