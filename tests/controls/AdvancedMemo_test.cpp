@@ -2018,46 +2018,64 @@ TEST(AdvancedMemo, WordMovesStopAtLineBreaks) {
 
 // An edit of a selection of many lines that the free memory could not hold (the document's
 // records for undo of the lines it removes would not fit) is refused before the document takes
-// it: Delete, Backspace, a letter or a line break typed over the selection, a cut and a paste
-// over it each go to the handler as a text the user brought that is too large, and the text
-// stays as it was; with the memory there the same edit is made, and undone.
+// it, whatever ran before it: Delete, Backspace, a letter or a line break typed over the
+// selection, a cut and a paste over it each go to the handler as a text the user brought that
+// is too large, and the text stays as it was; with the memory there the same edit is made, and
+// undone. After the whole text was deleted, the deletion undone, redone and undone again, the
+// document holds the records for undo of the deletion, and an edit drops them for its own:
+// one that fits into their room is made, and a line break typed over the selection, which
+// records the format of each piece of text and each line besides, is refused.
 TEST(AdvancedMemo, EditsTheMemoryCannotHoldAreRefusedAndTheTextStays) {
     const std::string text = NumberedLines(150000, "\n");
     struct TEdit {
         const char* Name;
         std::function<void(TAdvancedMemo&)> Make;
+        const char* Made;  // the text it leaves of a selection of all
     };
-    const TEdit edits[] = {{"Delete", [](TAdvancedMemo& M) { Key(M, Qt::Key_Delete); }},
-                           {"Backspace", [](TAdvancedMemo& M) { Key(M, Qt::Key_Backspace); }},
-                           {"a letter typed", [](TAdvancedMemo& M) { Type(M, QStringLiteral("x")); }},
-                           {"a line break typed", [](TAdvancedMemo& M) { Key(M, Qt::Key_Return); }},
-                           {"cut", [](TAdvancedMemo& M) { Key(M, Qt::Key_X, Qt::ControlModifier); }},
-                           {"pasted over", [](TAdvancedMemo& M) { Key(M, Qt::Key_V, Qt::ControlModifier); }}};
-    for (const TEdit& edit : edits) {
-        SCOPED_TRACE(edit.Name);
-        TAdvancedMemo m;
-        ShowText(m, text, QSize(400, 300));
-        const std::string loaded = m.Text();
-        QApplication::clipboard()->setText(QStringLiteral("a\nb"));
-        int refused = 0;
-        m.OnTextTooLarge = [&](QObject*, int64_t Needed, bool Brought) {
-            ++refused;
-            EXPECT_TRUE(Brought);
-            EXPECT_GT(Needed, int64_t(8) << 20) << "the records for undo of 150,000 lines";
-        };
-        Key(m, Qt::Key_A, Qt::ControlModifier);
-        {
-            TAddressSpaceHeadroom little(4 << 20);
-            ASSERT_TRUE(little.Ok());
-            edit.Make(m);
+    const TEdit edits[] = {{"Delete", [](TAdvancedMemo& M) { Key(M, Qt::Key_Delete); }, ""},
+                           {"Backspace", [](TAdvancedMemo& M) { Key(M, Qt::Key_Backspace); }, ""},
+                           {"a letter typed", [](TAdvancedMemo& M) { Type(M, QStringLiteral("x")); }, "x"},
+                           {"a line break typed", [](TAdvancedMemo& M) { Key(M, Qt::Key_Return); }, "\r\n"},
+                           {"cut", [](TAdvancedMemo& M) { Key(M, Qt::Key_X, Qt::ControlModifier); }, ""},
+                           {"pasted over", [](TAdvancedMemo& M) { Key(M, Qt::Key_V, Qt::ControlModifier); }, "a\r\nb"}};
+    for (const bool undone : {false, true}) {
+        for (const TEdit& edit : edits) {
+            SCOPED_TRACE(std::string(edit.Name) + (undone ? " after Delete, Undo, Redo and Undo" : ""));
+            TAdvancedMemo m;
+            ShowText(m, text, QSize(400, 300));
+            const std::string loaded = m.Text();
+            if (undone) {
+                Key(m, Qt::Key_A, Qt::ControlModifier);
+                Key(m, Qt::Key_Delete);
+                Key(m, Qt::Key_Z, Qt::ControlModifier);
+                Key(m, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                Key(m, Qt::Key_Z, Qt::ControlModifier);
+                ASSERT_TRUE(m.Text() == loaded);
+            }
+            QApplication::clipboard()->setText(QStringLiteral("a\nb"));
+            int refused = 0;
+            m.OnTextTooLarge = [&](QObject*, int64_t, bool Brought) {
+                ++refused;
+                EXPECT_TRUE(Brought);
+            };
+            Key(m, Qt::Key_A, Qt::ControlModifier);
+            {
+                TAddressSpaceHeadroom little(4 << 20);
+                ASSERT_TRUE(little.Ok());
+                edit.Make(m);
+            }
+            const bool mustRefuse = !undone || std::string(edit.Name) == "a line break typed";
+            EXPECT_TRUE(refused == 1 || !mustRefuse) << "refused, and said so";
+            EXPECT_LE(refused, 1);
+            EXPECT_TRUE(TakeMessageBoxes().empty());
+            if (refused) {
+                EXPECT_TRUE(m.Text() == loaded) << "the text stays";
+                edit.Make(m);
+                EXPECT_EQ(refused, 1) << "made with the memory there";
+            }
+            EXPECT_EQ(m.Text(), edit.Made);
+            Key(m, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(m.Text() == loaded) << "and undone";
         }
-        EXPECT_EQ(refused, 1) << "refused, and said so";
-        EXPECT_TRUE(m.Text() == loaded) << "the text stays";
-        EXPECT_TRUE(TakeMessageBoxes().empty());
-        edit.Make(m);
-        EXPECT_EQ(refused, 1) << "made with the memory there";
-        EXPECT_LE(m.LineCount(), 2);
-        Key(m, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_TRUE(m.Text() == loaded) << "and undone";
     }
 }
