@@ -233,7 +233,20 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
             o += 16;
             i += 8;
         }
+        // A run of units below U+0800 where neither loop finds eight of one kind (letters of two
+        // bytes between blanks and digits of one): sixteen at most here, one at a time, before
+        // the loops look again.
+        for (const qsizetype run = std::min(End, i + 16); i < run && P[i] < 0x800; ++i) {
+            const char16_t u = P[i];
+            if (u < 0x80) {
+                *o++ = char(u);
+            } else {
+                *o++ = char(0xC0 | (u >> 6));
+                *o++ = char(0x80 | (u & 0x3F));
+            }
+        }
         if (i >= End) break;
+        if (P[i] < 0x800) continue;
 #endif
         const char16_t u = P[i++];
         if (u < 0x80) {
@@ -446,6 +459,28 @@ void InsertUtf8(const std::string& T, QTextCursor& Cursor) {
         Cursor.insertText(piece);
         at = cut;
     }
+}
+
+// Reads a byte of each page of the two arrays of the document Doc that its text is handed out
+// of: its text buffer and its map of pieces of text. Each array grows to the next power of two
+// as a text goes in, and is moved to new pages whole as it grows. A system that maps a moved
+// page anew only as it is first touched (a virtual machine whose hypervisor keeps page tables
+// of its own does) takes some microseconds for each; done once the text is in, that is paid
+// with the load instead of by the first count or copy of a long text, which would take several
+// times as long as any later one.
+void TouchHandOutArrays(const QTextDocument& Doc) {
+    if (!SameQtAsBuilt()) return;
+    constexpr size_t kPage = 4096;
+    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(&Doc);
+    const QString buffer = d->buffer();
+    const auto& pieces = d->fragmentMap();
+    const std::pair<const void*, size_t> arrays[] = {
+        {buffer.constData(), size_t(buffer.size()) * sizeof(QChar)},
+        {pieces.fragment(1), size_t(std::max(0, pieces.numNodes())) * sizeof(QTextFragmentData)}};
+    unsigned char seen = 0;
+    for (const auto& [at, bytes] : arrays)
+        for (size_t i = 0; i < bytes; i += kPage) seen |= static_cast<const volatile unsigned char*>(at)[i];
+    (void)seen;
 }
 
 // What the memory a text takes in the document depends on: its bytes in UTF-8, its units in
@@ -755,6 +790,7 @@ bool TAdvancedMemo::SetText(const std::string& AText) {
             InsertUtf8(AText, c);
             c.endEditBlock();
         }
+        TouchHandOutArrays(*doc);
         doc->setModified(false);
         setTextCursor(QTextCursor(doc));
     }
