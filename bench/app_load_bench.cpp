@@ -23,7 +23,9 @@
 //   Load, Count by letters and by words, Select All and Copy, Select All and Delete, and
 //   Undo, with the time each took and the memory they took at their peak; the same probe
 //   built against another version's libraries, which LEXAVO_MEMO_EARLIER_PROBE names, beside
-//   it.
+//   it. For the Hebrew subtitles also with the text handed out first after the load (Arg(2):
+//   1 the input's text as the counter takes it, 2 Select All and Copy), which is what the first
+//   count or copy of a text just loaded costs beyond the later ones.
 // LEXAVO_BENCH_SIZES limits the sizes (e.g. "10,50"; the default is 10,50,100).
 #include <benchmark/benchmark.h>
 
@@ -204,9 +206,11 @@ const char* KindName(int64_t Kind) {
 // The steps of the probe Probe on the text of the row, as counters.
 void MemoOperations(benchmark::State& State, const char* Probe) {
     const std::string file = KindFile(State.range(0), State.range(1));
-    State.SetLabel(KindName(State.range(0)));
+    static const char* const firsts[] = {"", "text", "copy"};
+    const char* first = firsts[std::clamp<int64_t>(State.range(2), 0, 2)];
+    State.SetLabel(std::string(KindName(State.range(0))) + (*first ? std::string(", ") + first + " first" : ""));
     for (auto _ : State) {
-        const TCommandRun run = RunJudgeArgv({Probe, file});
+        const TCommandRun run = RunJudgeArgv({Probe, file, first});
         if (!run.Ok()) {
             State.SkipWithError(("the probe failed: " + run.Describe()).c_str());
             return;
@@ -454,12 +458,14 @@ void Register() {
             }
         }
     }
-    // Ours and the earlier version's on each text, one after the other.
-    for (const int64_t kind : {0, 1, 2, 3, 4})
+    // Ours and the earlier version's on each text, one after the other; the subtitles also with
+    // the text handed out first.
+    const std::pair<int64_t, int64_t> kindsAndFirsts[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {3, 1}, {3, 2}};
+    for (const auto& [kind, first] : kindsAndFirsts)
         for (const int64_t mb : sizes)
             for (const auto f : {BM_MemoOperations, BM_Earlier_MemoOperations})
                 benchmark::RegisterBenchmark(f == BM_MemoOperations ? "BM_MemoOperations" : "BM_Earlier_MemoOperations", f)
-                    ->Args({kind, mb})
+                    ->Args({kind, mb, first})
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(1)
                     ->UseRealTime();

@@ -1,6 +1,8 @@
 // Loads FILE into the counter's input of the shown main window (offscreen) and works on it as
 // a user does, step after step: Load, Count by letters, Count by words, Select All and Copy,
-// Select All and Delete, Undo. Prints for each step "STEP cpu_s X wall_s Y" (the process's
+// Select All and Delete, Undo. With FIRST "text" or "copy", the first step after the load hands
+// the text out: the input's text as the counter and Copy to Clipboard take it ("text_first"),
+// or Select All and Copy ("select_all_copy_first"). Prints for each step "STEP cpu_s X wall_s Y" (the process's
 // CPU, all threads, and the time on the clock), then "peak_as_mb" and "peak_rss_mb" (the
 // address space and the resident memory the steps took at their peak above the shown
 // window) and "lines N" (the lines the input held after the load, and again after the Undo,
@@ -84,9 +86,10 @@ void Keys(QWidget* To, std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModi
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE [text|copy]\n", argv[0]);
         return 2;
     }
+    const std::string first = argc > 2 ? argv[2] : "";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Under a limit of the address space that never binds, as the program runs under any
     // limit: its threads share the allocator's arenas, so that the address space it takes is
@@ -117,6 +120,15 @@ int main(int argc, char** argv) {
     };
     Step("load", [&] { w->Action("m_load_general")->trigger(); });
     const int lines = input->document()->blockCount();
+    if (first == "text") {
+        Step("text_first", [&] {
+            const std::string text = input->Text();
+            if (text.empty()) std::fprintf(stderr, "no text\n");
+        });
+    } else if (first == "copy") {
+        input->setFocus();
+        Step("select_all_copy_first", [&] { Keys(input, {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}}); });
+    }
     Step("count_letters", [&] { count(1); });
     Step("count_words", [&] { count(0); });
     input->setFocus();

@@ -245,7 +245,20 @@ char* PutDocumentUnits(const char16_t* P, qsizetype& I, qsizetype End, qsizetype
             o += 16;
             i += 8;
         }
+        // A run of units below U+0800 where neither loop finds eight of one kind (letters of two
+        // bytes between blanks and digits of one): sixteen at most here, one at a time, before
+        // the loops look again.
+        for (const qsizetype run = std::min(End, i + 16); i < run && P[i] < 0x800; ++i) {
+            const char16_t u = P[i];
+            if (u < 0x80) {
+                *o++ = char(u);
+            } else {
+                *o++ = char(0xC0 | (u >> 6));
+                *o++ = char(0x80 | (u & 0x3F));
+            }
+        }
         if (i >= End) break;
+        if (P[i] < 0x800) continue;
 #endif
         const char16_t u = P[i++];
         if (u < 0x80) {
@@ -319,6 +332,14 @@ qsizetype AppendDocumentUnits(TText& Out, const char16_t* P, qsizetype N, bool C
     return i;
 }
 
+// True when the class library is the version the memo was built against: the memo then reads
+// the document's own arrays (its text buffer and its maps of pieces of text and of blocks),
+// which another version may lay out otherwise.
+bool SameQtAsBuilt() {
+    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
+    return same;
+}
+
 // The memo's text of the positions From to To (To not included) of the document Doc in
 // UTF-8, each break as CR LF (LF alone without CrLf), in one pass over the document's own
 // text buffer: its pieces (a line's text, a paragraph break, each where the buffer holds it)
@@ -332,8 +353,7 @@ TText DocumentToUtf8(const QTextDocument& Doc, int From, int To, bool CrLf) {
     constexpr qsizetype kUnits = 64 * 1024;
     TText out;
     if (To <= From) return out;
-    static const bool sameQt = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
-    if (!sameQt) {
+    if (!SameQtAsBuilt()) {
         const QString raw = Doc.toRawText();
         const char16_t* p = reinterpret_cast<const char16_t*>(raw.constData()) + From;
         const qsizetype n = std::max<qsizetype>(0, std::min<qsizetype>(raw.size() - From, To - From));
@@ -415,21 +435,32 @@ void ToDocumentLines(QString& T) {
 // document would take for its own written as their stand-ins and every CR LF, LF, CR alone
 // and U+2029 a break of the document. The document copies each piece to its own text, and no
 // copy of the whole text in UTF-16 is made beside it. A piece ends behind a line end, or, in
-// a line longer than a piece, before a character (never inside a sequence or between CR and
-// LF), so that each piece decodes as it would inside the whole text.
+// a line longer than a piece, where the string class reading the whole text begins a character
+// (never inside a sequence or between CR and LF), so that each piece decodes as it would inside
+// the whole text.
 void InsertUtf8(const std::string& T, QTextCursor& Cursor) {
     constexpr size_t kPiece = 64 * 1024;
     const char* p = T.data();
     const size_t n = T.size();
+    auto continues = [p](size_t At) { return (static_cast<unsigned char>(p[At]) & 0xC0) == 0x80; };
     for (size_t at = 0; at < n;) {
         size_t cut = std::min(n, at + kPiece);
         if (cut < n) {
             if (const void* lf = ::memrchr(p + at, '\n', cut - at)) {
                 cut = size_t(static_cast<const char*>(lf) - p) + 1;
-            } else {
-                for (int back = 0; back < 3 && cut > at + 1 && (static_cast<unsigned char>(p[cut]) & 0xC0) == 0x80; ++back)
-                    --cut;
-                if (p[cut - 1] == '\r' && p[cut] == '\n') ++cut;
+            } else if (continues(cut)) {
+                // Any other byte begins a character, a replacement character where it begins no
+                // sequence. A sequence is four bytes at most: a continuation byte with three more
+                // before it is one a sequence left over, which becomes a replacement character of
+                // its own; else the piece ends before the byte that begins its sequence.
+                for (size_t back = 1; back <= 3; ++back) {
+                    if (!continues(cut - back)) {
+                        cut -= back;
+                        break;
+                    }
+                }
+            } else if (p[cut - 1] == '\r' && p[cut] == '\n') {
+                ++cut;
             }
         }
         QString piece = QString::fromUtf8(p + at, qsizetype(cut - at));
@@ -440,6 +471,28 @@ void InsertUtf8(const std::string& T, QTextCursor& Cursor) {
         Cursor.insertText(piece);
         at = cut;
     }
+}
+
+// Reads a byte of each page of the two arrays of the document Doc that its text is handed out
+// of: its text buffer and its map of pieces of text. Each array grows to the next power of two
+// as a text goes in, and is moved to new pages whole as it grows. A system that maps a moved
+// page anew only as it is first touched (a virtual machine whose hypervisor keeps page tables
+// of its own does) takes some microseconds for each; done once the text is in, that is paid
+// with the load instead of by the first count or copy of a long text, which would take several
+// times as long as any later one.
+void TouchHandOutArrays(const QTextDocument& Doc) {
+    if (!SameQtAsBuilt()) return;
+    constexpr size_t kPage = 4096;
+    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(&Doc);
+    const QString buffer = d->buffer();
+    const auto& pieces = d->fragmentMap();
+    const std::pair<const void*, size_t> arrays[] = {
+        {buffer.constData(), size_t(buffer.size()) * sizeof(QChar)},
+        {pieces.fragment(1), size_t(std::max(0, pieces.numNodes())) * sizeof(QTextFragmentData)}};
+    unsigned char seen = 0;
+    for (const auto& [at, bytes] : arrays)
+        for (size_t i = 0; i < bytes; i += kPage) seen |= static_cast<const volatile unsigned char*>(at)[i];
+    (void)seen;
 }
 
 // What the memory a text takes in the document depends on: its bytes in UTF-8, its units in
@@ -645,6 +698,27 @@ TAdvancedMemo::TDocumentLoad LoadOf(const TTextShape& S) {
 // separator of each.
 int64_t RemovalRecords(int64_t Lines) { return 2 * Lines + 4; }
 
+// The records for undo and for redo the document D keeps.
+int64_t RecordsOf(const QTextDocument& D) {
+    return D.availableUndoSteps() + (D.isRedoAvailable() ? D.availableRedoSteps() + 1 : 0);
+}
+
+// The pieces of text of the document D (each a stretch of a line's text or a paragraph break)
+// that the positions From to To of Lines lines touch, each of which takes a record for undo
+// as it is removed: counted where the library is the version built against, else reckoned as
+// two a line (a line edited in several places holds more).
+int64_t PiecesWithin(const QTextDocument& D, int From, int To, int64_t Lines) {
+    if (!SameQtAsBuilt()) return 2 * Lines + 2;
+    const QTextDocumentPrivate* d = QTextDocumentPrivate::get(&D);
+    int64_t pieces = 0;
+    auto it = d->find(From);
+    for (int at = it.atEnd() ? To : it.position(); at < To && !it.atEnd(); ++it) {
+        at += int((*it)->size_array[0]);
+        ++pieces;
+    }
+    return pieces;
+}
+
 // Measured with Qt 6: the memory a text document takes, as four arrays that each grow to
 // the next power of two of what they hold, so that a document set whole takes exactly their
 // sizes: its text buffer (two bytes a unit, and what it was given stays there for undo also
@@ -730,6 +804,7 @@ bool TAdvancedMemo::SetText(const std::string& AText) {
             InsertUtf8(AText, c);
             c.endEditBlock();
         }
+        TouchHandOutArrays(*doc);
         doc->setModified(false);
         setTextCursor(QTextCursor(doc));
     }
@@ -755,36 +830,68 @@ void TAdvancedMemo::Clear() {
 }
 
 void TAdvancedMemo::TookText(const TDocumentLoad& Load) {
+    // What a text set whole leaves in the arrays, read from the document; under another version
+    // of the library its units and pieces as Load reckons them from the text.
     FLoad = Load;
+    FLoad = Holds();
+    FLoad.UndoRecords = 0;
     FLastBlockCount = document()->blockCount();
+    FLastRecords = RecordsOf(*document());
+    FLastUndoSteps = document()->availableUndoSteps();
 }
 
 void TAdvancedMemo::TakeChange(int Added) {
-    // The text buffer keeps what comes (a block separator with the line end it came as); a
-    // block or a piece removed leaves its place free for the next; undo records what changed.
-    const int blocks = document()->blockCount();
-    const int64_t more = std::max(0, blocks - FLastBlockCount), fewer = std::max(0, FLastBlockCount - blocks);
-    FLoad.Units += 2 * int64_t(Added) + 2;
-    FLoad.Blocks = std::max<int64_t>(FLoad.Blocks, blocks + 1);
-    FLoad.Pieces += 2 + 2 * more;
-    if (document()->isUndoRedoEnabled()) FLoad.UndoRecords += 4 + 2 * (more + fewer);
+    const QTextDocument& doc = *document();
+    const int blocks = doc.blockCount();
+    const int64_t records = RecordsOf(doc), undoSteps = doc.availableUndoSteps();
+    if (!SameQtAsBuilt()) {
+        // Reckoned for an edit, not for an undo or a redo, which moves over the records without
+        // adding to them: the text buffer keeps what comes (a block separator with the line end
+        // it came as), and each new block takes two pieces of text.
+        if (records != FLastRecords || undoSteps == FLastUndoSteps) {
+            FLoad.Units += 2 * int64_t(Added) + 2;
+            FLoad.Pieces += 2 + 2 * std::max(0, blocks - FLastBlockCount);
+        }
+    }
+    const TDocumentLoad now = Holds();
+    FLoad.Units = std::max(FLoad.Units, now.Units);
+    FLoad.Blocks = std::max(FLoad.Blocks, now.Blocks);
+    FLoad.Pieces = std::max(FLoad.Pieces, now.Pieces);
+    FLoad.UndoRecords = std::max(FLoad.UndoRecords, records);
     FLastBlockCount = blocks;
+    FLastRecords = records;
+    FLastUndoSteps = undoSteps;
+}
+
+TAdvancedMemo::TDocumentLoad TAdvancedMemo::Holds() const {
+    const QTextDocument& doc = *document();
+    TDocumentLoad held = FLoad;
+    held.Blocks = doc.blockCount() + 1;
+    held.UndoRecords = doc.availableUndoSteps();
+    if (SameQtAsBuilt()) {
+        const QTextDocumentPrivate* d = QTextDocumentPrivate::get(&doc);
+        held.Units = d->buffer().size();
+        held.Pieces = d->fragmentMap().numNodes() + 1;
+    }
+    return held;
 }
 
 int64_t TAdvancedMemo::GrowthOf(const TDocumentLoad& Added) const {
-    // Each array that would have to grow: the array it grows to, and the one it leaves (a
-    // small one is copied over, a large one moved).
-    const TDocumentLoad& before = FLoad;
-    const TDocumentLoad after{before.Units + Added.Units, before.Blocks + Added.Blocks, before.Pieces + Added.Pieces,
-                              before.UndoRecords + Added.UndoRecords};
+    // An array grows when what it holds and what the edit adds no longer fit into its room: to
+    // the next power of two, beside the room it leaves (a small one is copied over, a large one
+    // moved). The text buffer's room is read from the document where the library is the
+    // version built against.
+    const TDocumentLoad held = Holds();
+    int64_t bufferRoom = GrownTo(2 * FLoad.Units + 32) - 32;
+    if (SameQtAsBuilt()) bufferRoom = 2 * int64_t(QTextDocumentPrivate::get(document())->buffer().capacity());
     int64_t growth = 0;
-    auto grow = [&](int64_t Before, int64_t After, int64_t Size) {
-        if (GrownTo(Size * After) > GrownTo(Size * Before)) growth += GrownTo(Size * After) + GrownTo(Size * Before);
+    auto grow = [&](int64_t Held, int64_t More, int64_t Room, int64_t Size) {
+        if (More > 0 && Size * (Held + More) >= Room) growth += GrownTo(Size * (Held + More)) + Room;
     };
-    grow(before.Units, after.Units, 2);
-    grow(before.Blocks, after.Blocks, 80);
-    grow(before.Pieces, after.Pieces, 32);
-    grow(before.UndoRecords, after.UndoRecords, 32);
+    grow(held.Units, Added.Units, bufferRoom, 2);
+    grow(held.Blocks, Added.Blocks, GrownTo(80 * FLoad.Blocks), 80);
+    grow(held.Pieces, Added.Pieces, GrownTo(32 * FLoad.Pieces), 32);
+    grow(held.UndoRecords, Added.UndoRecords, FLoad.UndoRecords > 0 ? GrownTo(32 * FLoad.UndoRecords) : 0, 32);
     return growth;
 }
 
@@ -793,8 +900,11 @@ bool TAdvancedMemo::AdmitsEdit(const TDocumentLoad& Added, int64_t Transient) {
     return needed <= kSmallEdit || Admits(needed, true);
 }
 
-TAdvancedMemo::TDocumentLoad TAdvancedMemo::EditLoad(int64_t Units, int64_t Blocks) const {
-    // The selection the edit replaces is removed first.
+TAdvancedMemo::TDocumentLoad TAdvancedMemo::EditLoad(int64_t Units, int64_t Blocks, bool LineBreakKey) const {
+    // The selection the edit replaces is removed first, with a record for undo of each piece
+    // of text in it. Return or Enter over a selection may record the format of each such piece
+    // and of each line there besides (the editor does where the selection ends at the start of
+    // a line, as Select All of a text that ends with a line break does): reckoned for any.
     const QTextCursor c = textCursor();
     TDocumentLoad load;
     load.Units = 2 * Units + 2;
@@ -802,8 +912,11 @@ TAdvancedMemo::TDocumentLoad TAdvancedMemo::EditLoad(int64_t Units, int64_t Bloc
     load.Pieces = 4 + 2 * Blocks;
     load.UndoRecords = 4 + 2 * Blocks;
     if (c.hasSelection()) {
-        const int lines = document()->findBlock(c.selectionEnd()).blockNumber() - document()->findBlock(c.selectionStart()).blockNumber();
-        load.UndoRecords += RemovalRecords(lines);
+        const QTextDocument& doc = *document();
+        const int64_t lines =
+            doc.findBlock(c.selectionEnd()).blockNumber() - doc.findBlock(c.selectionStart()).blockNumber() + 1;
+        const int64_t pieces = PiecesWithin(doc, c.selectionStart(), c.selectionEnd(), lines);
+        load.UndoRecords += pieces + 4 + (LineBreakKey ? pieces + lines : 0);
     }
     return load;
 }
@@ -1125,7 +1238,7 @@ void TAdvancedMemo::keyPressEvent(QKeyEvent* E) {
     // An edit the memory cannot hold is refused before the document takes it.
     if (!isReadOnly() && MayEdit(E)) {
         const bool lineBreak = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
-        if (!AdmitsEdit(EditLoad(E->text().size(), lineBreak ? 1 : 0))) {
+        if (!AdmitsEdit(EditLoad(E->text().size(), lineBreak ? 1 : 0, lineBreak))) {
             E->accept();
             return;
         }

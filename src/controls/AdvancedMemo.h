@@ -143,16 +143,24 @@ private:
     // Tells the texts of the memo apart: a new one for each change of the text (see
     // createMimeDataFromSelection).
     int64_t FTextStamp;
-    // What the document holds at most: reckoned from each text set whole (which the memo is
-    // setting while FSettingText) and grown with each change since. An edit that would make
-    // an array of the document grow beyond the memory that is free is refused before it is
-    // made, as a text too large is: the text document cannot recover from memory that runs
-    // out inside it.
+    // What the arrays of the document have held at most since a text was set whole (which
+    // the memo is setting while FSettingText): the room each has, for an array grows to a
+    // power of two and keeps its room. Taken from the document itself after each change, so
+    // that undoing and redoing, which move over what the arrays hold, add nothing. An edit
+    // that would make an array of the document grow beyond the memory that is free is refused
+    // before it is made, as a text too large is: the text document cannot recover from memory
+    // that runs out inside it.
     TDocumentLoad FLoad;
+    // The blocks and the records for undo and redo the document held after the last change,
+    // and those it could undo then.
     int FLastBlockCount = 1;
+    int64_t FLastRecords = 0, FLastUndoSteps = 0;
     bool FSettingText = false;
     void TookText(const TDocumentLoad& Load);
     void TakeChange(int Added);
+    // What the document holds now in those arrays: its records for undo are those it can
+    // undo, for an edit drops those it could redo before it records its own.
+    TDocumentLoad Holds() const;
     // The memory the arrays of the document that an edit adding Added makes grow take.
     int64_t GrowthOf(const TDocumentLoad& Added) const;
     // True when an edit that adds Added to the document, and needs Transient bytes besides
@@ -160,8 +168,8 @@ private:
     // text brought) and is false.
     bool AdmitsEdit(const TDocumentLoad& Added, int64_t Transient = 0);
     // What an edit that types Units units and Blocks line breaks in the place of the
-    // selection adds.
-    TDocumentLoad EditLoad(int64_t Units, int64_t Blocks) const;
+    // selection adds; with LineBreakKey, the edit of Return or Enter.
+    TDocumentLoad EditLoad(int64_t Units, int64_t Blocks, bool LineBreakKey = false) const;
     // The bytes a copy of the selection takes in UTF-8 at most.
     int64_t SelectionCopyBytes() const;
     // True when the memory a text needs (MemoryNeeded) is free; otherwise reports it

@@ -485,6 +485,39 @@ TEST(AdvancedMemo, IllFormedUtf8GoesInAsTheStringClassReadsIt) {
     EXPECT_EQ(judge.Out, done);
 }
 
+// A text goes into the memo a piece of 64 KiB at a time, each piece cut where the string class
+// reading the whole text begins a character, and never between CR and LF: whatever bytes stand
+// across the end of a piece in a line longer than one (a character of four bytes or three and
+// stray continuation bytes behind it, more continuation bytes than a sequence has, sequences
+// cut short, CR and LF, a paragraph separator), and random bytes of every kind there, the memo
+// holds what the string class makes of the whole text, in as many lines.
+TEST(AdvancedMemo, PiecesOfALoadDecodeAsInsideTheWholeText) {
+    constexpr size_t kPiece = 64 * 1024;
+    TAdvancedMemo m;
+    auto expectWhole = [&](const std::string& Bytes, const std::string& Where) {
+        ASSERT_TRUE(m.SetText(Bytes));
+        const auto [want, lines] = AsTheMemoGivesItBack(Bytes);
+        ASSERT_TRUE(SameBytes(m.Text(), want)) << Where;
+        ASSERT_EQ(m.LineCount(), int(std::max<size_t>(1, lines.size()))) << Where;
+    };
+    const std::string shapes[] = {"\xF0\x9F\x98\x80\x80", "\xE2\x82\xAC\x80\x80", "\xF0\x9F\x98\x80",
+                                  "\xC3\xA9\x80\x80\x80", "\x80\x80\x80\x80\x80", "\xED\xA0\x80\x80",
+                                  "\xF0\x9F\x98",          "\xE0\x80\x80\x80",     "\r\n",
+                                  "\r\r\n",                "\r\n\n",                "\xE2\x80\xA9"};
+    for (const std::string& shape : shapes)
+        for (size_t before = 0; before <= shape.size(); ++before)
+            expectWhole(std::string(kPiece - before, 'x') + shape + "tail",
+                        HexOf(shape) + " with " + std::to_string(before) + " bytes before the end of the piece");
+    const unsigned char bytes[] = {0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xE2,
+                                   0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 'a', '\r', '\n'};
+    TSeededNumbers next{120u};
+    for (int round = 0; round < 200; ++round) {
+        std::string text(kPiece - 8, 'x');
+        for (int i = 0; i < 16; ++i) text += char(bytes[next(uint32_t(std::size(bytes)))]);
+        expectWhole(text + "tail", HexOf(text.substr(kPiece - 8)) + " across the end of the piece");
+    }
+}
+
 // A byte order mark at the start of a text is dropped, as the string class reads UTF-8; the
 // same character (U+FEFF) anywhere else stays, also where the load's pieces of 64 KiB begin:
 // after a line end, and inside a line longer than a piece.
@@ -2228,46 +2261,64 @@ TEST(AdvancedMemo, EscapedCharactersAreOneCharacterToTheKeys) {
 
 // An edit of a selection of many lines that the free memory could not hold (the document's
 // records for undo of the lines it removes would not fit) is refused before the document takes
-// it: Delete, Backspace, a letter or a line break typed over the selection, a cut and a paste
-// over it each go to the handler as a text the user brought that is too large, and the text
-// stays as it was; with the memory there the same edit is made, and undone.
+// it, whatever ran before it: Delete, Backspace, a letter or a line break typed over the
+// selection, a cut and a paste over it each go to the handler as a text the user brought that
+// is too large, and the text stays as it was; with the memory there the same edit is made, and
+// undone. After the whole text was deleted, the deletion undone, redone and undone again, the
+// document holds the records for undo of the deletion, and an edit drops them for its own:
+// one that fits into their room is made, and a line break typed over the selection, which
+// records the format of each piece of text and each line besides, is refused.
 TEST(AdvancedMemo, EditsTheMemoryCannotHoldAreRefusedAndTheTextStays) {
     const std::string text = NumberedLines(150000, "\n");
     struct TEdit {
         const char* Name;
         std::function<void(TAdvancedMemo&)> Make;
+        const char* Made;  // the text it leaves of a selection of all
     };
-    const TEdit edits[] = {{"Delete", [](TAdvancedMemo& M) { Key(M, Qt::Key_Delete); }},
-                           {"Backspace", [](TAdvancedMemo& M) { Key(M, Qt::Key_Backspace); }},
-                           {"a letter typed", [](TAdvancedMemo& M) { Type(M, QStringLiteral("x")); }},
-                           {"a line break typed", [](TAdvancedMemo& M) { Key(M, Qt::Key_Return); }},
-                           {"cut", [](TAdvancedMemo& M) { Key(M, Qt::Key_X, Qt::ControlModifier); }},
-                           {"pasted over", [](TAdvancedMemo& M) { Key(M, Qt::Key_V, Qt::ControlModifier); }}};
-    for (const TEdit& edit : edits) {
-        SCOPED_TRACE(edit.Name);
-        TAdvancedMemo m;
-        ShowText(m, text, QSize(400, 300));
-        const std::string loaded = m.Text();
-        QApplication::clipboard()->setText(QStringLiteral("a\nb"));
-        int refused = 0;
-        m.OnTextTooLarge = [&](QObject*, int64_t Needed, bool Brought) {
-            ++refused;
-            EXPECT_TRUE(Brought);
-            EXPECT_GT(Needed, int64_t(8) << 20) << "the records for undo of 150,000 lines";
-        };
-        Key(m, Qt::Key_A, Qt::ControlModifier);
-        {
-            TAddressSpaceHeadroom little(4 << 20);
-            ASSERT_TRUE(little.Ok());
-            edit.Make(m);
+    const TEdit edits[] = {{"Delete", [](TAdvancedMemo& M) { Key(M, Qt::Key_Delete); }, ""},
+                           {"Backspace", [](TAdvancedMemo& M) { Key(M, Qt::Key_Backspace); }, ""},
+                           {"a letter typed", [](TAdvancedMemo& M) { Type(M, QStringLiteral("x")); }, "x"},
+                           {"a line break typed", [](TAdvancedMemo& M) { Key(M, Qt::Key_Return); }, "\r\n"},
+                           {"cut", [](TAdvancedMemo& M) { Key(M, Qt::Key_X, Qt::ControlModifier); }, ""},
+                           {"pasted over", [](TAdvancedMemo& M) { Key(M, Qt::Key_V, Qt::ControlModifier); }, "a\r\nb"}};
+    for (const bool undone : {false, true}) {
+        for (const TEdit& edit : edits) {
+            SCOPED_TRACE(std::string(edit.Name) + (undone ? " after Delete, Undo, Redo and Undo" : ""));
+            TAdvancedMemo m;
+            ShowText(m, text, QSize(400, 300));
+            const std::string loaded = m.Text();
+            if (undone) {
+                Key(m, Qt::Key_A, Qt::ControlModifier);
+                Key(m, Qt::Key_Delete);
+                Key(m, Qt::Key_Z, Qt::ControlModifier);
+                Key(m, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                Key(m, Qt::Key_Z, Qt::ControlModifier);
+                ASSERT_TRUE(m.Text() == loaded);
+            }
+            QApplication::clipboard()->setText(QStringLiteral("a\nb"));
+            int refused = 0;
+            m.OnTextTooLarge = [&](QObject*, int64_t, bool Brought) {
+                ++refused;
+                EXPECT_TRUE(Brought);
+            };
+            Key(m, Qt::Key_A, Qt::ControlModifier);
+            {
+                TAddressSpaceHeadroom little(4 << 20);
+                ASSERT_TRUE(little.Ok());
+                edit.Make(m);
+            }
+            const bool mustRefuse = !undone || std::string(edit.Name) == "a line break typed";
+            EXPECT_TRUE(refused == 1 || !mustRefuse) << "refused, and said so";
+            EXPECT_LE(refused, 1);
+            EXPECT_TRUE(TakeMessageBoxes().empty());
+            if (refused) {
+                EXPECT_TRUE(m.Text() == loaded) << "the text stays";
+                edit.Make(m);
+                EXPECT_EQ(refused, 1) << "made with the memory there";
+            }
+            EXPECT_EQ(m.Text(), edit.Made);
+            Key(m, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(m.Text() == loaded) << "and undone";
         }
-        EXPECT_EQ(refused, 1) << "refused, and said so";
-        EXPECT_TRUE(m.Text() == loaded) << "the text stays";
-        EXPECT_TRUE(TakeMessageBoxes().empty());
-        edit.Make(m);
-        EXPECT_EQ(refused, 1) << "made with the memory there";
-        EXPECT_LE(m.LineCount(), 2);
-        Key(m, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_TRUE(m.Text() == loaded) << "and undone";
     }
 }
