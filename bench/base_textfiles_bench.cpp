@@ -8,6 +8,8 @@
 // LEXAVO_BENCH_GUESS_MB (default 1024) for the single-line guesser input.
 #include <benchmark/benchmark.h>
 
+#include "BenchPeerRun.h"
+#include "BenchShortTexts.h"
 #include "CodePages.h"
 #include "EarlierEncodingJudges.h"
 #include "PlatformFiles.h"
@@ -777,6 +779,36 @@ void BM_Detect_ShortLines_DoubleByteRules(benchmark::State& s) {
 }
 BENCHMARK(BM_Detect_ShortLines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
 BENCHMARK(BM_Detect_ShortLines_DoubleByteRules)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", MinOf);
+
+// Short texts in UTF-16 without zero bytes (BenchShortTexts.h: CJK lines, words of ten
+// scripts, both byte orders), each detected by itself 20,000 times, in a process of its own
+// (bench/peers/textfiles_detect_probe.cpp) beside the same probe built against the libraries
+// of the release before the check of text without zero bytes, which
+// LEXAVO_TEXTFILES_EARLIER_PROBE names: "cpu_s", the time, is the detections' CPU, "utf16"
+// the texts of a round read as UTF-16 of their byte order, of "texts" a round.
+constexpr int kShortTextRounds = 20000;
+
+void DetectProbe(benchmark::State& State, const char* Probe) {
+  double cpu = 0;
+  long long texts = 0, utf16 = 0;
+  for (auto _ : State) {
+    const TCommandRun run = RunJudgeArgv({Probe, std::to_string(kShortTextRounds)});
+    if (!run.Ok() || std::sscanf(run.Out.c_str(), "cpu_s %lf texts %lld utf16 %lld", &cpu, &texts, &utf16) != 3) {
+      State.SkipWithError("the probe failed");
+      return;
+    }
+    State.SetIterationTime(cpu);
+  }
+  State.counters["cpu_s"] = cpu;
+  State.counters["texts"] = double(texts / kShortTextRounds);
+  State.counters["utf16"] = double(utf16);
+}
+void BM_Detect_ShortZeroFreeUtf16Probe(benchmark::State& s) { DetectProbe(s, LEXAVO_TEXTFILES_DETECT_PROBE); }
+void BM_Earlier_Detect_ShortZeroFreeUtf16Probe(benchmark::State& s) {
+  if (const char* probe = EarlierProbe(s, "LEXAVO_TEXTFILES_EARLIER_PROBE")) DetectProbe(s, probe);
+}
+BENCHMARK(BM_Detect_ShortZeroFreeUtf16Probe)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ComputeStatistics("min", MinOf);
+BENCHMARK(BM_Earlier_Detect_ShortZeroFreeUtf16Probe)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ComputeStatistics("min", MinOf);
 
 // ---- the CSV format guesser on one long line (no line break at all)
 

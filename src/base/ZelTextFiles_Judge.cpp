@@ -1,11 +1,13 @@
 // The byte judge of the encoding detection (see ZelTextFiles_Judge.h).
 #include "ZelTextFiles_Judge.h"
 
+#include "ZelTextFiles_Scripts.h"
 #include "ZelTextFiles_Utf8.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,6 +39,36 @@ using zeltextfiles_utf8::Load8;
 constexpr bool IsControl8(unsigned c) {
   return (c >= 0x01 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x19) || (c >= 0x1C && c <= 0x1F) ||
          c == 0x7F;
+}
+
+// A control byte that fails the check of the 8-bit reading (TStats::EightBitReads): a C0
+// control other than a tab and a line break (LF, CR).
+constexpr bool IsForeignControl(unsigned c) { return c >= 0x01 && c <= 0x1F && c != 0x09 && c != 0x0A && c != 0x0D; }
+
+// The class of a code point for the check of a UTF-16 reading (ZelTextFiles_Scripts.h): in
+// the BMP the class of the line of 16 it stands in where they share one, else of the range
+// the line begins in or of one after it; beyond the BMP of the range found by a binary
+// search.
+inline unsigned ScriptClass(uint32_t cp) {
+  using namespace zeltextfiles_scripts;
+  size_t k;
+  if (cp < 0x10000) {
+    const unsigned line = kLines[cp >> 4];
+    if (line & 0x8000u) return line & 0xFFu;
+    // The ranges of the BMP are followed by those of plane 1.
+    for (k = line; (kRanges[k + 1] >> 8) <= cp;) ++k;
+  } else {
+    k = static_cast<size_t>(std::upper_bound(std::begin(kRanges), std::end(kRanges), cp,
+                                             [](uint32_t c, uint32_t r) { return c < (r >> 8); }) -
+                            std::begin(kRanges)) - 1;
+  }
+  return kRanges[k] & 0xFFu;
+}
+
+// A Hangul syllable (U+AC00-U+D7A3) outside the 2,350 of KS X 1001.
+inline bool OutsideKsX1001(uint32_t cp) {
+  const uint32_t k = cp - 0xAC00u;
+  return k < 11172u && !((zeltextfiles_scripts::kKsX1001[k >> 5] >> (k & 31u)) & 1u);
 }
 
 // A low byte that 8-bit text read two bytes at a time does not give beside a non-zero
@@ -148,7 +180,8 @@ void TByteJudge::CloseOpenSurrogates() {
 void TByteJudge::Byte(unsigned c, uint64_t Pos) {
   const unsigned r = static_cast<unsigned>(Pos & 3);
   if (r == 0) FUnitZeros = 0;
-  ZeroByte(c == 0, Pos);
+  // A non-zero byte with no zero in the three before it settles no zero.
+  if (c == 0 || FZeroBehind != 0) ZeroByte(c == 0, Pos);
   if (c == 0) {
     FZeroSeen = true;
     FUnitZeros |= 1u << r;
@@ -209,12 +242,6 @@ void TByteJudge::ShapeByte(unsigned c) {
 }
 
 LEXAVO_POPCNT_CLONES void TByteJudge::Add(const unsigned char* p, size_t N) {
-  if (N >= 8) {
-    FTail = Load8(p + N - 8);
-    if constexpr (std::endian::native == std::endian::big) FTail = __builtin_bswap64(FTail);
-  } else {
-    for (size_t k = 0; k < N; ++k) FTail = (FTail >> 8) | uint64_t{p[k]} << 56;
-  }
   if (FOffset < StatBytes && N > 0) std::memcpy(FKept + FOffset, p, static_cast<size_t>(std::min<uint64_t>(N, StatBytes - FOffset)));
   size_t i = 0;
   // Byte by byte up to the start of a four-byte unit.
@@ -618,11 +645,10 @@ bool TByteJudge::TStats::Clean(int Order) {
   // No bad unit in the whole sixty-fours: the rest one at a time, and then every unit and
   // byte is counted.
   CountRange(k, N, u, bytes);
-  if (u[Order].Bad > 0) return false;
   FUnits[0] = u[0], FUnits[1] = u[1];
   FHaveUnits = true;
   if (!FHaveBytes) FControls = bytes[0], FHighBytes = bytes[1], FHaveBytes = true;
-  return true;
+  return u[Order].Bad == 0;
 }
 
 const TByteJudge::TUnits32& TByteJudge::TStats::Units32(int Order) {
@@ -645,15 +671,25 @@ const TByteJudge::TUnits32& TByteJudge::TStats::Units32(int Order) {
   return u;
 }
 
-int TByteJudge::TStats::Distinct(int Parity) {
+LEXAVO_POPCNT_CLONES int TByteJudge::TStats::Distinct(int Parity) {
   if (!FHaveSeen) {
-    // One byte per value: stores that do not wait on each other.
-    unsigned char seen[2][256] = {};
     size_t k = 0;
-    for (; k + 1 < N; k += 2) seen[1][P[k]] = seen[0][P[k + 1]] = 1;
-    if (k < N) seen[1][P[k]] = 1;
-    for (int q = 0; q < 2; ++q)
-      for (unsigned char v : seen[q]) FDistinct[q] += v;
+    if (N <= 256) {
+      // A few bytes: one bit per value, fewer to clear and to count than the values.
+      uint64_t seen[2][4] = {};
+      auto see = [&seen](int q, unsigned c) { seen[q][c >> 6] |= uint64_t{1} << (c & 63); };
+      for (; k + 1 < N; k += 2) see(1, P[k]), see(0, P[k + 1]);
+      if (k < N) see(1, P[k]);
+      for (int q = 0; q < 2; ++q)
+        for (const uint64_t bits : seen[q]) FDistinct[q] += std::popcount(bits);
+    } else {
+      // One byte per value: stores that do not wait on each other.
+      unsigned char seen[2][256] = {};
+      for (; k + 1 < N; k += 2) seen[1][P[k]] = seen[0][P[k + 1]] = 1;
+      if (k < N) seen[1][P[k]] = 1;
+      for (int q = 0; q < 2; ++q)
+        for (unsigned char v : seen[q]) FDistinct[q] += v;
+    }
     FHaveSeen = true;
   }
   return FDistinct[Parity];
@@ -671,12 +707,7 @@ LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
     // sixty-four.
     constexpr uint64_t EvenBits = 0x5555555555555555ull;
     bool taken = false;  // the first byte is the trail byte of a pair
-    // The bytes 30 besides (Bytes30), which the kana are looked for with.
-    const bool count30 = FBytes30 < 0;
-    TLaneCount n30;
-    const __m128i all = _mm_set1_epi8(-1);
-    int64_t bytes30 = 0;
-    for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
+    for (; k + 64 <= N; k += 64) {
       const TBlock64 b(P + k);
       const uint64_t high = b.Mask([](__m128i x) { return x; });
       const uint64_t edge = b.Mask([](__m128i x) { return _mm_or_si128(Is(x, 0x80), Is(x, 0xFF)); });
@@ -684,10 +715,6 @@ LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
       const uint64_t trail = b.Mask([](__m128i x) {
         return _mm_andnot_si128(_mm_or_si128(Is(x, 0x7F), Is(x, 0xFF)), _mm_cmpeq_epi8(_mm_max_epu8(x, Bytes(0x40)), x));
       });
-      if (count30) {
-        for (const __m128i x : b.V) n30.Add(Is(x, 0x30));
-        if (blocks % 63 == 0) bytes30 += n30.Sum(all), n30.Clear();
-      }
       const uint64_t nextTrail = k + 64 < N && IsTrailByte(P[k + 64]) ? uint64_t{1} << 63 : 0;
       uint64_t may = high & ~edge & ((trail >> 1) | nextTrail);
       if (taken) may &= ~uint64_t{1};
@@ -697,11 +724,6 @@ LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
       pairs += std::popcount(begins);
       misfits += std::popcount(high & ~(begins | (begins << 1) | uint64_t{taken}));
       taken = (begins >> 63) != 0;
-    }
-    if (count30) {
-      bytes30 += n30.Sum(all);
-      for (size_t j = k; j < N; ++j) bytes30 += P[j] == 0x30;
-      FBytes30 = bytes30;
     }
     if (taken) ++k;
 #endif
@@ -722,126 +744,68 @@ LEXAVO_POPCNT_CLONES bool TByteJudge::TStats::DoubleByte() {
   return FDoubleByte > 0;
 }
 
-void TByteJudge::TStats::CountBlanks() {
-#if defined(__SSE2__)
-  // Every byte is taken for the high byte of a unit, the other byte of its sixteen-bit lane
-  // for the low byte (as in UnitBlocks).
-  const __m128i odd = _mm_set1_epi16(static_cast<short>(0xFF00)), even = _mm_set1_epi16(0x00FF);
-  TLaneCount lowBlanks, highBlanks, hiragana, digits30;
-  auto take = [&] {
-    FLowBlanks[0] += lowBlanks.Sum(odd), FLowBlanks[1] += lowBlanks.Sum(even);
-    FHighBlanks[0] += highBlanks.Sum(odd), FHighBlanks[1] += highBlanks.Sum(even);
-    FHiragana[0] += hiragana.Sum(odd), FHiragana[1] += hiragana.Sum(even);
-    FDigits30 += digits30.Sum(_mm_set1_epi8(-1));
-    lowBlanks.Clear(), highBlanks.Clear(), hiragana.Clear(), digits30.Clear();
-  };
-  auto count = [&](const unsigned char* p) {
-    const TBlock64 b(p);
-    for (const __m128i x : b.V) {
-      // The low byte beside each high byte.
-      const __m128i y = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
-      const __m128i space = Is(x, 0x20);
-      // High bytes beside which a blank, a tab or a line break is no blank of 8-bit text.
-      const __m128i noLetter = _mm_or_si128(Is(x, 0), space);
-      const __m128i blankBeside = _mm_or_si128(Is(y, 0x20), _mm_or_si128(InRange(y, 0x09, 0x0A), Is(y, 0x0D)));
-      lowBlanks.Add(_mm_andnot_si128(noLetter, blankBeside));
-      highBlanks.Add(_mm_and_si128(space, _mm_cmplt_epi8(y, _mm_setzero_si128())));
-      const __m128i b30 = Is(x, 0x30);
-      hiragana.Add(_mm_and_si128(b30, InRange(y, 0x41, 0x7E)));
-      digits30.Add(_mm_and_si128(b30, InRange(y, 0x20, 0x40)));
-    }
-  };
+
+bool TByteJudge::TStats::EightBitReads() {
+  const size_t n = std::min(N, AheadBytes);
   size_t k = 0;
-  for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
-    count(P + k);
-    // Four a block at most: sixty-three blocks fit a lane.
-    if (blocks % 63 == 0) take();
-  }
-  // The rest padded with zero bytes, which make units that are none of these (a zero high
-  // byte, or a zero low byte beside the last byte, of an odd count, as a high byte).
-  if (k < N) {
-    unsigned char rest[64] = {};
-    std::memcpy(rest, P + k, N - k);
-    count(rest);
-  }
-  take();
-#else
-  for (size_t k = 0; k + 1 < N; k += 2) {
-    const unsigned a = P[k], b = P[k + 1];
-    // Little endian: a is the low byte, b the high one; big endian the other way round.
-    for (int o = 0; o < 2; ++o) {
-      const unsigned low = o == 0 ? a : b, high = o == 0 ? b : a;
-      FLowBlanks[o] += high != 0 && high != 0x20 && (low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D);
-      FHighBlanks[o] += high == 0x20 && low >= 0x80;
-      FHiragana[o] += high == 0x30 && low >= 0x41 && low <= 0x7E;
-      FDigits30 += high == 0x30 && low >= 0x20 && low <= 0x40;
-    }
-  }
-#endif
-  FHaveBlanks = true;
-}
-
-int64_t TByteJudge::TStats::Bytes30() {
-  if (FBytes30 < 0) {
-    FBytes30 = 0;
-    size_t k = 0;
 #if defined(__SSE2__)
-    TLaneCount n;
-    const __m128i all = _mm_set1_epi8(-1);
-    for (int blocks = 1; k + 64 <= N; k += 64, ++blocks) {
-      const TBlock64 b(P + k);
-      for (const __m128i x : b.V) n.Add(Is(x, 0x30));
-      if (blocks % 63 == 0) FBytes30 += n.Sum(all), n.Clear();
-    }
-    FBytes30 += n.Sum(all);
+  // Sixteen bytes at a time: any of 01-1F but a tab and a line break.
+  for (; k + 16 <= n; k += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k));
+    const __m128i common = _mm_or_si128(InRange(x, 0x09, 0x0A), Is(x, 0x0D));
+    if (_mm_movemask_epi8(_mm_andnot_si128(common, InRange(x, 0x01, 0x1F)))) return false;
+  }
 #endif
-    for (; k < N; ++k) FBytes30 += P[k] == 0x30;
-  }
-  return FBytes30;
+  for (; k < n; ++k)
+    if (IsForeignControl(P[k])) return false;
+  return true;
 }
 
-int64_t TByteJudge::TStats::Blanks(int Order) {
-  if (!FHaveBlanks) CountBlanks();
-  return FLowBlanks[Order] + FHighBlanks[Order];
-}
-
-// Asked for where blanks stand at one place alone, which the blanks of 8-bit text seldom
-// do: counted then, one unit at a time.
-int64_t TByteJudge::TStats::Spaces(int Order) {
-  if (FSpaces[Order] < 0) {
-    FSpaces[Order] = 0;
-    // Little endian: the low byte first; big endian the high byte first.
-    for (size_t k = 0; k + 1 < N; k += 2) {
-      const unsigned low = P[k + Order], high = P[k + 1 - Order];
-      FSpaces[Order] += low == 0x20 && high != 0 && high != 0x20;
+bool TByteJudge::TStats::Reads16(int Order) {
+  using namespace zeltextfiles_scripts;
+  // Little endian: the low byte first; big endian the high byte first.
+  auto unit = [&](size_t k) { return uint32_t(P[k + 1 - Order]) << 8 | P[k + Order]; };
+  unsigned word = kNone;  // the class of the letters and marks of the word so far
+  const size_t n = std::min(N, AheadBytes);
+  for (size_t k = 0; k + 1 < n; k += 2) {
+    uint32_t cp = unit(k);
+    unsigned c = ScriptClass(cp);
+    if (c == kNotText) {
+      // Surrogates are not text alone; a high one and a low one make a code point beyond the
+      // BMP.
+      if (cp - 0xD800u >= 0x400u) return false;
+      if (k + 3 >= n) break;  // the bytes looked at end with it
+      const uint32_t low = unit(k + 2);
+      if (low - 0xDC00u >= 0x400u) return false;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00), k += 2;
+      c = ScriptClass(cp);
+      if (c == kNotText) return false;
+    } else if (c == kHanKanaHangul && OutsideKsX1001(cp)) {
+      return false;
     }
+    if (c != kNone && word != kNone && c != word) return false;
+    word = c;
   }
-  return FSpaces[Order];
+  return true;
 }
 
-bool TByteJudge::TStats::EightBitBlanks(int Order, int64_t Wide) {
-  const int64_t blanks = Blanks(Order);
-  if (blanks < 2 || blanks * 8 < Wide) return false;
-  // Blanks at the other place make units of the other byte order with a low byte 20, 09, 0A
-  // or 0D (a high byte 20 beside a byte from 80 on is one of them).
-  if (FLowBlanks[1 - Order] > 0) return true;
-  // At one place alone the blanks are those units of this byte order, the spaces among them.
-  return blanks >= 3 && blanks * 4 >= Wide && Spaces(Order) >= 3 && Spaces(Order) * 4 >= Wide;
-}
-
-int64_t TByteJudge::TStats::Hiragana(int Order) {
-  if (!FHaveBlanks) CountBlanks();
-  return FHiragana[Order];
-}
-
-int64_t TByteJudge::TStats::Digits30() {
-  if (!FHaveBlanks) CountBlanks();
-  return FDigits30;
-}
-
-int64_t TByteJudge::TStats::Kana(int Order) {
-  const int64_t hiragana = Hiragana(Order);
-  return Digits30() > 0 || Hiragana(1 - Order) * 4 > hiragana ? 0 : hiragana;
+bool TByteJudge::TStats::Kana(int Order) {
+  if (FKana < 0) {
+    int64_t hiragana[2] = {0, 0}, units = 0;
+    bool digits = false;
+    const size_t n = std::min(N, AheadBytes);
+    for (size_t k = 0; k + 1 < n; k += 2, ++units) {
+      for (int o = 0; o < 2; ++o) {
+        const unsigned u = unsigned(P[k + 1 - o]) << 8 | P[k + o];
+        hiragana[o] += u >= 0x3041 && u <= 0x307E;
+        digits |= u >= 0x3020 && u <= 0x3040;
+      }
+    }
+    FKana = 0;
+    for (int o = 0; o < 2; ++o)
+      if (!digits && hiragana[o] >= 3 && hiragana[o] * 4 >= units) FKana |= 1 << o;
+  }
+  return (FKana >> Order) & 1;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -907,25 +871,13 @@ bool TByteJudge::Eligible16(TStats& S, int Order, size_t AfterN) const {
 //    characters), or half are surrogates (emoji; four at least); or the high bytes are
 //    fewer than half as many distinct values as the low bytes (Devanagari, whose high
 //    byte is a tab);
-//  - else, a third of them with marked low bytes or half of them surrogates, eight at least;
-//    but not where the blanks, tabs and line breaks of 8-bit text read two bytes at a time
-//    make their units (TStats::EightBitBlanks): the letters of 8-bit pages from 80 on
-//    beside them look like Hangul and CJK units with marked low bytes.
-// With ZeroFree, hiragana without a mark (U+3041-U+307E) count as marked low bytes where
-// those fall short (their low bytes are below 7F), as TStats::Kana counts them.
-bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) const {
+//  - else, a third of them with marked low bytes or half of them surrogates, eight at least.
+bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient) const {
   const TUnits& u = S.Units(Order);
-  auto lowMarked = [&](auto&& Enough) {
-    if (Enough(u.LowMarked)) return true;
-    return ZeroFree && u.LowMarked + S.Kana(Order) >= 8 && Enough(u.LowMarked + S.Kana(Order));
-  };
-  if (!Lenient) {
-    if (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide) return true;
-    if (!lowMarked([&](int64_t m) { return m >= 8 && m * 3 >= u.Wide; })) return false;
-    return !ZeroFree || !S.EightBitBlanks(Order, u.Wide);
-  }
+  if (!Lenient)
+    return (u.LowMarked >= 8 && u.LowMarked * 3 >= u.Wide) || (u.Surrogates >= 8 && u.Surrogates * 2 >= u.Wide);
   return (u.HighMarked >= 4 && u.HighMarked * 4 >= u.Wide * 3) ||
-         lowMarked([&](int64_t m) { return m >= 8 && m * 4 >= u.Wide && u.HighMarked * 4 <= m; }) ||
+         (u.LowMarked >= 8 && u.LowMarked * 4 >= u.Wide && u.HighMarked * 4 <= u.LowMarked) ||
          (u.Surrogates >= 4 && u.Surrogates * 2 >= u.Wide) ||
          S.Distinct(Order) * 2 < S.Distinct(1 - Order);
 }
@@ -934,12 +886,11 @@ bool TByteJudge::Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) con
 // whose high bytes are fewer distinct values: the high bytes of a text gather in the
 // blocks of its scripts, the low bytes spread. Lenient() tells how the marks are judged.
 template <class TLenient>
-int TByteJudge::Best16(TStats& S, TLenient&& Lenient, size_t AfterN, bool ZeroFree) const {
+int TByteJudge::Best16(TStats& S, TLenient&& Lenient, size_t AfterN) const {
   const bool eligible[2] = {Eligible16(S, 0, AfterN), Eligible16(S, 1, AfterN)};
   if (!eligible[0] && !eligible[1]) return -1;
   const bool lenient = Lenient();
-  const bool le = eligible[0] && Marked16(S, 0, lenient, ZeroFree),
-             be = eligible[1] && Marked16(S, 1, lenient, ZeroFree);
+  const bool le = eligible[0] && Marked16(S, 0, lenient), be = eligible[1] && Marked16(S, 1, lenient);
   if (le && be) return S.Distinct(0) <= S.Distinct(1) ? 0 : 1;
   return le ? 0 : be ? 1 : -1;
 }
@@ -953,38 +904,6 @@ int TByteJudge::ZeroPattern(const TZeros& Z) const {
     if ((Z.Residues & both) == both && Z.Lone[o] >= 3 * Z.Lone[1 - o]) return o;
   }
   return -1;
-}
-
-// The content ends with a line break (LF, CR LF or CR) that only 8-bit text ends with. Read
-// two bytes at a time, the line break ends a unit U+xx0A or U+xx0D in big endian, xx the
-// byte before it, and in little endian a unit U+0Axx or U+0Dxx, a letter of Gurmukhi,
-// Gujarati, Malayalam or Sinhala:
-//  - an 8-bit text ends its last line with a printable character or CR, never with a
-//    control byte, which is the high byte of the alphabets of one block (Ethiopic ሊ U+120A
-//    and ል U+120D, Thai ช U+0E0A, the Tibetan shad U+0F0D); a byte 4E-9F there, an 8-bit
-//    text's last letter N-z, is the high byte of a CJK ideograph (上 U+4E0A, 不 U+4E0D, 名
-//    U+540D), a blank or the digit 0 before a CR that of the zero-width joiner U+200D and of
-//    」 U+300D: the other rules judge such a text; but not a 0 after two digits, points or
-//    commas (an amount at the end of a list), which would put a unit of those two bytes
-//    before 」 (U+2C2C-U+3939: 〰, enclosed and compatibility characters, rare ideographs),
-//    where Chinese and Japanese text have none;
-//  - a text of those Indic letters is such units throughout, so that the line break's byte
-//    stands two bytes before the last one as well, or four or six bytes before where the
-//    one or two units between are a danda (U+0964, U+0965: the byte two before the last is
-//    09) or a joiner or other general punctuation (U+200C, U+200D: 20): an 8-bit text whose
-//    last line is one character, or three or five whose second and fourth are tabs or
-//    blanks, or that ends with two CR LF, is left to the other rules.
-bool TByteJudge::LineBreakEnd() const {
-  // The byte Back bytes before the last one.
-  auto byte = [this](int Back) { return static_cast<unsigned>(FTail >> (56 - 8 * Back)) & 0xFFu; };
-  const unsigned last = byte(0), before = byte(1);
-  if ((last != 0x0A && last != 0x0D) || IsControl8(before) || (before >= 0x4E && before <= 0x9F)) return false;
-  // A digit, a point or a comma.
-  auto figure = [](unsigned c) { return (c >= 0x30 && c <= 0x39) || c == 0x2C || c == 0x2E; };
-  if (last == 0x0D && (before == 0x20 || (before == 0x30 && !(figure(byte(2)) && figure(byte(3)))))) return false;
-  int back = 2;
-  for (int skipped = 0; skipped < 2 && (byte(back) == 0x09 || byte(back) == 0x20); ++skipped) back += 2;
-  return byte(back) != last;
 }
 
 TByteJudge::TStats TByteJudge::Stats() const {
@@ -1038,7 +957,7 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
       return marked * 4 >= u.Wide || uint64_t(s.HighBytes()) * 4 >= statBytes;
     };
     if (z.Pairs[o] * 4 >= units || (s.Clean(o) && (controls() || eightHigh())) ||
-        (Eligible16(s, o, AfterN) && Marked16(s, o, true, false)))
+        (Eligible16(s, o, AfterN) && Marked16(s, o, true)))
       return Utf16[o];
   }
   const int64_t loneZeros = z.Lone[0] + z.Lone[1];
@@ -1046,32 +965,44 @@ TEncodingID TByteJudge::Result(const unsigned char* After, size_t AfterN, TJudge
   // Zeros at both parities or none, bytes that are no UTF-8: a plausible UTF-16 reading
   // wins; leniently judged when control bytes or lone zeros make the 8-bit reading
   // implausible. (The zeros of characters such as U+4E00 in CJK text make a pattern of the
-  // other byte order.)
-  // A text without zero bytes that ends with the line break of 8-bit text is 8-bit text:
-  // UTF-16 writes a line break with a zero byte (LineBreakEnd).
-  const bool zeroFree = Rules.ZeroFree && !FZeroSeen;
-  if (zeroFree && AfterN == 0 && LineBreakEnd()) return eight;
-  // Double-byte 8-bit text without zero bytes keeps the 8-bit reading: its lead and trail
-  // bytes read two at a time look like CJK units. Not so where a quarter of the units are
-  // hiragana without a mark that count as marks of UTF-16 (ZeroFree, TStats::Kana; without
-  // zero bytes every unit has a non-zero high byte): the ideographs of a Japanese line may
-  // pair up as lead and trail bytes, but double-byte text puts the digit 0 beside a Latin
-  // letter in every other pair nowhere (beside a digit or a comma, as its prices do, it
-  // makes no hiragana; codes such as F0F0F0 beside 0C0C0C make hiragana that count not,
-  // beside units U+3020-U+3040 or in both byte orders). Where a byte
-  // order's surrogates pair up and its first units hold none that text lacks (BadAhead),
-  // double-byte text is looked for first: without kana in either byte order it keeps the
-  // 8-bit reading whatever the UTF-16 readings are, whose units then need not all be counted.
-  const int64_t units = static_cast<int64_t>(statBytes / 2);
-  auto kana = [&](int Order) { return zeroFree && s.Bytes30() * 4 >= units && s.Kana(Order) * 4 >= units; };
+  // other byte order.) Double-byte 8-bit text without zero bytes keeps the 8-bit reading:
+  // its lead and trail bytes read two at a time look like CJK units. Where a byte order's
+  // surrogates pair up and its first units hold none that text lacks (BadAhead), double-byte
+  // text is looked for first: it keeps the 8-bit reading whatever the UTF-16 readings are,
+  // whose units then need not all be counted.
   const bool doubleByteRule = !FZeroSeen && Rules.DoubleByte;
   auto ahead = [&](int Order) { return Paired(Order, AfterN) && !s.BadAhead(Order); };
-  if (doubleByteRule && WholeUnits(2, AfterN) && (ahead(0) || ahead(1)) && s.DoubleByte() && !kana(0) && !kana(1))
-    return eight;
-  const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN, zeroFree);
-  if (o < 0) return eight;
-  if (!doubleByteRule || kana(o)) return Utf16[o];
-  return s.DoubleByte() ? eight : Utf16[o];
+  TEncodingID verdict = eight;
+  if (!(doubleByteRule && WholeUnits(2, AfterN) && (ahead(0) || ahead(1)) && s.DoubleByte())) {
+    const int o = Best16(s, [&] { return controls() || uint64_t(loneZeros) * 64 >= FOffset; }, AfterN);
+    if (o >= 0 && (!doubleByteRule || !s.DoubleByte())) verdict = Utf16[o];
+  }
+  return Rules.ZeroFree && !FZeroSeen ? Checked(s, verdict, eight, AfterN) : verdict;
+}
+
+// The verdict on a text without zero bytes (Eight, the 8-bit reading, or UTF-16 of one byte
+// order), checked by what it reads (TStats::EightBitReads, TStats::Reads16): it stands
+// where that passes. Where it fails:
+//  - UTF-16 gives way to the 8-bit reading where that passes, else to UTF-16 of the other
+//    byte order where that is eligible (Eligible16) and passes;
+//  - the 8-bit reading gives way to UTF-16 of a byte order that is eligible, passes and
+//    holds kana (TStats::Kana); of both, to the one whose high bytes are fewer distinct
+//    values, as Best16 takes it. Passing is not enough here: a single control byte, which
+//    8-bit text holds now and then, fails the 8-bit reading, and 8-bit letters read two at
+//    a time are CJK that passes.
+// Else the verdict stands.
+TEncodingID TByteJudge::Checked(TStats& S, TEncodingID Verdict, TEncodingID Eight, size_t AfterN) const {
+  static constexpr TEncodingID Utf16[2] = {encUTF16LE, encUTF16BE};
+  const int order = Verdict == encUTF16LE ? 0 : Verdict == encUTF16BE ? 1 : -1;
+  if (order < 0 ? S.EightBitReads() : S.Reads16(order)) return Verdict;
+  if (order >= 0) {
+    if (S.EightBitReads()) return Eight;
+    return Eligible16(S, 1 - order, AfterN) && S.Reads16(1 - order) ? Utf16[1 - order] : Verdict;
+  }
+  auto reads = [&](int Order) { return Eligible16(S, Order, AfterN) && S.Kana(Order) && S.Reads16(Order); };
+  const bool le = reads(0), be = reads(1);
+  if (le && be) return S.Distinct(0) <= S.Distinct(1) ? encUTF16LE : encUTF16BE;
+  return le ? encUTF16LE : be ? encUTF16BE : Verdict;
 }
 
 bool TByteJudge::SureOfNul() const {
@@ -1091,17 +1022,14 @@ std::string TByteJudge::State() const {
   put("residues", z.Residues), put("nulunits", FNulUnits), put("zero", FZeroSeen), put("nonzero", FNonZero);
   put("not32", FNot32[0]), put("not32.be", FNot32[1]), put("bad16", FBad16[0]), put("bad16.be", FBad16[1]);
   put("open16", FOpen16[0] && !FBad16[0]), put("open16.be", FOpen16[1] && !FBad16[1]), put("nul32", FNul32);
-  put("high", FHigh), put("tail", FTail);
+  put("high", FHigh);
   // Counts that rule UTF-8 but for a few bytes out are left where they were when they did.
   if (FOutOfReach || NearOutOfReach(FSequences, FBroken, FOffset, FPending > 0)) put("outofreach", 1);
   else put("sequences", FSequences), put("broken", FBroken), put("pending", FPending);
   TStats s = Stats();
   put("controls", s.Controls()), put("highbytes", s.HighBytes()), put("distinct", s.Distinct(0));
   put("distinct.even", s.Distinct(1)), put("doublebyte", s.DoubleByte());
-  // The bytes 30 as the walk for double-byte text counts them and by themselves.
-  put("bytes30", s.Bytes30()), put("bytes30.alone", Stats().Bytes30());
-  put("blanks", s.Blanks(0)), put("blanks.be", s.Blanks(1)), put("spaces", s.Spaces(0)), put("spaces.be", s.Spaces(1));
-  put("hiragana", s.Hiragana(0)), put("hiragana.be", s.Hiragana(1)), put("digits30", s.Digits30());
+  put("reads8", s.EightBitReads()), put("reads16", s.Reads16(0)), put("reads16.be", s.Reads16(1));
   put("kana", s.Kana(0)), put("kana.be", s.Kana(1));
   for (int o = 0; o < 2; ++o) {
     const TUnits& u = s.Units(o);

@@ -24,6 +24,12 @@
 //  - UTF-32 of either byte order, which needs every unit's top byte zero and the byte below
 //    it at most 10, and code points that texts are written in.
 //
+// Without zero bytes, which settle much (the high bytes of Latin letters, blanks and line
+// breaks in UTF-16), 8-bit text and UTF-16 are told apart by what their units look like,
+// and a short text may look like either. The verdict on such a text is checked by what it
+// reads (TStats::EightBitReads, TStats::Reads16): where that is not text, another reading
+// that is may take its place (Checked).
+//
 // Zero bytes count where they stand alone; a run of zeros (padding, a text cut short, a
 // field of NULs) counts once at most (ZeroByte): it tells nothing of the encoding.
 //
@@ -49,9 +55,7 @@ namespace zeltextfiles_judge {
 struct TJudgeRules {
   bool NearUtf8 = true;    // bytes that are UTF-8 but for a few are UTF-8
   bool DoubleByte = true;  // double-byte 8-bit text without zero bytes keeps the 8-bit reading
-  // 8-bit text without zero bytes that ends with a line break, or whose blanks, tabs and
-  // line breaks, read two bytes at a time, make units that text lacks keeps the 8-bit
-  // reading; hiragana count as marks of UTF-16.
+  // The verdict on a text without zero bytes is checked by what it reads (Checked).
   bool ZeroFree = true;
 };
 
@@ -133,36 +137,40 @@ class TByteJudge {
     // The bytes are shaped as double-byte 8-bit text: each byte 81-FE a lead byte whose
     // next byte is a trail byte (40-7E or 80-FE), with few misfits (DoubleByteFactor).
     bool DoubleByte();
-    // Of the units of that UTF-16 byte order with a non-zero high byte, those that the
-    // blanks, tabs and line breaks of 8-bit text make beside its letters, digits and
-    // punctuation: a low byte 20, 09, 0A or 0D beside a high byte other than 20 (a blank
-    // before a line break, or the zero-width joiner U+200D, is no such unit), and a high
-    // byte 20 beside a byte from 80 on (U+2080-U+20FF, superscripts, currency signs and
-    // marks for symbols). Spaces: those with the low byte 20.
-    int64_t Blanks(int Order);
-    int64_t Spaces(int Order);
-    // The blanks, tabs and line breaks of an 8-bit text: in that byte order one unit in eight
-    // (two at least), and standing at both places of a unit (the other byte order has such
-    // units too), or, at one place alone, spaces in one unit in four (three at least). A
-    // line of CJK or Hangul without zero bytes may have a few units with the low byte 09,
-    // 0A, 0D or 20 (有 U+6709, 名 U+540D, 」 U+300D, 删 U+5220, 유 U+C720), but those at one
-    // place only; 8-bit text puts its blanks wherever its words end.
-    bool EightBitBlanks(int Order, int64_t Wide);
-    // The units of that byte order that are hiragana without a mark (U+3041-U+307E), and
-    // the units U+3020-U+3040 of both byte orders.
-    int64_t Hiragana(int Order);
-    int64_t Digits30();
-    // Those hiragana as marks of UTF-16:
-    // none where either byte order holds a unit U+3020-U+3040 or the other byte order holds
-    // hiragana in more than a quarter as many units. The digit 0 of 8-bit text makes
-    // hiragana beside a Latin letter ("0A" is U+3041 in big endian, "A0" in little endian),
-    // and beside a digit, a blank or punctuation units U+3020-U+3040 ("00" is U+3030), which
-    // Japanese text uses hardly ever; it stands at either place, so that its hiragana come
-    // in both byte orders, where those of Japanese text come in its own.
-    int64_t Kana(int Order);
-    // How many bytes are 30 (the high byte of kana): four times as many as the units at
-    // least where a quarter of them are kana.
-    int64_t Bytes30();
+    // The check of what a reading of a text without zero bytes gives, over its first
+    // AheadBytes bytes (a text that is not what the reading takes it for shows it early).
+    //
+    // The 8-bit reading (the system's code page, or any other 8-bit or double-byte page:
+    // the verdict is the same) fails where a byte is a C0 control other than a tab and a
+    // line break (LF, CR). DEL (7F) and the bytes from 80 on pass: they are letters in one
+    // page or another (the quote of EBCDIC; the letters of KOI8-R, code page 1250 and the
+    // lead bytes of double-byte pages take all of 80-9F).
+    bool EightBitReads();
+    // The UTF-16 reading of that byte order (its units paired into code points; a high
+    // surrogate that ends the bytes looked at is left out) fails where a code point is
+    //  - unassigned (a noncharacter too), of private use, or a surrogate left alone;
+    //  - a Hangul syllable outside the 2,350 of KS X 1001, which Korean text is written in:
+    //    8-bit letters read two at a time make any of the 11,172;
+    //  - a letter or a mark of a script in a word that holds letters or marks of an
+    //    unrelated script. A word is a run of letters and marks of scripts; any other
+    //    character ends it: digits, punctuation, symbols, blanks, controls, format
+    //    characters, and the letters and marks of no script of their own (Common and
+    //    Inherited: the long vowel mark ー, the marks that take the script of the letter
+    //    before). Related are Han, Hiragana, Katakana, Bopomofo and Hangul, with the
+    //    letters of the halfwidth and fullwidth forms (Chinese, Japanese and Korean words
+    //    mix them), and Latin, Greek and Cyrillic (whose letters words mix by their shapes:
+    //    a Turkish İ in a Tatar word, μ beside Cyrillic); any other script is related to
+    //    itself alone.
+    // The classes of the code points are those of ZelTextFiles_Scripts.h (Unicode 14.0).
+    // A unit below U+0100 holds a zero byte: controls are not there to look at.
+    bool Reads16(int Order);
+    // Kana in the UTF-16 reading of that byte order, over the same bytes: a quarter of its
+    // units, and three at least, are hiragana without a mark (U+3041-U+307E), and neither
+    // byte order holds a unit U+3020-U+3040. The digit 0 of 8-bit text makes hiragana
+    // beside a Latin letter ("0A" is U+3041 in big endian, "A0" in little endian), and
+    // units U+3020-U+3040 beside a digit, a blank or punctuation ("00" is U+3030, "0 "
+    // U+3020), which Japanese text uses hardly ever.
+    bool Kana(int Order);
 
    private:
     static void Unit16(TUnits& U, unsigned High, unsigned Low);
@@ -177,15 +185,9 @@ class TByteJudge {
     void CountUnits();
     const unsigned char* P;
     size_t N;
-    void CountBlanks();
     bool FHaveBytes = false, FHaveUnits = false, FHaveUnits32[2] = {false, false}, FHaveSeen = false;
-    bool FHaveBlanks = false;
     int FDoubleByte = -1;  // -1 not yet known
-    // Of each byte order: the units that Blanks counts with a low byte 20, 09, 0A or 0D, the
-    // units with a high byte 20 beside a byte from 80 on, the hiragana; the units
-    // U+3020-U+3040 of both byte orders; the spaces (-1 not yet counted).
-    int64_t FLowBlanks[2] = {0, 0}, FHighBlanks[2] = {0, 0}, FHiragana[2] = {0, 0}, FSpaces[2] = {-1, -1};
-    int64_t FDigits30 = 0, FBytes30 = -1;
+    int FKana = -1;        // bit o: kana in byte order o; -1 not yet counted
     int64_t FControls = 0, FHighBytes = 0;
     TUnits FUnits[2];
     TUnits32 FUnits32[2];
@@ -203,11 +205,11 @@ class TByteJudge {
   TEncodingID EightBit(const unsigned char* After, size_t AfterN, bool Near) const;
   bool Paired(int Order, size_t AfterN) const;
   bool WholeUnits(unsigned Size, size_t AfterN) const;
-  bool LineBreakEnd() const;
   bool Eligible16(TStats& S, int Order, size_t AfterN) const;
-  bool Marked16(TStats& S, int Order, bool Lenient, bool ZeroFree) const;
+  bool Marked16(TStats& S, int Order, bool Lenient) const;
   template <class TLenient>
-  int Best16(TStats& S, TLenient&& Lenient, size_t AfterN, bool ZeroFree) const;
+  int Best16(TStats& S, TLenient&& Lenient, size_t AfterN) const;
+  TEncodingID Checked(TStats& S, TEncodingID Verdict, TEncodingID Eight, size_t AfterN) const;
   int ZeroPattern(const TZeros& Z) const;
 
   // Structure, over every byte.
@@ -228,7 +230,6 @@ class TByteJudge {
   bool FOutOfReach = false;  // the counts rule UTF-8 but for a few bytes out (NearOutOfReach)
   uint64_t FTotal = 0;       // the content's length when told (Expect), else 0
   uint64_t FOffset = 0;
-  uint64_t FTail = 0;  // the last eight bytes judged, the last in the highest eight bits
 
   // The first StatBytes bytes (as many as FOffset up to that), for the statistics: in the
   // judge itself, so that judging many small files allocates nothing.

@@ -228,6 +228,7 @@ std::string MisreadShapes(const std::vector<TShape>& Shapes) {
       else if (c == '\n') out += "\\n";
       else if (c == '\r') out += "\\r";
       else if (c == '\t') out += "\\t";
+      else if (static_cast<unsigned char>(c) < 0x20) out += "\\u00", out += "01"[c >> 4], out += "0123456789abcdef"[c & 15];
       else out += c;
     }
     return out + "\"";
@@ -253,9 +254,14 @@ std::string MisreadShapes(const std::vector<TShape>& Shapes) {
     TCorpusFile f;
     f.Name = std::to_string(k) + ".bin";
     const std::string path = room.Path(f);
+    // A long text is named by its start and its length.
+    const std::string text = Shapes[k].Text;
+    const std::string name = text.size() <= 200 ? ::testing::PrintToString(text)
+                                                : ::testing::PrintToString(text.substr(0, 60)) + "... (" +
+                                                      std::to_string(text.size()) + " bytes)";
     if (ReadTextFile(path) != room.Truth(f))
-      misread += "  " + std::string(Shapes[k].Codec) + " " + ::testing::PrintToString(std::string(Shapes[k].Text)) +
-                 ": read as " + EncodingName(DetectEncoding(path, false, 0), false) + "\n";
+      misread += "  " + std::string(Shapes[k].Codec) + " " + name + ": read as " +
+                 EncodingName(DetectEncoding(path, false, 0), false) + "\n";
   }
   return misread;
 }
@@ -328,4 +334,131 @@ TEST(DetectionShapes, IndicLinesEndingInAJoinerOrDandaReadAsUtf16) {
                 {"utf-16-le", "ફાઇલખોલો॥ક"},
             }),
             "");
+}
+
+// Hex bytes and colours beside the words of 8-bit and double-byte pages read as 8-bit text:
+// their 8-bit reading holds no control byte that text lacks. Read two bytes at a time,
+// their digit 0 beside a letter is hiragana ("A0" is U+3041 in little endian); hex bytes
+// with a stray control byte keep the 8-bit reading all the same, for "0 " is U+3020 in the
+// other byte order, a unit that Japanese text uses hardly ever.
+TEST(DetectionShapes, HexAndColourListsOfEightBitPagesReadAsEightBit) {
+  REQUIRE_JUDGE("python3");
+  EXPECT_EQ(MisreadShapes({
+                {"cp1252", "A0 A0 A0 A0 A0 A0 A0 A0 A0\x18 A0 A0 A0 A0 A0 A0 A0 A0 A0 A0 A0"},
+                {"cp1254", "döndüğünde: 0x0C, 0x0E, 0x0B"},
+                {"koi8_u", "роздає #CBFCAE\nлистоноші #A0A0BF"},
+                {"shift_jis", "まったく: 0x0F, 0xEA, 0xE0"},
+                {"gb18030", "小狗跑进: 0x0D, 0x0E, 0xBB"},
+                {"euc_jp", "していま: 0x0A, 0xB0, 0x0C"},
+                {"tis_620", "นรายช - B0420\rมยาวในแฟ"},
+                {"cp1125", "0x0D,неекранованою"},
+            }),
+            "");
+}
+
+// UTF-16 without zero bytes reads as UTF-16 where its text is text: lines of Chinese and
+// Japanese with a general punctuation mark (U+2022, U+2013, U+2032, whose low byte 20
+// stands beside a non-zero byte), Indic words whose last letter is U+xx0A or U+xx0D (the
+// bytes of a line break at the end of big endian), short and of 400 KB, a line of arrows
+// ending in ∉∊.
+TEST(DetectionShapes, ZeroFreeUtf16WithAMarkOrALastLetterOfALineBreakReadsAsUtf16) {
+  REQUIRE_JUDGE("python3");
+  std::string longWords;
+  for (int k = 0; k < 35000; ++k) longWords += "सूचकों";
+  longWords += "ऊ";
+  EXPECT_EQ(MisreadShapes({
+                {"utf-16-be", "•：不追蹤滑鼠；•：滑鼠圖示顯示在放大區域的中央"},
+                {"utf-16-le", "没有发，现名称–，无法"},
+                {"utf-16-le", "′ロカール名語名“もしくは語名国名"},
+                {"utf-16-be", "सूचकोंऊ"},
+                {"utf-16-be", "आइसलैण्डऍ"},
+                {"utf-16-be", "ਚਿਟਵਾਨੀਆਊ"},
+                {"utf-16-be", "ప్రోటోకాల్ఊ"},
+                {"utf-16-be", "കോംഗോഊ"},
+                {"utf-16-be", longWords.c_str()},
+                {"utf-16-be", "⇙⇏↲⇰⇜⇍↽↶⇖∉∊"},
+            }),
+            "");
+}
+
+// 8-bit lines without zero bytes whose UTF-16 reading is no text read as 8-bit text. Read two
+// bytes at a time, the Cyrillic of KOI8-U, KOI8-R and code page 866 makes Hangul syllables
+// outside KS X 1001, a line break after a letter an unassigned unit (U+0AD8), as do the line
+// breaks of Amharic in GB18030 (U+0A0D); the Latin letters of EBCDIC and EUC-JP and the
+// arrows of GB18030 make CJK beside Yi, Cherokee or Arabic in one word. Where the UTF-16
+// reading of the other byte order passes (Arabic in GB18030, Turkish in EBCDIC), the 8-bit
+// reading is taken.
+TEST(DetectionShapes, EightBitLinesWhoseUtf16ReadingIsNoTextReadAsEightBit) {
+  REQUIRE_JUDGE("python3");
+  EXPECT_EQ(MisreadShapes({
+                {"koi8_u", "C0DE  завдань\nрядках слоті"},
+                {"koi8_r", "дополняющих\nприменимо\n1 2\n"},
+                {"cp866", "ОСНОВАНИЕ Команди\nA B\n"},
+                {"gb18030", "ቡርማኛ\r\nቱርክመንኛ"},
+                {"cp037", "Mikronesië, Gefedereerde State van"},
+                {"euc_jp", "MaleisiëMaleisiëMaleisiëMaleisië"},
+                {"gb18030", "←→↑↓∉∊"},
+                {"gb18030", "حد اللسان\nاليونانية (ممتد)\n"},
+                {"cp037", "poçtraportuyollama"},
+            }),
+            "");
+}
+
+// The neighbours of those shapes that Python's codecs write (encoding_neighbours.py): the
+// shapes with each general punctuation mark, each letter and sign of each Indic block last,
+// hex bytes and colours beside words at either alignment, lines of arrows ending with each
+// mathematical operator, 8-bit text with a control byte or three, Cyrillic and Greek words
+// with a Latin or Greek letter, in every 8-bit and double-byte page that can encode them
+// and in UTF-16 of both byte orders without zero bytes. Each reads right wherever the rules
+// before the check of text without zero bytes (DoubleByteDetect) read it right; the table of
+// the families and the texts the rules before and today's read right is printed.
+TEST(DetectionNeighbours, ReadRightWhereTheRulesBeforeTheCheckReadRight) {
+  REQUIRE_JUDGE("python3");
+  TCorpus room;
+  ASSERT_FALSE(room.Dir.empty());
+  const std::string file = room.Dir + "neighbours.bin";
+  ASSERT_EQ(RunCommand("'" + PythonJudge() + "' '" LEXAVO_FIXTURES "/base/encoding_neighbours.py' '" + file +
+                       "' >/dev/null"),
+            0);
+  std::string all;
+  ASSERT_TRUE(ReadWholeFile(file, all));
+  auto right = [](const std::string& Kind, TEncodingID Encoding) {
+    if (Kind == "utf-16-le" || Kind == "utf-16-be") return Encoding == (Kind == "utf-16-le" ? encUTF16LE : encUTF16BE);
+    return Encoding == encWinANSI || (Kind == "8bit ascii" && Encoding == encASCII) ||
+           (Kind == "8bit utf8" && Encoding == encUTF8);
+  };
+  struct TRow {
+    int Texts = 0, Before = 0, Now = 0;
+  };
+  std::map<std::string, TRow> rows;
+  int lost = 0;
+  std::string lostList;  // the first of them
+  for (size_t at = 0; at < all.size();) {
+    const size_t eol = all.find('\n', at);
+    ASSERT_NE(eol, std::string::npos);
+    std::vector<std::string> f;
+    std::stringstream ss(all.substr(at, eol - at));
+    for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
+    ASSERT_EQ(f.size(), 4u);
+    const size_t n = std::stoul(f[3]);
+    ASSERT_LE(eol + 1 + n, all.size());
+    const std::string data = all.substr(eol + 1, n);
+    at = eol + 2 + n;
+    const TEncodingID now = DetectBytesEncoding(data, false, 0), before = earlier_judges::DoubleByteDetect(data);
+    TRow& row = rows[f[0]];
+    ++row.Texts;
+    row.Before += right(f[2], before);
+    row.Now += right(f[2], now);
+    if (right(f[2], before) && !right(f[2], now) && ++lost <= 20)
+      lostList += "  " + f[0] + " " + f[1] + " " + ::testing::PrintToString(data) + ": read as " +
+                  EncodingName(now, false) + "\n";
+  }
+  ASSERT_GE(rows.size(), 6u);
+  EXPECT_EQ(lost, 0) << "read right before, now wrong:\n" << lostList;
+  std::ostringstream table;
+  table << "family    texts   before      now\n";
+  for (const auto& [family, row] : rows)
+    table << std::left << std::setw(8) << family << std::right << std::setw(7) << row.Texts << std::setw(9) << row.Before
+          << std::setw(9) << row.Now << "\n";
+  std::cout << table.str();
 }

@@ -568,12 +568,9 @@ TEST_F(TextFilesTest, DetectionGivesTheSameInAnyPieces) {
   }
 }
 
-// The counts the judge takes of its kept bytes sixty-four at a time, as one byte or unit at
-// a time gives them: whether the bytes are double-byte text (the pairs of a lead byte 81-FE
-// and a trail byte 40-7E or 80-FE, the bytes from 80 on in none), the bytes 30 (counted
-// with the pairs and by themselves), in each UTF-16 byte order the units that the blanks,
-// tabs and line breaks of 8-bit text make, of those the spaces, the hiragana without a mark
-// and those that count as marks, and the units U+3020-U+3040. Texts of lead, trail, ASCII,
+// The count the judge takes of its kept bytes sixty-four at a time, as one byte at a time
+// gives it: whether the bytes are double-byte text (the pairs of a lead byte 81-FE and a
+// trail byte 40-7E or 80-FE, the bytes from 80 on in none). Texts of lead, trail, ASCII,
 // blank, tab, line-break, 0x30 and zero bytes in runs that cross the edges of the
 // sixty-fours, of every length up to a few hundred bytes.
 TEST(ByteJudge, KeptByteCountsAgreeWithOneAtATime) {
@@ -605,25 +602,7 @@ TEST(ByteJudge, KeptByteCountsAgreeWithOneAtATime) {
     }
     const bool doubleByte = pairs >= zeltextfiles_judge::TByteJudge::DoubleByteLeast &&
                             misfits * zeltextfiles_judge::TByteJudge::DoubleByteFactor <= pairs;
-    int64_t blanks[2] = {0, 0}, spaces[2] = {0, 0}, hiragana[2] = {0, 0}, digits30 = 0;
-    for (size_t k = 0; k + 1 < n; k += 2) {
-      for (int o = 0; o < 2; ++o) {
-        const unsigned low = p[k + o], high = p[k + 1 - o];
-        const bool blank = low == 0x20 || low == 0x09 || low == 0x0A || low == 0x0D;
-        if ((blank && high != 0 && high != 0x20) || (high == 0x20 && low >= 0x80)) ++blanks[o];
-        if (low == 0x20 && high != 0 && high != 0x20) ++spaces[o];
-        if (high == 0x30 && low >= 0x41 && low <= 0x7E) ++hiragana[o];
-        if (high == 0x30 && low >= 0x20 && low <= 0x40) ++digits30;
-      }
-    }
-    auto kana = [&](int o) { return digits30 > 0 || hiragana[1 - o] * 4 > hiragana[o] ? 0 : hiragana[o]; };
-    const std::string bytes30 = std::to_string(std::count(data.begin(), data.end(), '\x30'));
-    const std::string want = "doublebyte=" + std::to_string(doubleByte) + " bytes30=" + bytes30 +
-                             " bytes30.alone=" + bytes30 + " blanks=" + std::to_string(blanks[0]) +
-                             " blanks.be=" + std::to_string(blanks[1]) + " spaces=" + std::to_string(spaces[0]) +
-                             " spaces.be=" + std::to_string(spaces[1]) + " hiragana=" + std::to_string(hiragana[0]) +
-                             " hiragana.be=" + std::to_string(hiragana[1]) + " digits30=" + std::to_string(digits30) +
-                             " kana=" + std::to_string(kana(0)) + " kana.be=" + std::to_string(kana(1)) + " ";
+    const std::string want = "doublebyte=" + std::to_string(doubleByte) + " ";
     const std::string state = JudgeInPieces(data, {}).first;
     const size_t at = state.find("doublebyte=");
     ASSERT_NE(at, std::string::npos);
