@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "ZelDocDOM.h"
 #include "ZelTextFiles.h"
@@ -52,11 +53,12 @@ TLineBreakID BreakStartingIn(std::string_view Text, size_t Starts) {
 
 // Whether a table written with Quote, Separator and LineBreak could read as Text: a quote
 // stands only where it opens a cell, doubled inside the quotes, or where it closes them just
-// before a separator, a line break or the end. Where the text goes on after its end (not
-// Ended), quotes left open there and a mark its last bytes begin may be complete in it. A
-// writer quotes every cell that holds the quote, so a table it wrote reads so with its own
-// quote, and mostly not with another quote that it holds (amid a cell, or a cell of such
-// quotes only).
+// before a separator, a line break or the end. Quotes left open at the end are not held
+// against it: the table's rules read the rest as their cell, and whether that cell swallows
+// the table's rows is for its shape to tell (SwallowsRows). Where the text goes on after its
+// end (not Ended), a mark its last bytes begin may be complete in it. A writer quotes every
+// cell that holds the quote, so a table it wrote reads so with its own quote, and mostly not
+// with another quote that it holds (amid a cell, or a cell of such quotes only).
 bool ReadsAsWritten(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak,
                     bool Ended) {
   const size_t n = Text.size();
@@ -73,7 +75,7 @@ bool ReadsAsWritten(std::string_view Text, char Quote, std::string_view Separato
       if (!cellStart) return false;
       size_t close = i + 1;
       while ((close = Text.find(Quote, close)) < n - 1 && Text[close + 1] == Quote) close += 2;
-      if (close >= n) return !Ended;
+      if (close >= n) return true;
       i = close + 1;
       if (i < n && !at(i, Separator) && !at(i, LineBreak)) return false;
       cellStart = false;
@@ -86,6 +88,214 @@ bool ReadsAsWritten(std::string_view Text, char Quote, std::string_view Separato
     }
   }
   return true;
+}
+
+// Where the quotes that a quote at Open in Text opens close: at the next quote that is not
+// doubled; npos where none closes them within the text. Where the text goes on after its
+// end (not Ended), a quote that ends it may be the first of a doubled one.
+size_t QuotesClose(std::string_view Text, char Quote, size_t Open, bool Ended) {
+  const size_t n = Text.size();
+  for (size_t from = Open + 1;;) {
+    const size_t q = Text.find(Quote, from);
+    if (q == std::string_view::npos || (q + 1 == n && !Ended)) return std::string_view::npos;
+    if (q + 1 == n || Text[q + 1] != Quote) return q;
+    from = q + 2;
+  }
+}
+
+// The rows of a text as ExplodeCSVTable reads it with Quote, Separator and LineBreak (a quote
+// opens quotes wherever it stands), one at a time. Separator and LineBreak are not empty.
+class TTableRows {
+ public:
+  struct TRow {
+    size_t Begin, End;  // End: where its line break stands, or the end of the text
+    int64_t Cells;
+    bool Complete;  // a line break ends it, or the end of a text that has ended
+    bool OneLine;   // no quotes in it hold a line break
+  };
+  TTableRows(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak, bool Ended)
+      : FText(Text), FQuote(Quote), FSeparator(Separator), FLineBreak(LineBreak), FEnded(Ended) {
+    FMark[static_cast<unsigned char>(Quote)] = FMark[static_cast<unsigned char>(Separator[0])] =
+        FMark[static_cast<unsigned char>(LineBreak[0])] = true;
+  }
+  bool Next(TRow& Row) {
+    const size_t n = FText.size();
+    if (FAt >= n) return false;
+    Row.Begin = FAt;
+    Row.Cells = 1;
+    Row.OneLine = true;
+    for (size_t i = FAt; i < n;) {
+      const char c = FText[i];
+      if (!FMark[static_cast<unsigned char>(c)]) {
+        ++i;
+      } else if (c == FQuote) {
+        const size_t close = std::min(QuotesClose(FText, FQuote, i, FEnded), n);
+        if (FText.substr(i + 1, close - i - 1).find(FLineBreak) != std::string_view::npos) Row.OneLine = false;
+        i = close == n ? n : close + 1;
+      } else if (FText.substr(i, FSeparator.size()) == FSeparator) {
+        ++Row.Cells;
+        i += FSeparator.size();
+      } else if (FText.substr(i, FLineBreak.size()) == FLineBreak) {
+        Row.End = i;
+        Row.Complete = true;
+        FAt = i + FLineBreak.size();
+        return true;
+      } else {
+        ++i;
+      }
+    }
+    Row.End = FAt = n;
+    Row.Complete = FEnded;
+    return true;
+  }
+
+ private:
+  std::string_view FText;
+  char FQuote;
+  std::string_view FSeparator, FLineBreak;
+  bool FEnded;
+  bool FMark[256] = {};
+  size_t FAt = 0;
+};
+
+// The runs in quotes of a text read with Quote that hold a line break of any kind (or the
+// separator Splitting, where it is given), one at a time: from a quote to the quote that
+// closes it, or to the end of the text, and whether a writer with the quote, Separator and
+// LineBreak writes such a cell (the quote opens a cell, and the closing one ends it).
+class TQuotedRuns {
+ public:
+  struct TRun {
+    size_t Begin, End;  // the opening quote; the closing one, or the end of the text
+    bool Written;
+  };
+  TQuotedRuns(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak, bool Ended,
+              std::string_view Splitting)
+      : FText(Text), FQuote(Quote), FSeparator(Separator), FLineBreak(LineBreak), FEnded(Ended),
+        FSplitting(Splitting) {}
+  bool Next(TRun& Run) {
+    const size_t n = FText.size();
+    for (size_t open; (open = FText.find(FQuote, FFrom)) != std::string_view::npos;) {
+      Run.Begin = open;
+      Run.End = std::min(QuotesClose(FText, FQuote, open, FEnded), n);
+      FFrom = Run.End + 1;
+      const std::string_view inside = FText.substr(open + 1, Run.End - open - 1);
+      if (inside.find_first_of("\r\n") == std::string_view::npos &&
+          (FSplitting.empty() || inside.find(FSplitting) == std::string_view::npos))
+        continue;
+      Run.Written = (open == 0 || EndsAt(open, FSeparator) || EndsAt(open, FLineBreak)) && Run.End < n &&
+                    (Run.End + 1 == n || BeginsAt(Run.End + 1, FSeparator) || BeginsAt(Run.End + 1, FLineBreak));
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  bool EndsAt(size_t At, std::string_view Mark) const {
+    return At >= Mark.size() && FText.substr(At - Mark.size(), Mark.size()) == Mark;
+  }
+  bool BeginsAt(size_t At, std::string_view Mark) const { return FText.substr(At, Mark.size()) == Mark; }
+  std::string_view FText;
+  char FQuote;
+  std::string_view FSeparator, FLineBreak;
+  bool FEnded;
+  std::string_view FSplitting;
+  size_t FFrom = 0;
+};
+
+// The number of cells of the table a text read with Quote shows: the one its complete rows
+// of one line have most often (the smallest on a tie); 0 where it has no such row.
+int64_t TableWidth(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak,
+                   bool Ended) {
+  std::map<int64_t, size_t> rowsOf;
+  TTableRows::TRow row;
+  for (TTableRows rows(Text, Quote, Separator, LineBreak, Ended); rows.Next(row);)
+    if (row.Complete && row.OneLine) ++rowsOf[row.Cells];
+  int64_t width = 0;
+  size_t most = 0;
+  for (const auto& [cells, count] : rowsOf)
+    if (count > most) width = cells, most = count;
+  return width;
+}
+
+// Whether Text read with Quote swallows rows of the table that Text read with Other shows
+// (Separator and LineBreak guessed with Other, OwnSeparator and OwnLineBreak with Quote):
+// quotes of Quote that no writer with it writes (opened amid a cell, closed amid one, or
+// never closed) run over a line break, and the complete rows Other reads from the opening
+// quote to the closing one are one at least and all have the table's number of cells. Where
+// the text goes on after its end, quotes it ends in may close after it, as a cell of several
+// lines does: they swallow rows only after a row of the table's shape. A writer with Quote
+// quotes the cells of several lines it writes, so the quotes of a table it wrote are not
+// looked at here.
+bool SwallowsRows(std::string_view Text, char Quote, std::string_view OwnSeparator, std::string_view OwnLineBreak,
+                  char Other, std::string_view Separator, std::string_view LineBreak, bool Ended) {
+  if (Separator.empty() || LineBreak.empty() || OwnSeparator.empty() || OwnLineBreak.empty()) return false;
+  const size_t n = Text.size();
+  TQuotedRuns runs(Text, Quote, OwnSeparator, OwnLineBreak, Ended, {});
+  TQuotedRuns::TRun run;
+  auto next = [&] {
+    while (runs.Next(run))
+      if (!run.Written) return true;
+    return false;
+  };
+  if (!next()) return false;
+  const int64_t width = TableWidth(Text, Other, Separator, LineBreak, Ended);
+  if (width == 0) return false;
+  // The runs and the rows in their order: a row may lie where two runs lie.
+  TTableRows rows(Text, Other, Separator, LineBreak, Ended);
+  TTableRows::TRow row;
+  bool haveRow = rows.Next(row), shapedBefore = false;
+  do {
+    for (; haveRow && row.End < run.Begin; haveRow = rows.Next(row))
+      if (row.Complete && row.Cells == width) shapedBefore = true;
+    if (run.End == n && !Ended && !shapedBefore) return false;
+    // The complete rows Other reads from the opening quote to the closing one (a row the
+    // quotes begin amid is the table's before them): the quotes swallow them where each has
+    // the table's number of cells. Where the text goes on after its end, the quotes
+    // swallow rows only where such a row lies in them: a cell of several lines that the
+    // end cuts may read otherwise there.
+    bool inside = false, shaped = true;
+    for (; haveRow && row.Begin <= run.End; haveRow = rows.Next(row)) {
+      if (row.End > run.End) break;
+      if (row.Begin >= run.Begin && row.Complete) {
+        inside = true;
+        if (row.Cells != width) shaped = false;
+      }
+    }
+    if (shaped && (inside || Ended)) return true;
+  } while (next());
+  return false;
+}
+
+// Whether Text read with Quote (Separator and LineBreak guessed with Quote) splits cells that
+// a writer with Other writes (OtherSeparator and OtherLineBreak guessed with Other), quoted
+// because they hold a line break or a separator (the quote opens the cell and the closing one
+// ends it), into rows of other numbers of cells than the table's: the complete rows Quote
+// reads where such a cell lies.
+bool SplitsCells(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak,
+                 char Other, std::string_view OtherSeparator, std::string_view OtherLineBreak, bool Ended) {
+  if (Separator.empty() || LineBreak.empty() || OtherSeparator.empty() || OtherLineBreak.empty()) return false;
+  TQuotedRuns runs(Text, Other, OtherSeparator, OtherLineBreak, Ended, Separator);
+  TQuotedRuns::TRun run;
+  auto next = [&] {
+    while (runs.Next(run))
+      if (run.Written) return true;
+    return false;
+  };
+  if (!next()) return false;
+  const int64_t width = TableWidth(Text, Quote, Separator, LineBreak, Ended);
+  if (width == 0) return false;
+  TTableRows rows(Text, Quote, Separator, LineBreak, Ended);
+  TTableRows::TRow row;
+  bool haveRow = rows.Next(row);
+  do {
+    for (; haveRow && row.End < run.Begin; haveRow = rows.Next(row)) {
+    }
+    for (; haveRow && row.Begin <= run.End; haveRow = rows.Next(row)) {
+      if (row.Complete && row.Cells != width) return true;
+      if (row.End > run.End) break;
+    }
+  } while (next());
+  return false;
 }
 
 }  // namespace
@@ -212,7 +422,6 @@ TFileListCSVCellReader::TFileListCSVCellReader(std::string LineBreak, std::strin
   for (size_t k = 0; k < FGuessQuotes.size(); ++k)
     FGuessTexts[1 + k].Quote = 1u + static_cast<unsigned char>(FGuessQuotes[k]);
   FGuessTexts.back().Quote = TGuessText::NoQuote;
-  for (const char c : FMarks) FCellEnd[static_cast<unsigned char>(c)] = FGuessQuotes.find(c) == std::string::npos;
 }
 
 std::string_view TFileListCSVCellReader::FeedGuess(std::string_view Piece) {
@@ -259,10 +468,6 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
   }
   const bool quoted = T.Quote != TGuessText::NoQuote;
   const char quote = static_cast<char>(T.Quote - 1);
-  auto cutQuoted = [&] {
-    T.At.Cut = T.At.CutQuoted = true;
-    if (T.At.CellQuoted) T.At.CutQuotedCell = true;
-  };
   size_t i = 0;
   auto room = [&](size_t Run) {
     return std::min({Run, T.At.Run < FLongRun ? FLongRun - T.At.Run : 0, GuessBytes - buf.size()});
@@ -280,7 +485,7 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
           buf.append(2, quote);
           T.At.Run += 2;
         } else {
-          cutQuoted();
+          T.At.Cut = true;
         }
         ++i;
         continue;
@@ -312,18 +517,12 @@ size_t TFileListCSVCellReader::AppendForGuess(TGuessText& T, std::string_view Pi
     buf.append(Piece.substr(i, keep));
     T.At.Run += keep;
     if (keep < j - i && buf.size() >= GuessBytes) return i + keep;  // the rest as it is
-    if (keep < j - i) {
-      if (T.At.InQuotes) cutQuoted();
-      else T.At.Cut = true;
-    }
+    if (keep < j - i) T.At.Cut = true;
     if (j < n) {
       if (T.At.InQuotes) {
         T.At.QuotePending = true;
       } else {
-        if (quoted && Piece[j] == quote) {
-          T.At.InQuotes = true;
-          T.At.CellQuoted = buf.empty() || FCellEnd[static_cast<unsigned char>(buf.back())];
-        }
+        if (quoted && Piece[j] == quote) T.At.InQuotes = true;
         buf += Piece[j];
         T.At.Run = 0;
       }
@@ -360,18 +559,50 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
   struct TFormat {
     std::string LineBreak, Separator, Quote;
   };
+  // T's bytes, with a quote it holds back for the byte after it (Held keeps them).
+  auto bytesOf = [&](const TGuessText& T, std::string& Held) -> std::string_view {
+    if (!T.At.QuotePending) return T.Bytes;
+    Held = T.Bytes + quoteOf(T);
+    return Held;
+  };
   // The format guessed from T with Quote, or with the quote guessed too (GuessQuote; Quote
   // is the one it keeps when the text shows none).
   auto guessFrom = [&](const TGuessText& T, std::string Quote, bool GuessQuote) {
     TFormat f{FLineBreak, FSeparator, std::move(Quote)};
-    std::string_view bytes = T.Bytes;
     std::string held;
-    if (T.At.QuotePending) {
-      held = T.Bytes + quoteOf(T);
-      bytes = held;
-    }
-    GuessCSVFormat(bytes.substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak, f.Separator, f.Quote, {}, {});
+    GuessCSVFormat(bytesOf(T, held).substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak, f.Separator, f.Quote,
+                   {}, {});
     return f;
+  };
+  // The quote alone of those the guess may choose whose reading of T keeps the table's
+  // shape; 0 where none or more than one do. A quote breaks it where its quotes that no
+  // writer with it writes swallow rows that another quote reads (SwallowsRows, with the line
+  // break and separator guessed for that one), or where it splits cells that a writer with
+  // another quote writes into rows the table does not have (SplitsCells, with those guessed
+  // for it). T holds every mark of the bytes guessed from (the bytes as they stand, or the
+  // text cut for no quote): what a run swallows lies in it. Ended: T holds the end of the
+  // text.
+  auto shapeQuote = [&](const TGuessText& T, bool Ended) -> char {
+    if (T.Bytes.find_first_of(FGuessQuotes) == std::string::npos) return 0;  // every quote reads it alike
+    std::vector<TFormat> formats;  // the line break and separator guessed for each quote
+    for (const char q : FGuessQuotes) formats.push_back(guessFrom(T, std::string(1, q), false));
+    char only = 0;
+    for (size_t k = 0; k < FGuessQuotes.size(); ++k) {
+      const char q = FGuessQuotes[k];
+      const TFormat& own = formats[k];
+      bool breaks = false;
+      for (size_t o = 0; o < FGuessQuotes.size() && !breaks; ++o) {
+        if (o == k) continue;
+        const TFormat& f = formats[o];
+        const char other = FGuessQuotes[o];
+        breaks = SwallowsRows(T.Bytes, q, own.Separator, own.LineBreak, other, f.Separator, f.LineBreak, Ended) ||
+                 SplitsCells(T.Bytes, q, own.Separator, own.LineBreak, other, f.Separator, f.LineBreak, Ended);
+      }
+      if (breaks) continue;
+      if (only) return 0;
+      only = q;
+    }
+    return only;
   };
   // Where T reads as a table written with one quote alone of those the guess may choose (with
   // the line break and separator guessed for it), that format: a writer quotes every cell
@@ -401,45 +632,49 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     const TGuessText& asItStands = FGuessTexts.front();
     if (!complete(asItStands)) return false;
     const auto texts = FGuessTexts.begin() + 1;
-    if (std::none_of(texts, FGuessTexts.end(), [](const TGuessText& T) { return T.At.Cut; }))
-      return read(FGuessTexts.front(), guessFrom(asItStands, FQuote, true));
-    // A cell longer than a cell read whole lies in the bytes guessed from: the quote of a
-    // long quoted cell stays; else the quote is the one the bytes show they were written
-    // with, where they show one; else the rows after the long cell are looked at.
-    const auto noQuote = FGuessTexts.end() - 1;
-    auto cell = std::find_if(texts, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; });
-    if (cell != noQuote && std::any_of(cell + 1, noQuote, [](const TGuessText& T) { return T.At.CutQuotedCell; }))
-      cell = noQuote;
-    TFormat f;
-    if (cell == noQuote && writtenWith(asItStands, f)) {
-      cell = textOf(texts, noQuote, f.Quote);
-    } else if (cell == noQuote) {
-      // The quote the bytes give, where they hold one, stays unless the rows show another.
-      if (asItStands.Bytes.find_first_of(FGuessQuotes) != std::string::npos) {
-        f = guessFrom(asItStands, FQuote, true);
-        if (textOf(texts, noQuote, f.Quote) == noQuote)
-          return read(FGuessTexts.front(), f);  // a quote of more than one byte
-        FRowsQuote = f.Quote;
-      }
-      FGuessTexts.erase(FGuessTexts.begin());
-      FQuoteAwaitsRows = true;
+    if (std::none_of(texts, FGuessTexts.end(), [](const TGuessText& T) { return T.At.Cut; })) {
+      // The quote whose reading alone keeps the table's shape; else the one the bytes give.
+      const char q = shapeQuote(asItStands, Last);
+      return read(FGuessTexts.front(), q ? guessFrom(asItStands, std::string(1, q), false)
+                                         : guessFrom(asItStands, FQuote, true));
     }
-    if (!FQuoteAwaitsRows) keepOnly(cell);
+    // A cell longer than a cell read whole lies in the bytes guessed from: the rows after it
+    // are looked at too. What the bytes as they stand show waits for them: the quote they
+    // show they were written with, where they show one, else the one they give, where they
+    // hold a quote and rows beside the long cell (a line break).
+    TFormat f;
+    if (writtenWith(asItStands, f)) {
+      FWrittenQuote = f.Quote;
+    } else if (asItStands.Bytes.find_first_of(FGuessQuotes) != std::string::npos &&
+               asItStands.Bytes.find_first_of("\r\n") != std::string::npos) {
+      f = guessFrom(asItStands, FQuote, true);
+      if (textOf(texts, FGuessTexts.end() - 1, f.Quote) == FGuessTexts.end() - 1)
+        return read(FGuessTexts.front(), f);  // a quote of more than one byte
+      FRowsQuote = f.Quote;
+    }
+    FGuessTexts.erase(FGuessTexts.begin());
+    FQuoteAwaitsRows = true;
   }
   if (FQuoteAwaitsRows) {
-    // The text cut for no quote holds the rows after the long cell, and its cells are those
-    // of the whole text for any quote: the quote is the one the rows show they were written
-    // with, where they show one; else the one the bytes as they stand give, where they hold
-    // one; else the one the rows' guess counts (the given one on a tie).
+    // The text cut for no quote holds every mark and is complete first of the texts left, and
+    // its cells are those of the whole text for any quote. The quote is the one alone whose
+    // reading of it keeps the table's shape; else the one the bytes as they stand show they
+    // were written with; else the one its rows show they were written with; else the one the
+    // bytes as they stand give; else the one its rows' guess counts (the given one on a tie).
     TGuessText& rows = FGuessTexts.back();
     if (!complete(rows)) return false;
+    const auto noQuote = FGuessTexts.end() - 1;
     TFormat f;
-    if (!writtenWith(rows, f)) {
+    if (const char q = shapeQuote(rows, Last)) {
+      f.Quote = std::string(1, q);
+    } else if (!FWrittenQuote.empty()) {
+      f.Quote = FWrittenQuote;
+    } else if (!writtenWith(rows, f)) {
       if (FRowsQuote.empty()) f = guessFrom(rows, FQuote, true);
       else f.Quote = FRowsQuote;
     }
-    const auto cell = textOf(FGuessTexts.begin(), FGuessTexts.end() - 1, f.Quote);
-    if (cell == FGuessTexts.end() - 1) return read(rows, f);  // a quote of more than one byte
+    const auto cell = textOf(FGuessTexts.begin(), noQuote, f.Quote);
+    if (cell == noQuote) return read(rows, f);  // a quote of more than one byte
     keepOnly(cell);
   }
   // The quote is its text's: the rest is guessed from it once it is complete.

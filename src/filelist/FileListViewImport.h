@@ -98,26 +98,42 @@ class TFileListLineReader {
 // defaults). A cell longer than MaxCell (as written) is handed on as its first bytes, an
 // opening quote left out (TooLong), and passed over without being held; reading goes on
 // after the cell, where the table's rules end it: a quote that never closes runs to the end
-// of the text. The format is the one the first GuessBytes of the text give as they stand,
-// wherever the text is cut into pieces. Only where a cell longer than a cell read whole lies
-// in them does the guess look past it, in a text cut for each quote the guess may choose:
-// every run of bytes that can begin no line break, separator or quote, and every run inside
-// that quote (up to a quote that ends them; a quoted run keeps its quote), cut to MaxCell + 1
-// bytes (such a run lies inside one cell, which is too long then), so that the rows after a
-// long cell lie in the bytes guessed from. Then the quote is the one whose text left out the
-// inside of a quoted cell (its quote opening the cell), when one text alone did: a long
-// quoted cell keeps its quote, whatever the rows after it show. Else it is the one alone of
-// those the guess may choose that the first GuessBytes as they stand read with as a table
-// written with it (every quote opening a cell, doubled in it or closing it before a
-// separator, line break or the end; a writer quotes each cell that holds its quote), where
-// one alone does; else the one alone that the rows of the text cut for no quote (only its
-// runs of bytes that can begin no line break, separator or quote), whose cells are those of
-// the whole text for any quote, read with so, once that text is complete; else the quote
-// the first GuessBytes give as they stand, where they hold a quote; else (they are one long
-// cell of other bytes) the quote the guess counts in those rows (the given one on a tie).
-// The line break and separator are guessed from the text cut for the quote. What the reader
-// holds until the guess stays below GuessBytes for the text as it stands, for each quote the
-// guess may choose and for no quote, and the piece.
+// of the text. The format is the one the first GuessBytes of the text give, wherever the
+// text is cut into pieces.
+// The quote is the one alone of those the guess may choose (the given one, the double quote
+// and the apostrophe) whose reading of the bytes guessed from keeps the table's shape, where
+// one alone does. The table's number of cells, as a quote reads the bytes, is the one its
+// complete rows of one line have most often. A quote breaks the shape where quotes of it
+// that no writer with it (and the line break and separator guessed for it) writes, opened
+// amid a cell, closed amid one or never closed, hold a line break of any kind, and the
+// complete rows another quote reads from their opening quote to their closing one (with the
+// line break and separator guessed for that one) all have the table's number of cells: the
+// quotes swallow the table's rows. Where the bytes go on after their end, one such row at
+// least lies there, and quotes the end leaves open swallow rows only after a row of the
+// table's shape: a cell of several lines may close after the bytes. A quote breaks the shape
+// too where, with the line break and separator guessed for it, it reads a cell that a writer
+// with another quote writes (the quote opens the cell, the closing one ends it) and quotes
+// for a line break or this reading's separator in it, as rows of other numbers of cells. A
+// quoted cell of several lines, as a writer writes one, breaks no shape, however long.
+// Where no quote or more than one keep the shape, the quote is the one the bytes give.
+// Only where a cell longer than a cell read whole lies in the first GuessBytes does the guess
+// look past it, in a text cut for each quote the guess may choose: every run of bytes that
+// can begin no line break, separator or quote, and every run inside that quote (up to a
+// quote that ends them), cut to MaxCell + 1 bytes (such a run lies inside one cell, which is
+// too long then), and in one cut for no quote (only its runs of bytes that can begin no
+// line break, separator or quote), so that the rows after a long cell lie in the bytes
+// guessed from. Once the text cut for no quote is complete, the quote is the one alone its
+// shape keeps (it holds every mark, and its cells are those of the whole text for any
+// quote); else the one alone the first GuessBytes as they stand read with as a table written
+// with it (every quote opening a cell, doubled in it or closing it before a separator, line
+// break or the end; a quote left open at the end is the shape's to judge; a writer quotes
+// each cell that holds its quote); else the one alone the rows of the text cut for no quote
+// read with so; else the one the first GuessBytes as they stand give, where they hold a
+// quote and a line break (rows beside the long cell); else the one the guess counts in the
+// rows of the text cut for no quote (the given one on a tie). The line break and separator
+// are guessed from the text cut for the quote. What the reader holds until the guess stays
+// below GuessBytes for the text as it stands, for each quote the guess may choose and for no
+// quote, and the piece.
 class TFileListCSVCellReader {
  public:
   static constexpr size_t GuessBytes = size_t(256) << 10;
@@ -144,10 +160,7 @@ class TFileListCSVCellReader {
       size_t Run = 0;             // the bytes of the run at the end of Bytes
       bool InQuotes = false;      // inside the quote at the end of Bytes
       bool QuotePending = false;  // a quote inside it waits for the byte after it (doubled or the end)
-      bool CellQuoted = false;    // those quotes opened a cell
       bool Cut = false;           // bytes were left out
-      bool CutQuoted = false;     // bytes inside the quotes were left out: the text holds for that quote alone
-      bool CutQuotedCell = false;  // bytes inside the quotes of a cell were left out: a quoted cell too long to be read
     } At;
   };
   bool Cells(bool Last, const TFileListTextFunc& Each);
@@ -171,7 +184,6 @@ class TFileListCSVCellReader {
   std::string FLineBreak, FSeparator, FQuote;
   bool FMark[256] = {};    // the bytes that may begin a line break, separator or quote, guessed or given
   std::string FMarks;      // the same, listed
-  bool FCellEnd[256] = {};  // the marks that are no quote the guess may choose: a quote after one opens a cell
   size_t FLongRun = 0;     // the longest run of other bytes the guess is given: longer than a cell read whole
   // Until the guess: the text as it stands, one for each quote the guess may choose (the
   // given one's first), and one cut for no quote.
@@ -179,7 +191,9 @@ class TFileListCSVCellReader {
   std::string FGuessQuotes;    // the quotes the guess may choose, the given one's first
   bool FQuoteGuessed = false;  // the quote is known: its text waits to give the rest
   bool FQuoteAwaitsRows = false;  // the quote waits for the text cut for no quote
-  std::string FRowsQuote;         // the quote the bytes as they stand give, where they hold one
+  // Until then: the quote the bytes as they stand show they were written with, where they
+  // show one alone; else the one they give, where they hold a quote and a line break.
+  std::string FWrittenQuote, FRowsQuote;
   std::string FFirsts;     // the first bytes of the line break, the separator and the quote
   size_t FQuoteFirst = 0;  // the quote's among them
   size_t FMaxCell;

@@ -830,3 +830,151 @@ write([['w' * 262000, '/m/a.txt']] + rows(['"'], 20) + rows(["''"], 400), ',', '
   EXPECT_EQ(tables[2].second.size(), 842u);
   ExpectPythonsCellsAfterALongCell(tables);
 }
+
+// Lists Python's csv module writes in its default dialect (',', CR LF, the double quote,
+// minimal quoting), and with ';', TAB and '|': a header File,Note and 8,000 names, one note
+// of which begins with an apostrophe ("'90s hits", "'Tis the season", written as they are)
+// in row 2, 101, 1,001 or 3,001, with no apostrophe in the 64 KiB and more after it. The
+// apostrophe is no quote of the list, and the reader gives the cells Python reads in pieces
+// of any size (before, the apostrophe's text left out the inside of the "cell" it opened, so
+// that the apostrophe was taken for the quote and the names after that row were one cell);
+// the import counts each of the 8,000 names of such a list with a UTF-8 byte-order mark and
+// in UTF-16 LE.
+TEST(FileListImportParsers, CsvNoteBeginningWithAnApostropheIsNoQuote) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  const auto tables = TablesPythonWrites(t, R"PY(
+import os
+folder = os.path.dirname(sys.argv[1])
+for sep in (',', ';', '\t', '|'):
+    for note in ("'90s hits", "'Tis the season"):
+        for at in (2, 101, 1001, 3001):
+            rows = [['File', 'Note']] + [[f'/m/d{k // 100}/file {k}.txt', f'track {k}' if k % 3 else ''] for k in range(8000)]
+            rows[at][1] = note
+            write(rows, sep, '\r\n')
+            if sep == ',' and at == 2:
+                buf = io.StringIO(newline='')
+                csv.writer(buf).writerows(rows)
+                open(f'{folder}/bom{len(note)}.csv', 'wb').write(b'\xef\xbb\xbf' + buf.getvalue().encode())
+                open(f'{folder}/le{len(note)}.csv', 'wb').write(buf.getvalue().encode('utf-16-le'))
+)PY");
+  ASSERT_EQ(tables.size(), 32u);
+  for (const auto& [text, judged] : tables) {
+    ASSERT_EQ(judged.size(), 16002u);
+    const size_t note = text.find(",'") < text.size() ? text.find(",'") : text.find_first_of("\t;|", text.find('\''));
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes, the note at byte " + std::to_string(note) + ": " +
+                 text.substr(note - 20, 40));
+    ExpectPythonsCells(text, judged);
+  }
+  for (const char* name : {"bom9.csv", "bom15.csv", "le9.csv", "le15.csv"}) {
+    TFileListViewCore L;
+    ASSERT_TRUE(L.ImportFileList(t.Path(name), false, true)) << name;
+    EXPECT_EQ(L.LastImportReport.NamesMissing, 8000) << name << ": /m/d0/file 0.txt to /m/d79/file 7999.txt";
+    EXPECT_EQ(L.LastImportReport.NamesInvalid, 0) << name;
+  }
+}
+
+// TAB lists Python's csv module writes (the double quote, minimal quoting) with a cell of
+// about 64 KiB beside apostrophes: a cell "'", a cell of 65,535, 65,536 or 70,000 letters, a
+// cell "'\"'" (written quoted, its double quote doubled) and two names, alone or before 50
+// rows of names; and a first cell of 66,000 or 65,536 apostrophes (written as they are)
+// before a row of a cell 'say "hi"' (written quoted) and a name, and 50 rows of names or
+// none. The apostrophe is no quote of the list, and the reader gives the cells Python reads in
+// pieces of any size (before, the apostrophe's text left out the inside of the "cell" it
+// opened, which kept the apostrophe as the quote: the names were read as one cell too long,
+// and the double quotes were kept in the cells).
+TEST(FileListImportParsers, CsvApostrophesBesideACellOf64KiBAreNoQuote) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  const auto tables = TablesPythonWrites(t, R"PY(
+for after in (0, 50):
+    rest = [[f'/m/r{k}.txt', f'/m/s{k}.txt'] for k in range(after)]
+    for size in (65535, 65536, 70000):
+        write([["'", 'w' * size, "'\"'", '/m/a.txt', '/m/b.txt']] + rest, '\t', '\r\n')
+    for size in (66000, 65536):
+        write([["'" * size], ['say "hi"', '/m/z.txt']] + rest, '\t', '\r\n')
+)PY");
+  ASSERT_EQ(tables.size(), 10u);
+  for (const auto& [text, judged] : tables) {
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 3) + "... " +
+                 text.substr(text.find('\n') - 24, 40));
+    ExpectPythonsCells(text, judged);
+  }
+}
+
+// Lists Python's csv module writes with a note of a lone apostrophe in a list quoted with
+// double quotes, and with a note that begins with a double quote it never closes ('"Hello',
+// '"') in a list quoted with apostrophes that holds none (such notes are written as they
+// are): in row 2 or amid the list, of 40 rows, of 3,000 (whole in the bytes guessed from) and
+// of 12,000 (beyond them), and in the last row of the shorter lists, after a name or first
+// before two names, with each separator. The quote that would run the rest of the list into
+// one cell, or the list's last line break into its last cell, is not the list's, and the
+// reader gives the cells Python reads in pieces of any size (before, the lone apostrophe
+// beside a separator and a line break was counted as the list's quote, and a list quoted with
+// apostrophes that holds none kept the double quote: the names after the note were one cell).
+TEST(FileListImportParsers, CsvNoteOfAQuoteThatNeverClosesIsNoQuote) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  const auto tables = TablesPythonWrites(t, R"PY(
+for rows in (40, 3000, 12000):
+    for sep in (',', ';', '\t', '|'):
+        for q, note in (('"', "'"), ("'", '"Hello'), ("'", '"')):
+            for at in (2, rows // 2) + ((rows,) if rows < 12000 else ()):
+                table = [['File', 'Note']] + [[f'/m/d{k // 100}/file {k}.txt', f'track {k}'] for k in range(rows)]
+                table[at][1] = note
+                write(table, sep, '\r\n', q)
+            if rows < 12000:
+                # First in the last row, before two names.
+                table = [[f'track {k}', f'/m/a{k}.txt', f'/m/b{k}.txt'] for k in range(rows)] + [[note, '/m/a.txt', '/m/b.txt']]
+                write(table, sep, '\r\n', q)
+)PY");
+  ASSERT_EQ(tables.size(), 3 * 4 * 3 * 2u + 2 * 4 * 3 * 2);
+  for (const auto& [text, judged] : tables) {
+    const size_t note = text.find_first_of("\"'");
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes, the note at byte " + std::to_string(note) + ": " +
+                 text.substr(note - 20, 30));
+    ExpectPythonsCells(text, judged);
+  }
+}
+
+// Lists Python's csv module writes whose quoted cells hold line breaks or separators, as a
+// writer quotes them: a note of three lines that look like rows of the list ("Contacts:",
+// "Smith, John", "Doe, Jane") in a list quoted with double quotes; with apostrophes and TABs
+// (whose quotes the guess's count does not see beside a TAB), a cell of 20,000 lines of two
+// words and a TAB (120 KB) or a note of three such lines amid rows of three cells, and, every
+// cell quoted, a first cell of 270,000 letters before rows of names, in one column and in
+// three; with double quotes and CR LF, a cell of 20,000 lines of LF alone in its row or
+// beside a cell of 66,000 double quotes (the guess with apostrophes reads LF as the line
+// break), and a note of three lines in each of 8,000 rows, which the end of the bytes guessed
+// from cuts; and a cell of 66,000 apostrophes after a cell of three double quotes in a TAB
+// list quoted with apostrophes. Each cell reads as one with its quote: the quote is kept, and
+// the reader gives the cells Python reads in pieces of any size.
+TEST(FileListImportParsers, CsvCellsQuotedForTheirLinesAndSeparatorsKeepTheirQuote) {
+  REQUIRE_JUDGE("python3");
+  TempFolder t;
+  const auto tables = TablesPythonWrites(t, R"PY(
+names = [[f'/m/n{k}.txt', f'note {k}'] for k in range(40)]
+for sep in (',', ';'):
+    write(names[:20] + [['/m/c.txt', f'Contacts:\r\nSmith{sep} John\r\nDoe{sep} Jane']] + names[20:], sep, '\r\n')
+rows = [[f'/m/r{k}.txt', 'v', f'/m/s{k}.txt'] for k in range(50)]
+for cell in ('ab\t c\n' * 20000, 'one\t two\nthree\t four\nfive\t six'):
+    write(rows[:2] + [['v', cell, 'v']] + rows[2:], '\t', '\n', "'")
+    write(rows[:2] + [['v', cell, 'v']] + rows[2:], '\t', '\r\n', "'")
+write([['w' * 270000]] + [[f'/m/r{k}.txt'] for k in range(5)], '\t', '\r\n', "'", csv.QUOTE_ALL)
+write([['/m/a.txt', '/m/b.txt', 'w' * 270000]] + rows, '\t', '\n', "'", csv.QUOTE_ALL)
+# A cell of 20,000 lines of LF in a list of CR LF, whose own quote alone reads the line break
+# of the list; a cell of double quotes and a long one beside a cell of apostrophes of
+# several lines, with the other quote.
+write([['v0', '/m/a.txt', 'ab, c\n' * 20000, '"' * 66000], ['/m/b.txt', 'v1']], ',', '\r\n')
+write([['"' * 3, 'w' * 66000], ["'" * 66000, '/m/n.txt']], '\t', '\n', "'")
+write([['ab, c\n' * 19999 + 'ab, c']] + names, ',', '\r\n')
+# A note of three lines in each row, cut amid one by the end of the bytes guessed from.
+write([['File', 'Note']] + [[f'/m/d{k // 100}/file {k}.txt', 'line one, x\nline two, y\nline three, z'] for k in range(8000)],
+      ',', '\r\n')
+)PY");
+  ASSERT_EQ(tables.size(), 12u);
+  for (const auto& [text, judged] : tables) {
+    SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 40));
+    ExpectPythonsCells(text, judged);
+  }
+}
