@@ -160,18 +160,18 @@ class TTableRows {
 
 // The runs in quotes of a text read with Quote that hold a line break of any kind (or the
 // separator Splitting, where it is given), one at a time: from a quote to the quote that
-// closes it, or to the end of the text, and whether a writer with the quote, Separator and
-// LineBreak writes such a cell (the quote opens a cell, and the closing one ends it).
+// closes it, or to the end of the text. With Written, those a writer with the quote,
+// Separator and LineBreak writes as a cell (the quote opens a cell, and the closing one ends
+// it); else the others.
 class TQuotedRuns {
  public:
   struct TRun {
     size_t Begin, End;  // the opening quote; the closing one, or the end of the text
-    bool Written;
   };
   TQuotedRuns(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak, bool Ended,
-              std::string_view Splitting)
+              std::string_view Splitting, bool Written)
       : FText(Text), FQuote(Quote), FSeparator(Separator), FLineBreak(LineBreak), FEnded(Ended),
-        FSplitting(Splitting) {}
+        FSplitting(Splitting), FWritten(Written) {}
   bool Next(TRun& Run) {
     const size_t n = FText.size();
     for (size_t open; (open = FText.find(FQuote, FFrom)) != std::string_view::npos;) {
@@ -182,9 +182,10 @@ class TQuotedRuns {
       if (inside.find_first_of("\r\n") == std::string_view::npos &&
           (FSplitting.empty() || inside.find(FSplitting) == std::string_view::npos))
         continue;
-      Run.Written = (open == 0 || EndsAt(open, FSeparator) || EndsAt(open, FLineBreak)) && Run.End < n &&
-                    (Run.End + 1 == n || BeginsAt(Run.End + 1, FSeparator) || BeginsAt(Run.End + 1, FLineBreak));
-      return true;
+      const bool written =
+          (open == 0 || EndsAt(open, FSeparator) || EndsAt(open, FLineBreak)) && Run.End < n &&
+          (Run.End + 1 == n || BeginsAt(Run.End + 1, FSeparator) || BeginsAt(Run.End + 1, FLineBreak));
+      if (written == FWritten) return true;
     }
     return false;
   }
@@ -199,6 +200,7 @@ class TQuotedRuns {
   std::string_view FSeparator, FLineBreak;
   bool FEnded;
   std::string_view FSplitting;
+  bool FWritten;
   size_t FFrom = 0;
 };
 
@@ -230,14 +232,9 @@ bool SwallowsRows(std::string_view Text, char Quote, std::string_view OwnSeparat
                   char Other, std::string_view Separator, std::string_view LineBreak, bool Ended) {
   if (Separator.empty() || LineBreak.empty() || OwnSeparator.empty() || OwnLineBreak.empty()) return false;
   const size_t n = Text.size();
-  TQuotedRuns runs(Text, Quote, OwnSeparator, OwnLineBreak, Ended, {});
+  TQuotedRuns runs(Text, Quote, OwnSeparator, OwnLineBreak, Ended, {}, false);
   TQuotedRuns::TRun run;
-  auto next = [&] {
-    while (runs.Next(run))
-      if (!run.Written) return true;
-    return false;
-  };
-  if (!next()) return false;
+  if (!runs.Next(run)) return false;
   const int64_t width = TableWidth(Text, Other, Separator, LineBreak, Ended);
   if (width == 0) return false;
   // The runs and the rows in their order: a row may lie where two runs lie.
@@ -262,7 +259,7 @@ bool SwallowsRows(std::string_view Text, char Quote, std::string_view OwnSeparat
       }
     }
     if (shaped && (inside || Ended)) return true;
-  } while (next());
+  } while (runs.Next(run));
   return false;
 }
 
@@ -274,14 +271,9 @@ bool SwallowsRows(std::string_view Text, char Quote, std::string_view OwnSeparat
 bool SplitsCells(std::string_view Text, char Quote, std::string_view Separator, std::string_view LineBreak,
                  char Other, std::string_view OtherSeparator, std::string_view OtherLineBreak, bool Ended) {
   if (Separator.empty() || LineBreak.empty() || OtherSeparator.empty() || OtherLineBreak.empty()) return false;
-  TQuotedRuns runs(Text, Other, OtherSeparator, OtherLineBreak, Ended, Separator);
+  TQuotedRuns runs(Text, Other, OtherSeparator, OtherLineBreak, Ended, Separator, true);
   TQuotedRuns::TRun run;
-  auto next = [&] {
-    while (runs.Next(run))
-      if (run.Written) return true;
-    return false;
-  };
-  if (!next()) return false;
+  if (!runs.Next(run)) return false;
   const int64_t width = TableWidth(Text, Quote, Separator, LineBreak, Ended);
   if (width == 0) return false;
   TTableRows rows(Text, Quote, Separator, LineBreak, Ended);
@@ -294,7 +286,7 @@ bool SplitsCells(std::string_view Text, char Quote, std::string_view Separator, 
       if (row.Complete && row.Cells != width) return true;
       if (row.End > run.End) break;
     }
-  } while (next());
+  } while (runs.Next(run));
   return false;
 }
 
