@@ -28,15 +28,7 @@ inline const std::vector<TShortText>& ShortZeroFreeUtf16() {
         "ملف", "حفظ", "फ़ाइल", "सहेजें", "கோப்பு", "சேமி", "ไฟล์", "บันทึก"};
     std::vector<TShortText> out;
     for (const char* line : lines) {
-      // UTF-8 to UTF-16 (the lines are of the BMP).
-      std::u16string units;
-      for (const unsigned char* p = reinterpret_cast<const unsigned char*>(line); *p;) {
-        const int n = *p < 0x80 ? 1 : *p < 0xE0 ? 2 : 3;
-        char16_t u = n == 1 ? *p : n == 2 ? (*p & 0x1F) : (*p & 0x0F);
-        for (int k = 1; k < n; ++k) u = char16_t((u << 6) | (p[k] & 0x3F));
-        units += u;
-        p += n;
-      }
+      const std::u16string units = UTF8ToUTF16(line);
       for (int big = 0; big < 2; ++big) {
         std::string bytes;
         for (const char16_t u : units) {
