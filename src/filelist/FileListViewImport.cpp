@@ -90,6 +90,11 @@ bool ReadsAsWritten(std::string_view Text, char Quote, std::string_view Separato
   return true;
 }
 
+// Whether Text holds one of Bytes: a memchr for each, which outruns find_first_of.
+bool HoldsAnyOf(std::string_view Text, std::string_view Bytes) {
+  return std::any_of(Bytes.begin(), Bytes.end(), [Text](char C) { return Text.find(C) != std::string_view::npos; });
+}
+
 // Where the quotes that a quote at Open in Text opens close: at the next quote that is not
 // doubled; npos where none closes them within the text. Where the text goes on after its
 // end (not Ended), a quote that ends it may be the first of a doubled one.
@@ -179,7 +184,7 @@ class TQuotedRuns {
       Run.End = std::min(QuotesClose(FText, FQuote, open, FEnded), n);
       FFrom = Run.End + 1;
       const std::string_view inside = FText.substr(open + 1, Run.End - open - 1);
-      if (inside.find_first_of("\r\n") == std::string_view::npos &&
+      if (!HoldsAnyOf(inside, "\r\n") &&
           (FSplitting.empty() || inside.find(FSplitting) == std::string_view::npos))
         continue;
       const bool written =
@@ -551,34 +556,33 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
   struct TFormat {
     std::string LineBreak, Separator, Quote;
   };
-  // T's bytes, with a quote it holds back for the byte after it (Held keeps them).
-  auto bytesOf = [&](const TGuessText& T, std::string& Held) -> std::string_view {
-    if (!T.At.QuotePending) return T.Bytes;
-    Held = T.Bytes + quoteOf(T);
-    return Held;
-  };
   // The format guessed from T with Quote, or with the quote guessed too (GuessQuote; Quote
   // is the one it keeps when the text shows none).
   auto guessFrom = [&](const TGuessText& T, std::string Quote, bool GuessQuote) {
     TFormat f{FLineBreak, FSeparator, std::move(Quote)};
+    std::string_view bytes = T.Bytes;
     std::string held;
-    GuessCSVFormat(bytesOf(T, held).substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak, f.Separator, f.Quote,
-                   {}, {});
+    if (T.At.QuotePending) {
+      held = T.Bytes + quoteOf(T);
+      bytes = held;
+    }
+    GuessCSVFormat(bytes.substr(0, GuessBytes), true, true, GuessQuote, f.LineBreak, f.Separator, f.Quote, {}, {});
     return f;
   };
   // The quote alone of those the guess may choose whose reading of T keeps the table's
-  // shape; 0 where none or more than one do. A quote breaks it where its quotes that no
+  // shape, with the line break and separator guessed for it, into Format: false where none
+  // or more than one do. A quote breaks it where its quotes that no
   // writer with it writes swallow rows that another quote reads (SwallowsRows, with the line
   // break and separator guessed for that one), or where it splits cells that a writer with
   // another quote writes into rows the table does not have (SplitsCells, with those guessed
   // for it). T holds every mark of the bytes guessed from (the bytes as they stand, or the
   // text cut for no quote): what a run swallows lies in it. Ended: T holds the end of the
   // text.
-  auto shapeQuote = [&](const TGuessText& T, bool Ended) -> char {
-    if (T.Bytes.find_first_of(FGuessQuotes) == std::string::npos) return 0;  // every quote reads it alike
+  auto shapeQuote = [&](const TGuessText& T, bool Ended, TFormat& Format) {
+    if (!HoldsAnyOf(T.Bytes, FGuessQuotes)) return false;  // every quote reads it alike
     std::vector<TFormat> formats;  // the line break and separator guessed for each quote
     for (const char q : FGuessQuotes) formats.push_back(guessFrom(T, std::string(1, q), false));
-    char only = 0;
+    size_t only = formats.size();
     for (size_t k = 0; k < FGuessQuotes.size(); ++k) {
       const char q = FGuessQuotes[k];
       const TFormat& own = formats[k];
@@ -591,10 +595,12 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
                  SplitsCells(T.Bytes, q, own.Separator, own.LineBreak, other, f.Separator, f.LineBreak, Ended);
       }
       if (breaks) continue;
-      if (only) return 0;
-      only = q;
+      if (only < formats.size()) return false;
+      only = k;
     }
-    return only;
+    if (only == formats.size()) return false;
+    Format = std::move(formats[only]);
+    return true;
   };
   // Where T reads as a table written with one quote alone of those the guess may choose (with
   // the line break and separator guessed for it), that format: a writer quotes every cell
@@ -626,9 +632,9 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     const auto texts = FGuessTexts.begin() + 1;
     if (std::none_of(texts, FGuessTexts.end(), [](const TGuessText& T) { return T.At.Cut; })) {
       // The quote whose reading alone keeps the table's shape; else the one the bytes give.
-      const char q = shapeQuote(asItStands, Last);
-      return read(FGuessTexts.front(), q ? guessFrom(asItStands, std::string(1, q), false)
-                                         : guessFrom(asItStands, FQuote, true));
+      TFormat f;
+      if (!shapeQuote(asItStands, Last, f)) f = guessFrom(asItStands, FQuote, true);
+      return read(FGuessTexts.front(), std::move(f));
     }
     // A cell longer than a cell read whole lies in the bytes guessed from: the rows after it
     // are looked at too. What the bytes as they stand show waits for them: the quote they
@@ -637,8 +643,7 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     TFormat f;
     if (writtenWith(asItStands, f)) {
       FWrittenQuote = f.Quote;
-    } else if (asItStands.Bytes.find_first_of(FGuessQuotes) != std::string::npos &&
-               asItStands.Bytes.find_first_of("\r\n") != std::string::npos) {
+    } else if (HoldsAnyOf(asItStands.Bytes, FGuessQuotes) && HoldsAnyOf(asItStands.Bytes, "\r\n")) {
       f = guessFrom(asItStands, FQuote, true);
       if (textOf(texts, FGuessTexts.end() - 1, f.Quote) == FGuessTexts.end() - 1)
         return read(FGuessTexts.front(), f);  // a quote of more than one byte
@@ -657,13 +662,9 @@ bool TFileListCSVCellReader::GuessFormat(bool Last) {
     if (!complete(rows)) return false;
     const auto noQuote = FGuessTexts.end() - 1;
     TFormat f;
-    if (const char q = shapeQuote(rows, Last)) {
-      f.Quote = std::string(1, q);
-    } else if (!FWrittenQuote.empty()) {
-      f.Quote = FWrittenQuote;
-    } else if (!writtenWith(rows, f)) {
-      if (FRowsQuote.empty()) f = guessFrom(rows, FQuote, true);
-      else f.Quote = FRowsQuote;
+    if (!shapeQuote(rows, Last, f)) {
+      if (!FWrittenQuote.empty()) f.Quote = FWrittenQuote;
+      else if (!writtenWith(rows, f)) f = FRowsQuote.empty() ? guessFrom(rows, FQuote, true) : TFormat{{}, {}, FRowsQuote};
     }
     const auto cell = textOf(FGuessTexts.begin(), noQuote, f.Quote);
     if (cell == noQuote) return read(rows, f);  // a quote of more than one byte
