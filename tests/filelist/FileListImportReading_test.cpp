@@ -456,6 +456,15 @@ void ExpectPythonsCells(const std::string& Text, const TStrArray& Judged) {
   }
 }
 
+// The import of the list File adds Names names that name no file (Which says which), and
+// no invalid one.
+void ExpectImportOfEveryName(const std::string& File, int64_t Names, const std::string& Which) {
+  TFileListViewCore L;
+  ASSERT_TRUE(L.ImportFileList(File, false, true)) << File;
+  EXPECT_EQ(L.LastImportReport.NamesMissing, Names) << File << ": " << Which;
+  EXPECT_EQ(L.LastImportReport.NamesInvalid, 0) << File;
+}
+
 }  // namespace
 
 // A text's lines, fed in pieces of every size: the lines the whole text gives, split at
@@ -609,10 +618,7 @@ for q in ('"', "'"):
     SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 60));
     ExpectPythonsCells(text, judged);
   }
-  TFileListViewCore L;
-  ASSERT_TRUE(L.ImportFileList(t.Path("report.csv"), false, true));
-  EXPECT_EQ(L.LastImportReport.NamesMissing, 5002) << "/m/a.txt, /m/b.txt and 5,000 /m/rK.txt";
-  EXPECT_EQ(L.LastImportReport.NamesInvalid, 0);
+  ExpectImportOfEveryName(t.Path("report.csv"), 5002, "/m/a.txt, /m/b.txt and 5,000 /m/rK.txt");
 }
 
 // A table whose first cell (or a cell amid its first row) is about as long as the bytes the
@@ -700,12 +706,8 @@ for q in ('"', "'"):
     SCOPED_TRACE(std::to_string(text.size()) + " bytes: " + text.substr(0, 12));
     ExpectPythonsCells(text, judged);
   }
-  for (const char* name : {"t2003q.csv", "t2005q.csv", "t2003a.csv", "t2005a.csv"}) {
-    TFileListViewCore L;
-    ASSERT_TRUE(L.ImportFileList(t.Path(name), false, true)) << name;
-    EXPECT_EQ(L.LastImportReport.NamesMissing, 1000) << name << ": /m/r0.txt to /m/r999.txt";
-    EXPECT_EQ(L.LastImportReport.NamesInvalid, 0) << name;
-  }
+  for (const char* name : {"t2003q.csv", "t2005q.csv", "t2003a.csv", "t2005a.csv"})
+    ExpectImportOfEveryName(t.Path(name), 1000, "/m/r0.txt to /m/r999.txt");
 }
 
 
@@ -866,12 +868,8 @@ for sep in (',', ';', '\t', '|'):
                  text.substr(note - 20, 40));
     ExpectPythonsCells(text, judged);
   }
-  for (const char* name : {"bom9.csv", "bom15.csv", "le9.csv", "le15.csv"}) {
-    TFileListViewCore L;
-    ASSERT_TRUE(L.ImportFileList(t.Path(name), false, true)) << name;
-    EXPECT_EQ(L.LastImportReport.NamesMissing, 8000) << name << ": /m/d0/file 0.txt to /m/d79/file 7999.txt";
-    EXPECT_EQ(L.LastImportReport.NamesInvalid, 0) << name;
-  }
+  for (const char* name : {"bom9.csv", "bom15.csv", "le9.csv", "le15.csv"})
+    ExpectImportOfEveryName(t.Path(name), 8000, "/m/d0/file 0.txt to /m/d79/file 7999.txt");
 }
 
 // TAB lists Python's csv module writes (the double quote, minimal quoting) with a cell of
